@@ -2,17 +2,27 @@
 // run says its resident and peak resident memory at the sign-in page, once the demo service has
 // seeded, and after the owner has opened home, orders, menu items and the schedule, each settled.
 // Prints the medians of each step and the growth from the step before, the minimal Qt window's
-// peak beside them (the baseline), and the resident memory the demo seed's tables take when built
-// alone in this process. Target: at most 110 MiB peak after the four pages.
+// peak beside them (the baseline), and what the demo service's tables hold when it is set up alone
+// in this process: each table's rows and the bytes its JSON takes. Target: at most 110 MiB peak
+// after the four pages.
+#include "mock/areas/demo_answers.h"
+#include "mock/db.h"
+#include "mock/registrar.h"
 #include "mock/seed.h"
+#include "mock/server.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/sulvane_port.h"
+#include "state/testing/till_port.h"
+#include "state/testing/time_port.h"
 
 #include "launch.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,17 +38,6 @@ struct Step
     std::vector<double> resident;
     std::vector<double> peak;
 };
-
-long selfResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 // One run of the app's page tour: its "memory <step> <resident> <peak>" lines until "painted".
 bool tourOnce(const QString &program, const QProcessEnvironment &environment,
@@ -69,6 +68,106 @@ bool tourOnce(const QString &program, const QProcessEnvironment &environment,
         steps[step].peak.push_back(parts[3].toDouble() / 1024);
     }
     return painted;
+}
+
+// The bytes a JSON value takes beyond its own slot, as Boost.JSON lays it out: an object's table
+// (a header, 40 bytes a key's slot, 4 more each past 18 slots) and its keys, an array's slots,
+// a text past its 14 inline bytes. The allocator's own rounding and headers are left out. Taken
+// by reference all the way down: a value made from an object would be a copy, sized to its keys.
+constexpr std::size_t kTableHeader = 16;
+std::size_t valueBytes(const boost::json::value &value);
+
+std::size_t objectBytes(const boost::json::object &object)
+{
+    std::size_t bytes = 0;
+    if (object.capacity() > 0)
+        bytes += kTableHeader
+                 + object.capacity()
+                       * (sizeof(boost::json::key_value_pair)
+                          + (object.capacity() > 18 ? sizeof(std::uint32_t) : 0));
+    for (const boost::json::key_value_pair &entry : object)
+        bytes += entry.key().size() + 1 + valueBytes(entry.value());
+    return bytes;
+}
+
+std::size_t valueBytes(const boost::json::value &value)
+{
+    std::size_t bytes = 0;
+    if (const boost::json::object *object = value.if_object()) {
+        bytes += objectBytes(*object);
+    } else if (const boost::json::array *array = value.if_array()) {
+        if (array->capacity() > 0)
+            bytes += kTableHeader + array->capacity() * sizeof(boost::json::value);
+        for (const boost::json::value &element : *array)
+            bytes += valueBytes(element);
+    } else if (const boost::json::string *text = value.if_string()) {
+        if (text->capacity() > 14)
+            bytes += 8 + text->capacity() + 1;
+    }
+    return bytes;
+}
+
+// What the demo service's tables hold once set up as demo start-up sets it up (on its own seed,
+// with the rules' local stand-ins): the largest tables, the rest together, and the heap in use.
+void printDemoTables()
+{
+    using namespace velto;
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks + info.hblkhd);
+    };
+    const double heapBefore = heapInUse();
+    auto server = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+        mock::MockClock(), std::nullopt, mock::MockSeed::startBuilding()));
+    mock::registerMockAreas(*server, mock::areaDemoAnswers(
+                                         std::make_shared<state::testing::LocalTillPort>(),
+                                         std::make_shared<state::testing::LocalCatalogPort>(),
+                                         std::make_shared<state::testing::TzTimePort>(),
+                                         std::make_shared<state::testing::LocalSulvanePort>()));
+    // A route query runs the deferred set-up.
+    (void)server->handles(QStringLiteral("GET"), QStringLiteral("/"));
+    mock::MockDb &db = server->context().db();
+    db.loadLazyTables();
+    const double heapAfter = heapInUse();
+
+    struct Held
+    {
+        QString name;
+        std::size_t rows = 0;
+        std::size_t bytes = 0;
+    };
+    std::vector<Held> tables;
+    std::size_t rows = 0;
+    std::size_t bytes = 0;
+    for (const QString &name : db.tableNames()) {
+        Held held{name};
+        for (const mock::MockRow &row : db.table(name).rows())
+            held.bytes += sizeof(boost::json::object) + objectBytes(*row);
+        held.rows = db.table(name).length();
+        rows += held.rows;
+        bytes += held.bytes;
+        tables.push_back(held);
+    }
+    std::sort(tables.begin(), tables.end(),
+              [](const Held &a, const Held &b) { return a.bytes > b.bytes; });
+    std::printf("  demo service set up alone: heap in use %+.1f MiB; its %zu tables hold %zu rows, "
+                "%.1f MiB of JSON:\n",
+                (heapAfter - heapBefore) / (1 << 20), tables.size(), rows,
+                double(bytes) / (1 << 20));
+    constexpr std::size_t kShown = 8;
+    std::size_t restRows = 0;
+    std::size_t restBytes = 0;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (i < kShown) {
+            std::printf("    %-24s %7zu rows %7.2f MiB\n", qPrintable(tables[i].name),
+                        tables[i].rows, double(tables[i].bytes) / (1 << 20));
+        } else {
+            restRows += tables[i].rows;
+            restBytes += tables[i].bytes;
+        }
+    }
+    std::printf("    %-24s %7zu rows %7.2f MiB\n", "(the other tables)", restRows,
+                double(restBytes) / (1 << 20));
 }
 
 } // namespace
@@ -115,15 +214,6 @@ int main(int argc, char **argv)
     std::printf("  minimal Qt window (baseline): peak %.1f MiB\n", median(minimal));
     std::printf("  peak after the four pages: %.1f MiB (target <= %.0f MiB)\n", last, kTargetMiB);
 
-    // What the demo service's tables hold: the seed built alone, as demo start-up builds it.
-    const long empty = selfResidentKiB();
-    const auto seed = velto::mock::MockSeed::startBuilding();
-    const std::size_t orders = seed->orderCount();
-    const std::vector<boost::json::object> rows = seed->orderRows();
-    const std::size_t tills = seed->tills().size();
-    const long built = selfResidentKiB();
-    std::printf("  demo seed alone: %.1f MiB resident for %zu orders (%zu table rows) and %zu "
-                "tills\n",
-                (built - empty) / 1024.0, orders, rows.size(), tills);
+    printDemoTables();
     return toured == runs && !order.empty() ? 0 : 1;
 }
