@@ -27,6 +27,37 @@ const boost::json::string *textId(const boost::json::object &row)
     return id && id->is_string() ? &id->get_string() : nullptr;
 }
 
+void fitToSize(boost::json::value &value);
+
+// Gives back the room an object grew by as it was built key by key (half as much again each
+// time), inside and out: a stored row stays for the service's life. Keys keep their order, so its
+// text is the same.
+void fitToSize(boost::json::object &object)
+{
+    for (boost::json::key_value_pair &entry : object)
+        fitToSize(entry.value());
+    if (object.capacity() == object.size())
+        return;
+    boost::json::object fitted(object.storage());
+    fitted.reserve(object.size());
+    for (boost::json::key_value_pair &entry : object)
+        fitted.emplace(entry.key(), std::move(entry.value()));
+    object = std::move(fitted);
+}
+
+void fitToSize(boost::json::value &value)
+{
+    if (boost::json::object *object = value.if_object()) {
+        fitToSize(*object);
+    } else if (boost::json::array *array = value.if_array()) {
+        for (boost::json::value &element : *array)
+            fitToSize(element);
+        array->shrink_to_fit();
+    } else if (boost::json::string *text = value.if_string()) {
+        text->shrink_to_fit();
+    }
+}
+
 bool absentOrNull(const boost::json::object &row, std::string_view key)
 {
     const boost::json::value *value = row.if_contains(key);
@@ -206,6 +237,7 @@ MockRows &MockTable::rows()
 
 boost::json::object &MockTable::store(boost::json::object row)
 {
+    fitToSize(row);
     const std::lock_guard lock(m_db->m_tablesMutex);
     ++m_revision;
     auto stored = std::make_shared<boost::json::object>(std::move(row));

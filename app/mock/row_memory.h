@@ -59,7 +59,9 @@ private:
 class MockRowMemory
 {
 public:
-    static constexpr std::size_t kBlockSize = std::size_t(1) << 20;
+    // Each writing thread's last block is partly used: small enough that the seed's eight leave
+    // little over, large enough that a block is many pages.
+    static constexpr std::size_t kBlockSize = std::size_t(128) << 10;
 
     explicit MockRowMemory(boost::json::memory_resource *upstream = nullptr,
                            std::size_t blockSize = kBlockSize);

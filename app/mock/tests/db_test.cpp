@@ -87,6 +87,48 @@ TEST(MockTableTest, IdsTimestampsAndStoring)
     EXPECT_FALSE(branches.find(secondId));
 }
 
+// A row built key by key has room for half as many keys again, in each object and list inside;
+// the stored row has none, and reads and writes as the row it was given.
+TEST(MockTableTest, StoredRowsHoldNoRoomToGrow)
+{
+    json::object row;
+    json::array legs;
+    for (int i = 0; i < 3; ++i) {
+        json::object leg;
+        for (const char *key : {"amount", "method", "is_cash", "tip"})
+            leg[key] = i;
+        legs.push_back(std::move(leg));
+    }
+    json::string longText;
+    for (int i = 0; i < 5; ++i)
+        longText.append("grown text ");
+    for (int i = 0; i < 20; ++i)
+        row["key_" + std::to_string(i)] = i;
+    row["id"] = "kept";
+    row["legs"] = std::move(legs);
+    row["note"] = std::move(longText);
+    ASSERT_GT(row.capacity(), row.size());
+    const std::string text = json::serialize(row);
+
+    MockContext context;
+    MockTable &table = context.db().table(QStringLiteral("rows"));
+    table.insert(row, false);
+    const MockRow stored = table.find(QStringLiteral("kept"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(json::serialize(*stored), text);
+    EXPECT_EQ(stored->capacity(), stored->size());
+    const json::array &storedLegs = stored->at("legs").as_array();
+    EXPECT_EQ(storedLegs.capacity(), storedLegs.size());
+    for (const json::value &leg : storedLegs)
+        EXPECT_EQ(leg.as_object().capacity(), leg.as_object().size());
+    EXPECT_EQ(stored->at("note").as_string().capacity(), stored->at("note").as_string().size());
+    EXPECT_EQ(stored->at("key_7"), 7);
+
+    // The stored row still takes new keys.
+    (*stored)["added"] = true;
+    EXPECT_EQ(table.get(QStringLiteral("kept")).at("added"), true);
+}
+
 TEST(MockTableTest, UpdatesAndNotFound)
 {
     MockContext context;
