@@ -18,6 +18,7 @@
 #include "launch.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,11 +38,73 @@ struct Step
 {
     std::vector<double> resident;
     std::vector<double> peak;
+    // The resident memory split as the bench reads it just after the app's line.
+    std::vector<double> anonymous;
+    std::vector<double> fileBacked;
 };
+
+// The file-backed pages the app holds once toured, by what they are mapped from (MiB).
+struct FilePages
+{
+    std::vector<double> program;
+    std::vector<double> nativeLibrary;
+    std::vector<double> qt;
+    std::vector<double> others;
+};
+
+// "Name: value kB" fields of a /proc file, in MiB.
+std::map<QByteArray, double> procFields(const QString &path)
+{
+    std::map<QByteArray, double> fields;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fields;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.endsWith(" kB"))
+            fields[line.left(colon)] = line.mid(colon + 1).chopped(3).trimmed().toDouble() / 1024;
+    }
+    return fields;
+}
+
+void addFilePages(qint64 pid, FilePages &pages)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    double program = 0;
+    double native = 0;
+    double qt = 0;
+    double others = 0;
+    QByteArray mapped;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.isEmpty() || parts[0].isEmpty())
+            continue;
+        // A mapping's first line ("start-end perms offset device inode [path]"), then its fields.
+        if (!parts[0].endsWith(':')) {
+            mapped = parts.size() >= 6 ? parts[5] : QByteArray();
+        } else if (parts[0] == "Rss:" && mapped.startsWith('/')) {
+            const double mib = parts.value(1).toDouble() / 1024;
+            if (mapped.endsWith("/velto_dashboard"))
+                program += mib;
+            else if (mapped.contains("libvelto_native_dashboard"))
+                native += mib;
+            else if (mapped.contains("libQt6"))
+                qt += mib;
+            else
+                others += mib;
+        }
+    }
+    pages.program.push_back(program);
+    pages.nativeLibrary.push_back(native);
+    pages.qt.push_back(qt);
+    pages.others.push_back(others);
+}
 
 // One run of the app's page tour: its "memory <step> <resident> <peak>" lines until "painted".
 bool tourOnce(const QString &program, const QProcessEnvironment &environment,
-              std::map<QString, Step> &steps, std::vector<QString> &order)
+              std::map<QString, Step> &steps, std::vector<QString> &order, FilePages &pages)
 {
     QTemporaryDir home;
     QProcess process;
@@ -49,24 +112,33 @@ bool tourOnce(const QString &program, const QProcessEnvironment &environment,
     process.start(program, {});
     if (!process.waitForStarted(10000))
         return false;
+    const QString status = QStringLiteral("/proc/%1/status").arg(process.processId());
     QByteArray out;
+    qsizetype read = 0;
     bool painted = false;
     while (!painted && process.waitForReadyRead(60000)) {
         out += process.readAllStandardOutput();
         painted = out.contains("painted");
+        for (qsizetype end = out.indexOf('\n', read); end >= 0; end = out.indexOf('\n', read)) {
+            const QList<QByteArray> parts = out.mid(read, end - read).trimmed().split(' ');
+            read = end + 1;
+            if (parts.size() != 4 || parts[0] != "memory")
+                continue;
+            const QString step = QString::fromLatin1(parts[1]);
+            if (!steps.contains(step))
+                order.push_back(step);
+            const std::map<QByteArray, double> now = procFields(status);
+            Step &at = steps[step];
+            at.resident.push_back(parts[2].toDouble() / 1024);
+            at.peak.push_back(parts[3].toDouble() / 1024);
+            at.anonymous.push_back(now.contains("RssAnon") ? now.at("RssAnon") : 0);
+            at.fileBacked.push_back(now.contains("RssFile") ? now.at("RssFile") : 0);
+        }
     }
+    if (painted)
+        addFilePages(process.processId(), pages);
     process.kill();
     process.waitForFinished(5000);
-    for (const QByteArray &line : out.split('\n')) {
-        const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() != 4 || parts[0] != "memory")
-            continue;
-        const QString step = QString::fromLatin1(parts[1]);
-        if (!steps.contains(step))
-            order.push_back(step);
-        steps[step].resident.push_back(parts[2].toDouble() / 1024);
-        steps[step].peak.push_back(parts[3].toDouble() / 1024);
-    }
     return painted;
 }
 
@@ -183,9 +255,10 @@ int main(int argc, char **argv)
     const QString program = besideProgram(QStringLiteral(VELTO_APP_BINARY));
     std::map<QString, Step> steps;
     std::vector<QString> order;
+    FilePages pages;
     int toured = 0;
     for (int i = 0; i < runs; ++i)
-        toured += tourOnce(program, appEnvironment, steps, order) ? 1 : 0;
+        toured += tourOnce(program, appEnvironment, steps, order, pages) ? 1 : 0;
 
     std::vector<double> minimal;
     QProcessEnvironment minimalEnvironment = environment;
@@ -201,18 +274,26 @@ int main(int argc, char **argv)
     std::printf("resident memory of the dashboard on the demo service, median of %d runs (%d "
                 "toured)\n",
                 runs, toured);
-    std::printf("  %-12s %10s %10s %10s\n", "step", "resident", "peak", "growth");
+    std::printf("  %-12s %10s %10s %10s %12s %12s\n", "step", "resident", "peak", "growth",
+                "anonymous", "file-backed");
     double before = 0;
     double last = 0;
     for (const QString &step : order) {
-        const double resident = median(steps[step].resident);
-        last = median(steps[step].peak);
-        std::printf("  %-12s %7.1f MiB %7.1f MiB %+7.1f MiB\n", qPrintable(step), resident, last,
-                    resident - before);
+        const Step &at = steps[step];
+        const double resident = median(at.resident);
+        last = median(at.peak);
+        std::printf("  %-12s %7.1f MiB %7.1f MiB %+7.1f MiB %8.1f MiB %8.1f MiB\n",
+                    qPrintable(step), resident, last, resident - before, median(at.anonymous),
+                    median(at.fileBacked));
         before = resident;
     }
     std::printf("  minimal Qt window (baseline): peak %.1f MiB\n", median(minimal));
     std::printf("  peak after the four pages: %.1f MiB (target <= %.0f MiB)\n", last, kTargetMiB);
+    if (!pages.program.empty())
+        std::printf("  file-backed once toured: the app's own binary %.1f MiB, the native library "
+                    "%.1f MiB, Qt %.1f MiB, other files %.1f MiB\n",
+                    median(pages.program), median(pages.nativeLibrary), median(pages.qt),
+                    median(pages.others));
 
     printDemoTables();
     return toured == runs && !order.empty() ? 0 : 1;
