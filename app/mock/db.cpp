@@ -29,8 +29,8 @@ const boost::json::string *textId(const boost::json::object &row)
 
 void fitToSize(boost::json::value &value);
 
-// Gives back the room an object grew by as it was built key by key (half as much again each
-// time), inside and out: a stored row stays for the service's life. Keys keep their order, so its
+// Gives back the room an object or list grew by as it was built key by key (half as much again
+// each time), inside and out: a stored row stays for the service's life. Keys keep their order, so its
 // text is the same.
 void fitToSize(boost::json::object &object)
 {
@@ -53,9 +53,9 @@ void fitToSize(boost::json::value &value)
         for (boost::json::value &element : *array)
             fitToSize(element);
         array->shrink_to_fit();
-    } else if (boost::json::string *text = value.if_string()) {
-        text->shrink_to_fit();
     }
+    // Texts stay as they are: this Boost's string::shrink_to_fit empties one short enough to
+    // be held inline.
 }
 
 bool absentOrNull(const boost::json::object &row, std::string_view key)

@@ -88,31 +88,38 @@ TEST(MockTableTest, IdsTimestampsAndStoring)
 }
 
 // A row built key by key has room for half as many keys again, in each object and list inside;
-// the stored row has none, and reads and writes as the row it was given.
+// the row stored from it (moved in, as the seeds store theirs: a copy would be sized anyway) has
+// none, and reads and writes as the row it was given, texts included.
 TEST(MockTableTest, StoredRowsHoldNoRoomToGrow)
 {
     json::object row;
     json::array legs;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         json::object leg;
         for (const char *key : {"amount", "method", "is_cash", "tip"})
             leg[key] = i;
         legs.push_back(std::move(leg));
     }
+    // Texts grown past their inline room, one cut back to fit in it.
     json::string longText;
     for (int i = 0; i < 5; ++i)
         longText.append("grown text ");
+    json::string shortText(longText);
+    shortText.resize(6);
     for (int i = 0; i < 20; ++i)
         row["key_" + std::to_string(i)] = i;
     row["id"] = "kept";
     row["legs"] = std::move(legs);
     row["note"] = std::move(longText);
+    row["short"] = std::move(shortText);
     ASSERT_GT(row.capacity(), row.size());
+    ASSERT_GT(row.at("legs").as_array().capacity(), 5U);
+    ASSERT_GT(row.at("short").as_string().capacity(), 14U);
     const std::string text = json::serialize(row);
 
     MockContext context;
     MockTable &table = context.db().table(QStringLiteral("rows"));
-    table.insert(row, false);
+    table.insert(std::move(row), false);
     const MockRow stored = table.find(QStringLiteral("kept"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(json::serialize(*stored), text);
@@ -121,7 +128,7 @@ TEST(MockTableTest, StoredRowsHoldNoRoomToGrow)
     EXPECT_EQ(storedLegs.capacity(), storedLegs.size());
     for (const json::value &leg : storedLegs)
         EXPECT_EQ(leg.as_object().capacity(), leg.as_object().size());
-    EXPECT_EQ(stored->at("note").as_string().capacity(), stored->at("note").as_string().size());
+    EXPECT_EQ(stored->at("short"), "grown ");
     EXPECT_EQ(stored->at("key_7"), 7);
 
     // The stored row still takes new keys.
