@@ -14,6 +14,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
@@ -23,6 +24,7 @@
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include "design/clipped_text.h"
 #include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -62,8 +64,13 @@ QWidget *iconText(const QString &icon, const QString &text, const QString &acces
     if (!accessible.isEmpty())
         mark->setAccessibleName(accessible);
     row->addWidget(mark);
-    if (!text.isEmpty())
-        row->addWidget(queueLabel(text, design::DashType::small(), true));
+    if (!text.isEmpty()) {
+        // Cut with an ellipsis only where a line is narrower than the text (a long area name).
+        auto *label = new design::VeltoClippedText(text);
+        label->setTextStyle(design::DashType::small());
+        label->setColor(design::VeltoTheme::of(box).colors().textMuted);
+        row->addWidget(label);
+    }
     return box;
 }
 
@@ -256,21 +263,24 @@ QWidget *TransferQueue::card(const api::TransferView &transfer)
     kind->setAccessibleName(
         t(ticket ? QStringLiteral("floor.openTicket") : QStringLiteral("floor.heldOrder")));
     first->addWidget(kind);
-    auto *name
-        = queueLabel(transfer.occupantLabel.value_or(t(QStringLiteral("floor.unnamedParty"))),
-                     design::DashType::bodyStrong());
+    // A long party name is cut with an ellipsis (its whole text on hover) rather than widening
+    // the side panel.
+    auto *name = new design::VeltoClippedText(
+        transfer.occupantLabel.value_or(t(QStringLiteral("floor.unnamedParty"))));
+    name->setTextStyle(design::DashType::bodyStrong());
     name->setObjectName(QStringLiteral("floor-transfer-name"));
     first->addWidget(name, 1);
     column->addLayout(first);
 
-    auto *second = new QHBoxLayout;
-    second->setSpacing(6);
-    second->addWidget(
+    // From, arrow, target and time waited wrap where the panel is too narrow for them.
+    auto *second = new QWidget;
+    auto *runs = new kit::DashWrapLayout(second, 6, 2);
+    runs->addWidget(
         queueLabel(tableLabel(transfer.fromTableId).value_or(t(QStringLiteral("floor.noTable"))),
                    design::DashType::small(), true));
     auto *arrow = new kit::DashIcon(kit::DashDirectionalIcon::arrowForward(), 12);
     arrow->setObjectName(QStringLiteral("floor-transfer-arrow"));
-    second->addWidget(arrow);
+    runs->addWidget(arrow);
     QWidget *target = nullptr;
     if (const auto label = tableLabel(transfer.targetTableId))
         target = iconText(QStringLiteral("armchair"), *label);
@@ -279,13 +289,13 @@ QWidget *TransferQueue::card(const api::TransferView &transfer)
                           sectionName(transfer.targetSectionId)
                               .value_or(t(QStringLiteral("floor.anyFreeTable"))));
     target->setObjectName(QStringLiteral("floor-transfer-target"));
-    second->addWidget(target);
+    runs->addWidget(target);
     auto *waited = iconText(QStringLiteral("timer"),
                             state::ltr(format.fmtDuration(state::Instant(transfer.createdAt))));
+    waited->setObjectName(QStringLiteral("floor-transfer-waited"));
     waited->setToolTip(t(QStringLiteral("floor.waitingFor")));
-    second->addWidget(waited);
-    second->addStretch(1);
-    column->addLayout(second);
+    runs->addWidget(waited);
+    column->addWidget(second);
     if (transfer.note && !transfer.note->isEmpty()) {
         auto *note = queueLabel(*transfer.note, design::DashType::small(), true);
         note->setWordWrap(true);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <boost/json.hpp>
 
@@ -213,6 +214,52 @@ TEST_P(FloorDialogsTest, AQueueFilledBeforeItIsShownPointsItsArrowsForward)
     ASSERT_TRUE(arrow);
     EXPECT_EQ(arrow->name(),
               kit::DashDirectionalIcon::arrowForward().in(harness.window.layoutDirection()));
+}
+
+// A card fits the side panel whatever its texts: a long party name and the second line (from,
+// target area, time waited) in one row had asked for more than the panel's room beside its
+// scroll bar, giving the panel a sideways scroll.
+TEST_P(FloorDialogsTest, ATransferCardFitsThePanelWhateverItsTexts)
+{
+    DialogsHarness harness(QString::fromLatin1(GetParam()));
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *queue = new TransferQueue(*harness.container);
+    column->addWidget(queue);
+    column->addStretch(1);
+    harness.window.setCentralWidget(holder);
+    api::TransferView view;
+    view.id = QStringLiteral("a");
+    view.status = QStringLiteral("waiting");
+    view.occupantKind = QStringLiteral("open_ticket");
+    view.occupantLabel = QStringLiteral("Mariam Abdelrahman and her colleagues from the office");
+    view.fromTableId = QStringLiteral("t1");
+    view.targetSectionId = QStringLiteral("s1");
+    view.createdAt = api::ApiDateTime(std::chrono::minutes(29'643'000));
+    api::FloorTable table;
+    table.id = QStringLiteral("t1");
+    table.label = QStringLiteral("Terrace 12");
+    api::FloorSection section;
+    section.id = QStringLiteral("s1");
+    section.name = QStringLiteral("Upper terrace by the river");
+    queue->apply({view}, {table}, {section});
+    // The side panel's 320 less its scroll bar.
+    constexpr int kRoom = 306;
+    EXPECT_LE(queue->minimumSizeHint().width(), kRoom);
+    holder->setFixedWidth(kRoom);
+    settle();
+    auto *card = queue->findChild<QWidget *>(QStringLiteral("floor-transfer-a"));
+    ASSERT_TRUE(card);
+    EXPECT_LE(card->mapTo(queue, QPoint(card->width(), 0)).x(), queue->width());
+    // The target and the time waited still show whole, on a line of their own if need be.
+    for (const char *name : {"floor-transfer-target", "floor-transfer-waited"}) {
+        SCOPED_TRACE(name);
+        auto *part = queue->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_TRUE(part);
+        EXPECT_GE(part->width(), part->sizeHint().width());
+        EXPECT_LE(part->mapTo(card, QPoint(part->width(), 0)).x(), card->width());
+    }
 }
 
 TEST_P(FloorDialogsTest, FulfilPicksOneFreeTableAndTappingItAgainLetsGo)
