@@ -144,7 +144,7 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     , m_entry(std::move(booking))
     , m_route(route)
     , m_draft(std::make_unique<state::FormDraft>(
-          bookingForm(selling::phoneRuleOf(container), m_date, m_entry.has_value()),
+          bookingForm(selling::phoneRuleOf(container), m_branchId, m_date, m_entry.has_value()),
           container.read(state::tProvider)))
     , m_watcher(this, container, [this] { apply(); })
 {
@@ -547,12 +547,9 @@ void BookingDialog::submit()
         apply();
         return;
     }
-    boost::json::object body = m_draft->body();
-    if (!m_entry)
-        body["branch_id"] = m_branchId.toStdString();
     QPointer<BookingDialog> self(this);
     runSave(self, m_route, &m_container,
-            m_entry ? std::optional<QString>(m_entry->id) : std::nullopt, std::move(body),
+            m_entry ? std::optional<QString>(m_entry->id) : std::nullopt, m_draft->body(),
             [self](const std::exception_ptr &failure) {
                 if (self)
                     self->finish(failure);

@@ -204,7 +204,7 @@ void DiscountDialog::submit()
 {
     if (!m_form->submit())
         return;
-    boost::json::object body = discountBody(*m_draft);
+    boost::json::object body = m_draft->body();
     if (!m_discount)
         body["org_id"] = boost::json::string(m_orgId.toStdString());
     refresh();

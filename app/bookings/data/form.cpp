@@ -88,7 +88,8 @@ std::optional<QString> guestNameCheck(const QVariant &value, const state::FormDr
 
 } // namespace
 
-state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &date, bool editing)
+state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &branchId,
+                            const QString &date, bool editing)
 {
     state::FormSpec spec;
     spec.fields = {
@@ -140,11 +141,10 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &date
         state::textField(QStringLiteral("notes"), QStringLiteral("bookings.notes"))
             .untrimmed()
             .emptyAs(editing ? state::EmptyAs::Value : state::EmptyAs::Null),
-        // The ticked tables in the order they were ticked.
+        // The ticked tables in the order they were ticked, sent with the switch below.
         textListField(QStringLiteral("tables"), QStringLiteral("bookings.chooseTables"),
-                      QStringLiteral("table_ids")),
-        // After the tables: chosen by the service, the list the tables wrote goes as null, and an
-        // empty hand choice stays an empty list.
+                      QStringLiteral("table_ids"))
+            .notSent(),
         state::switchField(QStringLiteral("manualTables"), QStringLiteral("bookings.chooseTables"))
             .readWith([](const boost::json::object &record) -> QVariant {
                 const auto *needs = record.if_contains("needs_table");
@@ -152,10 +152,7 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &date
                 return (needs && needs->is_bool() && needs->get_bool())
                        || (ids && ids->is_array() && !ids->get_array().empty());
             })
-            .writeWith([](boost::json::object &body, const QVariant &value) {
-                if (!value.toBool())
-                    body["table_ids"] = nullptr;
-            }),
+            .notSent(),
         // An edit stands on what the service already holds, so it books even without room.
         state::switchField(QStringLiteral("force"), QStringLiteral("bookings.force"))
             .hint(QStringLiteral("bookings.forceHint"))
@@ -166,6 +163,19 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &date
                                                  QStringLiteral("bookings.sendConfirmation"))
                                   .wireName(QStringLiteral("send_confirmation"))
                                   .startingAt(true));
+    spec.finishBody = [branchId](boost::json::object &body, const state::FormDraft &draft) {
+        // Chosen by the service the list goes as null; by hand, even an empty one as a list.
+        if (draft.flag(QStringLiteral("manualTables"))) {
+            boost::json::array ids;
+            for (const QString &id : textsOf(draft.value(QStringLiteral("tables"))))
+                ids.emplace_back(id.toStdString());
+            body["table_ids"] = std::move(ids);
+        } else {
+            body["table_ids"] = nullptr;
+        }
+        if (draft.isNew())
+            body["branch_id"] = branchId.toStdString();
+    };
     return spec;
 }
 

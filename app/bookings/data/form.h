@@ -62,10 +62,10 @@ extern const platform::Family<platform::FutureProvider<api::AvailabilityResponse
 
 // The booking dialog's form: the day and party, the start (an offered slot or a typed time), the
 // guest, the section, the length, the notes and the table choice, as the service reads them. A
-// new booking starts on the page's day for two, with the guest told; an edit sends its notes
-// as typed, the empty text too.
-[[nodiscard]] state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &date,
-                                          bool editing);
+// new booking starts on the page's day for two, with the guest told, and goes to the branch; an
+// edit sends its notes as typed, the empty text too.
+[[nodiscard]] state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &branchId,
+                                          const QString &date, bool editing);
 // The booking as the form reads it: its own members with the day, the clock time and the length
 // in whole minutes in the scope's zone.
 [[nodiscard]] boost::json::object bookingRecord(state::TimePort &rules, const std::string &zone,

@@ -135,7 +135,7 @@ state::FormSpec discountForm(bool editing)
             .wireName(QStringLiteral("dtype"))
             .startingAt(QStringLiteral("percentage"))
             .readWith([kindOf](const Record &record) -> QVariant { return kindOf(record); }),
-        // Percent or pounds by the kind: sent by discountBody, which knows the kind.
+        // Percent or pounds by the kind: sent as the service takes it once the kind is known.
         state::textField(QStringLiteral("value"), QStringLiteral("discounts.percentageValue"))
             .notSent()
             .startingAt(QStringLiteral("0"))
@@ -162,15 +162,11 @@ state::FormSpec discountForm(bool editing)
             .startingAt(true)
             .hint(QStringLiteral("discounts.activeHint")),
     };
+    spec.finishBody = [](boost::json::object &body, const state::FormDraft &draft) {
+        body["value"] = discountWireValue(draft.text(QStringLiteral("kind")),
+                                          draft.text(QStringLiteral("value")));
+    };
     return spec;
-}
-
-boost::json::object discountBody(const state::FormDraft &draft)
-{
-    boost::json::object body = draft.body();
-    body["value"] = discountWireValue(draft.text(QStringLiteral("kind")),
-                                      draft.text(QStringLiteral("value")));
-    return body;
 }
 
 } // namespace velto::offers

@@ -35,10 +35,8 @@ validateDiscount(const QString &dtype, const QString &name, const QString &value
 
 // The discount dialog's form: name ("name"), Arabic name ("name-ar", sent as
 // "name_translations"; cleared on an edit as an empty map), kind ("kind"), value ("value", as
-// typed, percent or pounds by the kind) and the active switch ("active").
+// typed, percent or pounds by the kind, sent as the service takes it: a fraction, or piastres
+// read by the one reader of typed pounds) and the active switch ("active").
 [[nodiscard]] state::FormSpec discountForm(bool editing);
-// The body a save sends: the form's members and the value as the service takes it (a fraction,
-// or piastres read by the one reader of typed pounds).
-[[nodiscard]] boost::json::object discountBody(const state::FormDraft &draft);
 
 } // namespace velto::offers

@@ -193,6 +193,40 @@ TEST(FormView, PatchBodyCarriesOnlyTheChangedMembersAndANewRecordAll)
               R"({"label":"T2","shape":"rect","active":false,"notes":null})");
 }
 
+// A member made of two fields (an amount whose unit a select sets) is written once both are
+// known; a patch leaves it out until either changes, then sends it in the unit now chosen.
+TEST(FormView, AMemberOfTwoFieldsIsWrittenFromBoth)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::selectField(
+            QStringLiteral("unit"), QStringLiteral("common.type"),
+            {state::fieldOption(QStringLiteral("percent"), QStringLiteral("common.all")),
+             state::fieldOption(QStringLiteral("pounds"), QStringLiteral("common.none"))})
+            .startingAt(QStringLiteral("percent")),
+        state::numberField(QStringLiteral("amount"), QStringLiteral("common.price")).notSent(),
+    };
+    spec.patch = true;
+    spec.finishBody = [](json::object &body, const state::FormDraft &draft) {
+        if (!draft.isNew() && !draft.dirty(QStringLiteral("unit"))
+            && !draft.dirty(QStringLiteral("amount")))
+            return;
+        const double amount = draft.number(QStringLiteral("amount")).value_or(0);
+        body["value"] = draft.text(QStringLiteral("unit")) == QLatin1String("pounds")
+                            ? json::value(std::int64_t(amount * 100))
+                            : json::value(amount / 100);
+    };
+    Harness fresh(spec);
+    type(fresh.view->textField(QStringLiteral("amount")), QStringLiteral("25"));
+    EXPECT_EQ(json::serialize(fresh.draft.body()), R"({"unit":"percent","value":2.5E-1})");
+
+    Harness edit(spec);
+    edit.draft.load(json::parse(R"({"unit":"percent","amount":"10"})").as_object());
+    EXPECT_TRUE(edit.draft.body().empty());
+    edit.draft.setValue(QStringLiteral("unit"), QStringLiteral("pounds"));
+    EXPECT_EQ(json::serialize(edit.draft.body()), R"({"unit":"pounds","value":1000})");
+}
+
 TEST(FormView, RefusalShowsUnderItsFieldAndOtherFailuresUnderNone)
 {
     struct Row

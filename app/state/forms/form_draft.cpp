@@ -708,6 +708,8 @@ json::object FormDraft::body() const
             continue;
         writeField(field, out, m_values.value(field.key));
     }
+    if (m_spec.finishBody)
+        m_spec.finishBody(out, *this);
     return out;
 }
 

@@ -178,6 +178,10 @@ struct FormSpec
     std::vector<FormRefusal> refusals;
     // An edit sends only the members that changed (the service's PATCH); a new record sends all.
     bool patch = false;
+    // Members written from more than one field (an amount whose unit another field sets), after
+    // the fields' own; asked for a patch too, where it reads `dirty(key)` to leave out what did
+    // not change.
+    std::function<void(boost::json::object &body, const FormDraft &draft)> finishBody;
 
     [[nodiscard]] const FormField *field(const QString &key) const;
     [[nodiscard]] const FormField *fieldByWire(const QString &wire) const;

@@ -61,8 +61,9 @@ TEST(BookingForm, SeedsANewBookingAndAnEdit)
 {
     state::testing::TzTimePort rules;
     state::testing::LocalTillPort till;
-    state::FormDraft fresh(bookingForm(phoneRule(till), QStringLiteral("2026-05-12"), false),
-                           translator());
+    state::FormDraft fresh(
+        bookingForm(phoneRule(till), QStringLiteral("b1"), QStringLiteral("2026-05-12"), false),
+        translator());
     const BookingFormValues values = bookingValuesOf(fresh);
     EXPECT_EQ(values.day, QStringLiteral("2026-05-12"));
     EXPECT_EQ(values.party, QStringLiteral("2"));
@@ -71,8 +72,9 @@ TEST(BookingForm, SeedsANewBookingAndAnEdit)
     EXPECT_FALSE(values.manualTables);
     EXPECT_TRUE(fresh.flag(QStringLiteral("confirm")));
 
-    state::FormDraft draft(bookingForm(phoneRule(till), QStringLiteral("2026-05-01"), true),
-                           translator());
+    state::FormDraft draft(
+        bookingForm(phoneRule(till), QStringLiteral("b1"), QStringLiteral("2026-05-01"), true),
+        translator());
     draft.load(bookingRecord(rules, "Africa/Cairo", booking()));
     const BookingFormValues edit = bookingValuesOf(draft);
     // The booking's own day in the zone, not the page's.
@@ -118,21 +120,18 @@ TEST(BookingForm, AvailabilityIsAskedOnlyForAPartyOnADay)
     EXPECT_FALSE(isCustomTime(QStringLiteral("19:3")));
 }
 
-// The body a save sends, as the typed request carries it to the service; a new booking's
-// branch is the dialog's, not a field.
+// The body a save sends, as the typed request carries it to the service.
 template<class Request> boost::json::object sent(const state::FormDraft &draft)
 {
-    boost::json::object body = draft.body();
-    if (draft.isNew())
-        body["branch_id"] = "b1";
-    return json(state::requestOf<Request>(body));
+    return json(state::requestOf<Request>(draft.body()));
 }
 
 TEST(BookingForm, RequestsKeepNullsApart)
 {
     state::testing::LocalTillPort till;
-    state::FormDraft draft(bookingForm(phoneRule(till), QStringLiteral("2026-05-12"), false),
-                           translator());
+    state::FormDraft draft(
+        bookingForm(phoneRule(till), QStringLiteral("b1"), QStringLiteral("2026-05-12"), false),
+        translator());
     draft.setValue(QStringLiteral("party"), QStringLiteral("3"));
     draft.setValue(QStringLiteral("start"), QStringLiteral("2026-05-12T17:00:00.000Z"));
     draft.setValue(QStringLiteral("name"), QStringLiteral("  Salma "));
@@ -147,6 +146,7 @@ TEST(BookingForm, RequestsKeepNullsApart)
     EXPECT_EQ(create.at("guest_name").as_string(), "Salma");
     EXPECT_EQ(create.at("guest_phone").as_string(), "201012345678");
     EXPECT_EQ(create.at("send_confirmation").as_bool(), true);
+    EXPECT_EQ(create.at("branch_id").as_string(), "b1");
     EXPECT_EQ(create.at("force").as_bool(), false);
     EXPECT_EQ(api::decDateTime(create.at("starts_at"), "starts_at"), kStart);
 
@@ -159,8 +159,9 @@ TEST(BookingForm, RequestsKeepNullsApart)
     // An edit: the ticked order is kept, its notes go as typed, the empty text too, and neither
     // branch nor confirmation.
     state::testing::TzTimePort rules;
-    state::FormDraft edit(bookingForm(phoneRule(till), QStringLiteral("2026-05-12"), true),
-                          translator());
+    state::FormDraft edit(
+        bookingForm(phoneRule(till), QStringLiteral("b1"), QStringLiteral("2026-05-12"), true),
+        translator());
     api::BookingView b = booking();
     b.notes = QStringLiteral("Window");
     edit.load(bookingRecord(rules, "Africa/Cairo", b));
@@ -220,8 +221,9 @@ TEST(BookingForm, HintsAndGuestChecks)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.key) + " " + row.typed);
-        state::FormDraft draft(bookingForm(phoneRule(till), QStringLiteral("2026-05-12"), false),
-                               t);
+        state::FormDraft draft(
+            bookingForm(phoneRule(till), QStringLiteral("b1"), QStringLiteral("2026-05-12"), false),
+            t);
         draft.setValue(QLatin1String(row.key), QLatin1String(row.typed));
         EXPECT_EQ(draft.checkMessage(QLatin1String(row.key)), row.message);
     }
