@@ -24,14 +24,24 @@ pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 # The player of the step presets' vector animations.
 pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie)
-# The name the kit opens the vector player by at run time: the library's own, as the link symlink
-# names it.
+# The name a library opened on first use (not linked) is opened by at run time: the library's own,
+# as the link symlink names it.
+function(velto_opened_name out library)
+    set(name ${library})
+    if(IS_SYMLINK ${library})
+        file(READ_SYMLINK ${library} name)
+    endif()
+    get_filename_component(name ${name} NAME)
+    set(${out} ${name} PARENT_SCOPE)
+endfunction()
+# The kit's vector player.
 find_library(VELTO_RLOTTIE_LIBRARY NAMES rlottie HINTS ${RLOTTIE_LIBRARY_DIRS} REQUIRED)
-set(VELTO_RLOTTIE_SONAME ${VELTO_RLOTTIE_LIBRARY})
-if(IS_SYMLINK ${VELTO_RLOTTIE_LIBRARY})
-    file(READ_SYMLINK ${VELTO_RLOTTIE_LIBRARY} VELTO_RLOTTIE_SONAME)
-endif()
-get_filename_component(VELTO_RLOTTIE_SONAME ${VELTO_RLOTTIE_SONAME} NAME)
+velto_opened_name(VELTO_RLOTTIE_SONAME ${VELTO_RLOTTIE_LIBRARY})
+# The hand-off's cryptography and the demo service's QR encoder: each loads thousands of symbols
+# or a library of its own that the first screen never needs.
+velto_opened_name(VELTO_CRYPTO_SONAME ${OPENSSL_CRYPTO_LIBRARY})
+find_library(VELTO_QRENCODE_LIBRARY NAMES qrencode HINTS ${QRENCODE_LIBRARY_DIRS} REQUIRED)
+velto_opened_name(VELTO_QRENCODE_SONAME ${VELTO_QRENCODE_LIBRARY})
 find_package(date CONFIG REQUIRED)
 # The HTTP server the tests and benchmarks stand services up with, one way for all of them.
 find_path(VELTO_HTTPLIB_INCLUDE httplib.h REQUIRED)

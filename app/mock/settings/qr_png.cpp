@@ -2,9 +2,13 @@
 
 #include <qrencode.h>
 
+#include <dlfcn.h>
+
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 
 namespace velto::mock::settings {
 
@@ -56,16 +60,43 @@ QByteArray chunk(const char *type, const QByteArray &data)
     return out;
 }
 
+// The encoder's two functions, from the library opened on first use: the demo service draws codes
+// only when the QR page asks, and loading it with the program held up every start.
+struct QrEncodeApi
+{
+    decltype(&QRcode_encodeData) encodeData = nullptr;
+    decltype(&QRcode_free) free = nullptr;
+};
+
+const QrEncodeApi &qrEncodeApi()
+{
+    static const QrEncodeApi api = [] {
+        QrEncodeApi loaded;
+        void *library = dlopen(VELTO_QRENCODE_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (library) {
+            loaded.encodeData = reinterpret_cast<decltype(loaded.encodeData)>(
+                dlsym(library, "QRcode_encodeData"));
+            loaded.free = reinterpret_cast<decltype(loaded.free)>(dlsym(library, "QRcode_free"));
+        }
+        return loaded;
+    }();
+    if (!api.encodeData || !api.free)
+        throw std::runtime_error(std::string("the QR encoder ") + VELTO_QRENCODE_SONAME
+                                 + " could not be loaded");
+    return api;
+}
+
 } // namespace
 
 std::vector<std::vector<bool>> qrModules(const QString &text)
 {
+    const QrEncodeApi &encoder = qrEncodeApi();
     const QByteArray utf8 = text.toUtf8();
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(utf8.size()),
-                          reinterpret_cast<const unsigned char *>(utf8.constData()), 0,
-                          QR_ECLEVEL_L),
-        QRcode_free);
+        encoder.encodeData(int(utf8.size()),
+                           reinterpret_cast<const unsigned char *>(utf8.constData()), 0,
+                           QR_ECLEVEL_L),
+        encoder.free);
     if (!code)
         return {};
     const int n = code->width;

@@ -11,6 +11,7 @@
 namespace velto::mock::settings {
 
 // The dark modules of the text's symbol, row by row; empty when the text does not fit a symbol.
+// Throws std::runtime_error when the encoder library cannot be loaded.
 [[nodiscard]] std::vector<std::vector<bool>> qrModules(const QString &text);
 // The PNG file of the text's QR code.
 [[nodiscard]] QByteArray qrPng(const QString &text);

@@ -1,10 +1,10 @@
 #include "settings/handoff/credentials.h"
 
+#include "settings/handoff/crypto_library.h"
 #include "settings/handoff/fold_table.h"
 
 #include <QRegularExpression>
 
-#include <openssl/rand.h>
 #include <unicode/uchar.h>
 
 #include <array>
@@ -48,7 +48,9 @@ void parseEntry(const QString &entry, std::map<char32_t, QString> &table)
 
 bool systemSecureRandom(unsigned char *bytes, std::size_t count)
 {
-    return RAND_bytes(bytes, int(count)) == 1;
+    // Without the library there is no secure source: the caller refuses to go on.
+    const CryptoApi *crypto = cryptoApi();
+    return crypto && crypto->randBytes(bytes, int(count)) == 1;
 }
 
 const platform::Provider<SecureRandomFill> secureRandomProvider{

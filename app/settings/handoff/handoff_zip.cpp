@@ -1,7 +1,6 @@
 #include "settings/handoff/handoff_zip.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include "settings/handoff/crypto_library.h"
 
 #include <zlib.h>
 
@@ -60,11 +59,12 @@ QByteArray rawDeflate(const QByteArray &plain)
 // that starts at 1.
 void aesCounterXor(QByteArray &data, const unsigned char *key)
 {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key, nullptr) != 1)
+    const CryptoApi &crypto = requireCryptoApi();
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(crypto.cipherNew(),
+                                                                        crypto.cipherFree);
+    if (!ctx || crypto.encryptInit(ctx.get(), crypto.aes256Ecb(), nullptr, key, nullptr) != 1)
         throw std::runtime_error("AES could not start");
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    crypto.setPadding(ctx.get(), 0);
     std::array<unsigned char, 16> counter{};
     std::array<unsigned char, 16> stream{};
     for (qsizetype at = 0; at < data.size(); at += 16) {
@@ -73,7 +73,7 @@ void aesCounterXor(QByteArray &data, const unsigned char *key)
                 break;
         }
         int written = 0;
-        if (EVP_EncryptUpdate(ctx.get(), stream.data(), &written, counter.data(), 16) != 1
+        if (crypto.encryptUpdate(ctx.get(), stream.data(), &written, counter.data(), 16) != 1
             || written != 16)
             throw std::runtime_error("AES failed");
         for (qsizetype i = at; i < std::min<qsizetype>(at + 16, data.size()); ++i)
@@ -103,18 +103,19 @@ Entry sealEntry(const HandoffFile &file, const QByteArray &passphrase,
     std::array<unsigned char, kSaltBytes> salt{};
     if (!random || !random(salt.data(), salt.size()))
         throw InsecureRandomError();
+    const CryptoApi &crypto = requireCryptoApi();
     std::array<unsigned char, 2 * kKeyBytes + kVerifierBytes> keys{};
-    if (PKCS5_PBKDF2_HMAC_SHA1(passphrase.constData(), int(passphrase.size()), salt.data(),
-                               int(salt.size()), kIterations, int(keys.size()), keys.data())
+    if (crypto.pbkdf2HmacSha1(passphrase.constData(), int(passphrase.size()), salt.data(),
+                              int(salt.size()), kIterations, int(keys.size()), keys.data())
         != 1)
         throw std::runtime_error("key derivation failed");
     QByteArray cipher = rawDeflate(plain);
     aesCounterXor(cipher, keys.data());
     std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
     unsigned int macSize = 0;
-    if (!HMAC(EVP_sha1(), keys.data() + kKeyBytes, int(kKeyBytes),
-              reinterpret_cast<const unsigned char *>(cipher.constData()),
-              std::size_t(cipher.size()), mac.data(), &macSize)
+    if (!crypto.hmac(crypto.sha1(), keys.data() + kKeyBytes, int(kKeyBytes),
+                     reinterpret_cast<const unsigned char *>(cipher.constData()),
+                     std::size_t(cipher.size()), mac.data(), &macSize)
         || macSize < kAuthBytes)
         throw std::runtime_error("authentication code failed");
     entry.data.append(reinterpret_cast<const char *>(salt.data()), qsizetype(salt.size()));
