@@ -20,14 +20,14 @@
 
 #include "platform/pool_job.h"
 #include "platform/provider_container.h"
+#include "platform/svg_print/svg_print.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include <memory>
+#include <stdexcept>
 
 namespace velto::settings {
 
@@ -87,14 +87,15 @@ QLabel *line(const QString &text, const design::VeltoTextStyle &style, const QCo
     return label;
 }
 
-QCoro::Task<> paintForPrinter(std::shared_ptr<QPrinter> printer, std::vector<QrSheetEntry> codes,
-                              bool rtl, std::function<void(std::exception_ptr)> done)
+QCoro::Task<> paintForPrinter(std::shared_ptr<platform::svg_print::PrintJob> printer,
+                              std::vector<QrSheetEntry> codes, bool rtl,
+                              std::function<void(std::exception_ptr)> done)
 {
     // Decoding and drawing 60 codes takes a while: on the pool, so the spinner keeps turning.
     std::exception_ptr failure;
     try {
         platform::PoolJob job([printer, codes = std::move(codes), rtl] {
-            paintQrSheet(*printer, codes, rtl);
+            paintQrSheet(printer->device(), codes, rtl);
             return true;
         });
         (void)co_await job;
@@ -107,18 +108,16 @@ QCoro::Task<> paintForPrinter(std::shared_ptr<QPrinter> printer, std::vector<QrS
 void printSheet(QWidget *context, std::vector<QrSheetEntry> codes, bool rtl, QString jobName,
                 std::function<void(std::exception_ptr)> done)
 {
-    auto printer = std::make_shared<QPrinter>();
-    printer->setResolution(72);
-    printer->setDocName(jobName);
-    auto *dialog = new QPrintDialog(printer.get(), context);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, dialog,
-                     [printer, codes = std::move(codes), rtl, done](int result) mutable {
-                         if (result != QDialog::Accepted)
-                             return done(nullptr);
-                         (void)paintForPrinter(printer, std::move(codes), rtl, std::move(done));
-                     });
-    dialog->open();
+    QString error;
+    platform::svg_print::SvgPrint *module = platform::svg_print::svgPrint(&error);
+    if (!module)
+        return done(std::make_exception_ptr(std::runtime_error(error.toStdString())));
+    std::shared_ptr<platform::svg_print::PrintJob> printer = module->printJob(jobName, 72);
+    printer->ask(context, [printer, codes = std::move(codes), rtl, done](bool accepted) mutable {
+        if (!accepted)
+            return done(nullptr);
+        (void)paintForPrinter(printer, std::move(codes), rtl, std::move(done));
+    });
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "settings/data/qr.h"
 
+#include "platform/svg_print/svg_print.h"
+
 #include "design/fonts.h"
 
 #include <QBuffer>
@@ -11,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSvgRenderer>
 
 #include <cmath>
 
@@ -46,9 +47,8 @@ void paintTile(QPainter &painter, const QrSheetCell &cell, const QrSheetEntry &e
     dashed.setDashPattern({3, 3});
     painter.strokePath(shape, dashed);
     if (!svg.isEmpty()) {
-        QSvgRenderer renderer(svg);
-        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-        renderer.render(&painter, cell.image);
+        if (const auto drawing = platform::svg_print::svgDrawing(svg, Qt::KeepAspectRatio))
+            drawing->render(painter, cell.image);
     } else if (!raster.isNull()) {
         // The modules stay sharp: no smoothing between the service's pixels.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

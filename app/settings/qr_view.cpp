@@ -22,7 +22,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include "platform/provider_container.h"
 
@@ -97,9 +96,7 @@ QrImage::QrImage(const QString &dataUrl, const QString &alt, QWidget *parent)
     setMinimumSize(96, 96);
     if (const auto bytes = qrImageBytes(dataUrl)) {
         if (qrIsSvg(dataUrl)) {
-            auto renderer = std::make_unique<QSvgRenderer>(*bytes);
-            if (renderer->isValid())
-                m_svg = std::move(renderer);
+            m_svg = platform::svg_print::svgDrawing(*bytes);
         } else {
             m_image = QImage::fromData(*bytes);
         }
@@ -114,7 +111,7 @@ void QrImage::paintEvent(QPaintEvent *)
     const int side = std::min(width(), height());
     const QRectF box((width() - side) / 2.0, (height() - side) / 2.0, side, side);
     if (m_svg) {
-        m_svg->render(&painter, box);
+        m_svg->render(painter, box);
         return;
     }
     if (!m_image.isNull()) {

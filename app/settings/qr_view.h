@@ -5,6 +5,7 @@
 #pragma once
 
 #include "api/client/qr.h"
+#include "platform/svg_print/svg_print.h"
 
 #include <QImage>
 #include <QPointer>
@@ -12,8 +13,6 @@
 #include <QWidget>
 
 #include <memory>
-
-class QSvgRenderer;
 
 namespace velto::kit {
 class DashButton;
@@ -45,7 +44,7 @@ protected:
 
 private:
     QImage m_image;
-    std::unique_ptr<QSvgRenderer> m_svg;
+    std::unique_ptr<platform::svg_print::SvgDrawing> m_svg;
 };
 
 // Copies the short link (the flag shows for `resetMs`) and saves the image under qrFileName.
