@@ -382,6 +382,18 @@ public:
         setChecked(selected);
     }
 
+    [[nodiscard]] const QVariant &value() const { return m_option.value; }
+
+    void select(bool selected)
+    {
+        if (selected == m_selected)
+            return;
+        m_selected = selected;
+        setSelected(selected);
+        setChecked(selected);
+        update();
+    }
+
     [[nodiscard]] QSize sizeHint() const override
     {
         const QFontMetricsF metrics(design::DashType::bodyMedium().font());
@@ -460,8 +472,14 @@ DashSegmentedControl::DashSegmentedControl(std::vector<DashOption> options, QWid
 
 void DashSegmentedControl::setValue(const QVariant &value)
 {
+    // The segments stay: remade, the one under the pointer or holding the focus lost it.
+    if (value == m_value)
+        return;
     m_value = value;
-    rebuild();
+    for (DashPressable *segment : m_segments) {
+        auto *shown = static_cast<Segment *>(segment);
+        shown->select(shown->value() == m_value);
+    }
 }
 
 void DashSegmentedControl::setOnChanged(std::function<void(const QVariant &)> onChanged)

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -482,6 +483,43 @@ TEST(Controls, SegmentedReportsAndDisables)
     control.setControlEnabled(false);
     control.segments()[0]->activate();
     EXPECT_EQ(reports.size(), 2);
+}
+
+// A page gives the control its value on every update, often the one it already shows, and
+// often while a segment is under the pointer: the segments must live through it, keeping the
+// press and the focus, and a new value only moves the selection.
+TEST(Controls, SegmentedKeepsItsSegmentsThroughValues)
+{
+    Window w;
+    auto *control
+        = new DashSegmentedControl({opt("d", "Day"), opt("w", "Week"), opt("m", "Month")});
+    control->setParent(&w.window);
+    control->setGeometry(10, 10, 400, 44);
+    control->show();
+    control->setValue("w");
+    QStringList reports;
+    control->setOnChanged([&](const QVariant &v) { reports << v.toString(); });
+    const std::vector<DashPressable *> before = control->segments();
+    QPointer<DashPressable> month = before[2];
+    month->setFocus();
+    QTest::mousePress(month, Qt::LeftButton, {}, month->rect().center());
+    control->setValue("w");
+    ASSERT_FALSE(month.isNull());
+    EXPECT_EQ(control->segments(), before);
+    EXPECT_TRUE(month->hasFocus());
+    QTest::mouseRelease(month, Qt::LeftButton, {}, month->rect().center());
+    EXPECT_EQ(reports, QStringList{"m"});
+
+    control->setValue("m");
+    EXPECT_EQ(control->segments(), before);
+    EXPECT_TRUE(month->hasFocus());
+    EXPECT_EQ(before[1]->selected(), false);
+    EXPECT_EQ(before[2]->selected(), true);
+    EXPECT_EQ(before[2]->checked(), true);
+    // A value no segment has selects none.
+    control->setValue("y");
+    for (const DashPressable *segment : control->segments())
+        EXPECT_EQ(segment->selected(), false);
 }
 
 TEST(Controls, CheckChipToggles)
