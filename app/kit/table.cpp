@@ -228,6 +228,16 @@ void DashDataTable::setError(std::optional<QString> error, std::function<void()>
 
 void DashDataTable::setEmpty(QWidget *empty)
 {
+    if (empty == m_empty)
+        return;
+    // The table owns what it is given: a replaced empty state goes, shown or not.
+    if (QWidget *replaced = m_empty.data()) {
+        if (m_body == replaced)
+            m_body = nullptr;
+        replaced->hide();
+        replaced->setParent(nullptr);
+        replaced->deleteLater();
+    }
     m_empty = empty;
     if (empty) {
         empty->setParent(m_bodyHost);

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -361,6 +362,31 @@ TEST(Table, AnEmptySearchIsNotAnEmptyList)
     EXPECT_EQ(h.table->body(), static_cast<QWidget *>(empty));
     h.table->setQuery("");
     EXPECT_EQ(h.table->body(), static_cast<QWidget *>(empty));
+}
+
+// A page that says different things when the list is empty (a day without bookings, a filter
+// that hides them) hands the table a new empty state each time; the one it replaces goes, whether
+// it was on show or not, and the new one shows in its place.
+TEST(Table, AReplacedEmptyStateGoes)
+{
+    TableHarness h(0);
+    h.show();
+    QPointer<QWidget> shown = new DashEmptyState(QStringLiteral("First"));
+    h.table->setEmpty(shown);
+    ASSERT_EQ(h.table->body(), shown.data());
+    QPointer<QWidget> unseen = new DashEmptyState(QStringLiteral("Second"));
+    h.table->setEmpty(unseen);
+    h.fill(2);
+    auto *last = new DashEmptyState(QStringLiteral("Third"));
+    h.table->setEmpty(last);
+    // Given again, the current one stays.
+    h.table->setEmpty(last);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(unseen.isNull());
+    h.fill(0);
+    EXPECT_EQ(h.table->body(), static_cast<QWidget *>(last));
+    EXPECT_TRUE(last->isVisible());
 }
 
 TEST(Table, ASidewaysScrollingGridMakesRoomForItsBar)
