@@ -180,8 +180,10 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     layout->addWidget(buildList(t), 1);
 
     // Up and down the page's scroll moves the timeline; its hour header follows the page's top.
-    m_timeline = new BookingsTimeline;
-    m_timelineBox = new TimelineScroller(m_timeline);
+    auto *timeline = new TimelineView;
+    m_timelineView = timeline;
+    m_timeline = timeline->timeline();
+    m_timelineBox = timeline;
     layout->addWidget(m_timelineBox);
     // Below a short timeline the page's room stays empty.
     layout->addStretch(0);

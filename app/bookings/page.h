@@ -51,6 +51,7 @@ class OpsEqualRow;
 namespace velto::bookings {
 
 class BookingsTimeline;
+class TimelineView;
 
 class BookingsPage : public QWidget
 {
@@ -71,6 +72,7 @@ public:
     [[nodiscard]] const QList<api::BookingView> &shown() const { return m_shown; }
     [[nodiscard]] kit::DashDataTable *table() const;
     [[nodiscard]] BookingsTimeline *timeline() const { return m_timeline; }
+    [[nodiscard]] TimelineView *timelineView() const { return m_timelineView; }
 
     void setDate(const QString &date);
     void setView(const QString &view);
@@ -133,6 +135,7 @@ private:
     std::optional<std::pair<bool, bool>> m_emptyShown;
     QWidget *m_timelineBox = nullptr;
     BookingsTimeline *m_timeline = nullptr;
+    TimelineView *m_timelineView = nullptr;
     QTimer *m_refresh = nullptr;
     kit::DashExportButton *m_export = nullptr;
     kit::DashButton *m_create = nullptr;

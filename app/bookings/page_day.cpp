@@ -175,6 +175,30 @@ void BookingsPage::applyTimeline(const platform::AsyncValue<QList<api::BookingVi
             if (isActiveBooking(booking))
                 active.append(booking);
     const QList<api::FloorTable> lanesTables = selling::activeTablesByLabel(tables.value());
+    switch (timelineShows(tables, day, !lanesTables.isEmpty())) {
+    case TimelineShows::Loading:
+        m_timelineView->showLoading();
+        return;
+    case TimelineShows::TablesFailed:
+        m_timelineView->showError(
+            state::requestErrorText(tables.error(), t),
+            [this, branch = *m_branch] {
+                m_container.invalidate(selling::floorTablesProvider(branch));
+            },
+            tables.isLoading());
+        return;
+    case TimelineShows::DayFailed:
+        m_timelineView->showError(
+            state::requestErrorText(day.error(), t), [this] { refetchDay(); }, day.isLoading());
+        return;
+    case TimelineShows::NoTables:
+        m_timelineView->showNoTables(t(QStringLiteral("bookings.noTables")),
+                                     t(QStringLiteral("bookings.noTablesHint")));
+        return;
+    case TimelineShows::Lanes:
+        m_timelineView->showLanes();
+        break;
+    }
     QStringList shown{t.language(), m_date, QString::number(window.start),
                       QString::number(window.end), QString::number(lanesTables.size())};
     for (const api::FloorTable &table : lanesTables)

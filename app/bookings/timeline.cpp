@@ -3,8 +3,13 @@
 #include "platform/charts/painter_text.h"
 #include "platform/charts/raster.h"
 
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "state/data/core_providers.h"
+
 #include "design/icons.h"
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QHelpEvent>
@@ -13,6 +18,7 @@
 #include <QScrollBar>
 #include <QStaticText>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <optional>
@@ -416,6 +422,93 @@ bool BookingsTimeline::event(QEvent *event)
         return true;
     }
     return QWidget::event(event);
+}
+
+TimelineShows timelineShows(const platform::AsyncValue<QList<api::FloorTable>> &tables,
+                            const platform::AsyncValue<QList<api::BookingView>> &day,
+                            bool anyActiveTable)
+{
+    if (state::awaitingFirst(tables) || state::awaitingFirst(day))
+        return TimelineShows::Loading;
+    if (state::failedFirst(tables))
+        return TimelineShows::TablesFailed;
+    if (state::failedFirst(day))
+        return TimelineShows::DayFailed;
+    return anyActiveTable ? TimelineShows::Lanes : TimelineShows::NoTables;
+}
+
+TimelineView::TimelineView(QWidget *parent)
+    : QWidget(parent)
+    , m_timeline(new BookingsTimeline)
+    , m_scroller(new TimelineScroller(m_timeline))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_scroller);
+}
+
+void TimelineView::replaceState(QWidget *state, const QString &shown)
+{
+    // Later: the state going may be the one whose retry is running.
+    if (m_state) {
+        m_state->hide();
+        m_state->deleteLater();
+    }
+    m_state = state;
+    m_stateShown = shown;
+    m_scroller->setVisible(!state);
+    if (state) {
+        layout()->addWidget(state);
+        state->show();
+    }
+}
+
+void TimelineView::showLanes()
+{
+    if (m_state)
+        replaceState(nullptr, {});
+}
+
+void TimelineView::showLoading()
+{
+    const QString shown = QStringLiteral("loading");
+    if (m_state && m_stateShown == shown)
+        return;
+    auto *placeholder = kit::dashSkeleton(std::nullopt, 176, design::VeltoRadius::card, this);
+    placeholder->setObjectName(QStringLiteral("bookings-timeline-loading"));
+    replaceState(placeholder, shown);
+}
+
+void TimelineView::showError(const QString &message, std::function<void()> retry, bool retrying)
+{
+    m_retry = std::move(retry);
+    const QString shown = QStringLiteral("error") + QChar(0x1F) + message;
+    if (auto *same = dynamic_cast<kit::DashErrorState *>(m_state.data());
+        same && m_stateShown == shown) {
+        if (kit::DashButton *button = same->retryButton())
+            button->setLoading(retrying);
+        return;
+    }
+    auto *error = new kit::DashErrorState(
+        message,
+        [this] {
+            if (m_retry)
+                m_retry();
+        },
+        retrying, true, this);
+    error->setObjectName(QStringLiteral("bookings-timeline-error"));
+    replaceState(error, shown);
+}
+
+void TimelineView::showNoTables(const QString &title, const QString &hint)
+{
+    const QString shown = QStringLiteral("empty") + QChar(0x1F) + title + QChar(0x1F) + hint;
+    if (m_state && m_stateShown == shown)
+        return;
+    auto *empty
+        = new kit::DashEmptyState(title, hint, QStringLiteral("armchair"), nullptr, true, this);
+    empty->setObjectName(QStringLiteral("bookings-timeline-empty"));
+    replaceState(empty, shown);
 }
 
 TimelineScroller::TimelineScroller(BookingsTimeline *timeline, QWidget *parent)

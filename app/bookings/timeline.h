@@ -7,12 +7,14 @@
 
 #include "api/client/reservations.h"
 
+#include "platform/async_value.h"
 #include "platform/charts/raster.h"
 
 #include "design/tokens/colors.h"
 
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
@@ -116,6 +118,45 @@ private:
     mutable std::vector<TimelineBlock> m_blocks;
     mutable int m_laidWidth = -1;
     mutable Qt::LayoutDirection m_laidDirection = Qt::LeftToRight;
+};
+
+// What the timeline's place shows, by the first rule that applies: either read still awaiting its
+// first answer, the tables' read failed before any answer, the day's did, no active table (even
+// on a day of bookings), else the lanes. A failure after an answer keeps the lanes drawn.
+enum class TimelineShows { Loading, TablesFailed, DayFailed, NoTables, Lanes };
+[[nodiscard]] TimelineShows
+timelineShows(const platform::AsyncValue<QList<api::FloorTable>> &tables,
+              const platform::AsyncValue<QList<api::BookingView>> &day, bool anyActiveTable);
+
+class TimelineScroller;
+
+// The timeline in its scroll, or in its place the kit's loading, error or empty state, as the
+// list's table shows its own.
+class TimelineView : public QWidget
+{
+public:
+    explicit TimelineView(QWidget *parent = nullptr);
+
+    [[nodiscard]] BookingsTimeline *timeline() const { return m_timeline; }
+    [[nodiscard]] TimelineScroller *scroller() const { return m_scroller; }
+    // The state shown in the timeline's place, or null while the lanes show.
+    [[nodiscard]] QWidget *state() const { return m_state; }
+
+    void showLanes();
+    void showLoading();
+    // The retry runs the latest one given; only its look follows `retrying`.
+    void showError(const QString &message, std::function<void()> retry, bool retrying);
+    void showNoTables(const QString &title, const QString &hint);
+
+private:
+    void replaceState(QWidget *state, const QString &shown);
+
+    BookingsTimeline *m_timeline;
+    TimelineScroller *m_scroller;
+    QPointer<QWidget> m_state;
+    // What the state shows, so that an unchanged one stays (with its focus).
+    QString m_stateShown;
+    std::function<void()> m_retry;
 };
 
 // The timeline in a scroll of its own height that moves only sideways: up and down the wheel

@@ -1,15 +1,21 @@
 #include "bookings/timeline.h"
 
+#include "kit/buttons.h"
+#include "kit/display.h"
+
 #include "design/theme.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace velto::bookings {
 namespace {
@@ -167,6 +173,102 @@ TEST(BookingsTimelineScroll, TheWheelMovesThePageAndTheHoursStayInView)
     page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
     QApplication::processEvents();
     EXPECT_LE(timeline->headerTop(), lanes - kTimelineHeaderHeight - kTimelineLaneHeight);
+}
+
+// Which of the timeline's places shows, by the first rule that applies.
+TEST(BookingsTimelineStates, TheFirstRuleThatAppliesDecides)
+{
+    using Tables = platform::AsyncValue<QList<api::FloorTable>>;
+    using Day = platform::AsyncValue<QList<api::BookingView>>;
+    const auto failure = std::make_exception_ptr(std::runtime_error("down"));
+    const Tables tables = Tables::data({table("t1")});
+    const Day day = Day::data({booking("a", {QStringLiteral("t1")})});
+    struct Case
+    {
+        const char *name;
+        Tables tables;
+        Day day;
+        bool anyActive;
+        TimelineShows shows;
+    };
+    const Case cases[] = {
+        {"tables loading", Tables::loading(), day, true, TimelineShows::Loading},
+        {"day loading", tables, Day::loading(), true, TimelineShows::Loading},
+        // An automatic retry still waits for the first answer.
+        {"day failed, retrying", tables, Day::error(failure).withRetrying(true).asLoading(), true,
+         TimelineShows::Loading},
+        {"tables failed, day loading", Tables::error(failure), Day::loading(), true,
+         TimelineShows::Loading},
+        {"both failed", Tables::error(failure), Day::error(failure), true,
+         TimelineShows::TablesFailed},
+        // The retry pressed: the error stays shown while the read runs again.
+        {"tables failed, reloading", Tables::error(failure).asLoading(), day, true,
+         TimelineShows::TablesFailed},
+        {"day failed", tables, Day::error(failure), true, TimelineShows::DayFailed},
+        {"no active table on a day of bookings", Tables::data({}), day, false,
+         TimelineShows::NoTables},
+        // A failure after an answer keeps the lanes drawn.
+        {"day failed after an answer", tables, Day::error(failure).withPrevious(day), true,
+         TimelineShows::Lanes},
+        {"answered", tables, day, true, TimelineShows::Lanes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(timelineShows(c.tables, c.day, c.anyActive), c.shows);
+    }
+}
+
+// A state given again stays the same widget (a reload keeps the retry button, with its focus);
+// the retry pressed runs the latest retry given; the lanes come back in the state's place.
+TEST(BookingsTimelineStates, StatesTakeTheTimelinesPlaceAndStayWhileUnchanged)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *view = new TimelineView;
+    column->addWidget(view);
+    window.resize(900, 400);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(view->state(), nullptr);
+    EXPECT_TRUE(view->scroller()->isVisible());
+
+    view->showLoading();
+    QPointer<QWidget> loading = view->state();
+    ASSERT_TRUE(loading);
+    EXPECT_FALSE(view->scroller()->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(loading->height(), 176);
+
+    QStringList retried;
+    view->showError(
+        QStringLiteral("No answer"), [&] { retried << QStringLiteral("tables"); }, false);
+    auto *error = dynamic_cast<kit::DashErrorState *>(view->state());
+    ASSERT_TRUE(error && error->retryButton());
+    QPointer<QWidget> errorShown = error;
+    view->showError(
+        QStringLiteral("No answer"), [&] { retried << QStringLiteral("day"); }, true);
+    EXPECT_EQ(view->state(), error);
+    EXPECT_TRUE(error->retryButton()->loading());
+    view->showError(
+        QStringLiteral("No answer"), [&] { retried << QStringLiteral("day"); }, false);
+    EXPECT_FALSE(error->retryButton()->loading());
+    error->retryButton()->activate();
+    EXPECT_EQ(retried, QStringList{QStringLiteral("day")});
+
+    view->showNoTables(QStringLiteral("No tables yet"), QStringLiteral("Add some"));
+    QPointer<QWidget> empty = view->state();
+    EXPECT_NE(empty.data(), errorShown.data());
+    view->showNoTables(QStringLiteral("No tables yet"), QStringLiteral("Add some"));
+    EXPECT_EQ(view->state(), empty.data());
+
+    view->showLanes();
+    EXPECT_EQ(view->state(), nullptr);
+    EXPECT_TRUE(view->scroller()->isVisible());
+    // The states shown and left go once the events run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(loading.isNull());
+    EXPECT_TRUE(errorShown.isNull());
+    EXPECT_TRUE(empty.isNull());
 }
 
 } // namespace
