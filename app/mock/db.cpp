@@ -30,8 +30,8 @@ const boost::json::string *textId(const boost::json::object &row)
 void fitToSize(boost::json::value &value);
 
 // Gives back the room an object or list grew by as it was built key by key (half as much again
-// each time), inside and out: a stored row stays for the service's life. Keys keep their order, so its
-// text is the same.
+// each time), inside and out: a stored row stays for the service's life. Keys keep their order, so
+// its text is the same.
 void fitToSize(boost::json::object &object)
 {
     for (boost::json::key_value_pair &entry : object)
@@ -184,6 +184,72 @@ QString mockValueText(const boost::json::value &value)
 
 // ---- MockTable
 
+std::optional<MockRowIndex::Uuid> MockRowIndex::uuidOf(std::string_view id)
+{
+    if (id.size() != 36)
+        return std::nullopt;
+    Uuid out;
+    int digits = 0;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const char c = id[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-')
+                return std::nullopt;
+            continue;
+        }
+        quint64 nibble = 0;
+        if (c >= '0' && c <= '9')
+            nibble = quint64(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            nibble = quint64(c - 'a' + 10);
+        else
+            return std::nullopt;
+        quint64 &half = digits < 16 ? out.high : out.low;
+        half = (half << 4) | nibble;
+        ++digits;
+    }
+    return out;
+}
+
+void MockRowIndex::reserveMore(std::size_t rows)
+{
+    m_uuids.reserve(m_uuids.size() + rows);
+}
+
+void MockRowIndex::clear()
+{
+    m_uuids.clear();
+    m_texts.clear();
+}
+
+std::pair<std::size_t, bool> MockRowIndex::tryEmplace(std::string_view id, std::size_t row)
+{
+    if (const std::optional<Uuid> uuid = uuidOf(id)) {
+        const auto [at, added] = m_uuids.try_emplace(*uuid, row);
+        return {at->second, added};
+    }
+    const auto [at, added] = m_texts.try_emplace(std::string(id), row);
+    return {at->second, added};
+}
+
+void MockRowIndex::assign(std::string_view id, std::size_t row)
+{
+    if (const std::optional<Uuid> uuid = uuidOf(id))
+        m_uuids[*uuid] = row;
+    else
+        m_texts[std::string(id)] = row;
+}
+
+std::optional<std::size_t> MockRowIndex::find(std::string_view id) const
+{
+    if (const std::optional<Uuid> uuid = uuidOf(id)) {
+        const auto at = m_uuids.find(*uuid);
+        return at == m_uuids.end() ? std::nullopt : std::optional<std::size_t>(at->second);
+    }
+    const auto at = m_texts.find(std::string(id));
+    return at == m_texts.end() ? std::nullopt : std::optional<std::size_t>(at->second);
+}
+
 void MockTable::load()
 {
     {
@@ -221,7 +287,7 @@ void MockTable::load()
     const std::lock_guard lock(m_db->m_tablesMutex);
     // Room for the rows and their ids at once: the orders table grows by thousands.
     m_rows.reserve(m_rows.size() + loaded.size());
-    m_index.reserve(m_index.size() + loaded.size());
+    m_index.reserveMore(loaded.size());
     for (boost::json::object &row : loaded)
         store(std::move(row));
     m_loading = false;
@@ -245,9 +311,9 @@ boost::json::object &MockTable::store(boost::json::object row)
         // One key and one hash a row: the orders table stores thousands on the way to the first
         // answer.
         const auto [at, added]
-            = m_index.try_emplace(std::string(id->data(), id->size()), m_rows.size());
+            = m_index.tryEmplace(std::string_view(id->data(), id->size()), m_rows.size());
         if (!added) {
-            m_rows[at->second] = stored;
+            m_rows[at] = stored;
             return *stored;
         }
     }
@@ -260,7 +326,7 @@ void MockTable::rebuildIndex()
     m_index.clear();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (const boost::json::string *id = textId(*m_rows[i]))
-            m_index[std::string(id->data(), id->size())] = i;
+            m_index.assign(std::string_view(id->data(), id->size()), i);
     }
 }
 
@@ -272,8 +338,8 @@ MockRow MockTable::find(const QString &id)
 
 MockRow MockTable::findLoaded(const QString &id)
 {
-    const auto it = m_index.find(keyOf(id));
-    return it == m_index.end() ? nullptr : m_rows[it->second];
+    const std::optional<std::size_t> at = m_index.find(keyOf(id));
+    return at ? m_rows[*at] : nullptr;
 }
 
 boost::json::object &MockTable::get(const QString &id, const std::optional<QString> &what)
@@ -324,7 +390,7 @@ void MockTable::insertAll(std::vector<boost::json::object> rows)
     load();
     const std::lock_guard lock(m_db->m_tablesMutex);
     m_rows.reserve(m_rows.size() + rows.size());
-    m_index.reserve(m_index.size() + rows.size());
+    m_index.reserveMore(rows.size());
     for (boost::json::object &row : rows) {
         if (absentOrNull(row, "id"))
             row["id"] = jsonString(m_db->newId(m_name));
@@ -360,10 +426,10 @@ bool MockTable::remove(const QString &id)
 {
     load();
     const std::lock_guard lock(m_db->m_tablesMutex);
-    const auto it = m_index.find(keyOf(id));
-    if (it == m_index.end())
+    const std::optional<std::size_t> at = m_index.find(keyOf(id));
+    if (!at)
         return false;
-    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(it->second));
+    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(*at));
     ++m_revision;
     rebuildIndex();
     return true;

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace velto::mock {
@@ -69,6 +70,40 @@ struct MockRowQuery
     std::optional<qint64> fromMs; // included
     std::optional<qint64> toMs;   // excluded
     std::string dateField = "created_at";
+};
+
+// A table's rows by text id. Most ids are lower-case UUID texts, kept as their 16 bytes (a third
+// of what a copy of the text and its node take); any other text is kept as it is. The two forms
+// never meet: a text has one form, and a UUID text with another case or shape is kept as text.
+class MockRowIndex
+{
+public:
+    // Room for that many rows more.
+    void reserveMore(std::size_t rows);
+    void clear();
+    // Where id points to, unless it points somewhere already: whether it was added, and where.
+    std::pair<std::size_t, bool> tryEmplace(std::string_view id, std::size_t row);
+    void assign(std::string_view id, std::size_t row);
+    [[nodiscard]] std::optional<std::size_t> find(std::string_view id) const;
+
+private:
+    struct Uuid
+    {
+        quint64 high = 0;
+        quint64 low = 0;
+        bool operator==(const Uuid &) const = default;
+    };
+    struct UuidHash
+    {
+        std::size_t operator()(const Uuid &id) const noexcept
+        {
+            return std::size_t(id.high ^ (id.low * 0x9E3779B97F4A7C15ULL));
+        }
+    };
+    [[nodiscard]] static std::optional<Uuid> uuidOf(std::string_view id);
+
+    std::unordered_map<Uuid, std::size_t, UuidHash> m_uuids;
+    std::unordered_map<std::string, std::size_t> m_texts;
 };
 
 class MockTable
@@ -127,7 +162,7 @@ private:
     MockDb *m_db;
     QString m_name;
     MockRows m_rows;
-    std::unordered_map<std::string, std::size_t> m_index;
+    MockRowIndex m_index;
     MockLoader m_loader;
     bool m_loading = false; // its loader runs
     quint64 m_revision = 0;

@@ -136,6 +136,45 @@ TEST(MockTableTest, StoredRowsHoldNoRoomToGrow)
     EXPECT_EQ(table.get(QStringLiteral("kept")).at("added"), true);
 }
 
+// Ids of every shape are found as they were stored: a UUID text (held as its bytes) and the same
+// UUID in capitals or without a dash (held as text) are three rows.
+TEST(MockTableTest, FindsEachIdAsStored)
+{
+    const QString uuid = mockUuid(u"row");
+    QString shortened = uuid;
+    shortened.remove(8, 1);
+    const QString almost = uuid.left(35) + QLatin1Char('g');
+    const std::vector<QString> ids{uuid,
+                                   uuid.toUpper(),
+                                   shortened,
+                                   almost,
+                                   QStringLiteral("7"),
+                                   QString(),
+                                   QStringLiteral("plain text id")};
+    MockContext context;
+    MockTable &table = context.db().table(QStringLiteral("rows"));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        table.insert(json::object{{"id", jsonString(ids[i])}, {"n", i}}, false);
+    ASSERT_EQ(table.length(), ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const MockRow row = table.find(ids[i]);
+        ASSERT_TRUE(row) << ids[i].toStdString();
+        EXPECT_EQ(row->at("n"), i) << ids[i].toStdString();
+    }
+    EXPECT_FALSE(table.find(mockUuid(u"another row")));
+    EXPECT_FALSE(table.find(uuid.left(35)));
+
+    // A put of a stored id replaces its row; a removal finds the rest where they moved.
+    table.put(json::object{{"id", jsonString(uuid)}, {"n", 100}});
+    EXPECT_EQ(table.length(), ids.size());
+    EXPECT_EQ(table.get(uuid).at("n"), 100);
+    EXPECT_TRUE(table.remove(uuid.toUpper()));
+    EXPECT_FALSE(table.find(uuid.toUpper()));
+    EXPECT_EQ(table.get(uuid).at("n"), 100);
+    EXPECT_EQ(table.get(QStringLiteral("plain text id")).at("n"), 6);
+    EXPECT_EQ(table.get(shortened).at("n"), 2);
+}
+
 TEST(MockTableTest, UpdatesAndNotFound)
 {
     MockContext context;
