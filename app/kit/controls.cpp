@@ -500,8 +500,12 @@ void DashSegmentedControl::setLabel(const QString &label)
 
 void DashSegmentedControl::setControlEnabled(bool enabled)
 {
+    // In place, as a value: pages set it on every update.
+    if (enabled == m_enabled)
+        return;
     m_enabled = enabled;
-    rebuild();
+    for (DashPressable *segment : m_segments)
+        segment->setPressEnabled(enabled);
     update();
 }
 

@@ -520,6 +520,17 @@ TEST(Controls, SegmentedKeepsItsSegmentsThroughValues)
     control->setValue("y");
     for (const DashPressable *segment : control->segments())
         EXPECT_EQ(segment->selected(), false);
+
+    // Enabling is set the same way, on every update.
+    control->setControlEnabled(true);
+    EXPECT_EQ(control->segments(), before);
+    control->setControlEnabled(false);
+    EXPECT_EQ(control->segments(), before);
+    before[0]->activate();
+    EXPECT_EQ(reports, QStringList{"m"});
+    control->setControlEnabled(true);
+    before[0]->activate();
+    EXPECT_EQ(reports, (QStringList{"m", "d"}));
 }
 
 TEST(Controls, CheckChipToggles)
