@@ -76,12 +76,17 @@ public:
         const api::BookingSettings settings = m_rules.settings(branch);
         const qint64 duration = settings.defaultDurationMinutes * kMillisPerMinute;
         const qint64 now = request.nowMs();
+        // Only the starts a booking could still take: a new one keeps the branch's notice, as
+        // create refuses inside it; an edit may keep a start whose booking has not ended.
+        const qint64 earliest
+            = exclude ? now - duration + 1 : now + settings.leadTimeMinutes * kMillisPerMinute;
         json::array grid;
         for (const qint64 start : mockSlotStarts(settings, *date)) {
+            if (start < earliest)
+                continue;
             const qint64 end = start + duration;
-            std::optional<QStringList> tables;
-            if (end > now)
-                tables = m_rules.pick(branch, settings, now, start, end, *party, section, exclude);
+            std::optional<QStringList> tables
+                = m_rules.pick(branch, settings, now, start, end, *party, section, exclude);
             if (tables && settings.maxCoversPerSlot
                 && *settings.maxCoversPerSlot < *party + coversAt(branch, start, exclude))
                 tables.reset();

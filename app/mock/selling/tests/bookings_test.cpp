@@ -420,6 +420,19 @@ TEST(SellingBookingsMockTest, AvailabilityAndSettings)
         failureOf(api.bookingAvailability(helioId(), QStringLiteral("12/10/2026"), 2)).status(),
         400);
 
+    // Today (10:00 at Cairo) offers only starts a booking could still take: a new one from the
+    // hour's notice on, which create accepts; an edit from the first start that has not ended.
+    const QString today = QStringLiteral("2026-10-08");
+    const api::AvailabilityResponse now = answerOf(api.bookingAvailability(helioId(), today, 2));
+    ASSERT_FALSE(now.timeSlots.isEmpty());
+    EXPECT_EQ(now.timeSlots.front().startsAt, instant(cairo(10, 8, 11)));
+    api::CreateBookingRequest first = newBooking(msOf(now.timeSlots.front().startsAt), 2);
+    const api::BookingView made = answerOf(api.createBooking(first));
+    const api::AvailabilityResponse editing
+        = answerOf(api.bookingAvailability(helioId(), today, 2, std::nullopt, made.id));
+    ASSERT_FALSE(editing.timeSlots.isEmpty());
+    EXPECT_EQ(editing.timeSlots.front().startsAt, instant(cairo(10, 8, 9)));
+
     // A branch without settings reads the defaults until they are put.
     const QString dokki = MockSeed::branchIdOf(u"dokki");
     api::BookingSettings settings = answerOf(api.getBookingSettings(dokki));
