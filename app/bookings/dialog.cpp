@@ -48,6 +48,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <boost/json/object.hpp>
@@ -130,6 +132,25 @@ void showError(QLabel *label, const std::optional<QString> &error)
 {
     label->setText(error.value_or(QString()));
     label->setVisible(error.has_value());
+}
+
+// The dialog's line stands under the tables card, below the fold of a short window: a refusal
+// scrolls it into view, else Confirm seems to do nothing.
+void revealLine(QWidget *context, QLabel *line)
+{
+    QPointer<QLabel> shown(line);
+    // Once the line has its place in the laid-out body.
+    QTimer::singleShot(0, context, [shown] {
+        if (!shown || shown->isHidden())
+            return;
+        for (QWidget *up = shown->parentWidget(); up; up = up->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                if (QWidget *body = scroll->widget(); body && body->layout())
+                    body->layout()->activate();
+                scroll->ensureWidgetVisible(shown);
+                return;
+            }
+    });
 }
 
 } // namespace
@@ -498,6 +519,7 @@ void BookingDialog::useCustomTime(const QString &text)
     if (!at) {
         m_error = m_container.read(state::tProvider)(QStringLiteral("bookings.errTime"));
         apply();
+        revealLine(this, m_errorLine);
         return;
     }
     m_error.reset();
@@ -545,6 +567,8 @@ void BookingDialog::submit()
         m_error = t(QStringLiteral("bookings.errParty"));
     if (m_error || !m_form->submit()) {
         apply();
+        if (m_error)
+            revealLine(this, m_errorLine);
         return;
     }
     QPointer<BookingDialog> self(this);
@@ -568,6 +592,8 @@ void BookingDialog::finish(const std::exception_ptr &failure)
     else
         m_error = state::requestErrorText(failure, m_container.read(state::tProvider));
     apply();
+    if (m_error)
+        revealLine(this, m_errorLine);
 }
 
 kit::DashOverlayRoute *showBookingDialog(QWidget *context, platform::ProviderContainer &container,

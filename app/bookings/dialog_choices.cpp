@@ -223,9 +223,16 @@ void BookingDialog::applySlots(const platform::AsyncValue<api::AvailabilityRespo
         }
     }
     if (values.picked) {
+        const state::Instant at(*values.picked);
+        // A typed time past midnight rolls onto a later day; the line says which.
+        QString time = format.fmtTime(at);
+        const QString pickedDay = serviceToday(format.rules(), epochMs(*values.picked), m_zone);
+        if (pickedDay == addBookingDays(values.day, 1))
+            time = selling::translateWith(t, QStringLiteral("bookings.nextDay"), {{"time", time}});
+        else if (pickedDay != values.day)
+            time = format.fmtDateTime(at);
         QString line
-            = selling::translateWith(t, QStringLiteral("bookings.chosen"),
-                                     {{"time", format.fmtTime(state::Instant(*values.picked))}});
+            = selling::translateWith(t, QStringLiteral("bookings.chosen"), {{"time", time}});
         if (!matching)
             line += QStringLiteral(" · ") + t(QStringLiteral("bookings.offGrid"));
         m_chosen->setText(line);

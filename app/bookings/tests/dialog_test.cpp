@@ -1,6 +1,7 @@
 #include "bookings/dialog.h"
 
 #include "pages/testing/area_fixture.h"
+#include "selling/data/labels.h"
 
 #include "state/ports/till.h"
 #include "state/testing/till_port.h"
@@ -20,6 +21,8 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <boost/json.hpp>
 
@@ -174,11 +177,33 @@ TEST_P(BookingDialogTest, TypedTimesRollOverAndBadOnesKeepTheStart)
     EXPECT_TRUE(dialog->error().has_value());
     EXPECT_EQ(api::encDateTime(*dialog->values().picked),
               QStringLiteral("2026-05-12T04:05:00.000Z"));
-    // 24:30 is half past midnight of the next day.
+    // The chosen line says the day only when the time left it.
+    const state::Translator t = harness.container->read(state::tProvider);
+    const state::DashFormat format = harness.container->read(state::formatProvider);
+    auto *chosen = dialog->findChild<QLabel *>(QStringLiteral("booking-chosen"));
+    ASSERT_TRUE(chosen);
+    const auto nextDayOf = [&](const char *utc) {
+        const api::ApiDateTime at = api::decDateTime(boost::json::value(utc), "at");
+        return selling::translateWith(t, QStringLiteral("bookings.nextDay"),
+                                      {{"time", format.fmtTime(state::Instant(at))}});
+    };
+    settle();
+    EXPECT_FALSE(chosen->text().contains(nextDayOf("2026-05-12T04:05:00.000Z")));
+    EXPECT_TRUE(chosen->text().contains(format.fmtTime(state::Instant(*dialog->values().picked))));
+    // 24:30 is half past midnight of the next day, and the line says so.
     dialog->useCustomTime(QStringLiteral("24:30"));
     EXPECT_FALSE(dialog->error().has_value());
     EXPECT_EQ(api::encDateTime(*dialog->values().picked),
               QStringLiteral("2026-05-12T21:30:00.000Z"));
+    settle();
+    EXPECT_TRUE(chosen->text().contains(nextDayOf("2026-05-12T21:30:00.000Z")))
+        << chosen->text().toStdString();
+    // Two days on, the line names the date itself.
+    dialog->useCustomTime(QStringLiteral("48:30"));
+    settle();
+    EXPECT_TRUE(
+        chosen->text().contains(format.fmtDateTime(state::Instant(*dialog->values().picked))))
+        << chosen->text().toStdString();
     // A new date clears the start.
     dialog->setDay(QStringLiteral("2026-05-13"));
     EXPECT_FALSE(dialog->values().picked);
@@ -433,6 +458,51 @@ TEST_P(BookingDialogTest, ARefusalNamingAFieldShowsUnderIt)
         dialog->submit();
         settle();
         EXPECT_EQ(harness.sent(QStringLiteral("POST"), QStringLiteral("/bookings")).size(), 2u);
+    }
+}
+
+// The dialog's line stands under the tables card; in a short window a refusal scrolls it into
+// view, or Confirm seems to do nothing.
+TEST_P(BookingDialogTest, ARefusalScrollsTheDialogLineIntoView)
+{
+    const struct
+    {
+        const char *name;
+        bool withStart;
+    } rows[] = {{"no start chosen", false}, {"the service refuses", true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogHarness harness(QString::fromLatin1(GetParam()));
+        harness.routes[QStringLiteral("POST /bookings")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(400, std::nullopt,
+                                    QStringLiteral("Bookings need at least 60 minutes' notice"));
+        };
+        harness.window.resize(1280, 520);
+        settle();
+        BookingDialog *dialog = harness.open(std::nullopt);
+        ASSERT_TRUE(dialog);
+        fillNewBooking(dialog);
+        if (!row.withStart) {
+            dialog->setDay(QStringLiteral("2026-05-13"));
+            settle();
+        }
+        auto *line = dialog->findChild<QLabel *>(QStringLiteral("booking-error"));
+        ASSERT_TRUE(line);
+        QScrollArea *scroll = nullptr;
+        for (QWidget *up = line->parentWidget(); up && !scroll; up = up->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(up);
+        ASSERT_TRUE(scroll);
+        // The fixture only shows something when the body is taller than its room.
+        ASSERT_GT(scroll->widget()->height(), scroll->viewport()->height());
+        scroll->verticalScrollBar()->setValue(0);
+        dialog->submit();
+        settle();
+        ASSERT_TRUE(dialog->error().has_value());
+        ASSERT_FALSE(line->isHidden());
+        const QRect inViewport(line->mapTo(scroll->viewport(), QPoint()), line->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport))
+            << inViewport.y() << " in " << scroll->viewport()->height();
     }
 }
 
