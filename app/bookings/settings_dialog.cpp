@@ -153,8 +153,10 @@ BookingSettingsDialog::BookingSettingsDialog(platform::ProviderContainer &contai
         frame.cancel->setObjectName(QStringLiteral("settings-cancel"));
     m_body = frame.column;
     QPointer<BookingSettingsDialog> self(this);
+    // Leaving asks only while the form differs from the settings it was seeded with: a switch
+    // flipped and flipped back loses nothing.
     pages::guardLeavingWhile(
-        route, this, [self] { return self && self->dirty(); }, t);
+        route, this, [self] { return self && self->m_draft->dirty(); }, t);
     apply();
 }
 

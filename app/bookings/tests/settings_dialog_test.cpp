@@ -173,6 +173,14 @@ TEST_P(BookingSettingsDialogTest, TheSwitchesShowTheValueTheySave)
             EXPECT_EQ(toggle()->value(), expected);
         }
     }
+    // Flipped and flipped back, nothing differs from the saved settings: cancel leaves without
+    // asking to discard.
+    auto *cancel
+        = harness.dialog->findChild<kit::DashPressable *>(QStringLiteral("settings-cancel"));
+    ASSERT_TRUE(cancel);
+    cancel->activate();
+    settle();
+    EXPECT_FALSE(harness.window.findChild<QWidget *>(QStringLiteral("booking-settings-dialog")));
 }
 
 // An hour the service cannot read was refused with its own English words ("hours.open /
