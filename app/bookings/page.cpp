@@ -25,6 +25,7 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
+#include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
@@ -113,6 +114,20 @@ private:
     QWidget *m_second;
 };
 
+// The page's column inside its scroll, padded as the kit's pages are for the window's width.
+class PaddedPage : public QWidget
+{
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const kit::DashPagePadding padding
+            = kit::dashPagePadding(window()->width(), kit::DashEmbeddedPages::of(this));
+        if (layout())
+            layout()->setContentsMargins(padding.side, padding.top, padding.side, padding.bottom);
+    }
+};
+
 } // namespace
 
 BookingsPage::BookingsPage(platform::ProviderContainer &container,
@@ -131,20 +146,26 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     m_now = clockNow(container);
     m_date = m_linkedDate.value_or(today());
 
+    // One scroll for the whole page, header included, with its bar at the window's edge and the
+    // page's padding inside it, as the other list pages.
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
-    outer->setSpacing(16);
-    outer->addWidget(buildHeader(t));
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("bookings-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *page = new PaddedPage;
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setSpacing(16);
+    pageLayout->addWidget(buildHeader(t));
 
     m_gate = selling::branchRequiredState(t, QStringLiteral("bookings.pickBranch"),
                                           QStringLiteral("calendar-clock"));
-    outer->addWidget(m_gate, 1);
+    pageLayout->addWidget(m_gate, 1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_content = scroll;
     auto *holder = new QWidget;
+    m_content = holder;
+    pageLayout->addWidget(holder, 1);
     auto *layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
@@ -189,7 +210,7 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     layout->addStretch(0);
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_timeline,
             [timeline = m_timeline] { timeline->update(); });
-    scroll->setWidget(holder);
+    scroll->setWidget(page);
     outer->addWidget(scroll, 1);
 
     m_refresh = new QTimer(this);

@@ -19,6 +19,7 @@
 #include "state/i18n/providers.h"
 
 #include <QMainWindow>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,35 @@ TEST_P(BookingsPageTest, NarrowPagesKeepFiltersAndViewSwitchWhole)
             EXPECT_LT(std::abs(top(view) - top(date)), date->height());
             EXPECT_LT(std::abs(top(create) - top(title)), title->height());
         }
+    }
+}
+
+// The page scrolls as one, header included, with its bar at the page's edge as the other list
+// pages; its own scroll had started under the header with the bar inside the page's margin.
+TEST_P(BookingsPageTest, OneScrollForThePageWithItsBarAtTheEdge)
+{
+    BookingsHarness harness(QString::fromLatin1(GetParam()));
+    harness.open();
+    const auto scrollsAbove = [&](QWidget *widget) {
+        std::vector<QScrollArea *> areas;
+        for (QWidget *up = widget->parentWidget(); up && up != harness.page;
+             up = up->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(up))
+                areas.push_back(area);
+        return areas;
+    };
+    for (const int width : {700, 1280}) {
+        SCOPED_TRACE(width);
+        harness.window.resize(width, 800);
+        settle();
+        auto *title = harness.window.findChild<QWidget *>(QStringLiteral("bookings-title"));
+        auto *date = harness.window.findChild<QWidget *>(QStringLiteral("bookings-date"));
+        ASSERT_TRUE(title && date);
+        const std::vector<QScrollArea *> titleScrolls = scrollsAbove(title);
+        ASSERT_EQ(titleScrolls.size(), 1u);
+        EXPECT_EQ(scrollsAbove(date), titleScrolls);
+        EXPECT_TRUE(titleScrolls.front()->isAncestorOf(harness.page->table()));
+        EXPECT_EQ(titleScrolls.front()->geometry(), harness.page->rect());
     }
 }
 
