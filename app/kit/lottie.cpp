@@ -1,6 +1,7 @@
 #include "kit/lottie.h"
 
 #include "design/tokens/motion.h"
+#include "platform/opened_library.h"
 
 #include <QCryptographicHash>
 #include <QPainter>
@@ -8,11 +9,8 @@
 
 #include <rlottie_capi.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 namespace velto::kit {
 
@@ -36,21 +34,14 @@ struct LottieApi
 const LottieApi *lottieApi()
 {
     static const LottieApi *const api = []() -> const LottieApi * {
-        void *library = dlopen(VELTO_RLOTTIE_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return nullptr;
+        platform::OpenedLibrary library(VELTO_RLOTTIE_SONAME);
         static LottieApi loaded;
-        const auto find = [library](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                dlsym(library, name));
-            return function != nullptr;
-        };
-        const bool complete = find(loaded.fromData, "lottie_animation_from_data")
-                              && find(loaded.destroy, "lottie_animation_destroy")
-                              && find(loaded.totalFrame, "lottie_animation_get_totalframe")
-                              && find(loaded.frameRate, "lottie_animation_get_framerate")
-                              && find(loaded.render, "lottie_animation_render");
-        return complete ? &loaded : nullptr;
+        library.find(loaded.fromData, "lottie_animation_from_data");
+        library.find(loaded.destroy, "lottie_animation_destroy");
+        library.find(loaded.totalFrame, "lottie_animation_get_totalframe");
+        library.find(loaded.frameRate, "lottie_animation_get_framerate");
+        library.find(loaded.render, "lottie_animation_render");
+        return library.complete() ? &loaded : nullptr;
     }();
     return api;
 }

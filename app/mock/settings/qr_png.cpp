@@ -1,14 +1,13 @@
 #include "mock/settings/qr_png.h"
 
-#include <qrencode.h>
+#include "platform/opened_library.h"
 
-#include <dlfcn.h>
+#include <qrencode.h>
 
 #include <array>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 
 namespace velto::mock::settings {
 
@@ -66,23 +65,21 @@ struct QrEncodeApi
 {
     decltype(&QRcode_encodeData) encodeData = nullptr;
     decltype(&QRcode_free) free = nullptr;
+    std::string error;
 };
 
 const QrEncodeApi &qrEncodeApi()
 {
     static const QrEncodeApi api = [] {
         QrEncodeApi loaded;
-        void *library = dlopen(VELTO_QRENCODE_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (library) {
-            loaded.encodeData = reinterpret_cast<decltype(loaded.encodeData)>(
-                dlsym(library, "QRcode_encodeData"));
-            loaded.free = reinterpret_cast<decltype(loaded.free)>(dlsym(library, "QRcode_free"));
-        }
+        platform::OpenedLibrary library(VELTO_QRENCODE_SONAME);
+        library.find(loaded.encodeData, "QRcode_encodeData");
+        library.find(loaded.free, "QRcode_free");
+        loaded.error = library.error(QStringLiteral("The QR encoder")).toStdString();
         return loaded;
     }();
     if (!api.encodeData || !api.free)
-        throw std::runtime_error(std::string("the QR encoder ") + VELTO_QRENCODE_SONAME
-                                 + " could not be loaded");
+        throw std::runtime_error(api.error);
     return api;
 }
 

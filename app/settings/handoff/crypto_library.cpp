@@ -1,9 +1,8 @@
 #include "settings/handoff/crypto_library.h"
 
-#include <dlfcn.h>
+#include "platform/opened_library.h"
 
 #include <stdexcept>
-#include <type_traits>
 
 namespace velto::settings::handoff {
 
@@ -20,35 +19,20 @@ const Opened &opened()
 {
     static const Opened result = [] {
         Opened made;
-        void *library = dlopen(VELTO_CRYPTO_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            made.error
-                = QStringLiteral("The cryptography library %1 could not be loaded: %2")
-                      .arg(QLatin1String(VELTO_CRYPTO_SONAME), QString::fromLocal8Bit(dlerror()));
-            return made;
-        }
-        QString missing;
-        const auto find = [library, &missing](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                dlsym(library, name));
-            if (!function && missing.isEmpty())
-                missing = QLatin1String(name);
-        };
+        platform::OpenedLibrary library(VELTO_CRYPTO_SONAME);
         CryptoApi &api = made.api;
-        find(api.randBytes, "RAND_bytes");
-        find(api.cipherNew, "EVP_CIPHER_CTX_new");
-        find(api.cipherFree, "EVP_CIPHER_CTX_free");
-        find(api.encryptInit, "EVP_EncryptInit_ex");
-        find(api.setPadding, "EVP_CIPHER_CTX_set_padding");
-        find(api.encryptUpdate, "EVP_EncryptUpdate");
-        find(api.aes256Ecb, "EVP_aes_256_ecb");
-        find(api.sha1, "EVP_sha1");
-        find(api.pbkdf2HmacSha1, "PKCS5_PBKDF2_HMAC_SHA1");
-        find(api.hmac, "HMAC");
-        made.complete = missing.isEmpty();
-        if (!made.complete)
-            made.error = QStringLiteral("The cryptography library %1 does not export %2")
-                             .arg(QLatin1String(VELTO_CRYPTO_SONAME), missing);
+        library.find(api.randBytes, "RAND_bytes");
+        library.find(api.cipherNew, "EVP_CIPHER_CTX_new");
+        library.find(api.cipherFree, "EVP_CIPHER_CTX_free");
+        library.find(api.encryptInit, "EVP_EncryptInit_ex");
+        library.find(api.setPadding, "EVP_CIPHER_CTX_set_padding");
+        library.find(api.encryptUpdate, "EVP_EncryptUpdate");
+        library.find(api.aes256Ecb, "EVP_aes_256_ecb");
+        library.find(api.sha1, "EVP_sha1");
+        library.find(api.pbkdf2HmacSha1, "PKCS5_PBKDF2_HMAC_SHA1");
+        library.find(api.hmac, "HMAC");
+        made.complete = library.complete();
+        made.error = library.error(QStringLiteral("The cryptography library"));
         return made;
     }();
     return result;
