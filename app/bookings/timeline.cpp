@@ -15,6 +15,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QStaticText>
 #include <QToolTip>
@@ -31,22 +32,33 @@ constexpr double kTimelineIconSize = 12;
 constexpr double kTimelineIconGap = 4;
 constexpr double kCaptionRoom = 1;
 
-// Whole pixels blended over: by our rasteriser into a raster image (a thousand one-pixel spans
-// of QPainter's fill cost more than the rest of the frame), else by QPainter.
-void fillPixels(QPainter &painter, const std::optional<platform::charts::RasterTarget> &raster,
-                const QRect &rect, const QColor &color)
+// The card's radius, on the inner edge of its one-pixel border.
+constexpr double kInsideRadius = design::VeltoRadius::card - 0.5;
+
+// A corner's clip while it lives; none for what stays clear of the corners.
+class CornerClip
 {
-    if (!raster) {
-        painter.fillRect(rect, color);
-        return;
+public:
+    CornerClip(QPainter &painter, const QPainterPath *path)
+        : m_painter(path ? &painter : nullptr)
+    {
+        if (m_painter) {
+            m_painter->save();
+            m_painter->setClipPath(*path, Qt::IntersectClip);
+        }
     }
-    const QPointF from = raster->map(QPointF(rect.topLeft()));
-    const QPointF to = raster->map(QPointF(rect.x() + rect.width(), rect.y() + rect.height()));
-    platform::charts::rasterFillRect(*raster->image,
-                                     QRect(QPoint(qRound(from.x()), qRound(from.y())),
-                                           QPoint(qRound(to.x()) - 1, qRound(to.y()) - 1)),
-                                     color, raster->clip);
-}
+    ~CornerClip()
+    {
+        if (m_painter)
+            m_painter->restore();
+    }
+    CornerClip(const CornerClip &) = delete;
+    CornerClip &operator=(const CornerClip &) = delete;
+    [[nodiscard]] bool active() const { return m_painter != nullptr; }
+
+private:
+    QPainter *m_painter;
+};
 
 } // namespace
 
@@ -89,7 +101,7 @@ int timelineContentWidth(int available, std::size_t ticks)
 BookingsTimeline::BookingsTimeline(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("bookings-timeline"));
+    setObjectName(QStringLiteral("bookings-timeline-lanes"));
     setMouseTracking(true);
 }
 
@@ -149,6 +161,46 @@ void BookingsTimeline::drawCaption(QPainter &painter, const TimelineCaption &tex
     painter.drawImage(QPointF(std::round((at.x() - kCaptionRoom) * ratio) / ratio,
                               std::round((at.y() - kCaptionRoom) * ratio) / ratio),
                       text.image);
+}
+
+// Into a raster image (a thousand one-pixel spans of QPainter's fill cost more than the rest of
+// the frame) by our rasteriser; what reaches into a corner by QPainter, under the corner's clip.
+void BookingsTimeline::fillPixels(QPainter &painter,
+                                  const std::optional<platform::charts::RasterTarget> &raster,
+                                  const QRect &rect, const QColor &color) const
+{
+    const CornerClip corner(painter, cornerPath(rect));
+    if (!raster || corner.active()) {
+        painter.fillRect(rect, color);
+        return;
+    }
+    const QPointF from = raster->map(QPointF(rect.topLeft()));
+    const QPointF to = raster->map(QPointF(rect.x() + rect.width(), rect.y() + rect.height()));
+    platform::charts::rasterFillRect(*raster->image,
+                                     QRect(QPoint(qRound(from.x()), qRound(from.y())),
+                                           QPoint(qRound(to.x()) - 1, qRound(to.y()) - 1)),
+                                     color, raster->clip);
+}
+
+const QPainterPath *BookingsTimeline::cornerPath(const QRectF &rect) const
+{
+    if (m_inside.isEmpty())
+        return nullptr;
+    const QRectF shown = rect & m_inside;
+    if (shown.isEmpty())
+        return nullptr;
+    const double reach = kInsideRadius + 1;
+    const bool side
+        = shown.left() < m_inside.left() + reach || shown.right() > m_inside.right() - reach;
+    const bool end
+        = shown.top() < m_inside.top() + reach || shown.bottom() > m_inside.bottom() - reach;
+    return side && end ? &m_insidePath : nullptr;
+}
+
+void BookingsTimeline::setFrame(QWidget *frame)
+{
+    m_frame = frame;
+    update();
 }
 
 void BookingsTimeline::setSpec(Spec spec)
@@ -251,8 +303,26 @@ void BookingsTimeline::paintEvent(QPaintEvent *)
     const QRect labels
         = rtl ? QRect(width() - kTimelineLabelWidth, 0, kTimelineLabelWidth, height())
               : QRect(0, 0, kTimelineLabelWidth, height());
-    const std::optional<platform::charts::RasterTarget> raster
+    std::optional<platform::charts::RasterTarget> raster
         = platform::charts::rasterEngineTarget(painter);
+    // In a card, nothing covers its border: a rectangle's clip for all, and the rounded one only
+    // for what reaches into a corner (a path's clip costs QPainter far more).
+    m_inside = {};
+    m_insidePath = {};
+    if (m_frame) {
+        const QRect inside
+            = QRect(mapFrom(m_frame, QPoint(0, 0)), m_frame->size()).adjusted(1, 1, -1, -1);
+        m_inside = QRectF(inside);
+        m_insidePath.addRoundedRect(m_inside, kInsideRadius, kInsideRadius);
+        if (raster) {
+            const QPointF from = raster->map(QPointF(inside.topLeft()));
+            const QPointF to
+                = raster->map(QPointF(inside.x() + inside.width(), inside.y() + inside.height()));
+            raster->clip &= QRect(QPoint(qRound(from.x()), qRound(from.y())),
+                                  QPoint(qRound(to.x()) - 1, qRound(to.y()) - 1));
+        }
+        painter.setClipRect(inside, Qt::IntersectClip);
+    }
 
     const int stickyTop = headerTop();
     if (stickyTop == 0)
@@ -283,15 +353,17 @@ void BookingsTimeline::paintEvent(QPaintEvent *)
         const TimelineCaption &text = caption(m_spec.lanes[std::size_t(lane)].label, label.width(),
                                               laneLook, laneFont, colors.text, ratio);
         const QSizeF size = text.size;
-        drawCaption(painter, text,
-                    QPointF(rtl ? label.right() - size.width() : label.left(),
-                            top + (kTimelineLaneHeight - size.height()) / 2));
+        const QPointF at(rtl ? label.right() - size.width() : label.left(),
+                         top + (kTimelineLaneHeight - size.height()) / 2);
+        const CornerClip corner(painter, cornerPath(QRectF(at, size)));
+        drawCaption(painter, text, at);
     }
     paintBlocks(painter, raster, colors);
-    // Scrolled under the page's top, the header covers the lanes it passes over.
+    // Scrolled under the page's top, the header covers the lanes it passes over with the card's
+    // own fill.
     if (stickyTop > 0) {
         fillPixels(painter, raster, QRect(0, stickyTop, width(), kTimelineHeaderHeight),
-                   colors.canvas);
+                   colors.surface);
         paintHeader(painter, raster, colors, stickyTop);
     }
 }
@@ -308,18 +380,22 @@ void BookingsTimeline::paintHeader(QPainter &painter,
     painter.setFont(design::DashType::small().font());
     painter.setPen(colors.textMuted);
     const QRect headerLabel(labelX + 8, top, kTimelineLabelWidth - 16, kTimelineHeaderHeight);
-    platform::charts::drawChartText(painter, headerLabel,
-                                    int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
-                                    m_spec.tableHeader);
+    {
+        const CornerClip corner(painter, cornerPath(headerLabel));
+        platform::charts::drawChartText(
+            painter, headerLabel, int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
+            m_spec.tableHeader);
+    }
     painter.setFont(design::DashType::mono().withSize(11).font());
     const QFontMetrics tickMetrics(painter.font());
     for (const HourTick &tick : m_spec.ticks) {
         const QString text
             = m_spec.hourLabel ? m_spec.hourLabel(tick.hour) : QString::number(tick.hour);
         const int textWidth = tickMetrics.horizontalAdvance(text);
-        platform::charts::drawChartText(
-            painter, QPointF(timeX(tick.left) - textWidth / 2.0, top + 6 + tickMetrics.ascent()),
-            text);
+        const double x = timeX(tick.left) - textWidth / 2.0;
+        const CornerClip corner(painter,
+                                cornerPath(QRectF(x, top + 6, textWidth, tickMetrics.height())));
+        platform::charts::drawChartText(painter, QPointF(x, top + 6 + tickMetrics.ascent()), text);
     }
 }
 
@@ -370,7 +446,8 @@ void BookingsTimeline::paintBlocks(QPainter &painter,
             mark = &heldIcon;
         }
         const QRectF outline = block.rect.adjusted(0.5, 0.5, -0.5, -0.5);
-        if (raster) {
+        const CornerClip corner(painter, cornerPath(block.rect));
+        if (raster && !corner.active()) {
             platform::charts::rasterRoundedRect(
                 *raster->image,
                 QRectF(raster->map(outline.topLeft()), raster->map(outline.bottomRight())),
@@ -441,10 +518,12 @@ TimelineView::TimelineView(QWidget *parent)
     : QWidget(parent)
     , m_timeline(new BookingsTimeline)
     , m_scroller(new TimelineScroller(m_timeline))
+    , m_frame(new kit::DashCard(m_scroller, this, 0))
 {
+    m_frame->setObjectName(QStringLiteral("bookings-timeline"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_scroller);
+    column->addWidget(m_frame);
 }
 
 void TimelineView::replaceState(QWidget *state, const QString &shown)
@@ -456,7 +535,7 @@ void TimelineView::replaceState(QWidget *state, const QString &shown)
     }
     m_state = state;
     m_stateShown = shown;
-    m_scroller->setVisible(!state);
+    m_frame->setVisible(!state);
     if (state) {
         layout()->addWidget(state);
         state->show();
@@ -520,6 +599,32 @@ TimelineScroller::TimelineScroller(BookingsTimeline *timeline, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setWidget(timeline);
+    // The card's fill shows through: the scroll and the timeline paint no background of their
+    // own (setWidget turns the timeline's on).
+    viewport()->setAutoFillBackground(false);
+    timeline->setAutoFillBackground(false);
+    timeline->setFrame(this);
+    // The bar is laid out by the scroll area, in a holder of its own.
+    horizontalScrollBar()->installEventFilter(this);
+    if (QWidget *holder = horizontalScrollBar()->parentWidget(); holder && holder != this)
+        holder->installEventFilter(this);
+}
+
+bool TimelineScroller::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move
+        || event->type() == QEvent::Show)
+        fitBarToCorners();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void TimelineScroller::fitBarToCorners()
+{
+    QScrollBar *bar = horizontalScrollBar();
+    QPainterPath inside;
+    inside.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kInsideRadius, kInsideRadius);
+    const QRegion shape(inside.toFillPolygon().toPolygon());
+    bar->setMask(shape.translated(-bar->mapTo(this, QPoint(0, 0))));
 }
 
 int TimelineScroller::fittingHeight() const
@@ -559,6 +664,7 @@ void TimelineScroller::refit()
 void TimelineScroller::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
+    fitBarToCorners();
     // Narrower than the content, the sideways bar takes room under it.
     refit();
 }

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QString>
@@ -24,6 +25,10 @@
 #include <vector>
 
 class QPainter;
+
+namespace velto::kit {
+class DashCard;
+}
 
 namespace velto::bookings {
 
@@ -81,6 +86,9 @@ public:
 
     explicit BookingsTimeline(QWidget *parent = nullptr);
     void setSpec(Spec spec);
+    // The card the timeline is shown in, flush: what is drawn stops inside its border and rounded
+    // corners.
+    void setFrame(QWidget *frame);
     // Where the hour header is drawn: at the top, or where the top of the timeline's visible part
     // is while the page has scrolled the timeline's top away, so the hours stay in view.
     [[nodiscard]] int headerTop() const;
@@ -102,6 +110,11 @@ private:
     // What a caption's image depends on beside its text and width.
     [[nodiscard]] QString captionLook(const QFont &font, const QColor &ink, qreal ratio) const;
     void drawCaption(QPainter &painter, const TimelineCaption &text, const QPointF &at) const;
+    // Whole pixels blended over: by our rasteriser when it draws here, else by QPainter.
+    void fillPixels(QPainter &painter, const std::optional<platform::charts::RasterTarget> &raster,
+                    const QRect &rect, const QColor &color) const;
+    // The frame's rounded inside when `rect` reaches into one of its corners, else null.
+    [[nodiscard]] const QPainterPath *cornerPath(const QRectF &rect) const;
     [[nodiscard]] const TimelineBlock *blockAt(const QPointF &point) const;
     void paintHeader(QPainter &painter, const std::optional<platform::charts::RasterTarget> &raster,
                      const design::VeltoColors &colors, int top);
@@ -111,6 +124,10 @@ private:
     const QImage &icon(const QString &name, const QColor &color, qreal ratio);
 
     Spec m_spec;
+    QPointer<QWidget> m_frame;
+    // Inside the frame's border, in the timeline's pixels, as of the paint running.
+    QRectF m_inside;
+    QPainterPath m_insidePath;
     QHash<QString, TimelineCaption> m_captions;
     QHash<QString, TimelineCaption> m_shownCaptions;
     QHash<QString, QImage> m_icons;
@@ -130,8 +147,8 @@ timelineShows(const platform::AsyncValue<QList<api::FloorTable>> &tables,
 
 class TimelineScroller;
 
-// The timeline in its scroll, or in its place the kit's loading, error or empty state, as the
-// list's table shows its own.
+// The timeline in its scroll inside the kit's card, or in its place the kit's loading, error or
+// empty state, as the list's table shows its own.
 class TimelineView : public QWidget
 {
 public:
@@ -139,6 +156,7 @@ public:
 
     [[nodiscard]] BookingsTimeline *timeline() const { return m_timeline; }
     [[nodiscard]] TimelineScroller *scroller() const { return m_scroller; }
+    [[nodiscard]] kit::DashCard *frame() const { return m_frame; }
     // The state shown in the timeline's place, or null while the lanes show.
     [[nodiscard]] QWidget *state() const { return m_state; }
 
@@ -153,6 +171,7 @@ private:
 
     BookingsTimeline *m_timeline;
     TimelineScroller *m_scroller;
+    kit::DashCard *m_frame;
     QPointer<QWidget> m_state;
     // What the state shows, so that an unchanged one stays (with its focus).
     QString m_stateShown;
@@ -161,6 +180,8 @@ private:
 
 // The timeline in a scroll of its own height that moves only sideways: up and down the wheel
 // scrolls the page around it, which keeps the hour header in view (BookingsTimeline::headerTop).
+// It sits flush in a card: what it shows, its sideways bar included, stops inside the card's
+// border and rounded corners.
 class TimelineScroller : public QScrollArea
 {
 public:
@@ -172,10 +193,13 @@ public:
 protected:
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     [[nodiscard]] int fittingHeight() const;
     void refit();
+    // The sideways bar runs the whole width: its ends are cut to the card's corners.
+    void fitBarToCorners();
 
     BookingsTimeline *m_timeline;
     int m_height = -1;

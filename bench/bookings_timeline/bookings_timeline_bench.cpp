@@ -1,8 +1,8 @@
 // The bookings timeline of one day: 60 active tables and 300 bookings of the noon-to-midnight
 // window, each on one table. Timed per frame: the lanes and the blocks' places laid out and the
-// whole timeline painted into an image. The baseline draws the same blocks (rounded, bordered,
-// filled in their looks' colours) with our own rasteriser into an image of the same size. Target:
-// at most 2× the baseline.
+// whole timeline painted into an image, bare and in its card. The baseline draws the same blocks
+// (rounded, bordered, filled in their looks' colours) with our own rasteriser into an image of the
+// same size. Target: at most 2× the baseline.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -13,6 +13,7 @@
 
 #include "design/theme.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 
@@ -152,6 +153,36 @@ void BM_TimelineFrame(benchmark::State &state)
                 median, g_baseline, g_baseline > 0 ? median / g_baseline : 0.0);
 }
 BENCHMARK(BM_TimelineFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The same in the page's frame: the kit's card, the sideways scroll, and the drawing kept inside
+// the card's border and corners.
+void BM_TimelineInItsCard(benchmark::State &state)
+{
+    const QList<api::FloorTable> active = tables();
+    const QList<api::BookingView> bookings = bookingsOfTheDay();
+    TimelineView view;
+    view.timeline()->setSpec(specFor(active, bookings));
+    view.resize(1400, view.sizeHint().height());
+    view.show();
+    QCoreApplication::processEvents();
+    QImage frame(view.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        view.timeline()->setSpec(specFor(active, bookings));
+        frame.fill(Qt::white);
+        view.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+    const double median = medianOf(frames);
+    state.counters["median_ms"] = median;
+    std::printf("bookings_timeline in its card, layout and paint: median %.2f ms (baseline %.2f, "
+                "%.2fx)\n",
+                median, g_baseline, g_baseline > 0 ? median / g_baseline : 0.0);
+}
+BENCHMARK(BM_TimelineInItsCard)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

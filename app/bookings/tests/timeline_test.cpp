@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -173,6 +174,93 @@ TEST(BookingsTimelineScroll, TheWheelMovesThePageAndTheHoursStayInView)
     page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
     QApplication::processEvents();
     EXPECT_LE(timeline->headerTop(), lanes - kTimelineHeaderHeight - kTimelineLaneHeight);
+}
+
+// The timeline sits flush in the kit's card: the header's tint, the hour lines, the last lane and
+// the sideways bar leave the card's border and rounded corners as a bare card draws them, in both
+// directions, at a width that fits the content and at one that scrolls, scrolled or not.
+TEST(BookingsTimelineFrame, TheCardsBorderAndCornersStayWhole)
+{
+    struct Case
+    {
+        const char *name;
+        int width;
+        Qt::LayoutDirection direction;
+        bool sideways;
+        bool scrolled = false;
+    };
+    const Case cases[] = {
+        {"wide", 1200, Qt::LeftToRight, false},
+        {"narrow", 700, Qt::LeftToRight, true},
+        {"narrow, scrolled to the end", 700, Qt::LeftToRight, true, true},
+        {"wide, right to left", 1200, Qt::RightToLeft, false},
+        {"narrow, right to left", 700, Qt::RightToLeft, true},
+        {"narrow, right to left, scrolled to the end", 700, Qt::RightToLeft, true, true},
+    };
+    // A backdrop no theme colour matches, so that a corner covered by the timeline shows.
+    const auto backdrop = [](QWidget &window, Qt::LayoutDirection direction) {
+        window.setLayoutDirection(direction);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, QColor(255, 0, 255));
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        backdrop(window, c.direction);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *view = new TimelineView;
+        column->addWidget(view);
+        column->addStretch(1);
+        BookingsTimeline::Spec spec;
+        spec.window = DayWindow{720, 1440};
+        spec.ticks = hourTicks(spec.window);
+        for (int i = 0; i < 3; ++i)
+            spec.lanes.push_back({QString::number(i), QStringLiteral("T%1").arg(i), {}});
+        view->timeline()->setSpec(std::move(spec));
+        window.resize(c.width, 400);
+        window.show();
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        kit::DashCard *frame = view->frame();
+        ASSERT_EQ(frame->objectName(), QStringLiteral("bookings-timeline"));
+        QScrollBar *bar = view->scroller()->horizontalScrollBar();
+        EXPECT_EQ(bar->maximum() > 0, c.sideways);
+        if (c.scrolled) {
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+        }
+
+        QWidget bare;
+        backdrop(bare, c.direction);
+        auto *card = new kit::DashCard(nullptr, &bare, 0);
+        card->setGeometry(frame->geometry());
+        bare.resize(window.size());
+        bare.show();
+        QApplication::processEvents();
+
+        const QImage shown = window.grab().toImage();
+        const QImage expected = bare.grab().toImage();
+        const QRect box = frame->geometry();
+        QList<QPoint> edge;
+        for (int x = box.left(); x <= box.right(); ++x)
+            edge << QPoint(x, box.top()) << QPoint(x, box.bottom());
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            edge << QPoint(box.left(), y) << QPoint(box.right(), y);
+        // Into each corner, the backdrop outside the curve.
+        for (int in = 1; in < 4; ++in)
+            edge << box.topLeft() + QPoint(in, in) << box.topRight() + QPoint(-in, in)
+                 << box.bottomLeft() + QPoint(in, -in) << box.bottomRight() + QPoint(-in, -in);
+        int differing = 0;
+        for (const QPoint &point : edge)
+            differing += shown.pixel(point) != expected.pixel(point);
+        EXPECT_EQ(differing, 0);
+        // The timeline did draw: its header is tinted where the bare card is not.
+        const QPoint header = box.topLeft() + QPoint(box.width() / 2, kTimelineHeaderHeight / 2);
+        EXPECT_NE(shown.pixel(header), expected.pixel(header));
+    }
 }
 
 // Which of the timeline's places shows, by the first rule that applies.
