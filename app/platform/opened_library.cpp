@@ -10,8 +10,8 @@ OpenedLibrary::OpenedLibrary(const char *soname)
 {
     if (m_handle == nullptr) {
         const char *reason = dlerror();
-        m_openError = reason != nullptr ? QString::fromLocal8Bit(reason)
-                                        : QStringLiteral("unknown reason");
+        m_openError
+            = reason != nullptr ? QString::fromLocal8Bit(reason) : QStringLiteral("unknown reason");
     }
 }
 
