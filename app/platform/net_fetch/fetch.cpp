@@ -1,10 +1,10 @@
 #include "platform/net_fetch/fetch.h"
 
+#include "platform/own_module.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QMetaObject>
 #include <QThreadPool>
 #include <QtDebug>
@@ -154,29 +154,10 @@ Fetcher *fetcher(QString *error)
     if (loaded)
         return loaded;
     QString reason;
-    if (!QCoreApplication::instance()) {
-        reason = QStringLiteral("The network module needs a running application");
-    } else {
-        // Only the program's own folder: a search path could load someone else's library.
-        const QString path
-            = QDir(QCoreApplication::applicationDirPath()).filePath(moduleFileName());
-        QLibrary library(path);
-        if (!library.load()) {
-            reason = QStringLiteral("The network module %1 could not be loaded: %2")
-                         .arg(path, library.errorString());
-        } else if (auto create
-                   = reinterpret_cast<FetchFactory>(library.resolve(kFetchFactorySymbol));
-                   !create) {
-            reason = QStringLiteral("The network module %1 does not export %2")
-                         .arg(path, QLatin1String(kFetchFactorySymbol));
-        } else if (Fetcher *made = create(kFetchInterfaceVersion); !made) {
-            reason
-                = QStringLiteral("The network module %1 was built for another version").arg(path);
-        } else {
-            loaded = made;
-            return loaded;
-        }
-    }
+    loaded = loadOwnModule<Fetcher>(QStringLiteral("The network module"), moduleFileName(),
+                                    kFetchFactorySymbol, kFetchInterfaceVersion, reason);
+    if (loaded)
+        return loaded;
     qWarning().noquote() << reason;
     if (error)
         *error = reason;

@@ -1,9 +1,8 @@
 #include "platform/svg_print/svg_print.h"
 
-#include <QCoreApplication>
+#include "platform/own_module.h"
+
 #include <QDebug>
-#include <QDir>
-#include <QLibrary>
 
 namespace velto::platform::svg_print {
 
@@ -18,31 +17,11 @@ struct Loaded
 Loaded load()
 {
     Loaded loaded;
-    if (!QCoreApplication::instance()) {
-        loaded.error
-            = QStringLiteral("The drawing and printing module needs a running application");
-        return loaded;
-    }
-    // Only the program's own folder: a search path could load someone else's library.
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(moduleFileName());
-    QLibrary library(path);
-    if (!library.load()) {
-        loaded.error = QStringLiteral("The drawing and printing module %1 could not be loaded: %2")
-                           .arg(path, library.errorString());
-    } else if (auto create
-               = reinterpret_cast<SvgPrintFactory>(library.resolve(kSvgPrintFactorySymbol));
-               !create) {
-        loaded.error = QStringLiteral("The drawing and printing module %1 does not export %2")
-                           .arg(path, QLatin1String(kSvgPrintFactorySymbol));
-    } else if (SvgPrint *made = create(kSvgPrintInterfaceVersion); !made) {
-        loaded.error = QStringLiteral("The drawing and printing module %1 was built for another "
-                                      "version")
-                           .arg(path);
-    } else {
-        loaded.module = made;
-        return loaded;
-    }
-    qWarning().noquote() << loaded.error;
+    loaded.module = loadOwnModule<SvgPrint>(QStringLiteral("The drawing and printing module"),
+                                            moduleFileName(), kSvgPrintFactorySymbol,
+                                            kSvgPrintInterfaceVersion, loaded.error);
+    if (!loaded.module)
+        qWarning().noquote() << loaded.error;
     return loaded;
 }
 
