@@ -97,9 +97,7 @@ DealDialog::DealDialog(platform::ProviderContainer &container, QString orgId, bo
     , m_deal(std::move(deal))
     , m_seed(recordFingerprint(m_deal))
     , m_form(std::make_unique<state::FormDraft>(dealForm(), container.read(state::tProvider)))
-    , m_draft(m_deal ? DealDraft::fromWire(*m_deal) : DealDraft::empty())
-    , m_base(m_draft)
-    , m_initialBranches(m_draft.branches)
+    , m_initialBranches(m_deal ? branchStatesOf(m_deal->branchOverrides) : BranchStates())
     , m_toast(std::move(toast))
     , m_route(route)
 {
@@ -115,6 +113,11 @@ DealDialog::~DealDialog() = default;
 bool DealDialog::saving() const
 {
     return m_form->submitting();
+}
+
+bool DealDialog::showingErrors() const
+{
+    return m_form->tried();
 }
 
 std::optional<QString> DealDialog::dealId() const
@@ -158,13 +161,10 @@ void DealDialog::build()
     column->addWidget(m_rule);
 
     column->addWidget(sectionTitle(t(QStringLiteral("deals.fields.pool"))));
-    m_pool = new PoolEditor(QStringLiteral("deal-pool"), m_container);
-    m_pool->setOnChanged([this](const QList<PoolEntryDraft> &entries) {
-        edit([&entries](DealDraft &d) { d.pool = entries; });
-    });
-    column->addWidget(m_pool);
-    m_poolEmpty = offersErrorText(this);
-    column->addWidget(m_poolEmpty);
+    m_pool
+        = new PoolEditor(QStringLiteral("deal-pool"), m_container, *m_form, QStringLiteral("pool"));
+    m_view->setEditor(QStringLiteral("pool"), m_pool->formEditor(), m_pool->entryFocus());
+    column->addWidget(m_view->takeField(QStringLiteral("pool")));
     column->addWidget(hintLine(t(QStringLiteral("deals.pool.hint"))));
 
     buildReward(column);
@@ -254,13 +254,11 @@ void DealDialog::buildReward(QVBoxLayout *column)
     reward->setContentsMargins(0, 0, 0, 0);
     m_reward = new kit::DashCard(rewardInner, nullptr, 12);
     reward->addWidget(m_view->takeField(QStringLiteral("use-reward")));
-    m_rewardPool = new PoolEditor(QStringLiteral("deal-reward"), m_container);
-    m_rewardPool->setOnChanged([this](const QList<PoolEntryDraft> &entries) {
-        edit([&entries](DealDraft &d) { d.rewardPool = entries; });
-    });
-    reward->addWidget(m_rewardPool);
-    m_rewardEmpty = offersErrorText(this);
-    reward->addWidget(m_rewardEmpty);
+    m_rewardPool = new PoolEditor(QStringLiteral("deal-reward"), m_container, *m_form,
+                                  QStringLiteral("reward"));
+    m_view->setEditor(QStringLiteral("reward"), m_rewardPool->formEditor(),
+                      m_rewardPool->entryFocus());
+    reward->addWidget(m_view->takeField(QStringLiteral("reward")));
     column->addWidget(m_reward);
 }
 
@@ -277,13 +275,15 @@ void DealDialog::buildBranches(QVBoxLayout *column)
     m_branchRows = new QVBoxLayout(rowsInner);
     m_branchRows->setContentsMargins(0, 0, 0, 0);
     branchColumn->addWidget(new kit::DashCard(rowsInner, nullptr, 12));
-    column->addWidget(m_branchBox);
-}
-
-void DealDialog::edit(const std::function<void(DealDraft &)> &change)
-{
-    change(m_draft);
-    rebuildNumbers();
+    QPointer<DealDialog> self(this);
+    const auto follow = [self] {
+        if (self)
+            self->rebuildBranches();
+    };
+    m_view->setEditor(QStringLiteral("branches"),
+                      {m_branchBox, [follow](const QVariant &) { follow(); },
+                       [follow](const std::optional<QString> &) { follow(); }});
+    column->addWidget(m_view->takeField(QStringLiteral("branches")));
 }
 
 // The controls that show more than their own text: pools, branches, the kind's fields.
@@ -300,13 +300,31 @@ void DealDialog::rebuildNumbers()
     m_reward->setVisible(!nForPrice);
     m_rewardPool->setVisible(m_form->flag(QStringLiteral("use-reward")));
 
-    const DealErrors errors = m_showErrors ? validateDeal(m_draft, *m_form) : DealErrors();
     const MenuOptions options = m_container.read(menuOptionsProvider);
-    m_pool->show(m_draft.pool, options, errors.pool, m_canEdit);
-    m_rewardPool->show(m_draft.rewardPool, options, errors.rewardPool, m_canEdit);
+    for (PoolEditor *pool : {m_pool, m_rewardPool}) {
+        pool->setOptions(options);
+        pool->setEditable(m_canEdit);
+    }
     m_windows->setBranches(options.branches());
     m_windows->setEditable(m_canEdit);
+    m_branchSignature.clear();
+    rebuildBranches();
+    refresh();
+}
 
+// The branches' switches as the form holds them, one row per branch of the menu's options.
+void DealDialog::rebuildBranches()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const MenuOptions options = m_container.read(menuOptionsProvider);
+    const BranchStates states = branchStatesOf(m_form->value(QStringLiteral("branches")));
+    QStringList parts{t.language()};
+    for (const auto &[id, name] : options.branches())
+        parts << id << name << QString::number(int(branchStateOf(states, id)));
+    const QString signature = parts.join(QChar(0x1f));
+    if (signature == m_branchSignature)
+        return;
+    m_branchSignature = signature;
     while (QLayoutItem *item = m_branchRows->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
@@ -325,7 +343,7 @@ void DealDialog::rebuildNumbers()
             name);
         state->setObjectName(QStringLiteral("deal-branch-") + id);
         state->setTriggerWidth(160);
-        const BranchState current = branchStateOf(m_draft.branches, id);
+        const BranchState current = branchStateOf(states, id);
         state->setValue(current == BranchState::On    ? QStringLiteral("on")
                         : current == BranchState::Off ? QStringLiteral("off")
                                                       : QStringLiteral("inherit"));
@@ -335,27 +353,26 @@ void DealDialog::rebuildNumbers()
             const BranchState next = chosen == QLatin1String("on")    ? BranchState::On
                                      : chosen == QLatin1String("off") ? BranchState::Off
                                                                       : BranchState::Inherit;
-            QTimer::singleShot(0, this, [this, id, next] {
-                edit([&](DealDraft &d) { d.branches = withBranchState(d.branches, id, next); });
+            QPointer<DealDialog> self(this);
+            QTimer::singleShot(0, this, [self, id, next] {
+                if (!self)
+                    return;
+                const BranchStates held
+                    = branchStatesOf(self->m_form->value(QStringLiteral("branches")));
+                self->m_form->setValue(QStringLiteral("branches"),
+                                       branchEntries(withBranchState(held, id, next)));
             });
         });
         row->addWidget(state);
         m_branchRows->addWidget(line);
     }
-    refresh();
 }
 
-// The text fields' errors, the empty-pool errors and the rule in words.
+// The rule in words and the save button.
 void DealDialog::refresh()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    const DealErrors errors = m_showErrors ? validateDeal(m_draft, *m_form) : DealErrors();
-    const auto shown = [&](const std::optional<QString> &key) -> std::optional<QString> {
-        return key ? std::optional(t(*key)) : std::nullopt;
-    };
-    showOffersError(m_poolEmpty, shown(errors.poolEmpty));
-    showOffersError(m_rewardEmpty, shown(errors.rewardEmpty));
     const TypedMoney price = moneyIn(m_form->text(QStringLiteral("price")));
     std::optional<double> priceValue = 0.0;
     if (price.isInvalid())
@@ -385,18 +402,25 @@ void DealDialog::followList()
             return;
         m_deal = listed;
         m_seed = recordFingerprint(m_deal);
-        // The form refills while nothing is unsaved and keeps its typing otherwise; the lists
-        // likewise, compared from now on with the newer record.
+        // The form refills while nothing is unsaved and keeps its typing otherwise; a list the
+        // user left as it was takes the newer record's, compared from now on with it.
         if (untouched())
             m_form->reset();
-        loadOfferRecord(*m_form, listed.toJson(), m_container.read(state::tProvider));
-        const DealDraft newer = DealDraft::fromWire(listed);
-        if (m_draft.fingerprint() == m_base.fingerprint())
-            m_draft = newer;
-        m_base = newer;
-        m_initialBranches = newer.branches;
-        if (untouched())
-            m_showErrors = false;
+        const QStringList lists{QStringLiteral("pool"), QStringLiteral("reward"),
+                                QStringLiteral("branches")};
+        QStringList kept;
+        for (const QString &key : lists)
+            if (!m_form->dirty(key))
+                kept << key;
+        const state::Translator t = m_container.read(state::tProvider);
+        loadOfferRecord(*m_form, listed.toJson(), t);
+        if (m_form->touched()) {
+            state::FormDraft newer(m_form->spec(), t);
+            newer.load(listed.toJson());
+            for (const QString &key : kept)
+                m_form->assign(key, newer.value(key));
+        }
+        m_initialBranches = branchStatesOf(listed.branchOverrides);
         rebuildNumbers();
         return;
     }
@@ -404,20 +428,15 @@ void DealDialog::followList()
 
 bool DealDialog::untouched() const
 {
-    return !m_form->dirty() && m_draft.fingerprint() == m_base.fingerprint();
+    return !m_form->dirty();
 }
 
 void DealDialog::submit()
 {
     if (!m_canEdit || saving())
         return;
-    m_showErrors = true;
-    const bool listsValid = validateDeal(m_draft, *m_form).isEmpty();
-    const bool formValid = m_view->submit();
-    if (!formValid || !listsValid) {
-        if (formValid)
-            m_form->submitFailed(nullptr); // held back by a pool
-        rebuildNumbers();
+    if (!m_view->submit()) {
+        refresh();
         return;
     }
     qint64 sort = 0;
@@ -426,8 +445,9 @@ void DealDialog::submit()
     } else if (const auto listed = m_container.read(dealsProvider(m_orgId)); listed.value()) {
         sort = listed.value()->size();
     }
-    const api::DealWrite body = m_draft.toWire(*m_form, sort);
-    QList<BranchChange> branches = branchChanges(m_initialBranches, m_draft.branches);
+    const api::DealWrite body = dealWrite(*m_form, sort);
+    QList<BranchChange> branches = branchChanges(
+        m_initialBranches, branchStatesOf(m_form->value(QStringLiteral("branches"))));
     refresh();
     QPointer<DealDialog> self(this);
     runDealSave(self, &m_container, dealId(), body, std::move(branches), m_toast,

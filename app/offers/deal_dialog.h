@@ -1,7 +1,6 @@
 // The dialog that creates or edits a deal: names, kind and numbers with the rule in words, the
 // pool, the reward pool of a buy-and-get deal, the limit per order, the sale windows, the
-// per-branch switches and the deal's own switch. Names, kind, numbers, switches and windows are
-// the deal's declared form (dealForm); the pools and branch switches its own lists. A save
+// per-branch switches and the deal's own switch, all the deal's declared form (dealForm). A save
 // writes the deal, then each changed branch switch in turn. Without the right to edit it shows
 // the same read-only.
 #pragma once
@@ -52,16 +51,13 @@ public:
                QWidget *parent = nullptr);
     ~DealDialog() override;
 
-    // The general fields as typed, and the lists.
+    // The deal as typed.
     [[nodiscard]] state::FormDraft &form() const { return *m_form; }
     [[nodiscard]] pages::FormView *formView() const { return m_view; }
-    [[nodiscard]] const DealDraft &draft() const { return m_draft; }
-    // One edit of the lists, as their editors make them; the dialog shows the result.
-    void edit(const std::function<void(DealDraft &)> &change);
     void submit();
     void closeDialog();
     [[nodiscard]] bool saving() const;
-    [[nodiscard]] bool showingErrors() const { return m_showErrors; }
+    [[nodiscard]] bool showingErrors() const;
     [[nodiscard]] std::optional<QString> dealId() const;
 
 private:
@@ -70,6 +66,7 @@ private:
     void buildBranches(QVBoxLayout *column);
     void buildGeneral(QVBoxLayout *column);
     void rebuildNumbers();
+    void rebuildBranches();
     void refresh();
     void followList();
     // The form is as the deal it was filled from (a new deal: as a new deal starts).
@@ -83,26 +80,22 @@ private:
     std::optional<api::DealRule> m_deal;
     QString m_seed;
     std::unique_ptr<state::FormDraft> m_form;
-    DealDraft m_draft;
-    // The lists as the newest record holds them: what the lists' edits are compared with.
-    DealDraft m_base;
+    // The branch switches as the newest record holds them: what a save's requests change.
     BranchStates m_initialBranches;
     DealToastFn m_toast;
     QPointer<kit::DashOverlayRoute> m_route;
-    bool m_showErrors = false;
     bool m_closing = false;
 
     pages::FormView *m_view = nullptr;
     kit::DashSegmentedControl *m_kind = nullptr;
     QLabel *m_rule = nullptr;
     PoolEditor *m_pool = nullptr;
-    QLabel *m_poolEmpty = nullptr;
     QWidget *m_reward = nullptr;
     PoolEditor *m_rewardPool = nullptr;
-    QLabel *m_rewardEmpty = nullptr;
     WindowsEditor *m_windows = nullptr;
     QWidget *m_branchBox = nullptr;
     QVBoxLayout *m_branchRows = nullptr;
+    QString m_branchSignature;
     kit::DashButton *m_submit = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 #include "offers/error_text.h"
 
+#include "state/forms/form_draft.h"
+
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -35,31 +37,96 @@ QStringList poolEntrySizes(const PoolEntryDraft &entry, const MenuOptions &optio
     return labels;
 }
 
-PoolEditor::PoolEditor(const QString &name, platform::ProviderContainer &container, QWidget *parent)
+PoolEditor::PoolEditor(const QString &name, platform::ProviderContainer &container,
+                       state::FormDraft &draft, QString key, QWidget *parent)
     : QWidget(parent)
     , m_name(name)
     , m_container(container)
+    , m_draft(draft)
+    , m_key(std::move(key))
     , m_column(new QVBoxLayout(this))
+    , m_listError(offersErrorText(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(8);
+    m_column->addWidget(m_listError);
     setAccessibleName(name);
+}
+
+pages::FormEditor PoolEditor::formEditor()
+{
+    QPointer<PoolEditor> self(this);
+    const auto follow = [self] {
+        if (self)
+            self->refresh();
+    };
+    return {this, [follow](const QVariant &) { follow(); },
+            [follow](const std::optional<QString> &) { follow(); }};
+}
+
+pages::FocusEntry PoolEditor::entryFocus()
+{
+    QPointer<PoolEditor> self(this);
+    return [self](int index, const QString &) -> QWidget * {
+        return self ? self->focusEntry(index) : nullptr;
+    };
+}
+
+void PoolEditor::setOptions(const MenuOptions &options)
+{
+    m_options = options;
+    m_signature.clear();
+    refresh();
+}
+
+void PoolEditor::setEditable(bool editable)
+{
+    m_enabled = editable;
+    refresh();
+}
+
+QWidget *PoolEditor::focusEntry(int index)
+{
+    QWidget *picker = index >= 0 && index < m_pickers.size() ? m_pickers[index].data() : nullptr;
+    if (auto *select = qobject_cast<kit::DashSelect *>(picker))
+        select->trigger()->setFocus(Qt::OtherFocusReason);
+    return picker;
 }
 
 void PoolEditor::change(QList<PoolEntryDraft> entries)
 {
-    QTimer::singleShot(0, this, [this, entries = std::move(entries)] {
-        if (m_onChanged)
-            m_onChanged(entries);
+    // The view hands the list back, which rebuilds the rows: not from inside a control's own
+    // callback.
+    QPointer<PoolEditor> self(this);
+    QTimer::singleShot(0, this, [self, entries = poolValue(entries)] {
+        if (self)
+            self->m_draft.setValue(self->m_key, entries);
     });
 }
 
-void PoolEditor::show(const QList<PoolEntryDraft> &entries, const MenuOptions &options,
-                      const QList<std::optional<QString>> &errors, bool enabled)
+// Rebuilds the rows only when what they show changed: the entries, their errors, the language,
+// the options or the editable state.
+void PoolEditor::refresh()
 {
+    const state::Translator t = m_container.read(state::tProvider);
+    const QList<PoolEntryDraft> entries = poolEntriesOf(m_draft.value(m_key));
+    QList<std::optional<QString>> errors;
+    QStringList parts{t.language(), QString::number(m_enabled)};
+    for (int i = 0; i < entries.size(); ++i) {
+        const PoolEntryDraft &entry = entries[i];
+        errors.push_back(m_draft.entryError(m_key, i, entry.targetKey()));
+        parts << entry.key << QString::number(int(entry.target)) << entry.targetId()
+              << entry.sizeLabel << errors.back().value_or(QString());
+    }
+    // The list's own error; an entry's stands under that entry.
+    showOffersError(m_listError,
+                    m_draft.firstEntryError(m_key) ? std::nullopt : m_draft.error(m_key));
+    const QString signature = parts.join(QChar(0x1f));
+    if (signature == m_signature)
+        return;
+    m_signature = signature;
     m_entries = entries;
-    m_options = options;
-    m_enabled = enabled;
+    m_pickers.clear();
     // The rows and the add buttons go as one: a button row taken out as a bare layout left its
     // buttons standing where they were, under the rows of the next show.
     if (m_content) {
@@ -70,12 +137,11 @@ void PoolEditor::show(const QList<PoolEntryDraft> &entries, const MenuOptions &o
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_column->addWidget(m_content);
+    m_column->insertWidget(0, m_content);
     for (int i = 0; i < entries.size(); ++i)
-        column->addWidget(row(i, i < errors.size() ? errors[i] : std::nullopt));
-    if (!enabled)
+        column->addWidget(row(i, errors[i]));
+    if (!m_enabled)
         return;
-    const state::Translator t = m_container.read(state::tProvider);
     auto *adds = new QHBoxLayout;
     for (const bool category : {false, true}) {
         auto *add = new kit::DashButton(t(category ? QStringLiteral("combos.slots.addCategory")
@@ -169,6 +235,7 @@ QWidget *PoolEditor::row(int index, const std::optional<QString> &error)
         });
     }
     picker->setObjectName(m_name + QStringLiteral("-pick-") + entry.key);
+    m_pickers.push_back(picker);
     picker->setInvalid(error.has_value());
     picker->setSelectEnabled(m_enabled);
     line->addWidget(picker, 1);
@@ -203,7 +270,7 @@ QWidget *PoolEditor::row(int index, const std::optional<QString> &error)
     }
     column->addLayout(line);
     if (error)
-        column->addWidget(offersErrorText(this, t(*error)));
+        column->addWidget(offersErrorText(this, *error));
     return box;
 }
 

@@ -5,8 +5,6 @@
 #include "api/client/model.h"
 #include "state/forms/form_body.h"
 
-#include <boost/json/serialize.hpp>
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,12 +13,6 @@ namespace velto::offers {
 namespace json = boost::json;
 
 namespace {
-
-std::optional<QString> poolError(const PoolEntryDraft &entry)
-{
-    return entry.targetId().isEmpty() ? std::optional(QStringLiteral("deals.errors.poolTarget"))
-                                      : std::nullopt;
-}
 
 bool within(const std::optional<qint64> &value, qint64 low, qint64 high)
 {
@@ -57,6 +49,123 @@ state::FieldRead countRead(const char *member, const char *fallback, bool zeroIs
     };
 }
 
+// One pool entry's members: its target and the id it names (the other id empty), the size.
+std::shared_ptr<const state::FormSpec> poolEntryForm()
+{
+    using Record = json::object;
+    static const std::shared_ptr<const state::FormSpec> spec = [] {
+        const auto categoryRecord = [](const Record &record) {
+            const json::value *id = record.if_contains("category_id");
+            return id && id->is_string() && !id->get_string().empty();
+        };
+        const auto stringOf = [](const Record &record, const char *member) {
+            const json::value *value = record.if_contains(member);
+            return value && value->is_string() ? QString::fromUtf8(
+                       value->get_string().data(), qsizetype(value->get_string().size()))
+                                               : QString();
+        };
+        // A target left unpicked: the entry names nothing.
+        const auto picked = [](const char *target) {
+            return [target](const QVariant &value,
+                            const state::FormDraft &entry) -> std::optional<QString> {
+                if (entry.text(QStringLiteral("target")) == QLatin1String(target)
+                    && value.toString().isEmpty())
+                    return QStringLiteral("deals.errors.poolTarget");
+                return std::nullopt;
+            };
+        };
+        auto out = std::make_shared<state::FormSpec>();
+        out->fields = {
+            state::textField(QStringLiteral("key"), QString())
+                .notSent()
+                .readWith(
+                    [](const Record &) -> QVariant { return newOffersKey(QStringLiteral("p")); }),
+            state::selectField(
+                QStringLiteral("target"), QString(),
+                {state::fieldOption(QStringLiteral("item"), QStringLiteral("combos.choice.item")),
+                 state::fieldOption(QStringLiteral("category"),
+                                    QStringLiteral("combos.choice.category"))})
+                .notSent()
+                .startingAt(QStringLiteral("item"))
+                .readWith([categoryRecord](const Record &record) -> QVariant {
+                    return categoryRecord(record) ? QStringLiteral("category")
+                                                  : QStringLiteral("item");
+                }),
+            // A category entry's leftover item id is not its target: it goes as null.
+            state::textField(QStringLiteral("item"), QStringLiteral("combos.choice.item"))
+                .wireName(QStringLiteral("menu_item_id"))
+                .emptyAs(state::EmptyAs::Null)
+                .readWith([categoryRecord, stringOf](const Record &record) -> QVariant {
+                    return categoryRecord(record) ? QString() : stringOf(record, "menu_item_id");
+                })
+                .check(picked("item")),
+            state::textField(QStringLiteral("category"), QStringLiteral("combos.choice.category"))
+                .wireName(QStringLiteral("category_id"))
+                .emptyAs(state::EmptyAs::Null)
+                .check(picked("category")),
+            state::textField(QStringLiteral("size"), QStringLiteral("deals.pool.size"))
+                .wireName(QStringLiteral("size_label"))
+                .emptyAs(state::EmptyAs::Null),
+        };
+        return std::shared_ptr<const state::FormSpec>(std::move(out));
+    }();
+    return spec;
+}
+
+std::optional<QString> listCheck(const QVariant &value, const char *key)
+{
+    return value.toList().isEmpty() ? std::optional(QString::fromLatin1(key)) : std::nullopt;
+}
+
+bool rewardInUse(const state::FormDraft &form)
+{
+    return !isNForPrice(form) && form.flag(QStringLiteral("use-reward"));
+}
+
+// The counts by the kind, beside the members the fields send themselves.
+void writeCounts(json::object &body, const state::FormDraft &form)
+{
+    body["qty"] = wholeNumber(form.text(QStringLiteral("qty"))).value_or(0);
+    const auto put = [&body](const char *member, std::optional<qint64> value) {
+        if (value)
+            body[member] = *value;
+    };
+    if (isNForPrice(form)) {
+        put("price", form.piastres(QStringLiteral("price")).value_or(0));
+    } else {
+        put("get_qty", wholeNumber(form.text(QStringLiteral("get"))));
+        put("get_percent", wholeNumber(form.text(QStringLiteral("percent"))));
+    }
+    const QString limit = form.text(QStringLiteral("max"));
+    if (!limit.trimmed().isEmpty())
+        put("max_per_order", wholeNumber(limit));
+}
+
+// Each entry's empty members go as null, which the body's own reading drops.
+QList<api::DealPoolEntry> poolWire(const QVariant &entries)
+{
+    QList<api::DealPoolEntry> out;
+    for (const QVariant &entry : entries.toList())
+        out.push_back(state::requestOf<api::DealPoolEntry>(
+            state::FormDraft::entryBody(*poolEntryForm(), entry.toMap())));
+    return out;
+}
+
+std::shared_ptr<const state::FormSpec> branchForm()
+{
+    static const std::shared_ptr<const state::FormSpec> spec = [] {
+        auto out = std::make_shared<state::FormSpec>();
+        out->fields = {
+            state::textField(QStringLiteral("branch"), QString())
+                .wireName(QStringLiteral("branch_id")),
+            state::switchField(QStringLiteral("active"), QString())
+                .wireName(QStringLiteral("is_active")),
+        };
+        return std::shared_ptr<const state::FormSpec>(std::move(out));
+    }();
+    return spec;
+}
+
 } // namespace
 
 state::FormSpec dealForm()
@@ -89,7 +198,7 @@ state::FormSpec dealForm()
                 return buyGetRecord(record) ? QStringLiteral("buy_get")
                                             : QStringLiteral("n_for_price");
             }),
-        // The numbers go by the kind (DealDraft::toWire).
+        // The numbers go by the kind (writeCounts).
         state::numberField(QStringLiteral("qty"), QString())
             .notSent()
             .startingAt(QStringLiteral("2"))
@@ -146,17 +255,36 @@ state::FormSpec dealForm()
                 return buyGetRecord(record) && reward && reward->is_array()
                        && !reward->get_array().empty();
             }),
+        state::subFormsField(QStringLiteral("pool"), QStringLiteral("deals.fields.pool"),
+                             poolEntryForm())
+            .startingAt(QVariantList{PoolEntryDraft::empty().toEntry()})
+            .check([](const QVariant &value, const state::FormDraft &) {
+                return listCheck(value, "deals.errors.poolEmpty");
+            }),
+        state::subFormsField(QStringLiteral("reward"), QStringLiteral("deals.fields.rewardPool"),
+                             poolEntryForm())
+            .wireName(QStringLiteral("reward_pool"))
+            .countingWhile(rewardInUse)
+            .check([](const QVariant &value, const state::FormDraft &) {
+                return listCheck(value, "deals.errors.rewardEmpty");
+            }),
+        // Each changed switch is a request of its own after the deal's.
+        state::subFormsField(QStringLiteral("branches"), QStringLiteral("deals.fields.branches"),
+                             branchForm())
+            .wireName(QStringLiteral("branch_overrides"))
+            .notSent(),
         state::switchField(QStringLiteral("active"), QStringLiteral("deals.fields.active"))
             .wireName(QStringLiteral("is_active"))
             .startingAt(true),
         saleWindowsField(),
     };
+    spec.finishBody = writeCounts;
     return spec;
 }
 
-bool isNForPrice(const state::FormDraft &general)
+bool isNForPrice(const state::FormDraft &form)
 {
-    return general.text(QStringLiteral("kind")) != QLatin1String("buy_get");
+    return form.text(QStringLiteral("kind")) != QLatin1String("buy_get");
 }
 
 BranchState branchStateOf(const BranchStates &states, const QString &branchId)
@@ -202,123 +330,93 @@ PoolEntryDraft PoolEntryDraft::empty(PoolTarget target)
     return entry;
 }
 
-PoolEntryDraft PoolEntryDraft::fromWire(const api::DealPoolEntry &entry)
+PoolEntryDraft PoolEntryDraft::fromEntry(const QVariant &entry)
 {
-    PoolEntryDraft draft = empty();
-    draft.target = entry.categoryId && !entry.categoryId->isEmpty() ? PoolTarget::Category
-                                                                    : PoolTarget::Item;
-    draft.menuItemId = entry.menuItemId.value_or(QString());
-    draft.categoryId = entry.categoryId.value_or(QString());
-    draft.sizeLabel = entry.sizeLabel.value_or(QString());
-    return draft;
-}
-
-api::DealPoolEntry PoolEntryDraft::toWire() const
-{
-    api::DealPoolEntry out;
-    if (target == PoolTarget::Item)
-        out.menuItemId = menuItemId;
-    else
-        out.categoryId = categoryId;
-    if (!sizeLabel.isEmpty())
-        out.sizeLabel = sizeLabel;
-    out.explicitNulls = {QStringLiteral("menu_item_id"), QStringLiteral("category_id"),
-                         QStringLiteral("size_label")};
+    const QVariantMap values = entry.toMap();
+    PoolEntryDraft out;
+    out.key = values.value(QStringLiteral("key")).toString();
+    out.target = values.value(QStringLiteral("target")).toString() == QLatin1String("category")
+                     ? PoolTarget::Category
+                     : PoolTarget::Item;
+    out.menuItemId = values.value(QStringLiteral("item")).toString();
+    out.categoryId = values.value(QStringLiteral("category")).toString();
+    out.sizeLabel = values.value(QStringLiteral("size")).toString();
     return out;
 }
 
-DealDraft DealDraft::empty()
+QVariantMap PoolEntryDraft::toEntry() const
 {
-    DealDraft draft;
-    draft.pool = {PoolEntryDraft::empty()};
-    return draft;
+    return {{QStringLiteral("key"), key},
+            {QStringLiteral("target"),
+             target == PoolTarget::Category ? QStringLiteral("category") : QStringLiteral("item")},
+            {QStringLiteral("item"), target == PoolTarget::Item ? menuItemId : QString()},
+            {QStringLiteral("category"), target == PoolTarget::Category ? categoryId : QString()},
+            {QStringLiteral("size"), sizeLabel}};
 }
 
-DealDraft DealDraft::fromWire(const api::DealRule &rule)
+QString PoolEntryDraft::targetKey() const
 {
-    DealDraft draft;
-    for (const api::DealPoolEntry &entry : rule.pool)
-        draft.pool.push_back(PoolEntryDraft::fromWire(entry));
-    for (const api::DealPoolEntry &entry : rule.rewardPool)
-        draft.rewardPool.push_back(PoolEntryDraft::fromWire(entry));
-    for (const api::DealBranchOverride &entry : rule.branchOverrides)
-        draft.branches = withBranchState(draft.branches, entry.branchId,
-                                         entry.isActive ? BranchState::On : BranchState::Off);
-    return draft;
+    return target == PoolTarget::Category ? QStringLiteral("category") : QStringLiteral("item");
 }
 
-api::DealWrite DealDraft::toWire(const state::FormDraft &general, qint64 sort) const
+QList<PoolEntryDraft> poolEntriesOf(const QVariant &entries)
 {
-    // The counts by the kind, beside the members the form sends itself.
-    json::object body = general.body();
-    body["qty"] = wholeNumber(general.text(QStringLiteral("qty"))).value_or(0);
+    QList<PoolEntryDraft> out;
+    for (const QVariant &entry : entries.toList())
+        out.push_back(PoolEntryDraft::fromEntry(entry));
+    return out;
+}
+
+QVariantList poolValue(const QList<PoolEntryDraft> &entries)
+{
+    QVariantList out;
+    for (const PoolEntryDraft &entry : entries)
+        out.push_back(entry.toEntry());
+    return out;
+}
+
+BranchStates branchStatesOf(const QVariant &entries)
+{
+    BranchStates out;
+    for (const QVariant &entry : entries.toList()) {
+        const QVariantMap values = entry.toMap();
+        out = withBranchState(out, values.value(QStringLiteral("branch")).toString(),
+                              values.value(QStringLiteral("active")).toBool() ? BranchState::On
+                                                                              : BranchState::Off);
+    }
+    return out;
+}
+
+QVariantList branchEntries(const BranchStates &states)
+{
+    QVariantList out;
+    for (const auto &[id, state] : states)
+        out.push_back(QVariantMap{{QStringLiteral("branch"), id},
+                                  {QStringLiteral("active"), state == BranchState::On}});
+    return out;
+}
+
+BranchStates branchStatesOf(const QList<api::DealBranchOverride> &overrides)
+{
+    BranchStates out;
+    for (const api::DealBranchOverride &entry : overrides)
+        out = withBranchState(out, entry.branchId,
+                              entry.isActive ? BranchState::On : BranchState::Off);
+    return out;
+}
+
+api::DealWrite dealWrite(const state::FormDraft &form, qint64 sort)
+{
+    json::object body = form.body();
     body["sort"] = sort;
-    const bool nForPrice = isNForPrice(general);
-    const auto put = [&body](const char *member, std::optional<qint64> value) {
-        if (value)
-            body[member] = *value;
-    };
-    if (nForPrice) {
-        put("price", general.piastres(QStringLiteral("price")).value_or(0));
-    } else {
-        put("get_qty", wholeNumber(general.text(QStringLiteral("get"))));
-        put("get_percent", wholeNumber(general.text(QStringLiteral("percent"))));
-    }
-    const QString limit = general.text(QStringLiteral("max"));
-    if (!limit.trimmed().isEmpty())
-        put("max_per_order", wholeNumber(limit));
     api::DealWrite out = state::requestOf<api::DealWrite>(body);
-    for (const PoolEntryDraft &entry : pool)
-        out.pool.push_back(entry.toWire());
-    if (!nForPrice && general.flag(QStringLiteral("use-reward"))) {
-        for (const PoolEntryDraft &entry : rewardPool)
-            out.rewardPool.push_back(entry.toWire());
-    }
-    // Each window's empty members go as null, which the body's own reading drops.
-    out.windows = saleWindowsOf(general.value(QStringLiteral("windows")));
+    out.pool = poolWire(form.value(QStringLiteral("pool")));
+    out.rewardPool = body.contains("reward_pool") ? poolWire(form.value(QStringLiteral("reward")))
+                                                  : QList<api::DealPoolEntry>();
+    out.windows = saleWindowsOf(form.value(QStringLiteral("windows")));
     out.explicitNulls = {QStringLiteral("price"), QStringLiteral("get_qty"),
                          QStringLiteral("get_percent"), QStringLiteral("max_per_order")};
     return out;
-}
-
-QString DealDraft::fingerprint() const
-{
-    const auto entries = [](const QList<PoolEntryDraft> &list) {
-        json::array out;
-        for (const PoolEntryDraft &entry : list)
-            out.push_back(api::writeModel(entry.toWire()));
-        return out;
-    };
-    json::array branchList;
-    for (const auto &[id, state] : branches)
-        branchList.push_back(json::array{json::string(id.toStdString()), int(state)});
-    const json::object print{{"pool", entries(pool)},
-                             {"reward_pool", entries(rewardPool)},
-                             {"branches", std::move(branchList)}};
-    return QString::fromStdString(json::serialize(print));
-}
-
-bool DealErrors::isEmpty() const
-{
-    const auto none = [](const std::optional<QString> &error) { return !error; };
-    return !poolEmpty && !rewardEmpty && std::all_of(pool.begin(), pool.end(), none)
-           && std::all_of(rewardPool.begin(), rewardPool.end(), none);
-}
-
-DealErrors validateDeal(const DealDraft &draft, const state::FormDraft &general)
-{
-    DealErrors errors;
-    if (draft.pool.isEmpty())
-        errors.poolEmpty = QStringLiteral("deals.errors.poolEmpty");
-    for (const PoolEntryDraft &entry : draft.pool)
-        errors.pool.push_back(poolError(entry));
-    if (!isNForPrice(general) && general.flag(QStringLiteral("use-reward"))) {
-        if (draft.rewardPool.isEmpty())
-            errors.rewardEmpty = QStringLiteral("deals.errors.rewardEmpty");
-        for (const PoolEntryDraft &entry : draft.rewardPool)
-            errors.rewardPool.push_back(poolError(entry));
-    }
-    return errors;
 }
 
 QList<BranchChange> branchChanges(const BranchStates &initial, const BranchStates &current)

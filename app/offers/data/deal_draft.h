@@ -1,8 +1,8 @@
-// A deal as its dialog holds it: the general fields declared once (dealForm: names, kind, counts
-// and price as typed, the reward switch, the active switch and the sale windows), and the pools
-// and branch switches that are the deal's own, read from and written to the service's deal only at
-// the edges; the checks of those lists, one text key per faulty entry; and the per-branch switch
-// requests a save sends beside the deal itself.
+// A deal as its dialog holds it, declared once (dealForm): names, kind, counts and price as typed,
+// the reward switch, the pool and the reward pool (lists of pool entries), the per-branch switches,
+// the active switch and the sale windows. Beside the form: the typed view of one pool entry the
+// pool editor works on, the branch switches as states, and the per-branch requests a save sends
+// beside the deal itself.
 #pragma once
 
 #include "api/client/menu_deals.h"
@@ -12,7 +12,9 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -28,58 +30,46 @@ using BranchStates = QList<std::pair<QString, BranchState>>;
 // The map with the branch's state replaced (Inherit removes it).
 [[nodiscard]] BranchStates withBranchState(BranchStates states, const QString &branchId,
                                            BranchState state);
+// The form's "branches" list as states, and back; and the record's overrides.
+[[nodiscard]] BranchStates branchStatesOf(const QVariant &entries);
+[[nodiscard]] QVariantList branchEntries(const BranchStates &states);
+[[nodiscard]] BranchStates branchStatesOf(const QList<api::DealBranchOverride> &overrides);
 
 // A trimmed typed whole number ("3.0", "1e1" and "0x14" count); nullopt otherwise.
 [[nodiscard]] std::optional<qint64> wholeNumber(const QString &text);
 
+// One entry of the form's "pool" or "reward" list, as the pool editor reads and writes it.
 struct PoolEntryDraft
 {
-    QString key;
+    QString key; // names the entry's row; not sent
     PoolTarget target = PoolTarget::Item;
     QString menuItemId;
     QString categoryId;
     QString sizeLabel; // empty: any size
 
     [[nodiscard]] static PoolEntryDraft empty(PoolTarget target = PoolTarget::Item);
-    [[nodiscard]] static PoolEntryDraft fromWire(const api::DealPoolEntry &entry);
-    [[nodiscard]] api::DealPoolEntry toWire() const;
+    [[nodiscard]] static PoolEntryDraft fromEntry(const QVariant &entry);
+    [[nodiscard]] QVariantMap toEntry() const;
     [[nodiscard]] const QString &targetId() const
     {
         return target == PoolTarget::Category ? categoryId : menuItemId;
     }
+    // The entry's member that names its target ("item" or "category"), where its error shows.
+    [[nodiscard]] QString targetKey() const;
 };
 
-// The deal's general fields; each number is checked by the kind the form holds ("qty", "price",
-// "get", "percent", "max"), and "use-reward" says whether a buy-and-get deal has its own reward
-// pool.
+[[nodiscard]] QList<PoolEntryDraft> poolEntriesOf(const QVariant &entries);
+[[nodiscard]] QVariantList poolValue(const QList<PoolEntryDraft> &entries);
+
+// The deal's fields; each number is checked by the kind the form holds ("qty", "price", "get",
+// "percent", "max"); "use-reward" says whether a buy-and-get deal has its own reward pool, and
+// "reward" is checked and sent only while it does (kept while off). "branches" is not sent with
+// the deal: each changed switch is its own request (branchChanges).
 [[nodiscard]] state::FormSpec dealForm();
-[[nodiscard]] bool isNForPrice(const state::FormDraft &general);
+[[nodiscard]] bool isNForPrice(const state::FormDraft &form);
 
-struct DealDraft
-{
-    QList<PoolEntryDraft> pool;
-    QList<PoolEntryDraft> rewardPool; // kept while the reward switch is off, sent only while on
-    BranchStates branches;
-
-    [[nodiscard]] static DealDraft empty();
-    [[nodiscard]] static DealDraft fromWire(const api::DealRule &rule);
-    // The create and update body: the form's general fields with these lists; only for a draft
-    // that validated clean.
-    [[nodiscard]] api::DealWrite toWire(const state::FormDraft &general, qint64 sort) const;
-    // Compact JSON of every list as held, row keys left out: two reads of one deal agree.
-    [[nodiscard]] QString fingerprint() const;
-};
-
-struct DealErrors
-{
-    std::optional<QString> poolEmpty, rewardEmpty;
-    QList<std::optional<QString>> pool;
-    QList<std::optional<QString>> rewardPool;
-
-    [[nodiscard]] bool isEmpty() const;
-};
-
-[[nodiscard]] DealErrors validateDeal(const DealDraft &draft, const state::FormDraft &general);
+// The create and update body, from the form's own body: only for a form that validated clean.
+[[nodiscard]] api::DealWrite dealWrite(const state::FormDraft &form, qint64 sort);
 
 // A per-branch request: set the override to the flag, or remove it (nullopt).
 using BranchChange = std::pair<QString, std::optional<bool>>;

@@ -17,6 +17,7 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
+#include "kit/select.h"
 
 #include "shell/nav_model.h"
 #include "state/i18n/key_audit.h"
@@ -29,6 +30,7 @@
 #include <QScrollBar>
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -324,7 +326,9 @@ TEST(DealsPageTest, ARefusedSaveSendsNothingAndAValidOneGoesAtTheEndOfTheList)
 
     dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Two lattes"));
     dialog->form().setValue(QStringLiteral("price"), QStringLiteral("90"));
-    dialog->edit([](DealDraft &d) { d.pool[0].menuItemId = QStringLiteral("i1"); });
+    QList<PoolEntryDraft> pool = poolEntriesOf(dialog->form().value(QStringLiteral("pool")));
+    pool[0].menuItemId = QStringLiteral("i1");
+    dialog->form().setValue(QStringLiteral("pool"), poolValue(pool));
     dialog->submit();
     settle();
     const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/deals"));
@@ -425,6 +429,129 @@ TEST(DealsPageTest, ARefusedSaveShowsThePoolsAddButtonsOnce)
             shown += button->isVisibleTo(dialog) ? 1 : 0;
         EXPECT_EQ(shown, 1) << name;
     }
+}
+
+const char *const kBranches = R"([
+ {"id":"b1","name":"Maadi","address":"","org_id":"o1","is_active":true,"kind":"branch",
+  "old_bill_hours":12,"timezone":"Africa/Cairo",
+  "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"b2","name":"Zamalek","address":"","org_id":"o1","is_active":true,"kind":"branch",
+  "old_bill_hours":12,"timezone":"Africa/Cairo",
+  "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+
+// Picks the row'th choice of a select, as a press would.
+void choose(kit::DashSelect *select, int row)
+{
+    select->trigger()->activate();
+    settle();
+    select->openList()->findChildren<kit::DashPressable *>()[row]->activate();
+    settle();
+}
+
+// The branch switches are the form's: a switch changed is unsaved (leaving asks), a branch
+// switched off goes as off and one set back to follow the deal loses its own switch, each after
+// the deal itself, which carries no switches.
+TEST(DealsPageTest, ABranchSwitchedOffSavesAsOff)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
+    h.answer(QStringLiteral("GET /branches"), kBranches);
+    // The saved deal names the deal the switches are sent for.
+    h.answer(QStringLiteral("PUT /deals/d1"),
+             boost::json::serialize(boost::json::parse(kDeals).as_array()[0]));
+    h.answer(QStringLiteral("PUT /deals/d1/branches/b2"), "{}");
+    h.answer(QStringLiteral("DELETE /deals/d1/branches/b1"), "{}");
+    h.open();
+    QPointer<DealDialog> dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    // The rows are made again after each change.
+    const auto branch = [&dialog](const char *id) {
+        return dialog->findChild<kit::DashSelect *>(QStringLiteral("deal-branch-")
+                                                    + QLatin1String(id));
+    };
+    ASSERT_TRUE(branch("b1") && branch("b2"));
+    EXPECT_EQ(branch("b1")->value(), QStringLiteral("off")); // as the deal holds it
+    EXPECT_FALSE(dialog->form().dirty());
+    choose(branch("b2"), 2);
+    choose(branch("b1"), 0);
+    EXPECT_EQ(branch("b2")->value(), QStringLiteral("off"));
+    EXPECT_EQ(branch("b1")->value(), QStringLiteral("inherit"));
+    EXPECT_TRUE(dialog->form().dirty(QStringLiteral("branches")));
+    EXPECT_EQ(branchStatesOf(dialog->form().value(QStringLiteral("branches"))),
+              (BranchStates{{QStringLiteral("b2"), BranchState::Off}}));
+
+    dialog->submit();
+    settle();
+    const auto deal = h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1"));
+    ASSERT_EQ(deal.size(), 1u);
+    EXPECT_FALSE(boost::json::parse(bodyOf(deal[0])).as_object().contains("branch_overrides"));
+    const auto off = h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1/branches/b2"));
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_EQ(boost::json::parse(bodyOf(off[0])).at("is_active"), false);
+    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/deals/d1/branches/b1")).size(), 1u);
+    EXPECT_FALSE(dialog);
+}
+
+// A pool entry with nothing picked holds the save back with its error under that entry; the
+// empty pool's error stands under the pool; a newer record refills the pool left as it was while
+// the typed name stays, and an edited pool keeps its edit.
+TEST(DealsPageTest, PoolErrorsShowUnderTheirEntryAndANewerRecordRefillsAnUntouchedPool)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    const state::Translator t = h.container->read(state::tProvider);
+    const QString unpicked = t(QStringLiteral("deals.errors.poolTarget"));
+    const auto shownUnder = [&](const QString &name, const QString &text) {
+        QWidget *box = dialog->findChild<QWidget *>(name);
+        if (!box)
+            return false;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            if (label->text() == text && label->isVisibleTo(dialog))
+                return true;
+        return false;
+    };
+    QList<PoolEntryDraft> pool = poolEntriesOf(dialog->form().value(QStringLiteral("pool")));
+    pool.push_back(PoolEntryDraft::empty());
+    dialog->form().setValue(QStringLiteral("pool"), poolValue(pool));
+    settle();
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1")).empty());
+    EXPECT_TRUE(shownUnder(QStringLiteral("deal-pool-entry-") + pool[1].key, unpicked));
+    EXPECT_FALSE(shownUnder(QStringLiteral("deal-pool-entry-") + pool[0].key, unpicked));
+
+    dialog->form().setValue(QStringLiteral("pool"), QVariantList());
+    settle();
+    EXPECT_TRUE(
+        shownUnder(QStringLiteral("deal-pool"), t(QStringLiteral("deals.errors.poolEmpty"))));
+
+    // Back as the deal was, with a name typed; the deal's pool changes elsewhere.
+    dialog->form().reset();
+    dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Typed"));
+    std::string moved = kDeals;
+    moved.replace(moved.find("\"category_id\":\"c1\""), 18, "\"category_id\":\"c2\"");
+    h.answer(QStringLiteral("GET /deals"), moved);
+    h.container->invalidate(dealsProvider(QStringLiteral("o1")));
+    settle();
+    EXPECT_EQ(dialog->form().text(QStringLiteral("name")), QStringLiteral("Typed"));
+    pool = poolEntriesOf(dialog->form().value(QStringLiteral("pool")));
+    ASSERT_EQ(pool.size(), 1);
+    EXPECT_EQ(pool[0].categoryId, QStringLiteral("c2"));
+    EXPECT_FALSE(dialog->form().dirty(QStringLiteral("pool")));
+
+    // Edited, the pool keeps its edit against the next record.
+    pool[0].sizeLabel = QStringLiteral("Large");
+    dialog->form().setValue(QStringLiteral("pool"), poolValue(pool));
+    moved.replace(moved.find("\"category_id\":\"c2\""), 18, "\"category_id\":\"c3\"");
+    h.answer(QStringLiteral("GET /deals"), moved);
+    h.container->invalidate(dealsProvider(QStringLiteral("o1")));
+    settle();
+    pool = poolEntriesOf(dialog->form().value(QStringLiteral("pool")));
+    ASSERT_EQ(pool.size(), 1);
+    EXPECT_EQ(pool[0].categoryId, QStringLiteral("c2"));
+    EXPECT_EQ(pool[0].sizeLabel, QStringLiteral("Large"));
+    EXPECT_TRUE(dialog->form().dirty(QStringLiteral("pool")));
 }
 
 // The kind is a segmented choice: a press switches the kind and the fields that go with it, and

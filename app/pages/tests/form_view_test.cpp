@@ -601,5 +601,40 @@ TEST(FormViewSubForms, ARefusalNamingARowLandsUnderThatRowsField)
     }
 }
 
+// A list another field switches off keeps its rows but is neither checked nor sent while off:
+// a failing row it holds does not hold the save back, and shows again once it is switched on.
+TEST(FormViewSubForms, AListSwitchedOffIsNeitherCheckedNorSent)
+{
+    state::FormSpec spec = roomForm();
+    spec.fields.insert(spec.fields.begin(), state::switchField(QStringLiteral("seated"),
+                                                               QStringLiteral("common.active")));
+    spec.fields.back().countingWhile(
+        [](const state::FormDraft &draft) { return draft.flag(QStringLiteral("seated")); });
+    Harness h(std::move(spec));
+    RowsEditor rows(h.draft);
+    h.view->setEditor(QStringLiteral("tables"), rows.editor(), rows.focus());
+    const QVariantList failing{tableRow({}, QStringLiteral("T1"), QStringLiteral("40"))};
+    h.draft.setValue(QStringLiteral("tables"), failing);
+    h.draft.setValue(QStringLiteral("name"), QStringLiteral("Hall"));
+
+    ASSERT_TRUE(h.view->submit());
+    settle();
+    EXPECT_FALSE(h.draft.body().contains("tables"));
+    EXPECT_EQ(rows.error(0, "seats"), QString());
+    h.draft.submitSucceeded();
+    EXPECT_EQ(h.draft.value(QStringLiteral("tables")).toList(), failing);
+
+    h.draft.setValue(QStringLiteral("seated"), true);
+    EXPECT_FALSE(h.view->submit());
+    settle();
+    EXPECT_NE(rows.error(0, "seats"), QString());
+    EXPECT_EQ(h.draft.firstError(), QStringLiteral("tables"));
+    h.draft.setValue(QStringLiteral("tables"),
+                     QVariantList{tableRow({}, QStringLiteral("T1"), QStringLiteral("4"))});
+    ASSERT_TRUE(h.view->submit());
+    EXPECT_EQ(json::value(h.draft.body().at("tables")),
+              json::parse(R"([{"label":"T1","seats":4}])"));
+}
+
 } // namespace
 } // namespace velto::pages

@@ -472,6 +472,8 @@ std::optional<QString> FormDraft::checkMessage(const QString &key) const
     const FormField *field = m_spec.field(key);
     if (!field)
         return std::nullopt;
+    if (field->counts && !field->counts(*this))
+        return std::nullopt;
     const QVariant value = m_values.value(key);
     std::optional<CheckText> message;
     // The field's own check speaks first: its words are the area's, the others the kit's.
@@ -544,7 +546,8 @@ std::optional<QString> FormDraft::entryCheck(const FormField &field, int index,
                                              const QString &entryKey) const
 {
     const QVariantList entries = m_values.value(field.key).toList();
-    if (!field.subForm || index < 0 || index >= entries.size())
+    if (!field.subForm || index < 0 || index >= entries.size()
+        || (field.counts && !field.counts(*this)))
         return std::nullopt;
     FormDraft sub(*field.subForm, m_t);
     const QVariantMap values = entries[index].toMap();
@@ -702,7 +705,7 @@ json::object FormDraft::body() const
 {
     json::object out;
     for (const FormField &field : m_spec.fields) {
-        if (!field.sent)
+        if (!field.sent || (field.counts && !field.counts(*this)))
             continue;
         if (m_spec.patch && !m_new && !dirty(field.key))
             continue;

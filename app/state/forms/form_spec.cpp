@@ -92,6 +92,12 @@ FormField &FormField::notSent()
     return *this;
 }
 
+FormField &FormField::countingWhile(std::function<bool(const FormDraft &draft)> predicate)
+{
+    counts = std::move(predicate);
+    return *this;
+}
+
 FormField &FormField::hint(QString key)
 {
     hintKey = std::move(key);

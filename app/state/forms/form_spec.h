@@ -104,9 +104,12 @@ struct FormField
     // SubForms: the refusal's variable naming the entry ("window_index"), whose "field" then
     // names a member of that entry.
     QString entryIndexVar;
-    FieldRead read;      // the record's member by default
-    FieldWrite write;    // the wire member by kind and `empty` by default
-    bool sent = true;    // false: kept in the draft only (a choice that shapes other fields)
+    FieldRead read;   // the record's member by default
+    FieldWrite write; // the wire member by kind and `empty` by default
+    bool sent = true; // false: kept in the draft only (a choice that shapes other fields)
+    // While this answers false the field is neither checked nor sent, and keeps its value (a
+    // list another field switches off).
+    std::function<bool(const FormDraft &draft)> counts;
     QString hintKey;     // a line under the field (beside a switch) saying what it does
     bool carded = false; // Switch: stands apart from the fields in a card of its own
     // What the field takes as it is typed; a keystroke or paste it refuses leaves the field as it
@@ -134,6 +137,7 @@ struct FormField
     FormField &amountRules(AmountRules rules);
     FormField &entryIndexFrom(QString variable);
     FormField &notSent();
+    FormField &countingWhile(std::function<bool(const FormDraft &draft)> predicate);
     FormField &hint(QString key);
     FormField &inCard();
     FormField &typing(std::function<bool(const QString &typed)> accepted);

@@ -35,17 +35,18 @@ TEST(DealDraftTest, ReadsAndWritesTheServicesDeal)
     rule.pool = {category};
     rule.rewardPool = {category};
     rule.branchOverrides = {{QStringLiteral("z"), false}};
-    const DealDraft draft = DealDraft::fromWire(rule);
     state::FormDraft general = dealDraft();
     general.load(rule.toJson());
     EXPECT_EQ(general.text(QStringLiteral("kind")), QStringLiteral("n_for_price"));
     EXPECT_EQ(general.text(QStringLiteral("price")), QStringLiteral("150"));
     EXPECT_EQ(general.text(QStringLiteral("max")), QString());
     EXPECT_FALSE(general.flag(QStringLiteral("use-reward")));
-    EXPECT_EQ(draft.rewardPool.size(), 1);
-    EXPECT_EQ(branchStateOf(draft.branches, QStringLiteral("z")), BranchState::Off);
+    EXPECT_EQ(general.value(QStringLiteral("reward")).toList().size(), 1);
+    const BranchStates branches = branchStatesOf(general.value(QStringLiteral("branches")));
+    EXPECT_EQ(branchStateOf(branches, QStringLiteral("z")), BranchState::Off);
+    EXPECT_EQ(branchStatesOf(rule.branchOverrides), branches);
 
-    const json::object wire = api::writeModel(draft.toWire(general, 3));
+    const json::object wire = api::writeModel(dealWrite(general, 3));
     EXPECT_EQ(wire.at("kind"), "n_for_price");
     EXPECT_EQ(wire.at("name"), "Pair");
     EXPECT_EQ(wire.at("qty"), 2);
@@ -56,6 +57,7 @@ TEST(DealDraftTest, ReadsAndWritesTheServicesDeal)
     EXPECT_TRUE(wire.at("max_per_order").is_null());
     EXPECT_TRUE(wire.at("reward_pool").as_array().empty());
     EXPECT_TRUE(wire.at("name_translations").as_object().empty());
+    EXPECT_FALSE(wire.contains("branch_overrides")); // each switch is its own request
     const json::object &entry = wire.at("pool").as_array()[0].as_object();
     EXPECT_TRUE(entry.at("menu_item_id").is_null());
     EXPECT_EQ(entry.at("category_id"), "bakery");
@@ -64,13 +66,50 @@ TEST(DealDraftTest, ReadsAndWritesTheServicesDeal)
     state::FormDraft buyGet = general;
     buyGet.setValue(QStringLiteral("kind"), QStringLiteral("buy_get"));
     buyGet.setValue(QStringLiteral("use-reward"), true);
-    const json::object buyGetWire = api::writeModel(draft.toWire(buyGet, 0));
+    const json::object buyGetWire = api::writeModel(dealWrite(buyGet, 0));
     EXPECT_TRUE(buyGetWire.at("price").is_null()); // a price the deal no longer has goes as null
     EXPECT_EQ(buyGetWire.at("get_percent"), 100);
     EXPECT_EQ(buyGetWire.at("reward_pool").as_array().size(), 1u);
 
-    // Read back, the deal is the same deal: nothing unsaved.
-    EXPECT_EQ(DealDraft::fromWire(rule).fingerprint(), draft.fingerprint());
+    // Read back, the deal is the same deal: nothing unsaved, though each read names its pool's
+    // rows afresh.
+    state::FormDraft again = dealDraft();
+    again.load(rule.toJson());
+    again.setValue(QStringLiteral("pool"), general.value(QStringLiteral("pool")));
+    again.setValue(QStringLiteral("branches"), general.value(QStringLiteral("branches")));
+    EXPECT_FALSE(again.dirty());
+}
+
+// The pool editor's typed entries and the branch switches go through the form's lists as they
+// came: an edit of one entry, a branch switched off, both dirty the form and come back the same.
+TEST(DealDraftTest, ListsEditThroughTheForm)
+{
+    state::FormDraft form = dealDraft();
+    form.setValue(QStringLiteral("name"), QStringLiteral("Bakery"));
+    QList<PoolEntryDraft> pool = poolEntriesOf(form.value(QStringLiteral("pool")));
+    ASSERT_EQ(pool.size(), 1); // a new deal starts with one empty entry
+    EXPECT_FALSE(form.dirty(QStringLiteral("pool")));
+    pool[0].target = PoolTarget::Category;
+    pool[0].categoryId = QStringLiteral("bakery");
+    pool[0].sizeLabel = QStringLiteral("Large");
+    form.setValue(QStringLiteral("pool"), poolValue(pool));
+    EXPECT_TRUE(form.dirty(QStringLiteral("pool")));
+    const QList<PoolEntryDraft> back = poolEntriesOf(form.value(QStringLiteral("pool")));
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back[0].key, pool[0].key);
+    EXPECT_EQ(back[0].target, PoolTarget::Category);
+    EXPECT_EQ(back[0].targetId(), QStringLiteral("bakery"));
+    EXPECT_EQ(back[0].sizeLabel, QStringLiteral("Large"));
+    const api::DealPoolEntry sent = dealWrite(form, 0).pool.value(0);
+    EXPECT_EQ(sent.categoryId, QStringLiteral("bakery"));
+    EXPECT_EQ(sent.sizeLabel, QStringLiteral("Large"));
+    EXPECT_TRUE(sent.explicitNulls.contains(QStringLiteral("menu_item_id")));
+
+    const BranchStates off{{QStringLiteral("z"), BranchState::Off}};
+    form.setValue(QStringLiteral("branches"), branchEntries(off));
+    EXPECT_EQ(branchStatesOf(form.value(QStringLiteral("branches"))), off);
+    EXPECT_EQ(branchChanges({}, branchStatesOf(form.value(QStringLiteral("branches")))),
+              (QList<BranchChange>{{QStringLiteral("z"), false}}));
 }
 
 TEST(DealDraftTest, WholeNumbers)
@@ -89,23 +128,28 @@ TEST(DealDraftTest, ChecksEachFieldByItsKind)
     EXPECT_EQ(fresh.checkMessage(QStringLiteral("name")), QStringLiteral("deals.errors.required"));
     EXPECT_EQ(fresh.checkMessage(QStringLiteral("price")), QStringLiteral("deals.errors.price"));
     EXPECT_FALSE(fresh.checkMessage(QStringLiteral("qty")));
-    const DealErrors freshLists = validateDeal(DealDraft::empty(), fresh);
-    ASSERT_EQ(freshLists.pool.size(), 1);
-    EXPECT_EQ(freshLists.pool[0], QStringLiteral("deals.errors.poolTarget"));
+    // An entry with nothing picked: its error stands for the list and under the entry's target.
+    EXPECT_EQ(fresh.checkMessage(QStringLiteral("pool")),
+              QStringLiteral("deals.errors.poolTarget"));
+    state::FormDraft tried = dealDraft();
+    EXPECT_FALSE(tried.beginSubmit());
+    EXPECT_EQ(tried.entryError(QStringLiteral("pool"), 0, QStringLiteral("item")),
+              QStringLiteral("deals.errors.poolTarget"));
+    EXPECT_EQ(tried.firstEntryError(QStringLiteral("pool")), std::pair(0, QStringLiteral("item")));
 
     using Values = std::initializer_list<std::pair<const char *, QVariant>>;
-    const auto valid = [](Values values) {
+    PoolEntryDraft picked = PoolEntryDraft::empty();
+    picked.menuItemId = QStringLiteral("i");
+    const auto valid = [picked](Values values) {
         state::FormDraft general = dealDraft();
         general.setValue(QStringLiteral("name"), QStringLiteral("Deal"));
         general.setValue(QStringLiteral("price"), QStringLiteral("0"));
+        general.setValue(QStringLiteral("pool"), poolValue({picked}));
         for (const auto &[key, value] : values)
             general.setValue(QLatin1String(key), value);
         return general;
     };
-    DealDraft lists = DealDraft::empty();
-    lists.pool[0].menuItemId = QStringLiteral("i");
     EXPECT_TRUE(valid({}).valid());
-    EXPECT_TRUE(validateDeal(lists, valid({})).isEmpty());
 
     const QString buyGet = QStringLiteral("buy_get");
     const struct
@@ -151,13 +195,22 @@ TEST(DealDraftTest, ChecksEachFieldByItsKind)
         EXPECT_EQ(general.checkMessage(QLatin1String(row.field)), expected);
     }
 
-    // The lists' own checks.
-    EXPECT_EQ(validateDeal(lists, valid({{"kind", buyGet}, {"use-reward", true}})).rewardEmpty,
-              QStringLiteral("deals.errors.rewardEmpty"));
-    EXPECT_FALSE(validateDeal(lists, valid({{"kind", buyGet}})).rewardEmpty);
-    DealDraft noPool = lists;
-    noPool.pool.clear();
-    EXPECT_EQ(validateDeal(noPool, valid({})).poolEmpty, QStringLiteral("deals.errors.poolEmpty"));
+    // The lists' own checks; the reward pool counts only while a buy-and-get deal uses it, and
+    // an unpicked reward entry kept while it is off neither holds the save back nor is sent.
+    const QVariant unpicked = poolValue({PoolEntryDraft::empty(PoolTarget::Category)});
+    EXPECT_EQ(
+        valid({{"kind", buyGet}, {"use-reward", true}}).checkMessage(QStringLiteral("reward")),
+        QStringLiteral("deals.errors.rewardEmpty"));
+    EXPECT_EQ(valid({{"kind", buyGet}, {"use-reward", true}, {"reward", unpicked}})
+                  .checkMessage(QStringLiteral("reward")),
+              QStringLiteral("deals.errors.poolTarget"));
+    const auto heldBack = [](const state::FormDraft &form) {
+        return !form.valid() || !dealWrite(form, 0).rewardPool.isEmpty();
+    };
+    EXPECT_FALSE(heldBack(valid({{"kind", buyGet}, {"reward", unpicked}})));
+    EXPECT_FALSE(heldBack(valid({{"use-reward", true}, {"reward", unpicked}}))); // n for price
+    EXPECT_EQ(valid({{"pool", QVariantList()}}).checkMessage(QStringLiteral("pool")),
+              QStringLiteral("deals.errors.poolEmpty"));
 }
 
 TEST(DealDraftTest, BranchChangesSetFirstThenRemove)
