@@ -325,6 +325,14 @@ void DealDialog::rebuildBranches()
     if (signature == m_branchSignature)
         return;
     m_branchSignature = signature;
+    // The switch just chosen keeps the keyboard in its row made again.
+    QString focusName;
+    for (QWidget *focus = window()->focusWidget(); focus && m_branchBox->isAncestorOf(focus);
+         focus = focus->parentWidget())
+        if (qobject_cast<kit::DashSelect *>(focus)) {
+            focusName = focus->objectName();
+            break;
+        }
     while (QLayoutItem *item = m_branchRows->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
@@ -365,6 +373,8 @@ void DealDialog::rebuildBranches()
         });
         row->addWidget(state);
         m_branchRows->addWidget(line);
+        if (state->objectName() == focusName)
+            state->trigger()->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "offers/pool_editor.h"
 
+#include "offers/combo_form.h"
 #include "offers/error_text.h"
 
 #include "state/forms/form_draft.h"
@@ -19,6 +20,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -127,12 +130,25 @@ void PoolEditor::refresh()
     m_signature = signature;
     m_entries = entries;
     m_pickers.clear();
+    // The control that has the keyboard keeps it across the rebuild (by its name; a removed
+    // row's hands it to the add button), and the form keeps its place: hiding the old rows first
+    // would hand it down the focus chain, and the scroll would follow it there.
+    QString focusName;
+    for (QWidget *focus = window()->focusWidget();
+         focus && m_content && m_content->isAncestorOf(focus); focus = focus->parentWidget()) {
+        if (!focus->objectName().isEmpty()) {
+            focusName = focus->objectName();
+            break;
+        }
+    }
+    QPointer<QScrollBar> bar;
+    for (QWidget *up = parentWidget(); up && !bar; up = up->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            bar = scroll->verticalScrollBar();
+    const int kept = bar ? bar->value() : 0;
     // The rows and the add buttons go as one: a button row taken out as a bare layout left its
     // buttons standing where they were, under the rows of the next show.
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
+    QPointer<QWidget> previous = m_content;
     m_content = new QWidget(this);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -140,8 +156,29 @@ void PoolEditor::refresh()
     m_column->insertWidget(0, m_content);
     for (int i = 0; i < entries.size(); ++i)
         column->addWidget(row(i, errors[i]));
-    if (!m_enabled)
-        return;
+    if (m_enabled)
+        addButtons(column);
+    m_content->show();
+    if (!focusName.isEmpty()) {
+        QWidget *focus = m_content->findChild<QWidget *>(focusName);
+        if (!focus)
+            focus = m_content->findChild<QWidget *>(m_name + QStringLiteral("-add-item"));
+        if (auto *select = qobject_cast<kit::DashSelect *>(focus))
+            select->trigger()->setFocus(Qt::OtherFocusReason);
+        else if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+    if (previous) {
+        previous->hide();
+        previous->deleteLater();
+    }
+    if (bar && kept > 0)
+        comboScrollBackTo(bar, kept);
+}
+
+void PoolEditor::addButtons(QVBoxLayout *column)
+{
+    const state::Translator t = m_container.read(state::tProvider);
     auto *adds = new QHBoxLayout;
     for (const bool category : {false, true}) {
         auto *add = new kit::DashButton(t(category ? QStringLiteral("combos.slots.addCategory")

@@ -44,6 +44,7 @@ public:
 private:
     void refresh();
     void change(QList<PoolEntryDraft> entries);
+    void addButtons(QVBoxLayout *column);
     QWidget *row(int index, const std::optional<QString> &error);
     QWidget *focusEntry(int index);
 

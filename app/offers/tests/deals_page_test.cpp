@@ -554,6 +554,41 @@ TEST(DealsPageTest, PoolErrorsShowUnderTheirEntryAndANewerRecordRefillsAnUntouch
     EXPECT_TRUE(dialog->form().dirty(QStringLiteral("pool")));
 }
 
+// The service refusing the pool (an entry names an item gone meanwhile): the refusal shows under
+// the pool, and an edit of the pool takes it away.
+TEST(DealsPageTest, ARefusalNamingThePoolShowsUnderIt)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
+    h.routes[QStringLiteral("PUT /deals/d1")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(400, QStringLiteral("DEAL_INVALID"),
+                                QStringLiteral("Check the deal's \"pool\"."),
+                                boost::json::object{{"vars", {{"field", "pool"}}}});
+    };
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Pair deal"));
+    dialog->submit();
+    settle();
+    ASSERT_EQ(h.page->dialog(), dialog);
+    const std::optional<QString> refusal = dialog->form().error(QStringLiteral("pool"));
+    ASSERT_TRUE(refusal);
+    const auto shown = [&] {
+        for (QLabel *label :
+             dialog->findChild<QWidget *>(QStringLiteral("deal-pool"))->findChildren<QLabel *>())
+            if (label->text() == *refusal && label->isVisibleTo(dialog))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shown());
+    QList<PoolEntryDraft> pool = poolEntriesOf(dialog->form().value(QStringLiteral("pool")));
+    pool[0].sizeLabel = QStringLiteral("Large");
+    dialog->form().setValue(QStringLiteral("pool"), poolValue(pool));
+    settle();
+    EXPECT_FALSE(dialog->form().error(QStringLiteral("pool")));
+    EXPECT_FALSE(shown());
+}
+
 // The kind is a segmented choice: a press switches the kind and the fields that go with it, and
 // the segments follow a kind set from elsewhere.
 TEST(DealsPageTest, TheKindIsASegmentedChoiceThatShowsItsFields)
