@@ -26,6 +26,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/scroll_ancestor.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
@@ -143,13 +144,11 @@ void revealLine(QWidget *context, QLabel *line)
     QTimer::singleShot(0, context, [shown] {
         if (!shown || shown->isHidden())
             return;
-        for (QWidget *up = shown->parentWidget(); up; up = up->parentWidget())
-            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-                if (QWidget *body = scroll->widget(); body && body->layout())
-                    body->layout()->activate();
-                scroll->ensureWidgetVisible(shown);
-                return;
-            }
+        if (QScrollArea *scroll = kit::enclosingScrollArea(shown)) {
+            if (QWidget *body = scroll->widget(); body && body->layout())
+                body->layout()->activate();
+            scroll->ensureWidgetVisible(shown);
+        }
     });
 }
 

@@ -15,6 +15,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/scroll_ancestor.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
@@ -194,11 +195,8 @@ void MenuItemDialog::focusFirstSizeProblem()
                                                                           : nullptr;
         if (!field)
             continue;
-        for (QWidget *up = field->parentWidget(); up; up = up->parentWidget())
-            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-                scroll->ensureWidgetVisible(field);
-                break;
-            }
+        if (QScrollArea *scroll = kit::enclosingScrollArea(field))
+            scroll->ensureWidgetVisible(field);
         field->input()->focusEditor(Qt::OtherFocusReason);
         return;
     }

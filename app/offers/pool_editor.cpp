@@ -8,6 +8,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/foundation/scroll_ancestor.h"
 #include "kit/select.h"
 #include "platform/widgets/providers.h"
 #include "state/format/dash_format.h"
@@ -20,7 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -141,10 +141,7 @@ void PoolEditor::refresh()
             break;
         }
     }
-    QPointer<QScrollBar> bar;
-    for (QWidget *up = parentWidget(); up && !bar; up = up->parentWidget())
-        if (auto *scroll = qobject_cast<QScrollArea *>(up))
-            bar = scroll->verticalScrollBar();
+    QPointer<QScrollBar> bar = kit::enclosingVerticalBar(this);
     const int kept = bar ? bar->value() : 0;
     // The rows and the add buttons go as one: a button row taken out as a bare layout left its
     // buttons standing where they were, under the rows of the next show.

@@ -9,6 +9,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/number_text.h"
+#include "kit/foundation/scroll_ancestor.h"
 #include "kit/select.h"
 #include "state/format/dash_format.h"
 #include "state/format/size_names.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -188,10 +188,7 @@ void SlotsEditor::show(const QList<SlotDraft> &slotList, const MenuOptions &opti
     m_shape = shape;
     // Made again (an error came or went with a key): the form keeps its place, as it does when
     // the cards are edited in place.
-    QPointer<QScrollBar> bar;
-    for (QWidget *up = parentWidget(); up && !bar; up = up->parentWidget())
-        if (auto *scroll = qobject_cast<QScrollArea *>(up))
-            bar = scroll->verticalScrollBar();
+    QPointer<QScrollBar> bar = kit::enclosingVerticalBar(this);
     const int kept = bar ? bar->value() : 0;
     // The old cards go once the new ones hold the keyboard: hiding the field that has it first
     // would hand it down the focus chain, and the scroll would follow it there.

@@ -9,6 +9,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/scroll_ancestor.h"
 #include "kit/overlays.h"
 #include "kit/time.h"
 #include "kit/toast.h"
@@ -519,9 +520,7 @@ void FormView::focusField(const QString &key)
     for (const Entry &entry : m_entries) {
         if (entry.key != key || !entry.frame)
             continue;
-        QScrollArea *scroll = nullptr;
-        for (QWidget *up = parentWidget(); up && !scroll; up = up->parentWidget())
-            scroll = qobject_cast<QScrollArea *>(up);
+        QScrollArea *scroll = kit::enclosingScrollArea(this);
         if (scroll)
             scroll->ensureWidgetVisible(entry.frame);
         if (entry.focusEntry) {
