@@ -4,7 +4,7 @@
 
 #include "bookings/data/bookings_queries.h"
 #include "bookings/data/day.h"
-#include "bookings/data/form_lists.h"
+#include "state/forms/form_spec.h"
 
 #include "kit/equal_row.h"
 #include "selling/dashes.h"
@@ -529,12 +529,12 @@ void BookingDialog::useCustomTime(const QString &text)
 
 void BookingDialog::tickTable(const QString &id, bool ticked)
 {
-    QStringList ids = textsOf(m_draft->value(QStringLiteral("tables")));
+    QStringList ids = state::textsOf(m_draft->value(QStringLiteral("tables")));
     if (ticked)
         ids.append(id);
     else
         ids.removeAll(id);
-    m_draft->setValue(QStringLiteral("tables"), textListValue(ids));
+    m_draft->setValue(QStringLiteral("tables"), state::textListValue(ids));
 }
 
 void BookingDialog::setName(const QString &name)

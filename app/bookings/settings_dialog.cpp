@@ -1,9 +1,9 @@
 #include "bookings/settings_dialog.h"
 
 #include "bookings/data/bookings_queries.h"
-#include "bookings/data/form_lists.h"
 #include "bookings/data/settings.h"
 #include "bookings/data/settings_form.h"
+#include "state/forms/form_spec.h"
 
 #include "kit/equal_row.h"
 
@@ -228,7 +228,7 @@ void BookingSettingsDialog::refresh()
     m_save->setPressEnabled(m_seededFrom.value() != nullptr);
     if (m_add)
         m_add->setPressEnabled(m_blackoutPick
-                               && !textsOf(m_draft->value(QStringLiteral("blackout_dates")))
+                               && !state::textsOf(m_draft->value(QStringLiteral("blackout_dates")))
                                        .contains(kit::dashYmd(*m_blackoutPick)));
 }
 
@@ -452,7 +452,7 @@ void BookingSettingsDialog::buildHours()
 
 void BookingSettingsDialog::showBlackouts()
 {
-    const QStringList dates = textsOf(m_draft->value(QStringLiteral("blackout_dates")));
+    const QStringList dates = state::textsOf(m_draft->value(QStringLiteral("blackout_dates")));
     if (dates == m_blackoutsShown && !m_blackoutsShown.isEmpty())
         return;
     m_blackoutsShown = dates;
@@ -479,9 +479,9 @@ void BookingSettingsDialog::buildBlackouts()
                                                t(QStringLiteral("bookings.removeBlackout")));
         remove->setVariant(kit::DashButtonVariant::Ghost);
         remove->setAction([this, date] {
-            QStringList dates = textsOf(m_draft->value(QStringLiteral("blackout_dates")));
+            QStringList dates = state::textsOf(m_draft->value(QStringLiteral("blackout_dates")));
             dates.removeAll(date);
-            m_draft->setValue(QStringLiteral("blackout_dates"), textListValue(dates));
+            m_draft->setValue(QStringLiteral("blackout_dates"), state::textListValue(dates));
         });
         row->addWidget(remove);
         wrap->addWidget(chip);
@@ -507,11 +507,12 @@ void BookingSettingsDialog::addBlackout()
     if (!m_seededFrom.value() || !m_blackoutPick)
         return;
     const QString day = kit::dashYmd(*m_blackoutPick);
-    const QStringList dates = textsOf(m_draft->value(QStringLiteral("blackout_dates")));
+    const QStringList dates = state::textsOf(m_draft->value(QStringLiteral("blackout_dates")));
     if (dates.contains(day))
         return;
     m_blackoutPick.reset();
-    m_draft->setValue(QStringLiteral("blackout_dates"), textListValue(withBlackout(dates, day)));
+    m_draft->setValue(QStringLiteral("blackout_dates"),
+                      state::textListValue(withBlackout(dates, day)));
     refresh();
 }
 

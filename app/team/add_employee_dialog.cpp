@@ -150,11 +150,11 @@ void AddEmployeeDialog::buildEditors(QWidget *body)
         {m_access, [this](const QVariant &v) { m_access->setValue(v.toBool()); }, {}});
     m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), body);
     m_branches->setOnChanged([draft](const QStringList &ids) {
-        draft->setValue(QStringLiteral("branches"), branchesValue(ids));
+        draft->setValue(QStringLiteral("branches"), state::textListValue(ids));
     });
     m_view->setEditor(
         QStringLiteral("branches"),
-        {m_branches, [this](const QVariant &v) { m_branches->setTicked(branchIdsOf(v)); }, {}});
+        {m_branches, [this](const QVariant &v) { m_branches->setTicked(state::textsOf(v)); }, {}});
     m_hire = new EmployeeDateField(t, t(QStringLiteral("staff.hireDate")), body);
     m_hire->setToday(QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate));
     m_hire->setOnChanged(edit("hireDate"));
@@ -316,8 +316,9 @@ void AddEmployeeDialog::apply()
                                             ? **branchesState.value()
                                             : QList<api::Branch>();
     // The only branch cannot stay unticked.
-    if (branches.size() == 1 && branchIdsOf(m_draft->value(QStringLiteral("branches"))).isEmpty()) {
-        assign(QStringLiteral("branches"), branchesValue({branches.front().id}));
+    if (branches.size() == 1
+        && state::textsOf(m_draft->value(QStringLiteral("branches"))).isEmpty()) {
+        assign(QStringLiteral("branches"), state::textListValue({branches.front().id}));
         m_touched.insert(QStringLiteral("branches"));
     }
     const auto users = m_watcher.watch(state::staffLinkableUsersProvider);
@@ -355,7 +356,7 @@ void AddEmployeeDialog::apply()
     m_phone->setHint(kind == u"manual" ? t(QStringLiteral("sulvane.phoneOptional")) : QString());
     m_view->setFieldVisible(QStringLiteral("appAccess"), linked);
     m_branches->setBranches(branches);
-    m_branches->setTicked(branchIdsOf(m_draft->value(QStringLiteral("branches"))));
+    m_branches->setTicked(state::textsOf(m_draft->value(QStringLiteral("branches"))));
     m_branches->setError(shownProblem(QStringLiteral("branches")));
     m_view->textField(QStringLiteral("jobTitle"))
         ->setErrorText(shownProblem(QStringLiteral("jobTitle")));

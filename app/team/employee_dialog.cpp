@@ -196,11 +196,11 @@ void EmployeeDialog::buildEditors(QWidget *box)
         {accessBox, [this](const QVariant &v) { m_access->setValue(v.toBool()); }, {}});
     m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), box);
     m_branches->setOnChanged([draft](const QStringList &ids) {
-        draft->setValue(QStringLiteral("branches"), branchesValue(ids));
+        draft->setValue(QStringLiteral("branches"), state::textListValue(ids));
     });
     m_view->setEditor(
         QStringLiteral("branches"),
-        {m_branches, [this](const QVariant &v) { m_branches->setTicked(branchIdsOf(v)); }, {}});
+        {m_branches, [this](const QVariant &v) { m_branches->setTicked(state::textsOf(v)); }, {}});
     m_hire = dateEditor("hireDate", "staff.hireDate");
     m_termination = dateEditor("terminationDate", "staff.terminationDate");
     m_onPayroll = new kit::DashCheckboxField(t(QStringLiteral("sulvane.onPayroll")),
@@ -322,7 +322,7 @@ void EmployeeDialog::apply()
                                                                        : QString()}}))
                           : t(QStringLiteral("sulvane.noDevice")));
     m_branches->setBranches(branches);
-    m_branches->setTicked(branchIdsOf(m_draft->value(QStringLiteral("branches"))));
+    m_branches->setTicked(state::textsOf(m_draft->value(QStringLiteral("branches"))));
     m_branches->setError(shownProblem(QStringLiteral("branches")));
     std::vector<kit::DashOption> departmentOptions{
         kit::dashOption(kNoChoice, t(QStringLiteral("staff.noDepartment")))};

@@ -1,7 +1,7 @@
 #include "bookings/data/form.h"
 
 #include "bookings/data/day.h"
-#include "bookings/data/form_lists.h"
+#include "state/forms/form_spec.h"
 
 #include "selling/data/labels.h"
 
@@ -142,8 +142,8 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &bran
             .untrimmed()
             .emptyAs(editing ? state::EmptyAs::Value : state::EmptyAs::Null),
         // The ticked tables in the order they were ticked, sent with the switch below.
-        textListField(QStringLiteral("tables"), QStringLiteral("bookings.chooseTables"),
-                      QStringLiteral("table_ids"))
+        state::textListField(QStringLiteral("tables"), QStringLiteral("bookings.chooseTables"),
+                             QStringLiteral("table_ids"))
             .notSent(),
         state::switchField(QStringLiteral("manualTables"), QStringLiteral("bookings.chooseTables"))
             .readWith([](const boost::json::object &record) -> QVariant {
@@ -167,7 +167,7 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &bran
         // Chosen by the service the list goes as null; by hand, even an empty one as a list.
         if (draft.flag(QStringLiteral("manualTables"))) {
             boost::json::array ids;
-            for (const QString &id : textsOf(draft.value(QStringLiteral("tables"))))
+            for (const QString &id : state::textsOf(draft.value(QStringLiteral("tables"))))
                 ids.emplace_back(id.toStdString());
             body["table_ids"] = std::move(ids);
         } else {
@@ -211,7 +211,7 @@ BookingFormValues bookingValuesOf(const state::FormDraft &draft)
     if (!section.isEmpty())
         values.section = section;
     values.manualTables = draft.flag(QStringLiteral("manualTables"));
-    values.tableIds = textsOf(draft.value(QStringLiteral("tables")));
+    values.tableIds = state::textsOf(draft.value(QStringLiteral("tables")));
     values.force = draft.flag(QStringLiteral("force"));
     values.name = draft.text(QStringLiteral("name"));
     values.phone = draft.text(QStringLiteral("phone"));

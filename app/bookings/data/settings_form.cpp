@@ -1,7 +1,7 @@
 #include "bookings/data/settings_form.h"
 
-#include "bookings/data/form_lists.h"
 #include "bookings/data/settings.h"
+#include "state/forms/form_spec.h"
 
 #include <boost/json/object.hpp>
 
@@ -104,9 +104,9 @@ state::FormSpec bookingSettingsForm()
     };
     for (const Figure &figure : kFigures)
         spec.fields.push_back(figureField(figure));
-    spec.fields.push_back(textListField(QStringLiteral("blackout_dates"),
-                                        QStringLiteral("bookings.blackouts"),
-                                        QStringLiteral("blackout_dates")));
+    spec.fields.push_back(state::textListField(QStringLiteral("blackout_dates"),
+                                               QStringLiteral("bookings.blackouts"),
+                                               QStringLiteral("blackout_dates")));
     return spec;
 }
 

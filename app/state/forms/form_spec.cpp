@@ -1,6 +1,10 @@
 #include "state/forms/form_spec.h"
 
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
 #include <algorithm>
+#include <memory>
 
 namespace velto::state {
 
@@ -268,6 +272,57 @@ const FormField *FormSpec::fieldByWire(const QString &wire) const
         if (field.wireKey() == wire || (!field.wireEnd.isEmpty() && field.wireEnd == wire))
             return &field;
     return nullptr;
+}
+
+namespace {
+
+const QString kTextListMember = QStringLiteral("id");
+
+std::shared_ptr<const FormSpec> textListEntry()
+{
+    FormSpec entry;
+    entry.fields = {textField(kTextListMember, {})};
+    return std::make_shared<const FormSpec>(std::move(entry));
+}
+
+} // namespace
+
+FormField textListField(QString key, QString labelKey, QString wire)
+{
+    const std::string member = wire.toStdString();
+    return subFormsField(std::move(key), std::move(labelKey), textListEntry())
+        .wireName(std::move(wire))
+        .readWith([member](const boost::json::object &record) -> QVariant {
+            QStringList texts;
+            if (const auto *list = record.if_contains(member); list && list->is_array())
+                for (const boost::json::value &text : list->get_array())
+                    if (text.is_string())
+                        texts << QString::fromUtf8(text.get_string().data(),
+                                                   qsizetype(text.get_string().size()));
+            return textListValue(texts);
+        })
+        .writeWith([member](boost::json::object &body, const QVariant &value) {
+            boost::json::array texts;
+            for (const QString &text : textsOf(value))
+                texts.emplace_back(text.toStdString());
+            body[member] = std::move(texts);
+        });
+}
+
+QStringList textsOf(const QVariant &value)
+{
+    QStringList texts;
+    for (const QVariant &entry : value.toList())
+        texts << entry.toMap().value(kTextListMember).toString();
+    return texts;
+}
+
+QVariant textListValue(const QStringList &texts)
+{
+    QVariantList entries;
+    for (const QString &text : texts)
+        entries.append(QVariantMap{{kTextListMember, text}});
+    return entries;
 }
 
 } // namespace velto::state

@@ -166,6 +166,12 @@ struct FormField
                                       std::shared_ptr<const FormSpec> entry);
 [[nodiscard]] FieldOption fieldOption(QString value, QString labelKey);
 
+// A list of texts (ticked tables, blackout dates, a person's branches): sub-forms of one "id"
+// member, read from and sent as the JSON list of texts `wire`, in the user's order.
+[[nodiscard]] FormField textListField(QString key, QString labelKey, QString wire);
+[[nodiscard]] QStringList textsOf(const QVariant &value);
+[[nodiscard]] QVariant textListValue(const QStringList &texts);
+
 // A refusal of the service shown under a field: its code, the field's key and the text key (the
 // code's own "errors.codes.<code>" when empty). A refusal whose details name a field's wire
 // member ("vars": {"field": "phone"}) lands under that field without a row here.

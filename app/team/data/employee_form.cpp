@@ -60,23 +60,10 @@ state::FormField limitedText(const QString &key, const QString &labelKey, const 
 
 state::FormField branchesField()
 {
-    auto entry = std::make_shared<state::FormSpec>();
-    entry->fields = {state::textField(QStringLiteral("id"), QString())};
-    return state::subFormsField(QStringLiteral("branches"), QStringLiteral("sulvane.branches"),
-                                entry)
-        .wireName(QStringLiteral("branch_ids"))
-        .readWith([](const json::object &record) -> QVariant {
-            QStringList ids;
-            if (const json::value *list = record.if_contains("branch_ids");
-                list && list->is_array())
-                for (const json::value &id : list->get_array())
-                    if (id.is_string())
-                        ids.append(QString::fromUtf8(id.get_string().data(),
-                                                     qsizetype(id.get_string().size())));
-            return branchesValue(ids);
-        })
+    return state::textListField(QStringLiteral("branches"), QStringLiteral("sulvane.branches"),
+                                QStringLiteral("branch_ids"))
         .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-            if (branchIdsOf(value).isEmpty())
+            if (state::textsOf(value).isEmpty())
                 return QStringLiteral("sulvane.pickBranchError");
             return std::nullopt;
         });
@@ -143,22 +130,6 @@ QStringList withBranchTicked(const QStringList &ids, const QString &id, bool tic
     if (ticked)
         next.append(id);
     return next;
-}
-
-QStringList branchIdsOf(const QVariant &value)
-{
-    QStringList ids;
-    for (const QVariant &entry : value.toList())
-        ids.append(entry.toMap().value(QStringLiteral("id")).toString());
-    return ids;
-}
-
-QVariant branchesValue(const QStringList &ids)
-{
-    QVariantList entries;
-    for (const QString &id : ids)
-        entries.append(QVariantMap{{QStringLiteral("id"), id}});
-    return entries;
 }
 
 state::FormSpec newEmployeeForm(PhoneRule phoneRule)
@@ -232,7 +203,7 @@ QStringList newEmployeeMissing(const state::FormDraft &form, const PhoneRule &ph
         missing.append(t(QStringLiteral("sulvane.needPhone")));
     if (!phoneBlank && !phoneRule(phone))
         missing.append(t(QStringLiteral("sulvane.needGoodPhone")));
-    if (branchIdsOf(form.value(QStringLiteral("branches"))).isEmpty())
+    if (state::textsOf(form.value(QStringLiteral("branches"))).isEmpty())
         missing.append(t(QStringLiteral("sulvane.needBranch")));
     return missing;
 }
@@ -247,7 +218,7 @@ api::CreateEmployeeRequest newEmployeeBody(const state::FormDraft &form, const P
     body.appAccess = needsPhone(form);
     if (mayEditPay && !salary.trimmed().isEmpty())
         body.baseSalaryPiastres = state::readAmount(salary, kPayAmount).piastres;
-    body.branchIds = branchIdsOf(form.value(QStringLiteral("branches")));
+    body.branchIds = state::textsOf(form.value(QStringLiteral("branches")));
     body.gender = orNull(form.text(QStringLiteral("gender")));
     body.hireDate = orNull(form.text(QStringLiteral("hireDate")));
     body.jobTitle = orNull(form.text(QStringLiteral("jobTitle")).trimmed());
@@ -384,7 +355,7 @@ api::PutEmployeeRequest employeeBody(const state::FormDraft &form, const PhoneRu
     body.appAccess = form.flag(QStringLiteral("appAccess"));
     if (salaryEditable && !text("salary").trimmed().isEmpty())
         body.baseSalaryPiastres = state::readAmount(text("salary"), kPayAmount).piastres;
-    body.branchIds = branchIdsOf(form.value(QStringLiteral("branches")));
+    body.branchIds = state::textsOf(form.value(QStringLiteral("branches")));
     if (text("department") != kNoChoice)
         body.departmentId = text("department");
     body.emergencyContactName = orNull(text("emergencyName"));

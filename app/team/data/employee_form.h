@@ -24,9 +24,6 @@ namespace velto::team {
 
 // A chip's tick: the id appended at the end, or taken out.
 [[nodiscard]] QStringList withBranchTicked(const QStringList &ids, const QString &id, bool ticked);
-// The "branches" field's value (one entry per ticked branch, in the order ticked) and back.
-[[nodiscard]] QStringList branchIdsOf(const QVariant &value);
-[[nodiscard]] QVariant branchesValue(const QStringList &ids);
 
 // The add dialog: "kind" ("app", "manual" or "linked"), "user", "name", "phone", "appAccess",
 // "branches", "jobTitle", "hireDate", "salary" (pounds as typed) and "gender" ("m", "f" or "").

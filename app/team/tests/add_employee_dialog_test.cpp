@@ -250,11 +250,11 @@ TEST(AddEmployeeDialog, TheOnlyBranchStaysTickedAndPayIsForThoseWhoMayEditIt)
 {
     AddHarness h({QStringLiteral("hr.staff.create")}, kOneBranch);
     h.open();
-    EXPECT_EQ(branchIdsOf(h.dialog->form().value(QStringLiteral("branches"))),
+    EXPECT_EQ(state::textsOf(h.dialog->form().value(QStringLiteral("branches"))),
               QStringList{QStringLiteral("b1")});
     h.dialog->branches()->tick(QStringLiteral("b1"), false);
     settle();
-    EXPECT_EQ(branchIdsOf(h.dialog->form().value(QStringLiteral("branches"))),
+    EXPECT_EQ(state::textsOf(h.dialog->form().value(QStringLiteral("branches"))),
               QStringList{QStringLiteral("b1")});
     EXPECT_FALSE(h.dialog->calculator()->isVisible());
     EXPECT_TRUE(

@@ -53,7 +53,7 @@ state::FormDraft readyApp()
     state::FormDraft form(newEmployeeForm(formPhones()), formTexts());
     form.setValue(QStringLiteral("name"), QStringLiteral("Omar"));
     form.setValue(QStringLiteral("phone"), QStringLiteral("010 1234 5678"));
-    form.setValue(QStringLiteral("branches"), branchesValue({QStringLiteral("b1")}));
+    form.setValue(QStringLiteral("branches"), state::textListValue({QStringLiteral("b1")}));
     return form;
 }
 
@@ -175,7 +175,7 @@ TEST(NewEmployeeForm, ProblemsFollowTheKindAndMissingTellsWhatIsLeft)
              {"blank name, no branch, zero salary",
               [](state::FormDraft &f) {
                   set(f, "name", QStringLiteral("  "));
-                  set(f, "branches", branchesValue({}));
+                  set(f, "branches", state::textListValue({}));
                   set(f, "salary", QStringLiteral("0"));
               },
               {QStringLiteral("name=sulvane.nameRequired"),
@@ -216,8 +216,8 @@ TEST(NewEmployeeForm, TheRequestSendsWhatItsKindShowsWithNullsForEmptyValues)
     const PhoneRule rule = formPhones();
     state::FormDraft values = readyApp();
     set(values, "branches",
-        branchesValue(withBranchTicked(withBranchTicked({}, QStringLiteral("b2"), true),
-                                       QStringLiteral("b1"), true)));
+        state::textListValue(withBranchTicked(withBranchTicked({}, QStringLiteral("b2"), true),
+                                              QStringLiteral("b1"), true)));
     set(values, "salary", QStringLiteral("5,200"));
     EXPECT_EQ(wire(newEmployeeBody(values, rule, true)),
               R"({"app_access":true,"base_salary_piastres":520000,"branch_ids":["b2","b1"],)"
@@ -268,7 +268,7 @@ TEST(EmployeeForm, SeedProblemsAndThePutRequest)
     EXPECT_EQ(values.text(QStringLiteral("gender")), kNoChoice);
     EXPECT_EQ(values.text(QStringLiteral("department")), kNoChoice);
     EXPECT_EQ(values.text(QStringLiteral("salary")), QStringLiteral("12.5"));
-    EXPECT_EQ(branchIdsOf(values.value(QStringLiteral("branches"))),
+    EXPECT_EQ(state::textsOf(values.value(QStringLiteral("branches"))),
               QStringList{QStringLiteral("b1")});
     EXPECT_TRUE(problemLines(values).isEmpty());
     EXPECT_FALSE(values.dirty());
