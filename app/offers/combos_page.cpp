@@ -587,8 +587,6 @@ void CombosList::apply()
             QStringLiteral("utensils-crossed"), action);
         empty->setObjectName(QStringLiteral("combos-empty"));
         m_list->table()->setEmpty(empty);
-        delete m_empty;
-        m_empty = empty;
     }
 
     const std::optional<CombosListKey> key = m_list->key(m_list->page() + 1);

@@ -10,7 +10,6 @@
 #include "platform/widgets/providers.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -77,7 +76,6 @@ private:
     kit::DashButton *m_create = nullptr;
     kit::DashButton *m_channels = nullptr;
     QString m_emptySignature;
-    QPointer<QWidget> m_empty;
 };
 
 // The route's page: the list for users who may read the menu, a placeholder list while the
