@@ -14,6 +14,7 @@
 #include "team/schedule_grid.h"
 #include "team/schedule_panels.h"
 #include "team/schedule_preferences_dialog.h"
+#include "team/schedule_week_bar.h"
 
 #include "pages/confirm.h"
 
@@ -75,24 +76,6 @@ public:
         const int width = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right()
                           + 2 * margin() + 1;
         return QSize(width, heightForWidth(width));
-    }
-};
-
-// The week bar's rounded box.
-class ScheduleBarFrame : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(c.border, 1));
-        painter.setBrush(c.surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     }
 };
 
@@ -553,127 +536,27 @@ void ScheduleView::buildMain(QVBoxLayout *column,
 QWidget *ScheduleView::buildWeekBar(const api::RosterView *roster, const RosterIndex &index,
                                     const QString &today)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
     const state::Authz authz = m_container.read(state::authzProvider);
-    const bool published = roster && roster->publishedWeeks.contains(m_week);
-    const bool canPublish = authz.can(QStringLiteral("hr.schedule.publish"));
-    const int n = weeksFromNow(m_week, today);
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-
-    auto *bar = new ScheduleBarFrame;
-    bar->setObjectName(QStringLiteral("schedule-week-bar"));
-    bar->setAccessibleName(t(QStringLiteral("sulvane.week")));
-    auto *column = new QVBoxLayout(bar);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(10);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-
-    const auto navButton
-        = [&](const kit::DashDirectionalIcon &icon, const QString &labelKey, int days) {
-              auto *button = new kit::DashIconButton(icon, t(labelKey), bar);
-              button->setIconSizePx(16);
-              button->setShowTooltip(true);
-              const QString target = addDays(m_week, days);
-              button->setAction([this, target] { goToWeek(target); });
-              button->setOnIntent([this, target] {
-                  if (const std::optional<QString> resolved = resolvedBranch())
-                      warmWeek(*resolved, target);
-              });
-              return button;
-          };
-    auto *previous
-        = navButton(kit::DashDirectionalIcon::backward(), QStringLiteral("sulvane.prevWeek"), -7);
-    previous->setObjectName(QStringLiteral("schedule-prev-week"));
-    row->addWidget(previous);
-    auto *dates = new QWidget(bar);
-    dates->setObjectName(QStringLiteral("schedule-week-group"));
-    dates->setMinimumWidth(168);
-    auto *dateColumn = new QVBoxLayout(dates);
-    dateColumn->setContentsMargins(0, 0, 0, 0);
-    dateColumn->setSpacing(0);
-    auto *range = new QLabel(format.fmtDate(m_week.toStdString()) + QStringLiteral(" – ")
-                                 + format.fmtDate(addDays(m_week, 6).toStdString()),
-                             dates);
-    range->setObjectName(QStringLiteral("schedule-week-range"));
-    range->setFont(design::DashType::bodyStrong().font());
-    dateColumn->addWidget(range);
-    QString relative;
-    if (n == 0)
-        relative = t(QStringLiteral("sulvaneOps.thisWeek"));
-    else if (n == 1)
-        relative = t(QStringLiteral("sulvaneOps.nextWeek"));
-    else if (n == -1)
-        relative = t(QStringLiteral("sulvaneOps.lastWeek"));
-    else {
-        state::TranslateOptions options;
-        options.count = std::abs(n);
-        options.args["count"] = std::abs(n);
-        relative = t(n < 0 ? QStringLiteral("sulvaneOps.weeksAgo")
-                           : QStringLiteral("sulvaneOps.inWeeks"),
-                     options);
-    }
-    auto *relativeLabel = new QLabel(relative, dates);
-    relativeLabel->setObjectName(QStringLiteral("schedule-week-relative"));
-    relativeLabel->setFont(design::DashType::small().font());
-    dateColumn->addWidget(relativeLabel);
-    row->addWidget(dates);
-    auto *next
-        = navButton(kit::DashDirectionalIcon::forward(), QStringLiteral("sulvane.nextWeek"), 7);
-    next->setObjectName(QStringLiteral("schedule-next-week"));
-    row->addWidget(next);
-    if (n != 0) {
-        auto *back = new kit::DashButton(t(QStringLiteral("sulvaneOps.backToThisWeek")), bar);
-        back->setObjectName(QStringLiteral("schedule-this-week"));
-        back->setVariant(kit::DashButtonVariant::Ghost);
-        back->setButtonSize(kit::DashButtonSize::Compact);
-        back->setAction([this, today] { goToWeek(weekStartOf(today)); });
-        row->addWidget(back);
-    }
-    row->addStretch(1);
-    auto *pill = new kit::DashStatusPill(
-        t(published ? QStringLiteral("sulvane.isPublished") : QStringLiteral("sulvane.draft")),
-        published ? design::DashTone::Success : design::DashTone::Warning, bar);
-    pill->setObjectName(QStringLiteral("schedule-status"));
-    pill->setIcon(published ? QStringLiteral("calendar-check") : QStringLiteral("calendar-clock"));
-    row->addWidget(pill);
-    if (!published && canPublish) {
-        m_publish = new kit::DashButton(t(QStringLiteral("sulvaneOps.publishWeek")), bar);
-        m_publish->setObjectName(QStringLiteral("schedule-publish"));
-        m_publish->setVariant(kit::DashButtonVariant::Primary);
-        m_publish->setButtonSize(kit::DashButtonSize::Compact);
-        m_publish->setIcon(QStringLiteral("send"));
-        m_publish->setLoading(m_inFlight.contains(QStringLiteral("publish")));
-        m_publish->setAction([this] { publish(); });
-        // After the action, which would make the button active again.
-        m_publish->setPressEnabled(roster != nullptr
-                                   && !m_inFlight.contains(QStringLiteral("publish")));
-        row->addWidget(m_publish);
-    }
-    column->addLayout(row);
-
-    QString hint;
-    if (published && index.changedDays < 1) {
-        hint = t(QStringLiteral("sulvaneOps.publishedHint"));
-    } else if (published) {
-        state::TranslateOptions options;
-        options.count = index.changedDays;
-        options.args["count"] = index.changedDays;
-        hint = t(QStringLiteral("sulvaneOps.publishedChanged"), options);
-    } else {
-        hint = t(canPublish ? QStringLiteral("sulvaneOps.draftHint")
-                            : QStringLiteral("sulvaneOps.draftHintNoRight"));
-    }
-    auto *hintLabel = new QLabel(hint, bar);
-    hintLabel->setObjectName(QStringLiteral("schedule-week-hint"));
-    hintLabel->setWordWrap(true);
-    hintLabel->setFont(design::DashType::small().font());
-    QPalette palette = hintLabel->palette();
-    palette.setColor(QPalette::WindowText, c.textMuted);
-    hintLabel->setPalette(palette);
-    column->addWidget(hintLabel);
-    return bar;
+    ScheduleWeekBarSpec spec;
+    spec.week = m_week;
+    spec.today = today;
+    spec.published = roster && roster->publishedWeeks.contains(m_week);
+    spec.canPublish = authz.can(QStringLiteral("hr.schedule.publish"));
+    spec.publishing = m_inFlight.contains(QStringLiteral("publish"));
+    spec.loaded = roster != nullptr;
+    spec.changedCount = index.changedDays;
+    spec.onWeek = [this](const QString &week) { goToWeek(week); };
+    spec.onWarm = [this](const QString &week) {
+        if (const std::optional<QString> resolved = resolvedBranch())
+            warmWeek(*resolved, week);
+    };
+    spec.onPublish = [this] { publish(); };
+    spec.context = this;
+    const ScheduleWeekBar made = buildScheduleWeekBar(spec, m_container.read(state::tProvider),
+                                                      m_container.read(state::formatProvider),
+                                                      design::VeltoTheme::of(this).colors());
+    m_publish = made.publish;
+    return made.bar;
 }
 
 void ScheduleView::resumed()

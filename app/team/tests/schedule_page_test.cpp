@@ -3,6 +3,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/dates.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/pinned_scroller.h"
@@ -467,6 +468,65 @@ TEST(SchedulePage, ANarrowWindowScrollsOnlyTheDaysSideways)
         }
     }
     EXPECT_GE(pageBars, 1);
+}
+
+// At 420 the week bar kept one row: the dates were cut ("09 Oct 026") and the published pill
+// showed as "...". Short of room the status goes under the week; wide, it stays beside it.
+TEST(SchedulePage, TheWeekBarWrapsRatherThanCuttingItsDatesAndPill)
+{
+    struct Row
+    {
+        const char *name;
+        const char *language;
+        int width;
+        bool wraps;
+    };
+    const Row rows[] = {
+        {"narrow", "en", 420, true},
+        {"narrow, Arabic", "ar", 420, true},
+        {"wide", "en", 1280, false},
+        {"wide, Arabic", "ar", 1280, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ScheduleHarness h(kScheduler, QString::fromLatin1(row.language));
+        h.window.resize(row.width, 800);
+        h.open();
+        auto *bar = h.window.findChild<QWidget *>(QStringLiteral("schedule-week-bar"));
+        auto *range = h.window.findChild<QLabel *>(QStringLiteral("schedule-week-range"));
+        auto *status = h.window.findChild<QWidget *>(QStringLiteral("schedule-week-status"));
+        auto *week = h.window.findChild<QWidget *>(QStringLiteral("schedule-week-group"));
+        ASSERT_TRUE(bar && range && status && week);
+        EXPECT_GE(range->width(), range->sizeHint().width());
+        EXPECT_GE(status->width(), status->sizeHint().width());
+        const QRect barRect(bar->mapTo(&h.window, QPoint()), bar->size());
+        const QRect statusRect(status->mapTo(&h.window, QPoint()), status->size());
+        const QRect weekRect(week->mapTo(&h.window, QPoint()), week->size());
+        EXPECT_TRUE(barRect.contains(statusRect));
+        EXPECT_TRUE(barRect.contains(weekRect));
+        EXPECT_EQ(statusRect.top() >= weekRect.bottom(), row.wraps);
+        if (!row.wraps) {
+            // Spread apart: the status at the end side, the week at the start.
+            const bool statusRight = statusRect.left() > weekRect.right();
+            EXPECT_EQ(statusRight, QString::fromLatin1(row.language) == QStringLiteral("en"));
+        }
+    }
+}
+
+TEST(SchedulePage, AnyPickedDateShowsTheWeekThatHoldsIt)
+{
+    ScheduleHarness h(kScheduler);
+    h.open();
+    auto *field = h.window.findChild<kit::DashDateField *>(QStringLiteral("schedule-go-to-date"));
+    ASSERT_NE(field, nullptr);
+    // A Wednesday: its week starts on the Saturday before.
+    field->pick(QDate(2026, 5, 27));
+    settle();
+    EXPECT_EQ(h.view()->week(), QStringLiteral("2026-05-23"));
+    EXPECT_EQ(h.text("schedule-week-relative"), QStringLiteral("In 2 weeks"));
+    // The bar made again shows no picked date and keeps the picker.
+    EXPECT_NE(h.window.findChild<kit::DashDateField *>(QStringLiteral("schedule-go-to-date")),
+              nullptr);
 }
 
 } // namespace
