@@ -405,6 +405,18 @@ public:
         const QString copyId = m_db.newId(QStringLiteral("menu_items"));
         copy["id"] = jsonString(copyId);
         copy["name"] = jsonString(textAt(item, "name") + QStringLiteral(" (Copy)"));
+        // Each translated name is marked in its own language, or an Arabic page shows the copy
+        // under its source's name.
+        if (json::value *names = copy.if_contains("name_translations"); names && names->is_object())
+            for (auto &entry : names->get_object()) {
+                if (!entry.value().is_string() || entry.value().get_string().empty())
+                    continue;
+                const QString mark = entry.key() == "ar" ? QString::fromUtf8(" (نسخة)")
+                                                         : QStringLiteral(" (Copy)");
+                const json::string &name = entry.value().get_string();
+                entry.value()
+                    = jsonString(QString::fromUtf8(name.data(), qsizetype(name.size())) + mark);
+            }
         copy["created_at"] = now();
         copy["updated_at"] = now();
         items().insert(copy, false);

@@ -279,6 +279,15 @@ TEST(ItemsMockTest, DuplicateCopiesOwnLinesOverridesAndGroups)
     EXPECT_EQ(copy.name, textAt(*s.db().table(QStringLiteral("menu_items")).find(spanish), "name")
                              + QStringLiteral(" (Copy)"));
     EXPECT_FALSE(copy.recipeSourceItemId.has_value());
+    // The Arabic name is marked as well: an Arabic page showed the copy under the source's name.
+    const json::object &sourceNames = s.db()
+                                          .table(QStringLiteral("menu_items"))
+                                          .find(spanish)
+                                          ->at("name_translations")
+                                          .as_object();
+    ASSERT_TRUE(copy.nameTranslations.is_object());
+    EXPECT_EQ(textAt(copy.nameTranslations.as_object(), "ar"),
+              textAt(sourceNames, "ar") + QString::fromUtf8(" (نسخة)"));
 
     // Own lines are copied as own lines; derived lines come from the rebuild, never the copy.
     MockTable &lines = s.db().table(QStringLiteral("size_recipe_lines"));
