@@ -120,7 +120,11 @@ QString ruleLine(const api::PackagingRuleOut &rule,
                                 + quantityText(line.quantity));
     return (matches.isEmpty() ? matchAll : matches.join(QStringLiteral(" · ")))
            + (rightToLeft ? QStringLiteral(" ← ") : QStringLiteral(" → "))
-           + (lines.isEmpty() ? QStringLiteral("—") : lines.join(QStringLiteral(", ")));
+           + (lines.isEmpty()
+                  ? QStringLiteral("—")
+                  // Right to left, a Latin comma between isolated Latin lines reads as
+                  // stuck to the next line's start ("lid 1 ,8oz cup 1").
+                  : lines.join(rightToLeft ? QString::fromUtf8("، ") : QStringLiteral(", ")));
 }
 
 GridBlocks ruleSeedBlocks(const api::PackagingRuleOut *rule, const QString &title)

@@ -23,7 +23,8 @@ extern const MenuQuery<QList<api::PackagingRuleOut>, QString> packagingRulesProv
 extern const MenuQuery<QList<api::MenuItemWithCosts>, QString> packagingItemOptionsProvider;
 
 // What a rule matches (item, category, size label; each isolated, joined with " · ", or
-// matchAll), an arrow in the reading direction, then its lines ("—" for none).
+// matchAll), an arrow in the reading direction, then its lines, isolated and joined with the
+// reading direction's comma ("—" for none).
 [[nodiscard]] QString ruleLine(const api::PackagingRuleOut &rule,
                                const std::array<std::optional<QString>, 3> &matchLabels,
                                const QString &matchAll, bool rightToLeft);

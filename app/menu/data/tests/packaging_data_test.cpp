@@ -33,6 +33,9 @@ TEST(PackagingData, TheSummaryLine)
     EXPECT_EQ(ruleLine(hot, {std::nullopt, QStringLiteral("Hot Coffee"), QString()}, kAll, false),
               iso("Hot Coffee") + QStringLiteral(" → ") + iso("Hot cup 1") + QStringLiteral(", ")
                   + iso("Lid 0"));
+    // Right to left the lines are joined with the Arabic comma.
+    EXPECT_EQ(ruleLine(hot, {}, kAll, true), kAll + QStringLiteral(" ← ") + iso("Hot cup 1")
+                                                 + QString::fromUtf8("، ") + iso("Lid 0"));
     EXPECT_EQ(ruleLine(hot, {QStringLiteral("—"), QStringLiteral("Hot"), QStringLiteral("Large")},
                        kAll, false)
                   .section(QStringLiteral(" → "), 0, 0),
