@@ -3,7 +3,6 @@
 #include "menu/data/addon_recipe.h"
 #include "menu/recipe_builder.h"
 
-#include "pages/dialog_frame.h"
 #include "state/errors/request_error.h"
 
 #include "kit/display.h"
@@ -54,15 +53,19 @@ AddonRecipeDialog::AddonRecipeDialog(platform::ProviderContainer &container, QSt
 {
     setObjectName(QStringLiteral("addon-recipe-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("menu.addonRecipe.title"));
-    spec.description = state::translatedName(m_addon.name, m_addon.nameTranslations, t.language())
-                       + QStringLiteral(" — ") + t(QStringLiteral("menu.addonRecipe.desc"));
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
+    // The builder brings its own save: the surface has no actions (a dialog frame always has a
+    // submit, which stood empty under the builder).
     m_body = new QWidget;
     m_body->setLayout(new QVBoxLayout);
     m_body->layout()->setContentsMargins(0, 0, 0, 0);
-    frame.column->addWidget(m_body);
+    kit::DashSurfaceSpec surface;
+    surface.title = t(QStringLiteral("menu.addonRecipe.title"));
+    surface.subtitle = state::translatedName(m_addon.name, m_addon.nameTranslations, t.language())
+                       + QStringLiteral(" — ") + t(QStringLiteral("menu.addonRecipe.desc"));
+    surface.body = m_body;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new kit::DashSurface(std::move(surface), route, this));
     apply();
 }
 

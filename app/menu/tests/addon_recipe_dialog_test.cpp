@@ -8,7 +8,11 @@
 #include "menu/data/addon_recipe.h"
 #include "menu/data/tests/logged_service.h"
 
+#include "kit/buttons.h"
+#include "kit/overlays.h"
 #include "state/ports/catalog.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,21 @@ TEST(AddonRecipeDialog, TheStoredLinesSeedTheBuilderAndASaveReplacesThem)
     ASSERT_EQ(after.size(), h.stored.size());
     EXPECT_EQ(after.first().quantityUsed, 7);
     EXPECT_EQ(h.topSurface(), nullptr);
+}
+
+// The builder's save is the dialog's only action: an empty, unlabelled button stood under it.
+TEST(AddonRecipeDialog, OffersNoActionBesideTheBuildersSave)
+{
+    AddonRecipeHarness h;
+    AddonRecipeDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto *surface = dialog->findChild<kit::DashSurface *>();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->actionBar(), nullptr);
+    const auto buttons = dialog->findChildren<kit::DashButton *>();
+    EXPECT_TRUE(std::none_of(buttons.begin(), buttons.end(), [](const kit::DashButton *button) {
+        return button->label().isEmpty() && button->iconName().isEmpty();
+    }));
 }
 
 TEST(AddonRecipeDialog, ARefusedSaveKeepsTheDialogAndTheEditsUnsaved)
