@@ -395,31 +395,33 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
         layout->addWidget(toggle);
         return footer;
     };
-    addons.menuItems = [this](int i) {
-        const state::Translator tr = m_container.read(state::tProvider);
-        const api::AddonItem addon = m_addons[i];
-        kit::DashMenuItem edit = menuAction(
-            tr(QStringLiteral("common.edit")),
-            [this, addon] { (void)showAddonDialog(this, m_container, m_orgId, addon); },
-            QStringLiteral("pencil"));
-        kit::DashMenuItem recipe = menuAction(
-            tr(QStringLiteral("menu.addonRecipe.edit")),
-            [this, addon] { (void)showAddonRecipeDialog(this, m_container, m_orgId, addon); },
-            QStringLiteral("chef-hat"));
-        kit::DashMenuItem remove = menuAction(
-            tr(QStringLiteral("common.delete")),
-            [this, addon] {
-                const state::Translator now = m_container.read(state::tProvider);
-                confirmDelete(
-                    state::translatedName(addon.name, addon.nameTranslations, now.language()),
-                    now(QStringLiteral("menu.deleteAddonConsequence")),
-                    [id = addon.id](platform::ProviderContainer &c) { return deleteAddon(c, id); });
-            },
-            QStringLiteral("trash-2"), true);
-        if (!m_rights.editItems)
-            return std::vector<kit::DashMenuItem>{};
-        return std::vector<kit::DashMenuItem>{edit, recipe, remove};
-    };
+    // A card whose every row action is refused shows no menu button (it opened an empty menu).
+    if (m_rights.editItems)
+        addons.menuItems = [this](int i) {
+            const state::Translator tr = m_container.read(state::tProvider);
+            const api::AddonItem addon = m_addons[i];
+            kit::DashMenuItem edit = menuAction(
+                tr(QStringLiteral("common.edit")),
+                [this, addon] { (void)showAddonDialog(this, m_container, m_orgId, addon); },
+                QStringLiteral("pencil"));
+            kit::DashMenuItem recipe = menuAction(
+                tr(QStringLiteral("menu.addonRecipe.edit")),
+                [this, addon] { (void)showAddonRecipeDialog(this, m_container, m_orgId, addon); },
+                QStringLiteral("chef-hat"));
+            kit::DashMenuItem remove = menuAction(
+                tr(QStringLiteral("common.delete")),
+                [this, addon] {
+                    const state::Translator now = m_container.read(state::tProvider);
+                    confirmDelete(
+                        state::translatedName(addon.name, addon.nameTranslations, now.language()),
+                        now(QStringLiteral("menu.deleteAddonConsequence")),
+                        [id = addon.id](platform::ProviderContainer &c) {
+                            return deleteAddon(c, id);
+                        });
+                },
+                QStringLiteral("trash-2"), true);
+            return std::vector<kit::DashMenuItem>{edit, recipe, remove};
+        };
     // The type filter is made again in this holder when the types in use change.
     m_addonTypeHolder = new QWidget;
     auto *typeRow = new QHBoxLayout(m_addonTypeHolder);
@@ -479,32 +481,35 @@ QWidget *MenuItemsPage::buildCategoriesGrid(const state::Translator &t)
     };
     categories.leading
         = [](int) { return new MenuImageTile(std::nullopt, QStringLiteral("tag"), 44); };
-    categories.menuItems = [this](int i) {
-        const state::Translator tr = m_container.read(state::tProvider);
-        const api::Category category = m_categoriesShown[i];
-        kit::DashMenuItem edit = menuAction(
-            tr(QStringLiteral("common.edit")),
-            [this, category] { (void)showCategoryDialog(this, m_container, m_orgId, category); },
-            QStringLiteral("pencil"));
-        kit::DashMenuItem remove = menuAction(
-            tr(QStringLiteral("common.delete")),
-            [this, category] {
-                const state::Translator now = m_container.read(state::tProvider);
-                confirmDelete(
-                    state::translatedName(category.name, category.nameTranslations, now.language()),
-                    now(QStringLiteral("menu.deleteCategoryConsequence")),
-                    [id = category.id](platform::ProviderContainer &c) {
-                        return deleteMenuCategory(c, id);
-                    });
-            },
-            QStringLiteral("trash-2"), true);
-        std::vector<kit::DashMenuItem> menu;
-        if (m_rights.editCategories)
-            menu.push_back(edit);
-        if (m_rights.deleteCategories)
-            menu.push_back(remove);
-        return menu;
-    };
+    if (m_rights.editCategories || m_rights.deleteCategories)
+        categories.menuItems = [this](int i) {
+            const state::Translator tr = m_container.read(state::tProvider);
+            const api::Category category = m_categoriesShown[i];
+            kit::DashMenuItem edit = menuAction(
+                tr(QStringLiteral("common.edit")),
+                [this, category] {
+                    (void)showCategoryDialog(this, m_container, m_orgId, category);
+                },
+                QStringLiteral("pencil"));
+            kit::DashMenuItem remove = menuAction(
+                tr(QStringLiteral("common.delete")),
+                [this, category] {
+                    const state::Translator now = m_container.read(state::tProvider);
+                    confirmDelete(state::translatedName(category.name, category.nameTranslations,
+                                                        now.language()),
+                                  now(QStringLiteral("menu.deleteCategoryConsequence")),
+                                  [id = category.id](platform::ProviderContainer &c) {
+                                      return deleteMenuCategory(c, id);
+                                  });
+                },
+                QStringLiteral("trash-2"), true);
+            std::vector<kit::DashMenuItem> menu;
+            if (m_rights.editCategories)
+                menu.push_back(edit);
+            if (m_rights.deleteCategories)
+                menu.push_back(remove);
+            return menu;
+        };
     categories.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
     categories.toolbar = m_reorder;
     categories.addLabel = t(QStringLiteral("menu.newCategory"));

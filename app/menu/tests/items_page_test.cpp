@@ -694,6 +694,22 @@ TEST(MenuItemsPage, WhatTheRightsRefuseIsNotOffered)
     };
     for (QWidget *toggle : branchSwitches(h))
         EXPECT_FALSE(toggle->isEnabled()) << toggle->objectName().toStdString();
+    // A card none of whose row actions is allowed has no menu button: it opened an empty menu.
+    const auto menuButtons = [](ItemsHarness &harness, MenuTab tab) {
+        harness.page->setTab(tab);
+        settle();
+        kit::DashEditableCardGrid *grid
+            = tab == MenuTab::Addons ? harness.page->addonsGrid() : harness.page->categoriesGrid();
+        EXPECT_FALSE(grid->cards().empty());
+        int count = 0;
+        if (!grid->cards().empty())
+            for (const kit::DashButton *button :
+                 grid->cards().front()->findChildren<kit::DashButton *>())
+                count += button->iconName() == QLatin1String("more-horizontal") ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(menuButtons(h, MenuTab::Addons), 0);
+    EXPECT_EQ(menuButtons(h, MenuTab::Categories), 0);
 
     // The owner keeps every one of them.
     ItemsHarness owner;
@@ -706,6 +722,8 @@ TEST(MenuItemsPage, WhatTheRightsRefuseIsNotOffered)
     ownTitle->cancelEdit();
     for (QWidget *toggle : branchSwitches(owner))
         EXPECT_TRUE(toggle->isEnabled()) << toggle->objectName().toStdString();
+    EXPECT_EQ(menuButtons(owner, MenuTab::Addons), 1);
+    EXPECT_EQ(menuButtons(owner, MenuTab::Categories), 1);
 }
 
 // A live theme switch left the shown tab's cards in the old fill under the new text colour.
