@@ -18,6 +18,7 @@
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
@@ -167,7 +168,19 @@ void GroupUsageDialog::fitList()
     // otherwise shrink to its least height, about two rows.
     // Built before it joins the window it opens over, the dialog asks that window's height.
     const int hostHeight = m_hostHeight > 0 && window() == this ? m_hostHeight : window()->height();
-    const int most = std::max(160, hostHeight / 2);
+    // Nor taller than the dialog's body leaves it beside the search, or the body scrolls the
+    // list's last rows out of view beside the list's own bar.
+    int beside = m_search->sizeHint().height();
+    if (QWidget *body = m_scroll->parentWidget(); body && body->layout())
+        beside += body->layout()->spacing();
+    if (QWidget *host
+        = m_scroll->parentWidget() ? m_scroll->parentWidget()->parentWidget() : nullptr;
+        host && host->layout()) {
+        const QMargins padding = host->layout()->contentsMargins();
+        beside += padding.top() + padding.bottom();
+    }
+    const int most
+        = std::max(160, std::min(hostHeight / 2, design::VeltoSize::dialogBody - beside));
     // Counted row by row: before the dialog shows, its rows are not yet in the layout's hint.
     int rows = 2 * m_scroll->frameWidth();
     for (const QString &id : m_listed)

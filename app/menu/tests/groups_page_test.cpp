@@ -324,7 +324,7 @@ TEST(GroupsPage, BadgesAndTheArabicDeleteTitleNameTheGroupInTheLanguageShown)
 
 // The usage list was two rows tall for fifty items (sized before the dialog joined its window) and
 // a search kept the scroll of the list before it.
-TEST(GroupsPage, TheUsageListTakesHalfTheWindowAndASearchStartsAtItsTop)
+TEST(GroupsPage, TheUsageListIsTallWithinTheDialogAndASearchStartsAtItsTop)
 {
     GroupsHarness h;
     h.groups = {groupJson("g1", "Milk", 0)};
@@ -356,10 +356,15 @@ TEST(GroupsPage, TheUsageListTakesHalfTheWindowAndASearchStartsAtItsTop)
         dialog = dynamic_cast<GroupUsageDialog *>(top);
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->listed().size(), 50);
-    // Half of the 800-pixel window, far more than two rows.
-    EXPECT_EQ(dialog->listHeight(), h.window.height() / 2);
+    // Far more than two rows, and within the dialog's body: the body scrolled beside the list.
+    EXPECT_GT(dialog->listHeight(), h.window.height() / 3);
+    EXPECT_LE(dialog->listHeight(), h.window.height() / 2);
     auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("group-usage-box"));
     ASSERT_NE(scroll, nullptr);
+    for (QWidget *up = scroll->parentWidget(); up; up = up->parentWidget())
+        if (auto *outer = qobject_cast<QScrollArea *>(up)) {
+            EXPECT_EQ(outer->verticalScrollBar()->maximum(), 0);
+        }
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     ASSERT_GT(scroll->verticalScrollBar()->value(), 0);
     dialog->setQuery(QStringLiteral("Item 14"));
