@@ -897,6 +897,38 @@ TEST(ComboEditorTest, ASaveKeepsTheFormsScroll)
     EXPECT_EQ(after->verticalScrollBar()->value(), before);
 }
 
+// A press of the save bar's save near the top of the form jumped it down to the slots: the
+// pressed button, disabled once saved, passed the keyboard on to a field further on, and the
+// sections' column, the bar's host, scrolled to it. Its discard, hidden once done, stays too.
+TEST(ComboEditorTest, ThePressedSaveBarButtonKeepsTheFormsScroll)
+{
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "save" : "discard");
+        EditorHarness h(QStringLiteral("k1"));
+        h.window.resize(1280, 500);
+        ComboEditor *editor = h.open();
+        QScrollArea *scroll = nullptr;
+        for (QWidget *up = editor->slotsEditor(); up && !scroll; up = up->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(up);
+        ASSERT_TRUE(scroll);
+        scroll->verticalScrollBar()->setValue(120);
+        settle();
+        ASSERT_EQ(scroll->verticalScrollBar()->value(), 120);
+        h.type(QStringLiteral("combo-description-ar"), QStringLiteral("Two plates"));
+        ASSERT_TRUE(editor->dirty());
+        kit::DashButton *button = saving ? editor->saveButton() : editor->discardButton();
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        settle();
+        ASSERT_FALSE(editor->dirty());
+        QScrollArea *after = nullptr;
+        for (QWidget *up = editor->slotsEditor(); up && !after; up = up->parentWidget())
+            after = qobject_cast<QScrollArea *>(up);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->verticalScrollBar()->value(), 120);
+    }
+}
+
 TEST(ComboEditorTest, ThePriceCheckMovesBesideTheSectionsAt1024)
 {
     EditorHarness h(QStringLiteral("k1"));
