@@ -20,6 +20,7 @@
 #include "state/i18n/providers.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -376,16 +377,27 @@ private:
             });
             return;
         }
-        QTimer::singleShot(0, [] {
-            bootMark("painted");
-            // The language the screen speaks, so a run can tell it started as it was asked to.
-            const QString language = g_booted && g_booted->container
-                                         ? g_booted->container->read(velto::state::localeProvider)
-                                         : QString();
-            std::printf("painted %s\n", qPrintable(language));
-            std::fflush(stdout);
-        });
+        // Said once the frame is out, ahead of the work the frame queued (the orbit's chips,
+        // what waits for the first screen): a zero timer would time that work too.
+        QCoreApplication::postEvent(this, new QEvent(kSayPainted), Qt::HighEventPriority);
     }
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        if (event->type() != kSayPainted)
+            return;
+        bootMark("painted");
+        // The language the screen speaks, so a run can tell it started as it was asked to.
+        const QString language = g_booted && g_booted->container
+                                     ? g_booted->container->read(velto::state::localeProvider)
+                                     : QString();
+        std::printf("painted %s\n", qPrintable(language));
+        std::fflush(stdout);
+    }
+
+private:
+    static constexpr auto kSayPainted = QEvent::Type(QEvent::User + 1);
 
     bool m_home;
     bool m_form;
