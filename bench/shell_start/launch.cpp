@@ -114,13 +114,22 @@ double median(std::vector<double> values)
 
 StartComparison compareStarts(const StartPlan &plan)
 {
-    std::vector<double> appTimes, minimalTimes, signInTimes;
+    std::vector<double> appTimes, minimalTimes, otherMinimalTimes, signInTimes;
     StartComparison result;
-    // One warm-up of each so both start from a warm page cache.
+    // One warm-up of each so all start from a warm page cache.
     (void)startWithHome(plan.app, plan.appEnvironment, plan.timeoutMs, plan.freshHomeEachRun);
     (void)startWithHome(plan.minimal, plan.minimalEnvironment, plan.timeoutMs,
                         plan.freshHomeEachRun);
+    if (plan.otherMinimalEnvironment)
+        (void)startWithHome(plan.minimal, *plan.otherMinimalEnvironment, plan.timeoutMs,
+                            plan.freshHomeEachRun);
     for (int i = 0; i < plan.runs; ++i) {
+        if (plan.otherMinimalEnvironment) {
+            const StartRun other = startWithHome(plan.minimal, *plan.otherMinimalEnvironment,
+                                                 plan.timeoutMs, plan.freshHomeEachRun);
+            if (other.ms >= 0)
+                otherMinimalTimes.push_back(other.ms);
+        }
         const StartRun minimal = startWithHome(plan.minimal, plan.minimalEnvironment,
                                                plan.timeoutMs, plan.freshHomeEachRun);
         const StartRun app
@@ -139,13 +148,14 @@ StartComparison compareStarts(const StartPlan &plan)
     }
     result.appMs = median(appTimes);
     result.minimalMs = median(minimalTimes);
+    result.otherMinimalMs = median(otherMinimalTimes);
     result.appPainted = appTimes.size();
     result.appSignInToPaintMs = median(signInTimes);
     return result;
 }
 
 void printComparison(const char *title, const char *appLabel, const StartComparison &result,
-                     int runs)
+                     int runs, const QString &otherMinimalLabel)
 {
     std::printf("%s, median of %d runs\n", title, runs);
     std::printf("  %-30s %8.1f ms  peak %6.1f MiB  (%zu runs painted)\n", appLabel, result.appMs,
@@ -157,6 +167,11 @@ void printComparison(const char *title, const char *appLabel, const StartCompari
                     "of which sign-in to painted:", result.appSignInToPaintMs);
     if (result.appMs > 0 && result.minimalMs > 0)
         std::printf("  ratio: %.2fx\n", result.appMs / result.minimalMs);
+    if (result.otherMinimalMs > 0) {
+        std::printf("  %-30s %8.1f ms\n", qPrintable(otherMinimalLabel), result.otherMinimalMs);
+        if (result.appMs > 0)
+            std::printf("  ratio to it: %.2fx\n", result.appMs / result.otherMinimalMs);
+    }
 }
 
 } // namespace velto::bench

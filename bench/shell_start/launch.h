@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace velto::bench {
@@ -23,6 +24,8 @@ struct StartComparison
 {
     double appMs = -1;
     double minimalMs = -1;
+    // The second baseline's median, when the plan has one; -1 otherwise.
+    double otherMinimalMs = -1;
     long appPeakKiB = 0;
     long minimalPeakKiB = 0;
     std::size_t appPainted = 0;
@@ -57,17 +60,20 @@ struct StartPlan
     QString minimal;
     QProcessEnvironment appEnvironment;
     QProcessEnvironment minimalEnvironment;
+    // A second baseline, the minimal program in this environment, started beside the others.
+    std::optional<QProcessEnvironment> otherMinimalEnvironment;
+    QString otherMinimalLabel;
     int runs = 7;
     int timeoutMs = 30000;
     // A fresh home for every run (first start on a new machine) rather than one for all runs.
     bool freshHomeEachRun = false;
 };
 
-// One warm-up of each program, then `runs` alternating starts; the medians of both.
+// One warm-up of each program, then `runs` alternating starts; the medians of each.
 [[nodiscard]] StartComparison compareStarts(const StartPlan &plan);
 
-// Prints the two medians, their peak memory and their ratio under the title.
+// Prints the medians, their peak memory and the app's ratio to each baseline under the title.
 void printComparison(const char *title, const char *appLabel, const StartComparison &result,
-                     int runs);
+                     int runs, const QString &otherMinimalLabel = {});
 
 } // namespace velto::bench

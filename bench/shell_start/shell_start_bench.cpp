@@ -1,9 +1,11 @@
 // Starts the dashboard (signed out, its support folder made by the warm-up run) and a minimal Qt
 // window several times each, alternating, and prints the median time from process start to the
-// first frame that shows the sign-in form next to the minimal window's showing the same widgets
-// (three labels, two line edits, a button), with their peak memory: once with no language chosen
-// (the system's), once for a user who chose Arabic, which fails unless the app says it painted in
-// Arabic; the minimal window then draws Arabic text right to left.
+// first frame that shows the sign-in form next to the minimal window's showing the same texts in
+// the same faces, sizes and weights (the baseline), and the minimal window's showing the form's
+// six widgets (three labels, two line edits, a button) in Qt's default font, with their peak
+// memory: once with no language chosen (the system's), once for a user who chose Arabic, which
+// fails unless the app says it painted in Arabic; the minimal window then draws Arabic text right
+// to left.
 #include "launch.h"
 
 #include "velto_dashboard/real/app_names.h"
@@ -55,15 +57,22 @@ int main(int argc, char **argv)
         plan.appEnvironment = plan.minimalEnvironment;
         plan.appEnvironment.insert(QStringLiteral("VELTO_BENCH_FIRST_PAINT"),
                                    QStringLiteral("form"));
-        plan.minimalEnvironment.insert(QStringLiteral("VELTO_BENCH_FORM"), QStringLiteral("1"));
-        // The baseline speaks the chosen language too: its word in Arabic, right to left.
+        // The baselines speak the chosen language too: in Arabic, right to left.
         if (language)
             plan.minimalEnvironment.insert(QStringLiteral("VELTO_BENCH_LANGUAGE"),
                                            QString::fromLatin1(language));
+        // The second: the form's six widgets alone in Qt's default font, which draws one text
+        // style where the page draws nine, and none of the page's faces.
+        plan.otherMinimalEnvironment = plan.minimalEnvironment;
+        plan.otherMinimalEnvironment->insert(QStringLiteral("VELTO_BENCH_FORM"),
+                                             QStringLiteral("1"));
+        plan.minimalEnvironment.insert(QStringLiteral("VELTO_BENCH_FORM"),
+                                       QStringLiteral("styled"));
         const StartComparison result = compareStarts(plan);
         printComparison(language ? "process start to the painted sign-in form, Arabic chosen"
                                  : "process start to the painted sign-in form, no language chosen",
-                        "sign-in form (velto_dashboard):", result, plan.runs);
+                        "sign-in form (velto_dashboard):", result, plan.runs,
+                        QStringLiteral("six widgets in Qt's font:"));
         std::printf("  %-30s %s\n", "language painted:",
                     qPrintable(result.appLanguages.join(QStringLiteral(", "))));
         painted = painted && result.appPainted > 0;
