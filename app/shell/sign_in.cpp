@@ -647,6 +647,9 @@ void DashSignInPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     relayout();
+    // The brand panel relayout shows comes back into the row only on a posted layout request,
+    // which the window's first paint can come before: laid out now, that frame is the page's.
+    layout()->activate();
     if (!std::exchange(m_entered, true))
         playFadeUp(m_column);
 }

@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -48,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 using namespace velto::shell;
@@ -1062,6 +1064,32 @@ TEST_F(ShellWidgetTest, AppShowsTheSignInPageWhenSignedOut)
     ASSERT_NE(app.routerView()->currentPage(), nullptr);
     EXPECT_EQ(app.routerView()->currentPage()->objectName(), QStringLiteral("DashSignInPage"));
     EXPECT_EQ(app.windowTitle(), QStringLiteral("Velto POS"));
+}
+
+// The sign-in page's first frame could draw the form panel over the whole window, with a scroll
+// bar and without the brand panel: a page made in a narrow window and widened before it showed
+// took its brand panel back only once the posted layout request ran, which the window's first
+// paint could come before.
+TEST_F(ShellWidgetTest, SignInPageIsLaidOutForTheWindowAsItShows)
+{
+    fixture.start(std::nullopt);
+    auto *w = host(640);
+    auto *page = new DashSignInPage(*fixture.container, {}, w);
+    auto *fill = new QVBoxLayout(w);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(page);
+    w->resize(1280, 800);
+    w->show();
+    // Nothing posted has run yet: what a paint now would draw.
+    auto *form = page->findChild<QWidget *>(QStringLiteral("signin-form"));
+    auto *scroll = page->findChild<QScrollArea *>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    const int brandWidth = int(std::lround(signInLayout(1280).brandWidth));
+    EXPECT_TRUE(page->brandPanel()->isVisible());
+    EXPECT_EQ(page->brandPanel()->width(), brandWidth);
+    EXPECT_EQ(form->geometry(), QRect(brandWidth, 0, 1280 - brandWidth, 800));
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
 }
 
 // Qt's own texts (the file dialog's, a text field's menu) stayed English in an Arabic window.
