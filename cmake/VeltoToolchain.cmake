@@ -25,6 +25,11 @@ endif()
 # writing and linking them. A Debug build keeps full debug information.
 add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 
+# Each function in a section of its own, so that the programs' link can lay out together the code
+# that start-up and the common pages run (VeltoCodeOrder.cmake): scattered over the whole text,
+# it kept most of the code resident.
+add_compile_options(-ffunction-sections)
+
 find_program(VELTO_MOLD mold)
 if(VELTO_MOLD)
     add_link_options(-fuse-ld=mold)
