@@ -125,6 +125,72 @@ QString cardsShape(const QList<SlotDraft> &slotList, const MenuOptions &options,
     return out.join(QChar(0x1f));
 }
 
+// Where the keyboard was inside the editor: the nearest named widget around the focused one
+// (names carry the slot's or choice's key, so the rebuilt cards have the same), the place of
+// the focused widget among that one's focusable widgets, and a text field's cursor.
+struct SlotsKeptFocus
+{
+    QString name;
+    int index = -1;
+    int cursor = -1;
+};
+
+QList<QWidget *> slotsFocusables(QWidget *named)
+{
+    QList<QWidget *> out;
+    if (named->focusPolicy() != Qt::NoFocus)
+        out.append(named);
+    for (QWidget *child : named->findChildren<QWidget *>())
+        if (child->focusPolicy() != Qt::NoFocus)
+            out.append(child);
+    return out;
+}
+
+SlotsKeptFocus slotsFocusIn(QWidget *editor)
+{
+    SlotsKeptFocus kept;
+    // The window's own focus: a toast over it may hold the application's.
+    QWidget *focus = editor->window()->focusWidget();
+    if (!focus || !editor->isAncestorOf(focus))
+        return kept;
+    for (QWidget *up = focus; up && up != editor; up = up->parentWidget()) {
+        if (auto *input = qobject_cast<kit::DashTextInput *>(up)) {
+            kept.name = input->objectName();
+            if (QLineEdit *line = input->lineEdit())
+                kept.cursor = line->cursorPosition();
+            return kept;
+        }
+    }
+    for (QWidget *up = focus; up && up != editor; up = up->parentWidget()) {
+        if (!up->objectName().isEmpty()) {
+            kept.name = up->objectName();
+            kept.index = int(slotsFocusables(up).indexOf(focus));
+            return kept;
+        }
+    }
+    return kept;
+}
+
+void slotsRestoreFocus(QWidget *content, const SlotsKeptFocus &kept)
+{
+    if (kept.name.isEmpty())
+        return;
+    QWidget *named = content->findChild<QWidget *>(kept.name);
+    if (!named)
+        return;
+    if (auto *input = qobject_cast<kit::DashTextInput *>(named)) {
+        input->focusEditor();
+        if (QLineEdit *line = input->lineEdit(); line && kept.cursor >= 0)
+            line->setCursorPosition(std::min(kept.cursor, int(line->text().size())));
+        return;
+    }
+    const QList<QWidget *> focusables = slotsFocusables(named);
+    if (kept.index >= 0 && kept.index < focusables.size())
+        focusables[kept.index]->setFocus(Qt::OtherFocusReason);
+    else
+        named->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 SlotsEditor::SlotsEditor(platform::ProviderContainer &container, QWidget *parent)
@@ -163,20 +229,9 @@ void SlotsEditor::editSlot(int index, const std::function<void(SlotDraft &)> &ap
 void SlotsEditor::show(const QList<SlotDraft> &slotList, const MenuOptions &options,
                        const ComboErrors &errors, bool enabled)
 {
-    // The text field being typed in keeps the keyboard and its cursor across the rebuild.
-    QString focusName;
-    int cursor = -1;
-    // The window's own focus: a toast over it may hold the application's.
-    for (QWidget *focus = window()->focusWidget(); focus && isAncestorOf(focus);
-         focus = focus->parentWidget()) {
-        if (auto *input = qobject_cast<kit::DashTextInput *>(focus)) {
-            focusName = input->objectName();
-            if (QLineEdit *line = input->lineEdit())
-                cursor = line->cursorPosition();
-            break;
-        }
-    }
-
+    // The control that holds the keyboard keeps it across the rebuild (a text field its cursor
+    // too): left to Qt, it passed down the focus chain, to the slot's remove button.
+    const SlotsKeptFocus kept = slotsFocusIn(this);
     m_slots = slotList;
     m_options = options;
     m_enabled = enabled;
@@ -189,7 +244,7 @@ void SlotsEditor::show(const QList<SlotDraft> &slotList, const MenuOptions &opti
     // Made again (an error came or went with a key): the form keeps its place, as it does when
     // the cards are edited in place.
     QPointer<QScrollBar> bar = kit::enclosingVerticalBar(this);
-    const int kept = bar ? bar->value() : 0;
+    const int keptScroll = bar ? bar->value() : 0;
     // The old cards go once the new ones hold the keyboard: hiding the field that has it first
     // would hand it down the focus chain, and the scroll would follow it there.
     QPointer<QWidget> previous = m_content;
@@ -218,19 +273,13 @@ void SlotsEditor::show(const QList<SlotDraft> &slotList, const MenuOptions &opti
     m_column->addWidget(m_content);
     m_content->show();
 
-    if (!focusName.isEmpty()) {
-        if (auto *input = m_content->findChild<kit::DashTextInput *>(focusName)) {
-            input->focusEditor();
-            if (QLineEdit *line = input->lineEdit(); line && cursor >= 0)
-                line->setCursorPosition(std::min(cursor, int(line->text().size())));
-        }
-    }
+    slotsRestoreFocus(m_content, kept);
     if (previous) {
         previous->hide();
         previous->deleteLater();
     }
-    if (bar && kept > 0)
-        comboScrollBackTo(bar, kept);
+    if (bar && keptScroll > 0)
+        comboScrollBackTo(bar, keptScroll);
 }
 
 void SlotsEditor::editInPlace()

@@ -21,6 +21,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "shell/services.h"
 #include "state/format/dash_format.h"
@@ -805,6 +806,34 @@ TEST(SlotsEditorTest, TypingInASlotFieldKeepsTheFieldAndTheScroll)
                   ->text()
                   .indexOf(QStringLiteral("12")),
               -1);
+}
+
+// Switching a choice from an item to a category makes its card again: the keyboard went down the
+// focus chain to the slot's remove button, where the next Space would remove the slot. It stays on
+// the choice's item-or-category control.
+TEST(SlotsEditorTest, SwitchingAChoicesTargetKeepsTheKeyboardOnTheSwitch)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    const QString key = editor->draft().slots_[0].key;
+    const QString choiceKey = editor->draft().slots_[0].choices[0].key;
+    const QString targetName = QStringLiteral("choice-target-") + choiceKey;
+    auto *target = editor->slotsEditor()->findChild<kit::DashSegmentedControl *>(targetName);
+    ASSERT_TRUE(target);
+    ASSERT_EQ(target->segments().size(), 2u);
+    kit::DashPressable *category = target->segments()[1];
+    category->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(h.window.focusWidget(), category);
+    category->activate();
+    settle();
+    ASSERT_EQ(editor->draft().slots_[0].choices[0].target, ChoiceTarget::Category);
+    auto *after = editor->slotsEditor()->findChild<kit::DashSegmentedControl *>(targetName);
+    ASSERT_TRUE(after);
+    ASSERT_NE(after, target);
+    QWidget *focus = h.window.focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus, after->segments()[1]);
+    EXPECT_NE(focus->objectName(), QStringLiteral("slot-remove-") + key);
 }
 
 // Once a save has shown the slots' errors, a key that clears one (a maximum typed back above
