@@ -2,9 +2,10 @@
 // run says its resident and peak resident memory at the sign-in page, once the demo service has
 // seeded, and after the owner has opened home, orders, menu items and the schedule, each settled.
 // Prints the medians of each step and the growth from the step before, the minimal Qt window's
-// peak beside them (the baseline), and what the demo service's tables hold when it is set up alone
-// in this process: each table's rows and the bytes its JSON takes. Target: at most 110 MiB peak
-// after the four pages.
+// peak beside them (the baseline), the file-backed pages once toured by what they map (the
+// binary's code and data apart, the largest other files by name), and what the demo service's
+// tables hold when it is set up alone in this process: each table's rows and the bytes its JSON
+// takes. Target: at most 110 MiB peak after the four pages.
 #include "mock/areas/demo_answers.h"
 #include "mock/db.h"
 #include "mock/registrar.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,9 +49,16 @@ struct Step
 struct FilePages
 {
     std::vector<double> program;
+    // The program's pages: its code, its read-only data as the file holds it (constants, the
+    // bundled fonts, the relocation tables) and the pages relocation or the program wrote.
+    std::vector<double> programCode;
+    std::vector<double> programReadOnly;
+    std::vector<double> programWritten;
     std::vector<double> nativeLibrary;
     std::vector<double> qt;
     std::vector<double> others;
+    // Each of the other files by its name, one figure a run (none for a run it was not mapped in).
+    std::map<QByteArray, std::vector<double>> otherFiles;
 };
 
 // "Name: value kB" fields of a /proc file, in MiB.
@@ -73,10 +82,15 @@ void addFilePages(qint64 pid, FilePages &pages)
     if (!smaps.open(QIODevice::ReadOnly))
         return;
     double program = 0;
+    double code = 0;
+    double readOnly = 0;
+    double written = 0;
     double native = 0;
     double qt = 0;
     double others = 0;
+    std::map<QByteArray, double> otherFiles;
     QByteArray mapped;
+    QByteArray permissions;
     for (const QByteArray &line : smaps.readAll().split('\n')) {
         const QList<QByteArray> parts = line.simplified().split(' ');
         if (parts.isEmpty() || parts[0].isEmpty())
@@ -84,22 +98,61 @@ void addFilePages(qint64 pid, FilePages &pages)
         // A mapping's first line ("start-end perms offset device inode [path]"), then its fields.
         if (!parts[0].endsWith(':')) {
             mapped = parts.size() >= 6 ? parts[5] : QByteArray();
+            permissions = parts.value(1);
         } else if (parts[0] == "Rss:" && mapped.startsWith('/')) {
             const double mib = parts.value(1).toDouble() / 1024;
-            if (mapped.endsWith("/velto_dashboard"))
+            if (mapped.endsWith("/velto_dashboard")) {
                 program += mib;
-            else if (mapped.contains("libvelto_native_dashboard"))
+                (permissions.contains('x') ? code : readOnly) += mib;
+            } else if (mapped.contains("libvelto_native_dashboard")) {
                 native += mib;
-            else if (mapped.contains("libQt6"))
+            } else if (mapped.contains("libQt6")) {
                 qt += mib;
-            else
+            } else {
                 others += mib;
+                otherFiles[mapped.mid(mapped.lastIndexOf('/') + 1)] += mib;
+            }
+        } else if (parts[0] == "Anonymous:" && mapped.endsWith("/velto_dashboard")
+                   && !permissions.contains('x')) {
+            // The loader's relocations and the program's writes made these pages private copies
+            // (read-only again once relocated), no longer the file's.
+            const double mib = parts.value(1).toDouble() / 1024;
+            readOnly -= mib;
+            written += mib;
         }
     }
     pages.program.push_back(program);
+    pages.programCode.push_back(code);
+    pages.programReadOnly.push_back(readOnly);
+    pages.programWritten.push_back(written);
+    for (const auto &[file, mib] : otherFiles)
+        pages.otherFiles[file].push_back(mib);
     pages.nativeLibrary.push_back(native);
     pages.qt.push_back(qt);
     pages.others.push_back(others);
+}
+
+// The other files holding the most, each its median over the runs (a run it was not mapped in
+// counts as none), then the rest together.
+void printOtherFiles(const FilePages &pages, int runs)
+{
+    std::vector<std::pair<double, QByteArray>> files;
+    for (const auto &[file, perRun] : pages.otherFiles) {
+        std::vector<double> all = perRun;
+        all.resize(std::max<std::size_t>(all.size(), std::size_t(std::max(runs, 1))), 0);
+        files.emplace_back(velto::bench::median(all), file);
+    }
+    std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a > b; });
+    constexpr std::size_t kShown = 8;
+    std::printf("    the other files' largest:");
+    double rest = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i < kShown)
+            std::printf("%s %s %.1f", i ? "," : "", files[i].second.constData(), files[i].first);
+        else
+            rest += files[i].first;
+    }
+    std::printf("; %zu more %.1f MiB\n", files.size() > kShown ? files.size() - kShown : 0, rest);
 }
 
 // One run of the app's page tour: its "memory <step> <resident> <peak>" lines until "painted".
@@ -191,11 +244,11 @@ void printDemoTables()
     const double heapBefore = heapInUse();
     auto server = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
         mock::MockClock(), std::nullopt, mock::MockSeed::startBuilding()));
-    mock::registerMockAreas(*server, mock::areaDemoAnswers(
-                                         std::make_shared<state::testing::LocalTillPort>(),
-                                         std::make_shared<state::testing::LocalCatalogPort>(),
-                                         std::make_shared<state::testing::TzTimePort>(),
-                                         std::make_shared<state::testing::LocalSulvanePort>()));
+    mock::registerMockAreas(
+        *server, mock::areaDemoAnswers(std::make_shared<state::testing::LocalTillPort>(),
+                                       std::make_shared<state::testing::LocalCatalogPort>(),
+                                       std::make_shared<state::testing::TzTimePort>(),
+                                       std::make_shared<state::testing::LocalSulvanePort>()));
     // A route query runs the deferred set-up.
     (void)server->handles(QStringLiteral("GET"), QStringLiteral("/"));
     mock::MockDb &db = server->context().db();
@@ -289,11 +342,17 @@ int main(int argc, char **argv)
     }
     std::printf("  minimal Qt window (baseline): peak %.1f MiB\n", median(minimal));
     std::printf("  peak after the four pages: %.1f MiB (target <= %.0f MiB)\n", last, kTargetMiB);
-    if (!pages.program.empty())
+    if (!pages.program.empty()) {
         std::printf("  file-backed once toured: the app's own binary %.1f MiB, the native library "
                     "%.1f MiB, Qt %.1f MiB, other files %.1f MiB\n",
                     median(pages.program), median(pages.nativeLibrary), median(pages.qt),
                     median(pages.others));
+        std::printf(
+            "    the binary's: code %.1f MiB, read-only data %.1f MiB, relocated or written %.1f "
+            "MiB\n",
+            median(pages.programCode), median(pages.programReadOnly), median(pages.programWritten));
+        printOtherFiles(pages, toured);
+    }
 
     printDemoTables();
     return toured == runs && !order.empty() ? 0 : 1;
