@@ -206,6 +206,9 @@ void MenuStudioPage::apply()
         m_itemSection->setCategories(orgId, categories, t.language());
         m_itemSection->setRights(canEdit, authz.can(QStringLiteral("menu.categories.create")));
     }
+    // A copy is a new item: without the right to make one it is not offered (it was refused).
+    if (m_duplicate)
+        m_duplicate->setVisible(authz.can(QStringLiteral("menu.items.create")));
     if (m_grid || m_optionsSection) {
         QList<api::OrgIngredient> ingredients;
         const void *identity = nullptr;
@@ -325,6 +328,7 @@ void MenuStudioPage::buildStudio()
     copy->setButtonSize(kit::DashButtonSize::Compact);
     copy->setIcon(QStringLiteral("copy"));
     copy->setAction([this] { duplicate(); });
+    m_duplicate = copy;
     header.actions = {pricing, copy};
 
     auto *body = new QWidget;

@@ -189,6 +189,7 @@ private:
     QWidget *m_stateView = nullptr;
     kit::DashPageScaffold *m_scaffold = nullptr;
     kit::DashStatusPill *m_inactive = nullptr;
+    QPointer<kit::DashButton> m_duplicate;
     StudioSection *m_itemFrame = nullptr;
     StudioSection *m_sizesFrame = nullptr;
     StudioSection *m_stepsFrame = nullptr;

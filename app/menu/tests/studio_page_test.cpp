@@ -7,6 +7,7 @@
 #include "menu/studio_grid.h"
 #include "menu/studio_page.h"
 
+#include "kit/buttons.h"
 #include "kit/save_bar.h"
 #include "menu/studio_sections.h"
 #include "menu/tests/studio_harness.h"
@@ -416,16 +417,25 @@ TEST(MenuStudioPage, TheBasicsOfferOnlyWhatTheRightsAllow)
         QList<QString> caps;
         bool edit;
         bool newCategory;
+        bool duplicate; // a copy is a new item: the branch manager's was refused
     } cases[] = {
-        {"reader", {QStringLiteral("menu.items.read")}, false, false},
+        {"reader", {QStringLiteral("menu.items.read")}, false, false, false},
         {"editor",
          {QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit")},
          true,
+         false,
          false},
         {"editor making categories",
          {QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit"),
           QStringLiteral("menu.categories.create")},
          true,
+         true,
+         false},
+        {"editor making items",
+         {QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit"),
+          QStringLiteral("menu.items.create")},
+         true,
+         false,
          true},
     };
     for (const auto &c : cases) {
@@ -438,6 +448,9 @@ TEST(MenuStudioPage, TheBasicsOfferOnlyWhatTheRightsAllow)
         EXPECT_EQ(basics->activeSwitch()->isActive(), c.edit);
         EXPECT_EQ(basics->newCategoryButton()->isActive(), c.newCategory);
         EXPECT_EQ(basics->imageControl()->isEnabled(), c.edit);
+        auto *duplicate = h.page->findChild<kit::DashButton *>(QStringLiteral("studio-duplicate"));
+        ASSERT_NE(duplicate, nullptr);
+        EXPECT_EQ(duplicate->isVisibleTo(h.page), c.duplicate);
     }
 }
 
