@@ -259,6 +259,7 @@ void StudioModifiersSection::apply()
         rebuild();
     }
     m_newGroup->setVisible(m_canEdit);
+    m_picker->setVisible(m_canEdit);
     if (m_orgId) {
         m_newGroup->setAction([this] { newGroup(); });
         m_newGroup->setOnIntent([this] {
@@ -413,19 +414,22 @@ void StudioModifiersSection::rebuild()
                 [this] { shell::prefetchRoute(m_container, QStringLiteral("/menu/groups")); });
             header->addWidget(c.edit);
         }
-        c.detach = new kit::DashIconButton(QStringLiteral("trash-2"),
-                                           t(QStringLiteral("menu.studio.modifiers.detach")));
-        c.detach->setObjectName(QStringLiteral("studio-detach-group"));
-        c.detach->setVariant(kit::DashButtonVariant::Ghost);
-        c.detach->setIconSizePx(16);
-        c.detach->setShowTooltip(true);
-        c.detach->setAction([this, i] {
-            QList<AttachDraft> next = m_attachments;
-            if (i < next.size())
-                next.removeAt(i);
-            hand(std::move(next));
-        });
-        header->addWidget(c.detach);
+        // Without the right to edit items the groups only show: the save would be refused.
+        if (m_canEdit) {
+            c.detach = new kit::DashIconButton(QStringLiteral("trash-2"),
+                                               t(QStringLiteral("menu.studio.modifiers.detach")));
+            c.detach->setObjectName(QStringLiteral("studio-detach-group"));
+            c.detach->setVariant(kit::DashButtonVariant::Ghost);
+            c.detach->setIconSizePx(16);
+            c.detach->setShowTooltip(true);
+            c.detach->setAction([this, i] {
+                QList<AttachDraft> next = m_attachments;
+                if (i < next.size())
+                    next.removeAt(i);
+                hand(std::move(next));
+            });
+            header->addWidget(c.detach);
+        }
         column->addLayout(header);
 
         if (d.groupOptions.isEmpty()) {
@@ -446,6 +450,7 @@ void StudioModifiersSection::rebuild()
                     if (i < m_attachments.size())
                         update(i, toggleAttachOption(m_attachments[i], optionId));
                 });
+                chip->setPressEnabled(m_canEdit);
                 wrap->addWidget(chip);
                 c.chips.insert(option.optionId, chip);
             }
@@ -543,6 +548,9 @@ QWidget *StudioModifiersSection::groupFooter(int i, Card &c, const state::Transl
                                          next.max = countOf(digits);
                                          update(i, std::move(next));
                                      }));
+    c.required->setControlEnabled(m_canEdit);
+    c.min->setInputEnabled(m_canEdit);
+    c.max->setInputEnabled(m_canEdit);
     return footer;
 }
 

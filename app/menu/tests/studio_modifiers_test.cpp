@@ -1,6 +1,6 @@
 // The studio's choice groups against the demo service: the attached group's card with its chips,
 // options held back and offered again, the counts typed as digits, attaching and detaching, the
-// new-group and edit buttons only for those who may edit items, and a save that replaces the
+// groups changed only by those who may edit items, and a save that replaces the
 // item's set of groups.
 #include "menu/data/menu_queries.h"
 #include "menu/studio_modifiers.h"
@@ -147,7 +147,7 @@ TEST(StudioModifiers, AttachingAndDetachingChangeTheListInOrder)
     EXPECT_EQ(h.page->modifiers().back().groupId, candidate);
 }
 
-TEST(StudioModifiers, EditAndNewGroupOnlyForThoseWhoMayEditItems)
+TEST(StudioModifiers, OnlyThoseWhoMayEditItemsChangeTheGroups)
 {
     {
         StudioHarness h;
@@ -167,10 +167,21 @@ TEST(StudioModifiers, EditAndNewGroupOnlyForThoseWhoMayEditItems)
         ASSERT_TRUE(until([&] { return !section->cards().isEmpty(); }));
         EXPECT_FALSE(section->newGroupButton()->isVisibleTo(h.page));
         EXPECT_EQ(section->cards().front().edit, nullptr);
-        // The overrides still work.
-        section->cards().front().required->activate();
+        // Nor may they attach, detach or change a group's rules for the item: a branch manager
+        // did, and the save was refused.
+        const StudioModifiersSection::Card &card = section->cards().front();
+        EXPECT_EQ(card.detach, nullptr);
+        auto *picker = h.page->findChild<kit::DashSelect *>(QStringLiteral("studio-attach-group"));
+        ASSERT_NE(picker, nullptr);
+        EXPECT_FALSE(picker->isVisibleTo(h.page));
+        ASSERT_FALSE(card.chips.isEmpty());
+        EXPECT_FALSE(card.chips.first()->isActive());
+        EXPECT_FALSE(card.required->isActive());
+        EXPECT_FALSE(card.min->lineEdit()->isEnabled());
+        card.required->activate();
+        card.chips.first()->activate();
         settle();
-        EXPECT_TRUE(h.page->modifiersDirty());
+        EXPECT_FALSE(h.page->modifiersDirty());
     }
 }
 
