@@ -36,10 +36,12 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -48,6 +50,62 @@
 namespace velto::menu {
 
 namespace {
+
+// Keeps a control's companion button level with the control: a message shown under the field
+// grows the field, and a button aligned to the field's bottom dropped below the control.
+class LevelWithControl : public QObject
+{
+public:
+    LevelWithControl(QWidget *control, QWidget *field, QWidget *gap)
+        : QObject(gap)
+        , m_control(control)
+        , m_field(field)
+        , m_gap(gap)
+    {
+        control->installEventFilter(this);
+        level();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_control
+            && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+                || event->type() == QEvent::Show))
+            level();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void level()
+    {
+        if (!m_control || !m_field || !m_gap)
+            return;
+        const int top = m_control->mapTo(m_field, QPoint()).y();
+        if (m_gap->height() != top || m_gap->minimumHeight() != top)
+            m_gap->setFixedHeight(top);
+    }
+
+    QPointer<QWidget> m_control;
+    QPointer<QWidget> m_field;
+    QPointer<QWidget> m_gap;
+};
+
+// The button in a column that keeps it level with the field's select.
+QWidget *levelledWithSelect(QWidget *button, QWidget *field)
+{
+    auto *column = new QWidget;
+    auto *line = new QVBoxLayout(column);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    auto *gap = new QWidget;
+    line->addWidget(gap);
+    line->addWidget(button);
+    line->addStretch(1);
+    if (auto *select = field->findChild<kit::DashSelect *>())
+        new LevelWithControl(select, field, gap);
+    return column;
+}
 
 // The add-on picker's frame: a one-pixel border with rounded corners.
 class ItemPickerFrame : public QWidget
@@ -169,7 +227,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     newCategoryButton->setObjectName(QStringLiteral("item-new-category"));
     newCategoryButton->setVariant(kit::DashButtonVariant::Outline);
     newCategoryButton->setAction([this] { newCategory(); });
-    categoryLine->addWidget(newCategoryButton, 0, Qt::AlignBottom);
+    categoryLine->addWidget(levelledWithSelect(newCategoryButton, category), 0);
     // From 512 wide the category takes the first half of the row: the spacer takes the other.
     auto *categoryHalf = new QWidget;
     auto *halves = new QHBoxLayout(categoryHalf);

@@ -213,6 +213,11 @@ TEST(MenuItemDialog, AFieldsMessageGoesOnceItIsValid)
     EXPECT_EQ(name->message(), QStringLiteral("This field is required"));
     EXPECT_TRUE(dialog->categoryField()->message().has_value());
     EXPECT_TRUE(name->input()->lineEdit()->hasFocus());
+    // The new-category button stays level with the select, not with the message under it.
+    auto *newCategory = dialog->findChild<kit::DashButton *>(QStringLiteral("item-new-category"));
+    ASSERT_NE(newCategory, nullptr);
+    EXPECT_EQ(newCategory->mapTo(dialog, QPoint()).y(),
+              dialog->categoryField()->select()->mapTo(dialog, QPoint()).y());
     ItemDialogHarness::typeInto(name, QStringLiteral("Flat white"));
     EXPECT_FALSE(name->message().has_value());
     EXPECT_TRUE(dialog->categoryField()->message().has_value());
