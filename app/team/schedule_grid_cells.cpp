@@ -149,13 +149,18 @@ ScheduleLines::Placed ScheduleLines::place(const ScheduleLine &line, const QRect
 {
     if (line.mark == ScheduleLine::Mark::None)
         return {row, {}};
-    const QSizeF mark = scMarkSize(line.mark);
+    QSizeF mark = scMarkSize(line.mark);
     const double natural = scTextWidth(*line.style, line.text);
     // The times are never cut (the mark gives way); a title shrinks before its dot.
     const double text
         = line.mark == ScheduleLine::Mark::NextDay
               ? natural
               : std::max(0.0, std::min(natural, row.width() - mark.width() - kScMarkGap));
+    // Short of room the next-day mark keeps its moon and drops its "+1" whole, where the cell's
+    // edge cut the "1" in half.
+    if (line.mark == ScheduleLine::Mark::NextDay
+        && natural + kScMarkGap + mark.width() > row.width())
+        mark.setWidth(kScMoon);
     const double group = text + kScMarkGap + mark.width();
     const double start = row.x() + std::max(0.0, std::floor((row.width() - group) / 2));
     const bool rtl = direction == Qt::RightToLeft;
@@ -192,10 +197,11 @@ void ScheduleLines::paint(QPainter &painter, const QRect &box, Qt::LayoutDirecti
                 painter, QRectF(moonX, mark.y() + (mark.height() - kScMoon) / 2, kScMoon, kScMoon),
                 QStringLiteral("moon"), colors.textMuted, colors.surface, rtl);
             const double plusWidth = mark.width() - kScMoon - kScSpacing;
-            scDrawText(painter,
-                       QRectF(rtl ? mark.x() : mark.x() + kScMoon + kScSpacing, mark.y(), plusWidth,
-                              mark.height()),
-                       scPlusOne(), scSmall(), colors.textMuted, Qt::AlignLeading, direction);
+            if (plusWidth > 0)
+                scDrawText(painter,
+                           QRectF(rtl ? mark.x() : mark.x() + kScMoon + kScSpacing, mark.y(),
+                                  plusWidth, mark.height()),
+                           scPlusOne(), scSmall(), colors.textMuted, Qt::AlignLeading, direction);
         }
     }
     painter.restore();

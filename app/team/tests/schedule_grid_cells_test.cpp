@@ -70,5 +70,46 @@ TEST(ScheduleLines, ANarrowCellCutsItsTitleButNeverTheTimes)
     EXPECT_EQ(lines.cutAt(20), QStringLiteral("Night"));
 }
 
+// A night shift's times in a day column beside the sidebar (about 95 inside) ran their "+1" past
+// the cell's edge, where the next cell cut the "1" in half. Short of room the mark keeps its moon
+// alone, inside the cell; with room it keeps both.
+TEST(ScheduleLines, ANarrowCellDropsTheNextDayPlusOneWholeInsteadOfCuttingIt)
+{
+    const ScheduleLines lines = shiftLines();
+    design::VeltoColors colors = design::VeltoTheme::light().colors();
+    colors.textMuted = QColor(0, 0, 255);
+    // The mark's ink (moon and "+1", the only blue) from its leftmost to its rightmost column.
+    const auto markInk = [&](int width, Qt::LayoutDirection direction) {
+        const QRect box(40, 8, width, lines.height());
+        QImage image(box.right() + 60, box.bottom() + 9, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        lines.paint(painter, box, direction, colors);
+        painter.end();
+        int left = image.width();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.blue() > 200 && pixel.red() < 80 && pixel.green() < 80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        return std::make_pair(QPoint(left, right), box);
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "rtl" : "ltr");
+        const auto [wide, wideBox] = markInk(lines.naturalWidth(), direction);
+        ASSERT_GE(wide.y(), 0);
+        // Room for the times and the moon, not for the "+1" after it.
+        const auto [narrow, narrowBox] = markInk(lines.naturalWidth() - 8, direction);
+        ASSERT_GE(narrow.y(), 0) << "the moon stays";
+        EXPECT_GE(narrow.x(), narrowBox.left());
+        EXPECT_LE(narrow.y(), narrowBox.right());
+        EXPECT_LT(narrow.y() - narrow.x(), wide.y() - wide.x());
+    }
+}
+
 } // namespace
 } // namespace velto::team
