@@ -146,7 +146,7 @@ QWidget *brandPanel(bool arabic)
               sans(400, 14)));
     column->addStretch(2);
     column->addWidget(label(
-        text(arabic, "© 2026 Velto. All rights reserved.", "© 2026 فيلتو. جميع الحقوق محفوظة."),
+        text(arabic, "© 2026 Velto. All rights reserved.", "© ٢٠٢٦ فيلتو. جميع الحقوق محفوظة."),
         sans(400, 12)));
     return panel;
 }
