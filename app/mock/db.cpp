@@ -276,20 +276,26 @@ void MockTable::load()
         m_loader = nullptr;
         m_loading = true;
     }
-    std::vector<boost::json::object> loaded;
+    std::optional<MockLoadedRows> given;
     try {
-        loaded = loader();
+        given.emplace(loader());
     } catch (...) {
         const std::lock_guard lock(m_db->m_tablesMutex);
         m_loading = false;
         throw;
     }
+    std::vector<boost::json::object> &loaded = given->rows;
+    std::vector<MockPackedRowRef> &packed = given->packed;
     const std::lock_guard lock(m_db->m_tablesMutex);
     // Room for the rows and their ids at once: the orders table grows by thousands.
-    m_rows.reserve(m_rows.size() + loaded.size());
-    m_index.reserveMore(loaded.size());
+    m_rows.reserve(m_rows.size() + loaded.size() + packed.size());
+    m_index.reserveMore(loaded.size() + packed.size());
     for (boost::json::object &row : loaded)
         store(std::move(row));
+    for (MockPackedRowRef &row : packed) {
+        if (row)
+            storePacked(std::move(row));
+    }
     m_loading = false;
     if (demoTraceOn())
         demoTrace(qPrintable(QStringLiteral("table loaded: ") + m_name));
@@ -298,6 +304,12 @@ void MockTable::load()
 MockRows &MockTable::rows()
 {
     load();
+    const std::lock_guard lock(m_db->m_tablesMutex);
+    if (!m_packed.empty()) {
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            liveAt(i);
+        m_packed.clear();
+    }
     return m_rows;
 }
 
@@ -314,10 +326,14 @@ boost::json::object &MockTable::store(boost::json::object row)
             = m_index.tryEmplace(std::string_view(id->data(), id->size()), m_rows.size());
         if (!added) {
             m_rows[at] = stored;
+            if (!m_packed.empty())
+                m_packed[at].reset();
             return *stored;
         }
     }
     m_rows.push_back(stored);
+    if (!m_packed.empty())
+        m_packed.emplace_back();
     return *stored;
 }
 
@@ -325,8 +341,8 @@ void MockTable::rebuildIndex()
 {
     m_index.clear();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (const boost::json::string *id = textId(*m_rows[i]))
-            m_index.assign(std::string_view(id->data(), id->size()), i);
+        if (const std::string_view id = idAt(i); !id.empty())
+            m_index.assign(id, i);
     }
 }
 
@@ -338,8 +354,9 @@ MockRow MockTable::find(const QString &id)
 
 MockRow MockTable::findLoaded(const QString &id)
 {
+    const std::lock_guard lock(m_db->m_tablesMutex);
     const std::optional<std::size_t> at = m_index.find(keyOf(id));
-    return at ? m_rows[*at] : nullptr;
+    return at ? liveAt(*at) : nullptr;
 }
 
 boost::json::object &MockTable::get(const QString &id, const std::optional<QString> &what)
@@ -352,21 +369,47 @@ boost::json::object &MockTable::get(const QString &id, const std::optional<QStri
 
 MockRows MockTable::where(const MockRowTest &test)
 {
+    if (!anyPacked()) {
+        MockRows out;
+        for (const MockRow &row : m_rows) {
+            if (test(*row))
+                out.push_back(row);
+        }
+        return out;
+    }
+    std::vector<std::size_t> passed;
+    each([&](const boost::json::object &row, std::size_t position) {
+        if (test(row))
+            passed.push_back(position);
+    });
+    const std::lock_guard lock(m_db->m_tablesMutex);
     MockRows out;
-    for (const MockRow &row : rows()) {
-        if (test(*row))
-            out.push_back(row);
+    out.reserve(passed.size());
+    for (std::size_t position : passed) {
+        if (position < m_rows.size())
+            out.push_back(liveAt(position));
     }
     return out;
 }
 
 MockRow MockTable::firstWhere(const MockRowTest &test)
 {
-    for (const MockRow &row : rows()) {
-        if (test(*row))
-            return row;
+    if (!anyPacked()) {
+        for (const MockRow &row : m_rows) {
+            if (test(*row))
+                return row;
+        }
+        return nullptr;
     }
-    return nullptr;
+    std::optional<std::size_t> first;
+    each([&](const boost::json::object &row, std::size_t position) {
+        if (!first && test(row))
+            first = position;
+    });
+    if (!first)
+        return nullptr;
+    const std::lock_guard lock(m_db->m_tablesMutex);
+    return *first < m_rows.size() ? liveAt(*first) : nullptr;
 }
 
 boost::json::object &MockTable::insert(boost::json::object row, bool timestamps)
@@ -430,6 +473,8 @@ bool MockTable::remove(const QString &id)
     if (!at)
         return false;
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(*at));
+    if (!m_packed.empty())
+        m_packed.erase(m_packed.begin() + static_cast<std::ptrdiff_t>(*at));
     ++m_revision;
     rebuildIndex();
     return true;
@@ -438,9 +483,30 @@ bool MockTable::remove(const QString &id)
 void MockTable::removeWhere(const MockRowTest &test)
 {
     load();
+    // Held throughout, so the rows tested are the rows removed.
     const std::lock_guard lock(m_db->m_tablesMutex);
-    if (std::erase_if(m_rows, [&](const MockRow &row) { return test(*row); }) > 0)
+    if (m_packed.empty()) {
+        if (std::erase_if(m_rows, [&](const MockRow &row) { return test(*row); }) > 0)
+            ++m_revision;
+        rebuildIndex();
+        return;
+    }
+    std::vector<bool> going;
+    each([&](const boost::json::object &row) { going.push_back(test(row)); });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (i < going.size() && going[i])
+            continue;
+        m_rows[kept] = std::move(m_rows[i]);
+        if (!m_packed.empty())
+            m_packed[kept] = std::move(m_packed[i]);
+        ++kept;
+    }
+    if (kept < m_rows.size())
         ++m_revision;
+    m_rows.resize(kept);
+    if (!m_packed.empty())
+        m_packed.resize(kept);
     rebuildIndex();
 }
 

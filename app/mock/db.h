@@ -6,14 +6,17 @@
 #pragma once
 
 #include "mock/clock.h"
+#include "mock/packed_row.h"
 
 #include <QString>
 
 #include <boost/json/array.hpp>
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -34,7 +38,19 @@ class MockSeed;
 using MockRow = std::shared_ptr<boost::json::object>;
 using MockRows = std::vector<MockRow>;
 using MockRowTest = std::function<bool(const boost::json::object &)>;
-using MockLoader = std::function<std::vector<boost::json::object>()>;
+// What a table's loader gives: rows, or rows already packed (kept packed, see MockTable::each).
+struct MockLoadedRows
+{
+    MockLoadedRows(std::vector<boost::json::object> objects) // implicit: loaders return either
+        : rows(std::move(objects))
+    {}
+    MockLoadedRows(std::vector<MockPackedRowRef> packedRows)
+        : packed(std::move(packedRows))
+    {}
+    std::vector<boost::json::object> rows;
+    std::vector<MockPackedRowRef> packed;
+};
+using MockLoader = std::function<MockLoadedRows()>;
 
 // A comparison of two rows, held by reference for sortRowsStably: each caller's comparison costs
 // one small function instead of a copy of the whole sort.
@@ -115,10 +131,22 @@ public:
     {}
 
     [[nodiscard]] const QString &name() const { return m_name; }
-    // The live list of rows.
+    // The live list of rows. A packed row (one its loader gave packed) stays packed until a
+    // handler asks for it by id, by where() or by rows(), and is then that row, live, as on any
+    // table: rows() unpacks every row for good, so a walk that keeps nothing uses each().
     [[nodiscard]] MockRows &rows();
-    [[nodiscard]] std::size_t length() { return rows().size(); }
-    [[nodiscard]] bool isEmpty() { return rows().empty(); }
+    [[nodiscard]] std::size_t length();
+    [[nodiscard]] bool isEmpty() { return length() == 0; }
+    // The rows kept packed and the bytes they take, and the rows that are live, for the memory
+    // bench.
+    [[nodiscard]] std::pair<std::size_t, std::size_t> packedRows();
+    [[nodiscard]] MockRows liveRows();
+
+    // Every row in table order, as it is now, unpacking none for good: a packed row is unpacked
+    // for the call alone (so the object is valid only during it). visit(row) or
+    // visit(row, position).
+    template<class Visit>
+    void each(Visit visit);
 
     // nullptr when no row has that id.
     [[nodiscard]] MockRow find(const QString &id);
@@ -157,11 +185,28 @@ private:
     void load();
     [[nodiscard]] MockRow findLoaded(const QString &id);
     boost::json::object &store(boost::json::object row);
+    void storePacked(MockPackedRowRef row);
     void rebuildIndex();
+
+    struct Held
+    {
+        MockRow live;
+        MockPackedRowRef packed;
+    };
+    // The rows, each live or packed, as they are now.
+    [[nodiscard]] std::vector<Held> held();
+    // Loads the table; whether any row is held packed.
+    [[nodiscard]] bool anyPacked();
+    // Makes row i live (under the tables' lock).
+    MockRow &liveAt(std::size_t i);
+    [[nodiscard]] std::string_view idAt(std::size_t i) const;
 
     MockDb *m_db;
     QString m_name;
+    // Row i is m_rows[i] when that is set, else m_packed[i]; m_packed is empty when no row is
+    // packed.
     MockRows m_rows;
+    std::vector<MockPackedRowRef> m_packed;
     MockRowIndex m_index;
     MockLoader m_loader;
     bool m_loading = false; // its loader runs
@@ -232,6 +277,30 @@ private:
     std::map<QString, QString> m_owners;
     QString m_fillingOwner;
 };
+
+template<class Visit>
+void MockTable::each(Visit visit)
+{
+    // An unpacked row's memory, given back whole once it is visited.
+    alignas(std::max_align_t) unsigned char first[8192];
+    std::size_t position = 0;
+    for (const Held &row : held()) {
+        if (row.live) {
+            if constexpr (std::is_invocable_v<Visit, const boost::json::object &, std::size_t>)
+                visit(std::as_const(*row.live), position);
+            else
+                visit(std::as_const(*row.live));
+        } else {
+            boost::json::monotonic_resource scratch(first, sizeof first);
+            const boost::json::object unpacked = row.packed->unpack(&scratch);
+            if constexpr (std::is_invocable_v<Visit, const boost::json::object &, std::size_t>)
+                visit(unpacked, position);
+            else
+                visit(unpacked);
+        }
+        ++position;
+    }
+}
 
 // The rows that pass every test, in table order or stably sorted.
 [[nodiscard]] MockRows queryRows(const MockRows &rows, const MockRowQuery &query);

@@ -8,6 +8,7 @@
 // takes. Target: at most 110 MiB peak after the four pages.
 #include "mock/areas/demo_answers.h"
 #include "mock/db.h"
+#include "mock/packed_row.h"
 #include "mock/registrar.h"
 #include "mock/seed.h"
 #include "mock/server.h"
@@ -293,6 +294,21 @@ void printDemoTables()
     }
     std::printf("    %-24s %7zu rows %7.2f MiB\n", "(the other tables)", restRows,
                 double(restBytes) / (1 << 20));
+
+    // What the orders would take packed (MockPackedRow), with the texts and shapes interned for
+    // them.
+    const mock::MockPackedPools poolsBefore = mock::mockPackedPools();
+    std::size_t packedBytes = 0;
+    std::vector<mock::MockPackedRowRef> packed;
+    for (const mock::MockRow &row : db.table(QStringLiteral("orders")).rows()) {
+        packed.push_back(mock::MockPackedRow::pack(*row));
+        packedBytes += packed.back()->bytes();
+    }
+    const mock::MockPackedPools poolsAfter = mock::mockPackedPools();
+    std::printf("  the orders packed: %zu rows %.2f MiB, their interned texts %zu (%.2f MiB)\n",
+                packed.size(), double(packedBytes) / (1 << 20),
+                poolsAfter.texts - poolsBefore.texts,
+                double(poolsAfter.bytes - poolsBefore.bytes) / (1 << 20));
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+// The rows of a table its loader gave packed: how they are held, walked and made live.
+#include "mock/db.h"
+
+namespace velto::mock {
+
+std::pair<std::size_t, std::size_t> MockTable::packedRows()
+{
+    load();
+    const std::lock_guard lock(m_db->m_tablesMutex);
+    std::pair<std::size_t, std::size_t> held{0, 0};
+    for (const MockPackedRowRef &row : m_packed) {
+        if (row) {
+            ++held.first;
+            held.second += row->bytes();
+        }
+    }
+    return held;
+}
+
+MockRows MockTable::liveRows()
+{
+    load();
+    const std::lock_guard lock(m_db->m_tablesMutex);
+    MockRows live;
+    for (const MockRow &row : m_rows) {
+        if (row)
+            live.push_back(row);
+    }
+    return live;
+}
+
+bool MockTable::anyPacked()
+{
+    load();
+    const std::lock_guard lock(m_db->m_tablesMutex);
+    return !m_packed.empty();
+}
+
+std::size_t MockTable::length()
+{
+    load();
+    const std::lock_guard lock(m_db->m_tablesMutex);
+    return m_rows.size();
+}
+
+std::vector<MockTable::Held> MockTable::held()
+{
+    load();
+    const std::lock_guard lock(m_db->m_tablesMutex);
+    std::vector<Held> out;
+    out.reserve(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        out.push_back({m_rows[i], m_rows[i] ? nullptr : m_packed[i]});
+    return out;
+}
+
+MockRow &MockTable::liveAt(std::size_t i)
+{
+    MockRow &row = m_rows[i];
+    if (!row) {
+        row = std::make_shared<boost::json::object>(m_packed[i]->unpack());
+        m_packed[i].reset();
+    }
+    return row;
+}
+
+std::string_view MockTable::idAt(std::size_t i) const
+{
+    if (const MockRow &row = m_rows[i]) {
+        const boost::json::value *id = row->if_contains("id");
+        if (!id || !id->is_string())
+            return {};
+        return {id->get_string().data(), id->get_string().size()};
+    }
+    return m_packed[i]->id();
+}
+
+void MockTable::storePacked(MockPackedRowRef row)
+{
+    ++m_revision;
+    const std::string_view id = row->id();
+    if (m_packed.size() < m_rows.size())
+        m_packed.resize(m_rows.size());
+    if (!id.empty()) {
+        const auto [at, added] = m_index.tryEmplace(id, m_rows.size());
+        if (!added) {
+            m_rows[at].reset();
+            m_packed[at] = std::move(row);
+            return;
+        }
+    }
+    m_rows.emplace_back();
+    m_packed.push_back(std::move(row));
+}
+
+} // namespace velto::mock

@@ -1,0 +1,424 @@
+#include "mock/packed_row.h"
+
+#include <boost/json/string.hpp>
+#include <boost/json/value.hpp>
+
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velto::mock {
+
+namespace json = boost::json;
+
+namespace {
+
+// A packed value is a tag byte and what the tag says follows, in host byte order (the bytes never
+// leave the process): an object is its shape then its values in the shape's key order, an array
+// its count then its elements.
+enum Tag : std::uint8_t {
+    kNull,
+    kFalse,
+    kTrue,
+    kInt8,   // 1 byte, an int64 in [-128, 127]
+    kInt32,  // 4 bytes, an int64 in the int32 range
+    kInt64,  // 8 bytes
+    kUint64, // 8 bytes
+    kDouble, // 8 bytes
+    kShared, // 8 bytes: an interned text
+    kInline, // 1 byte of length, then the text
+    kArray,  // 4 bytes of count, then the elements
+    kObject, // 8 bytes: the shape, then its values
+};
+
+struct Key
+{
+    std::string text;
+    // Texts first seen under this key, and texts found interned already: a key whose texts are
+    // mostly new (ids, instants) stops interning them.
+    mutable std::uint32_t fresh = 0;
+    mutable std::uint32_t found = 0;
+};
+
+struct Shape
+{
+    std::vector<const Key *> keys;
+};
+
+struct ShapeOrder
+{
+    bool operator()(const std::vector<const Key *> &a, const std::vector<const Key *> &b) const
+    {
+        return a < b;
+    }
+};
+
+// An interned text: its length, then its bytes.
+struct Interned
+{
+    std::uint32_t size = 0;
+    [[nodiscard]] std::string_view text() const
+    {
+        return {reinterpret_cast<const char *>(this + 1), size};
+    }
+};
+
+constexpr std::uint32_t kFreshBeforeJudging = 64;
+constexpr std::size_t kChunk = std::size_t(64) << 10;
+
+class Pools
+{
+public:
+    const Key *key(std::string_view text)
+    {
+        if (const auto at = m_keyIndex.find(text); at != m_keyIndex.end())
+            return at->second;
+        Key &added = m_keys.emplace_back(Key{std::string(text)});
+        m_keyIndex.emplace(added.text, &added);
+        return &added;
+    }
+
+    const Shape *shape(std::vector<const Key *> keys)
+    {
+        if (const auto at = m_shapeIndex.find(keys); at != m_shapeIndex.end())
+            return at->second;
+        Shape &added = m_shapes.emplace_back(Shape{keys});
+        m_shapeIndex.emplace(std::move(keys), &added);
+        return &added;
+    }
+
+    // The interned text, or nullptr when the key's texts are not worth interning and text is new.
+    const Interned *text(const Key &key, std::string_view text)
+    {
+        const Key &counted = key;
+        if (const auto at = m_textIndex.find(text); at != m_textIndex.end()) {
+            ++counted.found;
+            return at->second;
+        }
+        ++counted.fresh;
+        if (counted.fresh > kFreshBeforeJudging && counted.found * 4 < counted.fresh
+            && text.size() <= std::numeric_limits<std::uint8_t>::max())
+            return nullptr;
+        auto *interned = new (room(sizeof(Interned) + text.size())) Interned{
+            std::uint32_t(text.size())};
+        std::memcpy(interned + 1, text.data(), text.size());
+        m_textIndex.emplace(interned->text(), interned);
+        return interned;
+    }
+
+    [[nodiscard]] MockPackedPools held() const
+    {
+        MockPackedPools pools;
+        pools.texts = m_textIndex.size();
+        pools.shapes = m_shapes.size();
+        pools.bytes = m_chunks.size() * kChunk + m_large;
+        // An index entry: its node (view, pointer, next, hash) and its bucket.
+        pools.bytes += m_textIndex.size() * (sizeof(void *) * 5 + sizeof(std::string_view));
+        for (const Shape &shape : m_shapes)
+            pools.bytes += sizeof(Shape) + shape.keys.size() * sizeof(void *) * 2;
+        return pools;
+    }
+
+    std::mutex mutex;
+
+private:
+    void *room(std::size_t bytes)
+    {
+        bytes = (bytes + alignof(Interned) - 1) & ~(alignof(Interned) - 1);
+        if (bytes > kChunk / 4) {
+            m_large += bytes;
+            return m_largeBlocks.emplace_back(std::make_unique<std::uint8_t[]>(bytes)).get();
+        }
+        if (m_chunks.empty() || m_used + bytes > kChunk) {
+            m_chunks.push_back(std::make_unique<std::uint8_t[]>(kChunk));
+            m_used = 0;
+        }
+        void *at = m_chunks.back().get() + m_used;
+        m_used += bytes;
+        return at;
+    }
+
+    std::deque<Key> m_keys;
+    std::unordered_map<std::string_view, const Key *> m_keyIndex;
+    std::deque<Shape> m_shapes;
+    std::map<std::vector<const Key *>, const Shape *, ShapeOrder> m_shapeIndex;
+    std::unordered_map<std::string_view, const Interned *> m_textIndex;
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_chunks;
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_largeBlocks;
+    std::size_t m_used = 0;
+    std::size_t m_large = 0;
+};
+
+Pools &pools()
+{
+    static Pools *shared = new Pools; // never destroyed: rows may be read while the process ends
+    return *shared;
+}
+
+class Writer
+{
+public:
+    explicit Writer(Pools &into)
+        : m_pools(into)
+    {}
+
+    void object(const json::object &object)
+    {
+        std::vector<const Key *> keys;
+        keys.reserve(object.size());
+        for (const json::key_value_pair &entry : object)
+            keys.push_back(m_pools.key(entry.key()));
+        put(kObject);
+        const Shape *shape = m_pools.shape(std::move(keys));
+        putRaw(shape);
+        std::size_t i = 0;
+        for (const json::key_value_pair &entry : object)
+            value(entry.value(), *shape->keys[i++]);
+    }
+
+    // key: the key the value is under (an array's elements: the array's).
+    void value(const json::value &value, const Key &key)
+    {
+        switch (value.kind()) {
+        case json::kind::null:
+            put(kNull);
+            break;
+        case json::kind::bool_:
+            put(value.get_bool() ? kTrue : kFalse);
+            break;
+        case json::kind::int64: {
+            const std::int64_t n = value.get_int64();
+            if (n >= -128 && n <= 127) {
+                put(kInt8);
+                putRaw(std::int8_t(n));
+            } else if (n >= std::numeric_limits<std::int32_t>::min()
+                       && n <= std::numeric_limits<std::int32_t>::max()) {
+                put(kInt32);
+                putRaw(std::int32_t(n));
+            } else {
+                put(kInt64);
+                putRaw(n);
+            }
+            break;
+        }
+        case json::kind::uint64:
+            put(kUint64);
+            putRaw(value.get_uint64());
+            break;
+        case json::kind::double_:
+            put(kDouble);
+            putRaw(value.get_double());
+            break;
+        case json::kind::string: {
+            const json::string &text = value.get_string();
+            const std::string_view view(text.data(), text.size());
+            if (const Interned *interned = m_pools.text(key, view)) {
+                put(kShared);
+                putRaw(interned);
+            } else {
+                put(kInline);
+                putRaw(std::uint8_t(view.size()));
+                m_bytes.insert(m_bytes.end(), view.begin(), view.end());
+            }
+            break;
+        }
+        case json::kind::array: {
+            const json::array &array = value.get_array();
+            put(kArray);
+            putRaw(std::uint32_t(array.size()));
+            for (const json::value &element : array)
+                this->value(element, key);
+            break;
+        }
+        case json::kind::object:
+            object(value.get_object());
+            break;
+        }
+    }
+
+    [[nodiscard]] const std::vector<std::uint8_t> &bytes() const { return m_bytes; }
+
+private:
+    void put(Tag tag) { m_bytes.push_back(tag); }
+    template<class T>
+    void putRaw(const T &raw)
+    {
+        const auto *from = reinterpret_cast<const std::uint8_t *>(&raw);
+        m_bytes.insert(m_bytes.end(), from, from + sizeof raw);
+    }
+
+    Pools &m_pools;
+    std::vector<std::uint8_t> m_bytes;
+};
+
+class Reader
+{
+public:
+    Reader(const std::uint8_t *at, json::storage_ptr storage)
+        : m_at(at)
+        , m_storage(std::move(storage))
+    {}
+
+    json::value value()
+    {
+        switch (Tag(*m_at++)) {
+        case kNull:
+            return json::value(nullptr, m_storage);
+        case kFalse:
+            return json::value(false, m_storage);
+        case kTrue:
+            return json::value(true, m_storage);
+        case kInt8:
+            return json::value(std::int64_t(take<std::int8_t>()), m_storage);
+        case kInt32:
+            return json::value(std::int64_t(take<std::int32_t>()), m_storage);
+        case kInt64:
+            return json::value(take<std::int64_t>(), m_storage);
+        case kUint64:
+            return json::value(take<std::uint64_t>(), m_storage);
+        case kDouble:
+            return json::value(take<double>(), m_storage);
+        case kShared:
+            return json::value(json::string(take<const Interned *>()->text(), m_storage));
+        case kInline: {
+            const std::size_t size = take<std::uint8_t>();
+            const std::string_view text(reinterpret_cast<const char *>(m_at), size);
+            m_at += size;
+            return json::value(json::string(text, m_storage));
+        }
+        case kArray: {
+            const std::uint32_t count = take<std::uint32_t>();
+            json::array array(m_storage);
+            array.reserve(count);
+            for (std::uint32_t i = 0; i < count; ++i)
+                array.push_back(value());
+            return json::value(std::move(array));
+        }
+        case kObject:
+            return json::value(object());
+        }
+        return json::value(nullptr, m_storage);
+    }
+
+    // After the object's tag.
+    json::object object()
+    {
+        const Shape *shape = take<const Shape *>();
+        json::object object(m_storage);
+        object.reserve(shape->keys.size());
+        for (const Key *key : shape->keys)
+            object.emplace(key->text, value());
+        return object;
+    }
+
+    // Steps over one value.
+    void skip()
+    {
+        switch (Tag(*m_at++)) {
+        case kNull:
+        case kFalse:
+        case kTrue:
+            return;
+        case kInt8:
+            m_at += 1;
+            return;
+        case kInt32:
+            m_at += 4;
+            return;
+        case kInt64:
+        case kUint64:
+        case kDouble:
+        case kShared:
+            m_at += 8;
+            return;
+        case kInline:
+            m_at += 1 + *m_at;
+            return;
+        case kArray:
+            for (std::uint32_t count = take<std::uint32_t>(); count > 0; --count)
+                skip();
+            return;
+        case kObject:
+            for (std::size_t count = take<const Shape *>()->keys.size(); count > 0; --count)
+                skip();
+            return;
+        }
+    }
+
+    // The text at the cursor, if it is one.
+    [[nodiscard]] std::string_view textHere()
+    {
+        if (*m_at == kShared) {
+            ++m_at;
+            return take<const Interned *>()->text();
+        }
+        if (*m_at == kInline) {
+            ++m_at;
+            const std::size_t size = take<std::uint8_t>();
+            return {reinterpret_cast<const char *>(m_at), size};
+        }
+        return {};
+    }
+
+    template<class T>
+    T take()
+    {
+        T raw;
+        std::memcpy(&raw, m_at, sizeof raw);
+        m_at += sizeof raw;
+        return raw;
+    }
+
+private:
+    const std::uint8_t *m_at;
+    json::storage_ptr m_storage;
+};
+
+} // namespace
+
+std::shared_ptr<const MockPackedRow> MockPackedRow::pack(const json::object &row)
+{
+    Pools &shared = pools();
+    std::vector<std::uint8_t> bytes;
+    {
+        const std::lock_guard lock(shared.mutex);
+        Writer writer(shared);
+        writer.object(row);
+        bytes = writer.bytes();
+    }
+    auto data = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size());
+    std::memcpy(data.get(), bytes.data(), bytes.size());
+    return std::make_shared<const MockPackedRow>(std::move(data), bytes.size());
+}
+
+json::object MockPackedRow::unpack(json::storage_ptr storage) const
+{
+    Reader reader(m_data.get() + 1, std::move(storage));
+    return reader.object();
+}
+
+std::string_view MockPackedRow::id() const
+{
+    Reader reader(m_data.get() + 1, {});
+    const Shape *shape = reader.take<const Shape *>();
+    for (const Key *key : shape->keys) {
+        if (key->text == "id")
+            return reader.textHere();
+        reader.skip();
+    }
+    return {};
+}
+
+MockPackedPools mockPackedPools()
+{
+    Pools &shared = pools();
+    const std::lock_guard lock(shared.mutex);
+    return shared.held();
+}
+
+} // namespace velto::mock
