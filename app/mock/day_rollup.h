@@ -62,7 +62,7 @@ public:
     {
         std::size_t position = 0;
         qint64 at = 0;
-        MockRow row;
+        MockHeldRow row;
     };
     struct Day
     {
@@ -81,6 +81,11 @@ public:
 
     // From the rows as they are now, in table order.
     MockDayRollup(const MockRows &rows, Reading reading)
+        : MockDayRollup(heldOf(rows), std::move(reading))
+    {}
+
+    // From a table's rows as it holds them (MockTable::heldRows), in table order.
+    MockDayRollup(const std::vector<MockHeldRow> &rows, Reading reading)
         : m_reading(std::move(reading))
     {
         std::map<QString, std::map<QString, Day>> days;
@@ -93,30 +98,33 @@ public:
         };
         std::map<QString, ZoneDays> zoneDays;
         for (std::size_t position = 0; position < rows.size(); ++position) {
-            const MockRow &row = rows[position];
-            const QString branchId = m_reading.branchOf(*row);
-            auto branch = m_branches.find(branchId);
-            if (branch == m_branches.end())
-                branch = m_branches.emplace(branchId, Branch{m_reading.zoneOf(branchId), {}, {}})
-                             .first;
-            const std::optional<qint64> at = m_reading.instantOf(*row);
-            if (!at) {
-                m_reading.add(branch->second.undated, *row, position);
-                continue;
-            }
-            const QString &zone = branch->second.zone;
-            const QString &key = spanOf(zoneDays[zone], *at, zone).key;
-            Day &day = days[branchId][key];
-            if (day.rows.empty()) {
-                // A branch's day of orders at once, not by doubling.
-                day.rows.reserve(128);
-                day.key = key;
-                day.first = day.last = *at;
-            }
-            day.first = std::min(day.first, *at);
-            day.last = std::max(day.last, *at);
-            m_reading.add(day.sums, *row, position);
-            day.rows.push_back({position, *at, row});
+            const MockHeldRow &held = rows[position];
+            held.read([&](const boost::json::object &row) {
+                const QString branchId = m_reading.branchOf(row);
+                auto branch = m_branches.find(branchId);
+                if (branch == m_branches.end())
+                    branch
+                        = m_branches.emplace(branchId, Branch{m_reading.zoneOf(branchId), {}, {}})
+                              .first;
+                const std::optional<qint64> at = m_reading.instantOf(row);
+                if (!at) {
+                    m_reading.add(branch->second.undated, row, position);
+                    return;
+                }
+                const QString &zone = branch->second.zone;
+                const QString &key = spanOf(zoneDays[zone], *at, zone).key;
+                Day &day = days[branchId][key];
+                if (day.rows.empty()) {
+                    // A branch's day of orders at once, not by doubling.
+                    day.rows.reserve(128);
+                    day.key = key;
+                    day.first = day.last = *at;
+                }
+                day.first = std::min(day.first, *at);
+                day.last = std::max(day.last, *at);
+                m_reading.add(day.sums, row, position);
+                day.rows.push_back({position, *at, held});
+            });
         }
         for (auto &[branchId, byKey] : days) {
             std::vector<Day> &list = m_branches[branchId].days;
@@ -166,10 +174,20 @@ public:
     // Adds a visited row to sums.
     void add(Sums &sums, const Entry &entry) const
     {
-        m_reading.add(sums, *entry.row, entry.position);
+        entry.row.read(
+            [&](const boost::json::object &row) { m_reading.add(sums, row, entry.position); });
     }
 
 private:
+    static std::vector<MockHeldRow> heldOf(const MockRows &rows)
+    {
+        std::vector<MockHeldRow> held;
+        held.reserve(rows.size());
+        for (const MockRow &row : rows)
+            held.push_back({row, nullptr});
+        return held;
+    }
+
     template<class ZoneDays>
     const MockDaySpan &spanOf(ZoneDays &known, qint64 at, const QString &zone) const
     {

@@ -184,72 +184,6 @@ QString mockValueText(const boost::json::value &value)
 
 // ---- MockTable
 
-std::optional<MockRowIndex::Uuid> MockRowIndex::uuidOf(std::string_view id)
-{
-    if (id.size() != 36)
-        return std::nullopt;
-    Uuid out;
-    int digits = 0;
-    for (std::size_t i = 0; i < id.size(); ++i) {
-        const char c = id[i];
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != '-')
-                return std::nullopt;
-            continue;
-        }
-        quint64 nibble = 0;
-        if (c >= '0' && c <= '9')
-            nibble = quint64(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            nibble = quint64(c - 'a' + 10);
-        else
-            return std::nullopt;
-        quint64 &half = digits < 16 ? out.high : out.low;
-        half = (half << 4) | nibble;
-        ++digits;
-    }
-    return out;
-}
-
-void MockRowIndex::reserveMore(std::size_t rows)
-{
-    m_uuids.reserve(m_uuids.size() + rows);
-}
-
-void MockRowIndex::clear()
-{
-    m_uuids.clear();
-    m_texts.clear();
-}
-
-std::pair<std::size_t, bool> MockRowIndex::tryEmplace(std::string_view id, std::size_t row)
-{
-    if (const std::optional<Uuid> uuid = uuidOf(id)) {
-        const auto [at, added] = m_uuids.try_emplace(*uuid, row);
-        return {at->second, added};
-    }
-    const auto [at, added] = m_texts.try_emplace(std::string(id), row);
-    return {at->second, added};
-}
-
-void MockRowIndex::assign(std::string_view id, std::size_t row)
-{
-    if (const std::optional<Uuid> uuid = uuidOf(id))
-        m_uuids[*uuid] = row;
-    else
-        m_texts[std::string(id)] = row;
-}
-
-std::optional<std::size_t> MockRowIndex::find(std::string_view id) const
-{
-    if (const std::optional<Uuid> uuid = uuidOf(id)) {
-        const auto at = m_uuids.find(*uuid);
-        return at == m_uuids.end() ? std::nullopt : std::optional<std::size_t>(at->second);
-    }
-    const auto at = m_texts.find(std::string(id));
-    return at == m_texts.end() ? std::nullopt : std::optional<std::size_t>(at->second);
-}
-
 void MockTable::load()
 {
     {
@@ -707,8 +641,11 @@ void sortRowsStably(MockRows &rows, MockRowOrder before)
     std::stable_sort(rows.begin(), rows.end(), before);
 }
 
-boost::json::object pageOf(const MockRows &rows, const MockRequest &request, qint64 defaultPerPage,
-                           qint64 maxPerPage, const boost::json::object &extra)
+namespace {
+
+template<class Rows, class Put>
+boost::json::object pageWith(const Rows &rows, const MockRequest &request, qint64 defaultPerPage,
+                             qint64 maxPerPage, const boost::json::object &extra, Put put)
 {
     const qint64 count = static_cast<qint64>(rows.size());
     const qint64 page = std::max<qint64>(1, request.qInt(QStringLiteral("page")).value_or(1));
@@ -721,7 +658,7 @@ boost::json::object pageOf(const MockRows &rows, const MockRequest &request, qin
     boost::json::array data;
     data.reserve(static_cast<std::size_t>(end - start));
     for (qint64 i = start; i < end; ++i)
-        data.push_back(*rows[static_cast<std::size_t>(i)]);
+        put(data, rows[static_cast<std::size_t>(i)]);
     boost::json::object answer;
     answer["data"] = std::move(data);
     answer["total"] = count;
@@ -731,6 +668,28 @@ boost::json::object pageOf(const MockRows &rows, const MockRequest &request, qin
     for (const auto &entry : extra)
         answer[entry.key()] = entry.value();
     return answer;
+}
+
+} // namespace
+
+boost::json::object pageOf(const MockRows &rows, const MockRequest &request, qint64 defaultPerPage,
+                           qint64 maxPerPage, const boost::json::object &extra)
+{
+    return pageWith(rows, request, defaultPerPage, maxPerPage, extra,
+                    [](boost::json::array &data, const MockRow &row) { data.push_back(*row); });
+}
+
+boost::json::object pageOf(const std::vector<MockHeldRow> &rows, const MockRequest &request,
+                           qint64 defaultPerPage, qint64 maxPerPage,
+                           const boost::json::object &extra)
+{
+    return pageWith(rows, request, defaultPerPage, maxPerPage, extra,
+                    [](boost::json::array &data, const MockHeldRow &row) {
+                        if (row.live)
+                            data.push_back(*row.live);
+                        else
+                            data.push_back(row.packed->unpack(data.storage()));
+                    });
 }
 
 MockRows sliceOf(const MockRows &rows, const MockRequest &request, qint64 defaultLimit,

@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <boost/json/array.hpp>
-#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
@@ -122,6 +121,32 @@ private:
     std::unordered_map<std::string, std::size_t> m_texts;
 };
 
+// A row as a table holds it: live (a shared object) or packed. read(visit) hands visit the row,
+// a packed one unpacked for the call alone.
+struct MockHeldRow
+{
+    MockRow live;
+    MockPackedRowRef packed;
+
+    // The live row, or a copy of the packed one.
+    [[nodiscard]] MockRow shared() const
+    {
+        return live ? live : std::make_shared<boost::json::object>(packed->unpack());
+    }
+
+    template<class Visit> void read(Visit &&visit) const
+    {
+        if (live) {
+            visit(std::as_const(*live));
+            return;
+        }
+        // On the default memory, not a scratch one: a copy of the row or of a value in it keeps
+        // its source's memory and may outlive the call.
+        const boost::json::object unpacked = packed->unpack();
+        visit(unpacked);
+    }
+};
+
 class MockTable
 {
 public:
@@ -145,11 +170,17 @@ public:
     // Every row in table order, as it is now, unpacking none for good: a packed row is unpacked
     // for the call alone (so the object is valid only during it). visit(row) or
     // visit(row, position).
-    template<class Visit>
-    void each(Visit visit);
+    template<class Visit> void each(Visit visit);
+    // The rows, each live or packed, as they are now: what a walk made once and read again later
+    // keeps.
+    [[nodiscard]] std::vector<MockHeldRow> heldRows();
 
     // nullptr when no row has that id.
     [[nodiscard]] MockRow find(const QString &id);
+    // A copy of the value under key of the row with that id, leaving a packed row packed;
+    // nullopt when no row has that id or the row has no such key.
+    [[nodiscard]] std::optional<boost::json::value> valueOf(const QString &id,
+                                                            std::string_view key);
     // The row, or a 404 "Not found: " + what (the table's singular name when not given).
     boost::json::object &get(const QString &id, const std::optional<QString> &what = std::nullopt);
     [[nodiscard]] MockRows where(const MockRowTest &test);
@@ -188,13 +219,6 @@ private:
     void storePacked(MockPackedRowRef row);
     void rebuildIndex();
 
-    struct Held
-    {
-        MockRow live;
-        MockPackedRowRef packed;
-    };
-    // The rows, each live or packed, as they are now.
-    [[nodiscard]] std::vector<Held> held();
     // Loads the table; whether any row is held packed.
     [[nodiscard]] bool anyPacked();
     // Makes row i live (under the tables' lock).
@@ -278,26 +302,16 @@ private:
     QString m_fillingOwner;
 };
 
-template<class Visit>
-void MockTable::each(Visit visit)
+template<class Visit> void MockTable::each(Visit visit)
 {
-    // An unpacked row's memory, given back whole once it is visited.
-    alignas(std::max_align_t) unsigned char first[8192];
     std::size_t position = 0;
-    for (const Held &row : held()) {
-        if (row.live) {
+    for (const MockHeldRow &row : heldRows()) {
+        row.read([&](const boost::json::object &object) {
             if constexpr (std::is_invocable_v<Visit, const boost::json::object &, std::size_t>)
-                visit(std::as_const(*row.live), position);
+                visit(object, position);
             else
-                visit(std::as_const(*row.live));
-        } else {
-            boost::json::monotonic_resource scratch(first, sizeof first);
-            const boost::json::object unpacked = row.packed->unpack(&scratch);
-            if constexpr (std::is_invocable_v<Visit, const boost::json::object &, std::size_t>)
-                visit(unpacked, position);
-            else
-                visit(unpacked);
-        }
+                visit(object);
+        });
         ++position;
     }
 }
@@ -311,6 +325,11 @@ void MockTable::each(Visit visit)
 [[nodiscard]] boost::json::object pageOf(const MockRows &rows, const MockRequest &request,
                                          qint64 defaultPerPage = 50, qint64 maxPerPage = 200,
                                          const boost::json::object &extra = {});
+// The same over rows as a table holds them: only the page's rows are unpacked.
+[[nodiscard]] boost::json::object pageOf(const std::vector<MockHeldRow> &rows,
+                                         const MockRequest &request, qint64 defaultPerPage = 50,
+                                         qint64 maxPerPage = 200,
+                                         const boost::json::object &extra = {});
 // The rows from "offset" to "offset" + "limit".
 [[nodiscard]] MockRows sliceOf(const MockRows &rows, const MockRequest &request,
                                qint64 defaultLimit, qint64 maxLimit);
@@ -319,6 +338,8 @@ void MockTable::each(Visit visit)
 // The objects of a JSON array as table rows to load; other values are skipped.
 [[nodiscard]] std::vector<boost::json::object> mockObjectsOf(const boost::json::array &values);
 [[nodiscard]] boost::json::array jsonArrayOf(const MockRows &rows);
+// The rows as shared objects: the live ones themselves, copies of the packed ones.
+[[nodiscard]] MockRows mockRowsOf(const std::vector<MockHeldRow> &rows);
 // A value's text as the service's handlers print it ("5", "5.0", "true", the text itself).
 [[nodiscard]] QString mockValueText(const boost::json::value &value);
 // A row's field counts as unset when it is missing or null.

@@ -43,11 +43,11 @@ std::size_t MockTable::length()
     return m_rows.size();
 }
 
-std::vector<MockTable::Held> MockTable::held()
+std::vector<MockHeldRow> MockTable::heldRows()
 {
     load();
     const std::lock_guard lock(m_db->m_tablesMutex);
-    std::vector<Held> out;
+    std::vector<MockHeldRow> out;
     out.reserve(m_rows.size());
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         out.push_back({m_rows[i], m_rows[i] ? nullptr : m_packed[i]});
@@ -91,6 +91,34 @@ void MockTable::storePacked(MockPackedRowRef row)
     }
     m_rows.emplace_back();
     m_packed.push_back(std::move(row));
+}
+
+std::optional<boost::json::value> MockTable::valueOf(const QString &id, std::string_view key)
+{
+    load();
+    MockHeldRow row;
+    {
+        const std::lock_guard lock(m_db->m_tablesMutex);
+        const std::optional<std::size_t> at = m_index.find(id.toStdString());
+        if (!at)
+            return std::nullopt;
+        row = {m_rows[*at], m_rows[*at] ? nullptr : m_packed[*at]};
+    }
+    std::optional<boost::json::value> value;
+    row.read([&](const boost::json::object &object) {
+        if (const boost::json::value *found = object.if_contains(key))
+            value.emplace(*found, boost::json::storage_ptr());
+    });
+    return value;
+}
+
+MockRows mockRowsOf(const std::vector<MockHeldRow> &rows)
+{
+    MockRows out;
+    out.reserve(rows.size());
+    for (const MockHeldRow &row : rows)
+        out.push_back(row.shared());
+    return out;
 }
 
 } // namespace velto::mock

@@ -104,8 +104,8 @@ public:
         if (counted.fresh > kFreshBeforeJudging && counted.found * 4 < counted.fresh
             && text.size() <= std::numeric_limits<std::uint8_t>::max())
             return nullptr;
-        auto *interned = new (room(sizeof(Interned) + text.size())) Interned{
-            std::uint32_t(text.size())};
+        auto *interned
+            = new (room(sizeof(Interned) + text.size())) Interned{std::uint32_t(text.size())};
         std::memcpy(interned + 1, text.data(), text.size());
         m_textIndex.emplace(interned->text(), interned);
         return interned;
@@ -245,8 +245,7 @@ public:
 
 private:
     void put(Tag tag) { m_bytes.push_back(tag); }
-    template<class T>
-    void putRaw(const T &raw)
+    template<class T> void putRaw(const T &raw)
     {
         const auto *from = reinterpret_cast<const std::uint8_t *>(&raw);
         m_bytes.insert(m_bytes.end(), from, from + sizeof raw);
@@ -365,8 +364,7 @@ public:
         return {};
     }
 
-    template<class T>
-    T take()
+    template<class T> T take()
     {
         T raw;
         std::memcpy(&raw, m_at, sizeof raw);

@@ -21,8 +21,7 @@ namespace velto::mock {
 class MockPackedRow
 {
 public:
-    [[nodiscard]] static std::shared_ptr<const MockPackedRow> pack(
-        const boost::json::object &row);
+    [[nodiscard]] static std::shared_ptr<const MockPackedRow> pack(const boost::json::object &row);
 
     // The row as it was packed, its memory from storage.
     [[nodiscard]] boost::json::object unpack(boost::json::storage_ptr storage = {}) const;

@@ -9,6 +9,7 @@
 
 #include "api/client/orders.h"
 #include "mock/clock.h"
+#include "mock/packed_row.h"
 #include "mock/seed_tables.h"
 
 #include <QDateTime>
@@ -75,10 +76,10 @@ public:
     // The orders' JSON, sorted by "created_at"; written on the first call. The seed keeps its
     // orders as small records: the service's tables take orderRows() instead.
     [[nodiscard]] const boost::json::array &orders();
-    // The orders' JSON as rows for a table of its own, in the order of orders(): the first call
-    // takes the rows written beside the draws when the seed was built ahead (startBuilding,
-    // buildLater), later calls write them again.
-    [[nodiscard]] std::vector<boost::json::object> orderRows();
+    // The orders' JSON as rows for a table of its own, packed, in the order of orders(): the
+    // first call takes the rows packed beside the draws when the seed was built ahead
+    // (startBuilding, buildLater), later calls pack them again.
+    [[nodiscard]] std::vector<MockPackedRowRef> orderRows();
     // Sorted by "opened_at".
     [[nodiscard]] const boost::json::array &tills();
     // The order's JSON without its lines; nullopt for an id that is not an order's.

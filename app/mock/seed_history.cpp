@@ -1,15 +1,18 @@
 #include "mock/seed_history.h"
 
 #include "mock/db.h"
+#include "mock/packed_row.h"
 #include "mock/random.h"
 #include "mock/response.h"
-#include "mock/row_memory.h"
 #include "mock/seed_ids.h"
 #include "mock/trace.h"
 
 #include <QSet>
 
+#include <boost/json/monotonic_resource.hpp>
+
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -145,7 +148,7 @@ struct DayDraw
     };
     std::unique_ptr<MockSeed::History::Day> day;
     std::vector<MockSeed::History::Order> orders;
-    std::vector<json::object> orderRows; // with tableRows, one per order
+    std::vector<MockPackedRowRef> orderRows; // with tableRows, one per order
     std::vector<std::pair<qint64, json::object>> tills;
     std::vector<Purchase> purchases;
 };
@@ -506,10 +509,11 @@ json::object closeDayTill(MockRandom &random, const MockSeed::History::Day &fact
 }
 
 // Branch b's day n days before the seed day, from its own stream.
-// With rowMemory, the orders' table rows are written too, into that memory.
-DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n,
-                const json::storage_ptr *rowMemory)
+// With tableRows, the orders' table rows are written and packed too.
+DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n, bool tableRows)
 {
+    // A row's JSON lives only until it is packed.
+    alignas(std::max_align_t) unsigned char rowMemory[8192];
     using Order = MockSeed::History::Order;
     DayDraw draw;
     const qint64 nowMs = shared.nowMs;
@@ -548,8 +552,11 @@ DayDraw drawDay(const DrawShared &shared, const SeedBranch &branch, int n,
             draw.purchases.push_back({order.customer, order.total, t});
         order.id = mockUuid(QStringLiteral("order:") + key + QLatin1Char(':') + day
                             + QLatin1Char(':') + QString::number(order.sequence));
-        if (rowMemory)
-            draw.orderRows.push_back(writeOrder(order, *shared.customerPeople, *rowMemory));
+        if (tableRows) {
+            json::monotonic_resource memory(rowMemory, sizeof rowMemory);
+            draw.orderRows.push_back(MockPackedRow::pack(
+                writeOrder(order, *shared.customerPeople, json::storage_ptr(&memory))));
+        }
         draw.orders.push_back(std::move(order));
     }
 
@@ -602,14 +609,11 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
     std::mutex failureMutex;
     const int wanted = threads > 0 ? threads : int(std::thread::hardware_concurrency());
     const std::size_t helpers = std::min<std::size_t>(std::size_t(std::max(1, wanted)), 8) - 1;
-    // The rows each thread writes go to memory of its own, sealed once all are written.
-    std::vector<MockRowMemory> rowMemory(tableRows ? helpers + 1 : 0);
-    const auto work = [&](std::size_t thread) {
-        const json::storage_ptr *memory = tableRows ? &rowMemory[thread].storage() : nullptr;
+    const auto work = [&] {
         for (std::size_t i = next++; i < tasks; i = next++) {
             try {
                 draws[i]
-                    = drawDay(shared, branchRows[i / kDays], kDays - 1 - int(i % kDays), memory);
+                    = drawDay(shared, branchRows[i / kDays], kDays - 1 - int(i % kDays), tableRows);
             } catch (...) {
                 const std::lock_guard lock(failureMutex);
                 if (!failure)
@@ -620,12 +624,10 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (std::size_t h = 0; h < helpers; ++h)
-        pool.emplace_back(work, h + 1);
-    work(0);
+        pool.emplace_back(work);
+    work();
     for (std::thread &thread : pool)
         thread.join();
-    for (MockRowMemory &memory : rowMemory)
-        memory.seal();
     if (failure)
         std::rethrow_exception(failure);
 

@@ -2,6 +2,7 @@
 // main demo organisation, the lines behind each order and what each customer bought.
 #pragma once
 
+#include "mock/packed_row.h"
 #include "mock/seed.h"
 
 #include <QHash>
@@ -64,9 +65,9 @@ struct MockSeed::History
     std::array<std::optional<Agg>, 200> customerTotals;
     // Names and mobile numbers of the 200 customers.
     std::vector<std::pair<QString, QString>> customerPeople;
-    // The orders' JSON in the order of orders, written beside the draws for the first orders
-    // table to take.
-    std::vector<boost::json::object> orderRows;
+    // The orders' JSON in the order of orders, written and packed beside the draws for the
+    // first orders table to take.
+    std::vector<MockPackedRowRef> orderRows;
 
     History();
     ~History();

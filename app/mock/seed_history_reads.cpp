@@ -41,7 +41,7 @@ const json::array &MockSeed::orders()
     return m_ordersJson;
 }
 
-std::vector<json::object> MockSeed::orderRows()
+std::vector<MockPackedRowRef> MockSeed::orderRows()
 {
     const History &h = history();
     {
@@ -52,10 +52,10 @@ std::vector<json::object> MockSeed::orderRows()
                 return std::move(m_history->orderRows);
         }
     }
-    std::vector<json::object> rows;
+    std::vector<MockPackedRowRef> rows;
     rows.reserve(h.orders.size());
     for (const History::Order &order : h.orders)
-        rows.push_back(h.orderJson(order));
+        rows.push_back(MockPackedRow::pack(h.orderJson(order)));
     return rows;
 }
 

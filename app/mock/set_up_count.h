@@ -22,13 +22,14 @@ namespace velto::mock {
 
 // The rows of a table that the test keeps; a table the database does not hold counts 0 and is not
 // made.
-template<class Test> [[nodiscard]] qint64 setUpCount(MockDb &db, const QString &table, const Test &test)
+template<class Test>
+[[nodiscard]] qint64 setUpCount(MockDb &db, const QString &table, const Test &test)
 {
     if (!db.hasTable(table))
         return 0;
-    const MockRows &rows = db.table(table).rows();
-    return qint64(std::count_if(rows.begin(), rows.end(),
-                                [&test](const MockRow &row) { return test(*row); }));
+    qint64 count = 0;
+    db.table(table).each([&](const boost::json::object &row) { count += test(row) ? 1 : 0; });
+    return count;
 }
 
 } // namespace velto::mock

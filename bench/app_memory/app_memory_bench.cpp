@@ -265,10 +265,17 @@ void printDemoTables()
     std::vector<Held> tables;
     std::size_t rows = 0;
     std::size_t bytes = 0;
+    std::size_t packedRows = 0;
+    std::size_t packedBytes = 0;
     for (const QString &name : db.tableNames()) {
         Held held{name};
-        for (const mock::MockRow &row : db.table(name).rows())
+        // Read as held: rows() would unpack the packed ones.
+        for (const mock::MockRow &row : db.table(name).liveRows())
             held.bytes += sizeof(boost::json::object) + objectBytes(*row);
+        const auto [packedCount, packedSize] = db.table(name).packedRows();
+        held.bytes += packedSize;
+        packedRows += packedCount;
+        packedBytes += packedSize;
         held.rows = db.table(name).length();
         rows += held.rows;
         bytes += held.bytes;
@@ -277,7 +284,7 @@ void printDemoTables()
     std::sort(tables.begin(), tables.end(),
               [](const Held &a, const Held &b) { return a.bytes > b.bytes; });
     std::printf("  demo service set up alone: heap in use %+.1f MiB; its %zu tables hold %zu rows, "
-                "%.1f MiB of JSON:\n",
+                "%.1f MiB of JSON or packed rows:\n",
                 (heapAfter - heapBefore) / (1 << 20), tables.size(), rows,
                 double(bytes) / (1 << 20));
     constexpr std::size_t kShown = 8;
@@ -295,20 +302,11 @@ void printDemoTables()
     std::printf("    %-24s %7zu rows %7.2f MiB\n", "(the other tables)", restRows,
                 double(restBytes) / (1 << 20));
 
-    // What the orders would take packed (MockPackedRow), with the texts and shapes interned for
-    // them.
-    const mock::MockPackedPools poolsBefore = mock::mockPackedPools();
-    std::size_t packedBytes = 0;
-    std::vector<mock::MockPackedRowRef> packed;
-    for (const mock::MockRow &row : db.table(QStringLiteral("orders")).rows()) {
-        packed.push_back(mock::MockPackedRow::pack(*row));
-        packedBytes += packed.back()->bytes();
-    }
-    const mock::MockPackedPools poolsAfter = mock::mockPackedPools();
-    std::printf("  the orders packed: %zu rows %.2f MiB, their interned texts %zu (%.2f MiB)\n",
-                packed.size(), double(packedBytes) / (1 << 20),
-                poolsAfter.texts - poolsBefore.texts,
-                double(poolsAfter.bytes - poolsBefore.bytes) / (1 << 20));
+    const mock::MockPackedPools pools = mock::mockPackedPools();
+    std::printf("  of which packed: %zu rows %.2f MiB; the texts and shapes packed rows share: "
+                "%zu texts, %zu shapes, %.2f MiB\n",
+                packedRows, double(packedBytes) / (1 << 20), pools.texts, pools.shapes,
+                double(pools.bytes) / (1 << 20));
 }
 
 } // namespace

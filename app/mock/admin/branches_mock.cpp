@@ -380,11 +380,10 @@ QStringList liveAtBranch(MockDb &db, const QString &branchId, const QDateTime &n
 QStringList stillSelling(MockDb &db, const QString &branchId)
 {
     const auto any = [&](const char *table, const std::function<bool(const json::object &)> &test) {
-        for (const MockRow &row : brRowsAt(db, table, branchId)) {
-            if (test(*row))
-                return true;
-        }
-        return false;
+        const QString name = QString::fromLatin1(table);
+        return db.hasTable(name) && db.table(name).firstWhere([&](const json::object &row) {
+            return brText(row.if_contains("branch_id")) == branchId && test(row);
+        }) != nullptr;
     };
     const auto statusIn
         = [](const json::object &row, std::initializer_list<const char *> statuses) {

@@ -139,17 +139,18 @@ std::shared_ptr<const OrderCountsByBranch::Counts> OrderCountsByBranch::of(MockD
     if (!db.hasTable(QStringLiteral("orders")))
         return std::make_shared<const Counts>();
     MockTable &orders = db.table(QStringLiteral("orders"));
-    const MockRows &rows = orders.rows();
+    // Loaded before its revision is read.
+    (void)orders.length();
     if (m_counts && m_revision == orders.revision())
         return m_counts;
     auto counts = std::make_shared<Counts>();
-    for (const MockRow &row : rows) {
-        const std::string_view branch = mockTextView(*row, "branch_id");
+    orders.each([&](const json::object &row) {
+        const std::string_view branch = mockTextView(row, "branch_id");
         if (const auto found = counts->find(branch); found != counts->end())
             ++found->second;
         else
             counts->emplace(std::string(branch), 1);
-    }
+    });
     m_revision = orders.revision();
     m_counts = std::move(counts);
     return m_counts;

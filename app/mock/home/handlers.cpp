@@ -86,10 +86,11 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
     for (const QString &id : branchIds)
         branchTexts.push_back(id.toStdString());
     qint64 firstOrders = 0;
-    for (const MockRow &row : db.table(QStringLiteral("orders")).rows())
-        if (std::find(branchTexts.begin(), branchTexts.end(), mockTextView(*row, "branch_id"))
+    db.table(QStringLiteral("orders")).each([&](const json::object &row) {
+        if (std::find(branchTexts.begin(), branchTexts.end(), mockTextView(row, "branch_id"))
             != branchTexts.end())
             ++firstOrders;
+    });
 
     struct Step
     {

@@ -31,7 +31,8 @@ MockDayRollup<SalesSums>::Reading readingOf(std::shared_ptr<const OrderLines> li
 
 } // namespace
 
-SalesRollup::SalesRollup(const MockRows &orders, std::shared_ptr<const OrderLines> lines,
+SalesRollup::SalesRollup(const std::vector<MockHeldRow> &orders,
+                         std::shared_ptr<const OrderLines> lines,
                          const std::function<QString(const QString &)> &zoneOf)
     : m_days(orders, readingOf(std::move(lines), zoneOf))
 {}
@@ -77,13 +78,14 @@ std::map<QString, SalesSums> SalesRollup::periodsIn(const std::vector<QString> &
 std::shared_ptr<const SalesRollup> SalesRollupCache::of(MockDb &db)
 {
     MockTable &orders = db.table(QStringLiteral("orders"));
-    const MockRows &rows = orders.rows();
+    // Loaded before its revision is read.
+    (void)orders.length();
     const std::pair revisions{orders.revision(), storedLinesRevision(db)};
     if (m_rollup && m_revisions == revisions)
         return m_rollup;
     m_revisions = revisions;
     m_rollup = std::make_shared<const SalesRollup>(
-        rows, std::make_shared<const OrderLines>(db),
+        orders.heldRows(), std::make_shared<const OrderLines>(db),
         [&db](const QString &branchId) { return scopeZone(db, branchId, QString()); });
     return m_rollup;
 }

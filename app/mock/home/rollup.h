@@ -23,7 +23,7 @@ class SalesRollup
 public:
     // From the rows as they are now, in table order, with their lines; each branch's days in
     // zoneOf(branch id).
-    SalesRollup(const MockRows &orders, std::shared_ptr<const OrderLines> lines,
+    SalesRollup(const std::vector<MockHeldRow> &orders, std::shared_ptr<const OrderLines> lines,
                 const std::function<QString(const QString &branchId)> &zoneOf);
 
     // The sums of the orders on the branches within [from, to] (ordersIn's orders), methods and

@@ -124,24 +124,27 @@ std::optional<qint64> createdAtOf(const json::object &row)
     return parsed;
 }
 
-MockRows ordersIn(MockDb &db, const std::vector<QString> &branchIds, Bound from, Bound to)
+std::vector<MockHeldRow> ordersIn(MockDb &db, const std::vector<QString> &branchIds, Bound from,
+                                  Bound to)
 {
     std::vector<std::string> wanted;
     for (const QString &id : branchIds)
         wanted.push_back(id.toStdString());
-    MockRows out;
-    for (const MockRow &row : db.table(QStringLiteral("orders")).rows()) {
-        const json::value *branch = field(*row, "branch_id");
-        const std::string_view branchId
-            = branch && branch->is_string() ? std::string_view(branch->get_string()) : "";
-        if (std::find(wanted.begin(), wanted.end(), branchId) == wanted.end())
-            continue;
-        const auto at = createdAtOf(*row);
-        if ((from || to) && !at)
-            continue;
-        if (at && !inWindow(*at, from, to))
-            continue;
-        out.push_back(row);
+    std::vector<MockHeldRow> out;
+    for (const MockHeldRow &held : db.table(QStringLiteral("orders")).heldRows()) {
+        held.read([&](const json::object &row) {
+            const json::value *branch = field(row, "branch_id");
+            const std::string_view branchId
+                = branch && branch->is_string() ? std::string_view(branch->get_string()) : "";
+            if (std::find(wanted.begin(), wanted.end(), branchId) == wanted.end())
+                return;
+            const auto at = createdAtOf(row);
+            if ((from || to) && !at)
+                return;
+            if (at && !inWindow(*at, from, to))
+                return;
+            out.push_back(held);
+        });
     }
     return out;
 }

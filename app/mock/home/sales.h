@@ -50,9 +50,10 @@ using Bound = std::optional<qint64>;
 [[nodiscard]] bool isCounted(const boost::json::object &order);
 // The row's "created_at" in epoch ms, parsed once per text; none when it does not read.
 [[nodiscard]] std::optional<qint64> createdAtOf(const boost::json::object &row);
-// Rows of "orders" in table order on the branches, created within [from, to].
-[[nodiscard]] MockRows ordersIn(MockDb &db, const std::vector<QString> &branchIds, Bound from,
-                                Bound to);
+// Rows of "orders" in table order on the branches, created within [from, to], as the table holds
+// them (MockHeldRow::read).
+[[nodiscard]] std::vector<MockHeldRow> ordersIn(MockDb &db, const std::vector<QString> &branchIds,
+                                                Bound from, Bound to);
 // The span of equal length just before [from, end], end being to or else now; none without from
 // or when end is not after from.
 [[nodiscard]] std::optional<std::pair<qint64, qint64>> previousWindow(Bound from, Bound to,

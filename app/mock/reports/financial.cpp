@@ -118,21 +118,24 @@ void classifyLedgerRows(std::vector<json::object> &rows)
     }
 }
 
-json::array peakPoints(MockDb &db, const MockRows &orders, const QString &zone, bool hours,
-                       double days)
+json::array peakPoints(MockDb &db, const std::vector<MockHeldRow> &orders, const QString &zone,
+                       bool hours, double days)
 {
     const QTimeZone timeZone = home::reportTimeZone(zone);
     std::vector<home::SalesSums> buckets(hours ? 24 : 7);
     const home::OrderLines lines(db);
     std::size_t position = 0;
-    for (const MockRow &order : orders) {
-        const auto at = home::createdAtOf(*order);
-        ++position;
-        if (!at)
-            continue;
-        const QDateTime local = QDateTime::fromMSecsSinceEpoch(*at, timeZone);
-        const int bucket = hours ? local.time().hour() : local.date().dayOfWeek() % 7;
-        buckets[std::size_t(bucket)].add(*order, position, &lines);
+    for (const MockHeldRow &held : orders) {
+        held.read([&](const json::object &orderRow) {
+            const json::object *order = &orderRow;
+            const auto at = home::createdAtOf(*order);
+            ++position;
+            if (!at)
+                return;
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(*at, timeZone);
+            const int bucket = hours ? local.time().hour() : local.date().dayOfWeek() % 7;
+            buckets[std::size_t(bucket)].add(*order, position, &lines);
+        });
     }
     qint64 revenue = 0, count = 0;
     for (const home::SalesSums &sums : buckets) {

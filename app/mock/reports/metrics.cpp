@@ -173,24 +173,27 @@ std::vector<MockSittingRow> mockSittings(MockDb &db, const std::vector<QString> 
         names.insert(home::rowText(*row, "id"), home::rowText(*row, "name"));
     MockSeed &seed = db.seed();
     std::vector<MockSittingRow> out;
-    for (const MockRow &order : home::ordersIn(db, branchIds, from, to)) {
-        if (home::rowText(*order, "order_type") != u"dine_in" || !home::isCounted(*order))
-            continue;
-        const QString id = home::rowText(*order, "id");
-        const SeedSitting *sitting = seed.sittingOf(id);
-        if (!sitting || !sitting->table)
-            continue;
-        const qint64 created = home::createdAtOf(*order).value_or(sitting->seatedAtMs);
-        MockSittingRow row;
-        row.branchId = home::rowText(*order, "branch_id");
-        row.branchName = names.value(row.branchId);
-        row.section = seedText(sitting->table->sectionName);
-        row.table = seedText(sitting->table->label);
-        row.seatedAtMs = sitting->seatedAtMs;
-        row.covers = sitting->covers;
-        row.revenue = home::moneyOf(*order, "total_amount");
-        row.dwellMinutes = std::max<double>(0, double(created - sitting->seatedAtMs) / 60000.0);
-        out.push_back(std::move(row));
+    for (const MockHeldRow &held : home::ordersIn(db, branchIds, from, to)) {
+        held.read([&](const json::object &orderRow) {
+            const json::object *order = &orderRow;
+            if (home::rowText(*order, "order_type") != u"dine_in" || !home::isCounted(*order))
+                return;
+            const QString id = home::rowText(*order, "id");
+            const SeedSitting *sitting = seed.sittingOf(id);
+            if (!sitting || !sitting->table)
+                return;
+            const qint64 created = home::createdAtOf(*order).value_or(sitting->seatedAtMs);
+            MockSittingRow row;
+            row.branchId = home::rowText(*order, "branch_id");
+            row.branchName = names.value(row.branchId);
+            row.section = seedText(sitting->table->sectionName);
+            row.table = seedText(sitting->table->label);
+            row.seatedAtMs = sitting->seatedAtMs;
+            row.covers = sitting->covers;
+            row.revenue = home::moneyOf(*order, "total_amount");
+            row.dwellMinutes = std::max<double>(0, double(created - sitting->seatedAtMs) / 60000.0);
+            out.push_back(std::move(row));
+        });
     }
     return out;
 }

@@ -162,7 +162,7 @@ std::shared_ptr<const TellerRollupCache::Rollup> TellerRollupCache::of(MockDb &d
     if (m_rollup && m_revision == orders.revision())
         return m_rollup;
     m_revision = orders.revision();
-    m_rollup = std::make_shared<const Rollup>(orders.rows(), tellerReading(db));
+    m_rollup = std::make_shared<const Rollup>(orders.heldRows(), tellerReading(db));
     return m_rollup;
 }
 

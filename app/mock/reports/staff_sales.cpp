@@ -36,7 +36,7 @@ struct WaiterSum
 
 } // namespace
 
-json::array addonSales(MockDb &db, const MockRows &orders, qint64 limit)
+json::array addonSales(MockDb &db, const std::vector<MockHeldRow> &orders, qint64 limit)
 {
     const home::OrderLines lines(db);
     std::vector<AddonSum> sums;
@@ -52,12 +52,15 @@ json::array addonSales(MockDb &db, const MockRows &orders, qint64 limit)
         sum.quantity += addon.quantity;
         sum.revenue += addon.revenue;
     };
-    for (const MockRow &order : orders) {
-        if (!home::isCounted(*order))
-            continue;
-        lines.visit(home::rowText(*order, "id"), [&](const home::HomeLine &line) {
-            for (const home::HomeAddon &addon : line.addons)
-                add(addon);
+    for (const MockHeldRow &held : orders) {
+        held.read([&](const json::object &orderRow) {
+            const json::object *order = &orderRow;
+            if (!home::isCounted(*order))
+                return;
+            lines.visit(home::rowText(*order, "id"), [&](const home::HomeLine &line) {
+                for (const home::HomeAddon &addon : line.addons)
+                    add(addon);
+            });
         });
     }
     std::stable_sort(sums.begin(), sums.end(), [](const AddonSum &a, const AddonSum &b) {
@@ -84,38 +87,42 @@ json::array addonSales(MockDb &db, const MockRows &orders, qint64 limit)
     return out;
 }
 
-json::object waiterStats(MockDb &db, const MockRows &orders, std::optional<qint64> limit)
+json::object waiterStats(MockDb &db, const std::vector<MockHeldRow> &orders,
+                         std::optional<qint64> limit)
 {
     const home::OrderLines lines(db);
     std::vector<WaiterSum> sums;
     QHash<QString, std::size_t> at;
     qint64 total = 0;
     qint64 attributed = 0;
-    for (const MockRow &order : orders) {
-        const bool counted = home::isCounted(*order);
-        if (counted)
-            ++total;
-        const QString id = home::rowText(*order, "waiter_id");
-        if (id.isEmpty())
-            continue;
-        auto found = at.constFind(id);
-        if (found == at.constEnd()) {
-            found = at.insert(id, sums.size());
-            WaiterSum fresh;
-            fresh.id = id;
-            fresh.name = home::rowText(*order, "waiter_name");
-            sums.push_back(std::move(fresh));
-        }
-        WaiterSum &sum = sums[*found];
-        if (home::rowText(*order, "status") == u"voided")
-            ++sum.voided;
-        if (!counted)
-            continue;
-        ++attributed;
-        ++sum.orders;
-        sum.revenue += home::moneyOf(*order, "total_amount");
-        lines.visit(home::rowText(*order, "id"),
-                    [&sum](const home::HomeLine &line) { sum.lineItems += line.quantity; });
+    for (const MockHeldRow &held : orders) {
+        held.read([&](const json::object &orderRow) {
+            const json::object *order = &orderRow;
+            const bool counted = home::isCounted(*order);
+            if (counted)
+                ++total;
+            const QString id = home::rowText(*order, "waiter_id");
+            if (id.isEmpty())
+                return;
+            auto found = at.constFind(id);
+            if (found == at.constEnd()) {
+                found = at.insert(id, sums.size());
+                WaiterSum fresh;
+                fresh.id = id;
+                fresh.name = home::rowText(*order, "waiter_name");
+                sums.push_back(std::move(fresh));
+            }
+            WaiterSum &sum = sums[*found];
+            if (home::rowText(*order, "status") == u"voided")
+                ++sum.voided;
+            if (!counted)
+                return;
+            ++attributed;
+            ++sum.orders;
+            sum.revenue += home::moneyOf(*order, "total_amount");
+            lines.visit(home::rowText(*order, "id"),
+                        [&sum](const home::HomeLine &line) { sum.lineItems += line.quantity; });
+        });
     }
     std::stable_sort(sums.begin(), sums.end(),
                      [](const WaiterSum &a, const WaiterSum &b) { return a.revenue > b.revenue; });

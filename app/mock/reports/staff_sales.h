@@ -13,9 +13,10 @@
 namespace velto::mock::reports {
 
 // Most sold first, then by name; at most `limit`.
-[[nodiscard]] boost::json::array addonSales(MockDb &db, const MockRows &orders, qint64 limit);
+[[nodiscard]] boost::json::array addonSales(MockDb &db, const std::vector<MockHeldRow> &orders,
+                                            qint64 limit);
 // Waiters by revenue, highest first; at most `limit` when one is given.
-[[nodiscard]] boost::json::object waiterStats(MockDb &db, const MockRows &orders,
+[[nodiscard]] boost::json::object waiterStats(MockDb &db, const std::vector<MockHeldRow> &orders,
                                               std::optional<qint64> limit);
 
 } // namespace velto::mock::reports

@@ -141,11 +141,16 @@ std::vector<json::object> customersLedgerRows(MockDb &db)
         if (const std::optional<QString> name = optTextAt(*branch, "name"))
             branchNames[textAt(*branch, "id")] = *name;
     }
-    std::map<QString, MockRows> ordersOf;
-    for (const MockRow &order : db.table(QStringLiteral("orders")).rows()) {
-        const std::optional<QString> customer = optTextAt(*order, "customer_id");
-        if (customer && enrolled.count(*customer))
-            ordersOf[*customer].push_back(order);
+    // Each member's orders as the table holds them (none unpacked for good), with the text of
+    // when each was made.
+    using HeldOrder = std::pair<QString, MockHeldRow>;
+    std::map<QString, std::vector<HeldOrder>> ordersOf;
+    for (const MockHeldRow &held : db.table(QStringLiteral("orders")).heldRows()) {
+        held.read([&](const json::object &order) {
+            const std::optional<QString> customer = optTextAt(order, "customer_id");
+            if (customer && enrolled.count(*customer))
+                ordersOf[*customer].emplace_back(textAt(order, "created_at"), held);
+        });
     }
 
     const QString owner = SeedIds::owner();
@@ -161,15 +166,16 @@ std::vector<json::object> customersLedgerRows(MockDb &db)
         if (member == enrolled.end())
             continue;
         const qint64 target = intAt(customer, "visits_balance");
-        MockRows orders = ordersOf[id];
-        sortRowsStably(orders, [](const MockRow &a, const MockRow &b) {
-            return textAt(*a, "created_at") < textAt(*b, "created_at");
-        });
+        std::vector<HeldOrder> orders = ordersOf[id];
+        std::stable_sort(orders.begin(), orders.end(),
+                         [](const HeldOrder &a, const HeldOrder &b) { return a.first < b.first; });
         const qint64 enrolledAt = member->second;
         const qint64 bonus = i == 0 ? 1 : 0;
         qint64 completed = bonus;
-        for (const MockRow &order : orders)
-            completed += textAt(*order, "status") == QLatin1String("completed") ? 1 : 0;
+        for (const HeldOrder &order : orders)
+            order.second.read([&](const json::object &o) {
+                completed += textAt(o, "status") == QLatin1String("completed") ? 1 : 0;
+            });
         const qint64 redemptions = completed > target ? (completed - target + 5) / 6 : 0;
         const qint64 opening = target - completed + 6 * redemptions;
 
@@ -182,31 +188,32 @@ std::vector<json::object> customersLedgerRows(MockDb &db)
         }
         qint64 running = opening;
         qint64 redeemed = 0;
-        for (const MockRow &order : orders) {
-            const json::object &o = *order;
-            const qint64 created = instantAt(o, "created_at").value_or(0);
-            if (created < enrolledAt)
-                continue;
-            const QString branch = textAt(o, "branch_id");
-            const QString orderId = textAt(o, "id");
-            const QString earn
-                = w.write({"earn", "sale", 1, created, branch, orderId, optTextAt(o, "teller_id"),
-                           optTextAt(o, "teller_name"), intAt(o, "total_amount"), std::nullopt,
-                           std::nullopt, std::nullopt});
-            if (textAt(o, "status") != QLatin1String("completed")) {
-                const qint64 voided = instantAt(o, "voided_at").value_or(created);
-                w.write({"reverse_earn", "void", -1, voided, branch, orderId,
-                         optTextAt(o, "voided_by"), std::nullopt, std::nullopt, std::nullopt,
-                         std::nullopt, earn});
-            } else if (redeemed < redemptions && running + 1 >= 6) {
-                w.write({"redeem", "redemption", -6, created + 60'000, branch, orderId,
-                         optTextAt(o, "teller_id"), optTextAt(o, "teller_name"), std::nullopt,
-                         std::nullopt, reward, std::nullopt});
-                ++redeemed;
-                running = running + 1 - 6;
-            } else {
-                ++running;
-            }
+        for (const HeldOrder &order : orders) {
+            order.second.read([&](const json::object &o) {
+                const qint64 created = instantAt(o, "created_at").value_or(0);
+                if (created < enrolledAt)
+                    return;
+                const QString branch = textAt(o, "branch_id");
+                const QString orderId = textAt(o, "id");
+                const QString earn
+                    = w.write({"earn", "sale", 1, created, branch, orderId,
+                               optTextAt(o, "teller_id"), optTextAt(o, "teller_name"),
+                               intAt(o, "total_amount"), std::nullopt, std::nullopt, std::nullopt});
+                if (textAt(o, "status") != QLatin1String("completed")) {
+                    const qint64 voided = instantAt(o, "voided_at").value_or(created);
+                    w.write({"reverse_earn", "void", -1, voided, branch, orderId,
+                             optTextAt(o, "voided_by"), std::nullopt, std::nullopt, std::nullopt,
+                             std::nullopt, earn});
+                } else if (redeemed < redemptions && running + 1 >= 6) {
+                    w.write({"redeem", "redemption", -6, created + 60'000, branch, orderId,
+                             optTextAt(o, "teller_id"), optTextAt(o, "teller_name"), std::nullopt,
+                             std::nullopt, reward, std::nullopt});
+                    ++redeemed;
+                    running = running + 1 - 6;
+                } else {
+                    ++running;
+                }
+            });
         }
         if (bonus) {
             w.write({"adjust", "manual", 1, now - 74 * kMillisPerHour, std::nullopt, std::nullopt,

@@ -155,10 +155,12 @@ MockResponse CustomersBackend::merge(const MockRequest &request) const
             || textAt(*going, "last_order_at") > textAt(k, "last_order_at")))
         k["last_order_at"] = going->at("last_order_at");
     k["updated_at"] = jsonString(now);
-    for (const MockRow &order : m_db->table(QStringLiteral("orders")).rows()) {
-        if (textAt(*order, "customer_id") == id)
-            (*order)["customer_id"] = jsonString(*into);
-    }
+    // Only the orders changed are made live.
+    for (const MockRow &order :
+         m_db->table(QStringLiteral("orders")).where([&](const json::object &row) {
+             return textAt(row, "customer_id") == id;
+         }))
+        (*order)["customer_id"] = jsonString(*into);
     m_db->table(QStringLiteral("orders")).changed();
     json::object copy = *going;
     copy["merged_into"] = jsonString(*into);
@@ -187,10 +189,11 @@ MockResponse CustomersBackend::erase(const MockRequest &request) const
             return textAt(row, "customer_id") == gone;
         });
         members.remove(gone);
-        for (const MockRow &order : m_db->table(QStringLiteral("orders")).rows()) {
-            if (textAt(*order, "customer_id") == gone)
-                (*order)["customer_name"] = nullptr;
-        }
+        for (const MockRow &order :
+             m_db->table(QStringLiteral("orders")).where([&](const json::object &row) {
+                 return textAt(row, "customer_id") == gone;
+             }))
+            (*order)["customer_name"] = nullptr;
         m_db->table(QStringLiteral("orders")).changed();
         for (const MockRow &booking : m_db->table(QStringLiteral("bookings")).rows()) {
             if (textAt(*booking, "customer_id") == gone) {

@@ -117,9 +117,11 @@ json::array orderLinesJson(MockDb &db, const QString &orderId)
     const json::value *items = nullptr;
     if (MockRow details = db.table(QStringLiteral("order_details")).find(orderId))
         items = details->if_contains("items");
+    // Copied: reading an order's lines leaves the order as the table holds it.
+    std::optional<json::value> orderItems;
     if (!items) {
-        if (MockRow order = db.table(QStringLiteral("orders")).find(orderId))
-            items = order->if_contains("items");
+        orderItems = db.table(QStringLiteral("orders")).valueOf(orderId, "items");
+        items = orderItems ? &*orderItems : nullptr;
     }
     if (items && items->is_array())
         return items->get_array();

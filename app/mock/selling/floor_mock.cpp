@@ -530,17 +530,18 @@ json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs
     }
 
     MockSeed &seed = db.seed();
-    for (const MockRow &order : db.table(QStringLiteral("orders")).rows()) {
+    db.table(QStringLiteral("orders")).each([&](const json::object &row) {
+        const json::object *order = &row;
         if (textAt(*order, "branch_id") != branch
             || textAt(*order, "order_type") != QLatin1String("dine_in"))
-            continue;
+            return;
         const QString orderId = textAt(*order, "id");
         const SeedSitting *seated = seed.sittingOf(orderId);
         if (!seated || !seated->table
             || SellIds::table(seedText(seated->table->branch), seedText(seated->table->label))
                    != tableId
             || !inWindow(seated->seatedAtMs))
-            continue;
+            return;
         const bool voided = textAt(*order, "status") == QLatin1String("voided");
         qint64 closed = instantAt(*order, "created_at").value_or(seated->seatedAtMs);
         if (voided) {
@@ -567,7 +568,7 @@ json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs
         if (!voided)
             sitting["total_amount"] = intAt(*order, "total_amount");
         sittings.emplace_back(seated->seatedAtMs, std::move(sitting));
-    }
+    });
 
     std::stable_sort(sittings.begin(), sittings.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });

@@ -64,13 +64,15 @@ public:
             if (const auto it = m_lines.find(orderId); it != m_lines.end())
                 lines = &it->second;
         }
+        // An order's own lines, copied: reading them leaves the order as the table holds it.
+        std::optional<json::value> orderItems;
         if (!lines) {
             const json::value *items = nullptr;
             if (MockRow details = m_db.table(QStringLiteral("order_details")).find(orderId))
                 items = details->if_contains("items");
             if (!items) {
-                if (MockRow order = m_db.table(QStringLiteral("orders")).find(orderId))
-                    items = order->if_contains("items");
+                orderItems = m_db.table(QStringLiteral("orders")).valueOf(orderId, "items");
+                items = orderItems ? &*orderItems : nullptr;
             }
             if (items && items->is_array())
                 lines = &items->get_array();
@@ -110,7 +112,7 @@ public:
     {
         request.requireCap("orders.read");
         std::optional<std::vector<QString>> branches;
-        MockRows rows = filtered(request, true, &branches);
+        const std::vector<MockHeldRow> rows = filtered(request, true, &branches);
         QSet<QString> exclude;
         if (const std::optional<QString> value = request.q(QStringLiteral("exclude_items"))) {
             for (const QString &piece : value->split(QLatin1Char(','))) {
@@ -141,7 +143,7 @@ public:
     {
         request.requireCap("orders.read");
         throttleExport(request);
-        const MockRows rows = filtered(request, false);
+        const std::vector<MockHeldRow> rows = filtered(request, false);
         if (rows.size() > kExportLimit) {
             request.badRequest(
                 QStringLiteral(
@@ -152,7 +154,9 @@ public:
         }
         json::array data;
         json::object costs;
-        for (const MockRow &row : rows) {
+        for (const MockHeldRow &held : rows) {
+            // One order unpacked at a time.
+            const MockRow row = held.shared();
             const QString id = textAt(*row, "id");
             json::object out = *row;
             const json::array &lines = linesOf(id);
@@ -462,8 +466,8 @@ private:
 
     // The matching rows, newest first. scopeOnly, when given, gets the scope's branches when
     // nothing but the scope and the window narrows the rows.
-    MockRows filtered(const MockRequest &request, bool forList,
-                      std::optional<std::vector<QString>> *scopeOnly = nullptr)
+    std::vector<MockHeldRow> filtered(const MockRequest &request, bool forList,
+                                      std::optional<std::vector<QString>> *scopeOnly = nullptr)
     {
         const QString org = orgOf(request);
         std::optional<std::vector<QString>> branches;
@@ -482,7 +486,7 @@ private:
             orderType = request.q(QStringLiteral("order_type"));
             channel = request.q(QStringLiteral("channel"));
         }
-        MockRows rows = m_db.table(QStringLiteral("orders")).where([&](const json::object &row) {
+        const auto passes = [&](const json::object &row) {
             if (!inScope(row) || !ilike(row, "teller_name", teller)
                 || (waiter && !ilike(row, "waiter_name", waiter)))
                 return false;
@@ -507,19 +511,24 @@ private:
             if (channel && textAt(row, "delivery_channel") != *channel)
                 return false;
             return true;
-        });
+        };
+        // Each row's text read once, not once per comparison; the rows stay as the table holds
+        // them.
+        std::vector<std::pair<QString, MockHeldRow>> keyed;
+        for (const MockHeldRow &held : m_db.table(QStringLiteral("orders")).heldRows())
+            held.read([&](const json::object &row) {
+                if (passes(row))
+                    keyed.emplace_back(textAt(row, "created_at"), held);
+            });
         if (scopeOnly && !paid && !teller && !waiter && !status && !updatedAfter && !orderType
             && !channel)
             *scopeOnly = std::move(branches);
-        // Each row's text read once, not once per comparison.
-        std::vector<std::pair<QString, MockRow>> keyed;
-        keyed.reserve(rows.size());
-        for (MockRow &row : rows)
-            keyed.emplace_back(textAt(*row, "created_at"), std::move(row));
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto &x, const auto &y) { return x.first > y.first; });
-        for (std::size_t i = 0; i < keyed.size(); ++i)
-            rows[i] = std::move(keyed[i].second);
+        std::vector<MockHeldRow> rows;
+        rows.reserve(keyed.size());
+        for (auto &[at, row] : keyed)
+            rows.push_back(std::move(row));
         return rows;
     }
 
@@ -528,12 +537,12 @@ private:
         return [this](const QString &orderId) { return countedLines(orderId); };
     }
 
-    json::object walkedSummary(const MockRows &rows, const QSet<QString> &exclude)
+    json::object walkedSummary(const std::vector<MockHeldRow> &rows, const QSet<QString> &exclude)
     {
         OrderSummarySums sums;
         const CountedLinesOf lines = countedLinesOf();
-        for (const MockRow &row : rows)
-            sums.add(*row, lines);
+        for (const MockHeldRow &row : rows)
+            row.read([&](const json::object &order) { sums.add(order, lines); });
         return sums.json(exclude);
     }
 

@@ -722,19 +722,20 @@ void loadCounterTills(MockDb &db)
     const qint64 today = MockClock::startOfCairoDayMs(db.clock().nowMs());
     std::vector<QString> order;
     std::map<QString, std::vector<MockRow>> sales;
-    for (const MockRow &row : db.table(QStringLiteral("orders")).rows()) {
-        const QString till = textAt(*row, "till_id");
-        const std::optional<qint64> at = instantAt(*row, "created_at");
+    // Copies of the counter tills' few orders: the rest stay as the table holds them.
+    db.table(QStringLiteral("orders")).each([&](const json::object &row) {
+        const QString till = textAt(row, "till_id");
+        const std::optional<qint64> at = instantAt(row, "created_at");
         if (!at
             || till
-                   != counterTill(branchKeyOfId(textAt(*row, "branch_id")),
+                   != counterTill(branchKeyOfId(textAt(row, "branch_id")),
                                   MockClock::cairoDate(*at)))
-            continue;
+            return;
         auto [found, added] = sales.try_emplace(till);
         if (added)
             order.push_back(till);
-        found->second.push_back(row);
-    }
+        found->second.push_back(std::make_shared<json::object>(row));
+    });
     MockTable &tills = db.table(QStringLiteral("tills"));
     for (const QString &till : order) {
         if (tills.find(till))

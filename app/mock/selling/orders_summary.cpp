@@ -130,7 +130,8 @@ MockDayRollup<OrderSummarySums>::Reading readingOf(MockDb &db, CountedLinesOf li
 
 } // namespace
 
-OrderSummaryRollup::OrderSummaryRollup(const MockRows &orders, MockDb &db, CountedLinesOf lines)
+OrderSummaryRollup::OrderSummaryRollup(const std::vector<MockHeldRow> &orders, MockDb &db,
+                                       CountedLinesOf lines)
     : m_days(orders, readingOf(db, std::move(lines)))
 {}
 
@@ -145,14 +146,15 @@ std::shared_ptr<const OrderSummaryRollup> OrderSummaryRollupCache::of(MockDb &db
                                                                       const CountedLinesOf &lines)
 {
     MockTable &orders = db.table(QStringLiteral("orders"));
-    const MockRows &rows = orders.rows();
+    // Loaded before its revision is read.
+    (void)orders.length();
     // An order's lines may come from its details.
     const std::pair revision{orders.revision(),
                              db.table(QStringLiteral("order_details")).revision()};
     if (m_rollup && m_revision == revision)
         return m_rollup;
     m_revision = revision;
-    m_rollup = std::make_shared<const OrderSummaryRollup>(rows, db, lines);
+    m_rollup = std::make_shared<const OrderSummaryRollup>(orders.heldRows(), db, lines);
     return m_rollup;
 }
 

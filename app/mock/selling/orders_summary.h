@@ -44,7 +44,7 @@ struct OrderSummarySums
 class OrderSummaryRollup
 {
 public:
-    OrderSummaryRollup(const MockRows &orders, MockDb &db, CountedLinesOf lines);
+    OrderSummaryRollup(const std::vector<MockHeldRow> &orders, MockDb &db, CountedLinesOf lines);
 
     // The sums of the orders on the branches created within [from, to] (every order of theirs
     // without a bound).

@@ -92,9 +92,13 @@ MockRows tillOrders(MockDb &db, const QString &tillId)
 {
     // Compared as the stored text: the start-up scenario asks this of every till.
     const std::string wanted = tillId.toStdString();
-    return db.table(QStringLiteral("orders")).where([&](const json::object &row) {
-        return storedTillOf(row) == wanted;
+    // Copies, read by the caller: the orders stay as the table holds them.
+    MockRows orders;
+    db.table(QStringLiteral("orders")).each([&](const json::object &row) {
+        if (storedTillOf(row) == wanted)
+            orders.push_back(std::make_shared<json::object>(row));
     });
+    return orders;
 }
 
 std::map<QString, MockRows> tillOrdersOf(MockDb &db, const std::vector<QString> &tillIds)
@@ -102,9 +106,10 @@ std::map<QString, MockRows> tillOrdersOf(MockDb &db, const std::vector<QString> 
     std::map<std::string, MockRows, std::less<>> byTill;
     for (const QString &id : tillIds)
         byTill[id.toStdString()];
-    for (const MockRow &order : db.table(QStringLiteral("orders")).rows())
-        if (const auto found = byTill.find(storedTillOf(*order)); found != byTill.end())
-            found->second.push_back(order);
+    db.table(QStringLiteral("orders")).each([&](const json::object &order) {
+        if (const auto found = byTill.find(storedTillOf(order)); found != byTill.end())
+            found->second.push_back(std::make_shared<json::object>(order));
+    });
     std::map<QString, MockRows> out;
     for (auto &[id, orders] : byTill)
         out.emplace(QString::fromStdString(id), std::move(orders));

@@ -122,18 +122,18 @@ MockResponse trLabour(const MockRequest &request)
             days[{teamText(*row, "business_date"), branch}].labour
                 += std::int64_t(payDivide(numerator, monthlyMinutes * multiplierScale));
     }
-    for (const MockRow &order : db.table(QStringLiteral("orders")).rows()) {
-        const QString branch = teamText(*order, "branch_id");
-        const QString status = teamText(*order, "status");
+    db.table(QStringLiteral("orders")).each([&](const json::object &order) {
+        const QString branch = teamText(order, "branch_id");
+        const QString status = teamText(order, "status");
         if (teamOrgOfBranch(db, branch) != org || !trInScope(scope, branch) || status == u"voided"
             || status == u"refunded")
-            continue;
-        const QString date = trCairoDate(*order, "created_at");
+            return;
+        const QString date = trCairoDate(order, "created_at");
         if (date.isEmpty() || date < query.from || date > query.to)
-            continue;
+            return;
         days[{date, branch}].sales
-            += payInt(*order, "total_amount") - payInt(*order, "refunded_amount");
-    }
+            += payInt(order, "total_amount") - payInt(order, "refunded_amount");
+    });
     json::array rows;
     for (const auto &[key, day] : days) {
         rows.push_back(json::object{

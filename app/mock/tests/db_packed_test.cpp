@@ -87,8 +87,8 @@ TEST(MockPackedTableTest, WhereGivesLiveRowsOfTheMatchesOnly)
 {
     MockContext context;
     MockTable &table = packedTable(context);
-    const MockRows completed = table.where(
-        [](const json::object &row) { return row.at("status") == "completed"; });
+    const MockRows completed
+        = table.where([](const json::object &row) { return row.at("status") == "completed"; });
     ASSERT_EQ(completed.size(), 3U);
     EXPECT_EQ(completed[0]->at("id"), "o1");
     EXPECT_EQ(completed[1]->at("id"), "o3");

@@ -481,7 +481,7 @@ TEST(MockQueryTest, PagesAndSlices)
               + "," + (data.empty() ? std::string("-") : json::serialize(data[0].at("i")));
         EXPECT_EQ(head, row.head);
     }
-    const json::object empty = pageOf({}, pageRequest(context, {}));
+    const json::object empty = pageOf(MockRows{}, pageRequest(context, {}));
     EXPECT_TRUE(empty.at("data").as_array().empty());
     EXPECT_EQ(empty.at("total_pages"), 0);
     const json::object extra

@@ -21,8 +21,8 @@ TEST(MockPackedRowTest, EverySeededOrderUnpacksToTheSameText)
     const auto history = MockSeed::History::build(MockSeed::nowMs(), 4, true);
     ASSERT_EQ(history->orderRows.size(), history->orders.size());
     for (std::size_t i = 0; i < history->orders.size(); ++i) {
-        const json::object &row = history->orderRows[i];
-        const MockPackedRowRef packed = MockPackedRow::pack(row);
+        const json::object row = history->orderJson(history->orders[i]);
+        const MockPackedRowRef &packed = history->orderRows[i];
         // Byte for byte, keys in the same order.
         ASSERT_EQ(json::serialize(packed->unpack()), json::serialize(row)) << i;
         ASSERT_EQ(packed->id(), row.at("id").get_string()) << i;

@@ -126,7 +126,7 @@ TEST(MockSeedTest, DaysDrawnOnOneThreadOrManyMergeToTheSameHistory)
     // for them none is written.
     ASSERT_EQ(many->orderRows.size(), many->orders.size());
     for (std::size_t i = 0; i < many->orderRows.size(); ++i)
-        ASSERT_EQ(many->orderRows[i], many->orderJson(many->orders[i]));
+        ASSERT_EQ(many->orderRows[i]->unpack(), many->orderJson(many->orders[i]));
     EXPECT_TRUE(one->orderRows.empty());
 }
 
@@ -134,14 +134,14 @@ TEST(MockSeedTest, ASeedBuiltAheadIsTheSameSeedAndHandsItsOrderRowsOnce)
 {
     const auto ahead = MockSeed::startBuilding();
     // Read at once, while the building thread is still at work.
-    const std::vector<json::object> first = ahead->orderRows();
+    const std::vector<MockPackedRowRef> first = ahead->orderRows();
     EXPECT_EQ(seedDigest(*ahead).toStdString(), kSeedDigest);
-    const std::vector<json::object> second = ahead->orderRows();
+    const std::vector<MockPackedRowRef> second = ahead->orderRows();
     ASSERT_EQ(first.size(), ahead->orders().size());
     ASSERT_EQ(second.size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
-        ASSERT_EQ(first[i], ahead->orders()[i].as_object());
-        ASSERT_EQ(second[i], first[i]);
+        ASSERT_EQ(first[i]->unpack(), ahead->orders()[i].as_object());
+        ASSERT_EQ(second[i]->unpack(), first[i]->unpack());
     }
     // A seed dropped while it is still building waits for its thread.
     (void)MockSeed::startBuilding();

@@ -115,8 +115,8 @@ TEST(HomeMockSales, WindowsAreInclusiveAndThePreviousWindowHasEqualLength)
     orders.insert(json::parse(R"({"id":"c","branch_id":"b2","created_at":"2026-10-08T11:00:00Z"})")
                       .as_object(),
                   false);
-    const auto inside
-        = ordersIn(db, {QStringLiteral("b1")}, ms(2026, 10, 8, 10), ms(2026, 10, 8, 12));
+    const auto inside = mockRowsOf(
+        ordersIn(db, {QStringLiteral("b1")}, ms(2026, 10, 8, 10), ms(2026, 10, 8, 12)));
     ASSERT_EQ(inside.size(), 1u);
     EXPECT_EQ(inside[0]->at("id").as_string(), "a");
 
@@ -197,7 +197,8 @@ TEST(HomeMockSales, DeliveryWithoutItsTableReadsDeliveryOrders)
             .as_object(),
         false);
     const json::object report = deliverySalesReport(
-        salesSums(ordersIn(db, {QStringLiteral("b1")}, {}, {}), nullptr).channels, {}, {});
+        salesSums(mockRowsOf(ordersIn(db, {QStringLiteral("b1")}, {}, {})), nullptr).channels, {},
+        {});
     const json::array &channels = report.at("channels").as_array();
     ASSERT_EQ(channels.size(), 4u);
     const char *order[] = {"in_mall", "outside", "umbrella", "pickup"};
@@ -441,7 +442,7 @@ TEST_F(HomeMockRollup, AnswersAreTheWalksForEveryPeriodPresetAndScope)
         for (const auto &[scopeName, branches] : scopes) {
             SCOPED_TRACE(std::string(window.name) + ", " + scopeName);
             const auto [from, to] = window.bounds;
-            const MockRows rows = ordersIn(db, branches, from, to);
+            const MockRows rows = mockRowsOf(ordersIn(db, branches, from, to));
             const SalesSums walked = salesSums(rows, &lines);
             const SalesSums rolled = rollup->sumsIn(branches, from, to);
             EXPECT_EQ(rolled.orders, qint64(rows.size()));

@@ -167,9 +167,9 @@ TEST_F(OperationsMock, TellersOverCutDaysAreAPlainWalksOfTheSeed)
     for (const auto &row : windows) {
         SCOPED_TRACE(row.from);
         TellerSums walked;
-        const MockRows rows = home::ordersIn(
+        const MockRows rows = mockRowsOf(home::ordersIn(
             db, branches, QDateTime::fromString(row.from, Qt::ISODate).toMSecsSinceEpoch(),
-            QDateTime::fromString(row.to, Qt::ISODate).toMSecsSinceEpoch());
+            QDateTime::fromString(row.to, Qt::ISODate).toMSecsSinceEpoch()));
         // Positions only order the rows, so the selection's own indices do.
         for (std::size_t i = 0; i < rows.size(); ++i)
             walked.add(*rows[i], i);
