@@ -121,6 +121,8 @@ private:
     std::unordered_map<std::string, std::size_t> m_texts;
 };
 
+[[nodiscard]] std::string_view mockTextView(const boost::json::object &row, std::string_view key);
+
 // A row as a table holds it: live (a shared object) or packed. read(visit) hands visit the row,
 // a packed one unpacked for the call alone.
 struct MockHeldRow
@@ -128,6 +130,11 @@ struct MockHeldRow
     MockRow live;
     MockPackedRowRef packed;
 
+    // The text under key as stored, without unpacking; empty when it is missing or not a text.
+    [[nodiscard]] std::string_view text(std::string_view key) const
+    {
+        return live ? mockTextView(*live, key) : packed->text(key);
+    }
     // The live row, or a copy of the packed one.
     [[nodiscard]] MockRow shared() const
     {

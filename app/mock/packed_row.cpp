@@ -3,6 +3,7 @@
 #include <boost/json/string.hpp>
 #include <boost/json/value.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -315,6 +316,22 @@ public:
         return object;
     }
 
+    // After the object's tag: only the wanted keys.
+    json::object objectOnly(std::span<const std::string_view> wanted)
+    {
+        const Shape *shape = take<const Shape *>();
+        json::object object(m_storage);
+        for (const Key *key : shape->keys) {
+            if (std::find(wanted.begin(), wanted.end(), std::string_view(key->text))
+                == wanted.end()) {
+                skip();
+                continue;
+            }
+            object.emplace(key->text, value());
+        }
+        return object;
+    }
+
     // Steps over one value.
     void skip()
     {
@@ -400,12 +417,19 @@ json::object MockPackedRow::unpack(json::storage_ptr storage) const
     return reader.object();
 }
 
-std::string_view MockPackedRow::id() const
+json::object MockPackedRow::unpackOnly(std::span<const std::string_view> keys,
+                                       json::storage_ptr storage) const
+{
+    Reader reader(m_data.get() + 1, std::move(storage));
+    return reader.objectOnly(keys);
+}
+
+std::string_view MockPackedRow::text(std::string_view key) const
 {
     Reader reader(m_data.get() + 1, {});
     const Shape *shape = reader.take<const Shape *>();
-    for (const Key *key : shape->keys) {
-        if (key->text == "id")
+    for (const Key *at : shape->keys) {
+        if (at->text == key)
             return reader.textHere();
         reader.skip();
     }

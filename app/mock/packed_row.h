@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace velto::mock {
@@ -25,8 +26,13 @@ public:
 
     // The row as it was packed, its memory from storage.
     [[nodiscard]] boost::json::object unpack(boost::json::storage_ptr storage = {}) const;
+    // The row with only those of its keys, in its order: for a test that reads no others.
+    [[nodiscard]] boost::json::object unpackOnly(std::span<const std::string_view> keys,
+                                                 boost::json::storage_ptr storage = {}) const;
     // The row's "id" text; empty when it has none or it is not a text.
-    [[nodiscard]] std::string_view id() const;
+    [[nodiscard]] std::string_view id() const { return text("id"); }
+    // The text under key, read in place; empty when the row has no such key or it is not a text.
+    [[nodiscard]] std::string_view text(std::string_view key) const;
     // The bytes the row takes, for the memory bench; the interned texts and shapes are apart.
     [[nodiscard]] std::size_t bytes() const { return sizeof(MockPackedRow) + m_size; }
 

@@ -144,13 +144,13 @@ std::shared_ptr<const OrderCountsByBranch::Counts> OrderCountsByBranch::of(MockD
     if (m_counts && m_revision == orders.revision())
         return m_counts;
     auto counts = std::make_shared<Counts>();
-    orders.each([&](const json::object &row) {
-        const std::string_view branch = mockTextView(row, "branch_id");
+    for (const MockHeldRow &row : orders.heldRows()) {
+        const std::string_view branch = row.text("branch_id");
         if (const auto found = counts->find(branch); found != counts->end())
             ++found->second;
         else
             counts->emplace(std::string(branch), 1);
-    });
+    }
     m_revision = orders.revision();
     m_counts = std::move(counts);
     return m_counts;

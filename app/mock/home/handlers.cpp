@@ -86,11 +86,10 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
     for (const QString &id : branchIds)
         branchTexts.push_back(id.toStdString());
     qint64 firstOrders = 0;
-    db.table(QStringLiteral("orders")).each([&](const json::object &row) {
-        if (std::find(branchTexts.begin(), branchTexts.end(), mockTextView(row, "branch_id"))
+    for (const MockHeldRow &row : db.table(QStringLiteral("orders")).heldRows())
+        if (std::find(branchTexts.begin(), branchTexts.end(), row.text("branch_id"))
             != branchTexts.end())
             ++firstOrders;
-    });
 
     struct Step
     {

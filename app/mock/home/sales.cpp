@@ -132,19 +132,17 @@ std::vector<MockHeldRow> ordersIn(MockDb &db, const std::vector<QString> &branch
         wanted.push_back(id.toStdString());
     std::vector<MockHeldRow> out;
     for (const MockHeldRow &held : db.table(QStringLiteral("orders")).heldRows()) {
-        held.read([&](const json::object &row) {
-            const json::value *branch = field(row, "branch_id");
-            const std::string_view branchId
-                = branch && branch->is_string() ? std::string_view(branch->get_string()) : "";
-            if (std::find(wanted.begin(), wanted.end(), branchId) == wanted.end())
-                return;
-            const auto at = createdAtOf(row);
-            if ((from || to) && !at)
-                return;
-            if (at && !inWindow(*at, from, to))
-                return;
-            out.push_back(held);
-        });
+        if (std::find(wanted.begin(), wanted.end(), held.text("branch_id")) == wanted.end())
+            continue;
+        // The row is read whole only when its instant is not in the service's own form.
+        std::optional<qint64> at = ownFormIsoMillis(held.text("created_at"));
+        if (!at)
+            held.read([&](const json::object &row) { at = createdAtOf(row); });
+        if ((from || to) && !at)
+            continue;
+        if (at && !inWindow(*at, from, to))
+            continue;
+        out.push_back(held);
     }
     return out;
 }

@@ -146,6 +146,9 @@ std::vector<json::object> customersLedgerRows(MockDb &db)
     using HeldOrder = std::pair<QString, MockHeldRow>;
     std::map<QString, std::vector<HeldOrder>> ordersOf;
     for (const MockHeldRow &held : db.table(QStringLiteral("orders")).heldRows()) {
+        // Only the members' orders are read whole.
+        if (!enrolled.count(mockText(held.text("customer_id"))))
+            continue;
         held.read([&](const json::object &order) {
             const std::optional<QString> customer = optTextAt(order, "customer_id");
             if (customer && enrolled.count(*customer))

@@ -15,8 +15,11 @@
 #include <QHash>
 #include <QSet>
 
+#include <boost/json/monotonic_resource.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
@@ -514,12 +517,22 @@ private:
         };
         // Each row's text read once, not once per comparison; the rows stay as the table holds
         // them.
+        // A packed row is tested on the keys the tests above read (and the sort's), no more.
+        static constexpr std::string_view kTested[]
+            = {"till_id",        "branch_id",    "teller_name",     "waiter_name",
+               "payment_method", "payment_legs", "status",          "created_at",
+               "updated_at",     "order_type",   "delivery_channel"};
         std::vector<std::pair<QString, MockHeldRow>> keyed;
-        for (const MockHeldRow &held : m_db.table(QStringLiteral("orders")).heldRows())
-            held.read([&](const json::object &row) {
-                if (passes(row))
-                    keyed.emplace_back(textAt(row, "created_at"), held);
-            });
+        // What a tested row takes is given back whole after its test: nothing of it is kept.
+        alignas(std::max_align_t) unsigned char scratch[4096];
+        for (const MockHeldRow &held : m_db.table(QStringLiteral("orders")).heldRows()) {
+            json::monotonic_resource memory(scratch, sizeof scratch);
+            const json::object tested
+                = held.live ? json::object() : held.packed->unpackOnly(kTested, &memory);
+            const json::object &row = held.live ? *held.live : tested;
+            if (passes(row))
+                keyed.emplace_back(textAt(row, "created_at"), held);
+        }
         if (scopeOnly && !paid && !teller && !waiter && !status && !updatedAfter && !orderType
             && !channel)
             *scopeOnly = std::move(branches);

@@ -723,19 +723,19 @@ void loadCounterTills(MockDb &db)
     std::vector<QString> order;
     std::map<QString, std::vector<MockRow>> sales;
     // Copies of the counter tills' few orders: the rest stay as the table holds them.
-    db.table(QStringLiteral("orders")).each([&](const json::object &row) {
-        const QString till = textAt(row, "till_id");
-        const std::optional<qint64> at = instantAt(row, "created_at");
+    for (const MockHeldRow &row : db.table(QStringLiteral("orders")).heldRows()) {
+        const QString till = mockText(row.text("till_id"));
+        const std::optional<qint64> at = parseIsoMillis(row.text("created_at"));
         if (!at
             || till
-                   != counterTill(branchKeyOfId(textAt(row, "branch_id")),
+                   != counterTill(branchKeyOfId(mockText(row.text("branch_id"))),
                                   MockClock::cairoDate(*at)))
-            return;
+            continue;
         auto [found, added] = sales.try_emplace(till);
         if (added)
             order.push_back(till);
-        found->second.push_back(std::make_shared<json::object>(row));
-    });
+        found->second.push_back(row.shared());
+    }
     MockTable &tills = db.table(QStringLiteral("tills"));
     for (const QString &till : order) {
         if (tills.find(till))

@@ -73,12 +73,6 @@ std::optional<QString> paymentMethodId(MockDb &db, const QString &key)
 }
 
 // An order's till as stored; empty for an order without one (or with an id that is not text).
-std::string_view storedTillOf(const json::object &order)
-{
-    const json::value *till = order.if_contains("till_id");
-    return till && till->is_string() ? std::string_view(till->get_string()) : std::string_view();
-}
-
 std::optional<QString> trimmedNote(const std::optional<QString> &note)
 {
     if (!note || note->trimmed().isEmpty())
@@ -94,10 +88,10 @@ MockRows tillOrders(MockDb &db, const QString &tillId)
     const std::string wanted = tillId.toStdString();
     // Copies, read by the caller: the orders stay as the table holds them.
     MockRows orders;
-    db.table(QStringLiteral("orders")).each([&](const json::object &row) {
-        if (storedTillOf(row) == wanted)
-            orders.push_back(std::make_shared<json::object>(row));
-    });
+    for (const MockHeldRow &row : db.table(QStringLiteral("orders")).heldRows()) {
+        if (row.text("till_id") == wanted)
+            orders.push_back(row.shared());
+    }
     return orders;
 }
 
@@ -106,10 +100,10 @@ std::map<QString, MockRows> tillOrdersOf(MockDb &db, const std::vector<QString> 
     std::map<std::string, MockRows, std::less<>> byTill;
     for (const QString &id : tillIds)
         byTill[id.toStdString()];
-    db.table(QStringLiteral("orders")).each([&](const json::object &order) {
-        if (const auto found = byTill.find(storedTillOf(order)); found != byTill.end())
-            found->second.push_back(std::make_shared<json::object>(order));
-    });
+    for (const MockHeldRow &order : db.table(QStringLiteral("orders")).heldRows()) {
+        if (const auto found = byTill.find(order.text("till_id")); found != byTill.end())
+            found->second.push_back(order.shared());
+    }
     std::map<QString, MockRows> out;
     for (auto &[id, orders] : byTill)
         out.emplace(QString::fromStdString(id), std::move(orders));
