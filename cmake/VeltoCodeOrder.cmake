@@ -5,18 +5,22 @@
 # each fault. Ordering needs every function in a section of its own (VeltoToolchain.cmake) and lld,
 # whose --symbol-ordering-file mold 1.10 lacks; lld 15 or later, for the packed relocations below.
 # Without it the deliverables link as every other program does, unordered.
-find_program(VELTO_LLD NAMES ld.lld-19 ld.lld-18 ld.lld-17 ld.lld-16 ld.lld-15 ld.lld)
+function(velto_lld_recent_enough result candidate)
+    execute_process(COMMAND ${candidate} --version OUTPUT_VARIABLE version ERROR_QUIET)
+    if(NOT version MATCHES "LLD ([0-9]+)" OR CMAKE_MATCH_1 LESS 15)
+        set(${result} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+# An older lld is passed over, not kept: a later configure finds a newer one once installed.
+find_program(VELTO_LLD NAMES ld.lld-19 ld.lld-18 ld.lld-17 ld.lld-16 ld.lld-15 ld.lld
+    VALIDATOR velto_lld_recent_enough)
 set(VELTO_LLD_DIR "")
 if(VELTO_LLD)
-    execute_process(COMMAND ${VELTO_LLD} --version OUTPUT_VARIABLE velto_lld_version
-        ERROR_QUIET)
-    if(velto_lld_version MATCHES "LLD ([0-9]+)" AND CMAKE_MATCH_1 GREATER_EQUAL 15)
-        # gcc finds "ld.lld" through -B: a folder holding only that name, whatever the package
-        # calls the program.
-        set(VELTO_LLD_DIR ${CMAKE_BINARY_DIR}/code-order-linker)
-        file(MAKE_DIRECTORY ${VELTO_LLD_DIR})
-        file(CREATE_LINK ${VELTO_LLD} ${VELTO_LLD_DIR}/ld.lld SYMBOLIC)
-    endif()
+    # gcc finds "ld.lld" through -B: a folder holding only that name, whatever the package calls
+    # the program.
+    set(VELTO_LLD_DIR ${CMAKE_BINARY_DIR}/code-order-linker)
+    file(MAKE_DIRECTORY ${VELTO_LLD_DIR})
+    file(CREATE_LINK ${VELTO_LLD} ${VELTO_LLD_DIR}/ld.lld SYMBOLIC)
 endif()
 if(NOT VELTO_LLD_DIR)
     message(STATUS "Code order: no lld 15 or later, the deliverables link unordered")
