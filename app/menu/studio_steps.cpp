@@ -18,19 +18,79 @@
 #include "state/i18n/providers.h"
 
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velto::menu {
 
 namespace {
+
+// The footer's start: as wide as the room its row leaves beside `end`, so the button it holds
+// stands at the footer's start and `end` at its end (the footer's row hugs its end edge and takes
+// each action at its own width).
+class FooterStart : public QWidget
+{
+public:
+    explicit FooterStart(int gap)
+        : m_gap(gap)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void setEnd(QWidget *end)
+    {
+        m_end = end;
+        updateGeometry();
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QSize own = QWidget::sizeHint();
+        const QWidget *row = parentWidget();
+        if (!row || !m_end)
+            return own;
+        // A pixel short of the room, so rounding never wraps `end` onto a line of its own.
+        const int room = row->contentsRect().width() - m_end->sizeHint().width() - m_gap - 1;
+        return {std::max(own.width(), room), own.height()};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return QWidget::sizeHint(); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ParentChange) {
+            if (m_row)
+                m_row->removeEventFilter(this);
+            m_row = parentWidget();
+            if (m_row)
+                m_row->installEventFilter(this);
+            updateGeometry();
+        }
+        return QWidget::event(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_row && event->type() == QEvent::Resize)
+            updateGeometry();
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_end;
+    QPointer<QWidget> m_row;
+    int m_gap;
+};
 
 constexpr int kStepsWide = 640;
 constexpr int kNoteMax = 280;
@@ -143,8 +203,7 @@ public:
             if (guard)
                 guard->pop(QVariantMap{{QStringLiteral("kind"), kStepCustom}});
         });
-        auto *start = new QWidget;
-        start->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto *start = new FooterStart(design::VeltoSpace::md);
         auto *startRow = new QHBoxLayout(start);
         startRow->setContentsMargins(0, 0, 0, 0);
         startRow->addWidget(custom);
@@ -157,7 +216,7 @@ public:
             if (guard)
                 guard->pop();
         };
-        pages::buildDialogFrame(this, route, std::move(spec));
+        start->setEnd(pages::buildDialogFrame(this, route, std::move(spec)).submit);
         apply();
     }
 

@@ -340,10 +340,15 @@ TEST(StudioSteps, ThePickersCustomStepStandsAtTheStartAndCloseAtTheEnd)
         ASSERT_NE(close, nullptr);
         const int customX = custom->mapTo(top, QPoint()).x();
         const int closeX = close->mapTo(top, QPoint()).x();
-        if (language == u"ar")
+        // At the footer's two ends: the custom step stood just before Close.
+        if (language == u"ar") {
             EXPECT_GT(customX, closeX);
-        else
+            EXPECT_GT(customX + custom->width(), top->width() * 3 / 4);
+        } else {
             EXPECT_LT(customX, closeX);
+            EXPECT_LT(customX, top->width() / 4);
+        }
+        EXPECT_EQ(custom->mapTo(top, QPoint()).y(), close->mapTo(top, QPoint()).y());
         QPointer<kit::DashOverlayRoute> alive(route);
         close->activate();
         settle();
