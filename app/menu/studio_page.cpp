@@ -207,8 +207,11 @@ void MenuStudioPage::apply()
         m_itemSection->setRights(canEdit, authz.can(QStringLiteral("menu.categories.create")));
     }
     // A copy is a new item: without the right to make one it is not offered (it was refused).
-    if (m_duplicate)
-        m_duplicate->setVisible(authz.can(QStringLiteral("menu.items.create")));
+    // Until the header is built the button has no parent, and showing it would make it a window.
+    if (m_duplicate && !authz.can(QStringLiteral("menu.items.create")))
+        m_duplicate->hide();
+    else if (m_duplicate && m_duplicate->parentWidget())
+        m_duplicate->show();
     if (m_grid || m_optionsSection) {
         QList<api::OrgIngredient> ingredients;
         const void *identity = nullptr;

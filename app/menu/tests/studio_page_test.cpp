@@ -451,6 +451,17 @@ TEST(MenuStudioPage, TheBasicsOfferOnlyWhatTheRightsAllow)
         auto *duplicate = h.page->findChild<kit::DashButton *>(QStringLiteral("studio-duplicate"));
         ASSERT_NE(duplicate, nullptr);
         EXPECT_EQ(duplicate->isVisibleTo(h.page), c.duplicate);
+        // A page made again over the answer already read (a language switch) builds before its
+        // header does: shown then, the button stood as a window of its own.
+        auto *again = new MenuStudioPage(*h.container, h.navigator, h.itemId);
+        settle();
+        for (const QWidget *top : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(top->isVisible() && top->objectName() == u"studio-duplicate");
+        }
+        h.show(again);
+        EXPECT_EQ(again->findChild<kit::DashButton *>(QStringLiteral("studio-duplicate"))
+                      ->isVisibleTo(again),
+                  c.duplicate);
     }
 }
 
