@@ -133,7 +133,15 @@ void PageFade::paintEvent(QPaintEvent *)
     if (m_opacity >= 1 || !m_page)
         return;
     QPainter painter(this);
-    painter.fillRect(rect(), d::withAlpha(d::VeltoColors::of(m_page).canvas, 1 - m_opacity));
+    const QColor veil = d::withAlpha(d::VeltoColors::of(m_page).canvas, 1 - m_opacity);
+    // Qt spreads a see-through fill of more than about a hundred rows over its painting threads,
+    // and the first frame then waits for those threads to be made and woken: bands of fewer rows
+    // draw the same pixels on this thread.
+    constexpr int kBand = 64;
+    const QRect area = rect();
+    for (int top = area.top(); top <= area.bottom(); top += kBand)
+        painter.fillRect(
+            QRect(area.left(), top, area.width(), std::min(kBand, area.bottom() - top + 1)), veil);
 }
 
 } // namespace velto::shell
