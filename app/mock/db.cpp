@@ -450,7 +450,18 @@ MockRows MockTable::query(const MockRowQuery &query)
     withoutWindow.fromMs.reset();
     withoutWindow.toMs.reset();
     withoutWindow.dateField = "created_at";
-    return queryRows(rows(), withoutWindow);
+    if (!anyPacked())
+        return queryRows(rows(), withoutWindow);
+    // Each row tested alone, then the passing ones sorted as queryRows sorts them.
+    MockRowQuery testOnly = withoutWindow;
+    testOnly.sort.reset();
+    MockRows passed;
+    for (const MockHeldRow &held : heldRows()) {
+        const MockRows one{held.shared()};
+        if (!queryRows(one, testOnly).empty())
+            passed.push_back(one.front());
+    }
+    return queryRows(passed, withoutWindow);
 }
 
 QString MockTable::singularName(const QString &tableName)

@@ -198,6 +198,8 @@ public:
     boost::json::object &insert(boost::json::object row, bool timestamps = true);
     // Stores the rows, adding missing ids; no timestamps.
     void insertAll(std::vector<boost::json::object> rows);
+    // The same, the rows kept packed (as a loader's packed rows are).
+    void insertAllPacked(std::vector<boost::json::object> rows);
     // Stores the row: replaces the row with the same text id in place, else appends.
     boost::json::object &put(boost::json::object row);
     // Merges patch into the stored row; refreshes "updated_at" only on a row that has it.
@@ -206,7 +208,8 @@ public:
     bool remove(const QString &id);
     void removeWhere(const MockRowTest &test);
 
-    // queryRows over the rows, without a date window.
+    // queryRows over the rows, without a date window. A packed row that passes comes as a copy
+    // and stays packed.
     [[nodiscard]] MockRows query(const MockRowQuery &query);
 
     // Moves on with every row stored, updated or removed through the table; what keeps figures

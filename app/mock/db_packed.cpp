@@ -1,6 +1,8 @@
 // The rows of a table its loader gave packed: how they are held, walked and made live.
 #include "mock/db.h"
 
+#include "mock/response.h"
+
 namespace velto::mock {
 
 std::pair<std::size_t, std::size_t> MockTable::packedRows()
@@ -110,6 +112,26 @@ std::optional<boost::json::value> MockTable::valueOf(const QString &id, std::str
             value.emplace(*found, boost::json::storage_ptr());
     });
     return value;
+}
+
+void MockTable::insertAllPacked(std::vector<boost::json::object> rows)
+{
+    load();
+    for (boost::json::object &row : rows) {
+        if (mockUnset(row, "id"))
+            row["id"] = jsonString(m_db->newId(m_name));
+    }
+    std::vector<MockPackedRowRef> packed;
+    packed.reserve(rows.size());
+    for (boost::json::object &row : rows) {
+        packed.push_back(MockPackedRow::pack(row));
+        row = boost::json::object();
+    }
+    const std::lock_guard lock(m_db->m_tablesMutex);
+    m_rows.reserve(m_rows.size() + packed.size());
+    m_index.reserveMore(packed.size());
+    for (MockPackedRowRef &row : packed)
+        storePacked(std::move(row));
 }
 
 MockRows mockRowsOf(const std::vector<MockHeldRow> &rows)

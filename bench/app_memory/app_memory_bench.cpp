@@ -5,7 +5,7 @@
 // peak beside them (the baseline), the file-backed pages once toured by what they map (the
 // binary's code and data apart, the largest other files by name), and what the demo service's
 // tables hold when it is set up alone in this process: each table's rows and the bytes its JSON
-// takes. Target: at most 110 MiB peak after the four pages.
+// or packed rows take. Target: at most 110 MiB peak after the four pages.
 #include "mock/areas/demo_answers.h"
 #include "mock/db.h"
 #include "mock/packed_row.h"

@@ -166,9 +166,10 @@ void ingConvertUnit(MockDb &db, const QString &ingredientId, const QString &unit
     }
     stock.changed();
     MockTable &movements = db.table(QStringLiteral("stock_movements"));
-    for (const MockRow &row : movements.rows()) {
-        if (textAt(*row, "org_ingredient_id") != ingredientId)
-            continue;
+    // Only the ingredient's movements are made live.
+    for (const MockRow &row : movements.where([&](const json::object &movement) {
+             return textAt(movement, "org_ingredient_id") == ingredientId;
+         })) {
         for (const char *key : {"quantity", "balance_after"})
             (*row)[key] = scaled(row->if_contains(key), 1 / ratio, 3);
         (*row)["unit"] = jsonString(unit);

@@ -611,9 +611,8 @@ void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, CountFigure
                      [](const json::object &a, const json::object &b) {
                          return a.at("created_at").as_string() < b.at("created_at").as_string();
                      });
-    MockTable &table = db.table(QStringLiteral("stock_movements"));
-    for (json::object &row : movements)
-        table.insert(std::move(row), false);
+    // Thousands of rows that are mostly only listed: kept packed.
+    db.table(QStringLiteral("stock_movements")).insertAllPacked(std::move(movements));
 }
 
 const InvBranch &branchOf(std::string_view key)

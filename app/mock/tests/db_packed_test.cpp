@@ -143,5 +143,45 @@ TEST(MockPackedTableTest, TheLiveListUnpacksEveryRowForGood)
     EXPECT_EQ(table.liveRows().size(), 4U);
 }
 
+TEST(MockPackedTableTest, QueriesAnswerAsOverObjectsAndKeepRowsPacked)
+{
+    MockContext context;
+    std::vector<json::object> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.push_back(json::object{{"branch_id", i % 2 ? "b1" : "b2"},
+                                    {"created_at", "2026-10-0" + std::to_string(i + 1)},
+                                    {"name", i == 3 ? "Milk" : "Beans"}});
+    MockTable &objects = context.db().table(QStringLiteral("objects"));
+    objects.insertAll(rows);
+    MockTable &packed = context.db().table(QStringLiteral("packed"));
+    packed.insertAllPacked(rows);
+    EXPECT_EQ(packed.packedRows().first, 6U);
+    // Ids are made as insertAll makes them, per table.
+    EXPECT_TRUE(packed.find(QStringLiteral("missing")) == nullptr);
+
+    MockRowQuery byBranch;
+    byBranch.filters["branch_id"] = "b1";
+    byBranch.sort = QStringLiteral("-created_at");
+    MockRowQuery searched;
+    searched.search = QStringLiteral("milk");
+    MockRowQuery tested;
+    tested.where
+        = [](const json::object &row) { return row.at("created_at").as_string() < "2026-10-03"; };
+    for (const MockRowQuery *query : {&byBranch, &searched, &tested}) {
+        const auto texts = [&](MockTable &table) {
+            std::vector<std::string> out;
+            for (const MockRow &row : table.query(*query)) {
+                json::object withoutId = *row;
+                withoutId.erase("id");
+                out.push_back(json::serialize(withoutId));
+            }
+            return out;
+        };
+        EXPECT_EQ(texts(packed), texts(objects));
+        EXPECT_FALSE(texts(packed).empty());
+    }
+    EXPECT_EQ(packed.packedRows().first, 6U);
+}
+
 } // namespace
 } // namespace velto::mock
