@@ -48,6 +48,8 @@ template<class Sums> class MockDayRollup
 public:
     using Bound = std::optional<qint64>;
 
+    // Each reads what it needs out of a row and keeps no part of it (a copy of it or of a value
+    // in it), as a packed row is read in scratch memory.
     struct Reading
     {
         std::function<QString(const boost::json::object &)> branchOf;
@@ -99,7 +101,8 @@ public:
         std::map<QString, ZoneDays> zoneDays;
         for (std::size_t position = 0; position < rows.size(); ++position) {
             const MockHeldRow &held = rows[position];
-            held.read([&](const boost::json::object &row) {
+            // The readings keep no part of a row: they read texts and numbers out of it.
+            held.readInPassing([&](const boost::json::object &row) {
                 const QString branchId = m_reading.branchOf(row);
                 auto branch = m_branches.find(branchId);
                 if (branch == m_branches.end())
@@ -174,7 +177,7 @@ public:
     // Adds a visited row to sums.
     void add(Sums &sums, const Entry &entry) const
     {
-        entry.row.read(
+        entry.row.readInPassing(
             [&](const boost::json::object &row) { m_reading.add(sums, row, entry.position); });
     }
 

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <boost/json/array.hpp>
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
@@ -150,6 +151,20 @@ struct MockHeldRow
         // On the default memory, not a scratch one: a copy of the row or of a value in it keeps
         // its source's memory and may outlive the call.
         const boost::json::object unpacked = packed->unpack();
+        visit(unpacked);
+    }
+
+    // read for a visit that keeps nothing of the row, no copy of it or of a value in it: a packed
+    // row's memory is a scratch one, given back whole after the call.
+    template<class Visit> void readInPassing(Visit &&visit) const
+    {
+        if (live) {
+            visit(std::as_const(*live));
+            return;
+        }
+        alignas(std::max_align_t) unsigned char first[8192];
+        boost::json::monotonic_resource scratch(first, sizeof first);
+        const boost::json::object unpacked = packed->unpack(&scratch);
         visit(unpacked);
     }
 };

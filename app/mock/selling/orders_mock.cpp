@@ -555,7 +555,7 @@ private:
         OrderSummarySums sums;
         const CountedLinesOf lines = countedLinesOf();
         for (const MockHeldRow &row : rows)
-            row.read([&](const json::object &order) { sums.add(order, lines); });
+            row.readInPassing([&](const json::object &order) { sums.add(order, lines); });
         return sums.json(exclude);
     }
 
