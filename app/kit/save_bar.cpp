@@ -81,15 +81,16 @@ void DashSaveBar::setState(bool isNew, bool dirty, bool saving,
     if (reworded)
         m_message->setText(status);
     const bool somethingToSave = dirty || isNew;
-    if (m_style == DashSaveBarStyle::Status) {
+    const bool statusStyle = m_style == DashSaveBarStyle::Status;
+    const bool saveOn = statusStyle ? !saving && somethingToSave : !saving;
+    const bool discardOn = !saving && (!statusStyle || (dirty && !isNew));
+    const bool shown = statusStyle || dirty || saving;
+    keepKeyboardOffButtons(shown && saveOn, shown && discardOn);
+    if (statusStyle)
         m_discard->setVisible(dirty && !isNew);
-        m_save->setEnabled(!saving && somethingToSave);
-    } else {
-        m_save->setEnabled(!saving);
-    }
+    m_save->setEnabled(saveOn);
     m_discard->setEnabled(!saving);
     m_save->setLoading(saving);
-    const bool shown = m_style == DashSaveBarStyle::Status || dirty || saving;
     // Hidden or not by itself: a host not on screen yet must not show a bar it should not.
     if (shown == isHidden())
         setVisible(shown);
@@ -100,6 +101,20 @@ void DashSaveBar::setState(bool isNew, bool dirty, bool saving,
             QAccessible::updateAccessibility(&event);
         }
     }
+}
+
+// A focused button about to be disabled or hidden would make Qt pass the keyboard on to the next
+// field, and a scroll area around the host scrolls there, away from where the user was: the host
+// takes the keyboard first, which moves nothing.
+void DashSaveBar::keepKeyboardOffButtons(bool saveOn, bool discardOn)
+{
+    QWidget *host = parentWidget();
+    if (!host)
+        return;
+    // The window's focus widget, which Qt moves on even while another window is active.
+    const QWidget *focused = window()->focusWidget();
+    if ((focused == m_save && !saveOn) || (focused == m_discard && !discardOn))
+        host->setFocus(Qt::OtherFocusReason);
 }
 
 QString DashSaveBar::message() const

@@ -64,6 +64,7 @@ protected:
 
 private:
     void place();
+    void keepKeyboardOffButtons(bool saveOn, bool discardOn);
 
     DashSaveBarTexts m_texts;
     DashSaveBarStyle m_style;

@@ -421,6 +421,9 @@ QWidget *DashTimeField::buildList(DashPopoverController *)
     list->setAccessibleName(m_label);
     list->setFrameShape(QFrame::NoFrame);
     list->setUniformItemSizes(true);
+    // open() scrolls by pixels to the value's row; scrolled per item, the bar counts rows and the
+    // pixel offset pinned the list to its end.
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setFocusPolicy(Qt::NoFocus);
     list->setFont(design::DashType::body().font());
     const QString selected = DashTime::toHHMM(m_value);

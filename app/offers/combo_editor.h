@@ -117,7 +117,6 @@ private:
     void buildEditors();
     [[nodiscard]] QWidget *buildLinks();
     [[nodiscard]] QWidget *buildColumns(QWidget *links);
-    void holdKeyboardInColumn();
     void buildSaveBar();
     void buildSkeleton();
     void buildLoadError(std::exception_ptr error, bool retrying);

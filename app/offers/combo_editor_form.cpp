@@ -303,19 +303,6 @@ QWidget *ComboEditor::buildColumns(QWidget *links)
     return body;
 }
 
-// The bar disables or hides its pressed button once saved or discarded, and Qt then hands the
-// keyboard to the next field on, which the sections' column (the bar's host) scrolls into view:
-// the column takes the keyboard first, so the form stays where the user was.
-void ComboEditor::holdKeyboardInColumn()
-{
-    if (!m_saveBar || !m_mainScroll)
-        return;
-    for (kit::DashButton *button : {m_saveBar->saveButton(), m_saveBar->discardButton()})
-        // The window's focus widget, which Qt moves on even while another window is active.
-        if (button && button->window()->focusWidget() == button)
-            m_mainScroll->setFocus(Qt::OtherFocusReason);
-}
-
 // The kit's save bar, always showing its status, for editors only.
 void ComboEditor::buildSaveBar()
 {
@@ -328,15 +315,7 @@ void ComboEditor::buildSaveBar()
         {t(QStringLiteral("combos.unsaved")), t(QStringLiteral("combos.notSavedYet")),
          t(QStringLiteral("combos.allSaved")), t(QStringLiteral("combos.discard")),
          t(isNew() ? QStringLiteral("combos.create") : QStringLiteral("common.save"))},
-        [this] {
-            holdKeyboardInColumn();
-            discard();
-        },
-        [this] {
-            holdKeyboardInColumn();
-            submit();
-        },
-        kit::DashSaveBarStyle::Status);
+        [this] { discard(); }, [this] { submit(); }, kit::DashSaveBarStyle::Status);
     m_saveBar->setObjectName(QStringLiteral("combo-save-bar"));
 }
 

@@ -3,6 +3,7 @@
 
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/popover.h"
 #include "kit/number_input.h"
 #include "kit/time.h"
 
@@ -10,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -180,6 +183,35 @@ TEST(TimeField, TypingSettlingAndClearing)
     field->setValue(std::nullopt);
     field->setInitialMinutes(8 * 60 + 8);
     EXPECT_EQ(field->openTarget(), "08:15");
+}
+
+// The list opens scrolled to the value's row, late in the day as early, not to its end.
+TEST(TimeField, TheListOpensAtTheValue)
+{
+    for (const QString &value : {QStringLiteral("09:00"), QStringLiteral("12:30")}) {
+        QWidget window;
+        window.resize(400, 600);
+        auto *field = new DashTimeField(&window);
+        field->setValue(value);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        // Focus opens the list, as a press or Tab does.
+        field->input()->lineEdit()->setFocus(Qt::TabFocusReason);
+        QListWidget *list = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (!list && top->isVisible())
+                list = top->findChild<QListWidget *>();
+        ASSERT_NE(list, nullptr) << value.toStdString();
+        QCoreApplication::processEvents();
+        QListWidgetItem *row = nullptr;
+        for (int i = 0; i < list->count() && !row; ++i)
+            if (list->item(i)->data(Qt::UserRole).toString() == value)
+                row = list->item(i);
+        ASSERT_NE(row, nullptr) << value.toStdString();
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(row)))
+            << value.toStdString() << " scrolled to " << list->verticalScrollBar()->value();
+        field->popover()->close();
+    }
 }
 
 // A time field set inside a dialog body before the body joins the Arabic window shows its time

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -95,6 +98,48 @@ TEST(SaveBar, ShowingAndRewordingMovesNothingBesideIt)
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(above->geometry(), aboveAt);
     EXPECT_EQ(below->geometry(), belowAt);
+}
+
+// The pressed button, disabled or hidden once saved or discarded, made Qt pass the keyboard to
+// the next field on, and the scroll area around the host scrolled down to it.
+TEST(SaveBar, APressedButtonThatGoesAwayMovesNoScroll)
+{
+    struct Row
+    {
+        const char *name;
+        DashSaveBarStyle style;
+        bool pressSave;
+    };
+    const Row rows[] = {{"status, save", DashSaveBarStyle::Status, true},
+                        {"status, discard", DashSaveBarStyle::Status, false},
+                        {"edits, save", DashSaveBarStyle::WhileDirty, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QScrollArea scroll;
+        scroll.resize(600, 400);
+        // Made first, so the fields come after its buttons in the keyboard's order, as on a page
+        // whose bar is made before its sections are filled.
+        auto *bar = new DashSaveBar(
+            scroll.viewport(), texts(), [] {}, [] {}, row.style);
+        auto *host = new QWidget;
+        auto *column = new QVBoxLayout(host);
+        for (int i = 0; i < 30; ++i)
+            column->addWidget(new QLineEdit(QStringLiteral("field %1").arg(i)));
+        scroll.setWidget(host);
+        scroll.setWidgetResizable(true);
+        bar->setState(false, true, false);
+        scroll.show();
+        QApplication::setActiveWindow(&scroll);
+        QApplication::processEvents();
+        scroll.verticalScrollBar()->setValue(300);
+        DashButton *button = row.pressSave ? bar->saveButton() : bar->discardButton();
+        button->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(scroll.focusWidget(), button);
+        bar->setState(false, false, false);
+        QApplication::processEvents();
+        EXPECT_EQ(scroll.verticalScrollBar()->value(), 300);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(scroll.focusWidget()), nullptr);
+    }
 }
 
 // A bar told it has nothing to save while its page was not on screen yet showed up with the page
