@@ -15,6 +15,8 @@ QString sizeName(const Translator &t, const QString &label)
         {QLatin1String("Regular"), QLatin1String("sizes.regular")},
         {QLatin1String("Medium"), QLatin1String("sizes.medium")},
         {QLatin1String("Large"), QLatin1String("sizes.large")},
+        {QLatin1String("Single"), QLatin1String("sizes.single")},
+        {QLatin1String("Double"), QLatin1String("sizes.double")},
     };
     const QString trimmed = label.trimmed();
     for (const auto &size : common)

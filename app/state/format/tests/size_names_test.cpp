@@ -14,6 +14,8 @@ Translator arabic()
         {QStringLiteral("sizes.regular"), QString::fromUtf8("عادي")},
         {QStringLiteral("sizes.medium"), QString::fromUtf8("وسط")},
         {QStringLiteral("sizes.large"), QString::fromUtf8("كبير")},
+        {QStringLiteral("sizes.single"), QString::fromUtf8("مفرد")},
+        {QStringLiteral("sizes.double"), QString::fromUtf8("مزدوج")},
     };
     return Translator(std::make_shared<const Strings>(StringTables{{QStringLiteral("ar"), table}}),
                       QStringLiteral("ar"));
@@ -32,6 +34,9 @@ TEST(SizeNamesTest, CommonNamesReadInTheLanguageOthersAsTyped)
         {"any case, outer spaces", " large ", "كبير"},
         {"small", "SMALL", "صغير"},
         {"medium", "Medium", "وسط"},
+        // The seed's espresso and Turkish coffee shots.
+        {"single", "Single", "مفرد"},
+        {"double", "double", "مزدوج"},
         // Only the exact reserved label is the one size; a look-alike is a typed label.
         {"reserved label's case", "One_size", "One_size"},
         {"a typed label", "Extra hot 16oz", "Extra hot 16oz"},
