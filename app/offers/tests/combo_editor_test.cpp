@@ -22,6 +22,7 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/scroll_ancestor.h"
 #include "kit/overlays.h"
 #include "shell/services.h"
 #include "state/format/dash_format.h"
@@ -769,9 +770,7 @@ TEST(SlotsEditorTest, TypingInASlotFieldKeepsTheFieldAndTheScroll)
     ComboEditor *editor = h.open();
     const QString key = editor->draft().slots_[0].key;
     const QString choiceKey = editor->draft().slots_[0].choices[0].key;
-    QScrollArea *scroll = nullptr;
-    for (QWidget *up = editor->slotsEditor(); up && !scroll; up = up->parentWidget())
-        scroll = qobject_cast<QScrollArea *>(up);
+    QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
     ASSERT_TRUE(scroll);
     for (const QString &name :
          {QStringLiteral("slot-name-") + key, QStringLiteral("slot-max-") + key,
@@ -844,9 +843,7 @@ TEST(SlotsEditorTest, AKeyThatClearsAnErrorKeepsTheScroll)
     h.window.resize(1280, 500);
     ComboEditor *editor = h.open();
     const QString key = editor->draft().slots_[0].key;
-    QScrollArea *scroll = nullptr;
-    for (QWidget *up = editor->slotsEditor(); up && !scroll; up = up->parentWidget())
-        scroll = qobject_cast<QScrollArea *>(up);
+    QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
     ASSERT_TRUE(scroll);
     const QString maxName = QStringLiteral("slot-max-") + key;
     auto *max = editor->slotsEditor()->findChild<kit::DashTextInput *>(maxName);
@@ -905,9 +902,7 @@ TEST(ComboEditorTest, ASaveKeepsTheFormsScroll)
     EditorHarness h(QStringLiteral("k1"));
     h.window.resize(1280, 500);
     ComboEditor *editor = h.open();
-    QScrollArea *scroll = nullptr;
-    for (QWidget *up = editor->slotsEditor(); up && !scroll; up = up->parentWidget())
-        scroll = qobject_cast<QScrollArea *>(up);
+    QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
     ASSERT_TRUE(scroll);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     settle();
@@ -919,9 +914,7 @@ TEST(ComboEditorTest, ASaveKeepsTheFormsScroll)
     ASSERT_FALSE(editor->dirty());
     ASSERT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).size(), 1u);
     // The form may be made again; the place stays.
-    QScrollArea *after = nullptr;
-    for (QWidget *up = editor->slotsEditor(); up && !after; up = up->parentWidget())
-        after = qobject_cast<QScrollArea *>(up);
+    QScrollArea *after = kit::enclosingScrollArea(editor->slotsEditor());
     ASSERT_TRUE(after);
     EXPECT_EQ(after->verticalScrollBar()->value(), before);
 }
@@ -936,9 +929,7 @@ TEST(ComboEditorTest, ThePressedSaveBarButtonKeepsTheFormsScroll)
         EditorHarness h(QStringLiteral("k1"));
         h.window.resize(1280, 500);
         ComboEditor *editor = h.open();
-        QScrollArea *scroll = nullptr;
-        for (QWidget *up = editor->slotsEditor(); up && !scroll; up = up->parentWidget())
-            scroll = qobject_cast<QScrollArea *>(up);
+        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
         ASSERT_TRUE(scroll);
         scroll->verticalScrollBar()->setValue(120);
         settle();
@@ -950,9 +941,7 @@ TEST(ComboEditorTest, ThePressedSaveBarButtonKeepsTheFormsScroll)
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         settle();
         ASSERT_FALSE(editor->dirty());
-        QScrollArea *after = nullptr;
-        for (QWidget *up = editor->slotsEditor(); up && !after; up = up->parentWidget())
-            after = qobject_cast<QScrollArea *>(up);
+        QScrollArea *after = kit::enclosingScrollArea(editor->slotsEditor());
         ASSERT_TRUE(after);
         EXPECT_EQ(after->verticalScrollBar()->value(), 120);
     }
@@ -980,9 +969,7 @@ TEST(ComboEditorTest, TheSaveBarLeavesTheSectionsScrollbarClear)
         EditorHarness h(QStringLiteral("k1"));
         h.window.resize(width, 500);
         ComboEditor *editor = h.open();
-        QScrollArea *scroll = nullptr;
-        for (QWidget *up = editor->slotsEditor(); up && !scroll; up = up->parentWidget())
-            scroll = qobject_cast<QScrollArea *>(up);
+        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
         ASSERT_TRUE(scroll);
         QWidget *bar = editor->saveBar();
         ASSERT_TRUE(bar);
