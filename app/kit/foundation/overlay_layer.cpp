@@ -3,12 +3,14 @@
 #include "design/tokens/motion.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::kit {
@@ -82,6 +84,19 @@ void DashOverlayEntry::relayout()
                                      m_surface->minimumSizeHint().height()));
         place = placeFor(preferred);
     }
+    if (m_options.keepStillUnderPointer && m_placed && m_placedHost == size()
+        && m_placed->width() == place.width() && m_surface->underMouse()) {
+        // The edge nearer the pointer stays: pressing Save as messages appear above it keeps
+        // the bottom, typing in a top field keeps the top.
+        const int edge = *m_options.keepStillUnderPointer;
+        const int lowest = std::max(edge, height() - edge - place.height());
+        const int pointerY = mapFromGlobal(QCursor::pos()).y();
+        const int top = pointerY > m_placed->center().y() ? m_placed->bottom() + 1 - place.height()
+                                                          : m_placed->top();
+        place.moveTop(std::clamp(top, edge, lowest));
+    }
+    m_placed = place;
+    m_placedHost = size();
     QRect shown = place;
     if (m_progress < 1.0) {
         if (m_options.transition == DashOverlayTransition::SlideFromEnd) {

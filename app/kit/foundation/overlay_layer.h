@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace velto::kit {
@@ -35,6 +36,10 @@ struct DashOverlayOptions
     DashOverlayTransition transition = DashOverlayTransition::None;
     int transitionMs = 0;
     bool rightToLeft = false;
+    // Set (to the host's margin) for a surface that should not move under the pointer: while the
+    // pointer is over it, a change of its own size (a message under a field) keeps the edge
+    // nearer the pointer where it was, within that margin. A host resize places it afresh.
+    std::optional<int> keepStillUnderPointer;
 };
 
 class DashOverlayEntry : public QWidget
@@ -65,6 +70,8 @@ private:
     QPointer<QWidget> m_previousFocus;
     QPointer<QVariantAnimation> m_transition;
     double m_progress = 1.0;
+    std::optional<QRect> m_placed;
+    QSize m_placedHost;
 };
 
 class DashOverlayLayer : public QWidget

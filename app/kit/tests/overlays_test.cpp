@@ -5,10 +5,12 @@
 #include "kit/toast.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <QCoroTask>
 #include <QVariantAnimation>
@@ -217,6 +219,56 @@ TEST(Overlays, SidePanelFillsAPhoneOnlyWhenAskedTo)
         }
     }
     velto::design::DashMotion::setReduced(false);
+}
+
+// A message appearing in a dialog under the pointer re-centred it, so Save moved under the
+// pointer: the edge nearer the pointer stays. A new window size centres it again.
+TEST(Overlays, ADialogKeepsStillUnderThePointerAsItGrows)
+{
+    velto::design::DashMotion::setReduced(true);
+    const std::shared_ptr<void> motionBack(
+        nullptr, [](void *) { velto::design::DashMotion::setReduced(false); });
+    for (const bool atSave : {true, false}) {
+        SCOPED_TRACE(atSave ? "pointer on Save" : "pointer on the field");
+        OverlayWindow w;
+        QLabel *message = nullptr;
+        showDashDialog(&w.window, [&](DashOverlayRoute *) {
+            auto *box = new QWidget;
+            auto *column = new QVBoxLayout(box);
+            column->addWidget(new QLineEdit);
+            message = new QLabel(QStringLiteral("This field is required"));
+            message->setFixedHeight(80);
+            message->hide();
+            column->addWidget(message);
+            column->addWidget(new QLabel(QStringLiteral("Save")));
+            box->setMinimumWidth(300);
+            return box;
+        });
+        ASSERT_TRUE(message);
+        QWidget *surface = w.layer()->top()->surface();
+        const auto grow = [&](bool shown) {
+            message->setVisible(shown);
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+        };
+        const QRect before = surface->geometry();
+        ASSERT_LE(std::abs(before.center().y() - w.window.height() / 2), 1);
+        const QPoint at(surface->width() / 2, atSave ? surface->height() - 8 : 8);
+        QTest::mouseMove(surface, at);
+        QCursor::setPos(surface->mapToGlobal(at));
+        QApplication::processEvents();
+        ASSERT_TRUE(surface->underMouse());
+        grow(true);
+        EXPECT_GT(surface->height(), before.height());
+        if (atSave)
+            EXPECT_EQ(surface->geometry().bottom(), before.bottom());
+        else
+            EXPECT_EQ(surface->geometry().top(), before.top());
+        w.window.resize(w.window.width(), w.window.height() + 100);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_LE(std::abs(surface->geometry().center().y() - w.window.height() / 2), 1);
+    }
 }
 
 TEST(Overlays, SurfaceAdaptsToItsScope)
