@@ -2,7 +2,7 @@
 #
 #   velto_app_library(<target> [QT_CORE] [DEPS <targets>...] [SOURCES_FROM <subfolders>...])
 #   velto_native_library(<target> [LAYER <layer>] [ASIO_COROUTINES] [DEPS <targets>...]
-#                        [SOURCES_FROM <subfolders>...])
+#                        [SOURCES_FROM <subfolders>...] [TEST_SHARDS <n>])
 #
 # An app library is of the Qt Core kind (QT_CORE: platform, api, state; Qt Core, QCoro and
 # Boost.JSON, never a widget) or of the widgets kind (the rest: Widgets, SVG, Print Support).
@@ -136,7 +136,7 @@ function(_velto_unity target)
     endforeach()
 endfunction()
 
-function(_velto_tests target kind root)
+function(_velto_tests target kind root shards)
     if(DEFINED BUILD_TESTING AND NOT BUILD_TESTING)
         return()
     endif()
@@ -159,10 +159,24 @@ function(_velto_tests target kind root)
     target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
         ${CMAKE_SOURCE_DIR}/tests_support)
     target_link_libraries(${target}_tests PRIVATE velto_test_main_${kind})
-    # One CTest test per program: a process per case costs more than the cases themselves.
-    add_test(NAME ${target}_tests COMMAND ${target}_tests)
-    set_tests_properties(${target}_tests PROPERTIES TIMEOUT 900
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0")
+    # One CTest test per program: a process per case costs more than the cases themselves. A
+    # program whose cases mostly wait (crash tests, timeouts) runs as TEST_SHARDS tests of every
+    # n-th case each (cmake/pch/velto_test_shard.h), started first: run whole, it was the last to
+    # finish by a minute on two cores.
+    if(shards GREATER 1)
+        math(EXPR last "${shards} - 1")
+        foreach(index RANGE ${last})
+            math(EXPR number "${index} + 1")
+            set(name ${target}_tests_${number}of${shards})
+            add_test(NAME ${name} COMMAND ${target}_tests)
+            set_tests_properties(${name} PROPERTIES TIMEOUT 900 COST 1000 ENVIRONMENT
+                "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;VELTO_TEST_SHARD=${index}/${shards}")
+        endforeach()
+    else()
+        add_test(NAME ${target}_tests COMMAND ${target}_tests)
+        set_tests_properties(${target}_tests PROPERTIES TIMEOUT 900
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0")
+    endif()
 endfunction()
 
 # Every header of a library compiled on its own, without the library's precompiled header, so a
@@ -170,6 +184,7 @@ endfunction()
 # an ordinary compile, cached by ccache like the rest.
 option(VELTO_HEADER_CHECK "Compile every header on its own" ON)
 add_custom_target(velto_header_check)
+set(VELTO_SYNTAX_ONLY_LAUNCHER sh ${CMAKE_CURRENT_LIST_DIR}/syntax-only ${VELTO_CCACHE_LAUNCHER})
 
 # Most of a check's time is spent parsing Qt, Boost, the standard library and our most included
 # headers again. A check of a header that brings in a tier's headers for sure (among the
@@ -186,12 +201,14 @@ set(VELTO_CHECK_TIERS_widgets QWidget+api/client/call.h QWidget+api/client/model
     QByteArray)
 set(VELTO_CHECK_TIERS_core api/client/call.h api/client/model.h QCoroTask QObject
     boost/json/object.hpp boost/json/value.hpp QString QByteArray)
-# Standard headers alone load from a precompiled header no faster than they parse: no tier.
-set(VELTO_CHECK_TIERS_native boost/json/value.hpp boost/json/object.hpp)
+# Standard headers alone load from a precompiled header no faster than they parse: no tier. The
+# runtime's Asio headers (close to seven hundred) are most of a check that reads them.
+set(VELTO_CHECK_TIERS_native base/async_runtime.h boost/json/value.hpp boost/json/object.hpp)
 # The client's call and model headers: about two hundred headers read them for sure, and they
 # cost more to parse than the Qt and Boost headers they bring.
 set(VELTO_CHECK_TIER_OWNER_api/client/call.h velto_api_client)
 set(VELTO_CHECK_TIER_OWNER_api/client/model.h velto_api_client)
+set(VELTO_CHECK_TIER_OWNER_base/async_runtime.h velto_base)
 
 # The includes a header makes unconditionally before its first line of code: the third-party ones
 # (<...>) in <system_var>, and ours ("...", as files: the includer's folder first, then the root).
@@ -426,9 +443,13 @@ function(_velto_header_check target kind root sources)
             $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
         target_compile_definitions(${check_target} PRIVATE
             $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
-        # Only the compiler's front end matters here (no code is made from a lone header), so these
-        # units skip the optimiser and debug information.
+        # Only the compiler's front end matters here (no code is made from a lone header): these
+        # units stop after it (cmake/syntax-only adds -fsyntax-only and leaves an empty object),
+        # which takes a third off a native check and a fifth off a check reading a tier. -O0 -g0
+        # are the flags their tiers are built with.
         target_compile_options(${check_target} PRIVATE ${VELTO_WARNINGS} -O0 -g0)
+        set_target_properties(${check_target} PROPERTIES CXX_COMPILER_LAUNCHER
+            "${VELTO_SYNTAX_ONLY_LAUNCHER}")
         if(NOT tier_name STREQUAL "none")
             _velto_check_tier_target(${kind} ${tier_header_${tier_name}} tier_target)
             target_precompile_headers(${check_target} REUSE_FROM ${tier_target})
@@ -456,8 +477,11 @@ function(velto_layers)
 endfunction()
 
 function(_velto_library kind root target)
-    cmake_parse_arguments(ARG "SHARED;EXECUTABLE;QT_CORE;ASIO_COROUTINES" "LAYER"
+    cmake_parse_arguments(ARG "SHARED;EXECUTABLE;QT_CORE;ASIO_COROUTINES" "LAYER;TEST_SHARDS"
         "DEPS;SOURCES_FROM;TEST_DEPS" ${ARGN})
+    if(NOT ARG_TEST_SHARDS)
+        set(ARG_TEST_SHARDS 1)
+    endif()
     if(kind STREQUAL "app")
         if(ARG_QT_CORE)
             set(kind core)
@@ -485,7 +509,7 @@ function(_velto_library kind root target)
         target_compile_options(${target} PRIVATE ${VELTO_ASIO_COROUTINE_OPTIONS})
     endif()
     if(NOT ARG_EXECUTABLE)
-        _velto_tests(${target} ${kind} ${root} ${ARG_TEST_DEPS})
+        _velto_tests(${target} ${kind} ${root} ${ARG_TEST_SHARDS} ${ARG_TEST_DEPS})
         if(ARG_ASIO_COROUTINES AND TARGET ${target}_tests)
             target_compile_options(${target}_tests PRIVATE ${VELTO_ASIO_COROUTINE_OPTIONS})
         endif()
@@ -546,6 +570,25 @@ function(velto_benchmark target)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE benchmark::benchmark ${ARG_DEPS})
     target_compile_options(${target} PRIVATE ${VELTO_WARNINGS})
+    # A benchmark of our libraries reads the precompiled header of the widest kind among them
+    # (widgets, then Qt Core, then native), with that kind's flags and macros: parsing was half to
+    # three quarters of a benchmark's compile. The header is built in a library (-fPIC).
+    set(bench_kind "")
+    foreach(dep IN LISTS ARG_DEPS)
+        if(TARGET ${dep})
+            get_target_property(dep_kind ${dep} VELTO_KIND)
+            if(dep_kind STREQUAL "widgets" OR (dep_kind STREQUAL "core"
+                    AND NOT bench_kind STREQUAL "widgets")
+                    OR (dep_kind STREQUAL "native" AND bench_kind STREQUAL ""))
+                set(bench_kind ${dep_kind})
+            endif()
+        endif()
+    endforeach()
+    if(bench_kind)
+        target_link_libraries(${target} PRIVATE velto_pch_${bench_kind})
+        target_precompile_headers(${target} REUSE_FROM velto_pch_${bench_kind})
+        target_compile_options(${target} PRIVATE -fPIC)
+    endif()
 endfunction()
 
 # A folder a test program finds at run time, as a path relative to the programs' folder (bin/):

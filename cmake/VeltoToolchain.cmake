@@ -20,9 +20,14 @@ if(VELTO_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${VELTO_CCACHE_LAUNCHER})
 endif()
 
-# Line tables only in the default build: backtraces keep file and line, while objects, precompiled
-# headers and test programs shrink about threefold, and a build from a warm cache is mostly
-# writing and linking them. A Debug build keeps full debug information.
+# The default build (scripts/build) is Release at -O2, the optimisation the app ships and is
+# measured at, with no debug information: line tables cost about 13 % of a product unit's compile
+# and nothing in the build reads them (the code-order recorder reads symbols). RelWithDebInfo, the
+# sanitizer and fuzz builds, keeps line tables only, so reports name file and line while objects,
+# precompiled headers and programs stay about a third of their size with full information; a Debug
+# build has it all.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 
 # Each function in a section of its own, so that the programs' link can lay out together the code

@@ -1,10 +1,13 @@
 // Test main of the app's Qt Core libraries: one QCoreApplication.
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <velto_test_shard.h>
 
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    if (!velto::testing::applyTestShard())
+        return 2;
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

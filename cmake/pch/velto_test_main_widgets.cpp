@@ -2,6 +2,7 @@
 // platform.
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <velto_test_shard.h>
 
 int main(int argc, char **argv)
 {
@@ -9,6 +10,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     testing::InitGoogleTest(&argc, argv);
+    if (!velto::testing::applyTestShard())
+        return 2;
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
