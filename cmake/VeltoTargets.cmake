@@ -80,13 +80,14 @@ endfunction()
 
 # Unity batches of our own: CMake 3.25's batches include sources by absolute path, which makes
 # every batch a ccache miss in a clone in another folder. Ours include them by a path relative to
-# the batch file. A batch holds at most 8 sources and about 150 KB of source text, so no single
-# unit dominates a cold build; batches only ever split CMake's groups of 8 (file-local names
-# that were unique within a group of 8 stay unique). Each batch pays for loading the precompiled
-# header and for the templates it instantiates again; batches of about 40 KB (two or three
-# sources) cost the widgets libraries 35-50 % more compile time than these.
-set(VELTO_UNITY_MAX_FILES 8)
-set(VELTO_UNITY_MAX_BYTES 150000)
+# the batch file. A batch holds at most 16 sources and about 300 KB of source text, so no single
+# unit dominates a cold build; batches only ever split groups of 16 in the sources' order, so
+# file-local names need to be unique within a library's group of 16. Each batch pays for loading
+# the precompiled header and for the templates it instantiates again: batches of at most 8
+# sources and 150 KB compiled the product's libraries about 12 % slower than these, and batches
+# of about 40 KB (two or three sources) cost the widgets libraries 35-50 % more than those.
+set(VELTO_UNITY_MAX_FILES 16)
+set(VELTO_UNITY_MAX_BYTES 300000)
 function(_velto_unity target)
     get_target_property(sources ${target} SOURCES)
     set(cpp_sources "")

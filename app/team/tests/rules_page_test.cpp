@@ -32,8 +32,8 @@ using pages::testing::bodyOf;
 using pages::testing::settle;
 namespace json = boost::json;
 
-const QList<QString> kOwner{QStringLiteral("hr.rules.view"), QStringLiteral("hr.rules.edit"),
-                            QStringLiteral("hr.roster.settings")};
+const QList<QString> kRulesOwner{QStringLiteral("hr.rules.view"), QStringLiteral("hr.rules.edit"),
+                                 QStringLiteral("hr.roster.settings")};
 const QList<QString> kViewer{QStringLiteral("hr.rules.view")};
 
 // The settings as the service answers them; `saved` stamps them, `extra` replaces members.
@@ -146,7 +146,7 @@ TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
 {
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
-        RulesHarness h(kOwner, settingsJson(false), language);
+        RulesHarness h(kRulesOwner, settingsJson(false), language);
         ASSERT_NE(h.view->draft(), nullptr);
         EXPECT_NE(h.find<QLabel>(QStringLiteral("rules-first-use")), nullptr);
         ASSERT_EQ(h.view->ladder()->rowCount(), 4);
@@ -179,7 +179,7 @@ TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
 
 TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
 {
-    RulesHarness h(kOwner, settingsJson(true, {}, kLadder));
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
     h.type(QStringLiteral("limit_day_hours"), QStringLiteral("9"));
     EXPECT_TRUE(h.view->dirty());
 
@@ -220,7 +220,7 @@ TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
 
 TEST(RulesPage, AnEditTypedBackToTheLoadedValueFollowsTheNextReload)
 {
-    RulesHarness h(kOwner, settingsJson(true, {}, kLadder));
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
     h.type(QStringLiteral("limit_day_hours"), QStringLiteral("9"));
     h.type(QStringLiteral("limit_day_hours"), QStringLiteral("8"));
     h.type(QStringLiteral("limit_rest_hours"), QStringLiteral("11"));
@@ -235,7 +235,7 @@ TEST(RulesPage, AnEditTypedBackToTheLoadedValueFollowsTheNextReload)
 
 TEST(RulesPage, ALadderProblemHoldsSaveWhileOtherProblemsAreReportedOnSave)
 {
-    RulesHarness h(kOwner, settingsJson(true, {}, kLadder));
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
     h.type(QStringLiteral("working_days_per_month"), QStringLiteral("0"));
     EXPECT_TRUE(h.view->saveBar()->saveButton()->isEnabled());
     h.view->save();
@@ -274,7 +274,7 @@ TEST(RulesPage, AViewerSeesTheRulesReadOnly)
 
 TEST(RulesPage, RulesThatFailToLoadNameTheFailureUnderTheirTitle)
 {
-    RulesHarness h(kOwner, "{not json");
+    RulesHarness h(kRulesOwner, "{not json");
     auto *panel = h.find<QWidget>(QStringLiteral("rules-load-error"));
     ASSERT_NE(panel, nullptr);
     const QList<QLabel *> labels = panel->findChildren<QLabel *>();
@@ -287,7 +287,7 @@ TEST(RulesPage, RulesThatFailToLoadNameTheFailureUnderTheirTitle)
 
 TEST(RulesPage, ABranchSendsItsChangesAndTheRulesItHandsBack)
 {
-    RulesHarness h(kOwner, settingsJson(true, {}, kLadder));
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
     h.view->setScope(QStringLiteral("b1"));
     settle();
     ASSERT_EQ(h.view->branchId(), std::optional(QStringLiteral("b1")));
@@ -320,7 +320,7 @@ TEST(RulesPage, ABranchSendsItsChangesAndTheRulesItHandsBack)
 
 TEST(RulesPage, ABranchCoverChoiceFollowsOrPinsTheMode)
 {
-    RulesHarness h(kOwner, settingsJson(true, {}, kLadder));
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
     h.branch = settingsJson(true, R"({"branch_id":"b2"})", kLadder);
     h.view->setScope(QStringLiteral("b2"));
     settle();

@@ -2,8 +2,8 @@
 // at random: after each restart no line is both in a cart and in a live held order, none is
 // lost, each table a live order sits on is seated with one queued hold, and every mirror reads.
 // The child works; the parent kills it and checks.
-#include "facade_test_support.h"
 #include "crash_child.h"
+#include "facade_test_support.h"
 #include "store_test_support.h"
 
 #include "core/facade/cart_hold.h"
@@ -30,7 +30,6 @@
 #include <thread>
 #include <unistd.h>
 
-
 using namespace velto::core;
 using namespace velto::core::testing;
 namespace json = boost::json;
@@ -39,12 +38,12 @@ namespace {
 
 constexpr int kRounds = 200;
 constexpr int kSteps = 80;
-const std::vector<std::string> kTables{"t-1", "t-2", "t-3"};
+const std::vector<std::string> kCrashTables{"t-1", "t-2", "t-3"};
 
 CartScope selling_scope(unsigned draw)
 {
-    const unsigned at = draw % (kTables.size() + 1);
-    return at == 0 ? CartScope{} : CartScope{kTables[at - 1]};
+    const unsigned at = draw % (kCrashTables.size() + 1);
+    return at == 0 ? CartScope{} : CartScope{kCrashTables[at - 1]};
 }
 
 // One new line with a number of its own, added to the scope's cart together with its marker.
@@ -107,8 +106,9 @@ void selling_child_work(Core &core, unsigned seed)
 
 pid_t selling_spawn_child(const std::string &db, unsigned seed)
 {
-    return spawn_crash_child("SellingCrash.ChildWorks", {"VELTO_SELLING_CRASH_DB=" + db,
-                                            "VELTO_SELLING_CRASH_SEED=" + std::to_string(seed)});
+    return spawn_crash_child(
+        "SellingCrash.ChildWorks",
+        {"VELTO_SELLING_CRASH_DB=" + db, "VELTO_SELLING_CRASH_SEED=" + std::to_string(seed)});
 }
 
 std::shared_ptr<Core> selling_open(const std::string &path)
@@ -144,7 +144,7 @@ void selling_seed(Store &store)
     Store::kv_upsert(l, "sync:last_full_at:br-1", now, now);
     Store::kv_upsert(l, "cart:context_tables", R"(["t-1","t-2","t-3"])", now);
     json::array floor;
-    for (const std::string &table : kTables) {
+    for (const std::string &table : kCrashTables) {
         const json::object row{{"id", table}, {"label", "Table " + table}, {"status", "free"}};
         floor.push_back(row);
         SQLite::Statement st(l.db(), "INSERT INTO sync_rows (type, id, branch_id, seq, data) "
@@ -170,7 +170,8 @@ void selling_check(Core &core, int round)
     SCOPED_TRACE("round " + std::to_string(round));
     Store &store = core.store();
     std::multiset<std::string> in_carts;
-    for (const CartScope &scope : {CartScope{}, CartScope{"t-1"}, CartScope{"t-2"}, CartScope{"t-3"}}) {
+    for (const CartScope &scope :
+         {CartScope{}, CartScope{"t-1"}, CartScope{"t-2"}, CartScope{"t-3"}}) {
         auto text = store.kv_get(cart_scope_key("cart:lines", scope));
         ASSERT_TRUE(text);
         if (!*text)

@@ -9,7 +9,7 @@ using namespace velto::core;
 
 namespace {
 
-std::string refusal_of(std::string_view text)
+std::string transfer_refusal_of(std::string_view text)
 {
     auto read = transfer_wire_from_json(text);
     return read ? std::string("read") : read.error().message();
@@ -44,7 +44,7 @@ TEST(TransferWireList, ReadsKeyedAndPositionalRecordsAndRefusesTheRest)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto got = refusal_of(c.text);
+        const auto got = transfer_refusal_of(c.text);
         EXPECT_EQ(got.rfind(c.refusal, 0), 0u) << got;
     }
 }
