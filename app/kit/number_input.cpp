@@ -4,6 +4,7 @@
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/time.h"
 #include "state/format/typed_number.h"
 
@@ -116,9 +117,8 @@ DashNumberInput::DashNumberInput(QWidget *parent)
     column->addWidget(m_input);
     column->addWidget(m_presetRow);
     column->addWidget(m_message);
-    new QHBoxLayout(m_presetRow);
-    m_presetRow->layout()->setContentsMargins(0, 0, 0, 0);
-    m_presetRow->layout()->setSpacing(VeltoSpace::xs);
+    // Chips wrap: a row of them in a narrow column (longer Arabic labels) would be cut.
+    (void)new DashWrapLayout(m_presetRow, VeltoSpace::xs, VeltoSpace::xs);
     m_message->setFont(design::DashType::small().font());
     m_message->setWordWrap(true);
 
@@ -443,7 +443,6 @@ void DashNumberInput::refresh()
         chip->setOnTap([this, preset] { accept(preset); });
         row->addWidget(chip);
     }
-    static_cast<QHBoxLayout *>(row)->addStretch(1);
     m_presetRow->setVisible(!m_presets.empty());
 
     // Own error, or the hint when there is none or the owner marks the field invalid.

@@ -1,6 +1,7 @@
 // Reading typed numbers and times (Latin and Arabic-Indic digits, both languages), and the number
-// input's commit, stepping and owner-update rules.
+// input's commit, stepping, owner-update rules and its preset chips.
 
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
@@ -8,6 +9,7 @@
 #include "kit/time.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -332,4 +334,31 @@ TEST(NumberInput, PlacesEmptyAndTypedTextSurvivesOwnerEcho)
     const int before = reports;
     type(input->input()->lineEdit(), "abcd");
     EXPECT_EQ(reports, before);
+}
+
+TEST(NumberInput, PresetChipsWrapInANarrowColumn)
+{
+    // Four such chips do not fit one 180-pixel row: none may be squeezed, cut or pushed out.
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto *column = new QVBoxLayout(&window);
+        auto *input = new DashNumberInput;
+        column->addWidget(input);
+        input->setPresets({5, 20, 45, 90},
+                          [](double minutes) { return QString::number(minutes) + " دقيقة تأخير"; });
+        input->setValue(20);
+        window.resize(180, 400);
+        window.show();
+        QApplication::processEvents();
+        const QList<DashChoiceChip *> chips = input->findChildren<DashChoiceChip *>();
+        ASSERT_EQ(chips.size(), 4);
+        for (DashChoiceChip *chip : chips) {
+            EXPECT_GE(chip->width(), chip->sizeHint().width())
+                << direction << ' ' << chip->accessibleName().toStdString();
+            const QRect inInput(chip->mapTo(input, QPoint(0, 0)), chip->size());
+            EXPECT_TRUE(input->rect().contains(inInput)) << direction;
+        }
+        EXPECT_LE(input->width(), 180);
+    }
 }
