@@ -262,6 +262,18 @@ private:
 };
 
 // Up and Down move the keyboard focus between the rows of a menu.
+// Qt's scroll area asks for room for a scroll bar's arrows and handle (about 68 pixels), and a
+// layout grows an item to that: a menu of one row stood over 20 pixels of blank. The menu's own
+// minimum, its rows up to the cap, is set on it instead.
+class MenuScroll : public QScrollArea
+{
+public:
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        return {QScrollArea::minimumSizeHint().width(), 0};
+    }
+};
+
 class MenuList : public QWidget
 {
 public:
@@ -453,7 +465,7 @@ DashMenu::DashMenu(QWidget *anchor, std::vector<DashMenuItem> items,
 
 QWidget *DashMenu::buildContent(DashPopoverController *controller)
 {
-    auto *scroll = new QScrollArea;
+    auto *scroll = new MenuScroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

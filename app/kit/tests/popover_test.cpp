@@ -345,3 +345,28 @@ TEST(Menu, LongLabelsGiveWayToTheMenusWidth)
         EXPECT_TRUE(rows[1]->hint().isEmpty());
     }
 }
+
+TEST(Menu, ASurfaceEndsUnderItsLastRowHoweverFewRows)
+{
+    Harness h;
+    DashMenuItem row;
+    row.label = QStringLiteral("Edit");
+    row.icon = QStringLiteral("pencil");
+    row.onTap = [] {};
+    for (const std::size_t count : {1u, 2u, 5u}) {
+        SCOPED_TRACE(count);
+        DashMenu menu(h.anchor, std::vector<DashMenuItem>(count, row));
+        menu.controller()->open();
+        QApplication::processEvents();
+        QWidget *surface = menu.surface();
+        ASSERT_TRUE(surface);
+        const auto rows = surface->findChildren<DashPressable *>();
+        ASSERT_EQ(rows.size(), qsizetype(count));
+        const int top = rows.front()->mapTo(surface, QPoint(0, 0)).y();
+        const int bottom = rows.back()->mapTo(surface, QPoint(0, rows.back()->height())).y();
+        // As much blank under the last row as over the first.
+        EXPECT_EQ(surface->height() - bottom, top);
+        menu.controller()->close();
+        QApplication::processEvents();
+    }
+}
