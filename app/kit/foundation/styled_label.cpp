@@ -63,11 +63,16 @@ QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, co
                     QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    styleLabel(label, style, color);
+    return label;
+}
+
+void styleLabel(QLabel *label, const design::VeltoTextStyle &style, const QColor &color)
+{
     label->setFont(style.font());
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-    return label;
 }
 
 void dashKeepAtStart(QLabel *label, Qt::Alignment vertical)

@@ -12,6 +12,8 @@ namespace velto::kit {
 
 [[nodiscard]] QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style,
                                   const QColor &color, QWidget *parent);
+// The same style on a label made elsewhere (a label class of its own).
+void styleLabel(QLabel *label, const design::VeltoTextStyle &style, const QColor &color);
 
 // Keeps the label's text at the edge its row reads from, whatever the text's own script, now and
 // after every change of layout direction: a label lines up by its text, so a Latin name in an

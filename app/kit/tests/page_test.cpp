@@ -3,6 +3,8 @@
 #include "kit/foundation/page_storage.h"
 #include "kit/page.h"
 
+#include "design/hold_hint.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -218,4 +220,36 @@ TEST(PageScaffold, HeaderFollowsThePhoneBreakpointOnResize)
     QApplication::processEvents();
     EXPECT_EQ(page->header()->titleLabel()->font().pixelSize(), 28);
     EXPECT_TRUE(action->isVisibleTo(&window));
+}
+
+// A long unbroken title (an item's name) is cut with an ellipsis and offered whole as a hold
+// hint; the header never grows past the window, in either direction.
+TEST(PageScaffold, ALongUnbrokenTitleIsCutNotWidened)
+{
+    const QString name = QString(120, QLatin1Char('W'));
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QWidget window;
+        window.setLayoutDirection(direction);
+        window.resize(700, 500);
+        auto *layout = new QVBoxLayout(&window);
+        DashPageHeaderSpec spec;
+        spec.title = name;
+        spec.onBack = [] {};
+        spec.actions = {new DashButton("Pricing")};
+        auto *page = new DashPageScaffold(spec, new QLabel("body"));
+        layout->addWidget(page);
+        window.show();
+        QApplication::processEvents();
+        QLabel *title = page->header()->titleLabel();
+        ASSERT_TRUE(title);
+        title->repaint();
+        EXPECT_LE(page->header()->width(), 700) << direction;
+        EXPECT_LT(title->width(), title->sizeHint().width()) << direction;
+        EXPECT_EQ(title->text(), name);
+        EXPECT_EQ(design::VeltoHoldHint::textOf(title), name) << direction;
+        // Wide enough again, the whole title shows and the hint goes.
+        page->header()->setTitle(QStringLiteral("Espresso"));
+        title->repaint();
+        EXPECT_TRUE(design::VeltoHoldHint::textOf(title).isEmpty()) << direction;
+    }
 }
