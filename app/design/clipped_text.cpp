@@ -179,7 +179,8 @@ void VeltoClippedText::measure()
     } else {
         cut = lineCount() > m_maxLines;
     }
-    if (cut == m_cut)
+    // A new text that is cut too replaces the hint's words.
+    if (cut == m_cut && (!cut || VeltoHoldHint::textOf(this) == m_text))
         return;
     m_cut = cut;
     VeltoHoldHint::attach(this, cut ? m_text : QString());

@@ -38,7 +38,9 @@ const char *const kEmbeddedProperty = "dashEmbeddedPages";
 const QString kScrollIdentifier = QStringLiteral("dash.page.scroll");
 
 // The page title: one line cut with an ellipsis, its full text a hold hint when cut, so a long
-// unbroken name (an item's) never widens the header past the window.
+// unbroken name (an item's) never widens the header past the window. A QLabel still, so callers
+// and assistive technology read its whole text; the hint follows at paint, where a text set
+// through QLabel::setText (not virtual) is first seen at its width.
 class HeaderTitle : public QLabel
 {
 public:

@@ -67,6 +67,10 @@ TEST(ClippedText, HintOnlyWhenCut)
     label->resize(60, 24);
     EXPECT_TRUE(label->isCut());
     EXPECT_EQ(VeltoHoldHint::textOf(label), label->text());
+    // Still cut, a new text is the new hint.
+    label->setText("Another long label for the same narrow cell");
+    EXPECT_EQ(VeltoHoldHint::textOf(label), label->text());
+    label->setText("A rather long label for a narrow cell");
     label->resize(int(natural) + 4, 24);
     EXPECT_TRUE(VeltoHoldHint::textOf(label).isEmpty());
     // A whitespace-only text never offers a hint.

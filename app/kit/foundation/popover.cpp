@@ -261,7 +261,6 @@ private:
     bool m_cut = false;
 };
 
-// Up and Down move the keyboard focus between the rows of a menu.
 // Qt's scroll area asks for room for a scroll bar's arrows and handle (about 68 pixels), and a
 // layout grows an item to that: a menu of one row stood over 20 pixels of blank. The menu's own
 // minimum, its rows up to the cap, is set on it instead.
@@ -274,6 +273,7 @@ public:
     }
 };
 
+// Up and Down move the keyboard focus between the rows of a menu.
 class MenuList : public QWidget
 {
 public:
