@@ -492,6 +492,7 @@ RulesPreviewCard::RulesPreviewCard(state::Translator t, state::DashFormat format
         if (!hours || !std::isfinite(*hours) || *hours < 1)
             return;
         m_example.shiftMinutes = std::llround(*hours * 60);
+        m_shift->setValue(hours);
         if (m_onExample)
             m_onExample(m_example);
         refresh();
@@ -527,6 +528,9 @@ void RulesPreviewCard::setLadder(const std::vector<RuleTier> &tiers, const PayEx
 void RulesPreviewCard::setMinutes(std::optional<double> minutes)
 {
     m_minutes = minutes;
+    // The input shows what its owner holds: a preset or a step reported here shows only once
+    // handed back.
+    m_late->setValue(minutes);
     refresh();
 }
 

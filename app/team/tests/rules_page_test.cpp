@@ -10,6 +10,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/number_input.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
@@ -175,6 +176,38 @@ TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
         EXPECT_EQ(bodies[0].at("gender_mode"), "soft");
         EXPECT_EQ(bodies[0].at("night_start"), "22:00:00");
     }
+}
+
+// The preview's fields show what a preset chip or a stepper picked, beside the result
+// worked out from it.
+TEST(RulesPage, ThePreviewsFieldsShowWhatWasPicked)
+{
+    RulesHarness h(kRulesOwner, settingsJson(false));
+    auto *late = h.find<kit::DashNumberInput>(QStringLiteral("rules-preview-late"));
+    ASSERT_NE(late, nullptr);
+    kit::DashChoiceChip *fortyFive = nullptr;
+    for (kit::DashChoiceChip *chip : late->findChildren<kit::DashChoiceChip *>())
+        if (chip->accessibleName() == QStringLiteral("45 min"))
+            fortyFive = chip;
+    ASSERT_NE(fortyFive, nullptr);
+    fortyFive->activate();
+    settle();
+    EXPECT_EQ(late->shownText(), QStringLiteral("45"));
+    EXPECT_EQ(h.view->preview()->selectedSample(), 2);
+    EXPECT_TRUE(h.view->preview()->resultText().contains(QStringLiteral("200.00")));
+    late->bump(1);
+    settle();
+    EXPECT_EQ(late->shownText(), QStringLiteral("50"));
+    EXPECT_TRUE(h.view->preview()->resultText().startsWith(QStringLiteral("50 ")))
+        << h.view->preview()->resultText().toStdString();
+    // A longer sample shift shows in its field and makes each minute cheaper.
+    auto *shift = h.find<kit::DashNumberInput>(QStringLiteral("rules-preview-shift"));
+    ASSERT_NE(shift, nullptr);
+    const QStringList before = h.view->preview()->sampleTexts();
+    shift->bump(1);
+    settle();
+    EXPECT_EQ(shift->shownText(), QStringLiteral("8.5"));
+    EXPECT_NE(h.view->preview()->sampleTexts(), before);
 }
 
 TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
