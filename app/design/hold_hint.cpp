@@ -46,7 +46,7 @@ public:
         const int maxText = std::max(0, std::min(VeltoHoldHint::kMaxWidth, availableWidth) - 24);
         const QFontMetrics metrics(font());
         const QRect text
-            = metrics.boundingRect(QRect(0, 0, maxText, 10000), Qt::TextWordWrap, m_message);
+            = metrics.boundingRect(QRect(0, 0, maxText, 10000), wrapping(maxText), m_message);
         return QSize(text.width() + 24, std::max(26, text.height() + 16));
     }
 
@@ -59,11 +59,21 @@ protected:
         painter.setBrush(m_fill);
         painter.drawRoundedRect(QRectF(rect()), 10, 10);
         painter.setPen(m_ink);
-        painter.drawText(rect().adjusted(12, 8, -12, -8),
-                         Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeading, m_message);
+        const QRect box = rect().adjusted(12, 8, -12, -8);
+        painter.drawText(box, wrapping(box.width()) | Qt::AlignVCenter | Qt::AlignLeading,
+                         m_message);
     }
 
 private:
+    // Lines break between words; a word longer than a line (an unbroken name) breaks anywhere
+    // rather than run past the bubble and the window.
+    [[nodiscard]] int wrapping(int width) const
+    {
+        const QRect words = QFontMetrics(font()).boundingRect(QRect(0, 0, width, 10000),
+                                                              Qt::TextWordWrap, m_message);
+        return words.width() > width ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
+    }
+
     QString m_message;
     QColor m_fill;
     QColor m_ink;

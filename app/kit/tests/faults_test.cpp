@@ -201,6 +201,25 @@ TEST(KitMissing, SkeletonAndLoadingRow)
     EXPECT_EQ(row->subtitleBar()->width(), available / 3);
 }
 
+// A hint of one unbroken word (a long item name) breaks into lines inside its 440 pixels instead
+// of running past the window.
+TEST(KitMissing, AnUnbrokenHintWrapsInsideTheWindow)
+{
+    QWidget window;
+    window.resize(700, 400);
+    auto *anchor = new QWidget(&window);
+    anchor->setGeometry(80, 200, 500, 40);
+    window.show();
+    auto *hint = velto::design::VeltoHoldHint::attach(anchor, QString(120, QLatin1Char('W')));
+    ASSERT_NE(hint, nullptr);
+    hint->show();
+    ASSERT_NE(hint->bubble(), nullptr);
+    const QRect bubble(hint->bubble()->mapTo(&window, QPoint(0, 0)), hint->bubble()->size());
+    EXPECT_LE(bubble.width(), 440);
+    EXPECT_TRUE(window.rect().contains(bubble));
+    EXPECT_GT(bubble.height(), 2 * QFontMetrics(hint->bubble()->font()).height());
+}
+
 TEST(KitMissing, HoldHintOnHoverAndLongPress)
 {
     QWidget window;
