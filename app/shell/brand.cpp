@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
+#include <cmath>
 #include <numbers>
 
 namespace velto::shell {
@@ -74,46 +74,119 @@ void VeltoSymbol::paintEvent(QPaintEvent *)
     paintSymbol(painter, QRectF(0, 0, m_size, m_size), ink, colors.accent);
 }
 
+namespace {
+
+constexpr int kBreathMs = 6000;
+// Steps of the dot's alpha across its range: finer than the eye tells apart on a 28-px dot,
+// coarse enough that the mark repaints about ten times a second, not at the screen's rate.
+constexpr int kBreathLevels = 32;
+// The tick only has to catch each step; the fastest stretch of the curve takes about 60 ms one.
+constexpr int kTickMs = 50;
+
+double breathAlpha(int level)
+{
+    return 0.55 + 0.45 * double(level) / kBreathLevels;
+}
+
+} // namespace
+
 AnimatedBrandMark::AnimatedBrandMark(double size, const QColor &color, QWidget *parent)
     : VeltoSymbol(size, true, parent)
-    , m_turn(new QVariantAnimation(this))
+    , m_tick(new QTimer(this))
 {
     setColor(color);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(1.0);
-    m_turn->setDuration(6000);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    m_tick->setInterval(kTickMs);
+    m_tick->setTimerType(Qt::CoarseTimer);
+    connect(m_tick, &QTimer::timeout, this, [this] { tick(); });
+}
+
+int AnimatedBrandMark::levelAt(double phase)
+{
+    const double wave = 0.5 + 0.5 * std::cos(phase * 2 * std::numbers::pi);
+    return int(std::lround(wave * kBreathLevels));
 }
 
 bool AnimatedBrandMark::running() const
 {
-    return m_turn->state() == QAbstractAnimation::Running;
+    return m_tick->isActive();
+}
+
+void AnimatedBrandMark::tick()
+{
+    m_phase = std::fmod(m_phaseAtStart + double(m_clock.elapsed()) / kBreathMs, 1.0);
+    const int level = levelAt(m_phase);
+    if (level != m_level) {
+        m_level = level;
+        update();
+    }
+}
+
+// Runs only while someone can see it: shown, in the active window, not minimised, motion on.
+void AnimatedBrandMark::syncMotion()
+{
+    QWidget *top = window();
+    if (top != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = top;
+        if (top && top != this)
+            top->installEventFilter(this);
+    }
+    const bool wanted = isVisible() && isActiveWindow() && !(top && top->isMinimized())
+                        && !d::DashMotion::reduced();
+    if (wanted == running())
+        return;
+    if (wanted) {
+        m_clock.start();
+        m_tick->start();
+        tick();
+    } else {
+        m_phaseAtStart = m_phase;
+        m_tick->stop();
+    }
 }
 
 void AnimatedBrandMark::showEvent(QShowEvent *event)
 {
     VeltoSymbol::showEvent(event);
-    if (d::DashMotion::reduced())
-        m_turn->stop();
-    else if (!running())
-        m_turn->start();
+    syncMotion();
+}
+
+void AnimatedBrandMark::hideEvent(QHideEvent *event)
+{
+    VeltoSymbol::hideEvent(event);
+    syncMotion();
+}
+
+void AnimatedBrandMark::changeEvent(QEvent *event)
+{
+    VeltoSymbol::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::ParentChange
+        || event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        syncMotion();
+}
+
+bool AnimatedBrandMark::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow
+        && (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Hide
+            || event->type() == QEvent::Show || event->type() == QEvent::WindowActivate
+            || event->type() == QEvent::WindowDeactivate))
+        QTimer::singleShot(0, this, [this] { syncMotion(); });
+    return VeltoSymbol::eventFilter(watched, event);
 }
 
 void AnimatedBrandMark::paintEvent(QPaintEvent *event)
 {
     if (d::DashMotion::reduced()) {
-        if (running())
-            m_turn->stop();
         VeltoSymbol::paintEvent(event);
         return;
     }
     // A gentle breathing of the accent dot; the V itself stays put.
     QPainter painter(this);
-    const double v = m_turn->currentValue().toDouble();
     const auto &colors = d::VeltoColors::of(this);
     QColor accent = colors.accent;
-    accent.setAlphaF(0.55 + 0.45 * (0.5 + 0.5 * std::cos(v * 2 * std::numbers::pi)));
+    accent.setAlphaF(breathAlpha(m_level < 0 ? levelAt(m_phase) : m_level));
     paintSymbol(painter, QRectF(rect()), colors.sidebarText, accent);
 }
 

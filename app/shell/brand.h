@@ -5,6 +5,9 @@
 #include "kit/foundation/press.h"
 #include "platform/widgets/providers.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -37,13 +40,27 @@ class AnimatedBrandMark : public VeltoSymbol
 public:
     AnimatedBrandMark(double size, const QColor &color, QWidget *parent = nullptr);
     [[nodiscard]] bool running() const;
+    // The breathing dot's alpha step shown now; a repaint happens only when it changes.
+    [[nodiscard]] int level() const { return m_level; }
+    [[nodiscard]] static int levelAt(double phase);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QVariantAnimation *m_turn;
+    void syncMotion();
+    void tick();
+
+    QTimer *m_tick;
+    QElapsedTimer m_clock;
+    double m_phaseAtStart = 0;
+    double m_phase = 0;
+    int m_level = -1;
+    QPointer<QWidget> m_watchedWindow;
 };
 
 // The product name as drawn type, in its light-on-dark or primary colours. The name is narrower

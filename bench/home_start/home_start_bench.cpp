@@ -5,6 +5,7 @@
 // builds the demo seed afresh several times and answers the home page's first reports from it,
 // printing the medians.
 #include "mock/home/handlers.h"
+#include "mock/reports/register.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
@@ -90,7 +91,9 @@ int main(int argc, char **argv)
     for (int i = 0; i < runs; ++i) {
         auto context = std::make_shared<MockContext>(MockClock(), std::nullopt, seed);
         MockServer server(context);
+        // The home page asks both areas: the comparison and the sales series are the reports'.
         home::registerHomeMocks(server, context->db());
+        reports::registerReportsMocks(server, context->db());
         // The first round also loads the tables and adds up their daily sums, which demo start-up
         // does on its setup worker before the first sign-in can ask.
         for (std::vector<double> *times : {&firstTimes, &answerTimes}) {
@@ -104,8 +107,12 @@ int main(int argc, char **argv)
                   QStringLiteral("/reports/branches/") + all + QStringLiteral("/delivery-sales")})
                 failures += ask(server, path) == 200 ? 0 : 1;
             times->push_back(double(timer.nsecsElapsed()) / 1e6);
-            if (failures)
-                std::printf("  %d home answers failed\n", failures);
+            if (failures) {
+                // A refused answer costs nothing to make: the figures would look faster than
+                // the page's real answers.
+                std::printf("  %d home answers failed: no figures\n", failures);
+                return 1;
+            }
         }
     }
     std::printf("demo seed, median of %d runs\n", runs);

@@ -1,0 +1,78 @@
+// The sidebar's breathing mark costs an idle window almost nothing: it repaints only when the
+// dot's alpha step changes and stops while nobody can see it.
+
+#include "shell/brand.h"
+
+#include "design/tokens/motion.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+using velto::shell::AnimatedBrandMark;
+
+TEST(ShellBrandMark, RepaintsAboutTenTimesASecondOverOneBreath)
+{
+    // Sampled every millisecond of the 6-s breath: each change of step is one repaint.
+    std::set<int> seen;
+    int changes = 0;
+    int last = AnimatedBrandMark::levelAt(0);
+    for (int ms = 0; ms <= 6000; ++ms) {
+        const int level = AnimatedBrandMark::levelAt(ms / 6000.0);
+        seen.insert(level);
+        changes += level != last;
+        last = level;
+    }
+    // The whole range is still travelled (dim to bright and back), at well under the screen's
+    // 60 repaints a second that a per-frame update cost.
+    EXPECT_EQ(*seen.begin(), 0);
+    EXPECT_EQ(*seen.rbegin(), 32);
+    EXPECT_LE(changes, 6 * 12);
+    EXPECT_GE(changes, 6 * 8);
+}
+
+TEST(ShellBrandMark, RunsOnlyWhileItsWindowIsShownAndActive)
+{
+    velto::design::DashMotion::setReduced(false);
+    auto window = std::make_unique<QWidget>();
+    window->resize(200, 100);
+    auto *mark = new AnimatedBrandMark(28, Qt::white, window.get());
+    EXPECT_FALSE(mark->running());
+
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::qWait(20);
+    EXPECT_TRUE(mark->running());
+
+    // Another window taking the focus stops it; coming back starts it again.
+    auto other = std::make_unique<QWidget>();
+    other->resize(100, 100);
+    other->show();
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+    QTest::qWait(20);
+    EXPECT_FALSE(mark->running());
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::qWait(20);
+    EXPECT_TRUE(mark->running());
+
+    window->hide();
+    QTest::qWait(20);
+    EXPECT_FALSE(mark->running());
+
+    // Reduced motion keeps it still even in a shown, active window.
+    velto::design::DashMotion::setReduced(true);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::qWait(20);
+    EXPECT_FALSE(mark->running());
+    velto::design::DashMotion::setReduced(false);
+}
