@@ -8,13 +8,16 @@
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
+#include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
@@ -89,6 +92,21 @@ QCoro::Task<> runRenameCategory(QPointer<InventorySettingsPage> page,
     }
     if (page)
         done(true);
+}
+
+// No busy state and no local change: the switch shows the refetched value.
+QCoro::Task<> runSetPackaging(QPointer<InventorySettingsPage> page,
+                              platform::ProviderContainer *container, QString orgId,
+                              QString categoryId, bool packaging)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        (void)co_await setCategoryPackaging(*container, orgId, std::move(categoryId), packaging);
+    } catch (...) {
+        const auto failure = std::current_exception();
+        if (page)
+            kit::DashToast::error(page, state::requestErrorText(failure, t));
+    }
 }
 
 QWidget *settingsCard(const QString &title, const QString &hint, QLayout *content)
@@ -296,11 +314,14 @@ void InventorySettingsPage::showCategories()
     const QList<api::IngredientCategory> categories
         = read.value() ? sortedCategories(*read.value()) : QList<api::IngredientCategory>();
     m_listed = categories;
-    QString shown = t.language() + (read.hasError() && !read.value() ? u'!' : u'-')
+    const bool canAdjust
+        = m_watcher.watch(state::authzProvider).can(QStringLiteral("inventory.adjust"));
+    QString shown = t.language() + (canAdjust ? u'a' : u'-')
+                    + (read.hasError() && !read.value() ? u'!' : u'-')
                     + (m_inlineEdit ? m_inlineEdit->first : QString()) + (m_renaming ? u'r' : u'-');
     for (const api::IngredientCategory &category : categories)
-        shown += category.id + category.name + QString::number(category.ingredientCount)
-                 + (category.isPackaging ? u'p' : u'-');
+        shown += category.id + u'\n' + category.name + u'\n' + category.slug + u'\n'
+                 + QString::number(category.ingredientCount) + (category.isPackaging ? u'p' : u'-');
     if (shown == m_categoriesShown)
         return;
     m_categoriesShown = shown;
@@ -331,24 +352,42 @@ void InventorySettingsPage::showCategories()
             m_categories->addWidget(row);
             continue;
         }
-        auto *name
-            = kit::styledLabel(category.name, design::DashType::bodyMedium(), colours.text, row);
-        line->addWidget(name);
+        // The name on one line, and beneath it the slug (mono) and how many it files.
+        auto *names = new QWidget(row);
+        auto *stack = new QVBoxLayout(names);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(2);
+        auto *name = kit::elidedStyledLabel(category.name, design::DashType::bodyMedium(),
+                                            colours.text, names);
+        name->setObjectName(QStringLiteral("inv-category-name-") + category.id);
+        kit::dashKeepAtStart(name);
+        stack->addWidget(name);
+        auto *detail = new QWidget(names);
+        auto *detailLine = new QHBoxLayout(detail);
+        detailLine->setContentsMargins(0, 0, 0, 0);
+        detailLine->setSpacing(0);
+        auto *slug
+            = kit::styledLabel(category.slug, design::DashType::mono(), colours.textMuted, detail);
+        slug->setObjectName(QStringLiteral("inv-category-slug-") + category.id);
+        QFont slugFont = slug->font();
+        slugFont.setPixelSize(design::DashType::small().font().pixelSize());
+        slug->setFont(slugFont);
+        detailLine->addWidget(slug);
+        state::TranslateOptions count;
+        count.count = double(category.ingredientCount);
+        detailLine->addWidget(kit::styledLabel(
+            QStringLiteral(" · ") + t(QStringLiteral("inventory.settings.ingredientCount"), count),
+            design::DashType::small(), colours.textMuted, detail));
+        detailLine->addStretch(1);
+        stack->addWidget(detail);
+        line->addWidget(names, 1);
         if (isDefaultCategory(category)) {
             auto *badge = new kit::DashBadge(t(QStringLiteral("inventory.settings.default")),
-                                             design::DashTone::Accent, row);
+                                             design::DashTone::Neutral, row);
             badge->setObjectName(QStringLiteral("inv-category-default-") + category.id);
             line->addWidget(badge);
         }
-        if (category.isPackaging)
-            line->addWidget(new kit::DashBadge(t(QStringLiteral("inventory.settings.packaging")),
-                                               design::DashTone::Neutral, row));
-        line->addStretch(1);
-        state::TranslateOptions count;
-        count.count = double(category.ingredientCount);
-        line->addWidget(
-            kit::styledLabel(t(QStringLiteral("inventory.settings.ingredientCount"), count),
-                             design::DashType::small(), colours.textMuted, row));
+        addPackagingSwitch(line, row, category, canAdjust, t);
         auto *edit = new kit::DashIconButton(QStringLiteral("pencil"),
                                              t(QStringLiteral("common.edit")), row);
         edit->setObjectName(QStringLiteral("inv-category-edit-") + category.id);
@@ -365,6 +404,40 @@ void InventorySettingsPage::showCategories()
         }
         m_categories->addWidget(row);
     }
+}
+
+void InventorySettingsPage::addPackagingSwitch(QHBoxLayout *line, QWidget *row,
+                                               const api::IngredientCategory &category,
+                                               bool canAdjust, const state::Translator &t)
+{
+    const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
+    // The label is a second way to flip it; the switch alone carries the accessible name.
+    auto *label = new kit::DashPressable(row);
+    label->setObjectName(QStringLiteral("inv-category-packaging-label-") + category.id);
+    auto *labelLine = new QHBoxLayout(label);
+    labelLine->setContentsMargins(0, 0, 0, 0);
+    labelLine->addWidget(kit::styledLabel(t(QStringLiteral("inventory.settings.isPackaging")),
+                                          design::DashType::small(), colours.textMuted, label));
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setOnTap(
+        [this, id = category.id, now = category.isPackaging] { setPackaging(id, !now); });
+    label->setPressEnabled(canAdjust);
+    line->addWidget(label);
+    auto *toggle = new kit::DashSwitch(row);
+    toggle->setObjectName(QStringLiteral("inv-category-packaging-") + category.id);
+    toggle->setValue(category.isPackaging);
+    state::TranslateOptions named;
+    named.args["name"] = category.name.toStdString();
+    toggle->setAccessibleName(t(QStringLiteral("inventory.settings.isPackagingAria"), named));
+    toggle->setControlEnabled(canAdjust);
+    toggle->setOnChanged([this, id = category.id](bool on) { setPackaging(id, on); });
+    line->addWidget(toggle);
+}
+
+void InventorySettingsPage::setPackaging(const QString &categoryId, bool packaging)
+{
+    if (m_orgId)
+        (void)runSetPackaging(this, &m_container, *m_orgId, categoryId, packaging);
 }
 
 void InventorySettingsPage::addRenameRow(QHBoxLayout *line, QWidget *row,

@@ -54,6 +54,10 @@ private:
     void refreshBar();
     void showCategories();
     void addRenameRow(QHBoxLayout *line, QWidget *row, const state::Translator &t);
+    void addPackagingSwitch(QHBoxLayout *line, QWidget *row,
+                            const api::IngredientCategory &category, bool canAdjust,
+                            const state::Translator &t);
+    void setPackaging(const QString &categoryId, bool packaging);
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;

@@ -9,7 +9,6 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 
-#include "design/hold_hint.h"
 #include "design/states.h"
 #include "design/theme.h"
 #include "design/tokens/spacing.h"
@@ -20,10 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -36,46 +33,6 @@ namespace {
 
 const char *const kEmbeddedProperty = "dashEmbeddedPages";
 const QString kScrollIdentifier = QStringLiteral("dash.page.scroll");
-
-// The page title: one line cut with an ellipsis, its full text a hold hint when cut, so a long
-// unbroken name (an item's) never widens the header past the window. A QLabel still, so callers
-// and assistive technology read its whole text; the hint follows at paint, where a text set
-// through QLabel::setText (not virtual) is first seen at its width.
-class HeaderTitle : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    [[nodiscard]] QSize minimumSizeHint() const override
-    {
-        return {0, QLabel::minimumSizeHint().height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        const QRect box = contentsRect();
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
-        const bool cut = shown != text();
-        if (cut != m_cut || (cut && m_hinted != text())) {
-            m_cut = cut;
-            m_hinted = cut ? text() : QString();
-            design::VeltoHoldHint::attach(this, m_hinted);
-        }
-        if (!cut) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        QPainter painter(this);
-        style()->drawItemText(&painter, box,
-                              QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
-                              isEnabled(), shown, foregroundRole());
-    }
-
-private:
-    bool m_cut = false;
-    QString m_hinted;
-};
 
 class RefreshHolder : public QObject
 {
@@ -421,7 +378,8 @@ void DashPageHeader::build()
     const design::VeltoTextStyle titleStyle = embedded ? design::DashType::paneTitle()
                                               : phone  ? design::DashType::pageTitlePhone()
                                                        : design::DashType::pageTitle();
-    m_title = new HeaderTitle(m_spec.title, titleBlock);
+    // One line cut with an ellipsis: a long unbroken name (an item's) never widens the header.
+    m_title = new DashElidedLabel(m_spec.title, titleBlock);
     styleLabel(m_title, titleStyle, c.text);
     m_title->setAccessibleDescription(QStringLiteral("heading"));
     // A title in the other script (a Latin name on an Arabic page) still starts beside the back

@@ -85,6 +85,20 @@ QCoro::Task<api::IngredientCategory> renameCategory(platform::ProviderContainer 
     co_return renamed;
 }
 
+QCoro::Task<api::IngredientCategory> setCategoryPackaging(platform::ProviderContainer &container,
+                                                          QString orgId, QString categoryId,
+                                                          bool packaging)
+{
+    api::UpdateIngredientCategoryRequest request;
+    request.isPackaging = packaging;
+    const state::StaleMarker marks(container, stale::stock());
+    const auto api = container.read(state::apiProvider);
+    const api::IngredientCategory changed
+        = co_await api->inventory().updateIngredientCategory(std::move(request), categoryId, orgId);
+    marks();
+    co_return changed;
+}
+
 QCoro::Task<> deleteCategory(platform::ProviderContainer &container, QString orgId,
                              QString categoryId, std::optional<QString> reassignTo)
 {

@@ -38,6 +38,10 @@ createCategory(platform::ProviderContainer &container, QString orgId, QString na
 [[nodiscard]] QCoro::Task<api::IngredientCategory>
 renameCategory(platform::ProviderContainer &container, QString orgId, QString categoryId,
                QString name);
+// Marks whether the category holds packaging (cups, lids), which the packaging rules pick from.
+[[nodiscard]] QCoro::Task<api::IngredientCategory>
+setCategoryPackaging(platform::ProviderContainer &container, QString orgId, QString categoryId,
+                     bool packaging);
 // A category that still files ingredients needs `reassignTo`, where the service moves them.
 [[nodiscard]] QCoro::Task<> deleteCategory(platform::ProviderContainer &container, QString orgId,
                                            QString categoryId, std::optional<QString> reassignTo);

@@ -7,6 +7,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
@@ -40,9 +41,11 @@ struct Harness : pages::testing::AreaFixture
     QMainWindow window;
     InventorySettingsPage *page = nullptr;
 
-    explicit Harness(const QString &language = QStringLiteral("en"))
+    explicit Harness(const QString &language = QStringLiteral("en"),
+                     std::optional<QList<QString>> held = std::nullopt)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
     {
+        capabilities = std::move(held);
         answer(QStringLiteral("GET /inventory/orgs/o1/settings"),
                R"({"stocktake_variance_threshold_pct":5.0})");
         answer(QStringLiteral("PUT /inventory/orgs/o1/settings"),
@@ -168,6 +171,56 @@ TEST(InventorySettingsPage, ARenameSendsTheTrimmedNameAndKeepsAnotherRowsEdit)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(bodyOf(sent.front()), R"({"name":"Dairy"})");
     EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-rename")));
+}
+
+TEST(InventorySettingsPage, ACategoryRowShowsItsSlugAndFlipsPackaging)
+{
+    Harness h(QStringLiteral("en"), QList<QString>{QStringLiteral("inventory.adjust")});
+    auto *slug = h.window.findChild<QLabel *>(QStringLiteral("inv-category-slug-c3"));
+    ASSERT_TRUE(slug);
+    EXPECT_EQ(slug->text(), QStringLiteral("coffee_bean"));
+    auto *toggle
+        = h.window.findChild<kit::DashSwitch *>(QStringLiteral("inv-category-packaging-c3"));
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->value());
+    EXPECT_EQ(toggle->accessibleName(), QStringLiteral("Coffee beans holds packaging"));
+    EXPECT_TRUE(toggle->isActive());
+    toggle->activate();
+    settle();
+    // The label flips it too, to the opposite of what the category holds.
+    auto *label = h.window.findChild<kit::DashPressable *>(
+        QStringLiteral("inv-category-packaging-label-c2"));
+    ASSERT_TRUE(label);
+    label->activate();
+    settle();
+    const auto beans
+        = h.sent(QStringLiteral("PATCH"), QStringLiteral("/inventory/orgs/o1/categories/c3"));
+    ASSERT_EQ(beans.size(), 1u);
+    EXPECT_EQ(bodyOf(beans.front()), R"({"is_packaging":true})");
+    const auto milk
+        = h.sent(QStringLiteral("PATCH"), QStringLiteral("/inventory/orgs/o1/categories/c2"));
+    ASSERT_EQ(milk.size(), 1u);
+    EXPECT_EQ(bodyOf(milk.front()), R"({"is_packaging":true})");
+}
+
+TEST(InventorySettingsPage, WithoutAdjustingStockThePackagingSwitchesAreInactive)
+{
+    Harness h(QStringLiteral("en"), QList<QString>{QStringLiteral("inventory.items.create")});
+    auto *toggle
+        = h.window.findChild<kit::DashSwitch *>(QStringLiteral("inv-category-packaging-c3"));
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->isActive());
+    toggle->activate();
+    auto *label = h.window.findChild<kit::DashPressable *>(
+        QStringLiteral("inv-category-packaging-label-c3"));
+    ASSERT_TRUE(label);
+    label->activate();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("PATCH"), QStringLiteral("/inventory/orgs/o1/categories/c3"))
+                    .empty());
+    // Renaming and deleting stay offered.
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-edit-c3")));
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-delete-c3")));
 }
 
 } // namespace settings_tests

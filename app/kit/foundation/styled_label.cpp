@@ -2,8 +2,12 @@
 
 #include "kit/foundation/l10n.h"
 
+#include "design/hold_hint.h"
+
 #include <QEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
 
 namespace velto::kit {
 
@@ -63,6 +67,38 @@ QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, co
                     QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    styleLabel(label, style, color);
+    return label;
+}
+
+QSize DashElidedLabel::minimumSizeHint() const
+{
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+void DashElidedLabel::paintEvent(QPaintEvent *event)
+{
+    const QRect box = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
+    const bool cut = shown != text();
+    if (cut != m_cut || (cut && m_hinted != text())) {
+        m_cut = cut;
+        m_hinted = cut ? text() : QString();
+        design::VeltoHoldHint::attach(this, m_hinted);
+    }
+    if (!cut) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    style()->drawItemText(&painter, box, QStyle::visualAlignment(layoutDirection(), alignment()),
+                          palette(), isEnabled(), shown, foregroundRole());
+}
+
+DashElidedLabel *elidedStyledLabel(const QString &text, const design::VeltoTextStyle &style,
+                                   const QColor &color, QWidget *parent)
+{
+    auto *label = new DashElidedLabel(text, parent);
     styleLabel(label, style, color);
     return label;
 }

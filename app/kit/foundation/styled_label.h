@@ -15,6 +15,29 @@ namespace velto::kit {
 // The same style on a label made elsewhere (a label class of its own).
 void styleLabel(QLabel *label, const design::VeltoTextStyle &style, const QColor &color);
 
+// A label of one line cut with an ellipsis where its room ends, its full text a hold hint while
+// cut, so a long unbroken name never widens its row past the window. A QLabel still, so callers
+// and assistive technology read its whole text; the hint follows at paint, where a text set
+// through QLabel::setText (not virtual) is first seen at its width.
+class DashElidedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_cut = false;
+    QString m_hinted;
+};
+
+// A DashElidedLabel in one of the kit's styles.
+[[nodiscard]] DashElidedLabel *elidedStyledLabel(const QString &text,
+                                                 const design::VeltoTextStyle &style,
+                                                 const QColor &color, QWidget *parent);
+
 // Keeps the label's text at the edge its row reads from, whatever the text's own script, now and
 // after every change of layout direction: a label lines up by its text, so a Latin name in an
 // Arabic row stood at the far end. Any other alignment the caller sets later (an end edge, say)
