@@ -18,8 +18,9 @@ namespace velto::settings {
 
 namespace {
 
-// The page's width from which the preview stands beside the form.
-constexpr int kBesideWidth = 880;
+// The window's width from which the preview stands beside the form: the window's, not the page's,
+// since the settings frame's own column takes part of the page's.
+constexpr int kBesideWindowWidth = 1280;
 constexpr int kPreviewSide = 400;
 
 QWidget *linksSkeleton(const state::Translator &t, QWidget *parent)
@@ -165,7 +166,7 @@ void LinksPage::arrange()
 {
     if (!m_editor || !m_preview || !m_body)
         return;
-    const bool beside = width() >= kBesideWidth;
+    const bool beside = window()->width() >= kBesideWindowWidth;
     if (m_builtBeside == beside)
         return;
     m_builtBeside = beside;

@@ -22,6 +22,7 @@
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -111,6 +112,40 @@ struct LinksHarness : pages::testing::AreaFixture
         return page->findChild<kit::DashTextInput *>(name);
     }
 };
+
+TEST(LinksPageTest, ThePreviewStandsBesideTheFormFromAWindowOf1280)
+{
+    for (const int width : {1280, 1279}) {
+        SCOPED_TRACE(width);
+        LinksHarness h;
+        h.start(QStringLiteral("en"), h.extra);
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        // In the settings frame the page is narrower than the window by the frame's own column.
+        auto *frame = new QWidget(&h.window);
+        h.window.setCentralWidget(frame);
+        auto *row = new QHBoxLayout(frame);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *column = new QWidget(frame);
+        column->setFixedWidth(480);
+        row->addWidget(column);
+        h.page = new LinksPage(frame);
+        row->addWidget(h.page, 1);
+        h.window.resize(width, 900);
+        h.window.show();
+        settle();
+        ASSERT_TRUE(h.editor());
+        LinksPreview *preview = h.page->preview();
+        ASSERT_TRUE(preview);
+        const QPoint editorAt = h.editor()->mapTo(h.page, QPoint(0, 0));
+        const QPoint previewAt = preview->mapTo(h.page, QPoint(0, 0));
+        if (width >= 1280) {
+            EXPECT_EQ(previewAt.y(), editorAt.y());
+            EXPECT_EQ(preview->width(), 400);
+        } else {
+            EXPECT_GT(previewAt.y(), editorAt.y() + h.editor()->height() - 1);
+        }
+    }
+}
 
 TEST(LinksPageTest, OneSaveSendsTheWholePageAndMarksItsReadsStale)
 {
