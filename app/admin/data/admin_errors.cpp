@@ -8,9 +8,9 @@ namespace velto::admin {
 
 namespace {
 
-const char *const kPrefixes[] = {"Unauthorized: ",        "Forbidden: ", "Not found: ",
-                                 "Bad request: ",         "Conflict: ",
-                                 "Service unavailable: ", "Database error: "};
+const char *const kPrefixes[]
+    = {"Unauthorized: ", "Forbidden: ",           "Not found: ",     "Bad request: ",
+       "Conflict: ",     "Service unavailable: ", "Database error: "};
 
 bool looksEnglish(const QString &text)
 {

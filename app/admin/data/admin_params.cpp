@@ -32,7 +32,8 @@ std::vector<AccessTab> accessTabs(const state::Translator &t, const state::Authz
         {QStringLiteral("/access/roles"), t(QStringLiteral("nav.rolesPermissions"))},
     };
     if (authz.can(QStringLiteral("approvals.review")))
-        tabs.push_back({QStringLiteral("/access/review"), t(QStringLiteral("access.review.title"))});
+        tabs.push_back(
+            {QStringLiteral("/access/review"), t(QStringLiteral("access.review.title"))});
     return tabs;
 }
 

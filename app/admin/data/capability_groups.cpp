@@ -118,9 +118,14 @@ QString capabilityHint(const state::CapabilityMeta &meta, const QString &locale)
     return utf8(isArabic(locale) ? meta.descriptionAr : meta.descriptionEn);
 }
 
+QString roleKindKey(const QString &kind)
+{
+    return QStringLiteral("access.kinds.") + kind;
+}
+
 QString roleKindLabel(const QString &kind, const state::Translator &t)
 {
-    const QString key = QStringLiteral("roles.") + kind;
+    const QString key = roleKindKey(kind);
     return !kind.isEmpty() && t.exists(key) ? t(key) : kind;
 }
 

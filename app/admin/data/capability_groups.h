@@ -52,7 +52,9 @@ struct CatalogGroup
 // A capability's label and hint for a locale.
 [[nodiscard]] QString capabilityLabel(const state::CapabilityMeta &meta, const QString &locale);
 [[nodiscard]] QString capabilityHint(const state::CapabilityMeta &meta, const QString &locale);
-// The display name of a role kind (the core "roles.*" words); an unknown kind is its own word.
+// The display name of a role kind wherever a kind is named (a teller's kind is "Cashier"); an
+// unknown kind is its own word.
+[[nodiscard]] QString roleKindKey(const QString &kind);
 [[nodiscard]] QString roleKindLabel(const QString &kind, const state::Translator &t);
 
 } // namespace velto::admin

@@ -70,8 +70,8 @@ api::SetOverrideRequest overrideRequest(const std::optional<QString> &place,
     if (!trimmed.isEmpty())
         request.reason = trimmed;
     // The organisation, no limits and no reason go as explicit nulls.
-    request.explicitNulls = {QStringLiteral("branch_id"), QStringLiteral("limits"),
-                             QStringLiteral("reason")};
+    request.explicitNulls
+        = {QStringLiteral("branch_id"), QStringLiteral("limits"), QStringLiteral("reason")};
     return request;
 }
 

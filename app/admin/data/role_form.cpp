@@ -1,5 +1,6 @@
 #include "admin/data/role_form.h"
 
+#include "admin/data/capability_groups.h"
 #include "admin/data/roles_queries.h"
 
 #include <boost/json/object.hpp>
@@ -29,25 +30,25 @@ const QStringList &creatableRoleKinds()
 state::FormSpec roleForm(bool creating)
 {
     state::FormSpec spec;
-    spec.fields = {roleNameField("name_en", "access.nameEn"),
-                   roleNameField("name_ar", "access.nameAr")};
+    spec.fields
+        = {roleNameField("name_en", "access.nameEn"), roleNameField("name_ar", "access.nameAr")};
     if (creating) {
         std::vector<state::FieldOption> kinds;
         for (const QString &kind : creatableRoleKinds())
-            kinds.push_back({kind, QStringLiteral("roles.") + kind, {}});
+            kinds.push_back({kind, roleKindKey(kind), {}});
         spec.fields.push_back(state::selectField(QStringLiteral("kind"),
                                                  QStringLiteral("access.kind"), std::move(kinds))
                                   .startingAt(QStringLiteral("teller")));
-        spec.fields.push_back(
-            state::providerSelectField(QStringLiteral("copy_from"), QStringLiteral("access.copyFrom"))
-                .startingAt(QStringLiteral("none"))
-                .writeWith([](boost::json::object &body, const QVariant &value) {
-                    const QString id = value.toString();
-                    if (id.isEmpty() || id == QLatin1String("none"))
-                        body["copy_from"] = nullptr;
-                    else
-                        body["copy_from"] = id.toStdString();
-                }));
+        spec.fields.push_back(state::providerSelectField(QStringLiteral("copy_from"),
+                                                         QStringLiteral("access.copyFrom"))
+                                  .startingAt(QStringLiteral("none"))
+                                  .writeWith([](boost::json::object &body, const QVariant &value) {
+                                      const QString id = value.toString();
+                                      if (id.isEmpty() || id == QLatin1String("none"))
+                                          body["copy_from"] = nullptr;
+                                      else
+                                          body["copy_from"] = id.toStdString();
+                                  }));
     }
     return spec;
 }

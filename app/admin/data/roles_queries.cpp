@@ -61,8 +61,8 @@ QCoro::Task<QList<api::ReplayFlag>> loadFlags(platform::Ref ref, bool includeRev
 
 } // namespace
 
-const platform::Family<platform::FutureProvider<QList<api::ReplayFlag>>, bool>
-    reviewFlagsProvider{"reviewFlagsProvider", loadFlags, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::ReplayFlag>>, bool> reviewFlagsProvider{
+    "reviewFlagsProvider", loadFlags, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::RoleView>> accessRolesProvider{
     "accessRolesProvider", loadRoles, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::PolicyEntry>> rolesPolicyProvider{

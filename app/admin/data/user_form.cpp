@@ -30,13 +30,12 @@ state::FormSpec userForm(bool creating, bool chooseOrg)
         state::textField(QStringLiteral("pin"), QStringLiteral("users.pin6"))
             .untrimmed()
             .typing([](const QString &typed) {
-                return typed.size() <= 6
-                       && std::all_of(typed.begin(), typed.end(), [](QChar c) {
-                              return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                          });
+                return typed.size() <= 6 && std::all_of(typed.begin(), typed.end(), [](QChar c) {
+                           return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                       });
             })
-            .check([creating, till](const QVariant &value, const state::FormDraft &draft)
-                       -> std::optional<QString> {
+            .check([creating, till](const QVariant &value,
+                                    const state::FormDraft &draft) -> std::optional<QString> {
                 const QString pin = value.toString();
                 static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
                 if (!pin.isEmpty() && !sixDigits.match(pin).hasMatch())
@@ -48,8 +47,8 @@ state::FormSpec userForm(bool creating, bool chooseOrg)
         state::textField(QStringLiteral("email"), QStringLiteral("auth.email"))
             .untrimmed()
             .emptyAs(state::EmptyAs::Null)
-            .check([till](const QVariant &value, const state::FormDraft &draft)
-                       -> std::optional<QString> {
+            .check([till](const QVariant &value,
+                          const state::FormDraft &draft) -> std::optional<QString> {
                 const QString email = value.toString();
                 if (!email.isEmpty() && !looksLikeEmail(email))
                     return QStringLiteral("auth.errors.invalidEmail");
@@ -60,8 +59,8 @@ state::FormSpec userForm(bool creating, bool chooseOrg)
             }),
         state::textField(QStringLiteral("password"), QStringLiteral("auth.password"))
             .untrimmed()
-            .check([creating, till](const QVariant &value, const state::FormDraft &draft)
-                       -> std::optional<QString> {
+            .check([creating, till](const QVariant &value,
+                                    const state::FormDraft &draft) -> std::optional<QString> {
                 if (value.toString().isEmpty() && creating && !till(draft))
                     return QStringLiteral("users.passwordRequired");
                 return std::nullopt;
@@ -69,9 +68,9 @@ state::FormSpec userForm(bool creating, bool chooseOrg)
     };
     // A platform user creating an account says which organisation it belongs to.
     if (chooseOrg)
-        spec.fields.insert(spec.fields.begin() + 2,
-                           state::providerSelectField(QStringLiteral("org_id"),
-                                                      QStringLiteral("users.org")));
+        spec.fields.insert(
+            spec.fields.begin() + 2,
+            state::providerSelectField(QStringLiteral("org_id"), QStringLiteral("users.org")));
     if (!creating)
         spec.fields.push_back(
             state::switchField(QStringLiteral("is_active"), QStringLiteral("users.activeAccount"))

@@ -53,10 +53,10 @@ const platform::Family<platform::FutureProvider<QList<api::UserPublic>>, QString
     "usersListProvider", loadUsers, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::UserBranch>>, QString>
     userBranchesProvider{"userBranchesProvider", loadUserBranches, platform::kAutoDispose};
-const platform::Family<platform::FutureProvider<api::UserAccess>, UserAccessKey>
-    userAccessProvider{"userAccessProvider", loadUserAccess, platform::kAutoDispose};
-const platform::Family<platform::FutureProvider<QList<api::Branch>>, QString>
-    adminBranchesProvider{"adminBranchesProvider", loadBranches, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::UserAccess>, UserAccessKey> userAccessProvider{
+    "userAccessProvider", loadUserAccess, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<QList<api::Branch>>, QString> adminBranchesProvider{
+    "adminBranchesProvider", loadBranches, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::Org>> orgsListProvider{"orgsListProvider", loadOrgs,
                                                                  platform::kAutoDispose};
 

@@ -2,6 +2,9 @@
 // checks, the copy choice following the kind, one request for two presses and a refusal.
 #include "admin/role_dialog.h"
 
+#include "admin/data/capability_groups.h"
+#include "admin/data/role_form.h"
+
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 
@@ -167,6 +170,38 @@ TEST(RoleDialogTest, RenamingSendsOnlyTheNamesAndARefusalKeepsTheTyping)
     ASSERT_FALSE(layer->entries().empty());
     EXPECT_EQ(layer->entries().back()->title, QStringLiteral("Name already used"));
     EXPECT_FALSE(h.savedId);
+}
+
+// A kind is named by its own word list wherever it shows: a teller's kind is "Cashier", not the
+// "Teller" a person's role reads elsewhere; an unknown kind is its own word.
+TEST(RoleKindLabels, EachKindByItsNameInBothLanguages)
+{
+    const auto strings = pages::testing::areaStrings(QStringLiteral("admin"));
+    const struct
+    {
+        const char *kind;
+        const char *english;
+        const char *arabic;
+    } cases[] = {
+        {"org_admin", "Owner", "المالك"}, {"branch_manager", "Branch manager", "مدير الفرع"},
+        {"teller", "Cashier", "كاشير"},   {"waiter", "Waiter", "نادل"},
+        {"kitchen", "Kitchen", "المطبخ"}, {"barista", "barista", "barista"},
+    };
+    const state::Translator english(strings, QStringLiteral("en"));
+    const state::Translator arabic(strings, QStringLiteral("ar"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(roleKindLabel(QString::fromUtf8(c.kind), english), QString::fromUtf8(c.english));
+        EXPECT_EQ(roleKindLabel(QString::fromUtf8(c.kind), arabic), QString::fromUtf8(c.arabic));
+    }
+    // The new role's kind choice names them the same way.
+    const state::FormSpec spec = roleForm(true);
+    for (const state::FormField &field : spec.fields) {
+        if (field.key != QLatin1String("kind"))
+            continue;
+        for (const state::FieldOption &option : field.options)
+            EXPECT_EQ(english(option.labelKey), roleKindLabel(option.value, english));
+    }
 }
 
 } // namespace role_dialog_tests
