@@ -252,7 +252,7 @@ IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
     filter.choices
         = {{QStringLiteral("low"), t(QStringLiteral("inventory.reports.lowStock"))},
            {QStringLiteral("uncounted"), t(QStringLiteral("inventory.stock.neverCounted"))}};
-    filter.width = 160;
+    filter.asSegments = true;
     filter.objectName = QStringLiteral("ingredients-filter");
     filter.shownWhen = [this](const pages::ListFilters &) { return m_branchId.has_value(); };
 

@@ -9,7 +9,9 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/foundation/press.h"
 #include "kit/on_hand_figure.h"
 #include "kit/table.h"
 #include "state/ports/catalog.h"
@@ -118,6 +120,17 @@ TEST(IngredientsPage, ABranchAddsItsStockAndMarksWhatIsBelowZero)
 TEST(IngredientsPage, TheStockFilterNarrowsTheListAndIsRemembered)
 {
     Harness h;
+    // Three segments, All first; pressing one filters.
+    auto *segments
+        = h.window.findChild<kit::DashSegmentedControl *>(QStringLiteral("ingredients-filter"));
+    ASSERT_TRUE(segments);
+    ASSERT_EQ(segments->segments().size(), 3u);
+    segments->segments()[1]->activate();
+    settle();
+    EXPECT_EQ(h.visibleIds(), QStringList{"oat"});
+    h.page->setFilter(IngredientFilter::All);
+    settle();
+    EXPECT_EQ(h.visibleIds(), (QStringList{"oat", "full", "cups"}));
     h.page->setFilter(IngredientFilter::Low);
     settle();
     EXPECT_EQ(h.visibleIds(), QStringList{"oat"});
