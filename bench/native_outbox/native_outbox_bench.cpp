@@ -1,18 +1,18 @@
 // - QueueAndDrainNextToBareLoop: in each iteration, the bare loop (2,000 request bodies posted
-//   one after the other, nothing else), the durable bare loop (the same posts, each command
-//   written before it is sent and marked when answered, in a table of its own keyed by its
-//   primary key alone, under the same settings as the drain's store) and then 2,000 create_order
+//   one after the other, nothing else), the durable floor (the same posts, each command
+//   written before it is sent, the acknowledgements then committed in one transaction, in a
+//   table of its own keyed by its primary key alone, under the same settings as the drain's
+//   store) and then 2,000 create_order
 //   commands queued in a file store and drained one request at a time to the same loopback
 //   replay endpoint (in-flight marks ahead, executor, send; the answers' acknowledgements commit
 //   together, one transaction for the answers that came while the commit before ran, on the
 //   drain's commit thread while the sends go on). Both loops post the very bytes the drain posts
 //   and keep one connection for all their requests.
-//   Medians over the iterations. The headline (the label) is the rate next to the durable bare
-//   loop, which keeps its commands as the queue must: at least 0.8. rate_vs_bare is next to the
-//   loop that keeps nothing.
-//   drain_step_us_per_row is the drain's own work between an answer and the next send, timed
-//   inside the pass; drain_send_us_per_row its sends (the acknowledgement's commit runs within
-//   them). The *_cpu_us_per_row and *_sys_us_per_row counters are the process's CPU time per
+//   Medians over the iterations. The headline (the label) is the rate next to the durable floor,
+//   which keeps its commands as the queue must: at least 0.8. rate_vs_bare is next to the loop that
+//   keeps nothing. drain_step_us_per_row is the drain's own work between an answer and the next
+//   send, timed inside the pass; drain_send_us_per_row its sends (the acknowledgement's commit runs
+//   within them). The *_cpu_us_per_row and *_sys_us_per_row counters are the process's CPU time per
 //   command in each loop (the loopback server's thread included, the same for every loop): on a
 //   machine where client and server take turns on one processor, that CPU is the loop's time.
 // - QueueAndDrainStoreOnly: the same queue and drain with an answer that comes at once, so what
@@ -259,11 +259,12 @@ velto::base::Task<int> bare_loop(velto::core::testing::TestOutboxHost &host,
     co_return ok;
 }
 
-// The bare loop with the least a durable queue needs: each command is written (one commit, the
-// store's own settings) before it is sent, and marked sent (one commit) when its answer comes;
-// one table, found by its primary key alone. Answers the commands acknowledged.
-velto::base::Task<int> durable_bare_loop(velto::core::testing::TestOutboxHost &host, Store &store,
-                                         std::vector<json::value> items)
+// The durable floor: the least a durable queue needs. Each command is written (one commit, the
+// store's own settings) before it is sent, as the queue must; the acknowledgements then commit
+// together in one transaction, as the drain commits the answers that came while it sent. One
+// table, found by its primary key alone. Answers the commands acknowledged.
+velto::base::Task<int> durable_floor_loop(velto::core::testing::TestOutboxHost &host, Store &store,
+                                          std::vector<json::value> items)
 {
     {
         auto l = store.lock();
@@ -283,18 +284,24 @@ velto::base::Task<int> durable_bare_loop(velto::core::testing::TestOutboxHost &h
         insert.bind(4, op.event_at);
         insert.exec();
     }
-    int ok = 0;
+    std::vector<int> answered;
+    answered.reserve(kCommands);
     for (int i = 0; i < kCommands; ++i) {
         auto sending = host.send_replay(std::move(items[static_cast<std::size_t>(i)]));
         auto sent = co_await std::move(sending);
-        if (!sent)
-            continue;
-        auto l = store.lock();
-        auto &acked
-            = l.cached("UPDATE bare_queue SET status='acked', server_id='srv' WHERE seq=?1");
-        acked.bind(1, i + 1);
+        if (sent)
+            answered.push_back(i + 1);
+    }
+    int ok = 0;
+    auto l = store.lock();
+    l.db().exec("BEGIN IMMEDIATE");
+    auto &acked = l.cached("UPDATE bare_queue SET status='acked', server_id='srv' WHERE seq=?1");
+    for (const int seq : answered) {
+        acked.reset();
+        acked.bind(1, seq);
         ok += acked.exec();
     }
+    l.db().exec("COMMIT");
     co_return ok;
 }
 
@@ -376,7 +383,7 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
             c0 = cpu_time();
             t0 = Clock::now();
             durable_ok
-                += runtime.block_on(durable_bare_loop(bare_host, *bare_store, std::move(items)));
+                += runtime.block_on(durable_floor_loop(bare_host, *bare_store, std::move(items)));
             durable_ms.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             durable_cpu.add(c0, cpu_time());
@@ -417,11 +424,11 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     // The drain's rate as a share of the loop that keeps nothing.
     state.counters["rate_vs_bare"] = median(bare_ms) / median(total_ms);
     // Next to the loop that keeps the commands as durably, with the least schema it needs.
-    state.counters["durable_bare_ms"] = median(durable_ms);
-    state.counters["rate_vs_durable_bare"] = median(durable_ms) / median(total_ms);
+    state.counters["durable_floor_ms"] = median(durable_ms);
+    state.counters["rate_vs_durable_floor"] = median(durable_ms) / median(total_ms);
     char headline[96];
     std::snprintf(headline, sizeof headline,
-                  "headline: %.2f of the durable bare loop's rate (target >= 0.8)",
+                  "headline: %.2f of the durable floor's rate (target >= 0.8)",
                   median(durable_ms) / median(total_ms));
     state.SetLabel(headline);
     state.counters["durable_ok_per_run"] = static_cast<double>(durable_ok) / runs;
@@ -429,8 +436,8 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     state.counters["acked_per_run"] = static_cast<double>(acked) / runs;
     state.counters["bare_cpu_us_per_row"] = median(bare_cpu.total);
     state.counters["bare_sys_us_per_row"] = median(bare_cpu.sys);
-    state.counters["durable_bare_cpu_us_per_row"] = median(durable_cpu.total);
-    state.counters["durable_bare_sys_us_per_row"] = median(durable_cpu.sys);
+    state.counters["durable_floor_cpu_us_per_row"] = median(durable_cpu.total);
+    state.counters["durable_floor_sys_us_per_row"] = median(durable_cpu.sys);
     // Queue and drain together.
     state.counters["queue_and_drain_cpu_us_per_row"] = median(drain_cpu.total);
     state.counters["queue_and_drain_sys_us_per_row"] = median(drain_cpu.sys);
