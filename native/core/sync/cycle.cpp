@@ -146,11 +146,17 @@ bool cycle_snapshot_capped(Core &core, const SyncCycleLimits &limits, CycleState
         (void)store.kv_put(key, std::to_string(pages));
         return false;
     }
+    // The rows it added go with it: kept, every round of an endless snapshot would add more.
+    auto removed = sync_snapshot_abandon(store, state.branch_id, pending_sync_entities(store));
     core.log("warn", "sync pull: the snapshot did not end within "
                          + std::to_string(limits.max_snapshot_pages)
-                         + " pages; it starts again from its first page");
+                         + " pages; it starts again from its first page ("
+                         + (removed ? std::to_string(*removed) + " rows it added removed"
+                                    : "its rows kept: " + removed.error().display())
+                         + ")");
     (void)store.kv_delete(key);
-    (void)store.kv_delete(sync_snapshot_key(state.branch_id));
+    if (!removed)
+        (void)store.kv_delete(sync_snapshot_key(state.branch_id));
     state.cursor.reset();
     state.accumulator.reset();
     return true;

@@ -131,6 +131,14 @@ protected:
     std::shared_ptr<SyncLoop> loop_ = std::make_shared<SyncLoop>();
 };
 
+bool logged(const Core &core, const std::string &part)
+{
+    const auto logs = core.log_entries();
+    return std::any_of(logs.begin(), logs.end(), [&](const auto &entry) {
+        return entry.message.find(part) != std::string::npos;
+    });
+}
+
 TEST_F(SyncCycle, AMultiPageSnapshotKeepsATypeSpanningPagesAndPrunesOnlyAtTheEnd)
 {
     seed_menu("stale"); // held before, listed by no page
@@ -290,6 +298,37 @@ TEST_F(SyncCycle, ASnapshotPastItsCapStartsAgainFromItsFirstPage)
     // The new round judged by its own pages alone: the old round's rows are pruned.
     EXPECT_EQ(menu_count(), 4);
     EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_snapshot_seen"), 0);
+}
+
+// A capped snapshot kept the rows it wrote, and the prune runs only when one completes: an
+// endless snapshot added a round's rows to the mirror every round.
+TEST_F(SyncCycle, AnEndlessSnapshotKeepsTheMirrorWithinOneRound)
+{
+    loop_ = std::make_shared<SyncLoop>(SyncCycleLimits{100, std::chrono::minutes(10), 4});
+    seed_menu("held"); // held before; every round carries it again
+    int next_id = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int page = 1; page <= 4; ++page) {
+            std::string rows = cycle_menu_rows(next_id, next_id + 5);
+            next_id += 5;
+            if (page == 1)
+                rows.insert(1, R"({"id":"held","seq":2},)");
+            answer(cycle_snapshot_page(cycle_all_types(), rows, round * 10 + page, 1));
+        }
+        ASSERT_TRUE(pull());
+        EXPECT_EQ(menu_count(), 1);
+        EXPECT_EQ(sql_int(core_->store(), "SELECT seq FROM sync_rows WHERE id='held'"), 2);
+        EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_snapshot_seen"), 0);
+        EXPECT_EQ(kv(sync_snapshot_key(kCycleBranch)), std::nullopt);
+        EXPECT_TRUE(logged(*core_, "it starts again from its first page (20 rows it added removed)"));
+    }
+    // A snapshot that ends keeps what it brought.
+    answer(cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(0, 2), 1, 1));
+    answer(cycle_snapshot_page(cycle_all_types(), R"([{"id":"held","seq":3}])", std::nullopt, 9));
+    ASSERT_TRUE(pull());
+    EXPECT_EQ(menu_count(), 3);
+    EXPECT_EQ(kv(sync_snapshot_mark_key(kCycleBranch)), std::nullopt);
 }
 
 TEST_F(SyncCycle, ACycleStopsAtItsPageCapAndTheNextGoesOnFromTheCursor)
