@@ -5,6 +5,7 @@
 #include "run_task.h"
 #include "store_test_support.h"
 
+#include "core/store/assets.h"
 #include "core/sync/apply.h"
 #include "core/sync/cycle.h"
 #include "core/sync/rows.h"
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 using namespace velto::core;
 using namespace velto::core::testing;
@@ -375,6 +378,76 @@ TEST_F(SyncCycle, ASnapshotMissingAKnownTypeStillCompletes)
     answer(cycle_incremental(13, false));
     ASSERT_TRUE(pull());
     EXPECT_EQ(bodies().back().find("ledger_page_size"), std::string::npos);
+}
+
+// The asset run was awaited inside the cycle: a bundle host sending a byte at a time held the
+// pull, the scheduler's pass and every later pull at the gate for as long as it kept sending.
+TEST_F(SyncCycle, ATricklingBundleHostNeverHoldsTheCycleAndItsRunEnds)
+{
+    using namespace std::chrono_literals;
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    const auto served = std::make_shared<std::atomic<int>>(0);
+    server_.server().Get("/bundles/slow.tar", [stop, served](const httplib::Request &req,
+                                                             httplib::Response &res) {
+        // The range asked for, from where it starts, one byte at a time.
+        const std::string range = req.get_header_value("Range");
+        const std::string from = range.substr(6, range.find('-') - 6);
+        res.status = 206;
+        res.set_header("Content-Range", "bytes " + from + "-999999/1000000");
+        res.set_chunked_content_provider(
+            "application/octet-stream", [stop, served](size_t, httplib::DataSink &sink) {
+                if (stop->load()) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(20ms);
+                served->fetch_add(1);
+                return sink.write("x", 1);
+            });
+    });
+    const struct
+    {
+        const char *name;
+        AssetRunLimits limits;
+        std::string logged;
+    } rows[] = {
+        {"below the least rate", {60s, 4096, 1s}, "slower than 4096 bytes a second"},
+        {"past the deadline", {2s, 0, 1s}, "the run passed its deadline of 2 s"},
+    };
+    int next = 10;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SyncCycleLimits limits;
+        limits.assets = row.limits;
+        loop_ = std::make_shared<SyncLoop>(limits);
+        ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, std::to_string(next)));
+        const std::string hash = asset_content_hash(row.name);
+        answer(R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
+               R"("menu_item","id":"00000000-0000-4000-8000-000000000009","op":"upsert","seq":)"
+               + std::to_string(next + 1) + R"(,"data":{"image_hash":")" + hash
+               + R"("}}],"next":)" + std::to_string(next + 1)
+               + R"(,"has_more":false,"asset_bundle":{"bytes":1000000,"seq":1,"sha256":")"
+               + std::string(64, 'a') + R"(","url":"/bundles/slow.tar"}})");
+        answer(cycle_incremental(next + 2, false));
+        next += 2;
+        const int before = served->load();
+        auto pulled = pull();
+        ASSERT_TRUE(pulled) << pulled.error().display();
+        // The bundle is still arriving; a later pull does not wait for it.
+        EXPECT_FALSE(loop_->wait_assets_idle(0ms));
+        ASSERT_TRUE(pull());
+        EXPECT_EQ(kv("sync:next:" + kCycleBranch), std::to_string(next));
+        // The run itself ends within its bounds, its reason logged.
+        EXPECT_TRUE(loop_->wait_assets_idle(30s));
+        EXPECT_GT(served->load(), before);
+        EXPECT_TRUE(logged(*core_, row.logged)) << [&] {
+            std::string all;
+            for (const auto &entry : core_->log_entries())
+                all += entry.message + "\n";
+            return all;
+        }();
+    }
+    stop->store(true);
 }
 
 TEST(SyncErrorIsOffline, OnlyTheFailuresOfAnUnreachableServiceCount)
