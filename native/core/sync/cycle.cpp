@@ -124,8 +124,12 @@ std::string cycle_snapshot_pages_key(const std::string &branch_id)
 // applied, it would commit the cursor.
 std::optional<CoreError> cycle_cursor_refusal(const CycleState &state, const PullResponse &answer)
 {
-    if (!answer.has_more)
+    if (!answer.has_more) {
+        // A last page may leave the cursor where it is, never take it back.
+        if (!answer.full && answer.next && state.since && *answer.next < *state.since)
+            return CoreError::internal("sync pull: the feed cursor did not advance");
         return std::nullopt;
+    }
     if (answer.full) {
         if (!answer.snapshot_cursor)
             return CoreError::internal("sync pull: a full page has more but no cursor");

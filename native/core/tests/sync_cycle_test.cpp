@@ -253,18 +253,28 @@ TEST_F(SyncCycle, ACursorThatDoesNotMoveEndsTheCycleInsteadOfSpinning)
     EXPECT_EQ(bodies().size(), 2u);
 }
 
-// A page whose cursor goes back was applied before the stop, so the stored cursor went back too.
+// A page whose cursor goes back was applied before the stop, so the stored cursor went back too;
+// on a last page it was applied and committed, and the next cycle pulled old changes again.
 TEST_F(SyncCycle, AFeedCursorGoingBackIsRefusedBeforeTheCursorIsCommitted)
 {
-    ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "10"));
-    answer(R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
-           R"("menu_item","id":"00000000-0000-4000-8000-000000000009","op":"upsert","seq":5,)"
-           R"("data":{}}],"next":5,"has_more":true})");
-    auto pulled = pull();
-    ASSERT_FALSE(pulled);
-    EXPECT_EQ(pulled.error().first, "sync pull: the feed cursor did not advance");
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "last page" : "more to come");
+        ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "10"));
+        answer(R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
+               R"("menu_item","id":"00000000-0000-4000-8000-000000000009","op":"upsert","seq":5,)"
+               R"("data":{}}],"next":5,"has_more":)"
+               + std::string(last ? "false" : "true") + "}");
+        auto pulled = pull();
+        ASSERT_FALSE(pulled);
+        EXPECT_EQ(pulled.error().first, "sync pull: the feed cursor did not advance");
+        EXPECT_TRUE(logged(*core_, "sync pull: internal: sync pull: the feed cursor did not advance"));
+        EXPECT_EQ(kv("sync:next:" + kCycleBranch), "10");
+        EXPECT_EQ(menu_count(), 0);
+    }
+    // A last page that leaves the cursor where it is still ends the cycle well.
+    answer(cycle_incremental(10, false));
+    ASSERT_TRUE(pull());
     EXPECT_EQ(kv("sync:next:" + kCycleBranch), "10");
-    EXPECT_EQ(menu_count(), 0);
 }
 
 // Compared with the last cursor only, A, B, A, B ... ran to the page cap every cycle.
