@@ -11,10 +11,12 @@
 #include <boost/asio/io_context.hpp>
 
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include <pthread.h>
@@ -60,11 +62,12 @@ std::optional<std::string> header_of(const base::HttpResponse &response, std::st
 }
 
 TelemetryOutcome run_pass(boost::asio::io_context &context, Store &store, base::HttpTransport &http,
-                          const TelemetryTarget &target, int64_t now)
+                          const TelemetryTarget &target, int64_t now, base::CancelToken stop)
 {
     std::optional<TelemetryOutcome> outcome;
     auto work = boost::asio::make_work_guard(context);
-    boost::asio::co_spawn(context, telemetry_delivery_pass(store, http, target, now),
+    boost::asio::co_spawn(context,
+                          telemetry_delivery_pass(store, http, target, now, std::move(stop)),
                           [&](std::exception_ptr error, TelemetryOutcome got) {
                               outcome = error ? TelemetryOutcome::Backoff : got;
                               work.reset();
@@ -74,10 +77,44 @@ TelemetryOutcome run_pass(boost::asio::io_context &context, Store &store, base::
     return outcome.value_or(TelemetryOutcome::Backoff);
 }
 
+// The drainer thread of telemetry_open. Never freed: the exit handler reads it after static
+// objects may have gone.
+struct DrainerThread
+{
+    std::mutex mutex;
+    std::condition_variable ended_cv;
+    bool ended = false; // guarded by mutex
+    base::CancelSource stop;
+    std::thread thread;
+};
+
+DrainerThread *&drainer_thread()
+{
+    static DrainerThread *drainer = nullptr;
+    return drainer;
+}
+
 void flush_at_exit()
 {
-    if (auto queue = obs_telemetry_queue())
+    auto queue = obs_telemetry_queue();
+    if (queue)
         (void)queue->flush(2s);
+    DrainerThread *drainer = drainer_thread();
+    if (!drainer)
+        return;
+    // Stopped and joined here, while everything it reads is still there.
+    if (queue)
+        queue->close();
+    drainer->stop.cancel();
+    bool ended = false;
+    {
+        std::unique_lock g(drainer->mutex);
+        ended = drainer->ended_cv.wait_for(g, 2s, [drainer] { return drainer->ended; });
+    }
+    if (ended && drainer->thread.joinable())
+        drainer->thread.join();
+    else if (drainer->thread.joinable())
+        drainer->thread.detach(); // stuck past its bound: it holds only what it owns
 }
 
 } // namespace
@@ -122,7 +159,8 @@ std::chrono::nanoseconds telemetry_next_wait(TelemetryOutcome outcome,
 }
 
 base::Task<TelemetryOutcome> telemetry_delivery_pass(Store &store, base::HttpTransport &http,
-                                                     TelemetryTarget target, int64_t now_ms)
+                                                     TelemetryTarget target, int64_t now_ms,
+                                                     base::CancelToken cancel)
 {
     auto due = telemetry_due(store, now_ms, kTelemetryBatch);
     if (!due || due->empty())
@@ -135,7 +173,9 @@ base::Task<TelemetryOutcome> telemetry_delivery_pass(Store &store, base::HttpTra
         request.headers
             = {{"X-Sentry-Auth", target.auth}, {"Content-Type", "application/x-sentry-envelope"}};
         request.body = std::move(row.envelope);
-        auto sending = http.send(std::move(request), {});
+        if (cancel.is_cancelled())
+            co_return TelemetryOutcome::Backoff;
+        auto sending = http.send(std::move(request), cancel);
         auto answer = co_await std::move(sending);
         if (answer) {
             const int status = answer->status;
@@ -208,9 +248,13 @@ void telemetry_drain_blocking(TelemetryDrainerParts parts)
         parts.queue->note_stored(stored);
         parts.queue->note_lost(lost);
         (void)telemetry_prune(*store, parts.now_ms() - kTelemetryMaxAgeMs, kTelemetryMaxRows);
-        const auto outcome = run_pass(context, *store, *parts.http, parts.target, parts.now_ms());
+        // Closing: what arrived is stored for the next run, no request is started.
+        if (closing || parts.stop.is_cancelled())
+            return;
+        const auto outcome
+            = run_pass(context, *store, *parts.http, parts.target, parts.now_ms(), parts.stop);
         wait = telemetry_next_wait(outcome, wait);
-        if (closing)
+        if (parts.stop.is_cancelled())
             return;
     }
 }
@@ -287,10 +331,16 @@ void telemetry_open(const std::shared_ptr<Store> &store, const std::string &cras
         options.total_timeout = 20s;
         options.user_agent = "velto-core/0.1.0";
         parts.http = std::make_shared<base::CurlHttpClient>(std::move(options));
-        std::thread([parts = std::move(parts)]() mutable {
+        auto *drainer = new DrainerThread();
+        parts.stop = drainer->stop.token();
+        drainer->thread = std::thread([drainer, parts = std::move(parts)]() mutable {
             (void)pthread_setname_np(pthread_self(), "velto-sentry");
             telemetry_drain_blocking(std::move(parts));
-        }).detach();
+            std::lock_guard g(drainer->mutex);
+            drainer->ended = true;
+            drainer->ended_cv.notify_all();
+        });
+        drainer_thread() = drainer;
     } catch (const std::exception &) {
         // No drainer: envelopes are dropped at the queue.
         start->queue->close();

@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "core/obs/telemetry.h"
 
+#include "base/async_cancel.h"
 #include "base/async_runtime.h"
 #include "base/http_client.h"
 
@@ -55,10 +56,9 @@ struct TelemetryTarget
 // and ends; another 4xx (408 aside) deletes as refused for good and goes on; 408, 1xx, 3xx, 5xx
 // or no answer give the row its back-off and end the pass. Store failures other than the read
 // are ignored.
-[[nodiscard]] base::Task<TelemetryOutcome> telemetry_delivery_pass(Store &store,
-                                                                   base::HttpTransport &http,
-                                                                   TelemetryTarget target,
-                                                                   int64_t now_ms);
+[[nodiscard]] base::Task<TelemetryOutcome>
+telemetry_delivery_pass(Store &store, base::HttpTransport &http, TelemetryTarget target,
+                        int64_t now_ms, base::CancelToken cancel = {});
 
 // The store envelopes go to: the newest opened core's (empty when that core is gone).
 void telemetry_set_store(std::weak_ptr<Store> store);
@@ -66,6 +66,8 @@ void telemetry_set_store(std::weak_ptr<Store> store);
 
 // The drainer's loop, blocking its caller until the queue is closed: waits for envelopes (at most
 // the current wait), stores them, prunes, delivers one pass on a runtime of the calling thread.
+// A closed queue's last envelopes are stored, not delivered; a cancelled `stop` ends the pass in
+// flight and the loop.
 struct TelemetryDrainerParts
 {
     std::shared_ptr<ObsQueue> queue;
@@ -73,12 +75,14 @@ struct TelemetryDrainerParts
     std::shared_ptr<base::HttpTransport> http;
     std::function<std::shared_ptr<Store>()> store = telemetry_store;
     std::function<int64_t()> now_ms; // the wall clock when empty
+    base::CancelToken stop;
 };
 void telemetry_drain_blocking(TelemetryDrainerParts parts);
 
 // Core open's part: fills the slot, turns a crash file left by an earlier run into one stored
 // envelope (removing the file), and on the first open that finds VELTO_SENTRY_DSN starts the
-// drainer thread and a flush of up to two seconds at normal exit.
+// drainer thread. At normal exit the queue is flushed (up to two seconds), then the drainer is
+// stopped and joined (up to two seconds more), before static objects go.
 void telemetry_open(const std::shared_ptr<Store> &store, const std::string &crash_path,
                     const std::string &environment, const std::string &storage);
 

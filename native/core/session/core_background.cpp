@@ -114,8 +114,21 @@ base::Task<void> Core::sync_round_task(std::shared_ptr<Core> core)
 base::Task<void> Core::scheduler_task(std::weak_ptr<Core> core,
                                       std::shared_ptr<const BackgroundSteps> steps)
 {
-    auto looping = steps->scheduler_loop(core);
-    co_await std::move(looping);
+    std::string failure;
+    try {
+        auto looping = steps->scheduler_loop(core);
+        co_await std::move(looping);
+        co_return;
+    } catch (const std::exception &e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "unknown exception";
+    }
+    // A loop that ended by throwing still held the flag: a later sign-in must start a new one.
+    if (auto strong = core.lock()) {
+        strong->log("error", "scheduler: the loop ended by an exception: " + failure);
+        strong->facade_.scheduler_running.store(false);
+    }
 }
 
 bool Core::scheduler_keeps_running()
@@ -162,14 +175,29 @@ base::Task<void> Core::run_scheduler_loop(std::weak_ptr<Core> weak)
         const std::chrono::nanoseconds base
             = core->shared_flag() ? CoreFacadeState::kSchedulerMaxWait : wait;
         const auto steps = core->background_steps();
+        // Each step guarded: one that throws is logged, and the next pass comes on time.
+        std::string failed;
         if (steps->outbox_drain) {
-            auto draining = steps->outbox_drain(core);
-            co_await std::move(draining);
+            try {
+                auto draining = steps->outbox_drain(core);
+                co_await std::move(draining);
+            } catch (const std::exception &e) {
+                failed = std::string("the outbox drain threw: ") + e.what();
+            }
+            if (!failed.empty())
+                core->log("error", "scheduler: " + failed);
         }
         CoreResult<uint32_t> pulled = tl::unexpected(CoreError::internal("no pull step"));
         if (steps->sync_pull_loop) {
-            auto pulling = steps->sync_pull_loop(core);
-            pulled = co_await std::move(pulling);
+            failed.clear();
+            try {
+                auto pulling = steps->sync_pull_loop(core);
+                pulled = co_await std::move(pulling);
+            } catch (const std::exception &e) {
+                failed = std::string("the pull threw: ") + e.what();
+            }
+            if (!failed.empty())
+                core->log("error", "scheduler: " + failed);
         }
         wait = scheduler_next_wait(base, pulled);
     }

@@ -33,7 +33,8 @@ assets_filter_orphaned(AssetMap stored, const AssetMap &referenced,
 
 bool asset_file_name_valid(const std::string &hash, const std::string &ext)
 {
-    if (hash.size() != 64 || hash.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    // Lower case only, as the unpack writes and checks them.
+    if (hash.size() != 64 || hash.find_first_not_of("0123456789abcdef") != std::string::npos)
         return false;
     return ext == "webp" || ext == "lottie.zst";
 }

@@ -73,6 +73,18 @@ unpack_asset_bundle(Store &store, const std::filesystem::path &folder, std::stri
 // Removes temporary files an interrupted unpack left (".<hash>.tmp"); run before an unpack.
 void assets_remove_stale_temporaries(const std::filesystem::path &folder);
 
+// The run-start sweep: besides the temporaries, removes each regular file with an asset's name
+// ("<hash>.<ext>" that `asset_file_name_valid` accepts) that no `asset_files` row names and
+// that was last written before `run_start` (a kill between a file's rename and its row leaves
+// one). Nothing else in the folder is touched, and nothing when the rows cannot be read.
+// Answers the files removed.
+uint32_t assets_sweep_at_run_start(Store &store, const std::filesystem::path &folder,
+                                   std::filesystem::file_time_type run_start);
+
+// Tests only: called after each file is renamed into place and before its row is committed
+// (the asset crash test stops a child there). None by default.
+void assets_set_renamed_hook(void (*hook)());
+
 // Makes the folder of an in-memory store's assets: created 0700, refused ("assets dir: …") when
 // it is a symbolic link, not a folder, or not this user's.
 [[nodiscard]] CoreResult<void> assets_prepare_private_folder(const std::filesystem::path &folder);

@@ -10,8 +10,10 @@
 
 #include <boost/json/parse.hpp>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <system_error>
 
 #include <fcntl.h>
@@ -21,6 +23,8 @@
 namespace velto::core {
 
 namespace {
+
+std::atomic<void (*)()> renamed_hook{nullptr};
 
 constexpr std::size_t kBlock = 512;
 constexpr std::size_t kRowBatch = 256;
@@ -181,6 +185,8 @@ CoreResult<void> unpack_entry(const std::filesystem::path &folder, const std::st
     }
     if (auto written = write_asset(folder, stem, ext, data); !written)
         return written;
+    if (auto *hook = renamed_hook.load(std::memory_order_relaxed))
+        hook();
     rows.push_back({std::move(stem), ext, static_cast<int64_t>(data.size())});
     return {};
 }
@@ -307,6 +313,47 @@ void assets_remove_stale_temporaries(const std::filesystem::path &folder)
             std::filesystem::remove(it->path(), ignored);
         }
     }
+}
+
+uint32_t assets_sweep_at_run_start(Store &store, const std::filesystem::path &folder,
+                                   std::filesystem::file_time_type run_start)
+{
+    assets_remove_stale_temporaries(folder);
+    std::set<std::string> named;
+    try {
+        auto l = store.lock();
+        SQLite::Statement rows(l.db(), "SELECT hash, ext FROM asset_files");
+        while (rows.executeStep())
+            if (rows.getColumn(0).isText() && rows.getColumn(1).isText())
+                named.insert(rows.getColumn(0).getString() + "." + rows.getColumn(1).getString());
+    } catch (const std::exception &) {
+        // Unread rows name nothing we could trust: every file would look unnamed.
+        return 0;
+    }
+    uint32_t removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto dot = name.find('.');
+        if (dot == std::string::npos || named.count(name)
+            || !asset_file_name_valid(name.substr(0, dot), name.substr(dot + 1)))
+            continue;
+        std::error_code failed;
+        if (!it->is_regular_file(failed) || it->is_symlink(failed) || failed)
+            continue;
+        const auto written = it->last_write_time(failed);
+        if (failed || written >= run_start)
+            continue;
+        if (std::filesystem::remove(it->path(), failed))
+            ++removed;
+    }
+    return removed;
+}
+
+void assets_set_renamed_hook(void (*hook)())
+{
+    renamed_hook.store(hook, std::memory_order_relaxed);
 }
 
 CoreResult<void> assets_prepare_private_folder(const std::filesystem::path &folder)

@@ -7,6 +7,7 @@
 #include "core/sync/checksums.h"
 #include "core/sync/pulled_row.h"
 
+#include "base/checked.h"
 #include "base/json_reader.h"
 #include "base/json_writer.h"
 #include "base/time_rfc3339.h"
@@ -433,8 +434,17 @@ CoreResult<void> apply_snapshot(ApplyState &s)
 {
     if (auto *acc = s.options.accumulator) {
         apply_seen_ensure(s);
-        if (acc->fresh)
+        if (acc->fresh) {
             apply_seen_clear(s);
+            // Rows above this mark are the ones this snapshot adds: those an abandoned one
+            // takes away again.
+            if (s.options.advance_cursor) {
+                auto &top = s.db.statement("SELECT COALESCE(MAX(rowid), 0) FROM sync_rows");
+                const int64_t mark = top.executeStep() ? top.getColumn(0).getInt64() : 0;
+                top.reset();
+                apply_kv_put(s, sync_snapshot_mark_key(s.branch_id), std::to_string(mark));
+            }
+        }
     }
     std::vector<std::string> types = s.answer.types.value_or(std::vector<std::string>{});
     // Tills first, so the rows that name them find them in place.
@@ -479,6 +489,7 @@ CoreResult<void> apply_snapshot(ApplyState &s)
     w.end_array();
     apply_kv_put(s, "sync:types:" + s.branch_id, std::move(w).text());
     apply_kv_delete(s, sync_snapshot_key(s.branch_id));
+    apply_kv_delete(s, sync_snapshot_mark_key(s.branch_id));
     if (s.options.accumulator)
         apply_seen_clear(s);
     if (s.completeness.window_from)
@@ -601,6 +612,82 @@ std::string sync_next_key(const std::string &branch_id)
 std::string sync_snapshot_key(const std::string &branch_id)
 {
     return "sync:snapshot:" + branch_id;
+}
+
+std::string sync_snapshot_mark_key(const std::string &branch_id)
+{
+    return "sync:snapshot_mark:" + branch_id;
+}
+
+CoreResult<uint32_t> sync_snapshot_abandon(Store &store, const std::string &branch_id,
+                                           const PendingEntities &pending)
+{
+    std::vector<std::string> types;
+    uint32_t removed = 0;
+    {
+        auto l = store.lock();
+        LedgerDb db(l);
+        auto done = store_transaction(l.db(), [&]() -> CoreResult<void> {
+            db.db().exec("CREATE TABLE IF NOT EXISTS sync_snapshot_seen (branch_id TEXT NOT "
+                         "NULL, type TEXT NOT NULL, id TEXT NOT NULL, PRIMARY KEY (branch_id, "
+                         "type, id)) WITHOUT ROWID");
+            auto &mark_of = db.statement("SELECT v FROM kv WHERE k=?1");
+            mark_of.bind(1, sync_snapshot_mark_key(branch_id));
+            std::optional<int64_t> mark;
+            if (mark_of.executeStep() && mark_of.getColumn(0).isText())
+                mark = base::parse_int64(mark_of.getColumn(0).getString());
+            mark_of.reset();
+            // Without a mark nothing tells the snapshot's rows from those held before it.
+            std::vector<std::pair<std::string, std::string>> added;
+            if (mark) {
+                auto &rows = db.statement(
+                    "SELECT r.type, r.id FROM sync_rows r JOIN sync_snapshot_seen s ON "
+                    "s.branch_id=r.branch_id AND s.type=r.type AND s.id=r.id "
+                    "WHERE r.branch_id=?1 AND r.rowid>?2");
+                rows.bind(1, branch_id);
+                rows.bind(2, *mark);
+                while (rows.executeStep())
+                    added.emplace_back(rows.getColumn(0).getString(),
+                                       rows.getColumn(1).getString());
+                rows.reset();
+            }
+            for (const auto &[type, id] : added) {
+                if (pending.contains(std::make_pair(type, id)))
+                    continue;
+                auto &gone = db.statement(
+                    "DELETE FROM sync_rows WHERE branch_id=?1 AND type=?2 AND id=?3");
+                gone.bind(1, branch_id);
+                gone.bind(2, type);
+                gone.bind(3, id);
+                gone.exec();
+                if (auto mirrored = mirror_staff_drink_row(db, type, id, nullptr); !mirrored)
+                    return mirrored;
+                if (std::find(types.begin(), types.end(), type) == types.end())
+                    types.push_back(type);
+                ++removed;
+            }
+            auto &clear = db.statement("DELETE FROM sync_snapshot_seen WHERE branch_id=?1");
+            clear.bind(1, branch_id);
+            clear.exec();
+            for (const auto &key :
+                 {sync_snapshot_key(branch_id), sync_snapshot_mark_key(branch_id)}) {
+                auto &drop = db.statement("DELETE FROM kv WHERE k=?1");
+                drop.bind(1, key);
+                drop.exec();
+            }
+            return {};
+        });
+        if (!done)
+            return tl::unexpected(done.error());
+    }
+    std::vector<std::string> topics;
+    for (const auto &type : types)
+        topics.emplace_back(sync_type_topic(type));
+    std::sort(topics.begin(), topics.end());
+    topics.erase(std::unique(topics.begin(), topics.end()), topics.end());
+    if (!topics.empty())
+        publish_topic_changes(store, std::move(topics));
+    return removed;
 }
 
 namespace {

@@ -52,6 +52,15 @@ struct PageApplyOptions
 // snapshot is assembled, "sync:snapshot:<branch>" (its cursor and the types seen so far).
 [[nodiscard]] std::string sync_next_key(const std::string &branch_id);
 [[nodiscard]] std::string sync_snapshot_key(const std::string &branch_id);
+// The highest `sync_rows` rowid when a multi-page snapshot began: "sync:snapshot_mark:<branch>".
+[[nodiscard]] std::string sync_snapshot_mark_key(const std::string &branch_id);
+
+// Gives up the snapshot in progress: the rows it added (above its mark, carried by its pages,
+// no queued command shaping them) are removed, with what it gathered and its cursor, so an
+// endless snapshot started over keeps the mirror within what one round can write. Answers the
+// rows removed.
+[[nodiscard]] CoreResult<uint32_t> sync_snapshot_abandon(Store &store, const std::string &branch_id,
+                                                         const PendingEntities &pending);
 
 // Applies the page in one transaction and, once it committed and the store lock is released,
 // announces its topics to the store's listeners.

@@ -2,8 +2,9 @@
 // (`logo_hash`, `image_hash`, `animation_hash`) brought into the file store of store/assets.h,
 // first from the pull's bundle (downloaded in resumable 4 MiB ranges, checked against its
 // digest), then 500 at a time from "/sync/assets", and the stored files no row names any more
-// removed. One run at a time per core (the pull cycle's gate); runs on the core's runtime and
-// never holds a lock across a request.
+// removed. A run is started beside the pull cycle, never inside it (one at a time per pull loop),
+// and is bounded: an overall deadline, and a least rate a bundle must arrive at. Runs on the
+// core's runtime and never holds a lock across a request.
 #pragma once
 
 #include "core/error.h"
@@ -14,6 +15,7 @@
 
 #include <boost/json/value.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -32,6 +34,16 @@ inline constexpr std::size_t kAssetBatch = 500;
 inline constexpr int64_t kAssetRetryHoldSeconds = 3600;
 inline constexpr std::string_view kAssetRetryKey = "assets:missing_retry_at";
 inline constexpr std::string_view kAssetPartialKeyPrefix = "assets:bundle_partial:";
+
+// The bounds of one asset run. A run cut short keeps what it stored and a partial bundle's
+// offset, so the next run goes on from there.
+struct AssetRunLimits
+{
+    std::chrono::milliseconds max_duration{600'000};
+    // A bundle that brings fewer bytes than this a second over a window is left for the next run.
+    int64_t least_bytes_per_second = 4096;
+    std::chrono::milliseconds rate_window{30'000};
+};
 
 // Adds the references a JSON value holds, depth first, walked with an explicit stack.
 void collect_asset_refs(const boost::json::value &value, AssetMap &refs);
@@ -55,15 +67,17 @@ void collect_asset_refs(const boost::json::value &value, AssetMap &refs);
 [[nodiscard]] std::string asset_retry_gate_text(const std::map<std::string, int64_t> &gate);
 
 // The whole run: the bundle (when given and something is missing), the missing assets, then the
-// prune. Every failure ends it with one CoreError; what was stored before stays.
-[[nodiscard]] base::Task<CoreResult<void>> asset_sync_run(std::optional<AssetBundleRef> bundle,
-                                                          std::shared_ptr<Core> core,
-                                                          std::string branch_id,
-                                                          std::filesystem::path folder);
+// prune. Every failure ends it with one CoreError (past the deadline: "assets: the run passed
+// its deadline"); what was stored before stays.
+[[nodiscard]] base::Task<CoreResult<void>>
+asset_sync_run(std::optional<AssetBundleRef> bundle, std::shared_ptr<Core> core,
+               std::string branch_id, std::filesystem::path folder, AssetRunLimits limits = {});
 
-// Phase one alone: the bundle downloaded (resuming a partial one), checked and unpacked.
+// Phase one alone: the bundle downloaded (resuming a partial one), checked and unpacked. A host
+// slower than the least rate ends it ("bundle: slower than ... bytes a second").
 [[nodiscard]] base::Task<CoreResult<void>> asset_bundle_download(AssetBundleRef bundle,
                                                                  std::shared_ptr<Core> core,
-                                                                 std::filesystem::path folder);
+                                                                 std::filesystem::path folder,
+                                                                 AssetRunLimits limits = {});
 
 } // namespace velto::core

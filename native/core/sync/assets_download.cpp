@@ -5,10 +5,12 @@
 #include "core/session/core.h"
 #include "core/store/store.h"
 
+#include "base/async_sync.h"
 #include "base/json_writer.h"
 
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -26,6 +28,31 @@ struct AssetBundlePlace
 {
     std::string url;
     bool own_service = false; // the token and the client's headers go only there
+};
+
+// The least rate of one download, judged per window over the bytes that window brought.
+struct AssetBundlePace
+{
+    AssetRunLimits limits;
+    std::chrono::steady_clock::time_point window_start = std::chrono::steady_clock::now();
+    int64_t window_bytes = 0;
+
+    // False once a whole window brought less than the least rate.
+    bool note(std::size_t bytes)
+    {
+        window_bytes += static_cast<int64_t>(bytes);
+        const auto now = std::chrono::steady_clock::now();
+        const auto window = limits.rate_window;
+        if (window.count() <= 0 || now - window_start < window)
+            return true;
+        const auto elapsed
+            = std::chrono::duration_cast<std::chrono::milliseconds>(now - window_start).count();
+        if (window_bytes * 1000 < limits.least_bytes_per_second * elapsed)
+            return false;
+        window_start = now;
+        window_bytes = 0;
+        return true;
+    }
 };
 
 namespace {
@@ -99,8 +126,10 @@ std::optional<std::string> header_of(const base::HttpHeaders &headers, std::stri
 
 // One piece from `offset`; none when the service has nothing more (416, or a piece of 0
 // bytes). The body is read no further than `cap` bytes of the whole bundle.
-base::Task<CoreResult<std::optional<std::string>>>
-fetch_piece(std::shared_ptr<Core> core, AssetBundlePlace place, int64_t offset, int64_t cap)
+base::Task<CoreResult<std::optional<std::string>>> fetch_piece(std::shared_ptr<Core> core,
+                                                               AssetBundlePlace place,
+                                                               int64_t offset, int64_t cap,
+                                                               AssetBundlePace &pace)
 {
     const auto client = core->net().stream_client();
     base::HttpRequest request;
@@ -141,6 +170,10 @@ fetch_piece(std::shared_ptr<Core> core, AssetBundlePlace place, int64_t offset, 
             co_return tl::unexpected(CoreError::internal(
                 "bundle: longer than the " + std::to_string(cap) + " bytes announced"));
         body += **chunk;
+        if (!pace.note((*chunk)->size()))
+            co_return tl::unexpected(CoreError::internal(
+                "bundle: slower than " + std::to_string(pace.limits.least_bytes_per_second)
+                + " bytes a second; the rest waits for the next run"));
     }
     if (status == 200)
         body = static_cast<int64_t>(body.size()) > offset ? body.substr(offset) : std::string();
@@ -256,50 +289,105 @@ std::string batch_body(const std::string &branch_id, const std::vector<std::stri
     return std::move(w).text();
 }
 
+// The stored retry gate, each time no later than now plus the hold: a clock that ran ahead
+// once must not hold an asset for as long as it ran ahead. `capped` tells whether any was cut.
+CoreResult<std::map<std::string, int64_t>> read_retry_gate(Store &store, int64_t now, bool &capped)
+{
+    auto stored = store.kv_get(std::string(kAssetRetryKey));
+    if (!stored)
+        return tl::unexpected(stored.error());
+    std::map<std::string, int64_t> gate;
+    for (const auto &[hash, until] : asset_retry_gate_from_text(stored->value_or(""))) {
+        if (until <= now)
+            continue;
+        const int64_t held = std::min(until, now + kAssetRetryHoldSeconds);
+        capped = capped || held != until;
+        gate.emplace(hash, held);
+    }
+    return gate;
+}
+
+// Holds one hash (an asset or a bundle) for the retry hour.
+void hold_for_retry(Store &store, const std::string &hash)
+{
+    const int64_t now = unix_seconds();
+    bool capped = false;
+    auto gate = read_retry_gate(store, now, capped);
+    if (!gate)
+        return;
+    (*gate)[hash] = now + kAssetRetryHoldSeconds;
+    (void)store.kv_put(std::string(kAssetRetryKey), asset_retry_gate_text(*gate));
+}
+
 base::Task<CoreResult<void>> fetch_missing(std::shared_ptr<Core> core, std::string branch_id,
                                            std::filesystem::path folder)
 {
     Store &store = core->store();
     const AssetMap missing = missing_assets(store, branch_id);
-    auto stored_gate = store.kv_get(std::string(kAssetRetryKey));
-    if (!stored_gate)
-        co_return tl::unexpected(stored_gate.error());
     const int64_t now = unix_seconds();
     // Hashes still held keep their hour in the new gate.
-    std::map<std::string, int64_t> gate;
-    for (const auto &[hash, until] : asset_retry_gate_from_text(stored_gate->value_or("")))
-        if (until > now)
-            gate.emplace(hash, until);
+    bool changed = false;
+    auto read = read_retry_gate(store, now, changed);
+    if (!read)
+        co_return tl::unexpected(read.error());
+    std::map<std::string, int64_t> gate = std::move(*read);
     std::vector<std::string> wanted;
     for (const auto &[hash, ext] : missing)
         if (!gate.count(hash))
             wanted.push_back(hash);
-    bool reported = false;
-    for (std::size_t at = 0; at < wanted.size(); at += kAssetBatch) {
-        const std::vector<std::string> batch(
-            wanted.begin() + static_cast<std::ptrdiff_t>(at),
-            wanted.begin()
-                + static_cast<std::ptrdiff_t>(std::min(wanted.size(), at + kAssetBatch)));
+    const auto save = [&]() -> CoreResult<void> {
+        if (!changed)
+            return {};
+        return store.kv_put(std::string(kAssetRetryKey), asset_retry_gate_text(gate));
+    };
+    // Spans of `wanted` still to ask, the next last; one whose answer is too large is asked
+    // again as two halves, down to a single asset.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t at = 0; at < wanted.size(); at += kAssetBatch)
+        spans.emplace_back(at, std::min(wanted.size(), at + kAssetBatch));
+    std::reverse(spans.begin(), spans.end());
+    while (!spans.empty()) {
+        const std::size_t begin = spans.back().first;
+        const std::size_t end = spans.back().second;
+        spans.pop_back();
+        const std::vector<std::string> batch(wanted.begin() + static_cast<std::ptrdiff_t>(begin),
+                                             wanted.begin() + static_cast<std::ptrdiff_t>(end));
         RawRequest request{"POST", "/sync/assets", {}, {}, batch_body(branch_id, batch)};
         auto sending = core->net().send(std::move(request));
         auto answer = co_await std::move(sending);
-        if (!answer)
-            co_return tl::unexpected(answer.error());
-        if (answer->status < 200 || answer->status > 299)
-            co_return tl::unexpected(net_error_from_response(answer->status, {}));
+        if (!answer && answer.error().first.starts_with(kAnswerTooLarge)) {
+            if (end - begin > 1) {
+                const std::size_t middle = begin + (end - begin) / 2;
+                spans.emplace_back(middle, end);
+                spans.emplace_back(begin, middle);
+                continue;
+            }
+            core->log("warn", "assets: the answer for " + batch.front()
+                                  + " is larger than the answer cap; it is held for an hour");
+            gate[batch.front()] = now + kAssetRetryHoldSeconds;
+            changed = true;
+            continue;
+        }
+        if (!answer || answer->status < 200 || answer->status > 299) {
+            // What was reported before the failure keeps its hold.
+            (void)save();
+            co_return tl::unexpected(answer ? net_error_from_response(answer->status, {})
+                                            : answer.error());
+        }
         const std::string_view archive(reinterpret_cast<const char *>(answer->body.data()),
                                        answer->body.size());
         auto report = unpack_asset_bundle(store, folder, archive);
-        if (!report)
+        if (!report) {
+            (void)save();
             co_return tl::unexpected(report.error());
+        }
         for (const auto &hash : report->missing) {
             gate[hash] = now + kAssetRetryHoldSeconds;
-            reported = true;
+            changed = true;
         }
     }
-    if (reported)
-        if (auto put = store.kv_put(std::string(kAssetRetryKey), asset_retry_gate_text(gate)); !put)
-            co_return tl::unexpected(put.error());
+    if (auto put = save(); !put)
+        co_return tl::unexpected(put.error());
     co_return CoreResult<void>{};
 }
 
@@ -307,7 +395,8 @@ base::Task<CoreResult<void>> fetch_missing(std::shared_ptr<Core> core, std::stri
 
 base::Task<CoreResult<void>> asset_bundle_download(AssetBundleRef bundle,
                                                    std::shared_ptr<Core> core,
-                                                   std::filesystem::path folder)
+                                                   std::filesystem::path folder,
+                                                   AssetRunLimits limits)
 {
     Store &store = core->store();
     // Checked before any request: the digest names the partial file and its key.
@@ -345,8 +434,9 @@ base::Task<CoreResult<void>> asset_bundle_download(AssetBundleRef bundle,
     ::close(fd);
     if (!cut)
         co_return tl::unexpected(os_error("truncate", cut_error));
+    AssetBundlePace pace{limits};
     while (true) {
-        auto fetching = fetch_piece(core, *place, offset, cap);
+        auto fetching = fetch_piece(core, *place, offset, cap, pace);
         auto piece = co_await std::move(fetching);
         if (!piece)
             co_return tl::unexpected(piece.error());
@@ -364,27 +454,46 @@ base::Task<CoreResult<void>> asset_bundle_download(AssetBundleRef bundle,
     std::filesystem::remove(partial, ec);
     if (auto deleted = store.kv_delete(key); !deleted)
         co_return tl::unexpected(deleted.error());
-    if (asset_content_hash(*bytes) != sha)
+    if (asset_content_hash(*bytes) != sha) {
+        // Fetched again in full at every run otherwise; held, its assets come one by one.
+        hold_for_retry(store, sha);
+        core->log("warn",
+                  "assets: bundle " + sha + " does not match its digest; it is held for an hour");
         co_return tl::unexpected(assets_err_sha256_mismatch());
+    }
     auto unpacked = unpack_asset_bundle(store, folder, *bytes);
     if (!unpacked)
         co_return tl::unexpected(unpacked.error());
     co_return CoreResult<void>{};
 }
 
-base::Task<CoreResult<void>> asset_sync_run(std::optional<AssetBundleRef> bundle,
-                                            std::shared_ptr<Core> core, std::string branch_id,
-                                            std::filesystem::path folder)
+namespace {
+
+// A bundle whose digest did not match is held for the retry hour, like a missing asset.
+bool bundle_held(Store &store, const AssetBundleRef &bundle)
 {
+    bool capped = false;
+    const auto gate = read_retry_gate(store, unix_seconds(), capped);
+    return gate && gate->count(ascii_lower(bundle.sha256)) != 0;
+}
+
+base::Task<CoreResult<void>> asset_run_steps(std::optional<AssetBundleRef> bundle,
+                                             std::shared_ptr<Core> core, std::string branch_id,
+                                             std::filesystem::path folder, AssetRunLimits limits)
+{
+    const auto run_start = std::filesystem::file_time_type::clock::now();
     Store &store = core->store();
     if (store.path().empty())
         if (auto prepared = assets_prepare_private_folder(folder); !prepared)
             co_return tl::unexpected(prepared.error());
-    assets_remove_stale_temporaries(folder);
+    if (const auto swept = assets_sweep_at_run_start(store, folder, run_start); swept != 0)
+        core->log("info", "assets: removed " + std::to_string(swept) + " files no row names");
     if (!bundle)
         remove_stale_partials(store, folder, "");
+    if (bundle && bundle_held(store, *bundle))
+        bundle.reset();
     if (bundle && !missing_assets(store, branch_id).empty()) {
-        auto downloading = asset_bundle_download(std::move(*bundle), core, folder);
+        auto downloading = asset_bundle_download(std::move(*bundle), core, folder, limits);
         if (auto done = co_await std::move(downloading); !done)
             co_return tl::unexpected(done.error());
     }
@@ -395,6 +504,25 @@ base::Task<CoreResult<void>> asset_sync_run(std::optional<AssetBundleRef> bundle
         if (auto pruned = asset_files_prune(store, folder, *prunable); !pruned)
             co_return tl::unexpected(pruned.error());
     co_return CoreResult<void>{};
+}
+
+} // namespace
+
+base::Task<CoreResult<void>> asset_sync_run(std::optional<AssetBundleRef> bundle,
+                                            std::shared_ptr<Core> core, std::string branch_id,
+                                            std::filesystem::path folder, AssetRunLimits limits)
+{
+    auto running = asset_run_steps(std::move(bundle), std::move(core), std::move(branch_id),
+                                   std::move(folder), limits);
+    auto racing = base::with_timeout(std::move(running), limits.max_duration);
+    auto raced = co_await std::move(racing);
+    if (!raced)
+        co_return tl::unexpected(
+            CoreError::internal("assets: the run passed its deadline of "
+                                + (limits.max_duration.count() % 1000 == 0
+                                       ? std::to_string(limits.max_duration.count() / 1000) + " s"
+                                       : std::to_string(limits.max_duration.count()) + " ms")));
+    co_return std::move(*raced);
 }
 
 } // namespace velto::core

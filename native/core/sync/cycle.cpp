@@ -15,7 +15,12 @@
 #include "base/json_record.h"
 #include "base/time_rfc3339.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+
 #include <algorithm>
+#include <condition_variable>
 
 namespace velto::core {
 
@@ -119,8 +124,12 @@ std::string cycle_snapshot_pages_key(const std::string &branch_id)
 // applied, it would commit the cursor.
 std::optional<CoreError> cycle_cursor_refusal(const CycleState &state, const PullResponse &answer)
 {
-    if (!answer.has_more)
+    if (!answer.has_more) {
+        // A last page may leave the cursor where it is, never take it back.
+        if (!answer.full && answer.next && state.since && *answer.next < *state.since)
+            return CoreError::internal("sync pull: the feed cursor did not advance");
         return std::nullopt;
+    }
     if (answer.full) {
         if (!answer.snapshot_cursor)
             return CoreError::internal("sync pull: a full page has more but no cursor");
@@ -146,11 +155,17 @@ bool cycle_snapshot_capped(Core &core, const SyncCycleLimits &limits, CycleState
         (void)store.kv_put(key, std::to_string(pages));
         return false;
     }
+    // The rows it added go with it: kept, every round of an endless snapshot would add more.
+    auto removed = sync_snapshot_abandon(store, state.branch_id, pending_sync_entities(store));
     core.log("warn", "sync pull: the snapshot did not end within "
                          + std::to_string(limits.max_snapshot_pages)
-                         + " pages; it starts again from its first page");
+                         + " pages; it starts again from its first page ("
+                         + (removed ? std::to_string(*removed) + " rows it added removed"
+                                    : "its rows kept: " + removed.error().display())
+                         + ")");
     (void)store.kv_delete(key);
-    (void)store.kv_delete(sync_snapshot_key(state.branch_id));
+    if (!removed)
+        (void)store.kv_delete(sync_snapshot_key(state.branch_id));
     state.cursor.reset();
     state.accumulator.reset();
     return true;
@@ -231,11 +246,53 @@ base::Task<void> cycle_follow_ups(std::shared_ptr<Core> core, SyncLoop &loop, Cy
     co_await std::move(refreshing);
     auto sweeping = sweep_till_parity(core);
     co_await std::move(sweeping);
-    // The images and animations the fresh rows name; a failure waits for the next cycle.
-    auto syncing = asset_sync_run(std::move(state.asset_bundle), core, state.branch_id,
-                                  core_assets_dir(*core));
-    if (auto assets = co_await std::move(syncing); !assets)
-        core->log("warn", "assets: " + assets.error().display());
+    // The images and animations the fresh rows name, fetched beside the cycle: a slow bundle
+    // host must not hold the cycle, the scheduler's pass or the next pull.
+    base::Executor executor = co_await boost::asio::this_coro::executor;
+    loop.start_assets(executor, core, state.branch_id, std::move(state.asset_bundle));
+}
+
+// The asset runs of one pull loop: one at a time, and of the requests made meanwhile only the
+// newest waits (keeping a bundle an older one named).
+struct AssetRunner
+{
+    struct Request
+    {
+        std::shared_ptr<Core> core;
+        std::string branch_id;
+        std::optional<AssetBundleRef> bundle;
+    };
+
+    std::mutex mutex;
+    std::condition_variable idle;
+    bool running = false;           // guarded by mutex
+    std::optional<Request> waiting; // guarded by mutex
+};
+
+base::Task<void> asset_runner_loop(std::shared_ptr<AssetRunner> runner,
+                                   AssetRunner::Request request, AssetRunLimits limits)
+{
+    while (true) {
+        try {
+            auto syncing
+                = asset_sync_run(std::move(request.bundle), request.core, request.branch_id,
+                                 core_assets_dir(*request.core), limits);
+            if (auto assets = co_await std::move(syncing); !assets)
+                request.core->log("warn", "assets: " + assets.error().display());
+        } catch (const std::exception &e) {
+            request.core->log("warn", std::string("assets: ") + e.what());
+        }
+        // Never the last owner of the core once the runner reads as idle.
+        request = {};
+        std::lock_guard g(runner->mutex);
+        if (!runner->waiting) {
+            runner->running = false;
+            runner->idle.notify_all();
+            break;
+        }
+        request = std::move(*runner->waiting);
+        runner->waiting.reset();
+    }
 }
 
 } // namespace cycle_detail
@@ -244,7 +301,37 @@ using namespace cycle_detail;
 
 SyncLoop::SyncLoop(SyncCycleLimits limits)
     : limits_(limits)
+    , assets_(std::make_shared<AssetRunner>())
 {}
+
+void SyncLoop::start_assets(const base::Executor &executor, const std::shared_ptr<Core> &core,
+                            std::string branch_id, std::optional<AssetBundleRef> bundle)
+{
+    AssetRunner::Request request{core, std::move(branch_id), std::move(bundle)};
+    {
+        std::lock_guard g(assets_->mutex);
+        if (assets_->running) {
+            if (!request.bundle && assets_->waiting)
+                request.bundle = std::move(assets_->waiting->bundle);
+            assets_->waiting = std::move(request);
+            return;
+        }
+        assets_->running = true;
+    }
+    // Off a race's strand: the run outlives the cycle that started it.
+    base::Executor on = executor;
+    if (const auto *strand = executor.target<boost::asio::strand<base::Executor>>())
+        on = strand->get_inner_executor();
+    boost::asio::co_spawn(on, asset_runner_loop(assets_, std::move(request), limits_.assets),
+                          [](std::exception_ptr) {});
+}
+
+bool SyncLoop::wait_assets_idle(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock g(assets_->mutex);
+    return assets_->idle.wait_for(g, timeout,
+                                  [this] { return !assets_->running && !assets_->waiting; });
+}
 
 SyncStatus SyncLoop::status() const
 {

@@ -1,7 +1,8 @@
 // The change-feed pull cycle: every page the service has for the session's branch pulled and
 // applied (each in its own transaction), the mirror checked against the service's checksums
 // (one repair exchange for the types that drifted), then the follow-up work that wants fresh
-// rows: the till history backfill and the till parity sweep. One cycle runs at a time per core;
+// rows: the till history backfill and the till parity sweep; the asset run is started beside it,
+// so a slow bundle host never holds a cycle. One cycle runs at a time per core;
 // callers that waited behind one that started after their request take over its result. A cycle
 // is bounded: it stops at a cursor that does not move, after 1,000 pages or after ten minutes,
 // and a full snapshot's cursor is kept so that an interrupted snapshot resumes. Runs on the
@@ -10,6 +11,7 @@
 
 #include "core/error.h"
 #include "core/ledger_ops/till_refresh.h"
+#include "core/sync/assets.h"
 #include "core/sync/realtime.h"
 
 #include "base/async_runtime.h"
@@ -47,7 +49,13 @@ struct SyncCycleLimits
     // Pages of one snapshot across cycles; one that goes on past them starts again from its
     // first page, so that what it gathers stays bounded.
     int max_snapshot_pages = 20'000;
+    // Each asset run a cycle starts.
+    AssetRunLimits assets{};
 };
+
+namespace cycle_detail {
+struct AssetRunner;
+}
 
 // The pull state of one core: the gate, the last cycle's generation and result, the status and
 // the till backfill's claims. Any thread.
@@ -73,6 +81,14 @@ public:
     void note_repair(std::vector<std::string> types, std::string at);
     void note_missing_types(std::vector<std::string> types);
 
+    // Starts an asset run on `executor` beside the cycle; while one runs, the newest request
+    // waits to run after it.
+    void start_assets(const base::Executor &executor, const std::shared_ptr<Core> &core,
+                      std::string branch_id, std::optional<AssetBundleRef> bundle);
+    // Blocks until no asset run is running or waiting, at most `timeout`; false when one still
+    // is. Never from the runtime's own threads.
+    [[nodiscard]] bool wait_assets_idle(std::chrono::milliseconds timeout) const;
+
 private:
     friend base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool full,
                                                            SyncLoop &loop);
@@ -89,6 +105,7 @@ private:
     std::shared_ptr<TillRefreshClaims> claims_ = std::make_shared<TillRefreshClaims>();
     std::shared_ptr<RealtimeStreams> realtime_;  // guarded by status_lock_
     boost::asio::io_context *runtime_ = nullptr; // guarded by status_lock_
+    std::shared_ptr<cycle_detail::AssetRunner> assets_;
 };
 
 // Offline-class failures: those a retry waits out (offline, transient, a 407/408/511 answer, an

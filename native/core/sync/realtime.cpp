@@ -56,7 +56,6 @@ void rt_store_last_id(const StreamTask &task, std::optional<std::string> id)
 // A connection's outcome: the error of a failed connect, or how the stream went.
 struct Connected
 {
-    bool delivered = false; // an event reached the sink
     std::chrono::steady_clock::time_point at;
 };
 
@@ -104,7 +103,7 @@ rt_connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> 
             net_error_from_response(static_cast<uint16_t>(body.status()),
                                     std::vector<uint8_t>(valid.begin(), valid.end())));
     }
-    Connected out{false, std::chrono::steady_clock::now()};
+    Connected out{std::chrono::steady_clock::now()};
     if (task.cancel.is_cancelled())
         co_return out;
     task.sink->on_connection(true);
@@ -121,10 +120,8 @@ rt_connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> 
         for (const auto &event : parsed.events) {
             realtime_note_event_id(last, event);
             rt_store_last_id(task, last);
-            if (!event.data.empty()) {
+            if (!event.data.empty())
                 task.sink->on_event(event.event, event.data);
-                out.delivered = true;
-            }
             if (event.id
                 && (event.event.starts_with("delivery.") || event.event.starts_with("booking.")))
                 if (auto strong = task.core.lock())
@@ -166,9 +163,9 @@ base::Task<bool> rt_supervise(std::shared_ptr<StreamTask> task)
                                            + std::to_string(attempt) + ": " + error.display());
         } else {
             task->sink->on_connection(false);
-            // Only a connection that held or carried events starts the back-off over.
-            if (connected->delivered
-                || std::chrono::steady_clock::now() - connected->at >= task->stable_after)
+            // Only a connection that held starts the back-off over: one event and a break
+            // every time must still meet a growing wait.
+            if (std::chrono::steady_clock::now() - connected->at >= task->stable_after)
                 attempt = 0;
         }
         ++attempt;

@@ -4,8 +4,8 @@
 // new connection (or a new stream of the same branch) resumes where the last one stopped. A
 // failed or ended connection is retried after a capped, jittered back-off (seeded with this
 // device's id, so a branch's devices do not reconnect in step); the back-off starts again only
-// after a connection stayed up 30 s or delivered an event, so a service that accepts and closes
-// every connection is not hammered. A 401 or 403 carrying the service's error body stops the
+// after a connection stayed up 30 s (events delivered or not), so a service that accepts and
+// closes every connection is not hammered. A 401 or 403 carrying the service's error body stops the
 // stream for good. Runs as a task on the core's runtime; nothing blocks on the network.
 #pragma once
 

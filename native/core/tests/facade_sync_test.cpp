@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +29,9 @@ struct SyncFixture {
     std::shared_ptr<Core> core;
     std::atomic<int> drains{0};
     std::atomic<int> pulls{0};
+    // The pass (from 0) whose drain or pull throws; -1 for none.
+    std::atomic<int> throw_in_drain{-1};
+    std::atomic<int> throw_in_pull{-1};
 
     explicit SyncFixture(std::shared_ptr<Core> over = velto::core::testing::facade_core())
         : core(std::move(over))
@@ -35,14 +40,16 @@ struct SyncFixture {
         core->set_sync_timer(timer);
         BackgroundSteps steps;
         steps.outbox_drain = [this](std::shared_ptr<Core>) -> velto::base::Task<void> {
-            drains.fetch_add(1);
+            if (drains.fetch_add(1) == throw_in_drain.load())
+                throw std::runtime_error("drain broke");
             co_return;
         };
         steps.sync_pull_loop = [this](std::shared_ptr<Core>) -> velto::base::Task<CoreResult<uint32_t>> {
             // The pull runs after the drain of the same round.
             EXPECT_EQ(pulls.load() + 1, drains.load());
             CoreResult<uint32_t> answer = next_pull();
-            pulls.fetch_add(1);
+            if (pulls.fetch_add(1) == throw_in_pull.load())
+                throw std::runtime_error("pull broke");
             co_return answer;
         };
         steps.scheduler_loop = &Core::run_scheduler_loop;
@@ -274,6 +281,57 @@ TEST(FacadeSync, SchedulerEndsAtAWakeWithoutSessionAndStartsAfresh)
     f.core->start_scheduler();
     EXPECT_TRUE(f.core->scheduler_running());
     f.expect_pass_after(5s);
+}
+
+bool core_logged(const Core &core, const std::string &part)
+{
+    const auto logs = core.log_entries();
+    return std::any_of(logs.begin(), logs.end(), [&](const auto &entry) {
+        return entry.message.find(part) != std::string::npos;
+    });
+}
+
+// A step that threw ended the loop for the life of the core with its flag still set, so no
+// later sign-in started another.
+TEST(FacadeSync, APassWhoseStepThrowsIsLoggedAndTheNextComesOnTime)
+{
+    for (const bool in_drain : {true, false}) {
+        SCOPED_TRACE(in_drain ? "drain" : "pull");
+        SyncFixture f;
+        (in_drain ? f.throw_in_drain : f.throw_in_pull).store(1);
+        f.core->apply_login(velto::core::testing::facade_session());
+        f.core->start_scheduler();
+        f.expect_pass_after(5s);
+        f.expect_pass_after(10s); // this pass throws
+        f.expect_pass_after(20s);
+        f.expect_pass_after(40s);
+        EXPECT_TRUE(f.core->scheduler_running());
+        EXPECT_TRUE(core_logged(*f.core, in_drain ? "scheduler: the outbox drain threw: drain broke"
+                                                  : "scheduler: the pull threw: pull broke"));
+    }
+}
+
+TEST(FacadeSync, ALoopEndedByAThrowLetsTheNextSignInStartAnother)
+{
+    SyncFixture f;
+    std::atomic<int> loops{0};
+    BackgroundSteps steps;
+    steps.scheduler_loop = [&loops](std::weak_ptr<Core>) -> velto::base::Task<void> {
+        loops.fetch_add(1);
+        throw std::runtime_error("loop broke");
+        co_return;
+    };
+    f.core->set_background_steps(std::move(steps));
+    f.core->apply_login(velto::core::testing::facade_session());
+    f.core->start_scheduler();
+    for (int i = 0; i < 5000 && (loops.load() < 1 || f.core->scheduler_running()); ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(f.core->scheduler_running());
+    EXPECT_TRUE(core_logged(*f.core, "scheduler: the loop ended by an exception: loop broke"));
+    f.core->start_scheduler();
+    for (int i = 0; i < 5000 && loops.load() < 2; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(loops.load(), 2);
 }
 
 TEST(FacadeSync, SchedulerDoesNotKeepTheCoreAlive)

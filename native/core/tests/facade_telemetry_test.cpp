@@ -424,19 +424,38 @@ TEST(TelemetryCrash, ASegfaultLeavesAScrubbedFileTheNextOpenStores)
               std::string::npos);
 }
 
-TEST(TelemetryCrash, AnEventJustBeforeANormalExitIsStored)
+// The drainer was a detached thread still running while static objects went; the child fails
+// (status 3) when it is alive after the exit handlers, whether its host is down or stalls.
+TEST(TelemetryCrash, AnEventJustBeforeANormalExitIsStoredAndTheDrainerJoined)
 {
-    TempFolder folder;
-    const std::string db = folder.file("pos.db");
-    // Nothing listens at port 9: the envelope stays stored.
-    const int status = run_child("RecordsAndExits", {{"VELTO_TELEMETRY_CHILD_DB", db},
-                                                     {"VELTO_SENTRY_DSN", "http://k@127.0.0.1:9/1"}});
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    auto store = open_store_or_fail(db);
-    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM sentry_outbox WHERE CAST(envelope AS TEXT) "
-                              "LIKE '%telemetry_child.exit: bye%'"),
-              1);
+    velto::base::testing::Gate gate; // before the server: a stalled handler is released first
+    velto::base::testing::LoopbackServer stalling;
+    stalling.server().Post("/api/1/envelope/", [&gate](const httplib::Request &, httplib::Response &res) {
+        gate.wait();
+        res.status = 200;
+    });
+    const struct {
+        const char *name;
+        std::string dsn;
+    } rows[] = {
+        {"nothing listens", "http://k@127.0.0.1:9/1"},
+        {"the host stalls", "http://k@" + stalling.url("/1").substr(7)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string db = folder.file("pos.db");
+        const auto started = std::chrono::steady_clock::now();
+        const int status = run_child("RecordsAndExits", {{"VELTO_TELEMETRY_CHILD_DB", db}, {"VELTO_SENTRY_DSN", row.dsn}});
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 10s); // the bounds of the flush and the stop
+        auto store = open_store_or_fail(db);
+        EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM sentry_outbox WHERE CAST(envelope AS TEXT) "
+                                  "LIKE '%telemetry_child.exit: bye%'"),
+                  1);
+    }
+    gate.open();
 }
 
 // These run only in the children the tests above start.
@@ -451,11 +470,35 @@ TEST(TelemetryChild, CrashesWithACore)
     ::raise(SIGSEGV);
 }
 
+bool drainer_thread_listed()
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec)) {
+        std::ifstream in(it->path() / "comm");
+        std::string name;
+        std::getline(in, name);
+        if (name == "velto-sentry")
+            return true;
+    }
+    return false;
+}
+
+// Registered before the core opens, so it runs after the telemetry's own exit handler. A joined
+// thread may stay listed a moment while the kernel reaps it.
+void fail_when_the_drainer_outlives_the_exit_handlers()
+{
+    for (int i = 0; i < 100 && drainer_thread_listed(); ++i)
+        std::this_thread::sleep_for(2ms);
+    if (drainer_thread_listed())
+        ::_exit(3);
+}
+
 TEST(TelemetryChild, RecordsAndExits)
 {
     const char *db = std::getenv("VELTO_TELEMETRY_CHILD_DB");
     if (!db)
         GTEST_SKIP() << "runs in the child of a crash test";
+    ASSERT_EQ(std::atexit(fail_when_the_drainer_outlives_the_exit_handlers), 0);
     auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", db, "en", "0.7.0"});
     ASSERT_TRUE(core);
     ASSERT_TRUE(obs_reporting_on());

@@ -4,6 +4,7 @@
 // temporary or partial file left; every envelope a child saw stored is in the table or
 // delivered. The child runs the real asset run and drainer; the parent kills it.
 #include "asset_tar_support.h"
+#include "crash_child.h"
 #include "facade_test_support.h"
 #include "run_task.h"
 #include "store_test_support.h"
@@ -162,12 +163,64 @@ TEST(AssetCrash, KilledRunsLeaveRowsThatNameWholeFiles)
     EXPECT_GE(checked, kEnvelopesPerRound); // the last round's at least
 }
 
-// Runs only in the children the test above starts.
+// A kill between a file's rename into place and its row left a file no row names for good: the
+// prune removes only what rows name. The next run (with no bundle this time) sweeps it.
+TEST(AssetCrash, AKillBetweenTheRenameAndTheRowLeavesNoUnnamedFile)
+{
+    TempFolder temp;
+    const std::string db = temp.file("pos.db");
+    const std::filesystem::path folder = std::filesystem::path(temp.file("")) / "assets";
+    const std::vector<std::string> assets = {"first asset", "second asset"};
+    const std::string archive = tar_asset(assets[0]) + tar_asset(assets[1]) + tar_end();
+    CrashService service(archive);
+    {
+        auto store = open_store_or_fail(db);
+        auto l = store->lock();
+        SQLite::Statement st(l.db(), "INSERT INTO sync_rows(type, id, branch_id, seq, data) "
+                                     "VALUES('items', 'i1', 'br-1', 1, ?1)");
+        st.bind(1, boost::json::serialize(boost::json::object{
+                       {"items", boost::json::array{
+                                     boost::json::object{{"image_hash", asset_content_hash(assets[0])}},
+                                     boost::json::object{{"image_hash", asset_content_hash(assets[1])}}}}}));
+        st.exec();
+    }
+    const pid_t child = spawn_crash_child(
+        "AssetCrashChild.Runs",
+        {"VELTO_ASSET_CRASH_DB=" + db, "VELTO_ASSET_CRASH_URL=" + service.server.url(""),
+         "VELTO_ASSET_CRASH_SHA=" + asset_content_hash(archive),
+         "VELTO_ASSET_CRASH_BYTES=" + std::to_string(archive.size()),
+         "VELTO_ASSET_CRASH_LOG=" + temp.file("stored.log"), "VELTO_ASSET_CRASH_ROUND=0",
+         "VELTO_ASSET_CRASH_AT_RENAME=1"});
+    ASSERT_NE(child, -1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    auto store = open_store_or_fail(db);
+    EXPECT_TRUE(stored_assets(*store).empty());
+    const auto first_file = asset_content_hash(assets[0]) + ".webp";
+    ASSERT_EQ(tree_of(folder).count(first_file), 1u); // killed where it was meant to be
+
+    auto core = std::make_shared<Core>(store, CoreConfig{service.server.url(""), "test", db, "en", "0.7.0"});
+    auto session = facade_session();
+    core->net().replace_token(session.token);
+    core->apply_login(std::move(session));
+    ASSERT_TRUE(run(asset_sync_run(std::nullopt, core, "br-1", folder)));
+    const auto stored = stored_assets(*store);
+    for (const auto &name : tree_of(folder)) {
+        const auto dot = name.find('.');
+        EXPECT_TRUE(dot != std::string::npos && stored.count(name.substr(0, dot))) << name;
+    }
+    check_rows_name_their_files(*store, folder);
+}
+
+// Runs only in the children the tests above start.
 TEST(AssetCrashChild, Runs)
 {
     const char *db = std::getenv("VELTO_ASSET_CRASH_DB");
     if (!db)
         GTEST_SKIP() << "runs in the child of the asset crash test";
+    if (std::getenv("VELTO_ASSET_CRASH_AT_RENAME"))
+        assets_set_renamed_hook([] { ::raise(SIGKILL); });
     const std::string url = std::getenv("VELTO_ASSET_CRASH_URL");
     auto store = open_store_or_fail(db);
     ASSERT_TRUE(store);

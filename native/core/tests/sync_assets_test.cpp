@@ -158,6 +158,27 @@ struct RunFixture
         core->net().replace_token(session.token);
         core->apply_login(std::move(session));
     }
+    // The core again over the same store, its answers capped at `bytes`.
+    void cap_answers(std::size_t bytes)
+    {
+        NetOptions net;
+        net.limits.max_answer_bytes = bytes;
+        core = std::make_shared<Core>(store, CoreConfig{service.server.url(""), "test", "", "en", "0.7.0"},
+                                      std::move(net));
+        auto session = facade_session();
+        core->net().replace_token(session.token);
+        core->apply_login(std::move(session));
+    }
+    bool logged(const std::string &part) const
+    {
+        const auto logs = core->log_entries();
+        return std::any_of(logs.begin(), logs.end(),
+                           [&](const auto &entry) { return entry.message.find(part) != std::string::npos; });
+    }
+    std::map<std::string, int64_t> gate()
+    {
+        return asset_retry_gate_from_text(store->kv_get("assets:missing_retry_at").value().value_or(""));
+    }
     CoreResult<void> run_with(std::optional<AssetBundleRef> bundle)
     {
         return run(asset_sync_run(std::move(bundle), core, "br-1", folder));
@@ -331,6 +352,91 @@ TEST(AssetRun, AFailingBatchLeavesTheGateAndSkipsThePrune)
     ASSERT_FALSE(f.run_with(std::nullopt));
     EXPECT_EQ(f.store->kv_get("assets:missing_retry_at").value(), std::optional<std::string>("{}"));
     EXPECT_EQ(stored_assets(*f.store).size(), 1u);
+}
+
+int64_t unix_now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// An answer over the client's cap failed the whole run, and the next asked the same batch again:
+// those assets, and every batch after them, never arrived.
+TEST(AssetRun, ABatchAnswerTooLargeIsAskedInHalvesAndOneOversizedAssetIsHeld)
+{
+    RunFixture f;
+    f.cap_answers(4600); // three small entries and the archive's index and end do not fit
+    std::vector<std::string> small;
+    boost::json::array items;
+    for (int i = 0; i < 6; ++i) {
+        small.push_back("small asset " + std::to_string(i));
+        f.service.have[asset_content_hash(small.back())] = small.back();
+        items.push_back(boost::json::object{{"image_hash", asset_content_hash(small.back())}});
+    }
+    const std::string big = random_bytes(6000, 3);
+    const std::string big_hash = asset_content_hash(big);
+    f.service.have[big_hash] = big;
+    items.push_back(boost::json::object{{"image_hash", big_hash}});
+    put_row(*f.store, "br-1", "i1", boost::json::serialize(boost::json::object{{"items", items}}));
+    auto done = f.run_with(std::nullopt);
+    ASSERT_TRUE(done) << done.error().display();
+    AssetMap expected;
+    for (const auto &bytes : small)
+        expected.emplace(asset_content_hash(bytes), "webp");
+    EXPECT_EQ(stored_assets(*f.store), expected);
+    ASSERT_FALSE(f.service.batches.empty());
+    EXPECT_EQ(f.service.batches.front().size(), 7u);
+    // Every asset was asked alone or within a half that fitted; the big one alone at last.
+    std::size_t asked_alone = 0;
+    for (const auto &batch : f.service.batches)
+        if (batch == std::vector<std::string>{big_hash})
+            ++asked_alone;
+    EXPECT_EQ(asked_alone, 1u);
+    const auto gate = f.gate();
+    EXPECT_EQ(gate.size(), 1u);
+    ASSERT_TRUE(gate.count(big_hash));
+    EXPECT_GE(gate.at(big_hash), unix_now() + 3600 - 5);
+    EXPECT_TRUE(f.logged("the answer for " + big_hash + " is larger than the answer cap"));
+
+    // Held: the next run does not ask for it.
+    const auto before = f.service.batches.size();
+    ASSERT_TRUE(f.run_with(std::nullopt));
+    EXPECT_EQ(f.service.batches.size(), before);
+}
+
+// A bundle whose digest never matched was downloaded again in full at every run.
+TEST(AssetRun, ABundleWhoseDigestDoesNotMatchIsHeldAndItsAssetsComeOneByOne)
+{
+    RunFixture f;
+    const std::string one = "image one";
+    put_row(*f.store, "br-1", "i1", item_naming(asset_content_hash(one)));
+    f.service.bundle = tar_asset(one) + tar_end();
+    f.service.have[asset_content_hash(one)] = one;
+    auto ref = f.bundle_ref();
+    ref.sha256 = std::string(64, 'e');
+    auto first = f.run_with(ref);
+    ASSERT_FALSE(first);
+    EXPECT_EQ(first.error().display(), "internal: bundle sha256 mismatch");
+    EXPECT_TRUE(f.logged("assets: bundle " + ref.sha256 + " does not match its digest"));
+    EXPECT_EQ(f.gate().count(ref.sha256), 1u);
+    const auto ranges = f.service.ranges.size();
+    ASSERT_TRUE(f.run_with(ref));
+    EXPECT_EQ(f.service.ranges.size(), ranges); // not fetched again
+    EXPECT_EQ(stored_assets(*f.store), (AssetMap{{asset_content_hash(one), "webp"}}));
+}
+
+// A clock a year ahead once, then set right, held a missing asset for a year.
+TEST(AssetRun, ARetryTimeIsCappedAtTheHourWhenRead)
+{
+    RunFixture f;
+    const std::string hash = asset_content_hash("absent");
+    put_row(*f.store, "br-1", "i1", item_naming(hash));
+    ASSERT_TRUE(f.store->kv_put("assets:missing_retry_at", asset_retry_gate_text({{hash, unix_now() + 365 * 86400}})));
+    ASSERT_TRUE(f.run_with(std::nullopt));
+    EXPECT_TRUE(f.service.batches.empty()); // still held, for the hour at most
+    const auto gate = f.gate();
+    ASSERT_TRUE(gate.count(hash));
+    EXPECT_LE(gate.at(hash), unix_now() + 3600);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "run_task.h"
 #include "store_test_support.h"
 
+#include "core/store/assets.h"
 #include "core/sync/apply.h"
 #include "core/sync/cycle.h"
 #include "core/sync/rows.h"
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 using namespace velto::core;
 using namespace velto::core::testing;
@@ -131,6 +134,14 @@ protected:
     std::shared_ptr<SyncLoop> loop_ = std::make_shared<SyncLoop>();
 };
 
+bool logged(const Core &core, const std::string &part)
+{
+    const auto logs = core.log_entries();
+    return std::any_of(logs.begin(), logs.end(), [&](const auto &entry) {
+        return entry.message.find(part) != std::string::npos;
+    });
+}
+
 TEST_F(SyncCycle, AMultiPageSnapshotKeepsATypeSpanningPagesAndPrunesOnlyAtTheEnd)
 {
     seed_menu("stale"); // held before, listed by no page
@@ -242,18 +253,28 @@ TEST_F(SyncCycle, ACursorThatDoesNotMoveEndsTheCycleInsteadOfSpinning)
     EXPECT_EQ(bodies().size(), 2u);
 }
 
-// A page whose cursor goes back was applied before the stop, so the stored cursor went back too.
+// A page whose cursor goes back was applied before the stop, so the stored cursor went back too;
+// on a last page it was applied and committed, and the next cycle pulled old changes again.
 TEST_F(SyncCycle, AFeedCursorGoingBackIsRefusedBeforeTheCursorIsCommitted)
 {
-    ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "10"));
-    answer(R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
-           R"("menu_item","id":"00000000-0000-4000-8000-000000000009","op":"upsert","seq":5,)"
-           R"("data":{}}],"next":5,"has_more":true})");
-    auto pulled = pull();
-    ASSERT_FALSE(pulled);
-    EXPECT_EQ(pulled.error().first, "sync pull: the feed cursor did not advance");
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "last page" : "more to come");
+        ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "10"));
+        answer(R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
+               R"("menu_item","id":"00000000-0000-4000-8000-000000000009","op":"upsert","seq":5,)"
+               R"("data":{}}],"next":5,"has_more":)"
+               + std::string(last ? "false" : "true") + "}");
+        auto pulled = pull();
+        ASSERT_FALSE(pulled);
+        EXPECT_EQ(pulled.error().first, "sync pull: the feed cursor did not advance");
+        EXPECT_TRUE(logged(*core_, "sync pull: internal: sync pull: the feed cursor did not advance"));
+        EXPECT_EQ(kv("sync:next:" + kCycleBranch), "10");
+        EXPECT_EQ(menu_count(), 0);
+    }
+    // A last page that leaves the cursor where it is still ends the cycle well.
+    answer(cycle_incremental(10, false));
+    ASSERT_TRUE(pull());
     EXPECT_EQ(kv("sync:next:" + kCycleBranch), "10");
-    EXPECT_EQ(menu_count(), 0);
 }
 
 // Compared with the last cursor only, A, B, A, B ... ran to the page cap every cycle.
@@ -290,6 +311,37 @@ TEST_F(SyncCycle, ASnapshotPastItsCapStartsAgainFromItsFirstPage)
     // The new round judged by its own pages alone: the old round's rows are pruned.
     EXPECT_EQ(menu_count(), 4);
     EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_snapshot_seen"), 0);
+}
+
+// A capped snapshot kept the rows it wrote, and the prune runs only when one completes: an
+// endless snapshot added a round's rows to the mirror every round.
+TEST_F(SyncCycle, AnEndlessSnapshotKeepsTheMirrorWithinOneRound)
+{
+    loop_ = std::make_shared<SyncLoop>(SyncCycleLimits{100, std::chrono::minutes(10), 4});
+    seed_menu("held"); // held before; every round carries it again
+    int next_id = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int page = 1; page <= 4; ++page) {
+            std::string rows = cycle_menu_rows(next_id, next_id + 5);
+            next_id += 5;
+            if (page == 1)
+                rows.insert(1, R"({"id":"held","seq":2},)");
+            answer(cycle_snapshot_page(cycle_all_types(), rows, round * 10 + page, 1));
+        }
+        ASSERT_TRUE(pull());
+        EXPECT_EQ(menu_count(), 1);
+        EXPECT_EQ(sql_int(core_->store(), "SELECT seq FROM sync_rows WHERE id='held'"), 2);
+        EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_snapshot_seen"), 0);
+        EXPECT_EQ(kv(sync_snapshot_key(kCycleBranch)), std::nullopt);
+        EXPECT_TRUE(logged(*core_, "it starts again from its first page (20 rows it added removed)"));
+    }
+    // A snapshot that ends keeps what it brought.
+    answer(cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(0, 2), 1, 1));
+    answer(cycle_snapshot_page(cycle_all_types(), R"([{"id":"held","seq":3}])", std::nullopt, 9));
+    ASSERT_TRUE(pull());
+    EXPECT_EQ(menu_count(), 3);
+    EXPECT_EQ(kv(sync_snapshot_mark_key(kCycleBranch)), std::nullopt);
 }
 
 TEST_F(SyncCycle, ACycleStopsAtItsPageCapAndTheNextGoesOnFromTheCursor)
@@ -336,6 +388,76 @@ TEST_F(SyncCycle, ASnapshotMissingAKnownTypeStillCompletes)
     answer(cycle_incremental(13, false));
     ASSERT_TRUE(pull());
     EXPECT_EQ(bodies().back().find("ledger_page_size"), std::string::npos);
+}
+
+// The asset run was awaited inside the cycle: a bundle host sending a byte at a time held the
+// pull, the scheduler's pass and every later pull at the gate for as long as it kept sending.
+TEST_F(SyncCycle, ATricklingBundleHostNeverHoldsTheCycleAndItsRunEnds)
+{
+    using namespace std::chrono_literals;
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    const auto served = std::make_shared<std::atomic<int>>(0);
+    server_.server().Get("/bundles/slow.tar", [stop, served](const httplib::Request &req,
+                                                             httplib::Response &res) {
+        // The range asked for, from where it starts, one byte at a time.
+        const std::string range = req.get_header_value("Range");
+        const std::string from = range.substr(6, range.find('-') - 6);
+        res.status = 206;
+        res.set_header("Content-Range", "bytes " + from + "-999999/1000000");
+        res.set_chunked_content_provider(
+            "application/octet-stream", [stop, served](size_t, httplib::DataSink &sink) {
+                if (stop->load()) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(20ms);
+                served->fetch_add(1);
+                return sink.write("x", 1);
+            });
+    });
+    const struct
+    {
+        const char *name;
+        AssetRunLimits limits;
+        std::string logged;
+    } rows[] = {
+        {"below the least rate", {60s, 4096, 1s}, "slower than 4096 bytes a second"},
+        {"past the deadline", {2s, 0, 1s}, "the run passed its deadline of 2 s"},
+    };
+    int next = 10;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SyncCycleLimits limits;
+        limits.assets = row.limits;
+        loop_ = std::make_shared<SyncLoop>(limits);
+        ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, std::to_string(next)));
+        const std::string hash = asset_content_hash(row.name);
+        answer(R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
+               R"("menu_item","id":"00000000-0000-4000-8000-000000000009","op":"upsert","seq":)"
+               + std::to_string(next + 1) + R"(,"data":{"image_hash":")" + hash
+               + R"("}}],"next":)" + std::to_string(next + 1)
+               + R"(,"has_more":false,"asset_bundle":{"bytes":1000000,"seq":1,"sha256":")"
+               + std::string(64, 'a') + R"(","url":"/bundles/slow.tar"}})");
+        answer(cycle_incremental(next + 2, false));
+        next += 2;
+        const int before = served->load();
+        auto pulled = pull();
+        ASSERT_TRUE(pulled) << pulled.error().display();
+        // The bundle is still arriving; a later pull does not wait for it.
+        EXPECT_FALSE(loop_->wait_assets_idle(0ms));
+        ASSERT_TRUE(pull());
+        EXPECT_EQ(kv("sync:next:" + kCycleBranch), std::to_string(next));
+        // The run itself ends within its bounds, its reason logged.
+        EXPECT_TRUE(loop_->wait_assets_idle(30s));
+        EXPECT_GT(served->load(), before);
+        EXPECT_TRUE(logged(*core_, row.logged)) << [&] {
+            std::string all;
+            for (const auto &entry : core_->log_entries())
+                all += entry.message + "\n";
+            return all;
+        }();
+    }
+    stop->store(true);
 }
 
 TEST(SyncErrorIsOffline, OnlyTheFailuresOfAnUnreachableServiceCount)

@@ -191,30 +191,47 @@ TEST_F(Realtime, ARefusedTokenStopsTheStreamForGood)
     EXPECT_TRUE(timer_->waits().empty());
 }
 
+// A delivered event started the back-off over: a stream giving one event and breaking was
+// opened again about once a second for ever.
 TEST_F(Realtime, AServiceThatClosesEveryConnectionMeetsAGrowingBackOff)
 {
-    server_.server().Get("/realtime/stream", [this](const httplib::Request &,
-                                                    httplib::Response &res) {
+    const auto with_event = std::make_shared<std::atomic<bool>>(false);
+    server_.server().Get("/realtime/stream", [this, with_event](const httplib::Request &,
+                                                                httplib::Response &res) {
         {
             std::lock_guard g(lock_);
             last_ids_.push_back("-");
         }
-        res.set_chunked_content_provider("text/event-stream", [](size_t, httplib::DataSink &out) {
+        const bool event = with_event->load();
+        res.set_chunked_content_provider("text/event-stream", [event](size_t, httplib::DataSink &out) {
+            if (event) {
+                const std::string text = "event: orders.changed\ndata: {}\n\n";
+                out.write(text.data(), text.size());
+            }
             out.done();
             return true;
         });
     });
-    start();
-    ASSERT_TRUE(sink_->wait_for(
-        [](const auto &, const auto &connections) { return connections.size() >= 10; }));
-    const auto waits = timer_->waits();
-    ASSERT_GE(waits.size(), 4u);
-    // Without an event or 30 s up, a connection does not start the back-off over.
-    EXPECT_GE(waits[0], 1000);
-    EXPECT_LT(waits[0], 2000);
-    EXPECT_GE(waits[1], 2000);
-    EXPECT_GE(waits[2], 4000);
-    EXPECT_GE(waits[3], 8000);
+    for (const bool event : {false, true}) {
+        SCOPED_TRACE(event ? "one event, then closed" : "closed at once");
+        streams_->stop(*core_);
+        with_event->store(event);
+        timer_ = std::make_shared<QuickTimer>();
+        streams_ = std::make_shared<RealtimeStreams>(RealtimeOptions{std::chrono::seconds(30), timer_});
+        sink_ = std::make_shared<RecordingSink>();
+        start();
+        ASSERT_TRUE(sink_->wait_for(
+            [](const auto &, const auto &connections) { return connections.size() >= 10; }));
+        const auto waits = timer_->waits();
+        ASSERT_GE(waits.size(), 4u);
+        // Without 30 s up, a connection does not start the back-off over.
+        EXPECT_GE(waits[0], 1000);
+        EXPECT_LT(waits[0], 2000);
+        EXPECT_GE(waits[1], 2000);
+        EXPECT_GE(waits[2], 4000);
+        EXPECT_GE(waits[3], 8000);
+        EXPECT_EQ(sink_->events().empty(), !event);
+    }
 }
 
 TEST_F(Realtime, StartingTheSameStreamAgainKeepsItAndAnotherReplacesIt)
