@@ -1,4 +1,5 @@
 #include "core/cache/offline_cache.h"
+#include "core/store/stored_json.h"
 
 #include "base/json_writer.h"
 
@@ -69,7 +70,7 @@ std::string cache_query_key(const std::vector<TextPair> &pairs)
 std::optional<std::vector<TextPair>> cache_query_pairs(std::string_view key)
 {
     boost::json::error_code ec;
-    const auto v = boost::json::parse(boost::json::string_view(key.data(), key.size()), ec);
+    const auto v = stored_json_parse(key, ec);
     if (ec || !v.is_array())
         return std::nullopt;
     std::vector<TextPair> pairs;

@@ -24,16 +24,37 @@ bool is_table(const CartScope &scope)
     return scope && !scope->empty();
 }
 
-CoreResult<std::optional<std::string>> load_text(Store &store, std::string_view base,
-                                                 const CartScope &scope)
-{
-    return store.kv_get(cart_scope_key(base, scope));
-}
-
 CoreResult<void> put_text(Store &store, std::string_view base, const CartScope &scope,
                           const std::string &text)
 {
     return store.kv_put(cart_scope_key(base, scope), text);
+}
+
+// The record under `key` read by `read`, its empty value when absent or empty. One that does
+// not read is first copied aside (held_quarantine), so the next write of the key loses nothing
+// for good; when that copy fails, so does the read.
+template<class T, class Read>
+CoreResult<T> read_or_set_aside(Store &store, const std::string &key, Read read)
+{
+    auto text = store.kv_get(key);
+    if (!text)
+        return tl::unexpected(text.error());
+    if (!*text || (*text)->empty())
+        return T{};
+    auto value = read(**text);
+    if (value)
+        return T(std::move(*value));
+    auto l = store.lock();
+    auto kept = store_transaction(
+        l.db(),
+        [&]() -> CoreResult<void> {
+            held_quarantine(l, key, **text);
+            return {};
+        },
+        "BEGIN IMMEDIATE");
+    if (!kept)
+        return tl::unexpected(kept.error());
+    return T{};
 }
 
 } // namespace
@@ -111,48 +132,34 @@ std::string stored_lines_text(const std::vector<StoredLine> &lines)
 
 CoreResult<std::vector<StoredLine>> cart_load_lines(Store &store, const CartScope &scope)
 {
-    auto text = load_text(store, "cart:lines", scope);
-    if (!text)
-        return tl::unexpected(text.error());
-    if (!*text)
-        return std::vector<StoredLine>{};
-    auto lines = parse_stored_lines(**text);
-    return lines ? std::move(*lines) : std::vector<StoredLine>{};
+    return read_or_set_aside<std::vector<StoredLine>>(
+        store, cart_scope_key("cart:lines", scope),
+        [](const std::string &text) { return parse_stored_lines(text); });
 }
 
 CoreResult<CartMeta> cart_load_meta(Store &store, const CartScope &scope)
 {
-    auto text = load_text(store, "cart:meta", scope);
-    if (!text)
-        return tl::unexpected(text.error());
-    if (!*text)
-        return CartMeta{};
-    auto meta = base::json::read_text<CartMeta>(**text);
-    return meta ? std::move(*meta) : CartMeta{};
+    return read_or_set_aside<CartMeta>(
+        store, cart_scope_key("cart:meta", scope),
+        [](const std::string &text) { return base::json::read_text<CartMeta>(text); });
 }
 
 CoreResult<std::optional<CartOwner>> cart_load_owner(Store &store, const CartScope &scope)
 {
-    auto text = load_text(store, "cart:owner", scope);
-    if (!text)
-        return tl::unexpected(text.error());
-    if (!*text)
+    auto owner = read_or_set_aside<std::optional<CartOwner>>(
+        store, cart_scope_key("cart:owner", scope),
+        [](const std::string &text) { return base::json::read_text<CartOwner>(text); });
+    if (owner && *owner && (*owner)->user_id.empty())
         return std::optional<CartOwner>{};
-    auto owner = base::json::read_text<CartOwner>(**text);
-    if (!owner || owner->user_id.empty())
-        return std::optional<CartOwner>{};
-    return std::optional<CartOwner>(std::move(*owner));
+    return owner;
 }
 
 CoreResult<std::vector<std::string>> cart_load_context_tables(Store &store)
 {
-    auto text = store.kv_get(std::string(kContextTables));
-    if (!text)
-        return tl::unexpected(text.error());
-    if (!*text)
-        return std::vector<std::string>{};
-    auto tables = base::json::read_text<std::vector<std::string>>(**text);
-    return tables ? std::move(*tables) : std::vector<std::string>{};
+    return read_or_set_aside<std::vector<std::string>>(
+        store, std::string(kContextTables), [](const std::string &text) {
+            return base::json::read_text<std::vector<std::string>>(text);
+        });
 }
 
 CoreResult<void> cart_remember_table(Store &store, const CartScope &scope)
@@ -172,9 +179,13 @@ CoreResult<void> cart_remember_table(Store &store, const CartScope &scope)
 CoreResult<void> cart_save_lines(Store &store, const CartScope &scope,
                                  const std::vector<StoredLine> &lines)
 {
+    const std::string text = stored_lines_text(lines);
+    // A line the readers refuse would make the whole cart read as empty: none is written.
+    if (auto back = parse_stored_lines(text); !back)
+        return tl::unexpected(CoreError::invalid("cart", "cannot keep the cart: " + back.error()));
     if (auto remembered = cart_remember_table(store, scope); !remembered)
         return remembered;
-    return put_text(store, "cart:lines", scope, stored_lines_text(lines));
+    return put_text(store, "cart:lines", scope, text);
 }
 
 CoreResult<void> cart_save_meta(Store &store, const CartScope &scope, const CartMeta &meta)
@@ -228,8 +239,11 @@ void remember_table(Store::Lock &l, const CartScope &scope, const std::string &n
     if (!is_table(scope))
         return;
     const auto text = held_kv_read(l, std::string(kContextTables));
-    auto tables = text ? base::json::read_text<std::vector<std::string>>(*text)
-                       : base::Result<std::vector<std::string>>(std::vector<std::string>{});
+    auto tables = text && !text->empty()
+                      ? base::json::read_text<std::vector<std::string>>(*text)
+                      : base::Result<std::vector<std::string>>(std::vector<std::string>{});
+    if (!tables)
+        held_quarantine(l, std::string(kContextTables), *text);
     std::vector<std::string> listed = tables ? std::move(*tables) : std::vector<std::string>{};
     if (std::find(listed.begin(), listed.end(), *scope) != listed.end())
         return;
@@ -279,11 +293,15 @@ std::vector<StaffDropNotice> cart_lines_drop_staff_drinks(std::vector<StoredLine
 
 std::vector<StoredLine> cart_load_lines(Store::Lock &l, const CartScope &scope)
 {
-    const auto text = held_kv_read(l, cart_scope_key("cart:lines", scope));
-    if (!text)
+    const std::string key = cart_scope_key("cart:lines", scope);
+    const auto text = held_kv_read(l, key);
+    if (!text || text->empty())
         return {};
     auto parsed = parse_stored_lines(*text);
-    return parsed ? std::move(*parsed) : std::vector<StoredLine>{};
+    if (parsed)
+        return std::move(*parsed);
+    held_quarantine(l, key, *text);
+    return {};
 }
 
 std::vector<StaffDropNotice> cart_drop_staff_drinks(Store::Lock &l, const CartScope &scope)

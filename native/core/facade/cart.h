@@ -1,8 +1,8 @@
 // The device's carts as the store keeps them: one main cart and one cart per table, each
 // record under its own key ("cart:lines", or "cart:lines@table:<id>" for a table). Readers give
-// a record's empty value for anything unreadable and report only store failures; writers
-// write whole records. Nothing is cached and nothing is locked here: callers that must not
-// overlap hold the core's cart lock. Any thread.
+// a record's empty value for anything unreadable (kept first under "<key>:unreadable:<ms>") and
+// report only store failures; writers write whole records. Nothing is cached and nothing is locked
+// here: callers that must not overlap hold the core's cart lock. Any thread.
 #pragma once
 
 #include "core/error.h"
@@ -131,7 +131,8 @@ struct CartOwner
 parse_stored_lines(std::string_view text);
 [[nodiscard]] std::string stored_lines_text(const std::vector<StoredLine> &lines);
 
-// Empty for an absent or unreadable value; a store failure is returned.
+// Empty for an absent or unreadable value, an unreadable one first copied to
+// "<key>:unreadable:<ms>" (held_quarantine); a store failure, that copy's included, is returned.
 [[nodiscard]] CoreResult<std::vector<StoredLine>> cart_load_lines(Store &store,
                                                                   const CartScope &scope);
 [[nodiscard]] CoreResult<CartMeta> cart_load_meta(Store &store, const CartScope &scope);
@@ -139,6 +140,7 @@ parse_stored_lines(std::string_view text);
                                                                    const CartScope &scope);
 [[nodiscard]] CoreResult<std::vector<std::string>> cart_load_context_tables(Store &store);
 // These record a table in "cart:context_tables" first; a failure there writes nothing else.
+// Lines the readers would refuse (an amount that does not fit) are Invalid, nothing written.
 [[nodiscard]] CoreResult<void> cart_save_lines(Store &store, const CartScope &scope,
                                                const std::vector<StoredLine> &lines);
 [[nodiscard]] CoreResult<void> cart_save_meta(Store &store, const CartScope &scope,
@@ -175,7 +177,8 @@ cart_drop_staff_drinks(Store &store, const CartScope &scope);
 // The same on lines already loaded, changed in place; nothing is written.
 [[nodiscard]] std::vector<StaffDropNotice>
 cart_lines_drop_staff_drinks(std::vector<StoredLine> &lines);
-// The scope's lines on a held connection: empty when absent or unreadable.
+// The scope's lines on a held connection: empty when absent or unreadable (then copied aside
+// first); throws what the database throws.
 [[nodiscard]] std::vector<StoredLine> cart_load_lines(Store::Lock &l, const CartScope &scope);
 
 // The scope's draft id when present and not empty; a failed read gives none.

@@ -5,6 +5,7 @@
 #include "core/facade/staff_notices.h"
 #include "core/outbox/core.h"
 #include "core/session/core.h"
+#include "core/store/stored_json.h"
 
 #include "base/time_rfc3339.h"
 #include "base/uuid.h"
@@ -163,7 +164,7 @@ CoreResult<json::object> cart_snapshot(Store::Lock &l, const CartScope &scope,
     if (lines.empty())
         return tl::unexpected(CoreError::invalid("cart", "cart is empty"));
     json::error_code ec;
-    json::value lines_value = json::parse(stored_lines_text(lines), ec);
+    json::value lines_value = stored_json_parse(stored_lines_text(lines), ec);
     if (ec)
         return tl::unexpected(
             CoreError::internal("cannot write the cart's lines: " + ec.message()));
@@ -181,7 +182,7 @@ CoreResult<json::object> cart_snapshot(Store::Lock &l, const CartScope &scope,
                                             {"percent_bps", optional_number(manual->percent_bps)}})
                  : json::value(nullptr);
     snapshot["discount_approval"]
-        = approval ? json::parse(base::json::write_text(*approval)) : json::value(nullptr);
+        = approval ? stored_json_parse(base::json::write_text(*approval)) : json::value(nullptr);
     snapshot["note"] = present(note) ? json::value(*note) : json::value(nullptr);
     snapshot["deals"] = cart_deals_value(cart_stored_deals(l, scope));
     return snapshot;

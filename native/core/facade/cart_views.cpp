@@ -1,6 +1,7 @@
 #include "core/facade/cart_views.h"
 
 #include "core/facade/cart_line_keys.h"
+#include "core/store/stored_json.h"
 
 #include "base/checked.h"
 #include "base/text_utf8.h"
@@ -90,7 +91,7 @@ CoreResult<std::map<std::string, std::string>> cart_load_kitchen_notes(Store &st
     if (!*text)
         return notes;
     json::error_code ec;
-    const json::value value = json::parse(**text, ec);
+    const json::value value = stored_json_parse(**text, ec);
     const json::object *object = ec ? nullptr : value.if_object();
     if (!object)
         return notes;

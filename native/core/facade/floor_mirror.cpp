@@ -76,6 +76,7 @@ void held_quarantine(Store::Lock &l, const std::string &key, const std::string &
             drop.reset();
         }
     }
+    l.store().log("warn", "unreadable " + key + " set aside as " + aside);
     (void)obs_record_event("selling.unreadable_record", 2,
                            "unreadable " + key + " set aside as " + aside);
 }

@@ -1,6 +1,7 @@
 #include "core/ledger/cash_methods.h"
 
 #include "core/ledger/legacy_fold.h"
+#include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
 
@@ -13,7 +14,7 @@ constexpr const char *kCatalogueKey = "catalog:payment_methods";
 std::vector<CashMethod> ledger_cash_methods_of(std::string_view catalogue)
 {
     boost::system::error_code ec;
-    const auto parsed = boost::json::parse(catalogue, ec);
+    const auto parsed = stored_json_parse(catalogue, ec);
     if (ec || !parsed.is_array())
         return {};
     const auto &array = parsed.get_array();

@@ -1,4 +1,5 @@
 #include "core/ledger/order_items.h"
+#include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
 
@@ -50,7 +51,7 @@ base::Result<std::optional<StaffDrinkLine>> staff_drink_line_from_text(std::stri
 boost::json::value order_item_input_to_value(const std::vector<OrderItemInput> &items)
 {
     // The writer's compact text always parses, and keeps the members' order.
-    return boost::json::parse(base::json::write_text(items));
+    return stored_json_parse(base::json::write_text(items));
 }
 
 std::string serialize_table_state_command(const TableStateCommand &command)

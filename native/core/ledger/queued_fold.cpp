@@ -219,7 +219,7 @@ json::value fold_moved_cash(const FoldInput &in, const std::string &entity)
     cash["id"] = entity;
     cash["client_ref"] = entity;
     cash["till_id"] = fold_opt(fold_till_of(in, in.payload));
-    cash["amount"] = amount;
+    cash["amount"] = ledger_view_amount(in.request, "amount");
     cash["kind"]
         = ledger_json_text_member(in.request, "kind").value_or(cash_movement_default_kind(amount));
     cash["corrects_id"] = fold_opt(ledger_json_text_member(in.request, "corrects_id"));

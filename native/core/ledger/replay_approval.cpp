@@ -1,4 +1,5 @@
 #include "core/ledger/replay_approval.h"
+#include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
 
@@ -20,7 +21,7 @@ boost::json::value replay_approval_to_value(const std::optional<ReplayApproval> 
     if (!approval)
         return nullptr;
     // The writer's compact text always parses, and keeps the members' order.
-    return boost::json::parse(base::json::write_text(*approval));
+    return stored_json_parse(base::json::write_text(*approval));
 }
 
 } // namespace velto::core

@@ -1,6 +1,6 @@
 #include "core/ledger/rows_json.h"
 
-#include "base/json_reader.h"
+#include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
 
@@ -10,23 +10,12 @@ namespace json = boost::json;
 
 const json::parse_options &ledger_json_options()
 {
-    // Rows are accepted as deep as the intake reader allows: read back with less they would
-    // come back as null.
-    static const json::parse_options options = [] {
-        json::parse_options o;
-        o.max_depth = base::json::kMaxDepth;
-        return o;
-    }();
-    return options;
+    return stored_json_options();
 }
 
 std::optional<json::value> ledger_json_read(std::string_view text, json::storage_ptr storage)
 {
-    json::error_code ec;
-    auto value = json::parse(text, ec, std::move(storage), ledger_json_options());
-    if (ec)
-        return std::nullopt;
-    return value;
+    return stored_json_read(text, std::move(storage));
 }
 
 json::value ledger_json_parse(std::string_view text)

@@ -16,7 +16,8 @@ namespace {
 namespace json = boost::json;
 
 constexpr const char *kTillAmounts[]
-    = {"opening_cash", "closing_cash_system", "closing_cash_declared", "opening_cash_original"};
+    = {"opening_cash", "closing_cash_system", "closing_cash_declared", "opening_cash_original",
+       "held_orders_left_open_total"};
 constexpr const char *kOrderAmounts[] = {"total_amount",
                                          "tip_amount",
                                          "amount",

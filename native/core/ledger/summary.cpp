@@ -75,6 +75,13 @@ CoreError summary_overflow()
     return CoreError::internal("Cannot total the till: an amount is out of range");
 }
 
+CoreError summary_unreadable(const std::string &member, std::string_view type,
+                             const std::string &key)
+{
+    return CoreError::internal("Cannot total the till: the " + member + " of " + std::string(type)
+                               + " " + key + " is not a whole number of piastres");
+}
+
 // A row whose amount does not read is never counted as 0: the total would be wrong unseen. The
 // first such row is kept in `unreadable`.
 void summary_check_amounts(std::optional<CoreError> &unreadable, std::string_view type,
@@ -83,9 +90,7 @@ void summary_check_amounts(std::optional<CoreError> &unreadable, std::string_vie
     if (unreadable)
         return;
     if (const auto member = ledger_unreadable_amount(type, raw))
-        unreadable = CoreError::internal("Cannot total the till: the " + *member + " of "
-                                         + std::string(type) + " " + key
-                                         + " is not a whole number of piastres");
+        unreadable = summary_unreadable(*member, type, key);
 }
 
 // R(value × part ÷ whole), halves away from zero, for value, part ≥ 0 and whole > 0; none when
@@ -153,6 +158,9 @@ ledger_order_refund_split(LedgerDb &db, const std::string &order_id)
                 order = ledger_json_parse(store_column_text(st, 0));
             (void)st.tryReset();
         }
+        // Split over an amount that does not read, a share would be taken of 0.
+        if (const auto member = ledger_unreadable_amount("order", order))
+            return tl::unexpected(summary_unreadable(*member, "order", order_id));
         const int64_t total = ledger_json_int(order, "total_amount").value_or(0);
         const int64_t tax = ledger_json_int(order, "tax_amount").value_or(0);
         const int64_t service_charge = ledger_json_int(order, "service_charge_amount").value_or(0);
@@ -164,6 +172,10 @@ ledger_order_refund_split(LedgerDb &db, const std::string &order_id)
             const std::string rkey = store_column_text(st, 0);
             const int64_t amount = store_column_int(st, 1);
             const auto raw = ledger_json_parse(store_column_text(st, 2));
+            if (const auto member = ledger_unreadable_amount("refund", raw)) {
+                (void)st.tryReset();
+                return tl::unexpected(summary_unreadable(*member, "refund", rkey));
+            }
             const auto stated_tax = ledger_json_int(raw, "tax_amount");
             const auto stated_service = ledger_json_int(raw, "service_charge_amount");
             split[rkey] = stated_tax && stated_service

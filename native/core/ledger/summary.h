@@ -76,7 +76,8 @@ ledger_till_summary_of(Store &store, const std::string &till_id);
 ledger_till_summary_on(LedgerDb &db, const std::string &till_id);
 
 // Per refund key of the order (by service id or local key): its (tax, service charge) parts,
-// as the refund states them or apportioned cumulatively over the order's refunds.
+// as the refund states them or apportioned cumulatively over the order's refunds. The order or
+// a refund with an amount that does not read fails it, naming the row, as the summary does.
 [[nodiscard]] CoreResult<std::map<std::string, std::pair<int64_t, int64_t>>>
 ledger_order_refund_split(LedgerDb &db, const std::string &order_id);
 

@@ -1,4 +1,5 @@
 #include "core/ledger/till_record.h"
+#include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
 
@@ -17,7 +18,7 @@ base::Result<TillRecord> till_record_from_text(std::string_view text)
 boost::json::value till_record_to_value(const TillRecord &record)
 {
     // The writer's compact text always parses.
-    return boost::json::parse(base::json::write_text(record));
+    return stored_json_parse(base::json::write_text(record));
 }
 
 } // namespace velto::core

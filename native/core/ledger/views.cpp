@@ -24,7 +24,7 @@ json::value view_copy(const json::value &v, const char *name)
     return m ? *m : json::value(nullptr);
 }
 
-json::object view_leg(const std::string &method, int64_t amount,
+json::object view_leg(const std::string &method, json::value amount,
                       const std::vector<CashMethod> &methods)
 {
     return json::object{
@@ -97,6 +97,14 @@ bool method_is_cash(const std::vector<CashMethod> &methods, const std::string &m
     return method == "cash";
 }
 
+json::value ledger_view_amount(const json::value &v, std::string_view name)
+{
+    if (const auto amount = ledger_json_int(v, name))
+        return *amount;
+    const auto *m = ledger_json_member(v, name);
+    return m && !m->is_null() ? *m : json::value(0);
+}
+
 std::string prefixed_number(const std::string &prefix, int64_t number)
 {
     return prefix.empty() ? std::to_string(number) : prefix + "-" + std::to_string(number);
@@ -118,21 +126,21 @@ std::optional<json::value> ledger_local_order_view(const json::value &payload,
     const auto *items = ledger_json_member(request, "items");
     if (!branch || !till || !method || !items || !items->is_array())
         return std::nullopt;
-    const int64_t total = ledger_json_int(request, "total_amount").value_or(0);
-    const int64_t tip = ledger_json_int(request, "tip_amount").value_or(0);
+    const json::value total = ledger_view_amount(request, "total_amount");
+    const json::value tip = ledger_view_amount(request, "tip_amount");
     json::array legs;
     if (const auto *splits = ledger_json_member(request, "payment_splits");
         splits && !splits->is_null()) {
         if (splits->is_array())
             for (const auto &split : splits->get_array())
                 legs.push_back(view_leg(ledger_json_string(split, "method").value_or(""),
-                                        ledger_json_int(split, "amount").value_or(0), methods));
+                                        ledger_view_amount(split, "amount"), methods));
     } else {
         legs.push_back(view_leg(*method, total, methods));
     }
     const auto tip_method = ledger_json_string(request, "tip_payment_method");
     json::value tip_is_cash = nullptr;
-    if (tip > 0)
+    if (ledger_json_int(request, "tip_amount").value_or(0) > 0)
         tip_is_cash = method_is_cash(methods, tip_method.value_or(*method));
     json::object view;
     if (const auto *device = ledger_json_member(payload, "device"); device && device->is_object()) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velto::core {
@@ -20,6 +21,12 @@ struct CashMethod
 // The first entry with exactly that name decides; without one, only "cash" is cash.
 [[nodiscard]] bool method_is_cash(const std::vector<CashMethod> &methods,
                                   const std::string &method);
+
+// An amount member of a queued command as a view carries it: the integer when it is a JSON
+// integer within the signed 64-bit range, 0 when absent or null, else the member as it came, so
+// that every reader of the row names it (ledger_unreadable_amount) rather than counting 0.
+[[nodiscard]] boost::json::value ledger_view_amount(const boost::json::value &v,
+                                                    std::string_view name);
 
 // "T2-17" for prefix T2 and number 17; the number alone without a prefix.
 [[nodiscard]] std::string prefixed_number(const std::string &prefix, int64_t number);

@@ -11,6 +11,7 @@
 #include "core/ledger/order_items.h"
 #include "core/ledger/replay_approval.h"
 #include "core/ledger_ops/service_till.h"
+#include "core/store/stored_json.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
@@ -283,7 +284,7 @@ struct OrderDeviceStamp
 // which for these records is their key order.
 template<class T> [[nodiscard]] boost::json::value request_body_to_value(const T &body)
 {
-    return boost::json::parse(base::json::write_text(body));
+    return stored_json_parse(base::json::write_text(body));
 }
 
 // A queued order, settle or refund body may name its till by the older key "shift_id": it moves

@@ -1,6 +1,7 @@
 #include "core/mesh/lan.h"
 
 #include "core/store/store.h"
+#include "core/store/stored_json.h"
 
 #include "base/clock.h"
 #include "base/crypto_hash.h"
@@ -109,7 +110,7 @@ std::string lan_op_key_or(std::string_view fallback, const std::optional<std::st
 {
     if (payload) {
         json::error_code ec;
-        const json::value parsed = json::parse(*payload, ec);
+        const json::value parsed = stored_json_parse(*payload, ec);
         if (!ec)
             if (auto key = lan_op_key(parsed))
                 return *key;

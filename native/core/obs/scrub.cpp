@@ -13,6 +13,8 @@ namespace velto::core {
 namespace {
 
 constexpr std::size_t kMinDigits = 7;
+// Digits joined by up to this many other characters in a row (none a letter) are one number.
+constexpr int kMaxJoiners = 3;
 
 struct FragmentIndex
 {
@@ -86,9 +88,133 @@ bool is_decimal_digit(int32_t cp)
     return cp > 0 && u_isdigit(cp);
 }
 
+bool is_letter(int32_t cp)
+{
+    if (cp < 0x80)
+        return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
+    return u_isalpha(cp) != 0;
+}
+
+// Any character but a letter or a digit joins a number's digits: spaces of every kind,
+// dashes, slashes, brackets.
 bool is_number_joiner(int32_t cp)
 {
-    return cp == ' ' || cp == '(' || cp == ')' || cp == '+' || cp == '-' || cp == '.';
+    return !is_letter(cp) && !is_decimal_digit(cp);
+}
+
+bool ascii_alnum(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool starts_with_lower(std::string_view text, std::size_t at, std::string_view word)
+{
+    if (text.size() - at < word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (ascii_lower(text[at + i]) != word[i])
+            return false;
+    return true;
+}
+
+// Whether the text may hold a credential: "Bearer", a "name=" or a JWT's "eyJ".
+bool may_hold_secret(std::string_view text)
+{
+    if (text.find('=') != std::string_view::npos || text.find("eyJ") != std::string_view::npos)
+        return true;
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (starts_with_lower(text, at, "bearer"))
+            return true;
+    return false;
+}
+
+bool base64url_char(char c)
+{
+    return ascii_alnum(c) || c == '-' || c == '_';
+}
+
+// The end of a JWT-shaped text at `at` ("eyJ", then base64url parts joined by two dots), or
+// `at` when there is none.
+std::size_t jwt_end(std::string_view text, std::size_t at)
+{
+    if (text.compare(at, 3, "eyJ") != 0 || (at > 0 && base64url_char(text[at - 1])))
+        return at;
+    std::size_t end = at;
+    int dots = 0;
+    while (end < text.size() && (base64url_char(text[end]) || text[end] == '.')) {
+        if (text[end] == '.' && ++dots > 2)
+            break;
+        ++end;
+    }
+    return dots == 2 ? end : at;
+}
+
+// The names whose "name=value" value is a credential: those ending so.
+bool secret_name(std::string_view name)
+{
+    for (std::string_view ending : {"token", "key", "password", "passwd", "secret"}) {
+        if (name.size() < ending.size())
+            continue;
+        if (starts_with_lower(name, name.size() - ending.size(), ending))
+            return true;
+    }
+    return false;
+}
+
+bool value_end_at(char c)
+{
+    return c == '&' || c == '"' || c == '\'' || c == ',' || c == ';' || c == ')' || c == '<'
+           || static_cast<unsigned char>(c) <= 0x20;
+}
+
+// Credentials become "[redacted]": the word after "Bearer", the value of a "token=",
+// "api_key=" or "password=" (a URL query's included), and JWT-shaped texts.
+std::string replace_secrets(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (const std::size_t end = jwt_end(text, at); end != at) {
+            out.append(kObsRedacted);
+            at = end;
+            continue;
+        }
+        if ((c == 'b' || c == 'B') && (at == 0 || !ascii_alnum(text[at - 1]))
+            && starts_with_lower(text, at, "bearer")) {
+            std::size_t value = at + 6;
+            while (value < text.size() && (text[value] == ' ' || text[value] == '\t'))
+                ++value;
+            std::size_t end = value;
+            while (end < text.size() && !value_end_at(text[end]))
+                ++end;
+            if (value > at + 6 && end > value) {
+                out.append(text.substr(at, value - at));
+                out.append(kObsRedacted);
+                at = end;
+                continue;
+            }
+        }
+        if (c == '=') {
+            std::size_t name = out.size();
+            while (name > 0
+                   && (ascii_alnum(out[name - 1]) || out[name - 1] == '_' || out[name - 1] == '-'))
+                --name;
+            std::size_t end = at + 1;
+            while (end < text.size() && !value_end_at(text[end]))
+                ++end;
+            if (end > at + 1 && secret_name(std::string_view(out).substr(name))) {
+                out.push_back('=');
+                out.append(kObsRedacted);
+                at = end;
+                continue;
+            }
+        }
+        out.push_back(c);
+        ++at;
+    }
+    return out;
 }
 
 struct Span
@@ -97,8 +223,6 @@ struct Span
     std::size_t end;
 };
 
-// Numbers of at least 7 digits whose digits are joined by single joiners, each with a "+"
-// directly before it; `invalid` tells whether a bad UTF-8 sequence was met.
 // The common case in one plain pass: printable ASCII without "@" and without a number of 7
 // digits. Anything else (a byte past ASCII included) takes the full pass.
 bool quick_clean(std::string_view text)
@@ -110,11 +234,11 @@ bool quick_clean(std::string_view text)
         if (byte >= 0x80 || c == '@')
             return false;
         if (c >= '0' && c <= '9') {
-            digits = joiners > 1 ? 1 : digits + 1;
+            digits = joiners > kMaxJoiners ? 1 : digits + 1;
             joiners = 0;
             if (digits >= kMinDigits)
                 return false;
-        } else if (digits > 0 && is_number_joiner(c)) {
+        } else if (digits > 0 && is_number_joiner(static_cast<unsigned char>(c))) {
             ++joiners;
         } else {
             digits = 0;
@@ -124,6 +248,8 @@ bool quick_clean(std::string_view text)
     return true;
 }
 
+// Numbers of at least 7 digits whose digits are joined by up to three joiners in a row, each with
+// a "+" directly before it; `invalid` tells whether a bad UTF-8 sequence was met.
 std::vector<Span> number_spans(std::string_view text, bool &invalid, bool &has_at)
 {
     std::vector<Span> spans;
@@ -145,7 +271,7 @@ std::vector<Span> number_spans(std::string_view text, bool &invalid, bool &has_a
         }
         const bool digit = value < 0x80 ? (value >= '0' && value <= '9') : is_decimal_digit(value);
         if (digit) {
-            if (!in_run || joiners > 1) {
+            if (!in_run || joiners > kMaxJoiners) {
                 if (in_run && digits >= kMinDigits)
                     spans.push_back({start, last_digit_end});
                 in_run = true;
@@ -158,8 +284,8 @@ std::vector<Span> number_spans(std::string_view text, bool &invalid, bool &has_a
         } else {
             has_at = has_at || value == '@';
             if (in_run) {
-                // Past a second joiner in a row, or at anything else, the run is over.
-                if (!is_number_joiner(value) || ++joiners > 1) {
+                // Past the joiners a number may hold in a row, or at a letter, the run is over.
+                if (!is_number_joiner(value) || ++joiners > kMaxJoiners) {
                     if (digits >= kMinDigits)
                         spans.push_back({start, last_digit_end});
                     in_run = false;
@@ -180,7 +306,8 @@ bool is_space_at(std::string_view text, std::size_t at, std::size_t &length)
     return cp.value >= 0 && base::is_unicode_white_space(static_cast<uint32_t>(cp.value));
 }
 
-// Tokens at white space holding "@" and "." become "[redacted-email]"; white space is kept.
+// Tokens at white space holding "@" between two other characters become "[redacted-email]"
+// (an address need not have a dot: "nour@localhost"); white space is kept.
 std::string replace_emails(std::string_view text)
 {
     std::string out;
@@ -197,7 +324,9 @@ std::string replace_emails(std::string_view text)
         while (end < text.size() && !is_space_at(text, end, length))
             end += length;
         const std::string_view token = text.substr(at, end - at);
-        if (token.find('@') != std::string_view::npos && token.find('.') != std::string_view::npos)
+        const auto sign = token.find('@');
+        if (sign != std::string_view::npos && token.find_first_not_of('@') < sign
+            && token.find_last_not_of('@') > sign)
             out.append(kObsRedactedEmail);
         else
             out.append(token);
@@ -224,6 +353,14 @@ std::string replace_spans(std::string_view text, const std::vector<Span> &spans)
 
 bool obs_key_is_personal(std::string_view key)
 {
+    // Who voided, closed or approved: a name, whatever the rest of the key says.
+    const std::size_t size = key.size();
+    if ((size == 2 && starts_with_lower(key, 0, "by"))
+        || (size > 2
+            && ((starts_with_lower(key, size - 2, "by")
+                 && (key[size - 3] == '_' || key[size - 3] == '-' || key[size - 2] == 'B'))
+                || (starts_with_lower(key, 0, "by") && (key[2] == '_' || key[2] == '-')))))
+        return true;
     const auto &index = fragment_index();
     for (std::size_t at = 0; at < key.size(); ++at) {
         const char first = ascii_lower(key[at]);
@@ -244,20 +381,23 @@ bool obs_key_is_personal(std::string_view key)
 
 std::optional<std::string> obs_scrub_text(std::string_view text)
 {
-    if (quick_clean(text))
+    const bool secret = may_hold_secret(text);
+    if (!secret && quick_clean(text))
         return std::nullopt;
     bool invalid = false;
     bool has_at = false;
     auto spans = number_spans(text, invalid, has_at);
-    if (!has_at && spans.empty())
+    if (!has_at && spans.empty() && !secret)
         return invalid ? std::optional<std::string>(base::to_valid_utf8(text)) : std::nullopt;
     std::string valid;
-    if (invalid) {
-        valid = base::to_valid_utf8(text);
+    if (invalid || secret) {
+        // Credentials first: their digits and dots are no number of their own.
+        valid = secret ? replace_secrets(invalid ? base::to_valid_utf8(text) : std::string(text))
+                       : base::to_valid_utf8(text);
         bool ignored = false;
         spans = number_spans(valid, ignored, ignored);
     }
-    const std::string_view source = invalid ? std::string_view(valid) : text;
+    const std::string_view source = invalid || secret ? std::string_view(valid) : text;
     // Numbers first: a number joined across white space would otherwise join two tokens after
     // the e-mail pass, and a second pass would find an address there.
     std::string out = spans.empty() ? std::string(source) : replace_spans(source, spans);

@@ -18,7 +18,7 @@ inline constexpr std::string_view kObsRedactedNumber = "[redacted-number]";
 inline constexpr std::string_view kObsRedactedEmail = "[redacted-email]";
 
 // The lower-case ASCII fragments that mark a key as naming personal data.
-inline constexpr std::array<std::string_view, 68> kObsPersonalFragments = {
+inline constexpr std::array<std::string_view, 74> kObsPersonalFragments = {
     "name",
     "customer",
     "contact",
@@ -26,6 +26,12 @@ inline constexpr std::array<std::string_view, 68> kObsPersonalFragments = {
     "employee",
     "staff",
     "teller",
+    "cashier",
+    "waiter",
+    "driver",
+    "user",
+    "guest",
+    "client",
     "email",
     "phone",
     "mobile",
@@ -89,16 +95,21 @@ inline constexpr std::array<std::string_view, 68> kObsPersonalFragments = {
     "bank",
 };
 
-// Whether a key names personal data: its ASCII letters lower-cased, it holds one of the 68
-// fragments ("name", "phone", "pan", "tel", ...) anywhere, so "branch_name" and "hotel" do too.
+// Whether a key names personal data: its ASCII letters lower-cased, it holds one of the 74
+// fragments ("name", "phone", "pan", "tel", ...) anywhere, so "branch_name" and "hotel" do too;
+// or it names who did something: "by", "*_by", "*-by", "by_*" or "*By" ("voided_by",
+// "createdBy"), but not "nearby".
 [[nodiscard]] bool obs_key_is_personal(std::string_view key);
 
-// The text with every white-space-separated token holding "@" and "." replaced by
-// "[redacted-email]" and every number of at least 7 digits (of any decimal script, Arabic-Indic
-// included), whose digits may be joined by single spaces, "(", ")", "+", "-" or ".", replaced by
-// "[redacted-number]"; none when nothing changes (a text without "@" and without such a number
-// is not copied). Invalid UTF-8 comes back valid, each bad sequence as U+FFFD, when the text
-// changes.
+// The text with credentials replaced by "[redacted]" (the word after "Bearer", the value of a
+// name ending in "token", "key", "password", "passwd" or "secret" followed by "=", a URL query's
+// included, and JWT-shaped texts), every white-space-separated token holding "@" between two
+// other characters replaced by "[redacted-email]", and every number of at least 7 digits (of any
+// decimal script, Arabic-Indic included), whose digits may be joined by up to three characters
+// in a row that are neither letters nor digits (spaces of every kind, dashes, slashes,
+// brackets), replaced by "[redacted-number]"; none when nothing changes (a text without any of
+// these is not copied). Invalid UTF-8 comes back valid, each bad sequence as U+FFFD, when the
+// text changes.
 [[nodiscard]] std::optional<std::string> obs_scrub_text(std::string_view text);
 
 // A JSON value scrubbed in place: texts as above, personal keys' values "[redacted]" at any depth.

@@ -8,6 +8,7 @@
 #include "core/outbox/messages.h"
 #include "core/outbox/support.h"
 #include "core/session/core.h"
+#include "core/store/stored_json.h"
 
 #include "sulvane/pay.h"
 #include "time/local.h"
@@ -111,7 +112,7 @@ std::string_view queued_notice_key(std::string_view op_type)
 CoreResult<AttendanceRequest> attendance_request_of(const OutboxRow &row, int64_t now_ms)
 {
     boost::system::error_code ec;
-    json::value payload = json::parse(row.payload, ec);
+    json::value payload = stored_json_parse(row.payload, ec);
     if (ec)
         return tl::unexpected(CoreError::invalid("payload", ec.message()));
     static const json::object empty;
@@ -142,7 +143,7 @@ json::value attendance_answer_value(const std::vector<uint8_t> &body)
     if (attendance_trim(text).empty())
         return nullptr;
     boost::system::error_code ec;
-    json::value parsed = json::parse(text, ec);
+    json::value parsed = stored_json_parse(text, ec);
     if (ec)
         return nullptr;
     return parsed;

@@ -2,6 +2,7 @@
 
 #include "core/store/outbox_queue.h"
 #include "core/store/store.h"
+#include "core/store/stored_json.h"
 
 #include "base/time_rfc3339.h"
 #include "base/uuid.h"
@@ -34,7 +35,7 @@ std::optional<std::optional<std::string>> customer_mark_customer_id(Store &store
     if (!text || !*text)
         return std::nullopt;
     boost::system::error_code ec;
-    const json::value mark = json::parse(**text, ec);
+    const json::value mark = stored_json_parse(**text, ec);
     if (ec)
         return std::nullopt;
     if (mark.is_object())
@@ -73,7 +74,7 @@ void customers_mark_ticket_customer_sent(const CustomerHooks &hooks, const std::
                                          std::optional<int64_t> sync_seq)
 {
     boost::system::error_code ec;
-    const json::value parsed = json::parse(payload, ec);
+    const json::value parsed = stored_json_parse(payload, ec);
     if (ec || !parsed.is_object())
         return;
     const auto *ticket = parsed.get_object().if_contains("ticket_id");

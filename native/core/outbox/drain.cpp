@@ -8,12 +8,14 @@
 #include "core/ledger_ops/pay_out_notices.h"
 #include "core/ledger_ops/till_answers.h"
 #include "core/outbox/attendance.h"
+#include "core/outbox/commands.h"
 #include "core/outbox/customers.h"
 #include "core/outbox/staff_reconcile.h"
 #include "core/store/outbox_ops.h"
 #include "core/store/store.h"
 
 #include "base/time_rfc3339.h"
+#include "base/uuid.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -44,6 +46,16 @@ std::optional<std::string> drain_text_member(const json::object &o, const char *
     if (const auto *v = o.if_contains(key); v && v->is_string())
         return std::string(v->get_string());
     return std::nullopt;
+}
+
+// The till a queued close names (hyphenated when it is a UUID); empty when it names none.
+std::string drain_close_till_of(const OutboxRow &row)
+{
+    auto command = parse_command<CloseTillCommand>(row.payload);
+    std::string till
+        = command && !command->till_id.empty() ? command->till_id : row.till_id.value_or("");
+    const auto id = base::Uuid::parse(till);
+    return id ? id->hyphenated() : till;
 }
 
 // The stored base: a sign and digits only, within 64 bits; anything else counts as 0.
@@ -195,11 +207,26 @@ void OutboxDrain::read_answer(const OutboxRow &row, const ReplaySendAnswer &answ
         replayed.outcome
             = id && !id->empty() ? ReplayOutcome::of(C::done, *id) : ReplayOutcome::of(C::done);
     } else if (op == "close_till" || op == "close_shift") {
-        // Kept as the service sent it, so a member this build does not read is not lost; an
-        // answer that is not a close-till answer is nothing to keep.
-        if (auto closed = close_till_response_from_value(json::value(*object)))
-            replayed.kv_puts.emplace_back(till_close_result_key(closed->till.id.hyphenated()),
-                                          std::string(answer.body.begin(), answer.body.end()));
+        // Kept as the service sent it, so a member this build does not read is not lost, under
+        // the queued command's till; an answer that is not a close-till answer is nothing to
+        // keep.
+        if (auto closed = close_till_response_from_value(json::value(*object))) {
+            std::string body(answer.body.begin(), answer.body.end());
+            const std::string till = drain_close_till_of(row);
+            const std::string answered = closed->till.id.hyphenated();
+            if (!till.empty() && till == answered) {
+                replayed.kv_puts.emplace_back(till_close_result_key(till), std::move(body));
+            } else {
+                // Kept under it, it would overwrite another till's close and its ledger row:
+                // set aside for review, folded nowhere.
+                const std::string parked = "till:close_parked:" + row.id;
+                replayed.kv_puts.emplace_back(parked, std::move(body));
+                replayed.note = row.op_type + " " + row.id + " for till " + till
+                                + " was answered for till " + answered + ": kept as " + parked;
+                replayed.outcome = ReplayOutcome::of(C::done);
+                return;
+            }
+        }
         replayed.outcome = ReplayOutcome::of(C::done);
     } else if (op == "create_order") {
         replayed.id_map_type = "order";

@@ -4,6 +4,7 @@
 
 #include "core/outbox/commands.h"
 #include "core/store/store.h"
+#include "core/store/stored_json.h"
 
 #include "base/json_reader.h"
 #include "base/time_rfc3339.h"
@@ -55,10 +56,8 @@ int64_t exec_saturating_mul(int64_t a, int64_t b)
 // payload its record had read.
 json::value exec_parse_payload(const std::string &payload)
 {
-    json::parse_options options;
-    options.max_depth = static_cast<std::size_t>(base::json::kMaxDepth);
     json::error_code ec;
-    auto value = json::parse(payload, ec, {}, options);
+    auto value = stored_json_parse(payload, ec);
     if (ec)
         throw PayloadError{ec.message()};
     return value;
@@ -336,7 +335,7 @@ std::optional<base::Instant> exec_till_latest_opened_at(Store &store, const std:
         if (!text)
             continue;
         json::error_code ec;
-        const auto value = json::parse(*text, ec);
+        const auto value = stored_json_parse(*text, ec);
         if (ec || !value.is_object())
             continue;
         const auto *opened = value.get_object().if_contains("opened_at");

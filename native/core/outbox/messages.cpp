@@ -2,6 +2,7 @@
 
 #include "core/i18n/translate.h"
 #include "core/session/core.h"
+#include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
 
@@ -164,7 +165,7 @@ std::string messages_ascii_lower(std::string_view text)
 json::value messages_parse(std::string_view body)
 {
     json::error_code ec;
-    json::value v = json::parse(body, ec);
+    json::value v = stored_json_parse(body, ec);
     return ec ? json::value(nullptr) : v;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/store/outbox_queue.h"
 #include "core/store/store.h"
+#include "core/store/stored_json.h"
 
 #include "sulvane/pay.h"
 
@@ -15,11 +16,7 @@ namespace {
 
 std::optional<json::value> payload_parse(std::string_view text)
 {
-    json::error_code ec;
-    json::value v = json::parse(text, ec);
-    if (ec)
-        return std::nullopt;
-    return v;
+    return stored_json_read(text);
 }
 
 const json::value *payload_member(const json::value &v, std::string_view key)

@@ -1,5 +1,7 @@
 #include "core/outbox/replay_policy.h"
 
+#include "core/store/stored_json.h"
+
 #include <boost/json.hpp>
 
 #include <chrono>
@@ -73,7 +75,7 @@ int64_t now_ms()
 std::optional<boost::json::object> parse_json_object(const std::vector<uint8_t> &bytes)
 {
     boost::json::error_code ec;
-    auto value = boost::json::parse(
+    auto value = stored_json_parse(
         std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()), ec);
     if (ec || !value.is_object())
         return std::nullopt;

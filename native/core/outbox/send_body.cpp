@@ -1,6 +1,7 @@
 #include "core/outbox/executor.h"
 
 #include "core/store/outbox_queue.h"
+#include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
 
@@ -15,7 +16,7 @@ tl::expected<PreparedReplay, std::string> outbox_prepare_send(const ExecutorCont
         return prepared;
     if (row.sent_body) {
         boost::json::error_code ec;
-        boost::json::value kept = boost::json::parse(*row.sent_body, ec);
+        boost::json::value kept = stored_json_parse(*row.sent_body, ec);
         if (!ec) {
             prepared->body = std::move(kept);
             return prepared;

@@ -1,38 +1,52 @@
 #include "core/outbox/timefmt.h"
 
 #include "core/obs/obs.h"
-#include "core/outbox/support.h"
 #include "core/store/store.h"
+#include "core/store/stored_json.h"
 
 #include "base/time_rfc3339.h"
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 namespace velto::core {
 
 namespace {
 
+// The zone a synced row names, when it names one the database knows.
+const date::time_zone *zone_of_row(const std::string &text)
+{
+    const auto row = stored_json_read(text);
+    const auto *object = row ? row->if_object() : nullptr;
+    const auto *zone = object ? object->if_contains("timezone") : nullptr;
+    return zone && zone->is_string() ? base::find_zone(zone->get_string()) : nullptr;
+}
+
+// From the rows the core syncs for the branch: its own settings row, then its tills (each
+// carries its branch's zone), newest first; twenty tills are enough to find one.
 const date::time_zone *synced_branch_zone(Store &store, std::string_view branch_id)
 {
     if (branch_id.empty())
         return nullptr;
-    CoreResult<std::vector<boost::json::value>> branches;
-    {
+    std::vector<std::string> texts;
+    try {
         auto l = store.lock();
-        branches = sulvane_table_rows(l.db(), "sulvane_branches");
-    }
-    if (!branches)
+        auto &st = l.cached(
+            "SELECT data FROM (SELECT 0 AS source, seq, data FROM sync_rows WHERE branch_id=?1 "
+            "AND type='branch_settings' AND id=?1 UNION ALL SELECT 1, seq, data FROM sync_rows "
+            "WHERE branch_id=?1 AND type='till') ORDER BY source, seq DESC LIMIT 21");
+        st.reset();
+        st.bind(1, std::string(branch_id));
+        while (st.executeStep())
+            texts.push_back(st.getColumn(0).getString());
+        st.reset();
+    } catch (const std::exception &) {
         return nullptr;
-    for (const auto &branch : *branches) {
-        const auto *object = branch.if_object();
-        if (!object)
-            continue;
-        const auto *id = object->if_contains("id");
-        if (!id || !id->is_string() || id->get_string() != branch_id)
-            continue;
-        const auto *zone = object->if_contains("timezone");
-        return zone && zone->is_string() ? base::find_zone(zone->get_string()) : nullptr;
     }
+    for (const auto &text : texts)
+        if (const auto *zone = zone_of_row(text))
+            return zone;
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/session/core.h"
 #include "core/store/store.h"
+#include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
 
@@ -38,27 +39,30 @@ std::optional<int64_t> int64_of(const json::value *value)
 CoreResult<std::vector<json::value>> sync_rows_of_type(Store &store, std::string_view branch_id,
                                                        std::string_view type)
 {
-    std::vector<std::string> texts;
+    std::vector<std::pair<std::string, std::string>> texts;
     try {
         auto lock = store.lock();
         auto &st = lock.cached(
-            "SELECT data FROM sync_rows WHERE branch_id = ?1 AND type = ?2 ORDER BY id");
+            "SELECT id, data FROM sync_rows WHERE branch_id = ?1 AND type = ?2 ORDER BY id");
         st.reset();
         st.bind(1, std::string(branch_id));
         st.bind(2, std::string(type));
         while (st.executeStep())
-            texts.push_back(st.getColumn(0).getString());
+            texts.emplace_back(st.getColumn(0).getString(), st.getColumn(1).getString());
         st.reset();
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }
     std::vector<json::value> rows;
     rows.reserve(texts.size());
-    for (const auto &text : texts) {
+    for (const auto &[id, text] : texts) {
         json::error_code ec;
-        json::value row = json::parse(text, ec);
+        json::value row = stored_json_parse(text, ec);
         if (!ec)
             rows.push_back(std::move(row));
+        else
+            store.log("warn", "synced rows: " + std::string(type) + " " + id
+                                  + " skipped, it does not read: " + ec.message());
     }
     return rows;
 }

@@ -18,9 +18,9 @@ namespace velto::core {
 
 class Store;
 
-// The parsed `data` of the branch's synced rows of one type, in row id order; rows that do not
-// parse are skipped. A failed read is an error, never an empty list: a caller writing from the
-// rows would write as if the branch had none.
+// The parsed `data` of the branch's synced rows of one type, in row id order, read as deep as
+// intake took them; a row that does not read is skipped and logged. A failed read is an error,
+// never an empty list: a caller writing from the rows would write as if the branch had none.
 [[nodiscard]] CoreResult<std::vector<boost::json::value>>
 sync_rows_of_type(Store &store, std::string_view branch_id, std::string_view type);
 

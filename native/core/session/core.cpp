@@ -3,6 +3,7 @@
 #include "core/i18n/translate.h"
 #include "core/session/capability.h"
 #include "core/session/lifecycle.h"
+#include "core/store/stored_json.h"
 
 #include "base/time_rfc3339.h"
 #include "base/uuid.h"
@@ -67,7 +68,7 @@ std::string active_scope_json(const ActiveScope &scope)
 std::optional<ActiveScope> active_scope_from_json(const std::string &text)
 {
     json::error_code ec;
-    auto v = json::parse(text, ec);
+    auto v = stored_json_parse(text, ec);
     if (ec || !v.is_object())
         return std::nullopt;
     ActiveScope scope;

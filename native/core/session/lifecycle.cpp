@@ -2,6 +2,7 @@
 
 #include "authz/catalogue.h"
 #include "core/session/capability.h"
+#include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
 
@@ -17,7 +18,7 @@ bool session_migrate_current_shift(Store &store)
     if (!*entry)
         return true;
     boost::json::error_code ec;
-    const auto record = boost::json::parse(**entry, ec);
+    const auto record = stored_json_parse(**entry, ec);
     if (!ec && record.is_object()) {
         const auto &o = record.get_object();
         const auto *id = o.if_contains("id");

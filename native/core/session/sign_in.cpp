@@ -3,6 +3,7 @@
 #include "core/net/api_call.h"
 #include "core/session/core.h"
 #include "core/session/lifecycle.h"
+#include "core/store/stored_json.h"
 
 #include "base/json_reader.h"
 #include "base/text_utf8.h"
@@ -247,8 +248,8 @@ base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::st
 void add_permission_items(SessionState &state, const std::vector<uint8_t> &body)
 {
     boost::json::error_code ec;
-    auto v = json::parse(
-        json::string_view(reinterpret_cast<const char *>(body.data()), body.size()), ec);
+    auto v = stored_json_parse(
+        std::string_view(reinterpret_cast<const char *>(body.data()), body.size()), ec);
     const json::array *items = nullptr;
     if (!ec && v.is_array())
         items = &v.get_array();

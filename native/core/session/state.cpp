@@ -1,5 +1,7 @@
 #include "core/session/state.h"
 
+#include "core/store/stored_json.h"
+
 #include <boost/json.hpp>
 #include <boost/json/basic_parser_impl.hpp>
 
@@ -172,7 +174,7 @@ struct DuplicateKeyHandler
 // Duplicate keys are detected by a parse handler that counts each object's keys.
 bool json_has_duplicate_keys(std::string_view text)
 {
-    json::basic_parser<DuplicateKeyHandler> p(json::parse_options{});
+    json::basic_parser<DuplicateKeyHandler> p(stored_json_options());
     json::error_code ec;
     p.write_some(false, text.data(), text.size(), ec);
     return ec || p.handler().duplicate;
@@ -249,7 +251,7 @@ std::optional<SessionState> session_state_from_json(std::string_view text)
         if (json_has_duplicate_keys(text))
             return std::nullopt;
         json::error_code ec;
-        json::value v = json::parse(json::string_view(text.data(), text.size()), ec);
+        json::value v = stored_json_parse(text, ec);
         if (ec)
             return std::nullopt;
         const json::object &root = session_object(v);

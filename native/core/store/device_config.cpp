@@ -1,6 +1,7 @@
 #include "core/store/device_config.h"
 
 #include "core/store/store.h"
+#include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
 
@@ -83,7 +84,7 @@ std::optional<DeviceConfig> device_config_from_value(const json::value &value)
 std::optional<json::value> device_config_parse(const std::string &text)
 {
     json::error_code ec;
-    auto value = json::parse(text, ec);
+    auto value = stored_json_parse(text, ec);
     if (ec)
         return std::nullopt;
     return value;

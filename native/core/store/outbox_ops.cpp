@@ -1,4 +1,5 @@
 #include "core/store/outbox_ops.h"
+#include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
 
@@ -125,7 +126,7 @@ std::optional<std::string_view> op_required_cap(std::string_view op_type, std::s
     if (row->cap != "discount")
         return row->cap;
     json::error_code ec;
-    const json::value parsed = json::parse(payload, ec);
+    const json::value parsed = stored_json_parse(payload, ec);
     if (ec)
         return std::nullopt;
     return discount_cap_of(parsed);

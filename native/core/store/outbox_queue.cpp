@@ -1,5 +1,7 @@
 #include "core/store/outbox_queue.h"
 
+#include "core/store/stored_json.h"
+
 #include <SQLiteCpp/Statement.h>
 
 #include <boost/json.hpp>
@@ -626,7 +628,7 @@ bool outbox_export_acknowledged(Store &store, const std::filesystem::path &file)
     if (in.bad())
         return false;
     boost::json::error_code parse_error;
-    const auto rows = boost::json::parse(text, parse_error);
+    const auto rows = stored_json_parse(text, parse_error);
     if (parse_error || !rows.is_array())
         return false;
     try {

@@ -1,6 +1,7 @@
 #include "core/store/payment_labels.h"
 
 #include "core/i18n/translate.h"
+#include "core/store/stored_json.h"
 
 #include "base/text_utf8.h"
 #include "catalog/pricing.h"
@@ -32,7 +33,7 @@ std::vector<CachedPaymentMethod> cached_payment_methods_from_json(const std::str
     namespace json = boost::json;
     std::vector<CachedPaymentMethod> methods;
     json::error_code ec;
-    const auto value = json::parse(text, ec);
+    const auto value = stored_json_parse(text, ec);
     if (ec || !value.is_array())
         return methods;
     for (const auto &item : value.get_array()) {

@@ -53,7 +53,8 @@ void collect_asset_refs(const boost::json::value &value, AssetMap &refs);
 // be read.
 [[nodiscard]] AssetMap missing_assets(Store &store, const std::string &branch_id);
 // Stored hashes no synced row of any branch names (one file store serves them all). None, so
-// nothing is removed, when the rows cannot be read or the branch has no synced rows yet.
+// nothing is removed, when the rows cannot be read, one of them does not read (it may name
+// any file), or the branch has no synced rows yet.
 [[nodiscard]] std::optional<std::vector<std::string>> prunable_assets(Store &store,
                                                                       const std::string &branch_id);
 

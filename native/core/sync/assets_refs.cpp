@@ -3,12 +3,11 @@
 
 #include "core/session/core.h"
 #include "core/store/store.h"
+#include "core/store/stored_json.h"
 
 #include "base/json_writer.h"
 
 #include <SQLiteCpp/Statement.h>
-
-#include <boost/json/parse.hpp>
 
 #include <unordered_set>
 
@@ -16,30 +15,43 @@ namespace velto::core {
 
 namespace {
 
-// Every row's references; none when the query fails. `branch_id` empty reads every branch.
-std::optional<AssetMap> refs_of_rows(Store &store, const std::string &branch_id)
+struct RowRefs
 {
     AssetMap refs;
+    bool all_read = true; // false when a row did not read: what it names is unknown
+};
+
+// Every row's references; none when the query fails. `branch_id` empty reads every branch. A
+// row that does not read is logged.
+std::optional<RowRefs> refs_of_rows(Store &store, const std::string &branch_id)
+{
+    RowRefs out;
     try {
         auto l = store.lock();
-        SQLite::Statement rows(l.db(), branch_id.empty()
-                                           ? "SELECT data FROM sync_rows"
-                                           : "SELECT data FROM sync_rows WHERE branch_id=?1");
+        SQLite::Statement rows(
+            l.db(), branch_id.empty() ? "SELECT type, id, data FROM sync_rows"
+                                      : "SELECT type, id, data FROM sync_rows WHERE branch_id=?1");
         if (!branch_id.empty())
             rows.bind(1, branch_id);
         while (rows.executeStep()) {
-            const auto data = rows.getColumn(0);
-            if (!data.isText())
+            const auto data = rows.getColumn(2);
+            boost::json::error_code ec;
+            const auto parsed = data.isText() ? stored_json_parse(data.getString(), ec)
+                                              : boost::json::value(nullptr);
+            if (data.isText() && !ec) {
+                collect_asset_refs(parsed, out.refs);
                 continue;
-            boost::system::error_code ec;
-            const auto parsed = boost::json::parse(data.getString(), ec);
-            if (!ec)
-                collect_asset_refs(parsed, refs);
+            }
+            out.all_read = false;
+            store.log("warn", "assets: synced row " + rows.getColumn(0).getString() + " "
+                                  + rows.getColumn(1).getString()
+                                  + " does not read, no file is pruned: "
+                                  + (ec ? ec.message() : std::string("not text")));
         }
     } catch (const std::exception &) {
         return std::nullopt;
     }
-    return refs;
+    return out;
 }
 
 } // namespace
@@ -81,7 +93,10 @@ std::optional<AssetMap> referenced_assets(Store &store, const std::string &branc
 {
     if (branch_id.empty())
         return AssetMap{};
-    return refs_of_rows(store, branch_id);
+    auto read = refs_of_rows(store, branch_id);
+    if (!read)
+        return std::nullopt;
+    return std::move(read->refs);
 }
 
 AssetMap missing_assets(Store &store, const std::string &branch_id)
@@ -104,10 +119,10 @@ std::optional<std::vector<std::string>> prunable_assets(Store &store, const std:
     } catch (const std::exception &) {
         return std::nullopt;
     }
-    auto refs = refs_of_rows(store, "");
-    if (!refs)
+    auto read = refs_of_rows(store, "");
+    if (!read || !read->all_read)
         return std::nullopt;
-    return assets_filter_orphaned(stored_assets(store), *refs, {});
+    return assets_filter_orphaned(stored_assets(store), read->refs, {});
 }
 
 std::filesystem::path core_assets_dir(Core &core)
@@ -124,12 +139,11 @@ std::filesystem::path core_assets_dir(Core &core)
 
 std::map<std::string, int64_t> asset_retry_gate_from_text(const std::string &text)
 {
-    boost::system::error_code ec;
-    const auto parsed = boost::json::parse(text, ec);
-    if (ec || !parsed.is_object())
+    const auto parsed = stored_json_read(text);
+    if (!parsed || !parsed->is_object())
         return {};
     std::map<std::string, int64_t> gate;
-    for (const auto &member : parsed.get_object()) {
+    for (const auto &member : parsed->get_object()) {
         if (!member.value().is_int64() && !member.value().is_uint64())
             return {};
         gate[std::string(member.key())] = member.value().is_int64()

@@ -89,6 +89,80 @@ TEST_F(CartTest, ReadersGiveEmptyValuesForUnreadableText)
     EXPECT_EQ((*cart_load_owner(*store, std::nullopt))->name, "");
 }
 
+// "a coffee" at 2,500 and a line whose amount does not fit 64 bits: the record reads as no
+// lines at all.
+std::string coffee_and_overflow()
+{
+    return "[" + line_json("coffee").replace(line_json("coffee").find("500"), 3, "2500") + ","
+           + R"({"item_id":"i-big","name":"big","unit_price_minor":9223372036854775807,"qty":2,)"
+           + R"("size_label":null,"addons":[],"optionals":[],"notes":null})" + "]";
+}
+
+TEST_F(CartTest, AnUnreadableRecordIsSetAsideOnceBeforeAnythingOverwritesIt)
+{
+    const std::string bad = coffee_and_overflow();
+    ASSERT_TRUE(store->kv_put("cart:lines@table:A", bad));
+    ASSERT_TRUE(store->kv_put("cart:meta", R"({"covers":"4"})"));
+    ASSERT_TRUE(store->kv_put("cart:context_tables", R"(["A",)"));
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_TRUE(cart_load_lines(*store, std::string("A"))->empty());
+        EXPECT_EQ(*cart_load_meta(*store, std::nullopt), CartMeta{});
+        EXPECT_TRUE(cart_load_context_tables(*store)->empty());
+    }
+    // Reading the same text twice kept one copy of each; the empty texts a reset writes are
+    // no unreadable records.
+    auto l = store->lock();
+    const auto lines = *Store::kv_prefix_scan(l.db(), "cart:lines@table:A:unreadable:");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].second, bad);
+    const auto meta = *Store::kv_prefix_scan(l.db(), "cart:meta:unreadable:");
+    ASSERT_EQ(meta.size(), 1u);
+    EXPECT_EQ(meta[0].second, R"({"covers":"4"})");
+    EXPECT_EQ(Store::kv_prefix_scan(l.db(), "cart:context_tables:unreadable:")->size(), 1u);
+}
+
+TEST_F(CartTest, SignOutKeepsACopyOfACartItCannotRead)
+{
+    SessionState state;
+    state.snapshot.user_id = "u1";
+    core->apply_login(state);
+    const std::string bad = coffee_and_overflow();
+    ASSERT_TRUE(store->kv_put("cart:lines", bad));
+    ASSERT_TRUE(store->kv_put("cart:owner", ""));
+    ASSERT_TRUE(core->logout(false));
+    // The cart read as empty and was reset, but its record, readable line and all, is kept.
+    EXPECT_EQ(kv("cart:lines"), "[]");
+    auto l = store->lock();
+    const auto kept = *Store::kv_prefix_scan(l.db(), "cart:lines:unreadable:");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].second, bad);
+    EXPECT_EQ(Store::kv_prefix_scan(l.db(), "cart:owner:unreadable:")->size(), 0u);
+}
+
+TEST_F(CartTest, SavingRefusesALineItCouldNotReadBack)
+{
+    const std::string good = "[" + line_json("tea") + "]";
+    ASSERT_TRUE(store->kv_put("cart:lines@table:A", good));
+    auto lines = *cart_load_lines(*store, std::string("A"));
+    ASSERT_EQ(lines.size(), 1u);
+    StoredLine big = lines[0];
+    big.item_id = "i-big";
+    big.unit_price_minor = INT64_MAX;
+    big.qty = 2;
+    lines.push_back(big);
+    const auto saved = cart_save_lines(*store, std::string("B"), lines);
+    ASSERT_FALSE(saved);
+    EXPECT_TRUE(saved.error().is_invalid());
+    EXPECT_NE(saved.error().display().find("i-big"), std::string::npos) << saved.error().display();
+    // Nothing written: neither the lines nor the table's listing.
+    EXPECT_EQ(kv("cart:lines@table:B"), "<absent>");
+    EXPECT_EQ(kv("cart:context_tables"), "<absent>");
+    lines.pop_back();
+    lines[0].qty = 3;
+    ASSERT_TRUE(cart_save_lines(*store, std::string("A"), lines));
+    EXPECT_EQ(cart_load_lines(*store, std::string("A"))->at(0).qty, 3);
+}
+
 TEST_F(CartTest, TablesAreRememberedOnceAndEmptyIdIsTheMainCart)
 {
     const std::vector<StoredLine> one = *parse_stored_lines("[" + line_json("tea") + "]");

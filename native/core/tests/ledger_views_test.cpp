@@ -133,8 +133,11 @@ TEST(LocalOrderView, OldAndCorruptBodiesStillShowTheirSale)
         {"an unreadable time", R"("created_at":"yesterday")", "created_at", "null"},
         {"a subtotal as text", R"("subtotal":"12")", "subtotal", R"("12")"},
         {"items that no longer read", R"("items":[{"product_id":"p"}])", "local_items", "null"},
-        {"a split without method or amount", R"("payment_splits":[{"amount":"3"}])",
-         "payment_legs", R"([{"amount":0,"is_cash":false,"method":""}])"},
+        // An amount that does not read is kept as it came, never 0: the till's readers name it.
+        {"a split without method, its amount a text", R"("payment_splits":[{"amount":"3"}])",
+         "payment_legs", R"([{"amount":"3","is_cash":false,"method":""}])"},
+        {"a split without method or amount", R"("payment_splits":[{}])", "payment_legs",
+         R"([{"amount":0,"is_cash":false,"method":""}])"},
         {"splits that are no list", R"("payment_splits":5,"total_amount":4)", "payment_legs", "[]"},
     };
     for (const auto &row : rows) {

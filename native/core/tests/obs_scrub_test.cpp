@@ -34,11 +34,12 @@ TEST(ObsScrub, FreeTexts)
          "+\xd9\xa2\xd9\xa0 \xd9\xa1\xd9\xa0\xd9\xa0 \xd9\xa1\xd9\xa2\xd9\xa3 "
          "\xd9\xa4\xd9\xa5\xd9\xa6\xd9\xa7",
          "[redacted-number]"},
-        // Two separators in a row end a number: "(10)" and "20" are short on their own.
-        {"parts apart", "tel +20 (10) 1234-5678.", "tel +20 (10) [redacted-number]."},
+        // Up to three non-letters in a row join a number; a fourth, or a letter, ends it.
+        {"parts in brackets", "tel +20 (10) 1234-5678.", "tel [redacted-number]."},
+        {"parts apart", "ids 123 ,  4567 then", std::nullopt},
         {"e-mail with its comma", "mail mona@oakrun.test, then  wait",
          "mail [redacted-email] then  wait"},
-        {"at without dot stays", "user@localhost here", std::nullopt},
+        {"a lone at stays", "retry @ 5s", std::nullopt},
         {"dot before the at", "a.b@host x", "[redacted-email] x"},
         {"both kinds", "mona@x.io 01012345678", "[redacted-email] [redacted-number]"},
         {"invalid UTF-8 made valid", std::string("bad \xff byte"), "bad \xef\xbf\xbd byte"},
@@ -54,10 +55,76 @@ TEST(ObsScrub, FreeTexts)
 
 TEST(ObsScrub, PersonalKeysBySubstringOfTheirLowerCase)
 {
-    for (const char *key : {"branch_name", "company", "hotel", "Customer_ID", "PHONE", "api_key"})
+    for (const char *key : {"branch_name", "company", "hotel", "Customer_ID", "PHONE", "api_key",
+                            "cashier", "waiter", "driver", "user", "guest", "client", "by",
+                            "voided_by", "closed-by", "by_whom", "createdBy"})
         EXPECT_TRUE(obs_key_is_personal(key)) << key;
-    for (const char *key : {"route", "count", "items", "status", "seq"})
+    for (const char *key : {"route", "count", "items", "status", "seq", "nearby", "bytes"})
         EXPECT_FALSE(obs_key_is_personal(key)) << key;
+}
+
+// What hostile testing found past the scrubber, in each free-text part of an event: every one
+// comes out without the person's digits, address or credential.
+TEST(ObsScrub, TextsThatWentPastTheScrubber)
+{
+    const struct
+    {
+        const char *name;
+        std::string in;
+        std::string out;
+    } rows[] = {
+        {"a phone with two spaces", "call 010  1234  5678 now", "call [redacted-number] now"},
+        {"an en dash", "call 010\u20131234\u20135678", "call [redacted-number]"},
+        {"no-break spaces", "call 010\u00a01234\u00a05678", "call [redacted-number]"},
+        {"thin spaces", "call 010\u20091234\u20095678", "call [redacted-number]"},
+        {"slashes", "call 010/1234/5678", "call [redacted-number]"},
+        {"spaced dashes", "call 010 - 1234 - 5678", "call [redacted-number]"},
+        {"Arabic-Indic with thin spaces",
+         "\u0627\u062a\u0635\u0644 \u0660\u0661\u0660\u2009\u0661\u0662\u0663\u0664"
+         "\u2009\u0665\u0666\u0667\u0668",
+         "\u0627\u062a\u0635\u0644 [redacted-number]"},
+        {"a card with spaced dashes", "card 4111 - 1111 - 1111 - 1111 refused",
+         "card [redacted-number] refused"},
+        {"an e-mail without a dot", "sent to nour@localhost", "sent to [redacted-email]"},
+        {"a bearer token", "header Authorization: Bearer abc.DEF-123_x refused",
+         "header Authorization: Bearer [redacted] refused"},
+        {"a token in a URL query", "GET /v1/sync?branch=b1&token=s3cr3tXY&page=2 failed",
+         "GET /v1/sync?branch=b1&token=[redacted]&page=2 failed"},
+        {"a key and a password", "api_key=Zk9 password=hunter2; done",
+         "api_key=[redacted] password=[redacted]; done"},
+        {"a JWT", "got eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ1LTEifQ.c2lnLW5hdHVyZQ-_x back",
+         "got [redacted] back"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string in = boost::json::parse("\"" + row.in + "\"").as_string().c_str();
+        const std::string out = boost::json::parse("\"" + row.out + "\"").as_string().c_str();
+        ObsEvent event;
+        event.message = in;
+        event.tags = {{"route", in}};
+        event.breadcrumbs.push_back({in, boost::json::object{{"detail", in}}});
+        event.exceptions.push_back({"std::runtime_error", in});
+        obs_scrub_event(event);
+        EXPECT_EQ(event.message, out);
+        EXPECT_EQ(event.tags[0].second, out);
+        EXPECT_EQ(event.breadcrumbs[0].message, out);
+        EXPECT_EQ(event.breadcrumbs[0].data.at("detail"), out.c_str());
+        EXPECT_EQ(event.exceptions[0].value, out);
+        EXPECT_EQ(obs_scrub_text(out), std::nullopt) << "a second pass changed it";
+    }
+    // Names cannot be found by rule: under the keys that hold them they go whole.
+    ObsEvent event;
+    const std::string name = "\xd9\x86\xd9\x88\xd8\xb1 \xd8\xb9\xd9\x84\xd9\x8a";
+    event.tags = {{"cashier", name}, {"driver", name}, {"voided_by", name}};
+    event.extra = boost::json::object{{"waiter", name}, {"guest", name}, {"client", name},
+                                      {"user", name},   {"by", name},    {"status", "done"}};
+    obs_scrub_event(event);
+    for (const auto &[key, value] : event.tags)
+        EXPECT_EQ(value, kObsRedacted) << key;
+    for (const auto &member : event.extra)
+        EXPECT_EQ(member.value().as_string(),
+                  member.key() == "status" ? std::string_view("done") : kObsRedacted)
+            << member.key();
 }
 
 TEST(ObsScrub, EventPartsAndNesting)

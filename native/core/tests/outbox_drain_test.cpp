@@ -697,33 +697,65 @@ TEST_F(DrainFixture, AFailedFoldLeavesTheRowUnacknowledged)
     EXPECT_EQ(status_of("a"), "acked");
 }
 
-// The id the service gave, the order number and the loyalty refusal commit with the
-// acknowledgement: a failed id-map write undoes all of it, and the row is sent again.
-TEST_F(DrainFixture, AClosedTillsAnswerIsKeptAsSentUnderItsTillsCanonicalId)
+// A close's answer is kept as sent under the till its command closed, never under the till the
+// answer names: a misdirected answer would overwrite another till's close.
+TEST_F(DrainFixture, AClosedTillsAnswerIsKeptAsSentUnderItsCommandsTill)
 {
-    const std::string till
-        = R"({"branch_id":"67e55044-10b1-426f-9247-bb680e5fe0c8","disagreement_count":0,)"
-          R"("id":"ABCDEF00-0000-4000-8000-000000000001","opened_at":"2026-12-17T09:00:00+02:00",)"
-          R"("opened_while_another_open":false,"opening_cash":500,"opening_cash_was_edited":false,)"
-          R"("status":"closed","teller_id":"11111111-2222-4333-8444-555555555555",)"
-          R"("teller_name":"Mona","verification":"server","a_member_added_later":[1]})";
-    const std::string kept = R"({ "reconciliation": [], "till": )" + till + R"(, "extra": 1 })";
+    const auto to_upper = [](std::string text) {
+        for (char &c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const auto till_of = [](const std::string &id) {
+        return R"({"branch_id":"67e55044-10b1-426f-9247-bb680e5fe0c8","disagreement_count":0,)"
+               R"("id":")"
+               + id
+               + R"(","opened_at":"2026-12-17T09:00:00+02:00","opened_while_another_open":false,)"
+                 R"("opening_cash":500,"opening_cash_was_edited":false,"status":"closed",)"
+                 R"("teller_id":"11111111-2222-4333-8444-555555555555","teller_name":"Mona",)"
+                 R"("verification":"server","a_member_added_later":[1]})";
+    };
+    const std::string mine = "abcdef00-0000-4000-8000-000000000001";
+    const std::string other = "abcdef00-0000-4000-8000-000000000002";
+    const std::string kept
+        = R"({ "reconciliation": [], "till": )" + till_of(to_upper(mine)) + R"(, "extra": 1 })";
+    const std::string misdirected = R"({"reconciliation":[],"till":)" + till_of(other) + "}";
     const std::string refused = R"({"reconciliation":[],"till":{"id":"c"}})";
     server.answer([&](const json::object &item, httplib::Response &a) {
-        a.set_content(item.at("op") == "close_till" ? kept : refused, "application/json");
+        const auto &till = item.at("till_id").get_string();
+        a.set_content(till == "t2" ? refused : till == "t3" ? misdirected : kept,
+                      "application/json");
     });
-    queue(op_of("c1", "close_till", R"({"till_id":"t1","request":{"closing_cash_declared":0}})",
-                std::string("t1")));
-    queue(op_of("c2", "close_shift", R"({"till_id":"t2","request":{"closing_cash_declared":0}})",
-                std::string("t2")));
+    const std::string others_result = R"({"till":{"id":")" + other + R"("}})";
+    ASSERT_TRUE(store->kv_put("till:close_result:" + other, others_result));
+    const auto close = [](const std::string &till) {
+        return R"({"till_id":")" + till + R"(","request":{"closing_cash_declared":0}})";
+    };
+    queue(op_of("c1", "close_till", close(to_upper(mine)), to_upper(mine)));
+    queue(op_of("c2", "close_shift", close("t2"), std::string("t2")));
+    queue(op_of("c3", "close_till", close("t3"), std::string("t3")));
     pass();
     EXPECT_EQ(status_of("c1"), "acked");
     EXPECT_EQ(status_of("c2"), "acked");
-    EXPECT_EQ(*store->kv_get("till:close_result:abcdef00-0000-4000-8000-000000000001"), kept);
+    EXPECT_EQ(status_of("c3"), "acked");
+    // Kept under the command's till, by its canonical id.
+    EXPECT_EQ(*store->kv_get("till:close_result:" + mine), kept);
     // An answer that is not a close-till answer is nothing to keep.
     EXPECT_FALSE(*store->kv_get("till:close_result:c"));
+    EXPECT_FALSE(*store->kv_get("till:close_result:t2"));
+    // An answer naming another till leaves that till's result alone: set aside and said.
+    EXPECT_EQ(*store->kv_get("till:close_result:" + other), others_result);
+    EXPECT_FALSE(*store->kv_get("till:close_result:t3"));
+    EXPECT_EQ(*store->kv_get("till:close_parked:c3"), misdirected);
+    const auto logs = host.logs();
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string &line) {
+        return line.find("c3 for till t3 was answered for till " + other)
+               != std::string::npos;
+    })) << ::testing::PrintToString(logs);
 }
 
+// The id the service gave, the order number and the loyalty refusal commit with the
+// acknowledgement: a failed id-map write undoes all of it, and the row is sent again.
 TEST_F(DrainFixture, WhatTheAnswerBringsCommitsWithTheAcknowledgement)
 {
     server.answer([](auto &, httplib::Response &a) {

@@ -243,7 +243,8 @@ TEST_F(ExecutorFixture, ASaleWithoutAKeyTakesTheRows)
 // at 23:58 local was moved past midnight.
 TEST_F(ExecutorFixture, TheBusinessDateIsTheSessionBranchsOwn)
 {
-    sql_exec(*store, R"(INSERT INTO sulvane_branches(id, data) VALUES('br-9', '{"id":"br-9","timezone":"Asia/Riyadh"}'))");
+    // The zone of the branch's synced till rows.
+    sql_exec(*store, R"(INSERT INTO sync_rows(type, id, branch_id, seq, data) VALUES('till', 't-9', 'br-9', 3, '{"id":"t-9","timezone":"Asia/Riyadh"}'))");
     skew = 300;
     wall = velto::base::to_unix_millis(velto::base::parse_rfc3339("2026-12-15T20:55:00Z")->instant);
     const auto row = row_of("create_order", R"({"request":{"created_at":"2026-12-15T20:58:00Z",)" + kOrder.substr(1) + "}");

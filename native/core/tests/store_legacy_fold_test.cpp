@@ -188,7 +188,8 @@ INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at,
     EXPECT_EQ(raw_of(*store, "SELECT raw FROM ledger_cash WHERE ckey='cash-1'").at("kind"), "pay_out");
     EXPECT_EQ(raw_of(*store, "SELECT raw FROM ledger_cash WHERE ckey='cash-1'").at("moved_by_name"), "");
     auto fraction = raw_of(*store, "SELECT raw FROM ledger_cash WHERE ckey='c-ref'");
-    EXPECT_EQ(fraction.at("amount"), 0);
+    // Kept as it came, never 0: the till's readers name a movement whose amount does not read.
+    EXPECT_EQ(fraction.at("amount"), 12.5);
     EXPECT_EQ(fraction.at("kind"), "pay_in");
 
     // A ticket the cache no longer holds still becomes its order, with no amounts.
