@@ -13,6 +13,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/misc.h"
 #include "kit/select.h"
 #include "kit/toast.h"
@@ -116,7 +117,10 @@ PersonAccessSheet::PersonAccessSheet(platform::ProviderContainer &container, api
     auto *whereRow = new QBoxLayout(QBoxLayout::LeftToRight, where);
     whereRow->setContentsMargins(0, 0, 0, 0);
     whereRow->setSpacing(design::VeltoSpace::lg);
-    m_where = new kit::DashSelect({}, t(QStringLiteral("access.where")), where);
+    // Labelled on screen as the reason beside it is, not only for the screen reader.
+    auto *whereField = new kit::DashSelectField({}, t(QStringLiteral("access.where")), where);
+    whereField->setObjectName(QStringLiteral("access-where-field"));
+    m_where = whereField->select();
     m_where->setObjectName(QStringLiteral("access-where"));
     m_where->setOnChanged([this](const QVariant &value) {
         const QString id = value.toString();
@@ -129,7 +133,7 @@ PersonAccessSheet::PersonAccessSheet(platform::ProviderContainer &container, api
                 id == QLatin1String("all") ? std::nullopt : std::optional<QString>(id),
                 m_user.id}));
     });
-    whereRow->addWidget(m_where, 1);
+    whereRow->addWidget(whereField, 1, Qt::AlignTop);
     m_reasonField = new kit::DashTextInput(QString(), where);
     m_reasonField->setObjectName(QStringLiteral("access-reason"));
     m_reasonField->setLabel(t(QStringLiteral("access.reason")));
@@ -137,7 +141,7 @@ PersonAccessSheet::PersonAccessSheet(platform::ProviderContainer &container, api
     m_reasonField->setPlaceholder(t(QStringLiteral("access.reasonHint")));
     m_reasonField->setMaxLength(200);
     m_reasonField->setOnChanged([this](const QString &text) { m_reason = text; });
-    whereRow->addWidget(m_reasonField, 1);
+    whereRow->addWidget(m_reasonField, 1, Qt::AlignTop);
     content->addWidget(where);
     column->addWidget(m_content);
     column->addStretch(1);

@@ -22,6 +22,7 @@
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "design/tokens/spacing.h"
@@ -285,9 +286,13 @@ void RolesPage::applyDetail()
             auto *line = new QHBoxLayout(top);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(design::VeltoSpace::md);
-            QLabel *name = plainTextLabel(roleName(role, t.language()), design::DashType::bodyStrong(),
-                                      colors.text, top);
+            // One line cut with an ellipsis, as in the list: an 80-character name (the most a
+            // name may hold) squeezed the buttons beside it and pushed the page sideways.
+            const QString shownName = roleName(role, t.language());
+            auto *name = new design::VeltoClippedText(shownName, top);
             name->setObjectName(QStringLiteral("role-name"));
+            name->setTextStyle(design::DashType::bodyStrong());
+            name->setTextDirection(shownName.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
             line->addWidget(name);
             if (role.isSystem)
                 line->addWidget(new kit::DashBadge(t(QStringLiteral("access.builtIn")),
@@ -299,6 +304,8 @@ void RolesPage::applyDetail()
                 m_rename->setIcon(QStringLiteral("pencil"));
                 m_rename->setAction([this] { openRoleDialog(true); });
                 m_rename->setOnIntent([this] { state::DashPrefetcher(m_container).warm(accessRolesProvider); });
+                // The buttons keep their words; only the name gives up room.
+                m_rename->setSizePolicy(QSizePolicy::Fixed, m_rename->sizePolicy().verticalPolicy());
                 line->addWidget(m_rename);
                 if (!role.isSystem) {
                     m_delete = new kit::DashButton(t(QStringLiteral("common.delete")), top);
@@ -306,6 +313,8 @@ void RolesPage::applyDetail()
                     m_delete->setIcon(QStringLiteral("trash-2"));
                     m_delete->setAction([this] { deleteChosenRole(); });
                     m_delete->setPressEnabled(role.members == 0);
+                    m_delete->setSizePolicy(QSizePolicy::Fixed,
+                                            m_delete->sizePolicy().verticalPolicy());
                     line->addWidget(m_delete);
                 }
             }

@@ -138,13 +138,20 @@ void UserDialog::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::SessionValue session = m_watcher.watch(state::currentSessionProvider);
     m_platform = session && session->isPlatform();
-    const QStringList roles = roleOptionsFor(
+    QStringList roles = roleOptionsFor(
         m_platform ? std::optional<QString>(QStringLiteral("super_admin"))
                    : (session ? std::optional<QString>(session->user.role) : std::nullopt));
+    // The service refuses a change of one's own role and deactivating oneself: both show what
+    // they hold and stay as they are.
+    const bool self = m_user && session && session->user.id == m_user->id;
+    if (self && !roles.contains(m_user->role.value()))
+        roles.prepend(m_user->role.value());
     std::vector<kit::DashOption> options;
     for (const QString &role : roles)
         options.push_back(kit::dashOption(role, roleLabel(role, t)));
     m_form->setOptions(QStringLiteral("role"), std::move(options));
+    m_form->setFieldEnabled(QStringLiteral("role"), !self);
+    m_form->setFieldEnabled(QStringLiteral("is_active"), !self);
     if (m_showOrg) {
         std::vector<kit::DashOption> orgs;
         if (const auto *list = m_watcher.watch(orgsListProvider).value()) {

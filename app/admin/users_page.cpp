@@ -239,7 +239,8 @@ std::vector<AdminRowAction> UsersPage::rowActions(const api::UserPublic &user)
             if (org)
                 prefetcher.warm(adminBranchesProvider(*org));
         };
-    if (assignableRole(user.role.value()))
+    // Every branch change asks for the right to change permissions, one's own branches too.
+    if (assignableRole(user.role.value()) && m_canEditAccess)
         add("git-branch", "users.assignBranches", "user-branches", [this, id = user.id] {
             openEditor(QStringLiteral("branches"), id);
         }).onIntent = [this, id = user.id, org] {
@@ -259,7 +260,8 @@ std::vector<AdminRowAction> UsersPage::rowActions(const api::UserPublic &user)
     if (m_canEdit)
         add("pencil", "common.edit", "user-edit",
             [this, id = user.id] { openEditor(QStringLiteral("edit"), id); });
-    if (m_canDelete)
+    // Nobody may delete their own account.
+    if (m_canDelete && user.id != m_selfId)
         add("trash-2", "common.delete", "user-delete", [this, user] { remove(user); })
             .destructive = true;
     return actions;
@@ -440,6 +442,9 @@ void UsersPage::apply()
     m_canReadAccess = authz.can(QStringLiteral("staff.permissions.read"));
     m_canEdit = authz.can(QStringLiteral("staff.users.edit"));
     m_canDelete = authz.can(QStringLiteral("staff.users.delete"));
+    m_canEditAccess = authz.can(QStringLiteral("staff.permissions.edit"));
+    const state::SessionValue session = m_watcher.watch(state::currentSessionProvider);
+    m_selfId = session ? session->user.id : QString();
     m_orgId = m_watcher.watch(state::orgIdProvider);
     const bool canMakeEmployee
         = m_watcher.watch(shell::addEmployeeOpenerProvider).has_value()

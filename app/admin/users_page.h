@@ -86,6 +86,8 @@ private:
     bool m_canReadAccess = false;
     bool m_canEdit = false;
     bool m_canDelete = false;
+    bool m_canEditAccess = false;
+    QString m_selfId; // the signed-in user's own row
     // Accounts that can become employees: the linkable users, when the team area offers it.
     std::set<QString> m_linkable;
     double m_actionsWidth = 0;

@@ -384,6 +384,9 @@ void CountEditor::resizeEvent(QResizeEvent *event)
 
 void CountEditor::setView(CountMemo memo)
 {
+    // The controls are told back what they picked: a segment does not select itself.
+    m_filter->setValue(memo.filter);
+    m_category->setValue(memo.category.value_or(QString()));
     m_session->setMemo(std::move(memo));
     refreshVisible();
 }

@@ -628,6 +628,17 @@ QWidget *DashEditableCardGrid::buildCard(int index)
 
 void DashEditableCardGrid::rebuildBody()
 {
+    // A hidden card holding the keyboard makes Qt pass it on to the next field, and a scroll area
+    // around the grid scrolls there (a flipped switch moved the page rows down): the grid takes
+    // the keyboard first, which moves nothing.
+    if (const QWidget *focused = window()->focusWidget()) {
+        for (const QWidget *card : m_cards) {
+            if (card && (card == focused || card->isAncestorOf(focused))) {
+                setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     for (QWidget *card : m_cards) {
         if (card == m_empty.data())
             continue;

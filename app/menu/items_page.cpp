@@ -365,6 +365,15 @@ void MenuItemsPage::openEditor(const api::MenuItemWithCosts &item)
                     + item.id);
 }
 
+void MenuItemsPage::openCostFix(const api::MenuItemWithCosts &item)
+{
+    if (item.kind == QStringLiteral("combo")) {
+        openEditor(item);
+        return;
+    }
+    m_navigator->go(QStringLiteral("/menu/items/") + item.id + QStringLiteral("?tab=recipe"));
+}
+
 void MenuItemsPage::pasteItems(QList<PastedRow> rows, std::function<void(std::exception_ptr)> done)
 {
     QPointer<MenuItemsPage> self(this);

@@ -83,6 +83,8 @@ public:
     void setReordering(bool on);
     void duplicate(const api::MenuItemWithCosts &item);
     void openEditor(const api::MenuItemWithCosts &item);
+    // The studio at the recipe grid, where each ingredient's cost shows and is mended.
+    void openCostFix(const api::MenuItemWithCosts &item);
     void confirmDelete(const QString &name, const QString &consequence,
                        std::function<QCoro::Task<>(platform::ProviderContainer &)> action);
     void pasteItems(QList<PastedRow> rows, std::function<void(std::exception_ptr)> done = {});

@@ -78,7 +78,7 @@ QWidget *MenuItemsPage::itemFooter(int i)
     try {
         cost = new kit::DashItemCostCell(
             kit::dashFormats(this).rules(), std::move(skus),
-            [this, item = m_items[i]] { openEditor(item); }, this);
+            [this, item = m_items[i]] { openCostFix(item); }, this);
     } catch (const std::exception &) {
         // Without the native rules the card shows no cost line.
     }

@@ -25,6 +25,9 @@
 #include "api/client/uploads.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/foundation/scroll_ancestor.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"
@@ -101,6 +104,14 @@ void MenuStudioPage::save()
     }
     if (const auto problem = validateStudio(m_sizes, m_draft, m_options, m_steps, m_modifiers)) {
         kit::DashToast::error(this, studioProblemText(t, *problem));
+        // A step's missing title is also told under its field, brought into view.
+        if (problem->key == QLatin1String("menu.studio.validate.stepName") && m_stepsSection) {
+            if (kit::DashTextField *field = m_stepsSection->markMissingTitles()) {
+                if (QScrollArea *area = kit::enclosingScrollArea(field))
+                    area->ensureWidgetVisible(field);
+                field->input()->focusEditor();
+            }
+        }
         return;
     }
     if (!m_itemForm->valid())

@@ -97,6 +97,13 @@ constexpr int kNoteMax = 280;
 const QString kStepPreset = QStringLiteral("preset");
 const QString kStepCustom = QStringLiteral("custom");
 
+// A custom step needs a title in one language at least, as the save's check asks.
+bool untitled(const StepDraft &step)
+{
+    return step.kind != kStepPreset && step.title.trimmed().isEmpty()
+           && step.titleAr.trimmed().isEmpty();
+}
+
 bool stepsArabic(const state::Translator &t)
 {
     return t.language().startsWith(QStringLiteral("ar"));
@@ -594,6 +601,7 @@ void StudioStepsSection::fill()
         if (c.titleEn) {
             c.titleEn->setValue(step.title);
             c.titleAr->setValue(step.titleAr);
+            markTitle(i);
         }
         c.noteEn->setValue(step.note);
         c.noteAr->setValue(step.noteAr);
@@ -611,6 +619,28 @@ void StudioStepsSection::fill()
     m_empty->setVisible(m_steps.isEmpty());
 }
 
+void StudioStepsSection::markTitle(int index)
+{
+    if (index < 0 || index >= m_cards.size() || index >= m_steps.size() || !m_cards[index].titleEn)
+        return;
+    const bool missing = m_markTitles && untitled(m_steps[index]);
+    m_cards[index].titleEn->setErrorText(
+        missing ? std::optional<QString>(
+            m_container.read(state::tProvider)(QStringLiteral("menu.studio.validate.stepName")))
+                : std::nullopt);
+}
+
+kit::DashTextField *StudioStepsSection::markMissingTitles()
+{
+    m_markTitles = true;
+    fill();
+    for (int i = 0; i < m_steps.size() && i < m_cards.size(); ++i) {
+        if (m_cards[i].titleEn && untitled(m_steps[i]))
+            return m_cards[i].titleEn;
+    }
+    return nullptr;
+}
+
 void StudioStepsSection::hand(QList<StepDraft> steps)
 {
     m_steps = steps;
@@ -625,8 +655,9 @@ void StudioStepsSection::edit(int index, const std::function<void(StepDraft &)> 
         return;
     QList<StepDraft> steps = m_steps;
     change(steps[index]);
-    // The inputs already show the text: no refill.
+    // The inputs already show the text: no refill, only the title's mark follows it.
     m_steps = steps;
+    markTitle(index);
     if (m_onChanged)
         m_onChanged(std::move(steps));
 }

@@ -65,6 +65,9 @@ public:
     void setOnChanged(std::function<void(QList<StepDraft>)> onChanged);
     void setSteps(const QList<StepDraft> &steps);
     void setReadOnly(bool readOnly);
+    // After a refused save: a custom step without either title says so under its English title,
+    // until one is typed. Answers the first such field, none when every step has a title.
+    kit::DashTextField *markMissingTitles();
 
     struct Card
     {
@@ -95,6 +98,7 @@ private:
     void fill();
     void arrange();
     void hand(QList<StepDraft> steps);
+    void markTitle(int index);
     void edit(int index, const std::function<void(StepDraft &)> &change);
     void warmLibrary();
 
@@ -103,6 +107,7 @@ private:
     std::function<void(QList<StepDraft>)> m_onChanged;
     QList<StepDraft> m_steps;
     bool m_readOnly = false;
+    bool m_markTitles = false;
     QMap<QString, api::RecipeStepPreset> m_presets;
     bool m_settled = false;
     QString m_shape;

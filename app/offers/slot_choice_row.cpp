@@ -23,6 +23,7 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -139,7 +140,6 @@ QWidget *SlotsEditor::choiceRow(int slotIndex, int choiceIndex, const ChoiceErro
         [edit](const QString &text) { edit([text](ChoiceDraft &c) { c.surcharge = text; }); });
     auto *surchargeBox = new LabelledField(t(QStringLiteral("combos.choice.surcharge")), surcharge,
                                            std::nullopt, std::nullopt, true);
-    surchargeBox->setFixedWidth(112);
     if (errors.surcharge)
         markInvalid(surcharge);
 
@@ -171,7 +171,9 @@ QWidget *SlotsEditor::choiceRow(int slotIndex, int choiceIndex, const ChoiceErro
             grid->removeWidget(remove);
         for (int c = 0; c < 4; ++c)
             grid->setColumnStretch(c, 0);
+        // A fixed width only beside the picker: in the single column the field takes the row.
         if (wide) {
+            surchargeBox->setFixedWidth(112);
             grid->addWidget(target, 0, 0, Qt::AlignTop);
             grid->addWidget(pickerBox, 0, 1, Qt::AlignTop);
             grid->addWidget(surchargeBox, 0, 2, Qt::AlignTop);
@@ -183,7 +185,9 @@ QWidget *SlotsEditor::choiceRow(int slotIndex, int choiceIndex, const ChoiceErro
             if (remove)
                 grid->addWidget(remove, 0, 1, Qt::AlignTrailing);
             grid->addWidget(pickerBox, 1, 0, 1, 2);
-            grid->addWidget(surchargeBox, 2, 0, Qt::AlignLeading);
+            surchargeBox->setMinimumWidth(0);
+            surchargeBox->setMaximumWidth(QWIDGETSIZE_MAX);
+            grid->addWidget(surchargeBox, 2, 0, 1, 2);
             grid->setColumnStretch(1, 1);
         }
     });
@@ -346,14 +350,25 @@ BreakBox *SlotsEditor::choiceSizesBox(const ChoiceDraft &choice, const ChoiceErr
     sizesLayout->addWidget(includedBox, 0, Qt::AlignTop);
     if (othersBox)
         sizesLayout->addWidget(othersBox, 1, Qt::AlignTop);
-    sizesBox->setArrange([sizesLayout, includedBox](bool wide) {
+    sizesBox->setArrange([sizesLayout, includedBox, othersBox](bool wide) {
         sizesLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-        if (wide)
-            includedBox->setFixedWidth(192);
-        else {
-            includedBox->setMinimumWidth(0);
-            includedBox->setMaximumWidth(QWIDGETSIZE_MAX);
+        QList<QWidget *> fixed{includedBox};
+        if (othersBox)
+            for (kit::DashTextInput *extra : othersBox->findChildren<kit::DashTextInput *>())
+                fixed << extra;
+        for (QWidget *widget : fixed) {
+            if (wide) {
+                widget->setFixedWidth(widget == includedBox ? 192 : 112);
+            } else {
+                widget->setMinimumWidth(0);
+                widget->setMaximumWidth(QWIDGETSIZE_MAX);
+            }
         }
+        // The stretch after each extra field holds it at the start only beside the included size.
+        if (othersBox)
+            for (QHBoxLayout *line : othersBox->findChildren<QHBoxLayout *>())
+                if (line->count() == 3)
+                    line->setStretch(2, wide ? 1 : 0);
     });
     return sizesBox;
 }
@@ -386,7 +401,6 @@ QWidget *SlotsEditor::otherSizes(const ChoiceDraft &choice, const ChoiceErrors &
         line->addWidget(shown);
         auto *extra = textInput(QStringLiteral("choice-size-%1-%2").arg(key, label), typed,
                                 m_enabled, m_onSubmit);
-        extra->setFixedWidth(112);
         extra->setTextDirection(Qt::LeftToRight);
         extra->setMono(true);
         const std::optional<qint64> price = choiceSizePrice(choice, m_options, label);
@@ -415,7 +429,9 @@ QWidget *SlotsEditor::otherSizes(const ChoiceDraft &choice, const ChoiceErrors &
             flag(text);
             edit([label, text](ChoiceDraft &c) { c = c.withSizeSurcharge(label, text); });
         });
-        line->addWidget(extra);
+        // Beside the included size the field is 112 wide and the stretch takes the rest; in the
+        // single column it takes the row.
+        line->addWidget(extra, 1);
         line->addStretch(1);
         others->addLayout(line);
     }

@@ -10,8 +10,11 @@
 #include "admin/tests/gated_transport.h"
 
 #include "kit/controls.h"
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
+#include "state/i18n/providers.h"
 
+#include <QLabel>
 #include <QMainWindow>
 
 #include <boost/json/parse.hpp>
@@ -128,6 +131,24 @@ TEST(PersonAccessTest, OverridesShowAndGoPerOrganisationAndPerBranch)
 }
 
 // The fault: one writing mark for overlapping overrides let A's end unlock B while B's write ran.
+// The place select had no label on screen: only the reason beside it said what it was for.
+TEST(PersonAccessTest, ThePlaceSelectIsLabelledWhereOnScreen)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        SheetHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.sheet);
+        auto *field = h.sheet->findChild<kit::DashFormField *>("access-where-field");
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(field->labelWidget());
+        EXPECT_TRUE(field->labelWidget()->isVisibleTo(h.sheet));
+        EXPECT_EQ(field->labelWidget()->text(),
+                  h.container->read(state::tProvider)(QStringLiteral("access.where")));
+        EXPECT_TRUE(field->isAncestorOf(h.sheet->findChild<kit::DashSelect *>("access-where")));
+    }
+}
+
 TEST(PersonAccessTest, OverlappingOverridesEachWaitForTheirOwnReload)
 {
     SheetHarness h;

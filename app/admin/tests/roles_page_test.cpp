@@ -22,6 +22,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include "design/clipped_text.h"
 #include "design/tokens/motion.h"
 
 #include <QMainWindow>
@@ -193,10 +194,56 @@ TEST(RolesPageTest, RoleNamesShowAsPlainText)
 {
     RolesHarness h(QStringLiteral("/access/roles?role=r-empty"));
     h.open();
-    auto *name = h.page->roleHeader()->findChild<QLabel *>("role-name");
+    auto *name = h.page->roleHeader()->findChild<design::VeltoClippedText *>("role-name");
     ASSERT_TRUE(name);
     EXPECT_EQ(name->text(), QStringLiteral("<b>x</b>"));
-    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+}
+
+// A name of 80 characters, the most one may hold, squeezed Rename and Delete to "R…", cut the New
+// role button and the switches, and pushed the page sideways at 1280: the header's name is cut.
+TEST(RolesPageTest, TheLongestRoleNameIsCutInTheHeaderAndMovesNothingElse)
+{
+    for (const QString &name : {QString(80, QLatin1Char('W')),
+                                QStringLiteral("Weekend ").repeated(10).trimmed()}) {
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(language);
+            RolesHarness h(QStringLiteral("/access/roles?role=r-empty"));
+            const std::string nameJson = name.toStdString();
+            std::string roles = kRoles;
+            for (const char *field : {R"("name_en":"<b>x</b>")", R"("name_ar":"<b>x</b>")"}) {
+                const std::string was(field);
+                const std::string key = was.substr(0, was.find(':') + 1);
+                roles.replace(roles.find(was), was.size(), key + "\"" + nameJson + "\"");
+            }
+            h.answer(QStringLiteral("GET /authz/roles"), roles);
+            h.open(QString::fromLatin1(language));
+            auto *shown = h.page->roleHeader()->findChild<design::VeltoClippedText *>("role-name");
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->text(), name);
+            // Cut exactly when it does not fit whole.
+            EXPECT_EQ(shown->isCut(), shown->sizeHint().width() > shown->width());
+            if (!name.contains(QLatin1Char(' '))) {
+                EXPECT_TRUE(shown->isCut());
+            }
+            for (kit::DashButton *button :
+                 {h.page->renameButton(), h.page->deleteButton(), h.page->newRoleButton()}) {
+                ASSERT_TRUE(button);
+                EXPECT_GE(button->width(), button->sizeHint().width())
+                    << button->objectName().toStdString();
+            }
+            // Nothing of the page lies past the window's edge.
+            const QRect page(QPoint(0, 0), h.page->size());
+            EXPECT_TRUE(page.contains(QRect(h.page->renameButton()->mapTo(h.page, QPoint(0, 0)),
+                                            h.page->renameButton()->size())));
+            for (auto *area : h.page->findChildren<QScrollArea *>()) {
+                if (area->isVisible()
+                    && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+                    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+                        << area->objectName().toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST(RolesPageTest, WhoMaySeeAndChange)

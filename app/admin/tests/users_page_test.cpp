@@ -49,6 +49,7 @@ const std::string kUsers = R"([
   "org_id":"o1","branch_id":null,"is_active":true}])";
 
 const QList<QString> kAdmin = {QStringLiteral("staff.permissions.read"),
+                               QStringLiteral("staff.permissions.edit"),
                                QStringLiteral("staff.users.edit"),
                                QStringLiteral("staff.users.delete")};
 
@@ -504,6 +505,106 @@ TEST(UserDialogTest, APlatformUserPicksTheOrganisationOfANewAccount)
         ASSERT_EQ(sent.size(), 1U);
         EXPECT_EQ(boost::json::parse(bodyOf(sent[0])).as_object().at("org_id"), "o2");
     }
+}
+
+} // namespace users_tests
+} // namespace velto::admin
+
+namespace velto::admin {
+namespace users_tests {
+
+// The Zamalek branch manager was offered Edit, Branch access and more on his own row, and told
+// "You are not allowed to do this": what the service refuses for one's own account is not offered.
+TEST(UsersPageTest, OnesOwnRowOffersOnlyWhatTheServiceAllowsForIt)
+{
+    struct Row
+    {
+        const char *who;
+        QList<QString> caps;
+        QString self;
+        QStringList own;
+        QStringList other;
+    };
+    const QList<QString> manager = {QStringLiteral("staff.users.read"),
+                                    QStringLiteral("staff.users.create"),
+                                    QStringLiteral("staff.users.edit")};
+    const Row rows[] = {
+        {"branch manager", manager, QStringLiteral("u2"), {QStringLiteral("user-edit")},
+         {QStringLiteral("user-edit")}},
+        {"owner", kAdmin, QStringLiteral("u1"),
+         {QStringLiteral("user-access"), QStringLiteral("user-edit")},
+         {QStringLiteral("user-access"), QStringLiteral("user-branches"),
+          QStringLiteral("user-delete"), QStringLiteral("user-edit")}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.who);
+        UsersHarness h;
+        h.capabilities = row.caps;
+        auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+        const QString role = row.self == u"u2" ? QStringLiteral("branch_manager")
+                                               : QStringLiteral("org_admin");
+        gateway->restored = state::testing::makeSession(row.self, role, QStringLiteral("o1"));
+        h.extra.push_back(state::sessionGatewayProvider.overrideWithValue(gateway));
+        h.open();
+        const auto offered = [&](const QString &id) {
+            QStringList shown;
+            for (auto *button : h.page->table()->findChildren<kit::DashIconButton *>()) {
+                const QString name = button->objectName();
+                if (name.endsWith(QLatin1Char('-') + id) && button->isVisible())
+                    shown << name.chopped(id.size() + 1);
+            }
+            shown.sort();
+            return shown;
+        };
+        EXPECT_EQ(offered(row.self), row.own);
+        EXPECT_EQ(offered(QStringLiteral("u3")), row.other);
+    }
+}
+
+// Editing oneself shows one's own role, even one the list of roles one may give leaves out, and
+// neither it nor the active switch can be changed; the rest saves as before.
+TEST(UserDialogTest, EditingOneselfKeepsTheRoleAndTheActiveSwitch)
+{
+    DialogHarness h;
+    auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+    gateway->restored = state::testing::makeSession(
+        QStringLiteral("u9"), QStringLiteral("branch_manager"), QStringLiteral("o1"));
+    h.extra.push_back(state::sessionGatewayProvider.overrideWithValue(gateway));
+    h.answer(QStringLiteral("PATCH /users/u9"),
+             R"({"id":"u9","name":"Omar","role":"branch_manager","is_active":true})");
+    h.openDialog(existing("branch_manager"));
+    ASSERT_TRUE(h.dialog);
+    auto *form = h.dialog->findChild<pages::FormView *>("user-form");
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->selectField(QStringLiteral("role")));
+    kit::DashSelect *role = form->selectField(QStringLiteral("role"))->select();
+    EXPECT_EQ(role->value().toString(), QStringLiteral("branch_manager"));
+    EXPECT_FALSE(role->trigger()->isPlaceholder());
+    EXPECT_FALSE(role->trigger()->isActive());
+    kit::DashSwitchField *active = form->switchField(QStringLiteral("is_active"));
+    ASSERT_TRUE(active);
+    EXPECT_FALSE(active->toggle()->isActive());
+    h.dialog->submit();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PATCH"), QStringLiteral("/users/u9"));
+    ASSERT_EQ(sent.size(), 1U);
+    const auto body = boost::json::parse(bodyOf(sent[0])).as_object();
+    EXPECT_EQ(body.at("role"), "branch_manager");
+    EXPECT_EQ(body.at("is_active"), true);
+
+    // Someone else's role stays a choice.
+    DialogHarness other;
+    auto otherGateway = std::make_shared<state::testing::FakeSessionGateway>();
+    otherGateway->restored = state::testing::makeSession(
+        QStringLiteral("u1"), QStringLiteral("branch_manager"), QStringLiteral("o1"));
+    other.extra.push_back(state::sessionGatewayProvider.overrideWithValue(otherGateway));
+    other.openDialog(existing("teller"));
+    ASSERT_TRUE(other.dialog);
+    auto *otherForm = other.dialog->findChild<pages::FormView *>("user-form");
+    ASSERT_TRUE(otherForm);
+    ASSERT_TRUE(otherForm->selectField(QStringLiteral("role")));
+    EXPECT_TRUE(otherForm->selectField(QStringLiteral("role"))->select()->trigger()->isActive());
+    EXPECT_TRUE(otherForm->switchField(QStringLiteral("is_active"))->toggle()->isActive());
 }
 
 } // namespace users_tests

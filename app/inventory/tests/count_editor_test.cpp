@@ -9,6 +9,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/overlays.h"
 #include "kit/save_bar.h"
@@ -201,6 +202,32 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     Harness::wait(CountSession::kDebounceMs + 200);
     EXPECT_FALSE(h.editor()->session().isUnsaved(id));
     EXPECT_EQ(boost::json::parse(h.servedCount(id)).to_number<double>(), 12.5);
+}
+
+// The rows filtered while "All" stayed selected: the picked segment is the one shown.
+TEST(CountEditor, TheFilterShowsWhichFilterIsOn)
+{
+    Harness h(mock::SeedIds::newCairo());
+    kit::DashSegmentedControl *filter = h.editor()->filterControl();
+    ASSERT_EQ(filter->segments().size(), 4u);
+    const auto selected = [filter] {
+        QList<int> on;
+        for (std::size_t i = 0; i < filter->segments().size(); ++i)
+            if (filter->segments()[i]->selected().value_or(false))
+                on.append(int(i));
+        return on;
+    };
+    EXPECT_EQ(selected(), QList<int>{0});
+    const qsizetype all = h.editor()->visibleRows().size();
+    filter->segments()[2]->activate(); // counted
+    settle();
+    EXPECT_EQ(selected(), QList<int>{2});
+    EXPECT_LT(h.editor()->visibleRows().size(), all);
+    EXPECT_EQ(h.editor()->session().memo().filter, QStringLiteral("counted"));
+    filter->segments()[0]->activate();
+    settle();
+    EXPECT_EQ(selected(), QList<int>{0});
+    EXPECT_EQ(h.editor()->visibleRows().size(), all);
 }
 
 // An editor built again after a save (a language switch builds the page again) once showed the

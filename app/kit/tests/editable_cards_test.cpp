@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -480,6 +482,51 @@ TEST(EditableCardGrid, ContentsInOneRowStayInLineWhenCardsDifferInHeight)
     // Both cards hold the same fields, so their footers start at the same height too.
     EXPECT_EQ(footerTop(0), footerTop(1));
     EXPECT_EQ(titleTop(0), titleTop(1));
+}
+
+// Flipping a card's switch makes the owner give the cards again: the card holding the keyboard
+// was hidden, Qt passed the keyboard on card by card and the page scrolled rows down.
+TEST(EditableCardGrid, CardsMadeAgainMoveNoScrollWhenOneHeldTheKeyboard)
+{
+    QScrollArea scroll;
+    scroll.resize(800, 500);
+    DashEditableGridSpec spec;
+    spec.titleField.key = "name";
+    spec.titleField.label = "Name";
+    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    DashEditableField active;
+    active.key = "is_active";
+    active.label = "Active";
+    active.type = DashEditableType::Boolean;
+    active.valueOf = [](int) { return QVariant(true); };
+    spec.fields = {active};
+    auto *grid = new DashEditableCardGrid(spec);
+    scroll.setWidget(grid);
+    scroll.setWidgetResizable(true);
+    grid->setItems(24);
+    scroll.show();
+    QApplication::setActiveWindow(&scroll);
+    QApplication::processEvents();
+    scroll.verticalScrollBar()->setValue(200);
+    QApplication::processEvents();
+    // A pressable of a card in view, as a press leaves it.
+    QWidget *held = nullptr;
+    for (QWidget *card : grid->cards()) {
+        if (card->mapTo(grid, QPoint(0, 0)).y() < 220)
+            continue;
+        const auto faces = card->findChildren<DashPressable *>();
+        if (!faces.isEmpty()) {
+            held = faces.back();
+            break;
+        }
+    }
+    ASSERT_TRUE(held);
+    held->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(scroll.focusWidget(), held);
+    grid->setItems(24);
+    QApplication::processEvents();
+    EXPECT_EQ(scroll.verticalScrollBar()->value(), 200);
+    EXPECT_EQ(scroll.focusWidget(), grid);
 }
 
 TEST(EditableCardGrid, CardsShowMoneyInTheScopeOfTheirWindow)

@@ -633,7 +633,7 @@ TEST(MenuItemsPage, TheSearchBoxShowsTheRememberedSearchAndAccentsFold)
 }
 
 // The cost-missing warning on an item card did nothing: its fix opens the item's studio, where
-// the recipe and its costs are mended.
+// the recipe and its costs are mended; at the recipe grid, not at the top of the page.
 TEST(MenuItemsPage, TheCostMissingWarningOpensTheItemsStudio)
 {
     // No ingredient has a cost: every item with a recipe misses its cost.
@@ -656,7 +656,8 @@ TEST(MenuItemsPage, TheCostMissingWarningOpensTheItemsStudio)
     fix->activate();
     settle();
     ASSERT_FALSE(h.navigator->visited.empty());
-    EXPECT_EQ(h.navigator->visited.back(), QStringLiteral("/menu/items/") + itemId);
+    EXPECT_EQ(h.navigator->visited.back(),
+              QStringLiteral("/menu/items/") + itemId + QStringLiteral("?tab=recipe"));
 }
 
 // A read-only user was offered New item, Paste rows and inline edits, then told "You are not

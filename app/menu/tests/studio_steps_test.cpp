@@ -146,8 +146,14 @@ TEST(StudioSteps, ABlankCustomStepIsRefusedBeforeAnyRequest)
     settle();
     EXPECT_TRUE(h.wire->writes().isEmpty()) << h.wire->writes().join(u' ').toStdString();
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
-    // An Arabic title alone is enough.
+    // Told under the step's title too, and only there.
+    const QString missing = text(h, "menu.studio.validate.stepName");
+    EXPECT_EQ(steps->cards()[3].titleEn->message(), missing);
+    EXPECT_TRUE(steps->cards()[3].titleEn->input()->focused());
+    EXPECT_FALSE(steps->cards()[3].titleAr->message());
+    // An Arabic title alone is enough, and takes the mark away as it is typed.
     typeInto(steps->cards()[3].titleAr, QStringLiteral("قلّب"));
+    EXPECT_FALSE(steps->cards()[3].titleEn->message());
     h.page->save();
     ASSERT_TRUE(until([&] { return !h.page->saving(); }, 3000));
     const api::StudioAggregate stored = h.stored();

@@ -1035,3 +1035,69 @@ TEST(WindowsEditorTest, TheDatePickersMarkTheAppsTodayNotTheMachines)
 
 } // namespace combo_editor_tests
 } // namespace velto::offers
+
+namespace velto::offers {
+namespace combo_editor_tests {
+
+// At 420 wide the slot rows' fixed widths ran past the screen: fields past the right edge, Arabic
+// fields showing their last letters, the Active switch off screen. Every field and switch of the
+// single column lies inside the visible width, in both directions.
+TEST(ComboEditorTest, AtPhoneWidthEveryFieldLiesInsideTheColumn)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        EditorHarness h(QStringLiteral("k1"));
+        // A long item name, as the demo's are in Arabic.
+        h.answer(
+            QStringLiteral("GET /menu-items"),
+            "["
+                + itemJson("i1", "Double beef burger with cheddar and caramelised onions", "c1",
+                           sizeJson("i1", "Regular", 5000) + "," + sizeJson("i1", "Large", 6500)
+                               + "," + sizeJson("i1", "Small", 4000))
+                + "]");
+        h.start(QString::fromLatin1(language));
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        h.window.setLayoutDirection(language == std::string_view("ar") ? Qt::RightToLeft
+                                                                       : Qt::LeftToRight);
+        h.window.resize(420, 800);
+        ComboEditor *editor = h.open();
+        ASSERT_TRUE(editor);
+        settle();
+        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
+        ASSERT_TRUE(scroll);
+        QWidget *view = scroll->viewport();
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        QStringList outside;
+        for (QWidget *field : editor->findChildren<QWidget *>()) {
+            if (!field->isVisible() || !scroll->widget()->isAncestorOf(field))
+                continue;
+            if (!qobject_cast<kit::DashTextInput *>(field)
+                && !qobject_cast<kit::DashSelect *>(field)
+                && !qobject_cast<kit::DashSwitch *>(field))
+                continue;
+            const QRect shown(field->mapTo(view, QPoint(0, 0)), field->size());
+            if (shown.left() < 0 || shown.right() >= view->width())
+                outside << field->objectName() + QStringLiteral(" ") + QString::number(shown.left())
+                               + QLatin1Char('-') + QString::number(shown.right());
+        }
+        EXPECT_TRUE(outside.isEmpty())
+            << outside.join(u", ").toStdString() << " in " << view->width();
+        // No fixed widths in the single column: the surcharge and the size extras take the row.
+        for (const char *name :
+             {"choice-surcharge-ch1", "choice-size-ch1-Regular", "choice-size-ch1-Large"}) {
+            auto *field = editor->findChild<kit::DashTextInput *>(QString::fromLatin1(name));
+            ASSERT_TRUE(field) << name;
+            EXPECT_GT(field->width(), view->width() / 2) << name << " " << field->width();
+        }
+    }
+    // Wide, the surcharge keeps its place beside the picker.
+    EditorHarness wide(QStringLiteral("k1"));
+    ComboEditor *editor = wide.open();
+    ASSERT_TRUE(editor);
+    auto *surcharge = editor->findChild<kit::DashTextInput *>("choice-surcharge-ch1");
+    ASSERT_TRUE(surcharge);
+    EXPECT_LE(surcharge->width(), 112);
+}
+
+} // namespace combo_editor_tests
+} // namespace velto::offers

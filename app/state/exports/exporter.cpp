@@ -25,6 +25,27 @@ QString exportErrorText(const std::exception_ptr &error)
     }
 }
 
+// A name typed by the user or taken from a title ("Sales / March", "12:30") is one file name on
+// every system: a path separator, a character Windows refuses or a control character becomes
+// "-", and dots or blanks at the ends go (a name of only those would hide or vanish).
+QString cleanFilePrefix(const QString &prefix)
+{
+    static const QString kRefused = QStringLiteral("/\\:*?\"<>|");
+    QString clean;
+    clean.reserve(prefix.size());
+    for (const QChar c : prefix)
+        clean += kRefused.contains(c) || c.category() == QChar::Other_Control ? QChar(u'-') : c;
+    qsizetype from = 0;
+    qsizetype to = clean.size();
+    const auto loose = [](QChar c) { return c == u'.' || c.isSpace(); };
+    while (from < to && loose(clean.at(from)))
+        ++from;
+    while (to > from && loose(clean.at(to - 1)))
+        --to;
+    clean = clean.mid(from, to - from);
+    return clean.isEmpty() ? QStringLiteral("Velto-Export") : clean;
+}
+
 ExportFailed exportFailure(std::exception_ptr error)
 {
     QString text = exportErrorText(error);
@@ -87,10 +108,10 @@ Instant DashExporter::now() const
 
 QString DashExporter::fileName(const ExcelConfig &config, const QString &extension) const
 {
+    const QString prefix = cleanFilePrefix(config.filePrefix);
     if (!config.datedName)
-        return config.filePrefix + QLatin1Char('.') + extension;
-    return config.filePrefix + QLatin1Char('-') + isoString(now()).left(10) + QLatin1Char('.')
-           + extension;
+        return prefix + QLatin1Char('.') + extension;
+    return prefix + QLatin1Char('-') + isoString(now()).left(10) + QLatin1Char('.') + extension;
 }
 
 WorkbookSpec DashExporter::workbookSpec(const ExcelConfig &config) const

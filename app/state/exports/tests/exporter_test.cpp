@@ -82,6 +82,35 @@ TEST_F(DashExporterTest, FileStampIsTheUtcDate)
     EXPECT_EQ(files->saved[2].suggestedName, "orders-main-2024-03-01_to_2024-03-04.xlsx");
 }
 
+// A name typed for the file or taken from a title reached the save dialog with "/", ":" and "*":
+// a folder that does not exist, or a name Windows refuses.
+TEST_F(DashExporterTest, AFileNameIsOneNameOnEverySystem)
+{
+    clockNow = instantAt("2024-03-04T10:00:00Z");
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Sales / March: *all*"), QStringLiteral("Sales - March- -all-.xlsx")},
+        {QStringLiteral("a\\b?c\"d<e>f|g"), QStringLiteral("a-b-c-d-e-f-g.xlsx")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("-..-etc-passwd.xlsx")},
+        {QStringLiteral("line\nbreak\ttab"), QStringLiteral("line-break-tab.xlsx")},
+        {QStringLiteral(" .. "), QStringLiteral("Velto-Export.xlsx")},
+        {QStringLiteral(u"مبيعات ٢٠٢٤"), QStringLiteral(u"مبيعات ٢٠٢٤.xlsx")},
+    };
+    for (const auto &[typed, saved] : cases) {
+        ExcelConfig config{typed, {}, {}, {lineSheet({{}})}};
+        config.datedName = false;
+        files->saved.clear();
+        (void)velto::platform::testing::runTask(exporter().exportToExcel(config));
+        ASSERT_EQ(files->saved.size(), 1u) << typed.toStdString();
+        EXPECT_EQ(files->saved[0].suggestedName, saved) << typed.toStdString();
+    }
+    // The dated name is cleaned before its stamp.
+    ExcelConfig dated{QStringLiteral("Velto-Analytics-Sales/Hour"), {}, {}, {lineSheet({{}})}};
+    files->saved.clear();
+    (void)velto::platform::testing::runTask(exporter().exportToCsv(dated));
+    ASSERT_EQ(files->saved.size(), 1u);
+    EXPECT_EQ(files->saved[0].suggestedName, "Velto-Analytics-Sales-Hour-2024-03-04.csv");
+}
+
 TEST_F(DashExporterTest, CancelledDialogIsDoneWithoutPath)
 {
     files->cancelSave = true;
