@@ -330,23 +330,55 @@ void DashImageUploader::choose()
             self->refresh();
             return;
         }
+        // The name and the size say nothing of the bytes: a text file named ".png" would be
+        // saved and then drawn as a broken picture. Up to 5 MiB to decode: never on the UI
+        // thread.
         self->m_uploading = true;
         self->refresh();
-        const QByteArray bytes = file->bytes;
-        self->m_onUpload(
-            *file, [self, bytes](std::optional<QString> url, std::exception_ptr error) {
-                if (!self)
-                    return;
-                if (error) {
-                    self->m_error = self->errorText(error);
-                } else {
-                    self->m_uploadedUrl = url;
-                    self->m_localBytes = url ? std::nullopt : std::optional<QByteArray>(bytes);
-                }
-                self->m_uploading = false;
-                self->refresh();
-            });
+        QObject *context = QCoreApplication::instance();
+        if (!context) {
+            const bool decodes = !QImage::fromData(file->bytes).isNull();
+            self->upload(*file, decodes);
+            return;
+        }
+        // The application waits for the global pool before it goes, so the context outlives it.
+        QThreadPool::globalInstance()->start([self, context, picked = *file]() mutable {
+            const bool decodes = !QImage::fromData(picked.bytes).isNull();
+            QMetaObject::invokeMethod(
+                context,
+                [self = std::move(self), picked = std::move(picked), decodes]() mutable {
+                    if (self)
+                        self->upload(std::move(picked), decodes);
+                },
+                Qt::QueuedConnection);
+        });
     });
+}
+
+void DashImageUploader::upload(DashPickedFile file, bool decodes)
+{
+    if (!decodes || !m_onUpload) {
+        if (!decodes)
+            m_error = dashStrings(this).notAnImage();
+        m_uploading = false;
+        refresh();
+        return;
+    }
+    QPointer<DashImageUploader> self(this);
+    const QByteArray bytes = file.bytes;
+    m_onUpload(std::move(file),
+               [self, bytes](std::optional<QString> url, std::exception_ptr error) {
+                   if (!self)
+                       return;
+                   if (error) {
+                       self->m_error = self->errorText(error);
+                   } else {
+                       self->m_uploadedUrl = url;
+                       self->m_localBytes = url ? std::nullopt : std::optional<QByteArray>(bytes);
+                   }
+                   self->m_uploading = false;
+                   self->refresh();
+               });
 }
 
 void DashImageUploader::remove()

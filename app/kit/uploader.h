@@ -1,8 +1,9 @@
 #pragma once
 // The image control: the current image or an empty dashed box; choosing a file checks that it is
-// an image of at most 5 MiB, hands it to the caller's upload routine and previews the result;
-// replace and remove on hover. The caller supplies pick, upload and remove; each reports through
-// a completion callback (a failure as an exception, turned into text by the kit's error hook).
+// an image of at most 5 MiB whose bytes decode (on a pool thread), hands it to the caller's upload
+// routine and previews the result; replace and remove on hover. The caller supplies pick, upload
+// and remove; each reports through a completion callback (a failure as an exception, turned into
+// text by the kit's error hook).
 
 #include <QByteArray>
 #include <QImage>
@@ -106,6 +107,8 @@ protected:
 private:
     void refresh();
     void loadImage();
+    // Hands decoded bytes to the upload routine; bytes that do not decode are refused.
+    void upload(DashPickedFile file, bool decodes);
     [[nodiscard]] QString errorText(std::exception_ptr error) const;
 
     QString m_imageUrl;

@@ -14,9 +14,31 @@ namespace velto::team {
 
 namespace {
 
+// Runs of Latin digits with their separators set in the product's figure face. In the
+// Arabic face a digit inside Arabic text is drawn through a glyph the font's character map
+// does not list, so the PDF's text layer had no digit of a right-to-left page.
 QString ppEsc(const QString &text)
 {
-    return text.toHtmlEscaped();
+    const auto figure = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto joins = [](QChar c) { return c == u',' || c == u'.' || c == u':'; };
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!figure(text[i])) {
+            out += QString(text[i]).toHtmlEscaped();
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size()
+               && (figure(text[end])
+                   || (joins(text[end]) && end + 1 < text.size() && figure(text[end + 1]))))
+            ++end;
+        out += QStringLiteral("<span style=\"font-family:'IBM Plex Mono';\">")
+               + text.mid(i, end - i) + QStringLiteral("</span>");
+        i = end;
+    }
+    return out;
 }
 
 // A figure reads left to right inside a right-to-left page.
@@ -92,7 +114,7 @@ QString ppHtml(const PayslipDoc &doc)
 
 QByteArray payslipPdf(const PayslipDoc &doc)
 {
-    design::ensureVeltoSansFonts();
+    design::ensureVeltoFonts();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -1,5 +1,6 @@
-// One payslip as a one-page PDF: A4, 18 mm margins, the IBM Plex Sans Arabic faces, right to
-// left in Arabic; amounts keep their left-to-right figures and their right alignment.
+// One payslip as a one-page PDF: A4, 18 mm margins, the IBM Plex Sans Arabic faces with figures
+// in IBM Plex Mono, right to left in Arabic; amounts keep their left-to-right figures and their
+// right alignment.
 #pragma once
 
 #include "team/data/payroll_exports.h"

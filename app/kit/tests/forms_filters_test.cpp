@@ -15,6 +15,7 @@
 #include "design/tokens/spacing.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,7 +353,28 @@ TEST(Uploader, TheHintShowsEveryLine)
     }
 }
 
-TEST(Uploader, ChecksTypeAndSizeAndKeepsLocalBytes)
+// A real picture's bytes, padded after its end to `size` as a file may be.
+QByteArray uploaderPicture(qsizetype size = 0)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    if (size > bytes.size())
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
+}
+
+// Chooses through the uploader and waits for the bytes to be decoded and handed on.
+void uploaderChoose(DashImageUploader *uploader)
+{
+    uploader->choose();
+    QTRY_VERIFY_WITH_TIMEOUT(!uploader->uploading(), 5000);
+}
+
+TEST(Uploader, ChecksTypeSizeAndBytesAndKeepsLocalBytes)
 {
     QWidget window;
     auto *uploader = new DashImageUploader(&window);
@@ -368,23 +390,33 @@ TEST(Uploader, ChecksTypeAndSizeAndKeepsLocalBytes)
     window.show();
     EXPECT_FALSE(uploader->hasImage());
     // A cancelled pick changes nothing.
-    uploader->choose();
+    uploaderChoose(uploader);
     EXPECT_EQ(uploads, 0);
     EXPECT_FALSE(uploader->error().has_value());
     // A routine that read no further than the cap says so instead of handing bytes.
     next = DashPickTooLarge{"huge.png"};
-    uploader->choose();
+    uploaderChoose(uploader);
     EXPECT_EQ(uploader->error(), QString("Image size exceeds 5MB limit"));
     next = DashPickedFile{QByteArray(100, 'x'), "menu.pdf", "application/pdf"};
-    uploader->choose();
+    uploaderChoose(uploader);
     EXPECT_EQ(uploader->error(), QString("Selected file must be an image"));
     next
-        = DashPickedFile{QByteArray(DashImageUploader::kMaxBytes + 1, 'x'), "big.png", "image/png"};
-    uploader->choose();
+        = DashPickedFile{uploaderPicture(DashImageUploader::kMaxBytes + 1), "big.png", "image/png"};
+    uploaderChoose(uploader);
     EXPECT_EQ(uploader->error(), QString("Image size exceeds 5MB limit"));
+    // A name that says picture over bytes that are none: refused before any upload, as a file
+    // of another type is, and nothing is shown in its place.
+    for (const QByteArray &bytes : {QByteArray("Just some notes, not a picture.\n"),
+                                    uploaderPicture().left(40), QByteArray()}) {
+        SCOPED_TRACE(bytes.size());
+        next = DashPickedFile{bytes, "logo.png", "image/png"};
+        uploaderChoose(uploader);
+        EXPECT_EQ(uploader->error(), QString("Selected file must be an image"));
+        EXPECT_FALSE(uploader->hasImage());
+    }
     EXPECT_EQ(uploads, 0);
-    next = DashPickedFile{QByteArray(DashImageUploader::kMaxBytes, 'x'), "exact.png", "image/png"};
-    uploader->choose();
+    next = DashPickedFile{uploaderPicture(DashImageUploader::kMaxBytes), "exact.png", "image/png"};
+    uploaderChoose(uploader);
     EXPECT_EQ(uploads, 1);
     EXPECT_FALSE(uploader->error().has_value());
     // No address came back: the picked bytes stay on show until the parent changes the image.
@@ -397,10 +429,25 @@ TEST(Uploader, ChecksTypeAndSizeAndKeepsLocalBytes)
         [](DashPickedFile, std::function<void(std::optional<QString>, std::exception_ptr)> done) {
             done(std::nullopt, std::make_exception_ptr(std::runtime_error("Storage is full")));
         });
-    uploader->choose();
+    next = DashPickedFile{uploaderPicture(), "latte.png", "image/png"};
+    uploaderChoose(uploader);
     ASSERT_TRUE(uploader->error().has_value());
     EXPECT_FALSE(uploader->uploading());
     EXPECT_EQ(uploader->address(), "https://img.example/latte.png");
+    // Gone while the bytes decode: the answer finds nobody and does nothing.
+    {
+        auto *gone = new DashImageUploader(&window);
+        gone->setOnPick([&](std::function<void(DashPickAnswer)> done) { done(next); });
+        gone->setOnUpload(
+            [&](DashPickedFile, std::function<void(std::optional<QString>, std::exception_ptr)>) {
+                ++uploads;
+            });
+        gone->choose();
+        EXPECT_TRUE(gone->uploading());
+        delete gone;
+        QTest::qWait(50);
+        EXPECT_EQ(uploads, 1);
+    }
     // Disabled: taps on the empty box do nothing.
     uploader->setImageUrl("");
     uploader->setUploaderEnabled(false);

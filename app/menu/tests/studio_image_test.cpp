@@ -1,5 +1,5 @@
-// The studio's picture: a pick is staged with the page and previewed (PNG and WebP alike, bytes
-// that do not decode as the image glyph), uploaded by the save without touching the item's
+// The studio's picture: a pick is staged with the page and previewed (PNG and WebP alike; bytes
+// that do not decode are refused), uploaded by the save without touching the item's
 // fields, and a removal either unpicks or clears the stored picture.
 #include "menu/data/studio_queries.h"
 #include "menu/studio_page.h"
@@ -53,7 +53,6 @@ TEST(StudioImage, APickIsPreviewedUntilSavedAndUndecodableBytesShowTheGlyph)
         {"latte.png", testing::redPicture("png"), true},
         // Pictures of the service are WebP: the plugin must be there to draw them.
         {"latte.webp", testing::redPicture("webp"), true},
-        {"broken.png", QByteArray("not a picture at all"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +74,19 @@ TEST(StudioImage, APickIsPreviewedUntilSavedAndUndecodableBytesShowTheGlyph)
         const QColor centre = drawn.pixelColor(drawn.rect().center());
         EXPECT_EQ(centre == QColor(Qt::red), c.red) << centre.name().toStdString();
     }
+}
+
+TEST(StudioImage, BytesThatDoNotDecodeAreRefusedAndNothingIsStaged)
+{
+    StudioHarness h;
+    h.files->picks.push_back(
+        state::PickedFile{QStringLiteral("broken.png"), QByteArray("not a picture at all")});
+    imageTestControl(h)->choose();
+    ASSERT_TRUE(testing::until([&] { return imageTestControl(h)->error().has_value(); }));
+    EXPECT_EQ(*imageTestControl(h)->error(), QStringLiteral("Selected file must be an image"));
+    EXPECT_FALSE(h.page->pickedImage().has_value());
+    EXPECT_EQ(h.page->dirtyCount(), 0);
+    EXPECT_EQ(imageTestStaged(h), nullptr);
 }
 
 TEST(StudioImage, SavingAPickUploadsItWithoutAPatchAndRenewsTheControl)

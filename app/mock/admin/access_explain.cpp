@@ -121,7 +121,10 @@ json::object explainAccess(MockDb &db, const json::object &row, const state::Cap
         answer.steps << expStep("limit");
     if (askManager)
         answer.steps << expStep("ask_manager");
-    if (!effective)
+    // A deny that decides is the reason already: "no role or override gives it" beside a
+    // granting role and that deny would contradict both.
+    const bool deniedHere = active && ov && expField(*ov, "effect") != QLatin1String("allow");
+    if (!effective && !deniedHere)
         answer.steps << expStep("not_held");
     return answer.toJson();
 }

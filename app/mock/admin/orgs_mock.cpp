@@ -1,6 +1,7 @@
 #include "mock/admin/orgs_mock.h"
 
 #include "api/client/orgs.h"
+#include "mock/picture.h"
 #include "mock/request.h"
 #include "mock/server.h"
 
@@ -293,6 +294,8 @@ MockResponse orgLogo(const MockRequest &request)
     const auto file = request.file(QStringLiteral("logo"));
     if (!file)
         request.badRequest(QStringLiteral("No logo file received in field 'logo'"));
+    if (!mockIsPicture(file->bytes))
+        request.badRequest(mockNotAPictureMessage());
     const QString url = QStringLiteral("data:") + file->contentType + QStringLiteral(";base64,")
                         + QString::fromLatin1(file->bytes.toBase64());
     MockDb &db = request.db();

@@ -7,6 +7,7 @@
 
 #include "mock/db.h"
 #include "mock/persona.h"
+#include "mock/picture.h"
 #include "mock/request.h"
 #include "mock/response.h"
 #include "mock/server.h"
@@ -35,6 +36,8 @@ MockResponse uploadCardImage(const MockRequest &request)
     const auto file = request.file(QStringLiteral("image"));
     if (!file)
         request.badRequest(QStringLiteral("No file received in field 'image'"));
+    if (!mockIsPicture(file->bytes))
+        request.badRequest(mockNotAPictureMessage());
     const QString url = QStringLiteral("data:") + file->contentType + QStringLiteral(";base64,")
                         + QString::fromLatin1(file->bytes.toBase64());
     json::object answer = orgs.update(id, json::object{{"brand_card_image", jsonString(url)}});

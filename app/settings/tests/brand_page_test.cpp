@@ -177,8 +177,10 @@ TEST(BrandPageTest, WithoutTheRightToChangeSettingsNothingThereChanges)
         h.capabilities = row.capabilities;
         h.answer(QStringLiteral("PUT /orgs/o1/logo"), kOrg);
         auto files = std::make_shared<state::testing::MemoryFileGateway>();
-        files->picks.push_back(
-            state::PickedFile{QStringLiteral("logo.png"), QByteArray("\x89PNG", 4)});
+        files->picks.push_back(state::PickedFile{
+            QStringLiteral("logo.png"),
+            QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADU"
+                                   "lEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")});
         h.extra = {state::fileGatewayProvider.overrideWithValue(
             std::shared_ptr<state::FileGateway>(files))};
         h.open();
@@ -186,6 +188,8 @@ TEST(BrandPageTest, WithoutTheRightToChangeSettingsNothingThereChanges)
         EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("brand-read-only")) != nullptr,
                   !row.editable);
         h.page->logoUploader()->choose();
+        // The picked bytes decode on a pool thread first.
+        platform::testing::settleUntil([&] { return !h.page->logoUploader()->uploading(); });
         settle();
         EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).size(),
                   row.editable ? 1u : 0u);

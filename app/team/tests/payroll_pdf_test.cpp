@@ -11,6 +11,8 @@
 namespace velto::team {
 namespace {
 
+// The figures as the Arabic format writes them: each signed amount isolated left to right
+// before its label, Arabic month names between Latin digits.
 PayslipDoc pdfDoc(bool arabic)
 {
     PayslipDoc doc;
@@ -19,13 +21,18 @@ PayslipDoc pdfDoc(bool arabic)
     doc.employeeLabel = arabic ? QStringLiteral("الموظف") : QStringLiteral("Employee");
     doc.employeeName = arabic ? QStringLiteral("منى عادل") : QStringLiteral("Mona Adel");
     doc.periodLabel = arabic ? QStringLiteral("الفترة") : QStringLiteral("Period");
-    doc.periodText = QStringLiteral("01 Oct 2026 – 31 Oct 2026");
-    doc.lines = {{arabic ? QStringLiteral("الراتب") : QStringLiteral("Salary"),
-                  QStringLiteral("+EGP 6,000.00"), false, std::nullopt},
-                 {arabic ? QStringLiteral("تأخير") : QStringLiteral("Late 25 min"),
-                  QStringLiteral("-EGP 25.00"), true, QStringLiteral("Waived")}};
+    doc.periodText = arabic ? QStringLiteral(u"01 أكتوبر 2026 – 31 أكتوبر 2026")
+                            : QStringLiteral("01 Oct 2026 – 31 Oct 2026");
+    doc.lines
+        = {{arabic ? QStringLiteral("الراتب") : QStringLiteral("Salary"),
+            arabic ? QStringLiteral(u"\u2066+7,506.97\u2069 ج.م") : QStringLiteral("+EGP 7,506.97"),
+            false, std::nullopt},
+           {arabic ? QStringLiteral(u"تأخير 25 د") : QStringLiteral("Late 25 min"),
+            arabic ? QStringLiteral(u"\u2066−25.00\u2069 ج.م") : QStringLiteral("−EGP 25.00"), true,
+            arabic ? QStringLiteral(u"معفى") : QStringLiteral("Waived")}};
     doc.netLabel = arabic ? QStringLiteral("صافي الراتب") : QStringLiteral("Net pay");
-    doc.netText = QStringLiteral("EGP 5,975.00");
+    doc.netText
+        = arabic ? QStringLiteral(u"\u20667,481.97\u2069 ج.م") : QStringLiteral("EGP 7,481.97");
     doc.rtl = arabic;
     return doc;
 }
@@ -47,23 +54,51 @@ QString pdfText(const QByteArray &bytes, const QString &folder)
         .normalized(QString::NormalizationForm_KC);
 }
 
+// The faces pdffonts lists in the file pdfText wrote, one line each.
+QStringList pdfFonts(const QString &folder)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdffonts"), {QDir(folder).filePath(QStringLiteral("slip.pdf"))});
+    EXPECT_TRUE(reader.waitForFinished(20000));
+    // Two lines of heading, then the faces.
+    return QString::fromUtf8(reader.readAllStandardOutput())
+        .split(u'\n', Qt::SkipEmptyParts)
+        .mid(2);
+}
+
 } // namespace
 
-TEST(PayslipPdf, EnglishAndArabicCarryTheNameAndTheNetPay)
+TEST(PayslipPdf, EnglishAndArabicCarryTheNameAndEveryFigureInTheProductsFaces)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_FAIL() << "pdftotext is missing: scripts/setup installs poppler-utils";
+    for (const char *tool : {"pdftotext", "pdffonts"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_FAIL() << tool << " is missing: scripts/setup installs poppler-utils";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
         const PayslipDoc doc = pdfDoc(arabic);
         const QByteArray bytes = payslipPdf(doc);
-        ASSERT_TRUE(bytes.startsWith("%PDF")) << arabic;
+        ASSERT_TRUE(bytes.startsWith("%PDF"));
         const QString text = pdfText(bytes, folder.path());
-        for (const QString &expected : {doc.employeeName, doc.netLabel, doc.netText, doc.orgName})
+        // The figures read as digits in both languages: in Arabic the net pay, the dates and a
+        // line's minutes had none.
+        for (const QString &expected :
+             {doc.employeeName, doc.netLabel, doc.orgName, QStringLiteral("7,481.97"),
+              QStringLiteral("7,506.97"), QStringLiteral("25.00"), QStringLiteral("01"),
+              QStringLiteral("31"), QStringLiteral("2026"), QStringLiteral("25")}) {
             EXPECT_TRUE(text.contains(expected.normalized(QString::NormalizationForm_KC)))
-                << (arabic ? "ar: " : "en: ") << expected.toStdString() << "\n"
+                << expected.toStdString() << "\n"
                 << text.toStdString();
+        }
+        if (!arabic) {
+            EXPECT_TRUE(text.contains(doc.netText)) << text.toStdString();
+        }
+        // Only the bundled faces are embedded, no face the system put in for a missing glyph.
+        const QStringList fonts = pdfFonts(folder.path());
+        EXPECT_FALSE(fonts.isEmpty());
+        for (const QString &font : fonts)
+            EXPECT_TRUE(font.startsWith(QStringLiteral("IBMPlex"))) << font.toStdString();
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "base/json_writer.h"
 #include "base/text_utf8.h"
+#include "bridge/sheets/number_cells.h"
 #include "bridge/sheets/workbook_logo.h"
 
 namespace velto::bridge {
@@ -212,8 +213,16 @@ std::string cell_text(std::string_view text)
     return out;
 }
 
+// A number cell, noted for its shortest text.
+base::Status write_number(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, double value, lxw_format *f,
+                          ShortNumberCells &numbers)
+{
+    numbers.note(ws->index, r, c, value);
+    return check_lxw(worksheet_write_number(ws, r, c, value, f), "number cell");
+}
+
 base::Status write_cell(lxw_worksheet *ws, std::uint64_t row, std::uint64_t col,
-                        const boost::json::value &v, lxw_format *f)
+                        const boost::json::value &v, lxw_format *f, ShortNumberCells &numbers)
 {
     if (auto ok = check_cell(row, col); !ok)
         return ok;
@@ -223,13 +232,11 @@ base::Status write_cell(lxw_worksheet *ws, std::uint64_t row, std::uint64_t col,
     case boost::json::kind::null:
         return check_lxw(worksheet_write_blank(ws, r, c, f), "blank cell");
     case boost::json::kind::int64:
-        return check_lxw(worksheet_write_number(ws, r, c, static_cast<double>(v.get_int64()), f),
-                         "number cell");
+        return write_number(ws, r, c, static_cast<double>(v.get_int64()), f, numbers);
     case boost::json::kind::uint64:
-        return check_lxw(worksheet_write_number(ws, r, c, static_cast<double>(v.get_uint64()), f),
-                         "number cell");
+        return write_number(ws, r, c, static_cast<double>(v.get_uint64()), f, numbers);
     case boost::json::kind::double_:
-        return check_lxw(worksheet_write_number(ws, r, c, v.get_double(), f), "number cell");
+        return write_number(ws, r, c, v.get_double(), f, numbers);
     case boost::json::kind::bool_:
         return check_lxw(worksheet_write_string(ws, r, c, v.get_bool() ? "true" : "false", f),
                          "text cell");
@@ -380,7 +387,8 @@ double json_number(const boost::json::value &v)
 
 // The sheet's stat figures: their captions over them (rows 3 and 4, counting from 0), a figure over
 // several columns merged across them.
-base::Status write_stat_figures(lxw_worksheet *ws, Formats &formats, const SheetSpec &sheet)
+base::Status write_stat_figures(lxw_worksheet *ws, Formats &formats, const SheetSpec &sheet,
+                                ShortNumberCells &numbers)
 {
     // Every figure is checked in list order first, then captions (row 3) are written before
     // figures (row 4): a workbook streamed row by row cannot go back to an earlier row.
@@ -410,8 +418,8 @@ base::Status write_stat_figures(lxw_worksheet *ws, Formats &formats, const Sheet
         if (f.lo < f.hi) {
             if (auto ok = merge(ws, 3, f.lo, f.hi, f.stat->label, formats.caption); !ok)
                 return ok;
-        } else if (auto ok
-                   = write_cell(ws, 3, f.lo, boost::json::value(f.stat->label), formats.caption);
+        } else if (auto ok = write_cell(ws, 3, f.lo, boost::json::value(f.stat->label),
+                                        formats.caption, numbers);
                    !ok) {
             return ok;
         }
@@ -421,7 +429,7 @@ base::Status write_stat_figures(lxw_worksheet *ws, Formats &formats, const Sheet
         if (f.lo < f.hi)
             if (auto ok = merge(ws, 4, f.lo, f.hi, "", figure); !ok)
                 return ok;
-        if (auto ok = write_cell(ws, 4, f.lo, f.stat->value, figure); !ok)
+        if (auto ok = write_cell(ws, 4, f.lo, f.stat->value, figure, numbers); !ok)
             return ok;
     }
     return {};
@@ -429,7 +437,8 @@ base::Status write_stat_figures(lxw_worksheet *ws, Formats &formats, const Sheet
 
 base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec &spec,
                          std::size_t index, std::vector<std::string> &used,
-                         const std::optional<LogoImage> &logo, std::optional<double> scale)
+                         const std::optional<LogoImage> &logo, std::optional<double> scale,
+                         ShortNumberCells &numbers)
 {
     const SheetSpec &sheet = spec.sheets[index];
     const std::string name = sheet_tab_name(sheet.name, index + 1, used);
@@ -497,7 +506,7 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
     if (auto ok = set_row_height(ws, 2, 8); !ok)
         return ok;
 
-    if (auto ok = write_stat_figures(ws, formats, sheet); !ok)
+    if (auto ok = write_stat_figures(ws, formats, sheet, numbers); !ok)
         return ok;
     if (auto ok = set_row_height(ws, 5, 8); !ok)
         return ok;
@@ -507,7 +516,7 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
         return ok;
     for (std::size_t k = 0; k < sheet.columns.size(); ++k)
         if (auto ok = write_cell(ws, header, k, boost::json::value(sheet.columns[k].header),
-                                 formats.header);
+                                 formats.header, numbers);
             !ok)
             return ok;
 
@@ -524,7 +533,7 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
         const auto &row_formats = i % 2 == 0 ? even_formats : odd_formats;
         for (std::size_t k = 0; k < sheet.columns.size(); ++k) {
             const auto &v = k < sheet.rows[i].size() ? sheet.rows[i][k] : kNull;
-            if (auto ok = write_cell(ws, row, k, v, row_formats[k]); !ok)
+            if (auto ok = write_cell(ws, row, k, v, row_formats[k], numbers); !ok)
                 return ok;
         }
     }
@@ -546,12 +555,14 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
                 const auto result = sum_total(text, sheet.rows, sheet.first_data_row, k + 1);
                 const auto r = static_cast<lxw_row_t>(row);
                 const auto c = static_cast<lxw_col_t>(k);
+                if (result)
+                    numbers.note(ws->index, r, c, *result);
                 const lxw_error e
                     = result ? worksheet_write_formula_num(ws, r, c, text.c_str(), f, *result)
                              : worksheet_write_formula(ws, r, c, text.c_str(), f);
                 if (auto ok = check_lxw(e, "formula cell"); !ok)
                     return ok;
-            } else if (auto ok = write_cell(ws, row, k, v, f); !ok) {
+            } else if (auto ok = write_cell(ws, row, k, v, f, numbers); !ok) {
                 return ok;
             }
         }
@@ -622,6 +633,38 @@ std::string sheet_tab_name(std::string_view name, std::size_t position,
     return candidate;
 }
 
+// The decimal places of a number's shortest text (8317.3: 1); 16 for what has no short decimal
+// text below 1e15.
+int decimal_places(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+        return 16;
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (ec != std::errc())
+        return 16;
+    const std::string_view text(buf, std::size_t(end - buf));
+    const std::size_t point = text.find('.');
+    return point == std::string_view::npos ? 0 : int(text.size() - point - 1);
+}
+
+// A sum of decimals as the decimal it is: binary addition leaves 96468.29000000001 where the
+// terms' cents add up to 96468.29. Rounded to the terms' places when that keeps it within the
+// digits a double holds.
+double decimal_sum(double total, int places)
+{
+    if (places > 15 || !std::isfinite(total) || std::fabs(total) >= 1e15)
+        return total;
+    char buf[64];
+    const auto [end, ec]
+        = std::to_chars(buf, buf + sizeof buf, total, std::chars_format::fixed, places);
+    double rounded = total;
+    if (ec != std::errc() || std::from_chars(buf, end, rounded).ec != std::errc())
+        return total;
+    // Only a change in the last digits a double holds: never a different figure.
+    return std::fabs(rounded - total) <= std::fabs(total) * 1e-12 ? rounded : total;
+}
+
 std::optional<double> sum_total(std::string_view formula,
                                 const std::vector<std::vector<boost::json::value>> &rows,
                                 std::uint32_t first_data_row, std::uint64_t column)
@@ -640,16 +683,20 @@ std::optional<double> sum_total(std::string_view formula,
     if (!a || !b || a->first != b->first || a->first != column)
         return std::nullopt;
     double total = 0;
+    int places = 0;
     for (std::uint64_t m = a->second; m <= b->second; ++m) {
         if (m < first_data_row)
             continue;
         const std::uint64_t i = m - first_data_row;
         if (i >= rows.size())
             break;
-        if (column - 1 < rows[i].size() && rows[i][column - 1].is_number())
-            total += json_number(rows[i][column - 1]);
+        if (column - 1 < rows[i].size() && rows[i][column - 1].is_number()) {
+            const double term = json_number(rows[i][column - 1]);
+            total += term;
+            places = std::max(places, decimal_places(term));
+        }
     }
-    return total;
+    return decimal_sum(total, places);
 }
 
 std::optional<std::string> sum_result(std::string_view formula,
@@ -724,8 +771,9 @@ write_workbook(const WorkbookSpec &spec, std::optional<std::span<const std::uint
 
     Formats formats(wb.get(), colours, spec.rtl);
     std::vector<std::string> used;
+    ShortNumberCells numbers;
     for (std::size_t i = 0; i < spec.sheets.size(); ++i)
-        if (auto ok = write_sheet(wb.get(), formats, spec, i, used, image, scale); !ok)
+        if (auto ok = write_sheet(wb.get(), formats, spec, i, used, image, scale, numbers); !ok)
             return base::fail(ok.error());
     if (spec.sheets.empty() && workbook_add_worksheet(wb.get(), nullptr) == nullptr)
         return base::fail(base::Error::internal("cannot add a worksheet"));
@@ -733,7 +781,10 @@ write_workbook(const WorkbookSpec &spec, std::optional<std::span<const std::uint
     const lxw_error saved = workbook_close(wb.release());
     if (saved != LXW_NO_ERROR)
         return base::fail(writer_refusal("saving the workbook", saved));
-    return output.bytes();
+    auto written = output.bytes();
+    if (!written)
+        return written;
+    return numbers.apply(std::move(*written));
 }
 
 } // namespace velto::bridge

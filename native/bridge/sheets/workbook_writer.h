@@ -27,7 +27,8 @@ write_workbook(const WorkbookSpec &spec, std::optional<std::span<const std::uint
                                          std::vector<std::string> &used);
 
 // The cached result of a totals formula: only a SUM over part of one column of the data rows.
-// `column` is 1-based; the text is whole below 1e15, else the shortest round-trip form.
+// `column` is 1-based; the sum is the decimal its terms add up to (rounded to their decimal
+// places); the text is whole below 1e15, else the shortest round-trip form.
 [[nodiscard]] std::optional<double>
 sum_total(std::string_view formula, const std::vector<std::vector<boost::json::value>> &rows,
           std::uint32_t first_data_row, std::uint64_t column);

@@ -395,12 +395,13 @@ TEST(AdminAccessTest, ExplanationsWeighTheFactsInOrder)
     };
     const QString zamalek = SeedIds::zamalek();
     const Case cases[] = {
-        // The seeded deny decides at Zamalek; the policy lets a manager approve voiding.
+        // The seeded deny decides at Zamalek; the policy lets a manager approve voiding. The
+        // deny is the reason: no "not held" step claims that nothing gives it.
         {"a branch deny where it holds",
          "youssef",
          "orders.void",
          zamalek,
-         {"assignment", "override_deny", "ask_manager", "not_held"},
+         {"assignment", "override_deny", "ask_manager"},
          false,
          true},
         {"a branch deny elsewhere",

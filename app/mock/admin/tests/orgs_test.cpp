@@ -248,9 +248,28 @@ TEST(AdminOrgsTest, LogoUpload)
     api::UploadLogoMultipart upload;
     upload.file.filename = QStringLiteral("logo.png");
     upload.file.contentType = QStringLiteral("image/png");
-    upload.file.bytes = QByteArray("PNG!");
+    // A picture of one pixel.
+    upload.file.bytes = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5Er"
+        "kJggg==");
     const api::Org org = answerOf(service.api.orgs().uploadOrgLogo(SeedIds::oakrunOrg(), upload));
-    EXPECT_EQ(org.logoUrl, QStringLiteral("data:image/png;base64,UE5HIQ=="));
+    EXPECT_EQ(org.logoUrl, QStringLiteral("data:image/png;base64,")
+                               + QString::fromLatin1(upload.file.bytes.toBase64()));
+
+    // Bytes that are no picture are refused whatever the name and type say, and the stored logo
+    // stays.
+    for (const QByteArray &bytes : {QByteArray("Just some notes, not a picture.\n"),
+                                    QByteArray("\x89PNG\r\n\x1a\n", 8), QByteArray()}) {
+        SCOPED_TRACE(bytes.toStdString());
+        api::UploadLogoMultipart text = upload;
+        text.file.bytes = bytes;
+        const api::ApiException notPicture
+            = failureOf(service.api.orgs().uploadOrgLogo(SeedIds::oakrunOrg(), text));
+        EXPECT_EQ(notPicture.status(), 400);
+        EXPECT_TRUE(notPicture.message().contains(QStringLiteral("not a picture")))
+            << notPicture.message().toStdString();
+    }
+    EXPECT_EQ(answerOf(service.api.orgs().getOrg(SeedIds::oakrunOrg())).logoUrl, org.logoUrl);
 
     // Another tenant's logo is refused before the organisation is looked up.
     const api::ApiException refused

@@ -31,13 +31,20 @@ struct SettingsService
         static const auto shared = std::make_shared<MockSeed>();
         return shared;
     }
-    [[nodiscard]] MockResponse upload(const QString &orgId, const QString &field) const
+    // A picture of one pixel.
+    static QByteArray picture()
+    {
+        return QByteArray::fromBase64(
+            "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8"
+            "DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==");
+    }
+    [[nodiscard]] MockResponse upload(const QString &orgId, const QString &field,
+                                      const QByteArray &bytes = picture()) const
     {
         api::ApiRequest request;
         request.method = QStringLiteral("PUT");
         request.path = QStringLiteral("/orgs/") + orgId + QStringLiteral("/card-image");
-        request.files = {{field, QStringLiteral("card.png"), QByteArray("\x89PNG", 4),
-                          QStringLiteral("image/png")}};
+        request.files = {{field, QStringLiteral("card.png"), bytes, QStringLiteral("image/png")}};
         return platform::testing::runTask(server->respond(std::move(request)));
     }
     std::shared_ptr<MockServer> server;
@@ -66,12 +73,18 @@ TEST(CardImageMockTest, RefusalsInOrder)
         {Persona::Owner, SeedIds::oakrunOrg(), "logo", 400,
          "Bad request: No file received in field 'image'"},
         {Persona::Platform, QStringLiteral("o-missing"), "image", 404, "Org not found"},
+        {Persona::Owner, SeedIds::oakrunOrg(), "image", 400,
+         "Bad request: The file is not a picture that can be read (PNG, JPEG, GIF or WebP)"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.message);
         SettingsService service;
         service.server->setPersona(row.persona);
-        const MockResponse response = service.upload(row.org, row.field);
+        // Text under a picture's name and type.
+        const bool text = row.status == 400 && row.field == QLatin1String("image");
+        const MockResponse response
+            = service.upload(row.org, row.field,
+                             text ? QByteArray("Just some notes\n") : SettingsService::picture());
         EXPECT_EQ(response.status, row.status);
         EXPECT_EQ(messageOf(response), QString::fromUtf8(row.message));
     }
@@ -87,13 +100,15 @@ TEST(CardImageMockTest, KeepsTheImageAsADataUrlAndAnswersAnAssetJob)
         std::string_view(first.body.constData(), std::size_t(first.body.size())));
     const auto b = boost::json::parse(
         std::string_view(second.body.constData(), std::size_t(second.body.size())));
-    EXPECT_EQ(a.at("brand_card_image"), "data:image/png;base64,iVBORw==");
+    const std::string expected
+        = "data:image/png;base64," + SettingsService::picture().toBase64().toStdString();
+    EXPECT_EQ(a.at("brand_card_image").as_string(), expected);
     EXPECT_EQ(a.at("status"), "processing");
     EXPECT_NE(a.at("asset_job_id"), b.at("asset_job_id"));
     const MockRow row
         = service.server->context().db().table(QStringLiteral("orgs")).find(SeedIds::oakrunOrg());
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->at("brand_card_image"), "data:image/png;base64,iVBORw==");
+    EXPECT_EQ(row->at("brand_card_image").as_string(), expected);
     EXPECT_FALSE(row->contains("asset_job_id"));
 }
 

@@ -322,6 +322,45 @@ TEST(WorkbookWriter, SumResults)
     EXPECT_EQ(sum_result("SUM(A9:A9)", money, 8, 1), "1e+15");
 }
 
+// Number cells hold the shortest text that reads back as the same value, as a spreadsheet
+// program writes them, where the XLSX writer's 16 digits gave 8317.299999999999; a total of
+// cents is the decimal the cents add up to. Text that looks like a number stays as it is.
+TEST(WorkbookWriter, NumberCellsHoldTheirShortestText)
+{
+    const char *sheet = R"j({"name":"%s","columns":[{},{},{}],
+        "stats":[{"label":"Net","value":8317.3,"from_col":"A","to_col":"A"}],
+        "rows":[[8317.3, 0.085, "0.08500000000000001"], [88150.99, 1e21, 12],
+                [0.1, -2.675, 7]],
+        "totals_row":[{"formula":"SUM(A8:A10)"}, {"formula":"SUM(B8:B8)"}, {"formula":"SUM(C8:C10)"}],
+        "header_row":%d,"first_data_row":8})j";
+    char first[1024], second[1024];
+    // Streamed row by row (header in row 7) and kept until the end (header higher up).
+    std::snprintf(first, sizeof first, sheet, "Bank", 7);
+    std::snprintf(second, sizeof second, sheet, "Cash", 6);
+    const auto file = written(std::string(R"({"sheets":[)") + first + "," + second + "]}");
+    for (const char *part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+        SCOPED_TRACE(part);
+        const auto xml = xml_part(file, part);
+        const std::map<std::string, std::string> expected{
+            {"A5", "8317.3"},    {"A8", "8317.3"}, {"B8", "0.085"}, {"A9", "88150.99"},
+            {"B9", "1e+21"},     {"C9", "12"},     {"A10", "0.1"},  {"B10", "-2.675"},
+            {"A11", "96468.39"}, {"B11", "0.085"}, {"C11", "19"}};
+        for (const auto &[ref, text] : expected)
+            EXPECT_EQ(std::string(cell_at(xml, ref).child_value("v")), text) << ref;
+        EXPECT_STREQ(cell_at(xml, "A11").child_value("f"), "SUM(A8:A10)");
+    }
+    auto rows = read_sheets(file);
+    ASSERT_TRUE(rows) << rows.error().text();
+    ASSERT_EQ(rows->size(), 2u);
+    for (const auto &read : *rows) {
+        const auto &data = read.rows.at(read.rows.size() - 4);
+        ASSERT_EQ(data.size(), 3u);
+        EXPECT_EQ(data[0], boost::json::value(8317.3));
+        EXPECT_EQ(data[1], boost::json::value(0.085));
+        EXPECT_EQ(data[2], boost::json::value("0.08500000000000001"));
+    }
+}
+
 TEST(WorkbookWriter, RefusalsAndTheirKinds)
 {
     struct Case
