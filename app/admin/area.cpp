@@ -12,6 +12,7 @@
 #include "shell/area.h"
 #include "shell/router.h"
 #include "state/data/query_cache.h"
+#include "state/routes/table.h"
 #include "state/scope/state.h"
 
 namespace velto::admin {
@@ -55,6 +56,12 @@ shell::DashArea adminArea()
         pages::pageRoute<RolesPage>(QStringLiteral("/access/roles"), prefetchRoles),
         pages::pageRoute<UsersPage>(QStringLiteral("/access/users"), prefetchUsers),
     };
+    // The tenancy and set-up pages come later; their table rows already open a page of their own.
+    for (const char *path : {"/orgs", "/branches", "/branch-setup", "/devices", "/onboarding"}) {
+        const state::DashRouteInfo &info = state::dashRouteInfo(QString::fromLatin1(path));
+        area.routes.push_back(pages::placeholderRoute(info.path, info.titleKey, info.title,
+                                                      QStringLiteral("access.placeholderBody")));
+    }
     return area;
 }
 

@@ -7,6 +7,7 @@
 #include "shell/order_sheet_opener.h"
 #include "shell/strings.h"
 #include "state/i18n/strings.h"
+#include "state/routes/table.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/sulvane_port.h"
 #include "state/testing/till_port.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using namespace velto;
@@ -138,6 +140,21 @@ TEST(DashAreasTest, EachOpenerIsFilledByItsOwningArea)
         const auto employee = container.read(shell::addEmployeeOpenerProvider);
         EXPECT_EQ(employee && employee->show && employee->warm, area.id == u"team");
     }
+}
+
+// Every path of the route table opens a page of its own: one route of one area, with a builder.
+// A path no area attaches opens the not-found page from the sidebar's own links.
+TEST(DashAreasTest, EveryRouteOfTheTableHasItsPage)
+{
+    const std::vector<shell::DashArea> areas = app::dashAreas();
+    std::map<QString, int> pages;
+    for (const auto &[path, route] : shell::flattenRoutes(areas)) {
+        EXPECT_TRUE(bool(route->builder)) << path.toStdString();
+        ++pages[path];
+    }
+    for (const state::DashRouteSpec &spec : state::dashRouteSpecs())
+        EXPECT_EQ(pages[spec.route.path], 1) << spec.route.path.toStdString();
+    EXPECT_EQ(pages.size(), state::dashRouteSpecs().size());
 }
 
 } // namespace

@@ -1,0 +1,361 @@
+// The app as a user meets it on the demo service, booted as the program boots: signed in through
+// the sign-in form as the owner and as a branch manager, every route of the table opened, every
+// tab of its page chosen, its main dialog opened and closed, the language and the theme switched,
+// then signed out. A crash, a page that failed to build, the not-found page or a text key shown
+// in place of its text fails the walk.
+#include "velto_dashboard/areas/areas.h"
+#include "velto_dashboard/real/boot.h"
+
+#include "bridge_client/bridge_ports.h"
+#include "kit/buttons.h"
+#include "kit/foundation/press.h"
+#include "kit/overlays.h"
+#include "kit/page.h"
+#include "kit/tabs.h"
+#include "mock/areas/demo_answers.h"
+#include "platform/microtask.h"
+#include "platform/testing/program_folder.h"
+#include "platform/testing/run_task.h"
+#include "platform/widgets/router.h"
+#include "shell/app.h"
+#include "shell/router.h"
+#include "shell/services.h"
+#include "shell/strings.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/i18n/providers.h"
+#include "state/routes/table.h"
+#include "state/session/state.h"
+#include "state/testing/gateways.h"
+
+#include "platform/provider_container.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+using namespace velto;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The first screens wait for the demo seed and the native library; later pages for their reads.
+constexpr auto kFirstScreen = 120s;
+constexpr auto kPageSettle = 5s;
+
+class RouteWalk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(support.isValid());
+        areas = std::make_shared<const std::vector<shell::DashArea>>(app::dashAreas());
+        auto bridge = std::make_shared<bridge_client::DashboardBridge>();
+        app::BootOptions options;
+        options.bridge = bridge;
+        options.supportDir = support.path();
+        options.systemLanguages = {QStringLiteral("en-US")};
+        options.library.libraryDirs
+            = {platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR))};
+        options.library.searchSystemPath = false;
+        options.library.searchAppFolder = false;
+        options.areas = areas;
+        options.loadStrings = [areas = areas] { return shell::loadDashStrings(areas); };
+        options.demoAnswers = mock::areaDemoAnswers(
+            bridge_client::bridgeTillPort(bridge), bridge_client::bridgeCatalogPort(bridge),
+            bridge_client::bridgeTimePort(bridge), bridge_client::bridgeSulvanePort(bridge));
+        // No system dialog or browser opens under the walk: a save is cancelled, a link dropped.
+        files->cancelSave = true;
+        options.overrides.push_back(state::fileGatewayProvider.overrideWithValue(
+            std::shared_ptr<state::FileGateway>(files)));
+        options.overrides.push_back(shell::linkOpenerProvider.overrideWithValue(
+            shell::LinkOpener([](QUrl) -> QCoro::Task<void> { co_return; })));
+        booted = platform::testing::runTask(app::startBoot(std::move(options)));
+        ASSERT_TRUE(booted.demo);
+        const auto strings = booted.container->read(state::stringsProvider);
+        for (const char *language : {"en", "ar"}) {
+            if (const state::StringTable *table = strings->table(QString::fromLatin1(language)))
+                for (const auto &[key, text] : *table)
+                    namespaces.insert(key.section(QLatin1Char('.'), 0, 0));
+        }
+        ASSERT_FALSE(namespaces.empty());
+        window = std::make_unique<shell::DashApp>(*booted.container);
+        window->resize(1280, 800);
+        window->show();
+        if (booted.afterFirstPaint)
+            booted.afterFirstPaint();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        platform::testing::settleOnce();
+    }
+
+    platform::ProviderContainer &container() { return *booted.container; }
+
+    [[nodiscard]] QString shownPath()
+    {
+        const auto router = container().read(shell::dashRouterProvider);
+        const auto *shown = router ? router->shown() : nullptr;
+        return shown ? shown->state.location.path() : QString();
+    }
+
+    // Runs the event loop until no read is in flight and nothing is queued for a few passes.
+    void settleQuietly(std::chrono::milliseconds cap = kPageSettle)
+    {
+        const auto cache = container().read(state::queryCacheProvider);
+        const auto deadline = std::chrono::steady_clock::now() + cap;
+        QTimer ticker;
+        ticker.setInterval(2);
+        ticker.start();
+        int quiet = 0;
+        while (quiet < 6 && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            platform::testing::settleOnce();
+            quiet
+                = !platform::hasPendingMicrotasks() && cache->readsInFlight() == 0 ? quiet + 1 : 0;
+        }
+    }
+
+    void signIn(const QString &login)
+    {
+        SCOPED_TRACE(login.toStdString());
+        QPointer<QWidget> page;
+        platform::testing::settleUntil(
+            [&] {
+                page = window->findChild<QWidget *>(QStringLiteral("DashSignInPage"));
+                return page && page->findChild<QWidget *>(QStringLiteral("signin-email"));
+            },
+            kFirstScreen);
+        for (const auto &[field, text] : {std::pair{"signin-email", login},
+                                          std::pair{"signin-password", QStringLiteral("demo")}}) {
+            auto *input = page->findChild<QWidget *>(QString::fromLatin1(field));
+            auto *edit = input ? input->findChild<QLineEdit *>() : nullptr;
+            ASSERT_TRUE(edit) << field;
+            edit->setFocus();
+            edit->insert(text);
+        }
+        auto *submit = page->findChild<kit::DashPressable *>(QStringLiteral("signin-submit"));
+        ASSERT_TRUE(submit);
+        submit->activate();
+        platform::testing::settleUntil(
+            [&] {
+                return container().read(state::currentSessionProvider).has_value()
+                       && shownPath() == QLatin1String("/");
+            },
+            kFirstScreen);
+        settleQuietly(kFirstScreen);
+        checkScreen(QStringLiteral("home after signing in"));
+    }
+
+    void signOut()
+    {
+        platform::testing::runTask(container().notifier(state::sessionProvider).signOut());
+        platform::testing::settleUntil([&] { return shownPath() == QLatin1String("/login"); });
+        settleQuietly();
+        checkScreen(QStringLiteral("signed out"));
+    }
+
+    // A text that reads as a text key of the app: dotted words whose first word names a group of
+    // the app's keys ("orders.title"), and no file name ("orders.xlsx").
+    [[nodiscard]] bool looksLikeKey(const QString &word) const
+    {
+        static const QRegularExpression shape(
+            QStringLiteral(R"(^[a-z][A-Za-z0-9_]*(\.[A-Za-z0-9_]+)+$)"));
+        static const QRegularExpression file(
+            QStringLiteral(R"(\.(xlsx|csv|pdf|png|jpe?g|svg|json|txt)$)"));
+        return shape.match(word).hasMatch() && !file.match(word).hasMatch()
+               && namespaces.count(word.section(QLatin1Char('.'), 0, 0));
+    }
+
+    void checkText(const QString &text, const QString &where, const QObject *widget)
+    {
+        static const QRegularExpression separators(QStringLiteral(R"([\s,:;()\[\]"'«»<>/|]+)"));
+        for (const QString &word : text.split(separators, Qt::SkipEmptyParts)) {
+            if (looksLikeKey(word))
+                ADD_FAILURE() << where.toStdString() << ": the text key \"" << word.toStdString()
+                              << "\" shows in " << widget->metaObject()->className() << " "
+                              << widget->objectName().toStdString();
+        }
+    }
+
+    // Fails on the not-found page, a page that failed to build or a text key on screen.
+    void checkScreen(const QString &where)
+    {
+        for (const char *name : {"DashNotFoundPage", "DashCrashPanel"}) {
+            const auto *page = window->findChild<QWidget *>(QString::fromLatin1(name));
+            if (page && page->isVisible())
+                ADD_FAILURE() << where.toStdString() << " shows " << name;
+        }
+        for (const QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisible())
+                continue;
+            checkText(widget->accessibleName(), where, widget);
+            checkText(widget->toolTip(), where, widget);
+            if (const auto *label = qobject_cast<const QLabel *>(widget))
+                checkText(label->text(), where, widget);
+            else if (const auto *button = qobject_cast<const kit::DashButton *>(widget))
+                checkText(button->label(), where, widget);
+            else if (const auto *plain = qobject_cast<const QAbstractButton *>(widget))
+                checkText(plain->text(), where, widget);
+            else if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+                checkText(edit->placeholderText(), where, widget);
+            if (const auto *pressable = qobject_cast<const kit::DashPressable *>(widget))
+                checkText(pressable->hint(), where, widget);
+        }
+    }
+
+    [[nodiscard]] QWidget *pageSlot() const
+    {
+        return window->findChild<QWidget *>(QStringLiteral("page-slot"));
+    }
+
+    [[nodiscard]] std::vector<kit::DashTabStrip *> pageTabStrips() const
+    {
+        std::vector<kit::DashTabStrip *> strips;
+        if (QWidget *slot = pageSlot())
+            for (kit::DashTabStrip *strip : slot->findChildren<kit::DashTabStrip *>()) {
+                // Section tabs lead to other routes of the table, which the walk opens itself.
+                if (strip->isVisible() && !qobject_cast<kit::DashSectionTabs *>(strip))
+                    strips.push_back(strip);
+            }
+        return strips;
+    }
+
+    // Chooses every tab of the page's tab strips in turn.
+    void walkTabs(const QString &where)
+    {
+        const std::size_t strips = pageTabStrips().size();
+        for (std::size_t s = 0; s < strips; ++s) {
+            for (std::size_t b = 0;; ++b) {
+                const auto now = pageTabStrips();
+                if (s >= now.size() || b >= now[s]->buttons().size())
+                    break;
+                kit::DashPressable *tab = now[s]->buttons()[b];
+                const QString name = tab->accessibleName();
+                tab->activate();
+                settleQuietly();
+                checkScreen(where + QStringLiteral(", tab ") + name);
+            }
+        }
+    }
+
+    [[nodiscard]] std::vector<kit::DashOverlayRoute *> openOverlays() const
+    {
+        std::vector<kit::DashOverlayRoute *> open;
+        for (kit::DashOverlayRoute *route : window->findChildren<kit::DashOverlayRoute *>())
+            if (!route->isFinished())
+                open.push_back(route);
+        return open;
+    }
+
+    // Presses the page header's primary action and closes what it opened the way a user does.
+    void openMainDialog(const QString &where)
+    {
+        QWidget *slot = pageSlot();
+        auto *header = slot ? slot->findChild<kit::DashPageHeader *>() : nullptr;
+        if (!header)
+            return;
+        kit::DashButton *primary = nullptr;
+        for (kit::DashButton *button : header->findChildren<kit::DashButton *>())
+            if (button->isVisible() && button->isActive()
+                && button->variant() == kit::DashButtonVariant::Primary)
+                primary = button;
+        if (!primary)
+            return;
+        const QString label = primary->label();
+        primary->activate();
+        settleQuietly();
+        checkScreen(where + QStringLiteral(", opened \"") + label + QLatin1Char('"'));
+        // A close that asks first ("discard?") opens one more overlay, dismissed in turn.
+        for (int round = 0; round < 4 && !openOverlays().empty(); ++round) {
+            for (kit::DashOverlayRoute *route : openOverlays())
+                route->dismiss();
+            settleQuietly();
+        }
+        EXPECT_TRUE(openOverlays().empty())
+            << where.toStdString() << ": \"" << label.toStdString() << "\" would not close";
+    }
+
+    // A path of the table with each parameter filled ("/menu/items/:itemId" → ".../walk").
+    [[nodiscard]] static QString concrete(const QString &path)
+    {
+        QStringList parts = path.split(QLatin1Char('/'));
+        for (QString &part : parts)
+            if (part.startsWith(QLatin1Char(':')))
+                part = QStringLiteral("walk");
+        return parts.join(QLatin1Char('/'));
+    }
+
+    void walkEveryRoute(const QString &who)
+    {
+        const auto router = container().read(shell::dashRouterProvider);
+        ASSERT_TRUE(router);
+        for (const state::DashRouteSpec &spec : state::dashRouteSpecs()) {
+            const QString location = concrete(spec.route.path);
+            const QString where = who + QLatin1Char(' ') + location;
+            SCOPED_TRACE(where.toStdString());
+            router->go(location);
+            settleQuietly();
+            checkScreen(where);
+            walkTabs(where);
+            openMainDialog(where);
+        }
+    }
+
+    // The language toggle of the header and the theme the user menu sets, then the page again.
+    void switchLanguageAndTheme(const QString &where)
+    {
+        // On home: the set-up pages outside the frame show no header.
+        container().read(shell::dashRouterProvider)->go(QStringLiteral("/"));
+        settleQuietly();
+        const QString before = container().read(state::localeProvider);
+        auto *toggle = window->findChild<kit::DashPressable *>(QStringLiteral("language-toggle"));
+        ASSERT_TRUE(toggle);
+        toggle->activate();
+        settleQuietly();
+        EXPECT_NE(container().read(state::localeProvider), before);
+        const shell::ThemePref theme
+            = container().read(shell::themePrefProvider) == shell::ThemePref::Dark
+                  ? shell::ThemePref::Light
+                  : shell::ThemePref::Dark;
+        (void)container().notifier(shell::themePrefProvider).set(theme);
+        settleQuietly();
+        checkScreen(where + QStringLiteral(" after switching the language and the theme"));
+    }
+
+    QTemporaryDir support;
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
+    std::shared_ptr<const std::vector<shell::DashArea>> areas;
+    app::BootedApp booted;
+    std::unique_ptr<shell::DashApp> window;
+    std::set<QString> namespaces;
+};
+
+TEST_F(RouteWalk, EveryRouteAsTheOwnerThenAsABranchManager)
+{
+    signIn(QStringLiteral("layla@oakrun.test"));
+    walkEveryRoute(QStringLiteral("owner"));
+    switchLanguageAndTheme(QStringLiteral("owner"));
+    signOut();
+    // The branch manager walks in the other language and theme, which stay chosen.
+    signIn(QStringLiteral("karim@oakrun.test"));
+    EXPECT_EQ(container().read(state::localeProvider), QStringLiteral("ar"));
+    walkEveryRoute(QStringLiteral("branch manager"));
+    switchLanguageAndTheme(QStringLiteral("branch manager"));
+    signOut();
+}
+
+} // namespace
