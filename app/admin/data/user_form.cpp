@@ -14,7 +14,7 @@ bool looksLikeEmail(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
-state::FormSpec userForm(bool creating, bool chooseOrg)
+state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QString> &org)
 {
     const auto till = [](const state::FormDraft &draft) {
         return isTillRole(draft.text(QStringLiteral("role")));
@@ -26,17 +26,25 @@ state::FormSpec userForm(bool creating, bool chooseOrg)
             .startingAt(QStringLiteral("teller")),
         state::textField(QStringLiteral("phone"), QStringLiteral("users.phone"))
             .untrimmed()
-            .emptyAs(state::EmptyAs::Null),
+            .emptyAs(state::EmptyAs::Null)
+            .leftToRight(),
         state::textField(QStringLiteral("pin"), QStringLiteral("users.pin6"))
             .untrimmed()
-            .typing([](const QString &typed) {
-                return typed.size() <= 6
-                       && std::all_of(typed.begin(), typed.end(), [](QChar c) {
-                              return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                          });
+            .leftToRight()
+            .mono()
+            .placeholderAsIs(creating ? QString() : QStringLiteral("••••••"))
+            .trailingAction(QStringLiteral("generate-pin"), QStringLiteral("users.generatePin"))
+            .labelFollows([till](const state::FormDraft &draft) {
+                return till(draft) ? QStringLiteral("users.pin6")
+                                   : QStringLiteral("users.pinOptional");
             })
-            .check([creating, till](const QVariant &value, const state::FormDraft &draft)
-                       -> std::optional<QString> {
+            .typing([](const QString &typed) {
+                return typed.size() <= 6 && std::all_of(typed.begin(), typed.end(), [](QChar c) {
+                           return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                       });
+            })
+            .check([creating, till](const QVariant &value,
+                                    const state::FormDraft &draft) -> std::optional<QString> {
                 const QString pin = value.toString();
                 static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
                 if (!pin.isEmpty() && !sixDigits.match(pin).hasMatch())
@@ -48,8 +56,13 @@ state::FormSpec userForm(bool creating, bool chooseOrg)
         state::textField(QStringLiteral("email"), QStringLiteral("auth.email"))
             .untrimmed()
             .emptyAs(state::EmptyAs::Null)
-            .check([till](const QVariant &value, const state::FormDraft &draft)
-                       -> std::optional<QString> {
+            .leftToRight()
+            .labelFollows([till](const state::FormDraft &draft) {
+                return till(draft) ? QStringLiteral("users.emailOptional")
+                                   : QStringLiteral("auth.email");
+            })
+            .check([till](const QVariant &value,
+                          const state::FormDraft &draft) -> std::optional<QString> {
                 const QString email = value.toString();
                 if (!email.isEmpty() && !looksLikeEmail(email))
                     return QStringLiteral("auth.errors.invalidEmail");
@@ -60,8 +73,18 @@ state::FormSpec userForm(bool creating, bool chooseOrg)
             }),
         state::textField(QStringLiteral("password"), QStringLiteral("auth.password"))
             .untrimmed()
-            .check([creating, till](const QVariant &value, const state::FormDraft &draft)
-                       -> std::optional<QString> {
+            .obscured()
+            .placeholder(creating ? QString() : QStringLiteral("users.leaveBlank"))
+            .labelFollows([till](const state::FormDraft &draft) {
+                return till(draft) ? QStringLiteral("users.passwordOptional")
+                                   : QStringLiteral("auth.password");
+            })
+            .hintFollows([till](const state::FormDraft &draft) {
+                return till(draft) ? QStringLiteral("users.posCredHint2")
+                                   : QStringLiteral("users.dashCredHint2");
+            })
+            .check([creating, till](const QVariant &value,
+                                    const state::FormDraft &draft) -> std::optional<QString> {
                 if (value.toString().isEmpty() && creating && !till(draft))
                     return QStringLiteral("users.passwordRequired");
                 return std::nullopt;
@@ -69,13 +92,24 @@ state::FormSpec userForm(bool creating, bool chooseOrg)
     };
     // A platform user creating an account says which organisation it belongs to.
     if (chooseOrg)
-        spec.fields.insert(spec.fields.begin() + 2,
-                           state::providerSelectField(QStringLiteral("org_id"),
-                                                      QStringLiteral("users.org")));
+        spec.fields.insert(
+            spec.fields.begin() + 2,
+            state::providerSelectField(QStringLiteral("org_id"), QStringLiteral("users.org")));
     if (!creating)
         spec.fields.push_back(
             state::switchField(QStringLiteral("is_active"), QStringLiteral("users.activeAccount"))
-                .startingAt(true));
+                .startingAt(true)
+                .hint(QStringLiteral("users.activeHint")));
+    spec.sideBySide = {
+        {{QStringLiteral("role"), chooseOrg ? QStringLiteral("org_id") : QStringLiteral("phone")},
+         600},
+        {{QStringLiteral("email"), QStringLiteral("password")}, 600},
+    };
+    if (creating && !chooseOrg && org)
+        spec.finishBody = [org = *org](boost::json::object &body, const state::FormDraft &) {
+            const QByteArray utf8 = org.toUtf8();
+            body["org_id"] = std::string_view(utf8.constData(), std::size_t(utf8.size()));
+        };
     return spec;
 }
 
