@@ -1,14 +1,13 @@
 #include "admin/user_dialog.h"
 
 #include "admin/data/admin_errors.h"
+#include "admin/data/roles_queries.h"
 #include "admin/data/user_form.h"
 #include "admin/data/users_queries.h"
 
-#include "pages/dialog_frame.h"
 #include "pages/form_view.h"
 
-#include "kit/fields.h"
-#include "kit/form_fields.h"
+#include "kit/buttons.h"
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "state/forms/form_body.h"
@@ -17,7 +16,7 @@
 #include "state/session/org_selection.h"
 #include "state/session/state.h"
 
-#include <QVBoxLayout>
+#include "api/client/facade.h"
 
 #include <QCoroTask>
 
@@ -31,21 +30,15 @@ bool isPlatformSession(platform::ProviderContainer &container)
     return session && session->isPlatform();
 }
 
-QCoro::Task<> sendUser(QPointer<UserDialog> dialog, platform::ProviderContainer *container,
-                       std::optional<QString> userId, boost::json::object body)
+QCoro::Task<pages::FormSaved> saveUser(std::shared_ptr<api::DashboardApi> api,
+                                       std::optional<QString> userId, boost::json::object body)
 {
-    std::exception_ptr failure;
-    try {
-        if (userId)
-            co_await updateUser(*container, *userId,
-                                state::requestOf<api::UpdateUserRequest>(body));
-        else
-            co_await createUser(*container, state::requestOf<api::CreateUserRequest>(body));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (dialog)
-        dialog->finish(failure);
+    if (userId)
+        (void)co_await api->users().updateUser(*userId,
+                                               state::requestOf<api::UpdateUserRequest>(body));
+    else
+        (void)co_await api->users().createUser(state::requestOf<api::CreateUserRequest>(body));
+    co_return pages::FormSaved{};
 }
 
 QCoro::Task<> askPin(QPointer<UserDialog> dialog, platform::ProviderContainer *container)
@@ -61,86 +54,78 @@ QCoro::Task<> askPin(QPointer<UserDialog> dialog, platform::ProviderContainer *c
         dialog->pinSuggested(pin, failure);
 }
 
-} // namespace
-
-UserDialog::UserDialog(platform::ProviderContainer &container,
-                       std::optional<api::UserPublic> user, kit::DashOverlayRoute *route,
-                       QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_user(std::move(user))
-    , m_route(route)
-    , m_showOrg(!m_user && isPlatformSession(container))
-    , m_draft(std::make_unique<state::FormDraft>(userForm(!m_user, m_showOrg),
-                                                 container.read(state::tProvider)))
-    , m_watcher(this, container, [this] { apply(); })
+// The organisation a new account goes to: the record's own when editing, else the scope's.
+std::optional<QString> udOrgOf(platform::ProviderContainer &container,
+                               const std::optional<api::UserPublic> &user)
 {
-    setObjectName(QStringLiteral("user-dialog"));
-    const state::Translator t = container.read(state::tProvider);
-    if (m_user)
-        m_draft->load(m_user->toJson());
-    else
-        m_draft->loadNew();
-    m_orgId = m_user && m_user->orgId ? m_user->orgId : container.read(state::orgIdProvider);
-    if (m_showOrg && m_orgId)
-        m_draft->assign(QStringLiteral("org_id"), *m_orgId);
-    pages::DialogFrameSpec spec;
-    spec.title = t(m_user ? QStringLiteral("users.editTitle") : QStringLiteral("users.newTitle"));
-    spec.description = t(QStringLiteral("users.subtitle"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel
-        = t(m_user ? QStringLiteral("common.saveChanges") : QStringLiteral("common.create"));
-    spec.submitKey = QStringLiteral("user-submit");
-    spec.onSubmit = [this] { submit(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_submit = frame.submit;
-    m_form = new pages::FormView(*m_draft, t, QStringLiteral("user"));
-    m_form->placeSideBySide(
-        {QStringLiteral("role"), m_showOrg ? QStringLiteral("org_id") : QStringLiteral("phone")},
-        600);
-    m_form->placeSideBySide({QStringLiteral("email"), QStringLiteral("password")}, 600);
-    for (const char *key : {"phone", "pin", "email"}) {
-        if (kit::DashTextField *field = m_form->textField(QString::fromLatin1(key)))
-            field->input()->setTextDirection(Qt::LeftToRight);
-    }
-    if (kit::DashTextField *password = m_form->textField(QStringLiteral("password"))) {
-        password->input()->setObscure(true);
-        if (m_user)
-            password->setPlaceholder(t(QStringLiteral("users.leaveBlank")));
-    }
-    if (kit::DashTextField *pin = m_form->textField(QStringLiteral("pin"))) {
-        pin->input()->setMono(true);
-        if (m_user)
-            pin->setPlaceholder(QStringLiteral("••••••"));
-        m_generate = new kit::DashButton(t(QStringLiteral("users.generatePin")));
-        m_generate->setObjectName(QStringLiteral("user-generate-pin"));
-        m_generate->setButtonSize(kit::DashButtonSize::Compact);
-        m_generate->setAction([this] { generatePin(); });
-        pin->input()->setTrailing(m_generate);
-    }
-    if (m_user)
-        m_form->setDescription(QStringLiteral("is_active"), t(QStringLiteral("users.activeHint")));
-    m_form->setOnSubmit([this] { submit(); });
-    m_form->setOnChanged([this](const QString &key) {
-        if (key == QLatin1String("role") || key.isEmpty())
-            applyRole();
-        m_submit->setLoading(m_draft->submitting());
-    });
-    m_form->guardLeaving(route);
-    frame.column->addWidget(m_form);
-    apply();
+    return user && user->orgId ? user->orgId : container.read(state::orgIdProvider);
 }
 
-UserDialog::~UserDialog() = default;
+pages::FormHostSpec udHost(platform::ProviderContainer &container,
+                           const std::optional<api::UserPublic> &user)
+{
+    const state::Translator t = container.read(state::tProvider);
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("user-dialog");
+    host.fieldPrefix = QStringLiteral("user");
+    host.stale = stale::users();
+    host.successText
+        = t(user ? QStringLiteral("users.updatedToast") : QStringLiteral("users.createdToast"));
+    platform::ProviderContainer *held = &container;
+    host.errorText = [held](const std::exception_ptr &failure) {
+        return orgErrorWords(failure, held->read(state::tProvider));
+    };
+    host.save = [id = user ? std::optional<QString>(user->id) : std::nullopt](
+                    std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return saveUser(std::move(api), id, std::move(body));
+    };
+    return host;
+}
 
-void UserDialog::apply()
+pages::FormDialogSpec udFrame(const state::Translator &t, bool editing)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(editing ? QStringLiteral("users.editTitle") : QStringLiteral("users.newTitle"));
+    frame.description = t(QStringLiteral("users.subtitle"));
+    frame.saveLabel
+        = t(editing ? QStringLiteral("common.saveChanges") : QStringLiteral("common.create"));
+    frame.saveKey = QStringLiteral("user-submit");
+    return frame;
+}
+
+} // namespace
+
+UserDialog::UserDialog(platform::ProviderContainer &container, std::optional<api::UserPublic> user,
+                       kit::DashOverlayRoute *route)
+    : FormDialog(container, route,
+                 userForm(!user, !user && isPlatformSession(container), udOrgOf(container, user)),
+                 udHost(container, user),
+                 udFrame(container.read(state::tProvider), user.has_value()))
+    , m_user(std::move(user))
+    , m_showOrg(!m_user && isPlatformSession(container))
+    , m_orgId(udOrgOf(container, m_user))
+{
+    if (m_user)
+        load(m_user->toJson());
+    if (m_showOrg && m_orgId)
+        fill(QStringLiteral("org_id"), *m_orgId);
+    form()->setOnAction(QStringLiteral("generate-pin"), [this] { generatePin(); });
+    UserDialog::follow();
+}
+
+kit::DashButton *UserDialog::generatePinButton() const
+{
+    return form()->actionButton(QStringLiteral("generate-pin"));
+}
+
+void UserDialog::follow()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::SessionValue session = m_watcher.watch(state::currentSessionProvider);
-    m_platform = session && session->isPlatform();
+    const bool platform = session && session->isPlatform();
     QStringList roles = roleOptionsFor(
-        m_platform ? std::optional<QString>(QStringLiteral("super_admin"))
-                   : (session ? std::optional<QString>(session->user.role) : std::nullopt));
+        platform ? std::optional<QString>(QStringLiteral("super_admin"))
+                 : (session ? std::optional<QString>(session->user.role) : std::nullopt));
     // The service refuses a change of one's own role and deactivating oneself: both show what
     // they hold and stay as they are.
     const bool self = m_user && session && session->user.id == m_user->id;
@@ -149,94 +134,49 @@ void UserDialog::apply()
     std::vector<kit::DashOption> options;
     for (const QString &role : roles)
         options.push_back(kit::dashOption(role, roleLabel(role, t)));
-    m_form->setOptions(QStringLiteral("role"), std::move(options));
-    m_form->setFieldEnabled(QStringLiteral("role"), !self);
-    m_form->setFieldEnabled(QStringLiteral("is_active"), !self);
+    form()->setOptions(QStringLiteral("role"), std::move(options));
+    form()->setFieldEnabled(QStringLiteral("role"), !self);
+    form()->setFieldEnabled(QStringLiteral("is_active"), !self);
     if (m_showOrg) {
         std::vector<kit::DashOption> orgs;
         if (const auto *list = m_watcher.watch(orgsListProvider).value()) {
             for (const api::Org &org : *list)
                 orgs.push_back(kit::dashOption(org.id, org.name));
         }
-        m_form->setOptions(QStringLiteral("org_id"), std::move(orgs));
+        form()->setOptions(QStringLiteral("org_id"), std::move(orgs));
     }
-    applyRole();
 }
 
-void UserDialog::applyRole()
+// Without an organisation there is nowhere to create the account.
+bool UserDialog::prepare()
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const bool till = isTillRole(m_draft->text(QStringLiteral("role")));
-    const auto label = [this](const char *key, const QString &text) {
-        if (kit::DashTextField *field = m_form->textField(QString::fromLatin1(key)))
-            field->setLabel(text);
-    };
-    label("pin", t(till ? QStringLiteral("users.pin6") : QStringLiteral("users.pinOptional")));
-    label("email", t(till ? QStringLiteral("users.emailOptional") : QStringLiteral("auth.email")));
-    label("password",
-          t(till ? QStringLiteral("users.passwordOptional") : QStringLiteral("auth.password")));
-    m_form->setDescription(QStringLiteral("password"),
-                           t(till ? QStringLiteral("users.posCredHint2")
-                                  : QStringLiteral("users.dashCredHint2")));
-}
-
-void UserDialog::submit()
-{
-    std::optional<QString> org = m_orgId ? m_orgId : m_container.read(state::orgIdProvider);
-    if (m_showOrg && !m_draft->text(QStringLiteral("org_id")).isEmpty())
-        org = m_draft->text(QStringLiteral("org_id"));
-    // Without an organisation there is nowhere to create the account.
-    if (!m_user && !org)
-        return;
-    if (!m_form->submit())
-        return;
-    boost::json::object body = m_draft->body();
-    if (!m_user)
-        body["org_id"] = org->toStdString();
-    m_submit->setLoading(true);
-    sendUser(QPointer<UserDialog>(this), &m_container,
-             m_user ? std::optional<QString>(m_user->id) : std::nullopt, std::move(body));
-}
-
-void UserDialog::finish(const std::exception_ptr &failure)
-{
-    m_submit->setLoading(false);
-    const state::Translator t = m_container.read(state::tProvider);
-    if (failure) {
-        if (!m_draft->submitFailed(failure))
-            kit::DashToast::error(this, orgErrorWords(failure, t));
-        return;
-    }
-    m_draft->submitSucceeded();
-    kit::DashToast::success(this, t(m_user ? QStringLiteral("users.updatedToast")
-                                           : QStringLiteral("users.createdToast")));
-    if (m_route)
-        m_route->pop(true);
+    return m_user || m_orgId || (m_showOrg && !draft().text(QStringLiteral("org_id")).isEmpty());
 }
 
 void UserDialog::generatePin()
 {
-    if (m_generate->loading())
+    kit::DashButton *button = generatePinButton();
+    if (!button || button->loading())
         return;
-    m_generate->setLoading(true);
+    button->setLoading(true);
     askPin(QPointer<UserDialog>(this), &m_container);
 }
 
 void UserDialog::pinSuggested(const QString &pin, const std::exception_ptr &failure)
 {
-    m_generate->setLoading(false);
+    if (kit::DashButton *button = generatePinButton())
+        button->setLoading(false);
     if (failure) {
-        kit::DashToast::error(this,
-                              orgErrorWords(failure, m_container.read(state::tProvider)));
+        kit::DashToast::error(this, orgErrorWords(failure, m_container.read(state::tProvider)));
         return;
     }
-    m_draft->setValue(QStringLiteral("pin"), pin);
+    (void)draft().setValue(QStringLiteral("pin"), pin);
 }
 
 kit::DashOverlayRoute *showUserDialog(QWidget *context, platform::ProviderContainer &container,
                                       std::optional<api::UserPublic> user)
 {
-    return kit::showDashDialog(context, [&container, user](kit::DashOverlayRoute *route) {
+    return pages::showFormDialog(context, [&container, user](kit::DashOverlayRoute *route) {
         return new UserDialog(container, user, route);
     });
 }

@@ -3,59 +3,34 @@
 // from its address ("?edit="); the onboarding's team step opens it to add an account.
 #pragma once
 
+#include "pages/form_dialog.h"
+
 #include "api/client/users.h"
 
-#include "platform/widgets/providers.h"
-#include "kit/buttons.h"
-#include "kit/overlays.h"
-
-#include <QPointer>
-#include <QWidget>
-
-#include <memory>
 #include <optional>
-
-namespace velto::pages {
-class FormView;
-} // namespace velto::pages
-
-namespace velto::state {
-class FormDraft;
-} // namespace velto::state
 
 namespace velto::admin {
 
-class UserDialog : public QWidget
+class UserDialog : public pages::FormDialog
 {
 public:
     UserDialog(platform::ProviderContainer &container, std::optional<api::UserPublic> user,
-               kit::DashOverlayRoute *route, QWidget *parent = nullptr);
-    ~UserDialog() override;
+               kit::DashOverlayRoute *route);
 
-    [[nodiscard]] pages::FormView *form() const { return m_form; }
-    [[nodiscard]] state::FormDraft &draft() const { return *m_draft; }
-    [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
-    [[nodiscard]] kit::DashButton *generatePinButton() const { return m_generate; }
-    void submit();
+    [[nodiscard]] kit::DashButton *submitButton() const { return saveButton(); }
+    [[nodiscard]] kit::DashButton *generatePinButton() const;
+    void submit() { save(); }
     void generatePin();
-    void finish(const std::exception_ptr &failure);
     void pinSuggested(const QString &pin, const std::exception_ptr &failure);
 
-private:
-    void apply();
-    void applyRole();
+protected:
+    void follow() override;
+    bool prepare() override;
 
-    platform::ProviderContainer &m_container;
+private:
     std::optional<api::UserPublic> m_user;
-    QPointer<kit::DashOverlayRoute> m_route;
     // A platform user creating an account picks its organisation.
     bool m_showOrg = false;
-    std::unique_ptr<state::FormDraft> m_draft;
-    platform::widgets::ProviderWatcher m_watcher;
-    pages::FormView *m_form = nullptr;
-    kit::DashButton *m_submit = nullptr;
-    kit::DashButton *m_generate = nullptr;
-    bool m_platform = false;
     std::optional<QString> m_orgId;
 };
 

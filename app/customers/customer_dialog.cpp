@@ -1,21 +1,17 @@
 #include "customers/dialogs.h"
 
-#include "selling/data/labels.h"
 #include "selling/phone_rule.h"
 
-#include "pages/dialog_frame.h"
 #include "pages/form_view.h"
 
-#include "kit/fields.h"
 #include "kit/form_fields.h"
-#include "kit/overlays.h"
-#include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
-#include <QVBoxLayout>
+#include "api/client/customers.h"
+#include "api/client/facade.h"
 
 #include <QCoroTask>
 
@@ -23,43 +19,55 @@ namespace velto::customers {
 
 namespace {
 
-QCoro::Task<> sendCustomer(QPointer<CustomerDialog> dialog, QPointer<QWidget> host,
-                           platform::ProviderContainer *container,
-                           std::optional<QString> customerId, boost::json::object body,
-                           std::function<void(const api::CustomerDetail &)> onSaved,
-                           QPointer<kit::DashOverlayRoute> route)
+QCoro::Task<pages::FormSaved> saveCustomer(std::shared_ptr<api::DashboardApi> api,
+                                           std::optional<QString> customerId,
+                                           boost::json::object body,
+                                           std::function<void(const api::CustomerDetail &)> onSaved)
 {
-    const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker invalidate(*container, stale::people());
-    const auto api = container->read(state::apiProvider);
-    std::optional<api::CustomerDetail> saved;
-    std::exception_ptr failure;
-    try {
-        if (customerId)
-            saved = co_await api->customers().updateCustomer(
-                *customerId, state::requestOf<api::UpdateCustomerRequest>(body));
-        else
-            saved = co_await api->customers().createCustomer(
-                state::requestOf<api::CreateCustomerRequest>(body));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (dialog)
-            dialog->finish(failure);
-        co_return;
-    }
-    invalidate();
-    QWidget *toastContext = dialog ? static_cast<QWidget *>(dialog.data()) : host.data();
-    if (toastContext)
-        kit::DashToast::success(toastContext, t(customerId ? QStringLiteral("customers.saved")
-                                                           : QStringLiteral("customers.created")));
-    if (dialog)
-        dialog->finish(nullptr);
-    if (route)
-        route->pop();
-    if (onSaved)
-        onSaved(*saved);
+    // Awaited one at a time: GCC 12 mishandles an await on each side of a conditional.
+    api::CustomerDetail saved;
+    if (customerId)
+        saved = co_await api->customers().updateCustomer(
+            *customerId, state::requestOf<api::UpdateCustomerRequest>(body));
+    else
+        saved = co_await api->customers().createCustomer(
+            state::requestOf<api::CreateCustomerRequest>(body));
+    co_return pages::FormSaved{saved.customer.toJson(), {}, [onSaved, saved] {
+                                   if (onSaved)
+                                       onSaved(saved);
+                               }};
+}
+
+pages::FormHostSpec customerHost(platform::ProviderContainer &container,
+                                 const std::optional<api::Customer> &customer,
+                                 std::function<void(const api::CustomerDetail &)> onSaved,
+                                 QPointer<QWidget> opener)
+{
+    const state::Translator t = container.read(state::tProvider);
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("customer-dialog");
+    host.fieldPrefix = QStringLiteral("customer");
+    host.stale = stale::people();
+    host.successText
+        = t(customer ? QStringLiteral("customers.saved") : QStringLiteral("customers.created"));
+    host.toastFallback = std::move(opener);
+    host.save = [id = customer ? std::optional<QString>(customer->id) : std::nullopt,
+                 onSaved = std::move(onSaved)](std::shared_ptr<api::DashboardApi> api,
+                                               boost::json::object body) {
+        return saveCustomer(std::move(api), id, std::move(body), onSaved);
+    };
+    return host;
+}
+
+pages::FormDialogSpec customerFrame(const state::Translator &t, bool editing)
+{
+    pages::FormDialogSpec frame;
+    frame.title
+        = t(editing ? QStringLiteral("customers.editTitle") : QStringLiteral("customers.addTitle"));
+    frame.description = t(QStringLiteral("customers.formHint"));
+    frame.saveLabel = t(editing ? QStringLiteral("common.save") : QStringLiteral("customers.add"));
+    frame.saveKey = QStringLiteral("customer-submit");
+    return frame;
 }
 
 } // namespace
@@ -67,106 +75,51 @@ QCoro::Task<> sendCustomer(QPointer<CustomerDialog> dialog, QPointer<QWidget> ho
 CustomerDialog::CustomerDialog(platform::ProviderContainer &container,
                                std::optional<api::Customer> customer,
                                std::function<void(const api::CustomerDetail &)> onSaved,
-                               kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+                               kit::DashOverlayRoute *route, QPointer<QWidget> opener)
+    : FormDialog(container, route,
+                 customerForm(selling::phoneRuleOf(container), customer.has_value()),
+                 customerHost(container, customer, std::move(onSaved), std::move(opener)),
+                 customerFrame(container.read(state::tProvider), customer.has_value()))
     , m_customer(std::move(customer))
-    , m_onSaved(std::move(onSaved))
-    , m_route(route)
-    , m_draft(std::make_unique<state::FormDraft>(
-          customerForm(selling::phoneRuleOf(container), m_customer.has_value()),
-          container.read(state::tProvider)))
-    , m_watcher(this, container, [this] { apply(); })
 {
-    setObjectName(QStringLiteral("customer-dialog"));
-    const state::Translator t = container.read(state::tProvider);
-    const bool editing = m_customer.has_value();
     if (m_customer)
-        m_draft->load(m_customer->toJson());
-    pages::DialogFrameSpec spec;
-    spec.title
-        = t(editing ? QStringLiteral("customers.editTitle") : QStringLiteral("customers.addTitle"));
-    spec.description = t(QStringLiteral("customers.formHint"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(editing ? QStringLiteral("common.save") : QStringLiteral("customers.add"));
-    spec.submitKey = QStringLiteral("customer-submit");
-    spec.onSubmit = [this] { submit(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_submit = frame.submit;
-    const QString optional
-        = QStringLiteral("(") + t(QStringLiteral("common.optional")) + QStringLiteral(")");
-
-    m_form = new pages::FormView(*m_draft, t, QStringLiteral("customer"));
-    phoneField()->setLabelNote(optional);
-    phoneField()->input()->setMono(true);
-    phoneField()->input()->setTextDirection(Qt::LeftToRight);
-    notesField()->setLabelNote(optional);
-    notesField()->setMultiline(3, 6);
-    m_form->setOnChanged([this](const QString &) { m_submit->setLoading(saving()); });
-    m_form->guardLeaving(route);
-    frame.column->addWidget(m_form);
-    apply();
-}
-
-CustomerDialog::~CustomerDialog() = default;
-
-bool CustomerDialog::saving() const
-{
-    return m_draft->submitting();
+        load(m_customer->toJson());
+    CustomerDialog::follow();
 }
 
 kit::DashTextField *CustomerDialog::nameField() const
 {
-    return m_form->textField(QStringLiteral("name"));
+    return form()->textField(QStringLiteral("name"));
 }
 
 kit::DashTextField *CustomerDialog::phoneField() const
 {
-    return m_form->textField(QStringLiteral("phone"));
+    return form()->textField(QStringLiteral("phone"));
 }
 
 kit::DashTextField *CustomerDialog::notesField() const
 {
-    return m_form->textField(QStringLiteral("notes"));
+    return form()->textField(QStringLiteral("notes"));
 }
 
-void CustomerDialog::apply()
+// A newer record refills the form while the user has not typed.
+void CustomerDialog::follow()
 {
     if (!m_customer)
         return;
-    // A newer record refills the form while the user has not typed.
     const auto detail = m_watcher.watch(customerDetailProvider(m_customer->id));
     if (const auto *value = detail.value())
-        m_draft->load(value->customer.toJson());
-}
-
-void CustomerDialog::submit()
-{
-    if (!m_form->submit())
-        return;
-    sendCustomer(QPointer<CustomerDialog>(this), m_host, &m_container,
-                 m_customer ? std::optional<QString>(m_customer->id) : std::nullopt,
-                 m_draft->body(), m_onSaved, m_route);
-}
-
-void CustomerDialog::finish(std::exception_ptr failure)
-{
-    if (failure)
-        m_form->failed(failure);
-    else
-        m_draft->submitSucceeded();
+        refill(value->customer.toJson());
 }
 
 kit::DashOverlayRoute *showCustomerDialog(QWidget *context, platform::ProviderContainer &container,
                                           std::optional<api::Customer> customer,
                                           std::function<void(const api::CustomerDetail &)> onSaved)
 {
-    QPointer<QWidget> host(context);
-    return kit::showDashDialog(
-        context, [&container, customer, onSaved, host](kit::DashOverlayRoute *route) {
-            auto *dialog = new CustomerDialog(container, customer, onSaved, route);
-            dialog->setHost(host);
-            return dialog;
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
+        context, [&container, customer, onSaved, opener](kit::DashOverlayRoute *route) {
+            return new CustomerDialog(container, customer, onSaved, route, opener);
         });
 }
 

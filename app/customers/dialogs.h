@@ -7,6 +7,8 @@
 #include "customers/data/forms.h"
 #include "customers/data/people_queries.h"
 
+#include "pages/form_dialog.h"
+
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 
@@ -40,38 +42,26 @@ class DashTextField;
 
 namespace velto::customers {
 
-class CustomerDialog : public QWidget
+// A customer's record, created or edited: its declared form on the page layer's form dialog.
+class CustomerDialog : public pages::FormDialog
 {
 public:
     CustomerDialog(platform::ProviderContainer &container, std::optional<api::Customer> customer,
                    std::function<void(const api::CustomerDetail &)> onSaved,
-                   kit::DashOverlayRoute *route, QWidget *parent = nullptr);
-    ~CustomerDialog() override;
+                   kit::DashOverlayRoute *route, QPointer<QWidget> opener = {});
 
-    [[nodiscard]] bool saving() const;
-    [[nodiscard]] const state::FormDraft &draft() const { return *m_draft; }
+    [[nodiscard]] bool saving() const { return busy(); }
     [[nodiscard]] kit::DashTextField *nameField() const;
     [[nodiscard]] kit::DashTextField *phoneField() const;
     [[nodiscard]] kit::DashTextField *notesField() const;
-    [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
-    // Where the success toast goes once the dialog has closed.
-    void setHost(QWidget *host) { m_host = host; }
-    void submit();
-    // The save ended: a refusal of the phone goes on its field, any other failure is a toast.
-    void finish(std::exception_ptr failure);
+    [[nodiscard]] kit::DashButton *submitButton() const { return saveButton(); }
+    void submit() { save(); }
+
+protected:
+    void follow() override;
 
 private:
-    void apply();
-
-    platform::ProviderContainer &m_container;
     std::optional<api::Customer> m_customer;
-    std::function<void(const api::CustomerDetail &)> m_onSaved;
-    QPointer<kit::DashOverlayRoute> m_route;
-    QPointer<QWidget> m_host;
-    std::unique_ptr<state::FormDraft> m_draft;
-    pages::FormView *m_form = nullptr;
-    kit::DashButton *m_submit = nullptr;
-    platform::widgets::ProviderWatcher m_watcher;
 };
 
 // Without a customer the dialog creates one.

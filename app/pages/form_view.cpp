@@ -4,6 +4,7 @@
 
 #include "pages/confirm.h"
 
+#include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/dates.h"
 #include "kit/display.h"
@@ -34,6 +35,7 @@ struct FormView::Entry
 {
     QString key;
     FieldKind kind = FieldKind::Text;
+    const state::FormField *field = nullptr;
     QWidget *frame = nullptr;
     kit::DashFormField *message = nullptr; // where the error shows
     kit::DashTextField *text = nullptr;
@@ -43,6 +45,8 @@ struct FormView::Entry
     kit::DashDateFormField *date = nullptr;
     kit::DashTimeFormField *time = nullptr;
     kit::DashTimeFormField *timeEnd = nullptr;
+    kit::DashSegmentedControl *segments = nullptr;
+    kit::DashButton *action = nullptr;
     FormEditor editor;
     FocusEntry focusEntry;
 };
@@ -74,6 +78,8 @@ FormView::FormView(state::FormDraft &draft, state::Translator translator, QStrin
     m_entries.reserve(m_draft.spec().fields.size());
     for (const state::FormField &field : m_draft.spec().fields)
         build(field);
+    for (const state::FieldRow &row : m_draft.spec().sideBySide)
+        placeSideBySide(row.keys, row.minWidth);
     // The owner may drop its draft before this view (a dialog's members go before its child
     // widgets): the draft's callback checks that the view is there, and the view's end leaves the
     // draft alone.
@@ -100,6 +106,35 @@ void FormView::edit(const QString &key, const QVariant &value)
         show(key);
 }
 
+void FormView::buildText(Entry &entry, const state::FormField &field)
+{
+    const QString key = field.key;
+    auto *text = new kit::DashTextField;
+    text->setLabel(label(field));
+    if (field.checks.maxLength && field.kind == FieldKind::Text)
+        text->input()->setMaxLength(*field.checks.maxLength);
+    std::function<bool(const QString &)> accepts = field.accepts;
+    if (!accepts && field.kind != FieldKind::Text) {
+        const std::optional<int> decimals
+            = field.kind == FieldKind::Money ? field.amount.maxDecimals : std::nullopt;
+        accepts
+            = [decimals](const QString &typed) { return state::typableAmount(typed, decimals); };
+    }
+    if (field.kind != FieldKind::Text)
+        text->input()->setTextDirection(Qt::LeftToRight);
+    const bool figures = field.kind != FieldKind::Text;
+    text->setOnChanged([this, key, accepts, cleans = field.cleans, figures](const QString &typed) {
+        typedInto(key, typed, accepts, cleans, figures);
+    });
+    text->input()->setOnSubmitted([this](const QString &) {
+        if (m_onSubmit)
+            m_onSubmit();
+    });
+    entry.text = text;
+    entry.message = text;
+    entry.frame = text;
+}
+
 void FormView::build(const state::FormField &field)
 {
     Entry entry;
@@ -111,35 +146,9 @@ void FormView::build(const state::FormField &field)
     case FieldKind::Text:
     case FieldKind::Number:
     case FieldKind::Money:
-    case FieldKind::Percent: {
-        auto *text = new kit::DashTextField;
-        text->setLabel(label(field));
-        if (field.checks.maxLength && field.kind == FieldKind::Text)
-            text->input()->setMaxLength(*field.checks.maxLength);
-        std::function<bool(const QString &)> accepts = field.accepts;
-        if (!accepts && field.kind != FieldKind::Text) {
-            const std::optional<int> decimals
-                = field.kind == FieldKind::Money ? field.amount.maxDecimals : std::nullopt;
-            accepts = [decimals](const QString &typed) {
-                return state::typableAmount(typed, decimals);
-            };
-        }
-        if (field.kind != FieldKind::Text)
-            text->input()->setTextDirection(Qt::LeftToRight);
-        const bool figures = field.kind != FieldKind::Text;
-        text->setOnChanged(
-            [this, key, accepts, cleans = field.cleans, figures](const QString &typed) {
-                typedInto(key, typed, accepts, cleans, figures);
-            });
-        text->input()->setOnSubmitted([this](const QString &) {
-            if (m_onSubmit)
-                m_onSubmit();
-        });
-        entry.text = text;
-        entry.message = text;
-        entry.frame = text;
+    case FieldKind::Percent:
+        buildText(entry, field);
         break;
-    }
     case FieldKind::Bilingual: {
         auto *both = new kit::DashBilingualField(label(field));
         const auto part = [this, key](int index, const QString &typed) {
@@ -157,6 +166,17 @@ void FormView::build(const state::FormField &field)
         break;
     }
     case FieldKind::Select:
+        if (field.look.segments) {
+            // A choice among a few words is a row of segments, not a list to open.
+            auto *control = new kit::DashSegmentedControl(optionsOf(field, m_t));
+            control->setLabel(label(field));
+            control->setExpand(true);
+            control->setOnChanged([this, key](const QVariant &value) { edit(key, value); });
+            entry.segments = control;
+            entry.frame = control;
+            break;
+        }
+        [[fallthrough]];
     case FieldKind::ProviderSelect: {
         auto *select = new kit::DashSelectField(optionsOf(field, m_t), label(field));
         select->select()->setOnChanged(
@@ -229,8 +249,10 @@ void FormView::build(const state::FormField &field)
     }
     if (entry.message && !field.hintKey.isEmpty() && field.kind != FieldKind::Switch)
         entry.message->setDescription(m_t(field.hintKey));
+    entry.field = &field;
     entry.frame->setObjectName(name);
-    if (field.carded && field.kind == FieldKind::Switch) {
+    applyLook(entry, field);
+    if (field.carded) {
         auto *card = new kit::DashCard(entry.frame, nullptr, design::VeltoSpace::lg);
         card->setObjectName(name + QStringLiteral("-card"));
         m_column->addWidget(card);
@@ -238,6 +260,76 @@ void FormView::build(const state::FormField &field)
         m_column->addWidget(entry.frame);
     }
     m_entries.push_back(std::move(entry));
+}
+
+void FormView::applyLook(Entry &entry, const state::FormField &field)
+{
+    const state::FieldLook &look = field.look;
+    const QString placeholder
+        = look.placeholderKey.isEmpty() ? look.placeholderText : m_t(look.placeholderKey);
+    if (entry.text) {
+        kit::DashTextInput *input = entry.text->input();
+        // Masking makes the editor again: first, so the direction set next stays.
+        if (look.obscure)
+            input->setObscure(true);
+        if (look.mono)
+            input->setMono(true);
+        if (look.direction)
+            input->setTextDirection(*look.direction);
+        if (!placeholder.isEmpty())
+            entry.text->setPlaceholder(placeholder);
+        if (look.autofocus)
+            input->setAutofocus(true);
+        if (look.maxLines > 0)
+            entry.text->setMultiline(look.minLines, look.maxLines);
+        if (!look.actionName.isEmpty()) {
+            auto *button = new kit::DashButton(m_t(look.actionLabelKey));
+            button->setObjectName(m_prefix + QLatin1Char('-') + look.actionName);
+            button->setButtonSize(kit::DashButtonSize::Compact);
+            button->setAction([this, name = look.actionName] {
+                if (const auto found = m_actions.find(name); found != m_actions.end() && *found)
+                    (*found)();
+            });
+            input->setTrailing(button);
+            entry.action = button;
+        }
+    } else if (entry.select && !placeholder.isEmpty()) {
+        entry.select->select()->setPlaceholder(placeholder);
+    }
+    if (look.optionalNote && entry.message)
+        entry.message->setLabelNote(QStringLiteral("(") + m_t(QStringLiteral("common.optional"))
+                                    + QStringLiteral(")"));
+}
+
+void FormView::showLooks()
+{
+    for (const Entry &entry : m_entries) {
+        if (!entry.field)
+            continue;
+        const state::FieldLook &look = entry.field->look;
+        if (look.labelKey) {
+            const QString text = m_t(look.labelKey(m_draft));
+            if (entry.message)
+                entry.message->setLabel(text);
+            else if (entry.segments)
+                entry.segments->setLabel(text);
+        }
+        if (look.hintKey && entry.message)
+            entry.message->setDescription(m_t(look.hintKey(m_draft)));
+    }
+}
+
+void FormView::setOnAction(const QString &name, std::function<void()> onAction)
+{
+    m_actions.insert(name, std::move(onAction));
+}
+
+kit::DashButton *FormView::actionButton(const QString &name) const
+{
+    for (const Entry &entry : m_entries)
+        if (entry.action && entry.field && entry.field->look.actionName == name)
+            return entry.action;
+    return nullptr;
 }
 
 void FormView::placeSideBySide(const QStringList &keys, int minWidth)
@@ -326,6 +418,8 @@ void FormView::setEditor(const QString &key, FormEditor editor)
         entry.date = nullptr;
         entry.time = nullptr;
         entry.timeEnd = nullptr;
+        entry.segments = nullptr;
+        entry.action = nullptr;
         entry.frame = editor.widget;
         entry.editor = std::move(editor);
         show(key);
@@ -424,6 +518,8 @@ void FormView::show(const QString &key)
             continue;
         if (entry.editor.show) {
             entry.editor.show(value);
+        } else if (entry.segments) {
+            showSegment(entry.segments, value);
         } else if (entry.text) {
             // Set even when equal: a refused keystroke left other text in the input.
             if (entry.text->input()->text() != value.toString()
@@ -466,6 +562,19 @@ void FormView::show(const QString &key)
     m_applying = false;
 }
 
+void FormView::showSegment(kit::DashSegmentedControl *control, const QVariant &value)
+{
+    // Set after the event that chose it: a segment's own tap must not pull it from under itself.
+    QPointer<kit::DashSegmentedControl> shown(control);
+    QMetaObject::invokeMethod(
+        control,
+        [shown, value] {
+            if (shown)
+                shown->setValue(value);
+        },
+        Qt::QueuedConnection);
+}
+
 void FormView::showErrors()
 {
     for (const Entry &entry : m_entries) {
@@ -486,6 +595,7 @@ void FormView::changed(const QString &key)
         show(key);
     }
     showErrors();
+    showLooks();
     if (m_onChanged)
         m_onChanged(key);
 }
@@ -597,6 +707,14 @@ kit::DashSelectField *FormView::selectField(const QString &key) const
     for (const Entry &entry : m_entries)
         if (entry.key == key)
             return entry.select;
+    return nullptr;
+}
+
+kit::DashSegmentedControl *FormView::segments(const QString &key) const
+{
+    for (const Entry &entry : m_entries)
+        if (entry.key == key)
+            return entry.segments;
     return nullptr;
 }
 

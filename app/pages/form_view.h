@@ -33,7 +33,9 @@ class QBoxLayout;
 class QVBoxLayout;
 
 namespace velto::kit {
+class DashButton;
 class DashFormField;
+class DashSegmentedControl;
 class DashOverlayRoute;
 class DashSelectField;
 class DashSwitchField;
@@ -85,6 +87,9 @@ public:
     void setOnChanged(std::function<void(const QString &key)> onChanged);
     // Enter in a text field.
     void setOnSubmit(std::function<void()> onSubmit);
+    // The press of a field's declared trailing action (`FormField::trailingAction`).
+    void setOnAction(const QString &name, std::function<void()> onAction);
+    [[nodiscard]] kit::DashButton *actionButton(const QString &name) const;
 
     // The checks, then one save at a time: true when the caller may send `draft.body()`. A
     // form that fails its checks shows them and focuses the first.
@@ -102,6 +107,7 @@ public:
     [[nodiscard]] kit::DashTextField *textField(const QString &key) const;
     [[nodiscard]] kit::DashSelectField *selectField(const QString &key) const;
     [[nodiscard]] kit::DashSwitchField *switchField(const QString &key) const;
+    [[nodiscard]] kit::DashSegmentedControl *segments(const QString &key) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -110,8 +116,12 @@ private:
     struct Entry;
 
     void build(const state::FormField &field);
+    void buildText(Entry &entry, const state::FormField &field);
     void show(const QString &key);
     void showErrors();
+    void showLooks();
+    static void showSegment(kit::DashSegmentedControl *control, const QVariant &value);
+    void applyLook(Entry &entry, const state::FormField &field);
     void changed(const QString &key);
     void arrange();
     void edit(const QString &key, const QVariant &value);
@@ -130,6 +140,7 @@ private:
     bool m_applying = false;
     std::function<void(const QString &)> m_onChanged;
     std::function<void()> m_onSubmit;
+    QHash<QString, std::function<void()>> m_actions;
 };
 
 } // namespace velto::pages

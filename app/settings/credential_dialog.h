@@ -3,26 +3,12 @@
 // anything is sent, so a credential is never issued that could not be handed off.
 #pragma once
 
+#include "pages/form_dialog.h"
+
 #include "api/client/integrations.h"
 #include "platform/provider_container.h"
-#include "platform/widgets/providers.h"
-#include "state/forms/form_draft.h"
 
-#include <QPointer>
-#include <QWidget>
-
-#include <memory>
-#include <optional>
-
-class QLabel;
-
-namespace velto::kit {
-class DashOverlayRoute;
-} // namespace velto::kit
-
-namespace velto::pages {
-class FormView;
-} // namespace velto::pages
+#include <functional>
 
 namespace velto::settings {
 
@@ -33,30 +19,26 @@ struct IssuedCredential
     QString passphrase;
 };
 
-class CredentialDialog : public QWidget
+class CredentialDialog : public pages::FormDialog
 {
 public:
     CredentialDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                     std::function<void(IssuedCredential)> issued, QWidget *parent = nullptr);
+                     std::function<void(IssuedCredential)> issued);
 
     [[nodiscard]] QString username() const;
-    [[nodiscard]] pages::FormView *form() const { return m_form; }
-    [[nodiscard]] state::FormDraft &draft() { return *m_draft; }
     void regenerate();
-    void submit();
+    void submit() { save(); }
+
+protected:
+    void follow() override;
+    void changed(const QString &key) override;
+    bool prepare() override;
+    std::optional<pages::FormSave> saving() override;
 
 private:
-    void showUsername();
-    void applyBranches();
-
-    platform::ProviderContainer &m_container;
-    QPointer<kit::DashOverlayRoute> m_route;
     std::function<void(IssuedCredential)> m_issued;
-    std::unique_ptr<state::FormDraft> m_draft;
-    pages::FormView *m_form = nullptr;
-    QLabel *m_username = nullptr;
     QString m_suffix;
-    platform::widgets::ProviderWatcher m_watcher;
+    QString m_passphrase; // drawn for the save under way
 };
 
 kit::DashOverlayRoute *showCredentialDialog(QWidget *context,

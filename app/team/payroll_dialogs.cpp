@@ -3,12 +3,13 @@
 #include "team/data/payroll_forms.h"
 #include "team/data/payroll_queries.h"
 #include "team/data/team_format.h"
-#include "team/payroll_money_frame.h"
+#include "team/payroll_frame.h"
 
 #include "pages/form_view.h"
 
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
+#include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
@@ -24,12 +25,21 @@ QString pdPounds(qint64 piastres)
     return QString::number(double(piastres) / 100.0, 'f', 2);
 }
 
-QCoro::Task<QString> pdReason(std::shared_ptr<api::DashboardApi> api, ReasonSend send,
-                              QString reason, QString done)
+// The reason the prompt's body holds.
+QString pdReasonOf(const boost::json::object &body)
 {
-    auto sending = send(std::move(api), std::move(reason));
+    const boost::json::value *reason = body.if_contains("reason");
+    if (!reason || !reason->is_string())
+        return {};
+    return QString::fromUtf8(reason->get_string().data(), qsizetype(reason->get_string().size()));
+}
+
+QCoro::Task<pages::FormSaved> pdReason(std::shared_ptr<api::DashboardApi> api, ReasonSend send,
+                                       boost::json::object body, QString done)
+{
+    auto sending = send(std::move(api), pdReasonOf(body));
     co_await std::move(sending);
-    co_return done;
+    co_return pages::FormSaved{std::nullopt, done, {}};
 }
 
 QCoro::Task<> pdReopen(std::shared_ptr<api::DashboardApi> api, QString periodId, QString reason)
@@ -64,26 +74,23 @@ QCoro::Task<> pdWaive(std::shared_ptr<api::DashboardApi> api, QString id, bool w
     }
 }
 
-QCoro::Task<QString> pdMarkPaid(std::shared_ptr<api::DashboardApi> api, QString periodId,
-                                QString employeeId, QString method, QString done)
+QCoro::Task<pages::FormSaved> pdMarkPaid(std::shared_ptr<api::DashboardApi> api,
+                                         boost::json::object body, QString periodId,
+                                         QString employeeId, QString done)
 {
-    api::MarkPaid body;
-    body.method = std::move(method);
-    auto request
-        = api->staff().markPaid(std::move(body), std::move(employeeId), std::move(periodId));
+    auto request = api->staff().markPaid(state::requestOf<api::MarkPaid>(body),
+                                         std::move(employeeId), std::move(periodId));
     (void)co_await std::move(request);
-    co_return done;
+    co_return pages::FormSaved{std::nullopt, done, {}};
 }
 
-QCoro::Task<QString> pdOverride(std::shared_ptr<api::DashboardApi> api, QString id, qint64 amount,
-                                QString reason, QString done)
+QCoro::Task<pages::FormSaved> pdOverride(std::shared_ptr<api::DashboardApi> api,
+                                         boost::json::object body, QString id, QString done)
 {
-    api::OverrideDeductionRequest body;
-    body.amountPiastres = amount;
-    body.reason = std::move(reason);
-    auto request = api->staff().overrideDeduction(std::move(body), std::move(id));
+    auto request = api->staff().overrideDeduction(
+        state::requestOf<api::OverrideDeductionRequest>(body), std::move(id));
     (void)co_await std::move(request);
-    co_return done;
+    co_return pages::FormSaved{std::nullopt, done, {}};
 }
 
 struct ReasonPrompt
@@ -100,57 +107,53 @@ struct ReasonPrompt
     ReasonSend send;
 };
 
-class ReasonDialog final : public MoneyDialog
+class ReasonDialog final : public pages::FormDialog
 {
 public:
     ReasonDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                 ReasonPrompt prompt)
-        : MoneyDialog(container, route, payrollReasonForm(prompt.optional),
-                      MoneyFrameSpec{prompt.name, prompt.title, prompt.hint, prompt.actionLabel,
-                                     prompt.destructive,
-                                     PayrollErrorContext{false, prompt.reasonFor}})
-        , m_prompt(std::move(prompt))
+                 const ReasonPrompt &prompt)
+        : FormDialog(
+            container, route, payrollReasonForm(prompt.optional), reasonHost(container, prompt),
+            payrollFrame(prompt.title, prompt.hint, prompt.actionLabel, prompt.destructive))
     {
-        if (!m_prompt.reasonHint.isEmpty())
-            form()->setDescription(QStringLiteral("reason"), m_prompt.reasonHint);
-    }
-
-protected:
-    std::optional<MoneyCall> request() override
-    {
-        return MoneyCall([send = m_prompt.send,
-                          reason = draft().text(QStringLiteral("reason")).trimmed(),
-                          done = m_prompt.doneMessage](std::shared_ptr<api::DashboardApi> api) {
-            return pdReason(std::move(api), send, reason, done);
-        });
+        if (!prompt.reasonHint.isEmpty())
+            form()->setDescription(QStringLiteral("reason"), prompt.reasonHint);
     }
 
 private:
-    ReasonPrompt m_prompt;
+    static pages::FormHostSpec reasonHost(platform::ProviderContainer &container,
+                                          const ReasonPrompt &prompt)
+    {
+        pages::FormHostSpec host
+            = payrollHost(container, prompt.name, PayrollErrorContext{false, prompt.reasonFor});
+        host.save = [send = prompt.send, done = prompt.doneMessage](
+                        std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+            return pdReason(std::move(api), send, std::move(body), done);
+        };
+        return host;
+    }
 };
 
 kit::DashOverlayRoute *pdShowReason(QWidget *context, platform::ProviderContainer &container,
                                     ReasonPrompt prompt)
 {
-    return showMoneyDialog(context, [&container, prompt](kit::DashOverlayRoute *route) {
+    return showPayrollDialog(context, [&container, prompt](kit::DashOverlayRoute *route) {
         return new ReasonDialog(container, route, prompt);
     });
 }
 
-class MarkPaidDialog final : public MoneyDialog
+class MarkPaidDialog final : public pages::FormDialog
 {
 public:
     MarkPaidDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route, bool first,
                    QString periodId, MarkPaidPerson person)
-        : MoneyDialog(
+        : FormDialog(
             container, route, markPaidForm(),
-            MoneyFrameSpec{QStringLiteral("payroll-mark-paid"),
-                           container.read(state::tProvider)(QStringLiteral("sulvane.markPaidTitle"),
-                                                            textArgs({{"name", person.name}})),
-                           QString(),
-                           container.read(state::tProvider)(QStringLiteral("sulvane.markPaid")),
-                           false,
-                           {}})
+            payrollHost(container, QStringLiteral("payroll-mark-paid")),
+            payrollFrame(container.read(state::tProvider)(QStringLiteral("sulvane.markPaidTitle"),
+                                                          textArgs({{"name", person.name}})),
+                         QString(),
+                         container.read(state::tProvider)(QStringLiteral("sulvane.markPaid"))))
         , m_first(first)
         , m_periodId(std::move(periodId))
         , m_person(std::move(person))
@@ -161,15 +164,14 @@ public:
     [[nodiscard]] const MarkPaidPerson &shownPerson() const { return m_shown; }
 
 protected:
-    std::optional<MoneyCall> request() override
+    std::optional<pages::FormSave> saving() override
     {
-        const state::Translator t = m_container.read(state::tProvider);
-        return MoneyCall([periodId = m_periodId, employeeId = m_shown.employeeId,
-                          method = draft().text(QStringLiteral("method")),
-                          done = t(QStringLiteral("sulvane.markedPaid"))](
-                             std::shared_ptr<api::DashboardApi> api) {
-            return pdMarkPaid(std::move(api), periodId, employeeId, method, done);
-        });
+        return pages::FormSave(
+            [periodId = m_periodId, employeeId = m_shown.employeeId,
+             done = m_container.read(state::tProvider)(QStringLiteral("sulvane.markedPaid"))](
+                std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+                return pdMarkPaid(std::move(api), std::move(body), periodId, employeeId, done);
+            });
     }
 
 private:
@@ -211,20 +213,18 @@ private:
     MarkPaidPerson m_shown;
 };
 
-class OverrideDialog final : public MoneyDialog
+class OverrideDialog final : public pages::FormDialog
 {
 public:
     OverrideDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                    qint64 amount, QString deductionId, const QString &lineText)
-        : MoneyDialog(
+        : FormDialog(
             container, route, overrideForm(),
-            MoneyFrameSpec{QStringLiteral("payroll-override"),
-                           container.read(state::tProvider)(QStringLiteral("sulvane.overrideTitle"),
-                                                            textArgs({{"line", lineText}})),
-                           container.read(state::tProvider)(QStringLiteral("sulvane.overrideHint")),
-                           container.read(state::tProvider)(QStringLiteral("sulvane.override")),
-                           false,
-                           {}})
+            payrollHost(container, QStringLiteral("payroll-override")),
+            payrollFrame(container.read(state::tProvider)(QStringLiteral("sulvane.overrideTitle"),
+                                                          textArgs({{"line", lineText}})),
+                         container.read(state::tProvider)(QStringLiteral("sulvane.overrideHint")),
+                         container.read(state::tProvider)(QStringLiteral("sulvane.override"))))
         , m_amount(amount)
         , m_deductionId(std::move(deductionId))
     {
@@ -232,18 +232,14 @@ public:
     }
 
 protected:
-    std::optional<MoneyCall> request() override
+    std::optional<pages::FormSave> saving() override
     {
-        const state::Translator t = m_container.read(state::tProvider);
-        const auto amount = draft().piastres(QStringLiteral("amount"));
-        if (!amount)
-            return std::nullopt;
-        return MoneyCall([id = m_deductionId, amount = *amount,
-                          reason = draft().text(QStringLiteral("reason")).trimmed(),
-                          done = t(QStringLiteral("sulvane.overridden"))](
-                             std::shared_ptr<api::DashboardApi> api) {
-            return pdOverride(std::move(api), id, amount, reason, done);
-        });
+        return pages::FormSave(
+            [id = m_deductionId,
+             done = m_container.read(state::tProvider)(QStringLiteral("sulvane.overridden"))](
+                std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+                return pdOverride(std::move(api), std::move(body), id, done);
+            });
     }
 
 private:
@@ -343,17 +339,17 @@ kit::DashOverlayRoute *showMarkPaidDialog(QWidget *context, platform::ProviderCo
                                           bool first, const QString &periodId,
                                           const MarkPaidPerson &person)
 {
-    return showMoneyDialog(context,
-                           [&container, first, periodId, person](kit::DashOverlayRoute *route) {
-                               return new MarkPaidDialog(container, route, first, periodId, person);
-                           });
+    return showPayrollDialog(
+        context, [&container, first, periodId, person](kit::DashOverlayRoute *route) {
+            return new MarkPaidDialog(container, route, first, periodId, person);
+        });
 }
 
 kit::DashOverlayRoute *showOverrideDialog(QWidget *context, platform::ProviderContainer &container,
                                           qint64 amount, const QString &deductionId,
                                           const QString &lineText)
 {
-    return showMoneyDialog(
+    return showPayrollDialog(
         context, [&container, amount, deductionId, lineText](kit::DashOverlayRoute *route) {
             return new OverrideDialog(container, route, amount, deductionId, lineText);
         });

@@ -1,7 +1,7 @@
-// The payroll's money dialogs and reason prompts, each on the money frame: reject, reopen, stop,
-// waive and restore (a reason each), marking a payslip paid, overriding a rule's deduction, a pay
-// line, a salary advance and its review, and the expense advances. Each opener answers its route;
-// its result is true once the request went through.
+// The payroll's money dialogs and reason prompts, each a declared form on the page layer's form
+// dialog: reject, reopen, stop, waive and restore (a reason each), marking a payslip paid,
+// overriding a rule's deduction, a pay line, a salary advance and its review, and the expense
+// advances. Each opener answers its route; its result is true once the request went through.
 #pragma once
 
 #include "team/data/payroll_errors.h"

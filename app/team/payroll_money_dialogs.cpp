@@ -5,7 +5,7 @@
 #include "team/data/setup_data.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
-#include "team/payroll_money_frame.h"
+#include "team/payroll_frame.h"
 #include "team/payroll_month_field.h"
 
 #include "pages/form_view.h"
@@ -15,6 +15,7 @@
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
+#include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -31,52 +32,60 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<QString> mdAdjustment(std::shared_ptr<api::DashboardApi> api, api::NewAdjustment body,
-                                  QString pending, QString added)
+// The saves: each sends the draft's body as the service's request and answers its toast.
+QCoro::Task<pages::FormSaved> mdAdjustment(std::shared_ptr<api::DashboardApi> api,
+                                           boost::json::object body, QString pending, QString added)
 {
-    auto request = api->staff().createAdjustment(std::move(body));
+    auto request = api->staff().createAdjustment(state::requestOf<api::NewAdjustment>(body));
     const api::Adjustment created = co_await std::move(request);
-    co_return created.status == u"pending" ? pending : added;
+    co_return pages::FormSaved{std::nullopt, created.status == u"pending" ? pending : added, {}};
 }
 
-QCoro::Task<QString> mdRecord(std::shared_ptr<api::DashboardApi> api, api::RecordAdvance body,
-                              QString done)
+QCoro::Task<pages::FormSaved> mdRecord(std::shared_ptr<api::DashboardApi> api,
+                                       boost::json::object body, QString done)
 {
-    auto request = api->staff().recordAdvance(std::move(body));
+    auto request = api->staff().recordAdvance(state::requestOf<api::RecordAdvance>(body));
     (void)co_await std::move(request);
-    co_return done;
+    co_return pages::FormSaved{std::nullopt, done, {}};
 }
 
-QCoro::Task<QString> mdReview(std::shared_ptr<api::DashboardApi> api, api::ReviewAdvance body,
-                              QString id, QString done)
+QCoro::Task<pages::FormSaved> mdReview(std::shared_ptr<api::DashboardApi> api,
+                                       boost::json::object body, QString id, QString done)
 {
-    auto request = api->staff().reviewAdvance(std::move(body), std::move(id));
+    auto request
+        = api->staff().reviewAdvance(state::requestOf<api::ReviewAdvance>(body), std::move(id));
     (void)co_await std::move(request);
-    co_return done;
+    co_return pages::FormSaved{std::nullopt, done, {}};
 }
 
-QCoro::Task<QString> mdExpense(std::shared_ptr<api::DashboardApi> api, api::NewExpenseAdvance body,
-                               QString done)
+QCoro::Task<pages::FormSaved> mdExpense(std::shared_ptr<api::DashboardApi> api,
+                                        boost::json::object body, QString done)
 {
-    auto request = api->staff().logExpenseAdvance(std::move(body));
+    auto request = api->staff().logExpenseAdvance(state::requestOf<api::NewExpenseAdvance>(body));
     (void)co_await std::move(request);
-    co_return done;
+    co_return pages::FormSaved{std::nullopt, done, {}};
 }
 
-QCoro::Task<QString> mdCorrect(std::shared_ptr<api::DashboardApi> api, QString id,
-                               std::optional<QString> employeeId, QString reason, QString done)
+// A body naming someone moves the advance to them; one naming nobody clears the tag.
+QCoro::Task<pages::FormSaved> mdCorrect(std::shared_ptr<api::DashboardApi> api,
+                                        boost::json::object body, QString id, QString reassigned,
+                                        QString cleared)
 {
-    if (employeeId) {
-        api::ReassignExpenseAdvance body;
-        body.employeeId = *employeeId;
-        body.reason = std::move(reason);
-        auto request = api->staff().reassignExpenseAdvance(std::move(body), std::move(id));
+    const bool reassign = body.contains("employee_id");
+    if (reassign) {
+        auto request = api->staff().reassignExpenseAdvance(
+            state::requestOf<api::ReassignExpenseAdvance>(body), std::move(id));
         (void)co_await std::move(request);
     } else {
-        auto request = api->staff().clearExpenseAdvance(std::move(id), std::move(reason));
+        const boost::json::value *reason = body.if_contains("reason");
+        const QString text = reason && reason->is_string()
+                                 ? QString::fromUtf8(reason->get_string().data(),
+                                                     qsizetype(reason->get_string().size()))
+                                 : QString();
+        auto request = api->staff().clearExpenseAdvance(std::move(id), text);
         co_await std::move(request);
     }
-    co_return done;
+    co_return pages::FormSaved{std::nullopt, reassign ? reassigned : cleared, {}};
 }
 
 QString mdPounds(qint64 piastres)
@@ -103,18 +112,18 @@ std::vector<kit::DashOption> mdPeople(platform::widgets::ProviderWatcher &watche
     return options;
 }
 
-class AdjustmentDialog final : public MoneyDialog
+class AdjustmentDialog final : public pages::FormDialog
 {
 public:
     AdjustmentDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                      bool bonus, std::optional<QString> employeeId)
-        : MoneyDialog(
-            container, route, adjustmentForm(!employeeId),
-            MoneyFrameSpec{
-                QStringLiteral("payroll-adjustment"),
+        : FormDialog(
+            container, route, adjustmentForm(employeeId),
+            payrollHost(container, QStringLiteral("payroll-adjustment"),
+                        PayrollErrorContext{true, ReasonFor::PayLine}),
+            payrollFrame(
                 container.read(state::tProvider)(QStringLiteral("sulvane.addPayLine")),
-                container.read(state::tProvider)(QStringLiteral("sulvane.addPayLineHint")),
-                QString(), false, PayrollErrorContext{true, ReasonFor::PayLine}})
+                container.read(state::tProvider)(QStringLiteral("sulvane.addPayLineHint"))))
         , m_employee(std::move(employeeId))
     {
         const state::Translator t = container.read(state::tProvider);
@@ -158,29 +167,15 @@ protected:
 
     void changed(const QString &) override { arrange(); }
 
-    std::optional<MoneyCall> request() override
+    std::optional<pages::FormSave> saving() override
     {
         const state::Translator t = m_container.read(state::tProvider);
-        api::NewAdjustment body;
-        body.kind = draft().text(QStringLiteral("kind"));
-        const bool percent
-            = body.kind == u"bonus" && draft().text(QStringLiteral("mode")) == u"percent";
-        if (percent) {
-            body.percentOfBase = draft().text(QStringLiteral("percent")).trimmed().toDouble();
-            body.explicitNulls.append(QStringLiteral("amount_piastres"));
-        } else {
-            body.amountPiastres = draft().piastres(QStringLiteral("amount"));
-            body.explicitNulls.append(QStringLiteral("percent_of_base"));
-        }
-        body.effectiveDate = monthToDate(draft().text(QStringLiteral("month")).trimmed());
-        body.employeeId = m_employee.value_or(draft().text(QStringLiteral("employee")));
-        body.reason = draft().text(QStringLiteral("reason")).trimmed();
-        body.recurring = draft().flag(QStringLiteral("recurring"));
-        return MoneyCall([body, pending = t(QStringLiteral("sulvane.payLinePending")),
-                          added = t(QStringLiteral("sulvane.payLineAdded"))](
-                             std::shared_ptr<api::DashboardApi> api) {
-            return mdAdjustment(std::move(api), body, pending, added);
-        });
+        return pages::FormSave(
+            [pending = t(QStringLiteral("sulvane.payLinePending")),
+             added = t(QStringLiteral("sulvane.payLineAdded"))](
+                std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+                return mdAdjustment(std::move(api), std::move(body), pending, added);
+            });
     }
 
 private:
@@ -217,19 +212,16 @@ private:
     bool m_percentShown = false;
 };
 
-class RecordAdvanceDialog final : public MoneyDialog
+class RecordAdvanceDialog final : public pages::FormDialog
 {
 public:
     RecordAdvanceDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route)
-        : MoneyDialog(
+        : FormDialog(
             container, route, recordAdvanceForm(),
-            MoneyFrameSpec{
-                QStringLiteral("payroll-record-advance"),
+            payrollHost(container, QStringLiteral("payroll-record-advance")),
+            payrollFrame(
                 container.read(state::tProvider)(QStringLiteral("sulvane.recordAdvance")),
-                container.read(state::tProvider)(QStringLiteral("sulvane.recordAdvanceHint")),
-                QString(),
-                false,
-                {}})
+                container.read(state::tProvider)(QStringLiteral("sulvane.recordAdvanceHint"))))
     {
         RecordAdvanceDialog::follow();
     }
@@ -240,49 +232,38 @@ protected:
         form()->setOptions(QStringLiteral("employee"), mdPeople(m_watcher, false));
     }
 
-    std::optional<MoneyCall> request() override
+    std::optional<pages::FormSave> saving() override
     {
-        const state::Translator t = m_container.read(state::tProvider);
-        api::RecordAdvance body;
-        body.amountPiastres = draft().piastres(QStringLiteral("amount")).value_or(0);
-        body.employeeId = draft().text(QStringLiteral("employee"));
-        body.installments
-            = installmentsOf(draft().text(QStringLiteral("installments"))).value_or(1);
-        const QString reason = draft().text(QStringLiteral("reason")).trimmed();
-        if (reason.isEmpty())
-            body.explicitNulls.append(QStringLiteral("reason"));
-        else
-            body.reason = reason;
-        return MoneyCall([body, done = t(QStringLiteral("sulvane.advanceRecorded"))](
-                             std::shared_ptr<api::DashboardApi> api) {
-            return mdRecord(std::move(api), body, done);
-        });
+        return pages::FormSave(
+            [done = m_container.read(state::tProvider)(QStringLiteral("sulvane.advanceRecorded"))](
+                std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+                return mdRecord(std::move(api), std::move(body), done);
+            });
     }
 };
 
-class ReviewAdvanceDialog final : public MoneyDialog
+class ReviewAdvanceDialog final : public pages::FormDialog
 {
 public:
     ReviewAdvanceDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                         api::SalaryAdvance advance)
-        : MoneyDialog(
+        : FormDialog(
             container, route, reviewAdvanceForm(),
-            MoneyFrameSpec{
-                QStringLiteral("payroll-review-advance"),
+            payrollHost(container, QStringLiteral("payroll-review-advance")),
+            payrollFrame(
                 container.read(state::tProvider)(
                     QStringLiteral("sulvane.reviewAdvance"),
                     textArgs({{"name", advance.employeeName.value_or(QString())}})),
                 container.read(state::tProvider)(QStringLiteral("sulvane.reviewAdvanceHint")),
-                container.read(state::tProvider)(QStringLiteral("common.approve")),
-                false,
-                {}})
+                container.read(state::tProvider)(QStringLiteral("common.approve"))))
         , m_advance(std::move(advance))
     {
         ReviewAdvanceDialog::follow();
     }
 
 protected:
-    // The advance as the live read has it; its figures fill the form until it is touched.
+    // The advance as the live read has it: the form shows its figures until typed in, and an
+    // amount equal to the one asked for is no change.
     void follow() override
     {
         const auto read = m_watcher.watch(payrollAdvancesProvider);
@@ -290,51 +271,33 @@ protected:
             for (const api::SalaryAdvance &advance : *list)
                 if (advance.id == m_advance.id)
                     m_advance = advance;
-        if (!touched()) {
-            fill(QStringLiteral("amount"), mdPounds(m_advance.amountPiastres));
-            fill(QStringLiteral("installments"), QString::number(m_advance.installments));
-        }
+        refill(m_advance.toJson());
     }
 
-    std::optional<MoneyCall> request() override
+    std::optional<pages::FormSave> saving() override
     {
-        const state::Translator t = m_container.read(state::tProvider);
-        api::ReviewAdvance body;
-        body.approve = true;
-        const auto amount = draft().piastres(QStringLiteral("amount"));
-        if (amount && *amount != m_advance.amountPiastres)
-            body.amountPiastres = amount;
-        else
-            body.explicitNulls.append(QStringLiteral("amount_piastres"));
-        body.installments = installmentsOf(draft().text(QStringLiteral("installments")));
-        const QString note = draft().text(QStringLiteral("note")).trimmed();
-        if (note.isEmpty())
-            body.explicitNulls.append(QStringLiteral("note"));
-        else
-            body.note = note;
-        return MoneyCall([body, id = m_advance.id, done = t(QStringLiteral("staff.decisionSaved"))](
-                             std::shared_ptr<api::DashboardApi> api) {
-            return mdReview(std::move(api), body, id, done);
-        });
+        return pages::FormSave(
+            [id = m_advance.id,
+             done = m_container.read(state::tProvider)(QStringLiteral("staff.decisionSaved"))](
+                std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+                return mdReview(std::move(api), std::move(body), id, done);
+            });
     }
 
 private:
     api::SalaryAdvance m_advance;
 };
 
-class ExpenseAdvanceDialog final : public MoneyDialog
+class ExpenseAdvanceDialog final : public pages::FormDialog
 {
 public:
     ExpenseAdvanceDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route)
-        : MoneyDialog(
+        : FormDialog(
             container, route, expenseAdvanceForm(teamTodayIsoOf(container)),
-            MoneyFrameSpec{
-                QStringLiteral("payroll-expense"),
+            payrollHost(container, QStringLiteral("payroll-expense")),
+            payrollFrame(
                 container.read(state::tProvider)(QStringLiteral("sulvane.logExpense")),
-                container.read(state::tProvider)(QStringLiteral("sulvane.logExpenseHint")),
-                QString(),
-                false,
-                {}})
+                container.read(state::tProvider)(QStringLiteral("sulvane.logExpenseHint"))))
     {
         ExpenseAdvanceDialog::follow();
     }
@@ -351,38 +314,29 @@ protected:
         form()->setOptions(QStringLiteral("branch"), std::move(branches));
     }
 
-    std::optional<MoneyCall> request() override
+    std::optional<pages::FormSave> saving() override
     {
-        const state::Translator t = m_container.read(state::tProvider);
-        api::NewExpenseAdvance body;
-        body.amountPiastres = draft().piastres(QStringLiteral("amount")).value_or(0);
-        const QString branch = draft().text(QStringLiteral("branch"));
-        if (!branch.isEmpty())
-            body.branchId = branch;
-        body.employeeId = draft().text(QStringLiteral("employee"));
-        body.givenOn = draft().text(QStringLiteral("given_on"));
-        body.purpose = draft().text(QStringLiteral("purpose")).trimmed();
-        body.via = draft().text(QStringLiteral("via"));
-        return MoneyCall([body, done = t(QStringLiteral("sulvane.expenseLogged"))](
-                             std::shared_ptr<api::DashboardApi> api) {
-            return mdExpense(std::move(api), body, done);
-        });
+        return pages::FormSave(
+            [done = m_container.read(state::tProvider)(QStringLiteral("sulvane.expenseLogged"))](
+                std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+                return mdExpense(std::move(api), std::move(body), done);
+            });
     }
 };
 
-class CorrectTagDialog final : public MoneyDialog
+class CorrectTagDialog final : public pages::FormDialog
 {
 public:
     CorrectTagDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                      api::ExpenseAdvance advance)
-        : MoneyDialog(
+        : FormDialog(
             container, route, correctTagForm(advance.employeeId),
-            MoneyFrameSpec{
-                QStringLiteral("payroll-correct-tag"),
+            payrollHost(container, QStringLiteral("payroll-correct-tag"),
+                        PayrollErrorContext{false, ReasonFor::CorrectAdvance}),
+            payrollFrame(
                 container.read(state::tProvider)(QStringLiteral("sulvane.correctTagTitle"),
                                                  textArgs({{"name", advance.employeeName}})),
-                container.read(state::tProvider)(QStringLiteral("sulvane.correctTagHint")),
-                QString(), false, PayrollErrorContext{false, ReasonFor::CorrectAdvance}})
+                container.read(state::tProvider)(QStringLiteral("sulvane.correctTagHint"))))
         , m_advance(std::move(advance))
     {
         CorrectTagDialog::follow();
@@ -401,19 +355,14 @@ protected:
                                 draft().text(QStringLiteral("mode")) == u"reassign");
     }
 
-    std::optional<MoneyCall> request() override
+    std::optional<pages::FormSave> saving() override
     {
         const state::Translator t = m_container.read(state::tProvider);
-        const bool reassign = draft().text(QStringLiteral("mode")) == u"reassign";
-        return MoneyCall(
-            [id = m_advance.id,
-             employee = reassign ? std::optional<QString>(draft().text(QStringLiteral("employee")))
-                                 : std::nullopt,
-             reason = draft().text(QStringLiteral("reason")).trimmed(),
-             done = t(reassign ? QStringLiteral("sulvane.tagReassigned")
-                               : QStringLiteral("sulvane.tagCleared"))](
-                std::shared_ptr<api::DashboardApi> api) {
-                return mdCorrect(std::move(api), id, employee, reason, done);
+        return pages::FormSave(
+            [id = m_advance.id, reassigned = t(QStringLiteral("sulvane.tagReassigned")),
+             cleared = t(QStringLiteral("sulvane.tagCleared"))](
+                std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+                return mdCorrect(std::move(api), std::move(body), id, reassigned, cleared);
             });
     }
 
@@ -427,15 +376,16 @@ kit::DashOverlayRoute *showAdjustmentDialog(QWidget *context,
                                             platform::ProviderContainer &container, bool bonus,
                                             const std::optional<QString> &employeeId)
 {
-    return showMoneyDialog(context, [&container, bonus, employeeId](kit::DashOverlayRoute *route) {
-        return new AdjustmentDialog(container, route, bonus, employeeId);
-    });
+    return showPayrollDialog(context,
+                             [&container, bonus, employeeId](kit::DashOverlayRoute *route) {
+                                 return new AdjustmentDialog(container, route, bonus, employeeId);
+                             });
 }
 
 kit::DashOverlayRoute *showRecordAdvanceDialog(QWidget *context,
                                                platform::ProviderContainer &container)
 {
-    return showMoneyDialog(context, [&container](kit::DashOverlayRoute *route) {
+    return showPayrollDialog(context, [&container](kit::DashOverlayRoute *route) {
         return new RecordAdvanceDialog(container, route);
     });
 }
@@ -444,7 +394,7 @@ kit::DashOverlayRoute *showReviewAdvanceDialog(QWidget *context,
                                                platform::ProviderContainer &container,
                                                const api::SalaryAdvance &advance)
 {
-    return showMoneyDialog(context, [&container, advance](kit::DashOverlayRoute *route) {
+    return showPayrollDialog(context, [&container, advance](kit::DashOverlayRoute *route) {
         return new ReviewAdvanceDialog(container, route, advance);
     });
 }
@@ -452,7 +402,7 @@ kit::DashOverlayRoute *showReviewAdvanceDialog(QWidget *context,
 kit::DashOverlayRoute *showExpenseAdvanceDialog(QWidget *context,
                                                 platform::ProviderContainer &container)
 {
-    return showMoneyDialog(context, [&container](kit::DashOverlayRoute *route) {
+    return showPayrollDialog(context, [&container](kit::DashOverlayRoute *route) {
         return new ExpenseAdvanceDialog(container, route);
     });
 }
@@ -461,7 +411,7 @@ kit::DashOverlayRoute *showCorrectExpenseTagDialog(QWidget *context,
                                                    platform::ProviderContainer &container,
                                                    const api::ExpenseAdvance &advance)
 {
-    return showMoneyDialog(context, [&container, advance](kit::DashOverlayRoute *route) {
+    return showPayrollDialog(context, [&container, advance](kit::DashOverlayRoute *route) {
         return new CorrectTagDialog(container, route, advance);
     });
 }

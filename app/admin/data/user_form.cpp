@@ -14,7 +14,7 @@ bool looksLikeEmail(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
-state::FormSpec userForm(bool creating, bool chooseOrg)
+state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QString> &org)
 {
     const auto till = [](const state::FormDraft &draft) {
         return isTillRole(draft.text(QStringLiteral("role")));
@@ -26,9 +26,18 @@ state::FormSpec userForm(bool creating, bool chooseOrg)
             .startingAt(QStringLiteral("teller")),
         state::textField(QStringLiteral("phone"), QStringLiteral("users.phone"))
             .untrimmed()
-            .emptyAs(state::EmptyAs::Null),
+            .emptyAs(state::EmptyAs::Null)
+            .leftToRight(),
         state::textField(QStringLiteral("pin"), QStringLiteral("users.pin6"))
             .untrimmed()
+            .leftToRight()
+            .mono()
+            .placeholderAsIs(creating ? QString() : QStringLiteral("••••••"))
+            .trailingAction(QStringLiteral("generate-pin"), QStringLiteral("users.generatePin"))
+            .labelFollows([till](const state::FormDraft &draft) {
+                return till(draft) ? QStringLiteral("users.pin6")
+                                   : QStringLiteral("users.pinOptional");
+            })
             .typing([](const QString &typed) {
                 return typed.size() <= 6 && std::all_of(typed.begin(), typed.end(), [](QChar c) {
                            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -47,6 +56,11 @@ state::FormSpec userForm(bool creating, bool chooseOrg)
         state::textField(QStringLiteral("email"), QStringLiteral("auth.email"))
             .untrimmed()
             .emptyAs(state::EmptyAs::Null)
+            .leftToRight()
+            .labelFollows([till](const state::FormDraft &draft) {
+                return till(draft) ? QStringLiteral("users.emailOptional")
+                                   : QStringLiteral("auth.email");
+            })
             .check([till](const QVariant &value,
                           const state::FormDraft &draft) -> std::optional<QString> {
                 const QString email = value.toString();
@@ -59,6 +73,16 @@ state::FormSpec userForm(bool creating, bool chooseOrg)
             }),
         state::textField(QStringLiteral("password"), QStringLiteral("auth.password"))
             .untrimmed()
+            .obscured()
+            .placeholder(creating ? QString() : QStringLiteral("users.leaveBlank"))
+            .labelFollows([till](const state::FormDraft &draft) {
+                return till(draft) ? QStringLiteral("users.passwordOptional")
+                                   : QStringLiteral("auth.password");
+            })
+            .hintFollows([till](const state::FormDraft &draft) {
+                return till(draft) ? QStringLiteral("users.posCredHint2")
+                                   : QStringLiteral("users.dashCredHint2");
+            })
             .check([creating, till](const QVariant &value,
                                     const state::FormDraft &draft) -> std::optional<QString> {
                 if (value.toString().isEmpty() && creating && !till(draft))
@@ -74,7 +98,18 @@ state::FormSpec userForm(bool creating, bool chooseOrg)
     if (!creating)
         spec.fields.push_back(
             state::switchField(QStringLiteral("is_active"), QStringLiteral("users.activeAccount"))
-                .startingAt(true));
+                .startingAt(true)
+                .hint(QStringLiteral("users.activeHint")));
+    spec.sideBySide = {
+        {{QStringLiteral("role"), chooseOrg ? QStringLiteral("org_id") : QStringLiteral("phone")},
+         600},
+        {{QStringLiteral("email"), QStringLiteral("password")}, 600},
+    };
+    if (creating && !chooseOrg && org)
+        spec.finishBody = [org = *org](boost::json::object &body, const state::FormDraft &) {
+            const QByteArray utf8 = org.toUtf8();
+            body["org_id"] = std::string_view(utf8.constData(), std::size_t(utf8.size()));
+        };
     return spec;
 }
 

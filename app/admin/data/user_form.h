@@ -1,14 +1,19 @@
 // The user dialog's form: the name (trimmed, required), role, phone, PIN, e-mail and password,
 // and, when editing, whether the account is active. A till role needs a PIN when created and an
 // e-mail only with a password; any other role needs an e-mail, and a password when created. An
-// empty PIN or password leaves the stored one; an empty e-mail or phone clears it.
+// empty PIN or password leaves the stored one; an empty e-mail or phone clears it. The labels
+// and hints of the credentials follow the role; a new account goes to `org` unless the form
+// picks its organisation (`chooseOrg`).
 #pragma once
 
 #include "state/forms/form_spec.h"
 
+#include <optional>
+
 namespace velto::admin {
 
-[[nodiscard]] state::FormSpec userForm(bool creating, bool chooseOrg = false);
+[[nodiscard]] state::FormSpec userForm(bool creating, bool chooseOrg = false,
+                                       const std::optional<QString> &org = std::nullopt);
 // "auth.errors.invalidEmail" for text that is not one address.
 [[nodiscard]] bool looksLikeEmail(const QString &text);
 

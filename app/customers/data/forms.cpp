@@ -29,6 +29,9 @@ state::FormSpec customerForm(const selling::PhoneRule &phoneRule, bool editing)
             }),
         state::textField(QStringLiteral("phone"), QStringLiteral("customers.phone"))
             .emptyAs(blank)
+            .markedOptional()
+            .mono()
+            .leftToRight()
             .check([phoneRule](const QVariant &value,
                                const state::FormDraft &) -> std::optional<QString> {
                 const QString phone = value.toString().trimmed();
@@ -39,6 +42,8 @@ state::FormSpec customerForm(const selling::PhoneRule &phoneRule, bool editing)
         state::textField(QStringLiteral("notes"), QStringLiteral("customers.notes"))
             .maxLength(kCustomerNotesMax)
             .emptyAs(blank)
+            .markedOptional()
+            .lines(3, 6)
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (value.toString().trimmed().size() > kCustomerNotesMax)
                     return QStringLiteral("customers.errors.notesLong");

@@ -4,9 +4,11 @@
 #include "floor/data/layout.h"
 
 #include "state/format/time_zones.h"
+#include "state/forms/form_draft.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
+#include <QByteArray>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -32,14 +34,27 @@ std::optional<qint64> parseSeats(const QString &text)
     return qint64(value);
 }
 
-state::FormSpec addTableForm(const QString &suggestedLabel, const std::optional<QString> &sectionId)
+namespace {
+
+void fmPut(boost::json::object &body, std::string_view wire, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    body[wire] = std::string_view(utf8.constData(), std::size_t(utf8.size()));
+}
+
+} // namespace
+
+state::FormSpec addTableForm(const QString &suggestedLabel, const std::optional<QString> &sectionId,
+                             const QString &branchId, const QList<api::FloorTable> &tables)
 {
     state::FormSpec spec;
     spec.fields = {
         state::textField(QStringLiteral("label"), QStringLiteral("floor.tableLabel"))
             .required()
             .maxLength(kTableLabelMax)
-            .startingAt(suggestedLabel),
+            .startingAt(suggestedLabel)
+            .placeholderAsIs(QStringLiteral("T1"))
+            .focusedFirst(),
         state::numberField(QStringLiteral("seats"), QStringLiteral("floor.seats"))
             .startingAt(QStringLiteral("2"))
             .check([](const QVariant &value, const state::FormDraft &) {
@@ -57,14 +72,43 @@ state::FormSpec addTableForm(const QString &suggestedLabel, const std::optional<
             .emptyAs(state::EmptyAs::Null)
             .startingAt(sectionId.value_or(QString())),
     };
+    spec.sideBySide = {{{QStringLiteral("seats"), QStringLiteral("shape")}, 300}};
+    spec.finishBody = [branchId, tables](boost::json::object &body, const state::FormDraft &draft) {
+        if (!body.contains("seats"))
+            body["seats"] = 0;
+        fmPut(body, "branch_id", branchId);
+        const QString shape = draft.text(QStringLiteral("shape"));
+        const QString chosen = draft.text(QStringLiteral("section"));
+        const std::optional<QString> section
+            = chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+        std::vector<SpawnItem> items;
+        for (const api::FloorTable &table : tables)
+            if (table.sectionId == section)
+                items.push_back({table.height, table.posX, table.posY});
+        const QPointF at = spawnPosition(items);
+        const QSizeF size = defaultTableSize(shape);
+        body["pos_x"] = at.x();
+        body["pos_y"] = at.y();
+        body["width"] = size.width();
+        body["height"] = size.height();
+        body["rotation"] = 0.0;
+    };
     return spec;
 }
 
-state::FormSpec sectionForm()
+state::FormSpec sectionForm(const std::optional<NewSection> &created)
 {
     state::FormSpec spec;
-    spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("floor.sectionName")).required()};
+    spec.fields = {state::textField(QStringLiteral("name"), QStringLiteral("floor.sectionName"))
+                       .required()
+                       .placeholder(QStringLiteral("floor.sectionNamePlaceholder"))
+                       .focusedFirst()};
+    if (created)
+        spec.finishBody
+            = [created = *created](boost::json::object &body, const state::FormDraft &) {
+                  fmPut(body, "branch_id", created.branchId);
+                  body["ordering"] = created.ordering;
+              };
     return spec;
 }
 

@@ -25,12 +25,21 @@ namespace velto::floor {
 
 // A whole number from 0 to 99; an empty text is 0; anything else is none.
 [[nodiscard]] std::optional<qint64> parseSeats(const QString &text);
-// A new table: its label (the next free one to start), the seats typed, its shape and its
-// section ("" for none, sent as null), whose choices the dialog gives.
+// A new table of the branch: its label (the next free one to start), the seats typed (none typed
+// is 0), its shape and its section ("" for none, sent as null), whose choices the dialog gives;
+// the body adds the shape's size and a place below the tables already in that section.
 [[nodiscard]] state::FormSpec addTableForm(const QString &suggestedLabel,
-                                           const std::optional<QString> &sectionId);
-// A new or renamed section: its name.
-[[nodiscard]] state::FormSpec sectionForm();
+                                           const std::optional<QString> &sectionId,
+                                           const QString &branchId,
+                                           const QList<api::FloorTable> &tables);
+// A new or renamed section: its name; a new one is the branch's and comes after `ordering`
+// others.
+struct NewSection
+{
+    QString branchId;
+    qint64 ordering = 0;
+};
+[[nodiscard]] state::FormSpec sectionForm(const std::optional<NewSection> &created = std::nullopt);
 
 // "T" and one more than the largest number of the labels of the form "T<digits>".
 [[nodiscard]] QString suggestLabel(const QStringList &labels);

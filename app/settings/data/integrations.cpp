@@ -83,14 +83,21 @@ state::FormSpec credentialForm()
     spec.fields = {
         state::textField(QStringLiteral("name"), QStringLiteral("settings.integrations.label"))
             .required()
-            .maxLength(kLabelMax),
+            .maxLength(kLabelMax)
+            .placeholder(QStringLiteral("settings.integrations.labelPlaceholder"))
+            .hint(QStringLiteral("settings.integrations.labelHint")),
         state::providerSelectField(QStringLiteral("branch_id"),
                                    QStringLiteral("settings.integrations.branch"))
+            .hint(QStringLiteral("settings.integrations.branchHint"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (value.toString().isEmpty())
                     return QStringLiteral("settings.integrations.branchRequired");
                 return std::nullopt;
             }),
+        // Made by the page from the label and a random suffix; shown, not typed.
+        state::textField(QStringLiteral("username"),
+                         QStringLiteral("settings.integrations.username"))
+            .hint(QStringLiteral("settings.integrations.usernameHint")),
     };
     return spec;
 }

@@ -40,8 +40,8 @@ issueCredential(platform::ProviderContainer &container, api::CreateCredentialReq
 rotateCredential(platform::ProviderContainer &container, QString id);
 [[nodiscard]] QCoro::Task<> revokeCredential(platform::ProviderContainer &container, QString id);
 
-// The label (at most 120 after trimming) and the branch of a new credential; the username is
-// the page's, made from the label.
+// The label (at most 120 after trimming), the branch and the username of a new credential; the
+// username is the page's, made from the label.
 [[nodiscard]] state::FormSpec credentialForm();
 
 } // namespace velto::settings

@@ -114,6 +114,80 @@ FormField &FormField::entryIndexFrom(QString variable)
     return *this;
 }
 
+FormField &FormField::leftToRight()
+{
+    look.direction = Qt::LeftToRight;
+    return *this;
+}
+
+FormField &FormField::mono()
+{
+    look.mono = true;
+    return *this;
+}
+
+FormField &FormField::obscured()
+{
+    look.obscure = true;
+    return *this;
+}
+
+FormField &FormField::placeholder(QString key)
+{
+    look.placeholderKey = std::move(key);
+    return *this;
+}
+
+FormField &FormField::placeholderAsIs(QString text)
+{
+    look.placeholderText = std::move(text);
+    return *this;
+}
+
+FormField &FormField::segmented()
+{
+    look.segments = true;
+    return *this;
+}
+
+FormField &FormField::labelFollows(std::function<QString(const FormDraft &draft)> labelKey)
+{
+    look.labelKey = std::move(labelKey);
+    return *this;
+}
+
+FormField &FormField::hintFollows(std::function<QString(const FormDraft &draft)> hintKey)
+{
+    look.hintKey = std::move(hintKey);
+    return *this;
+}
+
+FormField &FormField::trailingAction(QString name, QString labelKey)
+{
+    look.actionName = std::move(name);
+    look.actionLabelKey = std::move(labelKey);
+    return *this;
+}
+
+FormField &FormField::markedOptional()
+{
+    look.optionalNote = true;
+    return *this;
+}
+
+FormField &FormField::focusedFirst()
+{
+    look.autofocus = true;
+    return *this;
+}
+
+FormField &FormField::lines(int minLines, int maxLines)
+{
+    look.minLines = minLines;
+    look.maxLines = maxLines;
+    return *this;
+}
+
 FormField &FormField::inCard()
 {
     carded = true;

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QtCore/qnamespace.h>
 
 #include <boost/json/object.hpp>
 
@@ -87,6 +88,28 @@ struct FieldOption
 using FieldRead = std::function<QVariant(const boost::json::object &record)>;
 using FieldWrite = std::function<void(boost::json::object &body, const QVariant &value)>;
 
+// How a text or choice field shows: its direction, font and masking, its placeholder, a choice
+// as a row of segments, a label or hint that follows other values, and a small action at the
+// input's end that the page answers (`FormView::setOnAction`).
+struct FieldLook
+{
+    std::optional<Qt::LayoutDirection> direction;
+    bool mono = false;
+    bool obscure = false;
+    bool segments = false; // Select: a row of segments instead of a list to open
+    QString placeholderKey;
+    QString placeholderText; // shown as it is when there is no key
+    // The label's or hint's text key from the other values; asked after every change.
+    std::function<QString(const FormDraft &draft)> labelKey;
+    std::function<QString(const FormDraft &draft)> hintKey;
+    QString actionName; // the action's button is "<prefix>-<actionName>"
+    QString actionLabelKey;
+    bool optionalNote = false; // "(optional)" beside the label
+    bool autofocus = false;    // Text: takes the focus when the form opens
+    int minLines = 0;          // Text: several lines, growing up to maxLines
+    int maxLines = 0;
+};
+
 struct FormField
 {
     QString key;
@@ -111,7 +134,7 @@ struct FormField
     // list another field switches off).
     std::function<bool(const FormDraft &draft)> counts;
     QString hintKey;     // a line under the field (beside a switch) saying what it does
-    bool carded = false; // Switch: stands apart from the fields in a card of its own
+    bool carded = false; // stands apart from the fields in a card of its own
     // What the field takes as it is typed; a keystroke or paste it refuses leaves the field as it
     // was. Number, money and percent fields take digits, separators and a sign by default.
     std::function<bool(const QString &typed)> accepts;
@@ -142,6 +165,21 @@ struct FormField
     FormField &inCard();
     FormField &typing(std::function<bool(const QString &typed)> accepted);
     FormField &typingAs(std::function<std::optional<QString>(const QString &typed)> clean);
+
+    // How the view shows the field, declared with it rather than patched on the built widget.
+    FieldLook look;
+    FormField &leftToRight();
+    FormField &mono();
+    FormField &obscured();
+    FormField &placeholder(QString key);
+    FormField &placeholderAsIs(QString text);
+    FormField &segmented();
+    FormField &labelFollows(std::function<QString(const FormDraft &draft)> labelKey);
+    FormField &hintFollows(std::function<QString(const FormDraft &draft)> hintKey);
+    FormField &trailingAction(QString name, QString labelKey);
+    FormField &markedOptional();
+    FormField &focusedFirst();
+    FormField &lines(int minLines, int maxLines);
 
     [[nodiscard]] const QString &wireKey() const { return wire.isEmpty() ? key : wire; }
     // The value standing for nothing in this kind.
@@ -182,9 +220,18 @@ struct FormRefusal
     QString messageKey;
 };
 
+// Fields laid side by side while the form is at least `minWidth` wide; a key the form does
+// not hold is passed over.
+struct FieldRow
+{
+    QStringList keys;
+    int minWidth = 300;
+};
+
 struct FormSpec
 {
     std::vector<FormField> fields;
+    std::vector<FieldRow> sideBySide;
     std::vector<FormRefusal> refusals;
     // An edit sends only the members that changed (the service's PATCH); a new record sends all.
     bool patch = false;

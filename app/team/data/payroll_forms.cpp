@@ -3,6 +3,7 @@
 #include "state/format/amount_text.h"
 #include "state/forms/form_draft.h"
 
+#include <QByteArray>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -41,6 +42,19 @@ state::FieldCheckFunction pfAmountAtLeast(qint64 least)
     };
 }
 
+// A member written as JSON text.
+void pfPut(boost::json::object &body, std::string_view wire, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    body[wire] = std::string_view(utf8.constData(), std::size_t(utf8.size()));
+}
+
+bool pfPercentLine(const FormDraft &draft)
+{
+    return draft.text(QStringLiteral("kind")) == u"bonus"
+           && draft.text(QStringLiteral("mode")) == u"percent";
+}
+
 state::FieldCheckFunction pfChosen(QString key)
 {
     return pfRequiredText(std::move(key));
@@ -57,7 +71,10 @@ state::FormField pfMoney(const QString &key, const QString &label, qint64 least)
 {
     state::AmountRules rules;
     rules.maxDecimals = 2;
-    return state::moneyField(key, label).amountRules(rules).check(pfAmountAtLeast(least));
+    return state::moneyField(key, label)
+        .amountRules(rules)
+        .check(pfAmountAtLeast(least))
+        .wireName(QStringLiteral("amount_piastres"));
 }
 
 state::FormField pfInstallments()
@@ -140,7 +157,8 @@ state::FormSpec markPaidForm()
                {state::fieldOption(QStringLiteral("cash"), QStringLiteral("sulvane.pay_cash")),
                 state::fieldOption(QStringLiteral("bank"), QStringLiteral("sulvane.pay_bank")),
                 state::fieldOption(QStringLiteral("wallet"), QStringLiteral("sulvane.pay_wallet"))})
-               .startingAt(QStringLiteral("cash"))};
+               .startingAt(QStringLiteral("cash"))
+               .segmented()};
     return spec;
 }
 
@@ -159,28 +177,34 @@ state::FormSpec overrideForm()
     return spec;
 }
 
-state::FormSpec adjustmentForm(bool pickPerson)
+state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
 {
     state::FormSpec spec;
-    if (pickPerson)
+    if (!employeeId)
         spec.fields.push_back(
             state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
-                .check(pfChosen(QStringLiteral("staff.pickEmployee"))));
+                .check(pfChosen(QStringLiteral("staff.pickEmployee")))
+                .wireName(QStringLiteral("employee_id")));
     spec.fields.push_back(
         state::selectField(
             QStringLiteral("kind"), QStringLiteral("sulvane.addPayLine"),
             {state::fieldOption(QStringLiteral("bonus"), QStringLiteral("sulvane.bonus")),
              state::fieldOption(QStringLiteral("deduction"), QStringLiteral("sulvane.deduction"))})
-            .startingAt(QStringLiteral("bonus")));
+            .startingAt(QStringLiteral("bonus"))
+            .segmented());
     spec.fields.push_back(
         state::selectField(
             QStringLiteral("mode"), QStringLiteral("sulvane.lineBy"),
             {state::fieldOption(QStringLiteral("amount"), QStringLiteral("sulvane.byAmount")),
              state::fieldOption(QStringLiteral("percent"), QStringLiteral("sulvane.byPercent"))})
-            .startingAt(QStringLiteral("amount")));
+            .startingAt(QStringLiteral("amount"))
+            .segmented()
+            .notSent());
     // Only the one the kind and mode ask for is checked.
     spec.fields.push_back(
         state::moneyField(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"))
+            .wireName(QStringLiteral("amount_piastres"))
+            .countingWhile([](const FormDraft &draft) { return !pfPercentLine(draft); })
             .check([](const QVariant &value, const FormDraft &draft) -> std::optional<QString> {
                 if (draft.text(QStringLiteral("kind")) == u"bonus"
                     && draft.text(QStringLiteral("mode")) == u"percent")
@@ -189,6 +213,8 @@ state::FormSpec adjustmentForm(bool pickPerson)
             }));
     spec.fields.push_back(
         state::percentField(QStringLiteral("percent"), QStringLiteral("sulvane.percent"))
+            .wireName(QStringLiteral("percent_of_base"))
+            .countingWhile(pfPercentLine)
             .check([](const QVariant &value, const FormDraft &draft) -> std::optional<QString> {
                 if (draft.text(QStringLiteral("kind")) != u"bonus"
                     || draft.text(QStringLiteral("mode")) != u"percent")
@@ -204,14 +230,25 @@ state::FormSpec adjustmentForm(bool pickPerson)
     spec.fields.push_back(
         state::textField(QStringLiteral("month"), QStringLiteral("sulvane.effectiveMonth"))
             .hint(QStringLiteral("sulvane.monthHint"))
-            .check(pfText(QStringLiteral("sulvane.monthRequired"), [](const QString &text) {
-                static const QRegularExpression month(QStringLiteral("^\\d{4}-(0[1-9]|1[0-2])$"));
-                return !month.match(text).hasMatch();
-            })));
+            .check(pfText(QStringLiteral("sulvane.monthRequired"),
+                          [](const QString &text) {
+                              static const QRegularExpression month(
+                                  QStringLiteral("^\\d{4}-(0[1-9]|1[0-2])$"));
+                              return !month.match(text).hasMatch();
+                          }))
+            .writeWith([](boost::json::object &body, const QVariant &value) {
+                pfPut(body, "effective_date", monthToDate(value.toString().trimmed()));
+            }));
     spec.fields.push_back(
         state::switchField(QStringLiteral("recurring"), QStringLiteral("sulvane.everyMonth"))
             .hint(QStringLiteral("sulvane.everyMonthHint"))
             .inCard());
+    // The unit not used goes as null, so the service clears it.
+    spec.finishBody = [employeeId](boost::json::object &body, const FormDraft &draft) {
+        body[pfPercentLine(draft) ? "amount_piastres" : "percent_of_base"] = nullptr;
+        if (employeeId)
+            pfPut(body, "employee_id", *employeeId);
+    };
     return spec;
 }
 
@@ -220,11 +257,13 @@ state::FormSpec recordAdvanceForm()
     state::FormSpec spec;
     spec.fields = {
         state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
-            .check(pfChosen(QStringLiteral("staff.pickEmployee"))),
+            .check(pfChosen(QStringLiteral("staff.pickEmployee")))
+            .wireName(QStringLiteral("employee_id")),
         pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
         pfInstallments().startingAt(QStringLiteral("1")),
         state::textField(QStringLiteral("reason"), QStringLiteral("sulvane.whatFor"))
-            .maxLength(kPayrollReasonLimit),
+            .maxLength(kPayrollReasonLimit)
+            .emptyAs(state::EmptyAs::Null),
     };
     return spec;
 }
@@ -233,10 +272,23 @@ state::FormSpec reviewAdvanceForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
+        pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1)
+            .readWith([](const boost::json::object &advance) -> QVariant {
+                const boost::json::value *piastres = advance.if_contains("amount_piastres");
+                if (!piastres || !piastres->is_int64())
+                    return QString();
+                return QString::number(double(piastres->get_int64()) / 100.0, 'f', 2);
+            }),
         pfInstallments(),
         state::textField(QStringLiteral("note"), QStringLiteral("staff.note"))
-            .maxLength(kPayrollReasonLimit),
+            .maxLength(kPayrollReasonLimit)
+            .emptyAs(state::EmptyAs::Null),
+    };
+    // An approval; the amount asked for goes as null, so only a changed one overrides it.
+    spec.finishBody = [](boost::json::object &body, const FormDraft &draft) {
+        body["approve"] = true;
+        if (!draft.dirty(QStringLiteral("amount")))
+            body["amount_piastres"] = nullptr;
     };
     return spec;
 }
@@ -246,7 +298,8 @@ state::FormSpec expenseAdvanceForm(const QString &today)
     state::FormSpec spec;
     spec.fields = {
         state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
-            .check(pfChosen(QStringLiteral("staff.pickEmployee"))),
+            .check(pfChosen(QStringLiteral("staff.pickEmployee")))
+            .wireName(QStringLiteral("employee_id")),
         pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
         state::textField(QStringLiteral("purpose"), QStringLiteral("sulvane.purpose"))
             .maxLength(kPayrollReasonLimit)
@@ -255,12 +308,14 @@ state::FormSpec expenseAdvanceForm(const QString &today)
             .startingAt(today)
             .check(pfRequiredText(QStringLiteral("sulvane.dateRequired"))),
         state::providerSelectField(QStringLiteral("branch"), QStringLiteral("sulvane.givenAt"))
-            .check(pfChosen(QStringLiteral("sulvane.pickBranch"))),
+            .check(pfChosen(QStringLiteral("sulvane.pickBranch")))
+            .wireName(QStringLiteral("branch_id")),
         state::selectField(
             QStringLiteral("via"), QStringLiteral("sulvane.givenVia"),
             {state::fieldOption(QStringLiteral("safe"), QStringLiteral("sulvane.viaSafe")),
              state::fieldOption(QStringLiteral("bank"), QStringLiteral("sulvane.viaBank"))})
-            .startingAt(QStringLiteral("safe")),
+            .startingAt(QStringLiteral("safe"))
+            .segmented(),
     };
     return spec;
 }
@@ -273,8 +328,15 @@ state::FormSpec correctTagForm(const QString &currentEmployeeId)
             QStringLiteral("mode"), QStringLiteral("sulvane.correctTag"),
             {state::fieldOption(QStringLiteral("reassign"), QStringLiteral("sulvane.reassignTag")),
              state::fieldOption(QStringLiteral("clear"), QStringLiteral("sulvane.clearTag"))})
-            .startingAt(QStringLiteral("reassign")),
+            .startingAt(QStringLiteral("reassign"))
+            .segmented()
+            .notSent(),
+        // Sent only to move the advance: clearing the tag names nobody.
         state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+            .wireName(QStringLiteral("employee_id"))
+            .countingWhile([](const FormDraft &draft) {
+                return draft.text(QStringLiteral("mode")) == u"reassign";
+            })
             .check([currentEmployeeId](const QVariant &value,
                                        const FormDraft &draft) -> std::optional<QString> {
                 if (draft.text(QStringLiteral("mode")) != u"reassign")

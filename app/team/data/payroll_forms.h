@@ -1,7 +1,7 @@
 // The payroll money dialogs' forms, declared once: the reason prompts, marking a payslip paid,
 // overriding a rule's deduction, a pay line, a salary advance and its review, and the expense
-// advances. The dialogs build their requests from the drafts; every typed amount is read by
-// the one reader of typed pounds.
+// advances. Each declares the body its request sends (wire names, what stays home, what goes as
+// null); every typed amount is read by the one reader of typed pounds.
 #pragma once
 
 #include "team/data/payroll_lines.h"
@@ -26,12 +26,14 @@ inline constexpr int kPayrollReasonLimit = 500;
 [[nodiscard]] QString markPaidMethodOf(const std::optional<QString> &payMethod);
 // A rule deduction's new amount (0 allowed) and the reason.
 [[nodiscard]] state::FormSpec overrideForm();
-// A pay line: who (unless the dialog is opened for someone), bonus or deduction, by amount or
-// by percent of the salary, the reason, the month and whether it repeats.
-[[nodiscard]] state::FormSpec adjustmentForm(bool pickPerson);
+// A pay line: who (unless the dialog is opened for `employeeId`), bonus or deduction, by amount
+// or by percent of the salary (the other sent as null), the reason, the month (sent as its first
+// day) and whether it repeats.
+[[nodiscard]] state::FormSpec adjustmentForm(const std::optional<QString> &employeeId);
 // A salary advance handed out: who, how much, in how many monthly installments, what for.
 [[nodiscard]] state::FormSpec recordAdvanceForm();
-// A requested advance approved with its amount, installments and a note.
+// A requested advance approved with its amount (null while it is the request's own), installments
+// and a note; loaded from the advance itself.
 [[nodiscard]] state::FormSpec reviewAdvanceForm();
 // Money handed to someone for a purpose, on a day, at a branch, from the safe or the bank.
 [[nodiscard]] state::FormSpec expenseAdvanceForm(const QString &today);

@@ -2,7 +2,7 @@
 // page in a window, and the dialogs and toasts it shows.
 #pragma once
 
-#include "team/payroll_money_frame.h"
+#include "pages/form_dialog.h"
 #include "team/payroll_page.h"
 
 #include "pages/form_view.h"
@@ -101,9 +101,9 @@ struct MoneyHarness : pages::testing::AreaFixture
             window.findChild<QWidget *>(QStringLiteral("payroll-body")));
     }
     template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }
-    [[nodiscard]] MoneyDialog *dialog(const QString &name) const
+    [[nodiscard]] pages::FormDialog *dialog(const QString &name) const
     {
-        return dynamic_cast<MoneyDialog *>(find<QWidget>(name));
+        return dynamic_cast<pages::FormDialog *>(find<QWidget>(name));
     }
     [[nodiscard]] std::vector<QString> toasts() const
     {
@@ -119,7 +119,7 @@ struct MoneyHarness : pages::testing::AreaFixture
     }
 };
 
-inline void typeInto(MoneyDialog *dialog, const QString &key, const QString &text)
+inline void typeInto(pages::FormDialog *dialog, const QString &key, const QString &text)
 {
     QLineEdit *line = dialog->form()->textField(key)->input()->lineEdit();
     line->setFocus();

@@ -1,5 +1,5 @@
+#include "pages/form_dialog.h"
 #include "team/payroll_dialogs.h"
-#include "team/payroll_money_frame.h"
 #include "team/payroll_page.h"
 #include "team/payroll_tabs.h"
 #include "team/tests/payroll_money_harness.h"
@@ -57,7 +57,7 @@ TEST(PayrollMoneyFrame, TwoQuickSavesSendOneRequestWithTheTypedReason)
     state::testing::StaleLog stale(*h.container);
     h.body->reopen();
     settle();
-    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-reopen-prompt"));
+    pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-reopen-prompt"));
     ASSERT_NE(dialog, nullptr);
     // Typed and saved straight away, the field still focused.
     typeInto(dialog, QStringLiteral("reason"), QStringLiteral("  wrong hours  "));
@@ -79,7 +79,7 @@ TEST(PayrollMoneyFrame, ARequiredReasonOfSpacesSendsNothing)
     MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0));
     h.body->reopen();
     settle();
-    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-reopen-prompt"));
+    pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-reopen-prompt"));
     ASSERT_NE(dialog, nullptr);
     typeInto(dialog, QStringLiteral("reason"), QStringLiteral("   "));
     dialog->saveButton()->activate();
@@ -97,7 +97,7 @@ TEST(PayrollMoneyFrame, ClosedWhileItsRequestRunsStillRefreshesTheStaffReads)
     state::testing::StaleLog stale(*h.container);
     h.body->reopen();
     settle();
-    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-reopen-prompt"));
+    pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-reopen-prompt"));
     ASSERT_NE(dialog, nullptr);
     typeInto(dialog, QStringLiteral("reason"), QStringLiteral("late sheet"));
     dialog->saveButton()->activate();
@@ -120,7 +120,7 @@ TEST(PayrollMoneyFrame, ARefusalKeepsTheDialogWithItsValuesAndTakesSaveAgain)
     };
     h.body->reopen();
     settle();
-    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-reopen-prompt"));
+    pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-reopen-prompt"));
     ASSERT_NE(dialog, nullptr);
     typeInto(dialog, QStringLiteral("reason"), QStringLiteral("late sheet"));
     dialog->saveButton()->activate();
@@ -147,7 +147,7 @@ TEST(PayrollMarkPaid, FollowsTheLiveReadUntilTouched)
     row.netPiastres = 600000;
     h.body->markPaid(row);
     settle();
-    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-mark-paid"));
+    pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-mark-paid"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->draft().text(QStringLiteral("method")), QStringLiteral("bank"));
     // A recomputed net and another method arrive before the user touches anything.
@@ -190,7 +190,7 @@ TEST(PayrollAdvances, AnAdvanceOverTheCapWithoutFiguresIsTheOwnersToDecide)
     };
     (void)showRecordAdvanceDialog(&h.window, *h.container);
     settle();
-    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-record-advance"));
+    pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-record-advance"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->draft().text(QStringLiteral("installments")), QStringLiteral("1"));
     (void)dialog->draft().setValue(QStringLiteral("employee"), QStringLiteral("e1"));
@@ -257,7 +257,7 @@ TEST(PayrollAdjustment, TheBodyFollowsTheKindAndTheWayItIsWorkedOut)
                  "value_piastres":0})");
         (void)showAdjustmentDialog(&h.window, *h.container, true, QStringLiteral("e1"));
         settle();
-        MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-adjustment"));
+        pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-adjustment"));
         ASSERT_NE(dialog, nullptr);
         state::FormDraft &draft = dialog->draft();
         (void)draft.setValue(QStringLiteral("mode"), QString::fromLatin1(c.mode));
@@ -291,7 +291,7 @@ TEST(PayrollReviewAdvance, AnUnchangedAmountIsSentAsNullAndAPartMonthIsRefused)
     advance.installments = 3;
     (void)showReviewAdvanceDialog(&h.window, *h.container, advance);
     settle();
-    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-review-advance"));
+    pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-review-advance"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->draft().text(QStringLiteral("amount")), QStringLiteral("3000.00"));
     typeInto(dialog, QStringLiteral("installments"), QStringLiteral("2.4"));

@@ -1,5 +1,5 @@
+#include "pages/form_dialog.h"
 #include "team/payroll_dialogs.h"
-#include "team/payroll_money_frame.h"
 #include "team/payroll_month_field.h"
 #include "team/tests/payroll_money_harness.h"
 
@@ -37,7 +37,7 @@ std::string prPeople()
 }
 
 // Chooses a segment the way a press does.
-void prChoose(MoneyDialog *dialog, const QString &key, int segment)
+void prChoose(pages::FormDialog *dialog, const QString &key, int segment)
 {
     auto *control
         = dialog->findChild<kit::DashSegmentedControl *>(dialog->objectName() + u'-' + key);
@@ -108,7 +108,7 @@ TEST(PayrollPrompts, StopWaiveAndRestoreSendTheTrimmedReasonAndTellARefusalInThe
         h.routes[route] = prReasonRequired;
         c.open(&h.window, *h.container);
         settle();
-        MoneyDialog *dialog = h.dialog(QString::fromLatin1(c.name));
+        pages::FormDialog *dialog = h.dialog(QString::fromLatin1(c.name));
         ASSERT_NE(dialog, nullptr);
         // Spaces are no reason.
         typeInto(dialog, QStringLiteral("reason"), QStringLiteral("   "));
@@ -152,7 +152,7 @@ TEST(PayrollExpense, AllFieldsAreAskedForAndTheSafeOrBankIsChosenBySegment)
     h.answer(QStringLiteral("POST /staff/expense-advances"), kExpenseAnswer);
     (void)showExpenseAdvanceDialog(&h.window, *h.container);
     settle();
-    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-expense"));
+    pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-expense"));
     ASSERT_NE(dialog, nullptr);
     state::FormDraft &draft = dialog->draft();
     EXPECT_EQ(draft.text(QStringLiteral("given_on")), QStringLiteral("2026-05-12"));
@@ -211,7 +211,7 @@ TEST(PayrollCorrectTag, MovedToSomeoneElseOrClearedWithTheReason)
             = [](const auto &) { return state::testing::jsonAnswer("{}"); };
         (void)showCorrectExpenseTagDialog(&h.window, *h.container, advance);
         settle();
-        MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-correct-tag"));
+        pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-correct-tag"));
         ASSERT_NE(dialog, nullptr);
         (void)dialog->draft().setValue(QStringLiteral("employee"), QString::fromLatin1(c.employee));
         prChoose(dialog, QStringLiteral("mode"), c.mode);
@@ -257,7 +257,7 @@ TEST(PayrollCorrectTag, AReasonTheServiceStillWantsIsToldAsTheCorrectionsOwn)
     advance.employeeId = QStringLiteral("e1");
     (void)showCorrectExpenseTagDialog(&h.window, *h.container, advance);
     settle();
-    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-correct-tag"));
+    pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-correct-tag"));
     ASSERT_NE(dialog, nullptr);
     (void)dialog->draft().setValue(QStringLiteral("employee"), QStringLiteral("e2"));
     typeInto(dialog, QStringLiteral("reason"), QStringLiteral("x"));
@@ -318,7 +318,7 @@ TEST(PayrollAdjustment, TheMonthIsSteppedAndItsLabelSaysWhetherItRepeats)
     h.answer(QStringLiteral("POST /staff/adjustments"), kAdjustmentAnswer);
     (void)showAdjustmentDialog(&h.window, *h.container, false, QStringLiteral("e1"));
     settle();
-    MoneyDialog *dialog = h.dialog(QStringLiteral("payroll-adjustment"));
+    pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-adjustment"));
     ASSERT_NE(dialog, nullptr);
     auto *month
         = dynamic_cast<MoneyMonthField *>(dialog->form()->fieldWidget(QStringLiteral("month")));

@@ -1,0 +1,70 @@
+// A declared form in the dialog frame (dialog_frame.h), over the form host (form_host.h): its
+// title, an optional hint that may follow live data, cancel and the one save, the leave guard,
+// and closing with the success text once saved (the route answers true).
+//
+//     auto *dialog = new pages::FormDialog(container, route, customerForm(rule, editing),
+//                                          std::move(host), std::move(frame));
+//     dialog->load(customer.toJson());   // or nothing for a new record
+//     return pages::showFormDialog(context, [..](auto *route) { return ...; });
+#pragma once
+
+#include "pages/form_host.h"
+
+#include "kit/buttons.h"
+
+namespace velto::kit {
+class DashOverlayRoute;
+} // namespace velto::kit
+
+namespace velto::pages {
+
+struct FormDialogSpec
+{
+    QString title;
+    QString description; // under the title, in the frame
+    QString hint;        // a note above the fields ("<name>-hint"), which `setHint` can change
+    QString saveLabel;   // "common.save" when empty
+    QString saveKey;     // the save button's element key; "<name>-save" when empty
+    bool destructive = false;
+    kit::DashButtonVariant cancelVariant = kit::DashButtonVariant::Outline;
+    // Escape, the barrier, close and cancel ask before dropping unsaved edits.
+    bool guardLeaving = true;
+    int spacing = 16; // between the hint and the fields
+};
+
+class FormDialog : public FormHost
+{
+public:
+    FormDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+               state::FormSpec form, FormHostSpec host, FormDialogSpec dialog,
+               QWidget *parent = nullptr);
+    ~FormDialog() override;
+
+    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
+    [[nodiscard]] kit::DashOverlayRoute *route() const { return m_route; }
+    [[nodiscard]] kit::DashButton *cancelButton() const { return m_cancel; }
+
+    // The record the dialog edits (a new record's form needs nothing).
+    void load(const boost::json::object &record);
+
+protected:
+    void setHint(const QString &hint);
+    // The column above and around the form, for a dialog that adds widgets of its own.
+    [[nodiscard]] QVBoxLayout *column() const { return m_column; }
+    void stateChanged() override;
+    void finished(const QString &toast) override;
+
+private:
+    kit::DashOverlayRoute *m_route;
+    kit::DashButton *m_save = nullptr;
+    kit::DashButton *m_cancel = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    class QLabel *m_hint = nullptr;
+};
+
+// Opens a form dialog made by `make` in a dialog route, the barrier closing it (asking first).
+kit::DashOverlayRoute *showFormDialog(QWidget *context,
+                                      std::function<QWidget *(kit::DashOverlayRoute *)> make,
+                                      int width = 0);
+
+} // namespace velto::pages

@@ -1,0 +1,144 @@
+// What a declared form's dialog (form_dialog.h) and page (form_page.h) share: the draft and its
+// view, and the save as one function from the body the draft declares to the record the service
+// saved. The host sends one save at a time under one idempotency key a submission (a retry of
+// the same body reuses it, a changed body or a save after a success mints another), marks the
+// stale paths once the service took the save (even when the host has gone by then), shows a
+// refusal under its field and focuses it, and tells the success text.
+//
+//     pages::FormHostSpec spec;
+//     spec.name = QStringLiteral("customer-dialog");
+//     spec.stale = stale::people();
+//     spec.successText = savedText;
+//     spec.save = [id](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+//         return saveCustomer(std::move(api), id, std::move(body)); // a coroutine answering
+//     };                                                           // pages::FormSaved
+#pragma once
+
+#include "state/data/stale_paths.h"
+#include "state/forms/form_spec.h"
+
+#include "platform/widgets/providers.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <boost/json/object.hpp>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
+
+namespace velto::state {
+class FormDraft;
+class Translator;
+} // namespace velto::state
+
+namespace velto::pages {
+
+class FormView;
+
+// What a save answers: the saved record (the draft compares with it from then on; none keeps
+// the values sent), a success text that replaces the host's, and what runs once the host has
+// finished (closed), even when it has gone.
+struct FormSaved
+{
+    std::optional<boost::json::object> record;
+    QString toast;
+    std::function<void()> after;
+};
+
+// The save of one body. It holds its values itself: the host may be gone when it ends.
+using FormSave = std::function<QCoro::Task<FormSaved>(std::shared_ptr<api::DashboardApi> api,
+                                                      boost::json::object body)>;
+
+struct FormHostSpec
+{
+    QString name;        // the host's object name
+    QString fieldPrefix; // the fields are "<fieldPrefix>-<key>"; the name when empty
+    state::StalePaths stale;
+    QString successText; // the toast once saved; none when empty
+    // The text of a failure no field takes; the request's error text when none.
+    std::function<QString(const std::exception_ptr &failure)> errorText;
+    FormSave save; // the host's own save; a host may answer another (`FormHost::saving`)
+    // Where the success text shows when the host has gone before the answer (the page that
+    // opened a dialog); nowhere when none.
+    QPointer<QWidget> toastFallback;
+};
+
+class FormHost : public QWidget
+{
+public:
+    ~FormHost() override;
+
+    [[nodiscard]] state::FormDraft &draft() const { return *m_draft; }
+    [[nodiscard]] FormView *form() const { return m_form; }
+    [[nodiscard]] bool busy() const;
+    // The user has focused or changed a field: live values no longer fill the form.
+    [[nodiscard]] bool touched() const;
+    // A field the user set holds other than the record: leaving would drop it. Values the host
+    // filled itself are not the user's to lose.
+    [[nodiscard]] bool unsaved() const;
+    // The checks, then the save once; a second press while it runs sends nothing.
+    void save();
+    // Back to the record's values; live values fill the form again.
+    void discard();
+    // The key the running or last failed submission was sent with; empty before the first.
+    [[nodiscard]] const QString &idempotencyKey() const { return m_key; }
+
+    // The save ended (called by the host's save, possibly after the host's own end).
+    void saveFailed(const std::exception_ptr &failure);
+    void saveSucceeded(const FormSaved &saved);
+
+protected:
+    FormHost(platform::ProviderContainer &container, state::FormSpec form, FormHostSpec spec,
+             QWidget *parent);
+
+    // Makes the view over the draft in `column` (called once by the dialog or page).
+    void buildForm(QVBoxLayout *column);
+    // Reads the live data the host follows (watched through m_watcher); a host that follows
+    // any calls it at the end of its constructor.
+    virtual void follow() {}
+    // A field changed (by the user, by fill or by a newer record).
+    virtual void changed(const QString &key) { (void)key; }
+    // Asked first on every save: false sends nothing (the host has told the user why).
+    [[nodiscard]] virtual bool prepare() { return true; }
+    // The save of the values now in the form; none sends nothing and counts as saved.
+    [[nodiscard]] virtual std::optional<FormSave> saving() { return m_spec.save; }
+    // The saving state or the values changed: the buttons follow.
+    virtual void stateChanged() {}
+    // The save went through and the success text (maybe empty) is to be told.
+    virtual void finished(const QString &toast) = 0;
+    // The user set the field themselves.
+    [[nodiscard]] bool userSet(const QString &key) const { return m_userKeys.contains(key); }
+    // A value the host sets itself (live data): the field does not count as the user's.
+    void fill(const QString &key, const QVariant &value);
+    // A newer record of what the form edits: refills the fields while the user has not typed;
+    // once edited the typing stays and the record becomes what the form compares with.
+    void refill(const boost::json::object &record);
+
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher m_watcher;
+    FormHostSpec m_spec;
+
+private:
+    std::unique_ptr<state::FormDraft> m_draft;
+    FormView *m_form = nullptr;
+    QString m_key;
+    boost::json::object m_keyBody; // the body the key was minted for
+    bool m_focused = false;
+    bool m_filling = false;
+    bool m_userEdited = false;
+    QSet<QString> m_userKeys;
+};
+
+} // namespace velto::pages

@@ -1,0 +1,68 @@
+#include "pages/form_page.h"
+
+#include "pages/confirm.h"
+#include "pages/form_view.h"
+
+#include "kit/toast.h"
+#include "shell/services.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+
+#include <QVBoxLayout>
+
+namespace velto::pages {
+
+FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form, FormHostSpec host,
+                   FormPageSpec page, QWidget *parent)
+    : FormHost(container, std::move(form), std::move(host), parent)
+{
+    const state::Translator t = container.read(state::tProvider);
+    auto *content = new QWidget;
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+    m_column->setSpacing(16);
+    buildForm(m_column);
+    m_column->addStretch(1);
+    m_guard = new shell::DashLeaveGuard(content, leavingQuestion(this, container), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_guard);
+    kit::DashSaveBarTexts texts = std::move(page.texts);
+    const auto orKey = [&t](QString &text, const char *key) {
+        if (text.isEmpty())
+            text = t(QString::fromLatin1(key));
+    };
+    orKey(texts.unsaved, "common.forms.unsaved");
+    orKey(texts.notSavedYet, "common.forms.notSavedYet");
+    orKey(texts.allSaved, "common.forms.allSaved");
+    orKey(texts.discard, "common.forms.discard");
+    orKey(texts.save, "common.save");
+    m_bar = new kit::DashSaveBar(
+        this, std::move(texts), [this] { discard(); }, [this] { save(); }, page.style);
+    stateChanged();
+}
+
+FormPage::~FormPage() = default;
+
+void FormPage::load(const boost::json::object &record)
+{
+    refill(record);
+    stateChanged();
+}
+
+void FormPage::stateChanged()
+{
+    if (!m_bar)
+        return;
+    const state::FormDraft &held = draft();
+    m_bar->setState(held.isNew(), held.dirty(), held.submitting());
+    m_guard->setDirty(held.dirty());
+}
+
+void FormPage::finished(const QString &toast)
+{
+    if (!toast.isEmpty())
+        kit::DashToast::success(this, toast);
+}
+
+} // namespace velto::pages

@@ -1,0 +1,459 @@
+// The form host through a small form in a dialog and on a page: it sends the draft's declared
+// body once under a double press, keeps one idempotency key for a submission and its retries,
+// marks the stale paths only once the service took the save, puts a refusal under its field and
+// focuses it, refills from a newer record only until the user edits, asks before leaving, and
+// closes (or, on a page, stays clean) once saved. The declared presentation shows on the widgets.
+#include "pages/form_dialog.h"
+#include "pages/form_page.h"
+#include "pages/form_view.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/client/facade.h"
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/overlays.h"
+#include "kit/toast.h"
+#include "shell/services.h"
+#include "state/data/header_transport.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+#include "state/testing/stale_log.h"
+
+#include "platform/provider.h"
+#include "platform/widgets/providers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::pages {
+namespace {
+
+namespace json = boost::json;
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+const QString kPath = QStringLiteral("/tables/t1");
+
+state::FormSpec hostTableForm()
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("label"), QStringLiteral("common.name")).required(),
+        state::numberField(QStringLiteral("seats"), QStringLiteral("common.quantity"))
+            .wireName(QStringLiteral("seat_count")),
+        state::textField(QStringLiteral("notes"), QStringLiteral("common.notes"))
+            .emptyAs(state::EmptyAs::Null),
+        // Shapes the form only: it never travels.
+        state::switchField(QStringLiteral("more"), QStringLiteral("common.active")).notSent(),
+    };
+    spec.refusals = {{QStringLiteral("TABLE_LABEL_TAKEN"), QStringLiteral("label"),
+                      QStringLiteral("common.requiredField")}};
+    return spec;
+}
+
+// The table's save: the body as it is, to the service, the answer as the saved record.
+QCoro::Task<FormSaved> saveTable(std::shared_ptr<api::DashboardApi> api, boost::json::object body)
+{
+    api::ApiRequest request;
+    request.method = QStringLiteral("PUT");
+    request.path = kPath;
+    request.body = json::value(std::move(body));
+    const api::ApiResponse answer = co_await api->transport()->send(std::move(request));
+    co_return FormSaved{json::parse(answer.body.toStdString()).as_object(), {}, {}};
+}
+
+FormDialogSpec hostTableFrame()
+{
+    FormDialogSpec spec;
+    spec.title = QStringLiteral("Edit table");
+    return spec;
+}
+
+FormHostSpec hostTableSpec()
+{
+    FormHostSpec spec;
+    spec.name = QStringLiteral("table");
+    spec.stale = {QStringLiteral("/tables")};
+    spec.successText = QStringLiteral("Table saved");
+    spec.save = [](std::shared_ptr<api::DashboardApi> api, json::object body) {
+        return saveTable(std::move(api), std::move(body));
+    };
+    return spec;
+}
+
+class RecordNotifier : public platform::Notifier<QString>
+{
+public:
+    QString build() override { return QStringLiteral("T1"); }
+    void set(const QString &label) { setState(label); }
+};
+
+const platform::NotifierProvider<RecordNotifier> tableRecordProvider{"formHostTableRecord"};
+
+// A dialog that follows the service's record of the table.
+class TableDialog final : public FormDialog
+{
+public:
+    TableDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route)
+        : FormDialog(container, route, hostTableForm(), hostTableSpec(), hostTableFrame())
+    {
+        follow();
+    }
+
+protected:
+    void follow() override
+    {
+        const QString label = m_watcher.watch(tableRecordProvider);
+        refill(json::object{{"label", label.toStdString()}, {"seat_count", 4}, {"notes", nullptr}});
+    }
+};
+
+struct Host : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    kit::DashOverlayRoute *route = nullptr;
+    std::optional<QVariant> result;
+    int answered = 0;
+
+    Host()
+        : AreaFixture(pages::testing::bundledAreaStrings())
+    {
+        routes[QStringLiteral("PUT ") + kPath] = [this](const api::ApiRequest &request) {
+            ++answered;
+            json::object saved = request.body->as_object();
+            saved["id"] = "t1";
+            return state::testing::jsonAnswer(json::serialize(saved));
+        };
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1000, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+        settle();
+    }
+
+    TableDialog *open()
+    {
+        route = showFormDialog(window.centralWidget(), [this](kit::DashOverlayRoute *at) {
+            return new TableDialog(*container, at);
+        });
+        route->onFinished(
+            [this](const std::optional<QVariant> &value) { result = value.value_or(QVariant()); });
+        settle();
+        return dialog();
+    }
+    // The dialogs have no meta-object of their own: found by name, then cast.
+    [[nodiscard]] TableDialog *dialog() const
+    {
+        return dynamic_cast<TableDialog *>(window.findChild<QWidget *>(QStringLiteral("table")));
+    }
+    [[nodiscard]] std::vector<api::ApiRequest> puts() const
+    {
+        return sent(QStringLiteral("PUT"), kPath);
+    }
+    [[nodiscard]] std::vector<QString> toasts() const
+    {
+        std::vector<QString> titles;
+        if (auto *layer = kit::DashToastLayer::of(const_cast<QMainWindow *>(&window), false))
+            for (const auto &entry : layer->entries())
+                titles.push_back(entry->title);
+        return titles;
+    }
+};
+
+void typeInto(FormHost *host, const QString &key, const QString &text)
+{
+    QLineEdit *line = host->form()->textField(key)->input()->lineEdit();
+    line->setFocus();
+    line->selectAll();
+    if (text.isEmpty())
+        line->del();
+    else
+        QTest::keyClicks(line, text);
+}
+
+QString keyOf(const api::ApiRequest &request)
+{
+    return request.headers.value(state::kIdempotencyHeader);
+}
+
+TEST(FormDialog, ADoublePressSendsTheDeclaredBodyOnceAndClosesWithTheSuccessText)
+{
+    Host h;
+    state::testing::StaleLog stale(*h.container);
+    TableDialog *dialog = h.open();
+    ASSERT_NE(dialog, nullptr);
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
+    dialog->saveButton()->activate();
+    dialog->saveButton()->activate();
+    EXPECT_TRUE(dialog->busy());
+    // Nothing is marked while the save runs.
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), 0);
+    settle();
+    const auto sent = h.puts();
+    ASSERT_EQ(sent.size(), 1u);
+    // The wire names and empty-as rules of the declaration; the form-only switch stays home.
+    EXPECT_EQ(bodyOf(sent[0]), R"({"label":"T9","seat_count":4,"notes":null})");
+    EXPECT_FALSE(keyOf(sent[0]).isEmpty());
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), 1);
+    EXPECT_EQ(h.result, QVariant(true));
+    EXPECT_EQ(h.toasts(), std::vector<QString>{QStringLiteral("Table saved")});
+}
+
+// A failed save that is tried again unchanged is the same submission and keeps its key; a
+// changed body is another and takes a new one.
+TEST(FormDialog, ARetryOfTheSameBodyReusesItsKeyAndAChangedBodyTakesANewOne)
+{
+    Host h;
+    int fails = 2;
+    h.routes[QStringLiteral("PUT ") + kPath] = [&fails](const api::ApiRequest &request) {
+        if (fails-- > 0)
+            throw api::ApiException(503, QStringLiteral("UNAVAILABLE"), QStringLiteral("down"));
+        return state::testing::jsonAnswer(json::serialize(request.body->as_object()));
+    };
+    state::testing::StaleLog stale(*h.container);
+    TableDialog *dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
+    dialog->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.dialog(), dialog);
+    EXPECT_FALSE(dialog->busy());
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), 0);
+    EXPECT_EQ(h.toasts().size(), 1u);
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("label")), QStringLiteral("T9"));
+    dialog->saveButton()->activate();
+    settle();
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T10"));
+    dialog->saveButton()->activate();
+    settle();
+    const auto sent = h.puts();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(keyOf(sent[0]), keyOf(sent[1]));
+    EXPECT_NE(keyOf(sent[2]), keyOf(sent[1]));
+    EXPECT_FALSE(keyOf(sent[2]).isEmpty());
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), 1);
+    EXPECT_EQ(h.result, QVariant(true));
+}
+
+TEST(FormDialog, ARefusalForAFieldShowsUnderItAndFocusesItWithoutAToast)
+{
+    Host h;
+    h.routes[QStringLiteral("PUT ") + kPath] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(409, QStringLiteral("TABLE_LABEL_TAKEN"), QStringLiteral("taken"));
+    };
+    TableDialog *dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T2"));
+    // The focus is elsewhere when the refusal comes back.
+    dialog->form()->textField(QStringLiteral("notes"))->input()->lineEdit()->setFocus();
+    dialog->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.dialog(), dialog);
+    EXPECT_TRUE(dialog->draft().error(QStringLiteral("label")).has_value());
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(dialog->form()->textField(QStringLiteral("label"))->isAncestorOf(focus));
+    EXPECT_TRUE(h.toasts().empty());
+    EXPECT_FALSE(h.result.has_value());
+}
+
+TEST(FormDialog, AFailedCheckSendsNothingAndFocusesTheField)
+{
+    Host h;
+    TableDialog *dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QString());
+    dialog->saveButton()->activate();
+    settle();
+    EXPECT_TRUE(h.puts().empty());
+    EXPECT_TRUE(dialog->draft().error(QStringLiteral("label")).has_value());
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(dialog->form()->textField(QStringLiteral("label"))->isAncestorOf(focus));
+}
+
+TEST(FormDialog, ClosedWhileItsSaveRunsStillMarksTheReadsAndToastsNothing)
+{
+    Host h;
+    state::testing::StaleLog stale(*h.container);
+    TableDialog *dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
+    dialog->saveButton()->activate();
+    dialog->route()->pop();
+    settle();
+    EXPECT_EQ(h.answered, 1);
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), 1);
+    EXPECT_TRUE(h.toasts().empty());
+}
+
+TEST(FormDialog, ANewerRecordRefillsOnlyUntilTheFirstEdit)
+{
+    Host h;
+    TableDialog *dialog = h.open();
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("label")), QStringLiteral("T1"));
+    h.container->notifier(tableRecordProvider).set(QStringLiteral("T2"));
+    settle();
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("label")), QStringLiteral("T2"));
+    EXPECT_FALSE(dialog->draft().dirty());
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("Mine"));
+    h.container->notifier(tableRecordProvider).set(QStringLiteral("T3"));
+    settle();
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("label")), QStringLiteral("Mine"));
+    EXPECT_EQ(dialog->form()->textField(QStringLiteral("label"))->value(), QStringLiteral("Mine"));
+    // The typing is compared with the newer record: typed back to it, nothing is unsaved.
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T3"));
+    EXPECT_FALSE(dialog->draft().dirty());
+}
+
+TEST(FormDialog, LeavingWithUnsavedEditsAsksFirst)
+{
+    Host h;
+    TableDialog *dialog = h.open();
+    // Untouched, cancel just closes.
+    dialog->cancelButton()->activate();
+    settle();
+    EXPECT_EQ(h.dialog(), nullptr);
+    dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
+    dialog->cancelButton()->activate();
+    settle();
+    EXPECT_EQ(h.dialog(), dialog);
+    // The question's own way to leave.
+    const QString leave = h.container->read(state::tProvider)(QStringLiteral("common.forms.leave"));
+    kit::DashButton *ask = nullptr;
+    for (auto *button : h.window.findChildren<kit::DashButton *>())
+        if (button->label() == leave && button->isVisible())
+            ask = button;
+    ASSERT_NE(ask, nullptr);
+    ask->activate();
+    settle();
+    EXPECT_EQ(h.dialog(), nullptr);
+    EXPECT_TRUE(h.puts().empty());
+}
+
+struct PageHost : Host
+{
+    FormPage *page = nullptr;
+
+    PageHost()
+    {
+        page = new FormPage(*container, hostTableForm(), hostTableSpec());
+        window.setCentralWidget(page);
+        page->load(json::object{{"label", "T1"}, {"seat_count", 4}, {"notes", "window"}});
+        settle();
+    }
+};
+
+TEST(FormPage, TheBarAndTheLeaveGuardFollowTheEditsAndASaveLeavesThePageClean)
+{
+    PageHost h;
+    EXPECT_FALSE(h.page->leaveGuard()->dirty());
+    typeInto(h.page, QStringLiteral("label"), QStringLiteral("T9"));
+    EXPECT_TRUE(h.page->leaveGuard()->dirty());
+    EXPECT_EQ(h.page->saveBar()->message(),
+              h.container->read(state::tProvider)(QStringLiteral("common.forms.unsaved")));
+    // Discard goes back to the record.
+    h.page->saveBar()->discardButton()->activate();
+    settle();
+    EXPECT_EQ(h.page->draft().text(QStringLiteral("label")), QStringLiteral("T1"));
+    EXPECT_FALSE(h.page->leaveGuard()->dirty());
+
+    typeInto(h.page, QStringLiteral("label"), QStringLiteral("T9"));
+    h.page->saveBar()->saveButton()->activate();
+    h.page->saveBar()->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.puts().size(), 1u);
+    EXPECT_FALSE(h.page->draft().dirty());
+    EXPECT_FALSE(h.page->leaveGuard()->dirty());
+    EXPECT_EQ(h.page->draft().text(QStringLiteral("label")), QStringLiteral("T9"));
+    EXPECT_EQ(h.toasts(), std::vector<QString>{QStringLiteral("Table saved")});
+
+    // The page stays: its next save is another submission, with a key of its own.
+    typeInto(h.page, QStringLiteral("label"), QStringLiteral("T1"));
+    h.page->saveBar()->saveButton()->activate();
+    settle();
+    const auto sent = h.puts();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(keyOf(sent[0]), keyOf(sent[1]));
+}
+
+// The look a form declares reaches its widgets: no page patches them after building.
+TEST(FormView, DeclaredPresentationShowsOnTheWidgets)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::selectField(
+            QStringLiteral("role"), QStringLiteral("common.type"),
+            {state::fieldOption(QStringLiteral("till"), QStringLiteral("common.none")),
+             state::fieldOption(QStringLiteral("office"), QStringLiteral("common.all"))})
+            .startingAt(QStringLiteral("till"))
+            .segmented(),
+        state::textField(QStringLiteral("pin"), QStringLiteral("common.name"))
+            .mono()
+            .leftToRight()
+            .placeholderAsIs(QStringLiteral("••••••"))
+            .trailingAction(QStringLiteral("make-pin"), QStringLiteral("common.save"))
+            .labelFollows([](const state::FormDraft &draft) {
+                return draft.text(QStringLiteral("role")) == QLatin1String("till")
+                           ? QStringLiteral("common.quantity")
+                           : QStringLiteral("common.notes");
+            }),
+        state::textField(QStringLiteral("password"), QStringLiteral("common.name"))
+            .obscured()
+            .placeholder(QStringLiteral("common.optional")),
+        state::textField(QStringLiteral("email"), QStringLiteral("common.name")).inCard(),
+    };
+    spec.sideBySide = {{{QStringLiteral("password"), QStringLiteral("email")}, 300}};
+    const state::Translator t(pages::testing::bundledAreaStrings(), QStringLiteral("en"));
+    state::FormDraft draft(std::move(spec), t);
+    draft.loadNew();
+    QMainWindow window;
+    auto *view = new FormView(draft, t, QStringLiteral("u"));
+    window.setCentralWidget(view);
+    window.resize(700, 700);
+    window.show();
+    settle();
+
+    kit::DashSegmentedControl *role = view->segments(QStringLiteral("role"));
+    ASSERT_NE(role, nullptr);
+    EXPECT_EQ(view->selectField(QStringLiteral("role")), nullptr);
+    kit::DashTextField *pin = view->textField(QStringLiteral("pin"));
+    EXPECT_EQ(pin->input()->lineEdit()->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(pin->input()->lineEdit()->placeholderText(), QStringLiteral("••••••"));
+    EXPECT_TRUE(pin->labelWidget()->text().contains(t(QStringLiteral("common.quantity"))));
+    kit::DashTextField *password = view->textField(QStringLiteral("password"));
+    EXPECT_EQ(password->input()->lineEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(password->input()->lineEdit()->placeholderText(),
+              t(QStringLiteral("common.optional")));
+    EXPECT_NE(window.findChild<kit::DashCard *>(QStringLiteral("u-email-card")), nullptr);
+    // Side by side at this width.
+    EXPECT_EQ(password->mapTo(view, QPoint()).y(),
+              view->fieldWidget(QStringLiteral("email"))->mapTo(view, QPoint()).y());
+
+    int pressed = 0;
+    view->setOnAction(QStringLiteral("make-pin"), [&pressed] { ++pressed; });
+    kit::DashButton *action = view->actionButton(QStringLiteral("make-pin"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->objectName(), QStringLiteral("u-make-pin"));
+    action->activate();
+    EXPECT_EQ(pressed, 1);
+
+    // A segment writes the draft, and the label that follows it changes.
+    role->segments().at(1)->activate();
+    settle();
+    EXPECT_EQ(draft.text(QStringLiteral("role")), QStringLiteral("office"));
+    EXPECT_TRUE(pin->labelWidget()->text().contains(t(QStringLiteral("common.notes"))));
+}
+
+} // namespace
+} // namespace velto::pages
