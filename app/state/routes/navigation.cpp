@@ -1,7 +1,12 @@
 #include "state/routes/navigation.h"
 
+#include "state/routes/table.h"
+#include "state/routes/table_rows.h"
+
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <cstring>
 
 namespace velto::state {
 
@@ -14,46 +19,72 @@ bool hasModule(const std::vector<QString> &modules, const QString &module)
 
 using Needs = std::optional<std::vector<QString>>;
 
-NavLeaf navLeaf(const char *labelKey, const char *label, const char *path, Needs needs,
-                const char *module, const char *glyph, bool platformOnly = false,
-                bool setupOnly = false)
+// An entry's needs: none listed shows it to everyone.
+Needs entryNeeds(const detail::DashNavRow &row)
 {
+    if (row.needs.empty())
+        return std::nullopt;
+    return row.needs;
+}
+
+QString entryText(const char *own, const QString &routes)
+{
+    return *own ? QString::fromUtf8(own) : routes;
+}
+
+NavLeaf navLeaf(const detail::DashNavRow &row)
+{
+    const DashRouteInfo &route = dashRouteInfo(QString::fromLatin1(row.path));
     NavLeaf leaf;
-    leaf.labelKey = QString::fromLatin1(labelKey);
-    leaf.label = QString::fromUtf8(label);
-    leaf.glyph = QString::fromLatin1(glyph);
-    leaf.path = QString::fromLatin1(path);
-    leaf.needs = std::move(needs);
-    if (module)
-        leaf.module = QString::fromLatin1(module);
-    leaf.platformOnly = platformOnly;
-    leaf.setupOnly = setupOnly;
+    leaf.labelKey = entryText(row.labelKey, route.titleKey);
+    leaf.label = *row.labelKey ? QString::fromUtf8(row.label) : route.title;
+    leaf.glyph = entryText(row.icon, route.icon);
+    leaf.path = route.path;
+    leaf.needs = entryNeeds(row);
+    leaf.module = route.module;
+    leaf.platformOnly = row.platformOnly;
+    leaf.setupOnly = route.setupOnly;
     return leaf;
 }
 
-NavParent navSection(const char *labelKey, const char *label, const char *path, const char *glyph,
-                     std::vector<NavLeaf> children)
+SettingsNavLeaf settingsLeaf(const detail::DashNavRow &row)
 {
-    return NavParent{labelKey, label, glyph, path, std::move(children)};
-}
-
-SettingsNavLeaf settingsLeaf(const char *path, const char *labelKey, const char *label,
-                             const char *descriptionKey, const char *description, Needs needs,
-                             const char *module, const char *railGlyph, bool platformOnly = false)
-{
+    const DashRouteInfo &route = dashRouteInfo(QString::fromLatin1(row.path));
     SettingsNavLeaf leaf;
-    leaf.path = QString::fromLatin1(path);
-    leaf.labelKey = QString::fromLatin1(labelKey);
-    leaf.label = QString::fromUtf8(label);
-    leaf.descriptionKey = QString::fromLatin1(descriptionKey);
-    leaf.description = QString::fromUtf8(description);
-    leaf.glyph = QString::fromLatin1(railGlyph);
-    leaf.railGlyph = QString::fromLatin1(railGlyph);
-    leaf.needs = std::move(needs);
-    if (module)
-        leaf.module = QString::fromLatin1(module);
-    leaf.platformOnly = platformOnly;
+    leaf.path = route.path;
+    leaf.labelKey = entryText(row.labelKey, route.titleKey);
+    leaf.label = *row.labelKey ? QString::fromUtf8(row.label) : route.title;
+    leaf.descriptionKey = route.descriptionKey;
+    leaf.description = route.description;
+    leaf.glyph = entryText(row.icon, route.icon);
+    leaf.railGlyph = leaf.glyph;
+    leaf.needs = entryNeeds(row);
+    leaf.module = route.module;
+    leaf.platformOnly = row.platformOnly;
     return leaf;
+}
+
+// A section's path: the leading segments its pages' paths share ("/menu" for "/menu/items" and
+// "/menu/groups"), so the sidebar marks it open on any page under it.
+QString sharedPath(const std::vector<NavLeaf> &children)
+{
+    if (children.empty())
+        return {};
+    QStringList shared = children.front().path.split(QLatin1Char('/'));
+    for (const NavLeaf &child : children) {
+        const QStringList segments = child.path.split(QLatin1Char('/'));
+        qsizetype same = 0;
+        while (same < shared.size() && same < segments.size() && shared[same] == segments[same])
+            ++same;
+        shared = shared.mid(0, same);
+    }
+    const QString path = shared.join(QLatin1Char('/'));
+    return path.isEmpty() ? QStringLiteral("/") : path;
+}
+
+bool kindIs(const detail::DashNavRow &row, const char *kind)
+{
+    return std::strcmp(row.kind, kind) == 0;
 }
 
 } // namespace
@@ -170,140 +201,27 @@ std::optional<DashLocation> resolveLegacyRedirect(const DashLocation &location)
 const std::vector<NavGroup> &navGroups()
 {
     static const std::vector<NavGroup> groups = [] {
-        const char *pos = "pos";
-        const char *sulvane = "sulvane";
-        using V = std::vector<QString>;
-        std::vector<NavGroup> g;
-        g.push_back(
-            {"nav.overview",
-             "Overview",
-             {navLeaf("nav.dashboard", "Dashboard", "/", std::nullopt, pos, "square.grid.2x2")}});
-        g.push_back(
-            {"nav.sell",
-             "Sell",
-             {navLeaf("nav.orders", "Orders", "/orders", V{"orders.read"}, pos, "receipt"),
-              navLeaf("nav.floor", "Floor", "/floor", V{"floor.layout.read"}, pos, "table"),
-              navLeaf("nav.bookings", "Bookings", "/bookings", V{"bookings.read"}, pos, "calendar"),
-              navLeaf("nav.tills", "Tills", "/tills", V{"till.read"}, pos, "wallet"),
-              navLeaf("nav.customers", "Customers", "/customers", V{"customers.view"}, pos,
-                      "person.fill")}});
-        g.push_back(
-            {"nav.catalog",
-             "Catalog",
-             {navSection(
-                  "nav.menu", "Menu", "/menu", "fork.knife",
-                  {navLeaf("nav.items", "Items", "/menu/items", V{"menu.items.read"}, pos,
-                           "cat.drink"),
-                   navLeaf("nav.choiceGroups", "Choice groups", "/menu/groups",
-                           V{"menu.items.read"}, pos, "list.bullet"),
-                   navLeaf("nav.combos", "Combos", "/menu/combos", V{"menu.items.read"}, pos,
-                           "cat.lunch"),
-                   navLeaf("nav.deals", "Deals", "/menu/deals", V{"menu.items.read"}, pos,
-                           "percent"),
-                   navLeaf("nav.pricingAvailability", "Pricing & Availability", "/menu/pricing",
-                           V{"menu.items.edit"}, pos, "slider.horizontal.3"),
-                   navLeaf("nav.recipeBases", "Recipe bases", "/menu/bases", V{"menu.items.read"},
-                           pos, "layers"),
-                   navLeaf("nav.packagingRules", "Packaging rules", "/menu/packaging",
-                           V{"menu.items.read"}, pos, "shippingbox")}),
-              navLeaf("nav.discounts", "Discounts", "/discounts", V{"discounts.read"}, pos,
-                      "percent")}});
-        g.push_back(
-            {"nav.orvika",
-             "Orvika",
-             {navLeaf("nav.orvikaAsk", "Ask", "/orvika", V{"reports.read"}, pos, "sparkles")}});
-        g.push_back({"nav.reports",
-                     "Reports",
-                     {navLeaf("nav.reportsOperations", "Operations", "/reports/operations",
-                              V{"orders.read"}, pos, "arrow.up.right"),
-                      navLeaf("nav.reportsFinancial", "Financial", "/reports/financial",
-                              V{"orders.read", "inventory.read", "purchasing.orders.read"}, pos,
-                              "banknote"),
-                      navLeaf("nav.reportsInventory", "Inventory", "/reports/inventory",
-                              V{"inventory.read"}, pos, "chart.pie"),
-                      navLeaf("nav.reportsLegal", "Legal", "/reports/legal", V{"reports.legal"},
-                              nullptr, "building.columns"),
-                      navLeaf("nav.reportsLoyalty", "Loyalty", "/reports/loyalty",
-                              V{"loyalty.members.list"}, pos, "star"),
-                      navLeaf("nav.reportsBundles", "Bundles", "/reports/bundles",
-                              V{"reports.bundles"}, pos, "square.grid.2x2.fill"),
-                      navLeaf("nav.reportsStaff", "Staff", "/reports/staff",
-                              V{"hr.attendance.read"}, sulvane, "person"),
-                      navLeaf("nav.reportsStaffPool", "Staff drinks", "/reports/staff-pool",
-                              V{"orders.staff_drink.record"}, pos, "cat.drink"),
-                      navLeaf("nav.reportsTills", "Tills", "/reports/tills", V{"till.read.branch"},
-                              pos, "wallet")}});
-        g.push_back(
-            {"nav.inventory",
-             "Inventory",
-             {navSection(
-                 "nav.inventory", "Inventory", "/inventory", "shippingbox",
-                 {navLeaf("nav.invToday", "Today", "/inventory/today", V{"inventory.read"}, pos,
-                          "house"),
-                  navLeaf("nav.invCounts", "Stock counts", "/inventory/counts",
-                          V{"inventory.counts.read"}, pos, "list.bullet.rectangle"),
-                  navLeaf("nav.ingredients", "Ingredients", "/inventory/ingredients",
-                          V{"inventory.read"}, pos, "shippingbox"),
-                  navLeaf("nav.invPurchasing", "Purchasing", "/inventory/purchasing",
-                          V{"purchasing.orders.read", "purchasing.suppliers.read"}, pos, "cart"),
-                  navLeaf("nav.invWaste", "Waste", "/inventory/waste", V{"inventory.waste.read"},
-                          pos, "trash"),
-                  navLeaf("nav.invTransfers", "Transfers", "/inventory/transfers",
-                          V{"inventory.transfers.read"}, pos, "arrow.up.arrow.down"),
-                  navLeaf("nav.invSettings", "Settings", "/inventory/settings",
-                          V{"inventory.adjust"}, pos, "gearshape")})}});
-        g.push_back(
-            {"nav.setup",
-             "Setup",
-             {navLeaf("nav.settings", "Settings", "/settings", std::nullopt, nullptr, "gearshape"),
-              navLeaf("nav.branchSetup", "Branch setup", "/branch-setup",
-                      V{"kitchen.stations.edit"}, pos, "network"),
-              navLeaf("nav.loyalty", "Loyalty", "/settings/loyalty",
-                      V{"loyalty.use", "loyalty.members.list"}, pos, "star"),
-              navLeaf("nav.staffPool", "Staff drinks", "/settings/staff-pool",
-                      V{"org.settings.read", "org.settings.edit"}, pos, "cat.drink")}});
-        g.push_back(
-            {"nav.team",
-             "Team",
-             {navSection(
-                 "nav.staff", "Staff", "/staff", "person",
-                 {navLeaf("nav.staffSetup", "Set-up", "/staff/setup", V{"hr.rules.edit"}, sulvane,
-                          "list.bullet", false, true),
-                  navLeaf("nav.employees", "Employees", "/staff/employees", V{"hr.staff.read"},
-                          sulvane, "person"),
-                  navLeaf("nav.attendance", "Attendance", "/staff/attendance",
-                          V{"hr.attendance.read"}, sulvane, "calendar"),
-                  navLeaf("nav.workShifts", "Work shifts", "/staff/shifts", V{"hr.schedule.read"},
-                          sulvane, "calendar.days"),
-                  navLeaf("nav.team", "Team", "/staff/team", V{"hr.attendance.read"}, sulvane,
-                          "person.2"),
-                  navLeaf("nav.approvals", "Approvals", "/staff/approvals",
-                          V{"hr.leave.edit", "hr.attendance.edit", "hr.advances.decide",
-                            "hr.schedule.edit", "hr.shift_cover.confirm", "hr.overtime.approve",
-                            "hr.payroll.run"},
-                          sulvane, "list.bullet"),
-                  navLeaf("nav.schedule", "Schedule", "/staff/schedule", V{"hr.schedule.read"},
-                          sulvane, "calendar"),
-                  navLeaf("nav.requests", "Requests", "/staff/requests", V{"hr.leave.read"},
-                          sulvane, "tray"),
-                  navLeaf("nav.payroll", "Payroll", "/staff/payroll",
-                          V{"hr.payroll.read", "hr.payroll.run"}, sulvane, "banknote"),
-                  navLeaf("nav.staffReports", "Reports", "/staff/reports",
-                          V{"hr.attendance.read", "hr.payroll.read"}, sulvane, "chart.pie"),
-                  navLeaf("nav.attendanceRules", "Rules", "/staff/rules",
-                          V{"hr.rules.edit", "hr.rules.view"}, sulvane, "building.columns")})}});
-        g.push_back(
-            {"nav.admin",
-             "Administration",
-             {navLeaf("nav.orgs", "Organizations", "/orgs", std::nullopt, nullptr, "building.2",
-                      true),
-              navLeaf("nav.branches", "Branches", "/branches", V{"branches.read"}, nullptr,
-                      "storefront"),
-              navLeaf("nav.devices", "Devices", "/devices", V{"branches.edit", "till.open"}, pos,
-                      "iphone"),
-              navLeaf("nav.usersPermissions", "Users & Permissions", "/access/users",
-                      V{"staff.users.read", "staff.permissions.read"}, nullptr, "person.2")}});
-        return g;
+        std::vector<NavGroup> made;
+        // Configure has checked that every entry stands under its heading.
+        for (const detail::DashNavRow &row : detail::dashNavRows()) {
+            if (kindIs(row, "group")) {
+                made.push_back(
+                    {QString::fromLatin1(row.labelKey), QString::fromUtf8(row.label), {}});
+            } else if (kindIs(row, "section")) {
+                made.back().entries.emplace_back(NavParent{QString::fromLatin1(row.labelKey),
+                                                           QString::fromUtf8(row.label),
+                                                           QString::fromLatin1(row.icon),
+                                                           {},
+                                                           {}});
+            } else if (kindIs(row, "page")) {
+                made.back().entries.emplace_back(navLeaf(row));
+            } else if (kindIs(row, "child")) {
+                auto &section = std::get<NavParent>(made.back().entries.back());
+                section.children.push_back(navLeaf(row));
+                section.path = sharedPath(section.children);
+            }
+        }
+        return made;
     }();
     return groups;
 }
@@ -340,69 +258,15 @@ bool leafVisible(const NavLeaf &leaf, const Authz &authz, const std::vector<QStr
 const std::vector<SettingsNavGroup> &settingsNavGroups()
 {
     static const std::vector<SettingsNavGroup> groups = [] {
-        const char *pos = "pos";
-        using V = std::vector<QString>;
-        return std::vector<SettingsNavGroup>{
-            {"nav.groupThisApp",
-             "This app",
-             {settingsLeaf("/settings", "nav.appearance", "Appearance", "nav.appearanceDesc",
-                           "Theme and language for this device.", std::nullopt, nullptr, "palette"),
-              settingsLeaf(
-                  "/settings/brand", "nav.brand", "Brand", "nav.brandDesc",
-                  "Your mark and your links, on receipts and on your customers' loyalty cards.",
-                  std::nullopt, pos, "image"),
-              settingsLeaf("/settings/links", "nav.linksPage", "Links page", "nav.linksPageDesc",
-                           "The page your address opens on: order, menu, rewards, your socials.",
-                           std::nullopt, pos, "link-2")}},
-            {"nav.groupChannels",
-             "Ways to sell",
-             {settingsLeaf("/settings/delivery", "nav.delivery", "Delivery", "nav.deliveryDesc",
-                           "Hours, fees, channels and zone rings.", V{"delivery.settings.read"},
-                           pos, "truck"),
-              settingsLeaf("/settings/bookings", "nav.bookings", "Bookings", "nav.bookingsDesc",
-                           "Slots, party sizes, holds and the phone code.", V{"bookings.edit"}, pos,
-                           "utensils"),
-              settingsLeaf("/settings/loyalty", "nav.loyalty", "Loyalty", "nav.loyaltyDesc",
-                           "Points or stamps, the rewards they buy, and who has joined.",
-                           V{"loyalty.use", "loyalty.members.list"}, pos, "star"),
-              settingsLeaf("/settings/qr", "nav.qr", "QR codes", "nav.qrDesc",
-                           "The codes on your tables, counters and receipts.", std::nullopt, pos,
-                           "qr-code")}},
-            {"nav.groupMenu",
-             "Menu",
-             {settingsLeaf("/settings/combos", "nav.combosSettings", "Combos and deals",
-                           "nav.combosDesc",
-                           "Where combos and deals are sold, per channel and branch, and the "
-                           "margin that warns you.",
-                           V{"org.settings.read", "menu.combos.edit"}, pos, "sandwich")}},
-            {"nav.groupTakingMoney",
-             "Taking money",
-             {settingsLeaf("/settings/payment-methods", "nav.paymentMethods", "Payment methods",
-                           "nav.paymentMethodsDesc",
-                           "What a till may accept, and which of them is cash.",
-                           V{"payment_methods.edit"}, pos, "credit-card"),
-              settingsLeaf("/settings/staff-pool", "nav.staffPool", "Staff drinks",
-                           "nav.staffPoolDesc",
-                           "How many drinks a branch may give its own people in a day, and which "
-                           "items count.",
-                           V{"org.settings.read", "org.settings.edit"}, pos, "cup-soda")}},
-            {"nav.groupKitchen",
-             "Kitchen",
-             {settingsLeaf("/settings/kitchen-stations", "nav.kitchenStations", "Stations",
-                           "nav.stationsDesc", "The screens a ticket can be routed to.",
-                           V{"kitchen.stations.edit"}, pos, "chef-hat"),
-              settingsLeaf("/settings/kitchen-routing", "nav.kitchenRouting", "Order routing",
-                           "nav.routingDesc", "Which items print or show where.",
-                           V{"kitchen.stations.edit"}, pos, "layers")}},
-            {"nav.groupSystem",
-             "System",
-             {settingsLeaf("/settings/integrations", "nav.integrations", "Integrations",
-                           "nav.integrationsDesc", "Services Velto talks to on your behalf.",
-                           V{"integrations.read"}, pos, "plug"),
-              settingsLeaf("/settings/whatsapp", "nav.whatsapp", "WhatsApp", "nav.whatsappDesc",
-                           "The number that sends codes and order updates.", std::nullopt, nullptr,
-                           "message-circle", true)}},
-        };
+        std::vector<SettingsNavGroup> made;
+        for (const detail::DashNavRow &row : detail::dashNavRows()) {
+            if (kindIs(row, "settings"))
+                made.push_back(
+                    {QString::fromLatin1(row.labelKey), QString::fromUtf8(row.label), {}});
+            else if (kindIs(row, "setting"))
+                made.back().leaves.push_back(settingsLeaf(row));
+        }
+        return made;
     }();
     return groups;
 }

@@ -31,6 +31,9 @@ const std::vector<DashRouteSpec> &dashRouteSpecs()
             spec.route.setupOnly = row.setupOnly;
             spec.route.rememberedQueryKeys = row.rememberedQueryKeys;
             spec.route.scopeBoundKeys = row.scopeBoundKeys;
+            spec.route.icon = QString::fromLatin1(row.icon);
+            spec.route.descriptionKey = QString::fromLatin1(row.descriptionKey);
+            spec.route.description = QString::fromUtf8(row.description);
             spec.hasPrefetch = row.prefetch;
             out.push_back(std::move(spec));
         }

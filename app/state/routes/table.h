@@ -31,6 +31,11 @@ struct DashRouteInfo
     std::vector<DashRouteTab> tabs;
     std::vector<QString> rememberedQueryKeys;
     std::vector<QString> scopeBoundKeys;
+    // The navigation's icon of the page (empty: the navigation does not list it) and what the
+    // settings rail says under its title.
+    QString icon;
+    QString descriptionKey;
+    QString description;
 
     // Gated pages wait for the authorisation answer before they show.
     [[nodiscard]] bool gated() const { return platformOnly || !needs.empty(); }

@@ -1,5 +1,5 @@
-// The route table's rows as the build makes them from routes.tsv and route_tabs.tsv; table.cpp
-// turns them into the table's entries.
+// The route table's rows as the build makes them from routes.tsv, route_tabs.tsv and
+// navigation.tsv; table.cpp and navigation.cpp turn them into the table's entries and the tree.
 #pragma once
 
 #include <QString>
@@ -21,6 +21,9 @@ struct DashRouteRow
     bool setupOnly;
     std::vector<QString> rememberedQueryKeys;
     std::vector<QString> scopeBoundKeys;
+    const char *icon;           // "": not in the navigation
+    const char *descriptionKey; // "": none
+    const char *description;    // UTF-8
 };
 
 struct DashRouteTabRow
@@ -32,7 +35,20 @@ struct DashRouteTabRow
     const char *module; // nullptr: none
 };
 
+// One row of navigation.tsv: a heading (group, section, settings) or an entry placing a route.
+struct DashNavRow
+{
+    const char *kind;
+    const char *labelKey; // "": the route's title
+    const char *label;    // UTF-8
+    const char *path;
+    const char *icon; // "": the route's icon
+    std::vector<QString> needs;
+    bool platformOnly;
+};
+
 [[nodiscard]] const std::vector<DashRouteRow> &dashRouteRows();
 [[nodiscard]] const std::vector<DashRouteTabRow> &dashRouteTabRows();
+[[nodiscard]] const std::vector<DashNavRow> &dashNavRows();
 
 } // namespace velto::state::detail

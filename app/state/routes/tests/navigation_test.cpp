@@ -61,6 +61,70 @@ TEST(NavigationTest, FiftyLeaves)
     EXPECT_TRUE(navLeaves({}).empty());
 }
 
+TEST(NavigationTest, EntriesTakeFromTheirRouteWhatTheirRowLeavesOpen)
+{
+    struct Case
+    {
+        const char *path;
+        const char *labelKey;
+        const char *label;
+        const char *glyph;
+        const char *module; // "": none
+        bool setupOnly;
+        bool platformOnly;
+    };
+    // Title and icon from the route unless the row names its own; module and set-up from the route.
+    const Case cases[] = {
+        {"/", "nav.dashboard", "Dashboard", "square.grid.2x2", "pos", false, false},
+        {"/floor", "nav.floor", "Floor", "table", "pos", false, false},
+        {"/inventory/today", "nav.invToday", "Today", "house", "pos", false, false},
+        {"/staff/setup", "nav.staffSetup", "Set-up", "list.bullet", "sulvane", true, false},
+        {"/reports/legal", "nav.reportsLegal", "Legal", "building.columns", "", false, false},
+        {"/settings", "nav.settings", "Settings", "gearshape", "", false, false},
+        {"/settings/staff-pool", "nav.staffPool", "Staff drinks", "cat.drink", "pos", false, false},
+        {"/orgs", "nav.orgs", "Organizations", "building.2", "", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        const NavLeaf &leaf = leafAt(c.path);
+        EXPECT_EQ(leaf.labelKey, c.labelKey);
+        EXPECT_EQ(leaf.label, c.label);
+        EXPECT_EQ(leaf.glyph, c.glyph);
+        EXPECT_EQ(leaf.module.value_or(QString()), c.module);
+        EXPECT_EQ(leaf.setupOnly, c.setupOnly);
+        EXPECT_EQ(leaf.platformOnly, c.platformOnly);
+    }
+    EXPECT_EQ(leafAt("/").needs, std::nullopt);
+    EXPECT_EQ(leafAt("/inventory/purchasing").needs,
+              (std::vector<QString>{"purchasing.orders.read", "purchasing.suppliers.read"}));
+
+    // A section is open on any page its pages' paths share.
+    std::vector<QString> sections;
+    for (const auto &group : navGroups())
+        for (const auto &entry : group.entries)
+            if (const auto *section = std::get_if<NavParent>(&entry))
+                sections.push_back(section->path);
+    EXPECT_EQ(sections, (std::vector<QString>{"/menu", "/inventory", "/staff"}));
+
+    // The rail says what the route's description says; the sidebar's own icon is not the rail's.
+    const SettingsNavLeaf *appearance = nullptr;
+    const SettingsNavLeaf *bookings = nullptr;
+    for (const auto &group : settingsNavGroups())
+        for (const auto &leaf : group.leaves) {
+            if (leaf.path == "/settings")
+                appearance = &leaf;
+            if (leaf.path == "/settings/bookings")
+                bookings = &leaf;
+        }
+    ASSERT_TRUE(appearance && bookings);
+    EXPECT_EQ(appearance->labelKey, "nav.appearance");
+    EXPECT_EQ(appearance->railGlyph, "palette");
+    EXPECT_EQ(bookings->descriptionKey, "nav.bookingsDesc");
+    EXPECT_EQ(bookings->description, "Slots, party sizes, holds and the phone code.");
+    EXPECT_EQ(bookings->railGlyph, "utensils");
+    EXPECT_EQ(bookings->needs, (std::vector<QString>{"bookings.edit"}));
+}
+
 TEST(NavigationTest, UnknownModulesHideModuleLeaves)
 {
     const auto platform = Authz::fullAccess();
