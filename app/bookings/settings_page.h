@@ -2,6 +2,8 @@
 // The branch picked here is the page's own; it neither follows nor changes the app's branch.
 #pragma once
 
+#include "kit/buttons.h"
+#include "kit/select.h"
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 
@@ -12,11 +14,6 @@
 #include <optional>
 
 class QVBoxLayout;
-
-namespace velto::kit {
-class DashButton;
-class DashSelect;
-} // namespace velto::kit
 
 namespace velto::bookings {
 
