@@ -1,10 +1,12 @@
 #include "bookings/area.h"
 
 #include "bookings/page.h"
+#include "bookings/settings_page.h"
 #include "pages/page_route.h"
 
 #include "shell/area.h"
 #include "shell/router.h"
+#include "shell/section_pages.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -40,6 +42,12 @@ shell::DashArea bookingsArea()
     shell::DashArea area;
     area.id = QStringLiteral("bookings");
     area.routes = {bookingsRoute()};
+    // The settings area shows it under "/settings/bookings" in its own frame.
+    area.overrides.push_back(shell::bookingSettingsPageProvider.overrideWithValue(
+        shell::SectionPage{[](const shell::DashRouteContext &, QWidget *parent,
+                              const std::shared_ptr<platform::widgets::PageNavigator> &) {
+            return static_cast<QWidget *>(new BookingRulesPage(parent));
+        }}));
     return area;
 }
 

@@ -1,4 +1,5 @@
-// The bookings area as the app plugs it in: its route ("/bookings") and its string files.
+// The bookings area as the app plugs it in: its route ("/bookings"), its page of the settings
+// ("/settings/bookings", given through the settings seam) and its string files.
 #pragma once
 
 namespace velto::shell {

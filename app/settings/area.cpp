@@ -1,6 +1,6 @@
 #include "settings/area.h"
 
-#include "pages/page_route.h"
+#include "pages/section_frame.h"
 #include "settings/appearance_page.h"
 #include "settings/brand_page.h"
 #include "settings/data/brand.h"
@@ -10,78 +10,52 @@
 #include "settings/settings_shell.h"
 
 #include "pages/placeholder_page.h"
-#include "platform/provider.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 #include "shell/area.h"
-#include "shell/router.h"
+#include "shell/section_pages.h"
 #include "state/data/query_cache.h"
+#include "state/routes/table.h"
 #include "state/scope/state.h"
-
-#include <QPointer>
 
 namespace velto::settings {
 
 namespace {
 
-// The frame last made, so that a route built again on a language switch finds the page it shows.
-struct FrameMemory
-{
-    QPointer<SettingsShell> last;
-};
-
-const platform::Provider<std::shared_ptr<FrameMemory>> frameMemoryProvider{
-    "settingsFrameMemoryProvider",
-    [](const platform::Ref &) { return std::make_shared<FrameMemory>(); }};
-
-// Whether a page follows a language switch itself (and so keeps what was typed in it), or is made
-// again in the new language.
-enum class OnLanguage { MakeAgain, KeepPage };
-
-// Makes the page under the frame it will stand in, so that it finds the app's container.
-using PageMaker
-    = std::function<QWidget *(const shell::DashRouteContext &, QWidget *parent,
-                              const std::shared_ptr<platform::widgets::PageNavigator> &navigator)>;
+using Navigator = std::shared_ptr<platform::widgets::PageNavigator>;
 
 // Every settings page stands in the settings frame, which marks the entry of its path.
-shell::DashRoute framedRoute(const QString &path, PageMaker makePage,
-                             shell::DashPrefetch prefetch = {},
-                             OnLanguage onLanguage = OnLanguage::MakeAgain)
+const pages::Section &settingsSection()
 {
-    return shell::dashRoute(
-        path,
-        [makePage = std::move(makePage),
-         onLanguage](const shell::DashRouteContext &context) -> QWidget * {
-            auto &container = platform::widgets::containerOf(context.parent);
-            auto navigator = pages::routeNavigator(container);
-            const QString current = platform::Location::parse(context.location).path();
-            auto *shellWidget = new SettingsShell(navigator, current, context.parent);
-            const auto memory = container.read(frameMemoryProvider);
-            SettingsShell *previous = memory->last;
-            memory->last = shellWidget;
-            if (onLanguage == OnLanguage::KeepPage && previous && previous->page()
-                && previous->path() == current
-                && previous->madeInLanguage() != shellWidget->madeInLanguage()) {
-                shellWidget->adoptPageOf(*previous);
-                return shellWidget;
-            }
-            shellWidget->setPage(makePage(context, shellWidget->pageHost(), navigator));
-            return shellWidget;
-        },
-        std::move(prefetch));
+    static const pages::Section section(
+        QStringLiteral("settings"),
+        [](Navigator navigator, const QString &path, QWidget *parent) -> pages::SectionFrame * {
+            return new SettingsShell(std::move(navigator), path, parent);
+        });
+    return section;
+}
+
+shell::SectionPageMaker placeholderPage(const QString &path)
+{
+    const state::DashRouteInfo &info = state::dashRouteInfo(path);
+    return [titleKey = info.titleKey, title = info.title](
+               const shell::DashRouteContext &, QWidget *parent, const Navigator &) -> QWidget * {
+        return new pages::PlaceholderPage(titleKey, title,
+                                          QStringLiteral("settings.placeholderBody"), parent);
+    };
 }
 
 shell::DashRoute placeholder(const char *path)
 {
     const QString at = QString::fromLatin1(path);
-    const state::DashRouteInfo &info = state::dashRouteInfo(at);
-    return framedRoute(at,
-                       [titleKey = info.titleKey, title = info.title](
-                           const shell::DashRouteContext &, QWidget *parent,
-                           const std::shared_ptr<platform::widgets::PageNavigator> &) -> QWidget * {
-                           return new pages::PlaceholderPage(
-                               titleKey, title, QStringLiteral("settings.placeholderBody"), parent);
-                       });
+    return settingsSection().route(at, placeholderPage(at));
+}
+
+// A settings page of another area's data, given through its seam.
+shell::DashRoute given(const char *path, const shell::SectionPageSeam &seam)
+{
+    const QString at = QString::fromLatin1(path);
+    return settingsSection().seamRoute(at, seam, placeholderPage(at));
 }
 
 void prefetchBrand(state::DashPrefetcher &prefetcher, const state::Scope &scope)
@@ -96,44 +70,40 @@ shell::DashArea settingsArea()
 {
     shell::DashArea area;
     area.id = QStringLiteral("settings");
+    const pages::Section &section = settingsSection();
     area.routes = {
-        framedRoute(QStringLiteral("/settings"),
-                    [](const shell::DashRouteContext &, QWidget *parent,
-                       const std::shared_ptr<platform::widgets::PageNavigator> &) -> QWidget * {
-                        return new AppearancePage(parent);
-                    }),
-        framedRoute(
+        section.route(QStringLiteral("/settings"),
+                      [](const shell::DashRouteContext &, QWidget *parent,
+                         const Navigator &) -> QWidget * { return new AppearancePage(parent); }),
+        section.route(
             QStringLiteral("/settings/brand"),
-            [](const shell::DashRouteContext &, QWidget *parent,
-               const std::shared_ptr<platform::widgets::PageNavigator> &) -> QWidget * {
+            [](const shell::DashRouteContext &, QWidget *parent, const Navigator &) -> QWidget * {
                 return new BrandPage(parent);
             },
-            prefetchBrand, OnLanguage::KeepPage),
-        framedRoute(
+            prefetchBrand, pages::OnLanguage::KeepPage),
+        section.route(
             QStringLiteral("/settings/links"),
-            [](const shell::DashRouteContext &, QWidget *parent,
-               const std::shared_ptr<platform::widgets::PageNavigator> &) -> QWidget * {
+            [](const shell::DashRouteContext &, QWidget *parent, const Navigator &) -> QWidget * {
                 return new LinksPage(parent);
             },
-            {}, OnLanguage::KeepPage),
+            {}, pages::OnLanguage::KeepPage),
         placeholder("/settings/delivery"),
         placeholder("/settings/delivery-zones"),
-        placeholder("/settings/bookings"),
-        placeholder("/settings/loyalty"),
-        framedRoute(QStringLiteral("/settings/qr"),
-                    [](const shell::DashRouteContext &, QWidget *parent,
-                       const std::shared_ptr<platform::widgets::PageNavigator> &) -> QWidget * {
-                        return new QrPage(parent);
-                    }),
-        placeholder("/settings/combos"),
+        given("/settings/bookings", shell::bookingSettingsPageProvider),
+        given("/settings/loyalty", shell::loyaltySettingsPageProvider),
+        section.route(QStringLiteral("/settings/qr"),
+                      [](const shell::DashRouteContext &, QWidget *parent,
+                         const Navigator &) -> QWidget * { return new QrPage(parent); }),
+        given("/settings/combos", shell::comboSettingsPageProvider),
         placeholder("/settings/payment-methods"),
-        placeholder("/settings/staff-pool"),
+        given("/settings/staff-pool", shell::staffPoolSettingsPageProvider),
         placeholder("/settings/kitchen-stations"),
         placeholder("/settings/kitchen-routing"),
-        framedRoute(QStringLiteral("/settings/integrations"),
-                    [](const shell::DashRouteContext &, QWidget *parent,
-                       const std::shared_ptr<platform::widgets::PageNavigator> &navigator)
-                        -> QWidget * { return new IntegrationsPage(navigator, parent); }),
+        section.route(QStringLiteral("/settings/integrations"),
+                      [](const shell::DashRouteContext &, QWidget *parent,
+                         const Navigator &navigator) -> QWidget * {
+                          return new IntegrationsPage(navigator, parent);
+                      }),
         placeholder("/settings/whatsapp"),
     };
     return area;

@@ -104,9 +104,8 @@ void SettingsRailEntry::paintFace(QPainter &painter, const QRectF &rect,
 
 SettingsShell::SettingsShell(std::shared_ptr<platform::widgets::PageNavigator> navigator,
                              QString path, QWidget *parent)
-    : QWidget(parent)
+    : pages::SectionFrame(std::move(path), parent)
     , m_navigator(std::move(navigator))
-    , m_path(std::move(path))
     , m_watcher(this, [this] { rebuild(); })
 {
     setObjectName(QStringLiteral("settings-shell"));
@@ -123,28 +122,8 @@ SettingsShell::SettingsShell(std::shared_ptr<platform::widgets::PageNavigator> n
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
+    setPageHost(m_frame);
     rebuild();
-    m_madeInLanguage = m_watcher.container().read(state::tProvider).language();
-}
-
-void SettingsShell::adoptPageOf(SettingsShell &previous)
-{
-    QWidget *page = previous.m_page;
-    previous.m_page = nullptr;
-    if (page)
-        page->setParent(nullptr);
-    setPage(page);
-}
-
-void SettingsShell::setPage(QWidget *page)
-{
-    delete m_page;
-    m_page = page;
-    if (!page)
-        return;
-    page->setParent(m_frame);
-    m_frame->layout()->addWidget(page);
-    page->show();
 }
 
 bool SettingsShell::wideWindow() const
@@ -234,7 +213,7 @@ QWidget *SettingsShell::buildRail(const std::vector<state::SettingsNavGroup> &gr
         for (std::size_t i = 0; i < group.leaves.size(); ++i) {
             const auto &leaf = group.leaves[i];
             auto *entry = new SettingsRailEntry(leaf.railGlyph, leafTitle(t, leaf),
-                                                settingsLeafActive(leaf.path, m_path), rail);
+                                                settingsLeafActive(leaf.path, path()), rail);
             entry->setObjectName(QStringLiteral("settings-rail-entry"));
             entry->setProperty("path", leaf.path);
             const QString path = leaf.path;
@@ -266,7 +245,7 @@ kit::DashSelect *SettingsShell::buildPicker(const std::vector<state::SettingsNav
         = new kit::DashSelect(std::move(options), t(QStringLiteral("settings.pickPane")), m_body);
     picker->setObjectName(QStringLiteral("settings-picker"));
     picker->setPlaceholder(t(QStringLiteral("nav.settings")));
-    if (const auto *active = activeSettingsLeaf(groups, m_path))
+    if (const auto *active = activeSettingsLeaf(groups, path()))
         picker->setValue(active->path);
     const bool roomy = window()->width() >= kPickerWidth;
     m_builtPickerWidth = roomy ? std::optional<int>(kPickerTriggerWidth) : std::nullopt;
@@ -276,7 +255,7 @@ kit::DashSelect *SettingsShell::buildPicker(const std::vector<state::SettingsNav
         picker->setExpand(true);
     picker->setOnChanged([this](const QVariant &value) {
         const QString path = value.toString();
-        if (state::normalizePath(m_path) != path)
+        if (state::normalizePath(this->path()) != path)
             m_navigator->go(path);
     });
     picker->setOnIntent([this](const QVariant &value) {

@@ -8,6 +8,7 @@
 
 #include "kit/foundation/press.h"
 #include "kit/select.h"
+#include "pages/section_frame.h"
 #include "state/i18n/strings.h"
 #include "state/routes/navigation.h"
 
@@ -41,7 +42,7 @@ private:
     bool m_active;
 };
 
-class SettingsShell : public QWidget
+class SettingsShell : public pages::SectionFrame
 {
 public:
     // The window width from which the rail stands beside the page.
@@ -52,19 +53,6 @@ public:
     SettingsShell(std::shared_ptr<platform::widgets::PageNavigator> navigator, QString path,
                   QWidget *parent = nullptr);
 
-    // The page to show; the frame takes it.
-    void setPage(QWidget *page);
-    // Takes the page of the frame this one replaces: the app builds a route again on a language
-    // switch, and a page that follows the language itself keeps its unsaved state and place.
-    void adoptPageOf(SettingsShell &previous);
-
-    [[nodiscard]] const QString &path() const { return m_path; }
-    // The language the frame was made in.
-    [[nodiscard]] const QString &madeInLanguage() const { return m_madeInLanguage; }
-
-    [[nodiscard]] QWidget *page() const { return m_page; }
-    // The parent a page is made under, before setPage takes it.
-    [[nodiscard]] QWidget *pageHost() const { return m_frame; }
     // The rail while the window is wide, else null.
     [[nodiscard]] QWidget *rail() const { return m_rail; }
     // The picker while the window is narrow, else null.
@@ -83,9 +71,6 @@ private:
                                  const state::Translator &t);
 
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
-    QString m_path;
-    QString m_madeInLanguage;
-    QPointer<QWidget> m_page;
     QWidget *m_body = nullptr;
     QWidget *m_frame = nullptr;
     QPointer<QWidget> m_rail;

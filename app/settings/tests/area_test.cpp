@@ -13,12 +13,15 @@
 #include "kit/form_fields.h"
 #include "kit/page.h"
 #include "pages/form_view.h"
+#include "pages/placeholder_page.h"
 #include "platform/testing/run_task.h"
 #include "shell/area.h"
 #include "shell/router.h"
+#include "shell/section_pages.h"
 #include "state/i18n/providers.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -44,15 +47,16 @@ struct RouteHarness : pages::testing::AreaFixture
     QMainWindow window;
     shell::DashArea area = settingsArea();
 
-    RouteHarness()
+    explicit RouteHarness(std::vector<platform::Override> extra = {})
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
     {
+        extra.push_back(shell::dashRouterProvider.overrideWithValue(
+            std::shared_ptr<platform::widgets::Router>()));
         liveLanguage = true;
         capabilities = QList<QString>{QStringLiteral("org.settings.read"),
                                       QStringLiteral("org.settings.edit")};
         answer(QStringLiteral("GET /orgs/o1"), kAreaOrg);
-        start(QStringLiteral("en"), {shell::dashRouterProvider.overrideWithValue(
-                                        std::shared_ptr<platform::widgets::Router>())});
+        start(QStringLiteral("en"), std::move(extra));
         platform::testing::runTask(container->notifier(state::localeProvider).set("en"));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 420);
@@ -188,6 +192,42 @@ TEST(SettingsAreaTest, OpeningTheRouteAgainInTheSameLanguageMakesAFreshPage)
     SettingsShell *second = h.show(QStringLiteral("/settings/brand"));
     ASSERT_TRUE(second && second->page());
     EXPECT_FALSE(before);
+}
+
+TEST(SettingsAreaTest, ASettingsPageOfAnotherAreaStandsInTheFrameOnlyWhileThatAreaGivesIt)
+{
+    // The settings area includes none of the owners: each fills its seam, or the page waits.
+    const std::pair<const char *, const shell::SectionPageSeam *> seams[]
+        = {{"/settings/bookings", &shell::bookingSettingsPageProvider},
+           {"/settings/loyalty", &shell::loyaltySettingsPageProvider},
+           {"/settings/combos", &shell::comboSettingsPageProvider},
+           {"/settings/staff-pool", &shell::staffPoolSettingsPageProvider}};
+    for (const auto &[path, seam] : seams) {
+        SCOPED_TRACE(path);
+        {
+            RouteHarness h;
+            SettingsShell *frame = h.show(QString::fromLatin1(path));
+            ASSERT_TRUE(frame);
+            EXPECT_TRUE(dynamic_cast<pages::PlaceholderPage *>(frame->page()));
+        }
+        QString madeFor;
+        shell::SectionPage given{
+            [&madeFor](
+                const shell::DashRouteContext &context, QWidget *parent,
+                const std::shared_ptr<platform::widgets::PageNavigator> &navigator) -> QWidget * {
+                madeFor = context.location;
+                EXPECT_TRUE(navigator);
+                auto *page = new QLabel(QStringLiteral("given"), parent);
+                page->setObjectName(QStringLiteral("given-page"));
+                return page;
+            }};
+        RouteHarness h({seam->overrideWithValue(given)});
+        SettingsShell *frame = h.show(QString::fromLatin1(path));
+        ASSERT_TRUE(frame && frame->page());
+        EXPECT_EQ(frame->page()->objectName(), QStringLiteral("given-page"));
+        EXPECT_EQ(frame->page()->parentWidget(), frame->pageHost());
+        EXPECT_EQ(madeFor, QString::fromLatin1(path));
+    }
 }
 
 } // namespace area_tests

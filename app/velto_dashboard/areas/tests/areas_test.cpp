@@ -5,6 +5,7 @@
 #include "shell/add_employee_opener.h"
 #include "shell/customer_sheet_opener.h"
 #include "shell/order_sheet_opener.h"
+#include "shell/section_pages.h"
 #include "shell/strings.h"
 #include "state/i18n/strings.h"
 #include "state/testing/catalog_port.h"
@@ -124,8 +125,8 @@ TEST(DashAreasTest, EachAreasIdIsItsFolderAndItsDemoEntry)
     }
 }
 
-// The sheets and dialogs one area opens for another come from the area that owns them, and from
-// no other.
+// The sheets, dialogs and settings pages one area gives another come from the area that owns them,
+// and from no other.
 TEST(DashAreasTest, EachOpenerIsFilledByItsOwningArea)
 {
     for (const shell::DashArea &area : app::dashAreas()) {
@@ -137,6 +138,8 @@ TEST(DashAreasTest, EachOpenerIsFilledByItsOwningArea)
         EXPECT_EQ(order && order->open && order->warm, area.id == u"orders");
         const auto employee = container.read(shell::addEmployeeOpenerProvider);
         EXPECT_EQ(employee && employee->show && employee->warm, area.id == u"team");
+        const auto bookingRules = container.read(shell::bookingSettingsPageProvider);
+        EXPECT_EQ(bookingRules && bookingRules->make, area.id == u"bookings");
     }
 }
 

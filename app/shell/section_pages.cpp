@@ -1,0 +1,19 @@
+#include "shell/section_pages.h"
+
+namespace velto::shell {
+
+namespace {
+
+std::optional<SectionPage> none(const platform::Ref &)
+{
+    return std::nullopt;
+}
+
+} // namespace
+
+const SectionPageSeam bookingSettingsPageProvider{"bookingSettingsPageProvider", none};
+const SectionPageSeam loyaltySettingsPageProvider{"loyaltySettingsPageProvider", none};
+const SectionPageSeam comboSettingsPageProvider{"comboSettingsPageProvider", none};
+const SectionPageSeam staffPoolSettingsPageProvider{"staffPoolSettingsPageProvider", none};
+
+} // namespace velto::shell
