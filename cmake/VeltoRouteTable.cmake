@@ -1,8 +1,10 @@
-# The route table's code from its three tables: routes.tsv (one row per route), route_tabs.tsv
-# (the tabs of a route) and navigation.tsv (the sidebar and the settings rail, placing routes).
-# Refuses a malformed row, a tab or navigation entry naming no route, and a route with an icon
+# The route table's code from its four tables: routes.tsv (one row per route), route_tabs.tsv
+# (the tabs of a route), navigation.tsv (the sidebar and the settings rail, placing routes) and
+# redirects.tsv (legacy addresses sent on to routes). Refuses a malformed row, a tab, navigation
+# entry or redirect naming no route, a redirect from a route's own path, and a route with an icon
 # that no navigation entry lists. Runs at configure and in script mode (the fixture test).
-#   velto_route_table_code(<routes.tsv> <route_tabs.tsv> <navigation.tsv> <output .cpp>)
+#   velto_route_table_code(<routes.tsv> <route_tabs.tsv> <navigation.tsv> <redirects.tsv>
+#                          <output .cpp>)
 
 # A C++ string literal of a field; a quote or backslash would need escaping, so none is allowed.
 function(_velto_route_text out table field)
@@ -64,7 +66,7 @@ function(_velto_route_rows out table columns)
     set(${out} "${rows}" PARENT_SCOPE)
 endfunction()
 
-function(velto_route_table_code routes_table tabs_table navigation_table output)
+function(velto_route_table_code routes_table tabs_table navigation_table redirects_table output)
     _velto_route_rows(route_lines ${routes_table} 14)
     set(route_rows "")
     set(route_paths "")
@@ -233,9 +235,37 @@ function(velto_route_table_code routes_table tabs_table navigation_table output)
         endif()
     endforeach()
 
+    _velto_route_rows(redirect_lines ${redirects_table} 4)
+    set(redirect_rows "")
+    foreach(line IN LISTS redirect_lines)
+        string(REPLACE "\t" ";" fields "${line}")
+        list(GET fields 0 from)
+        list(GET fields 1 to)
+        list(GET fields 2 query)
+        list(GET fields 3 keys)
+        if(NOT to IN_LIST route_paths)
+            message(FATAL_ERROR "redirects.tsv: ${to} is not a path of routes.tsv")
+        endif()
+        if(from IN_LIST route_paths)
+            message(FATAL_ERROR "redirects.tsv: ${from} is a route's own path")
+        endif()
+        if(NOT query MATCHES "^(none|keys|all)$")
+            message(FATAL_ERROR "redirects.tsv: the query of ${from} is none, keys or all, not '${query}'")
+        endif()
+        set(cells "")
+        foreach(text_field IN ITEMS from to query)
+            _velto_route_text(text redirects.tsv "${${text_field}}")
+            list(APPEND cells "${text}")
+        endforeach()
+        _velto_route_list(keys_list redirects.tsv "${keys}")
+        list(APPEND cells "${keys_list}")
+        list(JOIN cells ", " row)
+        string(APPEND redirect_rows "        {${row}},\n")
+    endforeach()
+
     file(CONFIGURE OUTPUT ${output} CONTENT
-"// Made from routes.tsv, route_tabs.tsv and navigation.tsv by cmake/VeltoRouteTable.cmake; edit
-// those.
+"// Made from routes.tsv, route_tabs.tsv, navigation.tsv and redirects.tsv by
+// cmake/VeltoRouteTable.cmake; edit those.
 #include \"state/routes/table_rows.h\"
 
 namespace velto::state::detail {
@@ -258,6 +288,13 @@ const std::vector<DashNavRow> &dashNavRows()
 {
     static const std::vector<DashNavRow> rows = {
 ${nav_rows}    };
+    return rows;
+}
+
+const std::vector<DashRedirectRow> &dashRedirectRows()
+{
+    static const std::vector<DashRedirectRow> rows = {
+${redirect_rows}    };
     return rows;
 }
 

@@ -47,6 +47,16 @@ BookingRulesPage::BookingRulesPage(QWidget *parent)
     update();
 }
 
+kit::DashSelect *BookingRulesPage::branchSelect() const
+{
+    return m_select;
+}
+
+kit::DashButton *BookingRulesPage::editButton() const
+{
+    return m_edit;
+}
+
 void BookingRulesPage::pickBranch(std::optional<QString> branchId)
 {
     m_branchId = std::move(branchId);

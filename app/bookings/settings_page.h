@@ -2,8 +2,6 @@
 // The branch picked here is the page's own; it neither follows nor changes the app's branch.
 #pragma once
 
-#include "kit/buttons.h"
-#include "kit/select.h"
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 
@@ -14,6 +12,11 @@
 #include <optional>
 
 class QVBoxLayout;
+
+namespace velto::kit {
+class DashButton;
+class DashSelect;
+} // namespace velto::kit
 
 namespace velto::bookings {
 
@@ -27,8 +30,8 @@ public:
     // Opens the rules dialog of the picked branch; nothing while none is picked.
     void editRules();
 
-    [[nodiscard]] kit::DashSelect *branchSelect() const { return m_select; }
-    [[nodiscard]] kit::DashButton *editButton() const { return m_edit; }
+    [[nodiscard]] kit::DashSelect *branchSelect() const;
+    [[nodiscard]] kit::DashButton *editButton() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,6 +1,5 @@
 #include "reports/financial_page.h"
 
-#include "reports/access_gate.h"
 #include "reports/data/fin_inventory.h"
 #include "reports/data/fin_sheets.h"
 #include "reports/data/financial.h"
@@ -10,13 +9,10 @@
 #include "reports/profitability_view.h"
 
 #include "pages/page_route.h"
+#include "pages/report_page.h"
 
-#include "kit/buttons.h"
 #include "kit/controls.h"
-#include "kit/page.h"
 #include "kit/select.h"
-#include "kit/tabs.h"
-#include "state/authz/state.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/query_cache.h"
 #include "state/exports/gather.h"
@@ -37,7 +33,7 @@ namespace {
 
 const QString kFinancialPath = QStringLiteral("/reports/financial");
 
-// The period chosen, as the scope names its preset.
+// The period chosen, as the scope names its preset: the exports' heading.
 QString periodLabel(const state::Translator &t, const state::Scope &scope)
 {
     state::TranslateOptions options;
@@ -64,55 +60,99 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
     : QWidget(parent)
     , m_container(container)
     , m_navigator(std::move(navigator))
-    , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("fin-page"));
-    m_outer = new QVBoxLayout(this);
-    m_outer->setContentsMargins(0, 0, 0, 0);
-    m_memory = std::make_unique<state::DashRememberedState>(
-        container, state::DashRememberedState::Page{
-                       QStringLiteral("reports.financial"),
-                       [this] {
-                           return QVariantMap{{QStringLiteral("tab"), m_tab},
-                                              {QStringLiteral("gran"), m_gran},
-                                              {QStringLiteral("inv"), inventoryScopeName(m_inv)}};
-                       },
-                       [this](const state::DashMemo &memo) {
-                           restore(memo.get<QString>(QStringLiteral("tab")).value_or(QString()),
-                                   memo.get<QString>(QStringLiteral("gran")).value_or(QString()),
-                                   memo.get<QString>(QStringLiteral("inv")).value_or(QString()));
-                       }});
-    apply();
+    pages::ReportSpec spec;
+    spec.path = kFinancialPath;
+    spec.titleKey = QStringLiteral("reports.financial.title");
+    spec.noAccessKey = QStringLiteral("reports.noAccess");
+    spec.name = QStringLiteral("fin");
+    spec.memoryKey = QStringLiteral("reports.financial");
+    spec.makeView = [this](const QString &tab) { return buildView(tab); };
+    spec.warm = [this](const QString &tab) { warmTab(tab); };
+    spec.exportOf = [](const QString &tab) -> std::optional<pages::ReportExport> {
+        if (tab == u"channel")
+            return pages::ReportExport{QStringLiteral("fin-channel-export"), true, {}};
+        if (finIsInventoryTab(tab))
+            return pages::ReportExport{QStringLiteral("fin-inventory-export"), true, {}};
+        return std::nullopt;
+    };
+    spec.exportTab = [this](const QString &tab, bool excel, std::function<void()> done) {
+        if (tab == u"channel")
+            exportChannels(excel, std::move(done));
+        else
+            exportInventory(tab, excel, std::move(done));
+    };
+    spec.filters = [this](const QString &tab) { return scopeFilter(tab); };
+    spec.rememberMore = [this] {
+        return QVariantMap{{QStringLiteral("gran"), m_gran},
+                           {QStringLiteral("inv"), inventoryScopeName(m_inv)}};
+    };
+    spec.restoreMore = [this](const state::DashMemo &memo) {
+        m_gran = finGranularity(memo.get<QString>(QStringLiteral("gran")).value_or(QString()));
+        m_inv = finInventoryScope(memo.get<QString>(QStringLiteral("inv")).value_or(QString()),
+                                  m_container.read(state::currentScopeProvider));
+    };
+    spec.shapeMore = [this] { return inventoryScopeName(m_inv); };
+    m_report = new pages::ReportPage(container, std::move(spec), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_report);
 }
 
 FinancialPage::~FinancialPage() = default;
 
-void FinancialPage::restore(const QString &tab, const QString &gran, const QString &inv)
+const QString &FinancialPage::shownTab() const
 {
-    m_tab = tab.isEmpty() ? QStringLiteral("profitability") : tab;
-    m_gran = finGranularity(gran);
-    m_inv = finInventoryScope(inv, m_container.read(state::currentScopeProvider));
-    m_signature.clear();
-    // The first restore runs inside the constructor, before there is anything to show.
-    if (m_outer)
-        apply();
+    return m_report->shownTab();
+}
+
+const QString &FinancialPage::rememberedTab() const
+{
+    return m_report->rememberedTab();
+}
+
+kit::DashTabStrip *FinancialPage::tabs() const
+{
+    return m_report->tabs();
+}
+
+kit::DashExportButton *FinancialPage::channelExport() const
+{
+    return m_report->shownTab() == u"channel" ? m_report->exportButton() : nullptr;
+}
+
+kit::DashExportButton *FinancialPage::inventoryExport() const
+{
+    return finIsInventoryTab(m_report->shownTab()) ? m_report->exportButton() : nullptr;
+}
+
+kit::DashSegmentedControl *FinancialPage::scopeToggle() const
+{
+    return m_scopeToggle;
+}
+
+QWidget *FinancialPage::tabView() const
+{
+    return m_report->tabView();
 }
 
 void FinancialPage::selectTab(const QString &tab)
 {
-    if (tab == m_tab)
-        return;
-    m_memory->setState([&] { m_tab = tab; });
-    apply();
+    m_report->selectTab(tab);
+}
+
+void FinancialPage::exportTab(bool excel)
+{
+    m_report->exportTab(excel);
 }
 
 void FinancialPage::selectInventoryScope(InventoryScope scope)
 {
     if (scope == m_inv)
         return;
-    m_memory->setState([&] { m_inv = scope; });
-    m_signature.clear();
-    apply();
+    m_report->remember([&] { m_inv = scope; });
+    m_report->rebuild();
 }
 
 void FinancialPage::warmTab(const QString &tab)
@@ -130,11 +170,10 @@ void FinancialPage::warmTab(const QString &tab)
     }
 }
 
-void FinancialPage::exportInventory(bool excel)
+void FinancialPage::exportInventory(const QString &tab, bool excel, std::function<void()> done)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::Scope scope = m_container.read(state::currentScopeProvider);
-    const QString tab = m_shownTab;
     const bool isBranch = m_inv == InventoryScope::Branch;
     // What the tab holds now; nothing is read again.
     FinInventoryRows rows;
@@ -178,21 +217,11 @@ void FinancialPage::exportInventory(bool excel)
         platform::runDetached(finCsv(page, container, std::move(sheets)), "stock csv");
         return;
     }
-    if (m_inventoryBusy)
-        return;
-    m_inventoryBusy = true;
-    if (m_inventoryExport)
-        m_inventoryExport->setLoading(true);
-    platform::runDetached(finExcel(page, container, std::move(sheets),
-                                   [this] {
-                                       m_inventoryBusy = false;
-                                       if (m_inventoryExport)
-                                           m_inventoryExport->setLoading(false);
-                                   }),
+    platform::runDetached(finExcel(page, container, std::move(sheets), std::move(done)),
                           "stock excel");
 }
 
-void FinancialPage::exportChannels(bool excel)
+void FinancialPage::exportChannels(bool excel, std::function<void()> done)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const FinRangeKey key = finSalesRange(m_container.read(state::currentScopeProvider));
@@ -215,17 +244,7 @@ void FinancialPage::exportChannels(bool excel)
         platform::runDetached(finCsv(page, container, std::move(sheets)), "channel csv");
         return;
     }
-    if (m_channelBusy)
-        return;
-    m_channelBusy = true;
-    if (m_channelExport)
-        m_channelExport->setLoading(true);
-    platform::runDetached(finExcel(page, container, std::move(sheets),
-                                   [this] {
-                                       m_channelBusy = false;
-                                       if (m_channelExport)
-                                           m_channelExport->setLoading(false);
-                                   }),
+    platform::runDetached(finExcel(page, container, std::move(sheets), std::move(done)),
                           "channel excel");
 }
 
@@ -234,7 +253,7 @@ QWidget *FinancialPage::buildView(const QString &tab)
     QWidget *view = nullptr;
     if (tab == u"revenue") {
         view = new FinRevenueTab(m_container, m_gran, [this](const QString &gran) {
-            m_memory->setState([&] { m_gran = gran; });
+            m_report->remember([&] { m_gran = gran; });
         });
     } else if (tab == u"channel") {
         view = new FinChannelTab(m_container);
@@ -247,103 +266,40 @@ QWidget *FinancialPage::buildView(const QString &tab)
     } else {
         view = new ProfitabilityView(m_container, m_navigator);
     }
-    view->setObjectName(QStringLiteral("fin-tab-") + tab);
     return view;
 }
 
-void FinancialPage::apply()
+QWidget *FinancialPage::scopeFilter(const QString &tab)
 {
-    const state::Translator t = m_watcher.watch(state::tProvider);
-    const state::Authz authz = m_watcher.watch(state::authzProvider);
-    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
-    const std::vector<FinTab> visible = finVisibleTabs(authz);
-    const std::optional<QString> active
-        = authz.loaded() ? finActiveTab(visible, m_tab) : std::nullopt;
-    QStringList ids;
-    for (const FinTab &tab : visible)
-        ids << tab.id;
-    const QString signature = t.language() + u'|' + QString::number(authz.loaded())
-                              + QString::number(authz.failed()) + u'|' + ids.join(u',') + u'|'
-                              + active.value_or(QString()) + u'|'
-                              + state::presetLabelKey(scope.preset) + u'|'
-                              + scope.orgId.value_or(QString()) + u'|' + inventoryScopeName(m_inv);
-    if (signature == m_signature)
-        return;
-    m_signature = signature;
-    delete m_content;
-    m_content = nullptr;
-    m_view = nullptr;
-    m_tabs = nullptr;
-    m_channelExport = nullptr;
-    m_inventoryExport = nullptr;
-    m_scopeToggle = nullptr;
-    m_shownTab.clear();
-
-    m_content
-        = reportAccessPanel(m_container, authz, active.has_value(), t,
-                            QStringLiteral("reports.financial.title"), QStringLiteral("fin"), this);
-    if (m_content) {
-        m_outer->addWidget(m_content);
-        return;
-    }
-    m_shownTab = *active;
-
-    m_tabs = new kit::DashTabStrip;
-    m_tabs->setObjectName(QStringLiteral("fin-tabs"));
-    std::vector<kit::DashTab> tabs;
-    for (const FinTab &tab : visible)
-        tabs.push_back({tab.id, t(tab.labelKey)});
-    m_tabs->setTabs(std::move(tabs), *active);
-    m_tabs->setOnSelect([this](const QVariant &value) { selectTab(value.toString()); });
-    m_tabs->setOnIntent([this](const QVariant &value) { warmTab(value.toString()); });
-
-    kit::DashPageHeaderSpec header;
-    header.title = t(QStringLiteral("reports.financial.title"));
-    header.subtitle = periodLabel(t, scope);
-    header.tabs = m_tabs;
-    if (*active == u"channel") {
-        m_channelExport = new kit::DashExportButton([this] { exportChannels(true); },
-                                                    [this] { exportChannels(false); });
-        m_channelExport->setObjectName(QStringLiteral("fin-channel-export"));
-        m_channelExport->setLoading(m_channelBusy);
-        header.actions = {m_channelExport};
-    } else if (finIsInventoryTab(*active)) {
-        m_inventoryExport = new kit::DashExportButton([this] { exportInventory(true); },
-                                                      [this] { exportInventory(false); });
-        m_inventoryExport->setObjectName(QStringLiteral("fin-inventory-export"));
-        m_inventoryExport->setLoading(m_inventoryBusy);
-        header.actions = {m_inventoryExport};
-        m_scopeToggle = new kit::DashSegmentedControl(
-            {kit::dashOption(inventoryScopeName(InventoryScope::Branch),
-                             t(QStringLiteral("reports.inventory.branch"))),
-             kit::dashOption(inventoryScopeName(InventoryScope::Org),
-                             t(QStringLiteral("reports.inventory.org")))});
-        m_scopeToggle->setObjectName(QStringLiteral("fin-inv-scope"));
-        m_scopeToggle->setValue(inventoryScopeName(m_inv));
-        const auto scopeOf = [](const QVariant &value) {
-            return value.toString() == inventoryScopeName(InventoryScope::Branch)
-                       ? InventoryScope::Branch
-                       : InventoryScope::Org;
-        };
-        m_scopeToggle->setOnChanged(
-            [this, scopeOf](const QVariant &value) { selectInventoryScope(scopeOf(value)); });
-        const QString tab = *active;
-        m_scopeToggle->setOnIntent([this, scopeOf, tab](const QVariant &value) {
-            state::DashPrefetcher prefetcher(m_container);
-            finWarmInventory(prefetcher, m_container.read(state::currentScopeProvider), tab,
-                             scopeOf(value));
-        });
-        auto *filters = new QWidget;
-        auto *line = new QHBoxLayout(filters);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(m_scopeToggle);
-        line->addStretch(1);
-        header.filters = filters;
-    }
-    m_view = buildView(*active);
-    m_content = new kit::DashPageScaffold(std::move(header), m_view, kit::DashPageWidth::Full,
-                                          false, this);
-    m_outer->addWidget(m_content);
+    if (!finIsInventoryTab(tab))
+        return nullptr;
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *toggle = new kit::DashSegmentedControl(
+        {kit::dashOption(inventoryScopeName(InventoryScope::Branch),
+                         t(QStringLiteral("reports.inventory.branch"))),
+         kit::dashOption(inventoryScopeName(InventoryScope::Org),
+                         t(QStringLiteral("reports.inventory.org")))});
+    toggle->setObjectName(QStringLiteral("fin-inv-scope"));
+    toggle->setValue(inventoryScopeName(m_inv));
+    const auto scopeOf = [](const QVariant &value) {
+        return value.toString() == inventoryScopeName(InventoryScope::Branch)
+                   ? InventoryScope::Branch
+                   : InventoryScope::Org;
+    };
+    toggle->setOnChanged(
+        [this, scopeOf](const QVariant &value) { selectInventoryScope(scopeOf(value)); });
+    toggle->setOnIntent([this, scopeOf, tab](const QVariant &value) {
+        state::DashPrefetcher prefetcher(m_container);
+        finWarmInventory(prefetcher, m_container.read(state::currentScopeProvider), tab,
+                         scopeOf(value));
+    });
+    m_scopeToggle = toggle;
+    auto *filters = new QWidget;
+    auto *line = new QHBoxLayout(filters);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(toggle);
+    line->addStretch(1);
+    return filters;
 }
 
 } // namespace velto::reports

@@ -1,7 +1,7 @@
-// The financial report at "/reports/financial": the tabs the user's capabilities open
-// (profitability, revenue, channels and the three stock tabs), the remembered tab, revenue
-// granularity and stock scope (branch or organisation), the period under the title, the export of
-// the channel and stock tabs, and the warm-up of a tab or scope on intent.
+// The financial report at "/reports/financial", on the report scaffold: the tabs the user's
+// capabilities open (profitability, revenue, channels and the three stock tabs), the remembered
+// tab, revenue granularity and stock scope (branch or organisation), the period under the title,
+// the export of the channel and stock tabs, and the warm-up of a tab or scope on intent.
 #pragma once
 
 #include "reports/data/foundations.h"
@@ -11,14 +11,13 @@
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
-class QVBoxLayout;
-
 namespace velto::state {
-class DashRememberedState;
 class DashPrefetcher;
 struct Scope;
 } // namespace velto::state
@@ -28,6 +27,10 @@ class DashTabStrip;
 class DashExportButton;
 class DashSegmentedControl;
 } // namespace velto::kit
+
+namespace velto::pages {
+class ReportPage;
+} // namespace velto::pages
 
 namespace velto::reports {
 
@@ -44,43 +47,33 @@ public:
     ~FinancialPage() override;
 
     // The tab shown; empty while no tab shows.
-    [[nodiscard]] const QString &shownTab() const { return m_shownTab; }
-    [[nodiscard]] const QString &rememberedTab() const { return m_tab; }
-    [[nodiscard]] kit::DashTabStrip *tabs() const { return m_tabs; }
-    [[nodiscard]] kit::DashExportButton *channelExport() const { return m_channelExport; }
-    [[nodiscard]] kit::DashExportButton *inventoryExport() const { return m_inventoryExport; }
-    [[nodiscard]] kit::DashSegmentedControl *scopeToggle() const { return m_scopeToggle; }
+    [[nodiscard]] const QString &shownTab() const;
+    [[nodiscard]] const QString &rememberedTab() const;
+    [[nodiscard]] kit::DashTabStrip *tabs() const;
+    // The shown tab's export, when it is the channel tab or a stock tab.
+    [[nodiscard]] kit::DashExportButton *channelExport() const;
+    [[nodiscard]] kit::DashExportButton *inventoryExport() const;
+    [[nodiscard]] kit::DashSegmentedControl *scopeToggle() const;
     [[nodiscard]] InventoryScope inventoryScope() const { return m_inv; }
     void selectInventoryScope(InventoryScope scope);
-    [[nodiscard]] QWidget *tabView() const { return m_view; }
+    [[nodiscard]] QWidget *tabView() const;
     void selectTab(const QString &tab);
     void warmTab(const QString &tab);
-    void exportChannels(bool excel);
-    void exportInventory(bool excel);
+    // Exports the shown tab, when it has an export.
+    void exportTab(bool excel);
 
 private:
-    void apply();
-    void restore(const QString &tab, const QString &gran, const QString &inv);
     [[nodiscard]] QWidget *buildView(const QString &tab);
+    [[nodiscard]] QWidget *scopeFilter(const QString &tab);
+    void exportChannels(bool excel, std::function<void()> done);
+    void exportInventory(const QString &tab, bool excel, std::function<void()> done);
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
-    platform::widgets::ProviderWatcher m_watcher;
-    std::unique_ptr<state::DashRememberedState> m_memory;
-    QString m_tab;
-    QString m_gran;
+    QString m_gran = QStringLiteral("daily");
     InventoryScope m_inv = InventoryScope::Org;
-    bool m_channelBusy = false;
-    bool m_inventoryBusy = false;
-    QString m_signature;
-    QString m_shownTab;
-    QVBoxLayout *m_outer = nullptr;
-    QWidget *m_content = nullptr;
-    QWidget *m_view = nullptr;
-    kit::DashTabStrip *m_tabs = nullptr;
-    kit::DashExportButton *m_channelExport = nullptr;
-    kit::DashExportButton *m_inventoryExport = nullptr;
-    kit::DashSegmentedControl *m_scopeToggle = nullptr;
+    pages::ReportPage *m_report = nullptr;
+    QPointer<kit::DashSegmentedControl> m_scopeToggle;
 };
 
 } // namespace velto::reports

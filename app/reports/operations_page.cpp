@@ -1,23 +1,18 @@
 #include "reports/operations_page.h"
 
-#include "reports/access_gate.h"
 #include "reports/data/operations.h"
 #include "reports/fin_export.h"
 #include "reports/ops_tables_view.h"
 #include "reports/ops_views.h"
 
 #include "pages/page_route.h"
+#include "pages/report_page.h"
 
-#include "kit/buttons.h"
-#include "kit/page.h"
-#include "kit/tabs.h"
-#include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
 #include "state/data/query_cache.h"
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
-#include "state/memory/remembered_state.h"
 #include "state/scope/state.h"
 
 #include "api/client/reports.h"
@@ -88,35 +83,71 @@ OperationsPage::OperationsPage(platform::ProviderContainer &container,
     : QWidget(parent)
     , m_container(container)
     , m_navigator(std::move(navigator))
-    , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("ops-page"));
-    m_outer = new QVBoxLayout(this);
-    m_outer->setContentsMargins(0, 0, 0, 0);
-    m_memory = std::make_unique<state::DashRememberedState>(
-        container,
-        state::DashRememberedState::Page{
-            QStringLiteral("reports.operations"),
-            [this] {
-                return QVariantMap{{QStringLiteral("tab"), m_tab}};
-            },
-            [this](const state::DashMemo &memo) {
-                m_tab = opsTab(memo.get<QString>(QStringLiteral("tab")).value_or(QString()));
-                if (m_outer)
-                    apply();
-            }});
-    apply();
+    pages::ReportSpec spec;
+    spec.path = QStringLiteral("/reports/operations");
+    spec.titleKey = QStringLiteral("reports.operations.title");
+    spec.noAccessKey = QStringLiteral("reports.noAccess");
+    spec.name = QStringLiteral("ops");
+    spec.memoryKey = QStringLiteral("reports.operations");
+    spec.needs = QStringLiteral("orders.read");
+    spec.makeView = [this](const QString &tab) -> QWidget * {
+        if (tab == u"overview")
+            return new OpsOverviewView(m_container);
+        if (opsExports(tab))
+            return new OpsListView(m_container, tab);
+        return new OpsTablesView(m_container);
+    };
+    spec.warm = [this](const QString &tab) { warmTab(tab); };
+    spec.exportOf = [this](const QString &tab) -> std::optional<pages::ReportExport> {
+        if (!opsExports(tab))
+            return std::nullopt;
+        const state::Scope scope = m_container.read(state::currentScopeProvider);
+        // One workbook at a time, whichever tab asked.
+        return pages::ReportExport{QStringLiteral("ops-export-") + tab,
+                                   tab != u"branches" || scope.orgId.has_value(),
+                                   QStringLiteral("ops")};
+    };
+    spec.exportTab = [this](const QString &tab, bool excel, std::function<void()> done) {
+        runExport(tab, excel, std::move(done));
+    };
+    m_report = new pages::ReportPage(container, std::move(spec), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_report);
 }
 
 OperationsPage::~OperationsPage() = default;
 
+const QString &OperationsPage::shownTab() const
+{
+    return m_report->shownTab();
+}
+
+kit::DashTabStrip *OperationsPage::tabs() const
+{
+    return m_report->tabs();
+}
+
+kit::DashExportButton *OperationsPage::exportButton() const
+{
+    return m_report->exportButton();
+}
+
+QWidget *OperationsPage::tabView() const
+{
+    return m_report->tabView();
+}
+
 void OperationsPage::selectTab(const QString &tab)
 {
-    const QString next = opsTab(tab);
-    if (next == m_tab)
-        return;
-    m_memory->setState([&] { m_tab = next; });
-    apply();
+    m_report->selectTab(tab);
+}
+
+void OperationsPage::exportTab(bool excel)
+{
+    m_report->exportTab(excel);
 }
 
 void OperationsPage::warmTab(const QString &tab)
@@ -143,16 +174,11 @@ void OperationsPage::warmTab(const QString &tab)
     }
 }
 
-void OperationsPage::exportTab(bool excel)
+void OperationsPage::runExport(const QString &tab, bool excel, std::function<void()> done)
 {
-    if (!opsExports(m_shownTab))
-        return;
     const state::Scope scope = m_container.read(state::currentScopeProvider);
-    if (m_shownTab == u"branches" && !scope.orgId)
-        return;
     const state::Translator t = m_container.read(state::tProvider);
     platform::ProviderContainer *container = &m_container;
-    const QString tab = m_shownTab;
     FinSheets sheets
         = [container, tab, scope, t]() { return opsExportConfig(container, tab, scope, t); };
     QPointer<QWidget> page(this);
@@ -160,82 +186,8 @@ void OperationsPage::exportTab(bool excel)
         platform::runDetached(finCsv(page, container, std::move(sheets)), "operations csv");
         return;
     }
-    if (m_exporting)
-        return;
-    m_exporting = true;
-    if (m_export)
-        m_export->setLoading(true);
-    QPointer<OperationsPage> self(this);
-    platform::runDetached(finExcel(page, container, std::move(sheets),
-                                   [self] {
-                                       if (!self)
-                                           return;
-                                       self->m_exporting = false;
-                                       if (self->m_export)
-                                           self->m_export->setLoading(false);
-                                   }),
+    platform::runDetached(finExcel(page, container, std::move(sheets), std::move(done)),
                           "operations excel");
-}
-
-void OperationsPage::apply()
-{
-    const state::Translator t = m_watcher.watch(state::tProvider);
-    const state::Authz authz = m_watcher.watch(state::authzProvider);
-    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
-    const bool allowed = authz.loaded() && authz.can(QStringLiteral("orders.read"));
-    const QString tab = opsTab(m_tab);
-    const QString signature = t.language() + u'|' + QString::number(authz.loaded())
-                              + QString::number(authz.failed()) + QString::number(allowed) + u'|'
-                              + tab + u'|' + state::presetLabelKey(scope.preset) + u'|'
-                              + scope.orgId.value_or(QString());
-    if (signature == m_signature)
-        return;
-    m_signature = signature;
-    delete m_content;
-    m_content = nullptr;
-    m_view = nullptr;
-    m_tabs = nullptr;
-    m_export = nullptr;
-    m_shownTab.clear();
-    m_content = reportAccessPanel(m_container, authz, allowed, t,
-                                  QStringLiteral("reports.operations.title"), QStringLiteral("ops"),
-                                  this);
-    if (m_content) {
-        m_outer->addWidget(m_content);
-        return;
-    }
-    m_shownTab = tab;
-    m_tabs = new kit::DashTabStrip;
-    m_tabs->setObjectName(QStringLiteral("ops-tabs"));
-    std::vector<kit::DashTab> tabs;
-    for (const QString &id : opsTabs())
-        tabs.push_back({id, t(QStringLiteral("reports.operations.tabs.") + id)});
-    m_tabs->setTabs(std::move(tabs), tab);
-    m_tabs->setOnSelect([this](const QVariant &value) { selectTab(value.toString()); });
-    m_tabs->setOnIntent([this](const QVariant &value) { warmTab(value.toString()); });
-
-    kit::DashPageHeaderSpec header;
-    header.title = t(QStringLiteral("reports.operations.title"));
-    header.subtitle = opsPeriodLabel(t, scope);
-    header.tabs = m_tabs;
-    if (opsExports(tab)) {
-        m_export
-            = new kit::DashExportButton([this] { exportTab(true); }, [this] { exportTab(false); });
-        m_export->setObjectName(QStringLiteral("ops-export-") + tab);
-        m_export->setLoading(m_exporting);
-        m_export->setExportEnabled(tab != u"branches" || scope.orgId.has_value());
-        header.actions = {m_export};
-    }
-    if (tab == u"overview")
-        m_view = new OpsOverviewView(m_container);
-    else if (opsExports(tab))
-        m_view = new OpsListView(m_container, tab);
-    else
-        m_view = new OpsTablesView(m_container);
-    m_view->setObjectName(QStringLiteral("ops-tab-") + tab);
-    m_content = new kit::DashPageScaffold(std::move(header), m_view, kit::DashPageWidth::Full,
-                                          false, this);
-    m_outer->addWidget(m_content);
 }
 
 } // namespace velto::reports

@@ -1,6 +1,7 @@
-// The operations report at "/reports/operations": six tabs (tables, overview, items, tellers,
-// waiters, branches) for those who may read orders, the remembered tab, the warm-up of a tab on
-// intent, and the export of the items, tellers, waiters and branches tabs read afresh.
+// The operations report at "/reports/operations", on the report scaffold: six tabs (tables,
+// overview, items, tellers, waiters, branches) for those who may read orders, the remembered tab,
+// the warm-up of a tab on intent, and the export of the items, tellers, waiters and branches tabs
+// read afresh.
 #pragma once
 
 #include "shell/area.h"
@@ -10,12 +11,10 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
-class QVBoxLayout;
-
 namespace velto::state {
-class DashRememberedState;
 class DashPrefetcher;
 struct Scope;
 } // namespace velto::state
@@ -24,6 +23,10 @@ namespace velto::kit {
 class DashTabStrip;
 class DashExportButton;
 } // namespace velto::kit
+
+namespace velto::pages {
+class ReportPage;
+} // namespace velto::pages
 
 namespace velto::reports {
 
@@ -39,30 +42,20 @@ public:
                    QWidget *parent = nullptr);
     ~OperationsPage() override;
 
-    [[nodiscard]] const QString &shownTab() const { return m_shownTab; }
-    [[nodiscard]] kit::DashTabStrip *tabs() const { return m_tabs; }
-    [[nodiscard]] kit::DashExportButton *exportButton() const { return m_export; }
-    [[nodiscard]] QWidget *tabView() const { return m_view; }
+    [[nodiscard]] const QString &shownTab() const;
+    [[nodiscard]] kit::DashTabStrip *tabs() const;
+    [[nodiscard]] kit::DashExportButton *exportButton() const;
+    [[nodiscard]] QWidget *tabView() const;
     void selectTab(const QString &tab);
     void warmTab(const QString &tab);
     void exportTab(bool excel);
 
 private:
-    void apply();
+    void runExport(const QString &tab, bool excel, std::function<void()> done);
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
-    platform::widgets::ProviderWatcher m_watcher;
-    std::unique_ptr<state::DashRememberedState> m_memory;
-    QString m_tab;
-    bool m_exporting = false;
-    QString m_signature;
-    QString m_shownTab;
-    QVBoxLayout *m_outer = nullptr;
-    QWidget *m_content = nullptr;
-    QWidget *m_view = nullptr;
-    kit::DashTabStrip *m_tabs = nullptr;
-    kit::DashExportButton *m_export = nullptr;
+    pages::ReportPage *m_report = nullptr;
 };
 
 } // namespace velto::reports

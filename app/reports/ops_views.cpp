@@ -149,6 +149,32 @@ QWidget *opsHBars(const char *name, QStringList labels, std::vector<double> valu
     return chart;
 }
 
+// The revenue bars of the ranked rows (or the read's state in their place), made only when what
+// they show changed since `shown`; null when it did not.
+template<typename T, typename Row, typename Id, typename Name, typename Revenue, typename Retry>
+QWidget *opsRevenueBars(QString &shown, const char *name, QColor color,
+                        const platform::AsyncValue<T> &value, const QList<Row> &ranked, Id id,
+                        Name label, Revenue revenue, Retry retry, const state::DashFormat &format,
+                        const state::Translator &t)
+{
+    QString signature = t.language() + QString::number(state::awaitingFirst(value))
+                        + QString::number(state::failedFirst(value));
+    for (const Row &row : ranked)
+        signature += id(row) + QString::number(revenue(row));
+    if (signature == shown)
+        return nullptr;
+    shown = signature;
+    if (QWidget *pending = opsState(value, ranked.isEmpty(), t, retry))
+        return pending;
+    QStringList labels;
+    std::vector<double> values;
+    for (const Row &row : ranked) {
+        labels << label(row);
+        values.push_back(double(revenue(row)));
+    }
+    return opsHBars(name, labels, values, color, format, t);
+}
+
 template<typename T>
 std::shared_ptr<const QList<T>> opsRows(const platform::AsyncValue<QList<T>> &v)
 {
@@ -482,25 +508,13 @@ void OpsListView::applyTellers()
     const auto retry = [container, key] { container->invalidate(opsTellersProvider(key)); };
     const auto top = opsTopBy(
         *rows, [](const api::TellerStats &r) { return r.revenue; }, 10);
-    QString signature = t.language() + QString::number(state::awaitingFirst(value))
-                        + QString::number(state::failedFirst(value));
-    for (const auto &row : top)
-        signature += row.tellerId + QString::number(row.revenue);
-    if (signature != m_chartSignature) {
-        m_chartSignature = signature;
-        QWidget *chart = opsState(value, top.isEmpty(), t, retry);
-        if (!chart) {
-            QStringList labels;
-            std::vector<double> values;
-            for (const auto &row : top) {
-                labels << row.tellerName;
-                values.push_back(double(row.revenue));
-            }
-            chart = opsHBars("ops-tellers-chart", labels, values,
-                             kit::opsChartColor(design::VeltoColors::of(this), 2), format, t);
-        }
+    if (QWidget *chart = opsRevenueBars(
+            m_chartSignature, "ops-tellers-chart",
+            kit::opsChartColor(design::VeltoColors::of(this), 2), value, top,
+            [](const api::TellerStats &r) { return r.tellerId; },
+            [](const api::TellerStats &r) { return r.tellerName; },
+            [](const api::TellerStats &r) { return r.revenue; }, retry, format, t))
         setChart(chart);
-    }
     const auto at = [rows](int row) -> const api::TellerStats & { return rows->at(row); };
     opsBind(
         m_tables[0], value, rows,
@@ -542,25 +556,13 @@ void OpsListView::applyWaiters()
     const auto retry = [container, key] { container->invalidate(opsWaitersProvider(key)); };
     const auto top = opsTopBy(
         *rows, [](const api::WaiterStats &r) { return r.revenue; }, 10);
-    QString signature = t.language() + QString::number(state::awaitingFirst(value))
-                        + QString::number(state::failedFirst(value));
-    for (const auto &row : top)
-        signature += row.waiterId + QString::number(row.revenue);
-    if (signature != m_chartSignature) {
-        m_chartSignature = signature;
-        QWidget *chart = opsState(value, top.isEmpty(), t, retry);
-        if (!chart) {
-            QStringList labels;
-            std::vector<double> values;
-            for (const auto &row : top) {
-                labels << row.waiterName;
-                values.push_back(double(row.revenue));
-            }
-            chart = opsHBars("ops-waiters-chart", labels, values,
-                             kit::opsChartColor(design::VeltoColors::of(this), 4), format, t);
-        }
+    if (QWidget *chart = opsRevenueBars(
+            m_chartSignature, "ops-waiters-chart",
+            kit::opsChartColor(design::VeltoColors::of(this), 4), value, top,
+            [](const api::WaiterStats &r) { return r.waiterId; },
+            [](const api::WaiterStats &r) { return r.waiterName; },
+            [](const api::WaiterStats &r) { return r.revenue; }, retry, format, t))
         setChart(chart);
-    }
     auto *note = static_cast<QLabel *>(m_note);
     const bool covered = !state::awaitingFirst(value) && !state::failedFirst(value) && report
                          && report->totalOrders >= 1;
@@ -625,27 +627,14 @@ void OpsListView::applyBranches()
         if (key)
             container->invalidate(opsBranchesProvider(*key));
     };
-    const auto all = opsTopBy(
-        *rows, [](const api::BranchComparison &r) { return r.totalRevenue; }, rows->size());
-    QString signature = t.language() + QString::number(state::awaitingFirst(value))
-                        + QString::number(state::failedFirst(value));
-    for (const auto &row : all)
-        signature += row.branchId + QString::number(row.totalRevenue);
-    if (signature != m_chartSignature) {
-        m_chartSignature = signature;
-        QWidget *chart = opsState(value, all.isEmpty(), t, retry);
-        if (!chart) {
-            QStringList labels;
-            std::vector<double> values;
-            for (const auto &row : all) {
-                labels << row.branchName;
-                values.push_back(double(row.totalRevenue));
-            }
-            chart = opsHBars("ops-branches-chart", labels, values,
-                             kit::opsChartColor(design::VeltoColors::of(this), 0), format, t);
-        }
+    const auto revenue = [](const api::BranchComparison &r) { return r.totalRevenue; };
+    const auto all = opsTopBy(*rows, revenue, rows->size());
+    if (QWidget *chart = opsRevenueBars(
+            m_chartSignature, "ops-branches-chart",
+            kit::opsChartColor(design::VeltoColors::of(this), 0), value, all,
+            [](const api::BranchComparison &r) { return r.branchId; },
+            [](const api::BranchComparison &r) { return r.branchName; }, revenue, retry, format, t))
         setChart(chart);
-    }
     const auto at = [rows](int row) -> const api::BranchComparison & { return rows->at(row); };
     opsBind(
         m_tables[0], value, rows,

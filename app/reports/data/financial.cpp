@@ -147,45 +147,6 @@ const platform::Family<FinFuture<QList<api::PeakHourPoint>>, FinRangeKey> finPea
 const platform::Family<FinFuture<QList<api::PeakDayPoint>>, FinRangeKey> finPeakDaysProvider{
     "finPeakDaysProvider", loadPeakDays, platform::kAutoDispose};
 
-const std::vector<FinTab> &finTabs()
-{
-    static const std::vector<FinTab> tabs = {
-        {QStringLiteral("profitability"), QStringLiteral("reports.financial.tabs.profitability"),
-         QStringLiteral("orders.read")},
-        {QStringLiteral("revenue"), QStringLiteral("reports.financial.tabs.revenue"),
-         QStringLiteral("orders.read")},
-        {QStringLiteral("channel"), QStringLiteral("reports.financial.tabs.channel"),
-         QStringLiteral("orders.read")},
-        {QStringLiteral("valuation"), QStringLiteral("reports.financial.tabs.valuation"),
-         QStringLiteral("inventory.read")},
-        {QStringLiteral("supplierSpend"), QStringLiteral("reports.financial.tabs.supplierSpend"),
-         QStringLiteral("purchasing.orders.read")},
-        {QStringLiteral("materialCostTrend"),
-         QStringLiteral("reports.financial.tabs.materialCostTrend"),
-         QStringLiteral("purchasing.orders.read")},
-    };
-    return tabs;
-}
-
-std::vector<FinTab> finVisibleTabs(const state::Authz &authz)
-{
-    std::vector<FinTab> out;
-    for (const FinTab &tab : finTabs())
-        if (authz.can(tab.capability))
-            out.push_back(tab);
-    return out;
-}
-
-std::optional<QString> finActiveTab(const std::vector<FinTab> &visible, const QString &remembered)
-{
-    if (visible.empty())
-        return std::nullopt;
-    for (const FinTab &tab : visible)
-        if (tab.id == remembered)
-            return tab.id;
-    return visible.front().id;
-}
-
 const QStringList &finGranularities()
 {
     static const QStringList list = {QStringLiteral("peak_hours"), QStringLiteral("peak_days"),

@@ -98,19 +98,6 @@ extern const platform::Family<FinFuture<QList<api::PeakHourPoint>>, FinRangeKey>
     finPeakHoursProvider;
 extern const platform::Family<FinFuture<QList<api::PeakDayPoint>>, FinRangeKey> finPeakDaysProvider;
 
-// The page's tabs, in order; a tab shows when the user holds one of its capabilities.
-struct FinTab
-{
-    QString id;
-    QString labelKey;
-    QString capability;
-};
-[[nodiscard]] const std::vector<FinTab> &finTabs();
-[[nodiscard]] std::vector<FinTab> finVisibleTabs(const state::Authz &authz);
-// The remembered tab when it shows, else the first shown; none when no tab shows.
-[[nodiscard]] std::optional<QString> finActiveTab(const std::vector<FinTab> &visible,
-                                                  const QString &remembered);
-
 // The granularities of the revenue tab; anything else reads as "daily".
 [[nodiscard]] const QStringList &finGranularities();
 [[nodiscard]] QString finGranularity(const QString &stored);

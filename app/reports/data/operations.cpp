@@ -104,19 +104,6 @@ const platform::Family<FinFuture<api::OrgComparisonReport>, FinRangeKey> opsBran
 const platform::Family<FinFuture<QList<api::MenuItem>>, QString> opsMenuItemsProvider{
     "opsMenuItemsProvider", loadOpsMenuItems, platform::kAutoDispose};
 
-const QStringList &opsTabs()
-{
-    static const QStringList tabs
-        = {QStringLiteral("tables"),  QStringLiteral("overview"), QStringLiteral("items"),
-           QStringLiteral("tellers"), QStringLiteral("waiters"),  QStringLiteral("branches")};
-    return tabs;
-}
-
-QString opsTab(const QString &stored)
-{
-    return opsTabs().contains(stored) ? stored : opsTabs().front();
-}
-
 bool opsExports(const QString &tab)
 {
     return tab == u"items" || tab == u"tellers" || tab == u"waiters" || tab == u"branches";

@@ -52,10 +52,6 @@ extern const platform::Family<FinFuture<api::WaiterStatsReport>, FinRangeKey> op
 extern const platform::Family<FinFuture<api::OrgComparisonReport>, FinRangeKey> opsBranchesProvider;
 extern const platform::Family<FinFuture<QList<api::MenuItem>>, QString> opsMenuItemsProvider;
 
-// The six tabs in order; the first is the default.
-[[nodiscard]] const QStringList &opsTabs();
-// A remembered tab when it is one of the six, else the first.
-[[nodiscard]] QString opsTab(const QString &stored);
 // The tabs that export.
 [[nodiscard]] bool opsExports(const QString &tab);
 

@@ -96,7 +96,7 @@ TEST(FinancialStock, TheValuationSumsCategoriesAndTheScopeOnlyShowsOnStockTabs)
         EXPECT_EQ(names[1], h.container->read(state::tProvider)(
                                 QStringLiteral("reports.inventory.uncategorized")));
 
-        h.page->exportInventory(false);
+        h.page->exportTab(false);
         settle();
         const QString csv = QString::fromUtf8(h.csv());
         EXPECT_TRUE(csv.contains(QStringLiteral("Dairy"))) << csv.toStdString();
@@ -136,8 +136,8 @@ TEST(FinancialStock, SpendAndTrendRowsAndAnEmptyExportWritesNoFile)
     // The organisation bought nothing in the period: nothing to export, no file.
     h.page->selectInventoryScope(InventoryScope::Org);
     settle();
-    h.page->exportInventory(false);
-    h.page->exportInventory(true);
+    h.page->exportTab(false);
+    h.page->exportTab(true);
     settle();
     EXPECT_TRUE(h.files->saved.empty());
     EXPECT_TRUE(h.workbooks->specs.empty());
@@ -160,7 +160,7 @@ TEST(FinancialStock, SpendAndTrendRowsAndAnEmptyExportWritesNoFile)
     EXPECT_FALSE(streak->value(0).contains(QStringLiteral("12.34")));
     EXPECT_TRUE(suggestion->value(0).contains(QStringLiteral("Delta Farms")));
     EXPECT_EQ(suggestion->value(1), QStringLiteral("—"));
-    h.page->exportInventory(false);
+    h.page->exportTab(false);
     settle();
     const QString csv = QString::fromUtf8(h.csv());
     EXPECT_TRUE(csv.contains(QStringLiteral("+12.34%")));

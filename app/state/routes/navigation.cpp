@@ -82,9 +82,14 @@ QString sharedPath(const std::vector<NavLeaf> &children)
     return path.isEmpty() ? QStringLiteral("/") : path;
 }
 
+bool kindIs(const char *field, const char *kind)
+{
+    return std::strcmp(field, kind) == 0;
+}
+
 bool kindIs(const detail::DashNavRow &row, const char *kind)
 {
-    return std::strcmp(row.kind, kind) == 0;
+    return kindIs(row.kind, kind);
 }
 
 } // namespace
@@ -158,33 +163,17 @@ DashLocation LegacyRedirect::apply(const DashLocation &location) const
 
 const std::vector<LegacyRedirect> &legacyRedirects()
 {
-    static const std::vector<LegacyRedirect> table = {
-        {"/access", "/access/users", RedirectQuery::None, {}},
-        {"/analytics", "/reports/operations", RedirectQuery::None, {}},
-        {"/delivery/channels", "/menu/pricing", RedirectQuery::None, {}},
-        {"/delivery", "/settings/delivery", RedirectQuery::None, {}},
-        {"/delivery/settings", "/settings/delivery", RedirectQuery::None, {}},
-        {"/delivery/zones", "/settings/delivery-zones", RedirectQuery::None, {}},
-        {"/insights/inventory-reports", "/reports/inventory", RedirectQuery::None, {}},
-        {"/insights/profitability", "/reports/operations", RedirectQuery::None, {}},
-        {"/insights/sales", "/reports/operations", RedirectQuery::None, {}},
-        {"/insights/tables", "/reports/operations", RedirectQuery::None, {}},
-        {"/inventory", "/inventory/today", RedirectQuery::None, {}},
-        {"/inventory/items", "/inventory/ingredients", RedirectQuery::None, {}},
-        {"/inventory/reports", "/reports/inventory", RedirectQuery::None, {}},
-        {"/kitchen/routing", "/settings/kitchen-routing", RedirectQuery::None, {}},
-        {"/kitchen/stations", "/settings/kitchen-stations", RedirectQuery::None, {}},
-        {"/menu", "/menu/items", RedirectQuery::None, {}},
-        {"/menu/overrides", "/menu/pricing", RedirectQuery::None, {}},
-        {"/menu/recipes", "/menu/items", RedirectQuery::None, {}},
-        {"/permissions", "/access/roles", RedirectQuery::Keys, {"user"}},
-        {"/qr", "/settings/qr", RedirectQuery::None, {}},
-        {"/reports/operations/profitability", "/reports/operations", RedirectQuery::None, {}},
-        {"/reports/operations/tables", "/reports/operations", RedirectQuery::None, {}},
-        {"/reports/sales", "/reports/operations", RedirectQuery::None, {}},
-        {"/shifts", "/tills", RedirectQuery::All, {}},
-        {"/users", "/access/users", RedirectQuery::Keys, {"edit", "branches"}},
-    };
+    static const std::vector<LegacyRedirect> table = [] {
+        std::vector<LegacyRedirect> made;
+        for (const detail::DashRedirectRow &row : detail::dashRedirectRows()) {
+            const RedirectQuery query = kindIs(row.query, "keys")  ? RedirectQuery::Keys
+                                        : kindIs(row.query, "all") ? RedirectQuery::All
+                                                                   : RedirectQuery::None;
+            made.push_back(
+                {QString::fromLatin1(row.from), QString::fromLatin1(row.to), query, row.keys});
+        }
+        return made;
+    }();
     return table;
 }
 

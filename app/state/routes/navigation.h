@@ -1,6 +1,7 @@
 // The navigation vocabulary: the one path comparison rule, the legacy redirects, the sidebar tree
 // and the settings navigation, with the visibility rules that follow the user's authorisation and
-// the organisation's modules. The two trees are made from navigation.tsv over the route table.
+// the organisation's modules. The two trees are made from navigation.tsv over the route table,
+// the redirects from redirects.tsv.
 #pragma once
 
 #include "state/authz/authz.h"

@@ -1,5 +1,6 @@
-// The route table's rows as the build makes them from routes.tsv, route_tabs.tsv and
-// navigation.tsv; table.cpp and navigation.cpp turn them into the table's entries and the tree.
+// The route table's rows as the build makes them from routes.tsv, route_tabs.tsv, navigation.tsv
+// and redirects.tsv; table.cpp and navigation.cpp turn them into the table's entries, the tree
+// and the redirects.
 #pragma once
 
 #include <QString>
@@ -47,8 +48,18 @@ struct DashNavRow
     bool platformOnly;
 };
 
+// One row of redirects.tsv: a legacy address and the route it goes on to.
+struct DashRedirectRow
+{
+    const char *from;
+    const char *to;
+    const char *query; // "none", "keys" or "all"
+    std::vector<QString> keys;
+};
+
 [[nodiscard]] const std::vector<DashRouteRow> &dashRouteRows();
 [[nodiscard]] const std::vector<DashRouteTabRow> &dashRouteTabRows();
 [[nodiscard]] const std::vector<DashNavRow> &dashNavRows();
+[[nodiscard]] const std::vector<DashRedirectRow> &dashRedirectRows();
 
 } // namespace velto::state::detail

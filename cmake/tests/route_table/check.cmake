@@ -13,6 +13,7 @@ set(navigation
     "child\t\t\t/a\t\tcap.read\t0\n"
     "settings\tnav.rail\tRail\t\t\t\t\n"
     "setting\t\t\t/a\t\t\t0\n")
+set(redirects "/old\t/a\tkeys\tid,tab\n")
 
 # Each case: what it adds to which table, and the fault configure must name.
 set(add_unknown_path navigation "group\tnav.more\tMore\t\t\t\t\npage\t\t\t/nowhere\tstar\t\t0\n")
@@ -31,14 +32,21 @@ set(add_stray_page navigation "page\t\t\t/\t\t\t0\n")
 set(expected_stray_page "navigation.tsv: a page outside its heading")
 set(add_unknown_kind navigation "tab\t\t\t/\t\t\t0\n")
 set(expected_unknown_kind "navigation.tsv: 'tab' is not a kind of entry")
+set(add_redirect_nowhere redirects "/older\t/gone\tnone\t\n")
+set(expected_redirect_nowhere "redirects.tsv: /gone is not a path of routes.tsv")
+set(add_redirect_from_route redirects "/a\t/\tnone\t\n")
+set(expected_redirect_from_route "redirects.tsv: /a is a route's own path")
+set(add_redirect_query redirects "/older\t/\tsome\t\n")
+set(expected_redirect_query "redirects.tsv: the query of /older is none, keys or all, not 'some'")
 set(add_short_row navigation "page\t\t\t/\t\t0\n")
 set(expected_short_row "navigation.tsv: 6 columns instead of 7")
 
 foreach(case IN ITEMS good unknown_path unlisted no_icon tab_path empty_section stray_setting
-                      stray_page unknown_kind short_row)
+                      stray_page unknown_kind redirect_nowhere redirect_from_route redirect_query
+                      short_row)
     set(dir ${WORK}/${case})
     file(REMOVE_RECURSE ${dir})
-    foreach(table IN ITEMS routes tabs navigation)
+    foreach(table IN ITEMS routes tabs navigation redirects)
         string(JOIN "" ${table}_text ${${table}})
     endforeach()
     if(DEFINED add_${case})
@@ -49,6 +57,7 @@ foreach(case IN ITEMS good unknown_path unlisted no_icon tab_path empty_section 
     file(WRITE ${dir}/routes.tsv "# comment\n${routes_text}")
     file(WRITE ${dir}/route_tabs.tsv "${tabs_text}")
     file(WRITE ${dir}/navigation.tsv "${navigation_text}")
+    file(WRITE ${dir}/redirects.tsv "${redirects_text}")
     execute_process(COMMAND ${CMAKE_COMMAND} -DVELTO_CMAKE_DIR=${VELTO_CMAKE_DIR}
             -DCASE_DIR=${dir} -P ${CMAKE_CURRENT_LIST_DIR}/run.cmake
         RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -62,6 +71,9 @@ foreach(case IN ITEMS good unknown_path unlisted no_icon tab_path empty_section 
         # The child takes its module from the route and lists its own needs.
         if(NOT code MATCHES "\\{\"child\", \"\", \"\", \"/a\", \"\", \\{\"cap.read\"\\}, false\\}")
             message(FATAL_ERROR "good: the child's row is not in the code:\n${code}")
+        endif()
+        if(NOT code MATCHES "\\{\"/old\", \"/a\", \"keys\", \\{\"id\", \"tab\"\\}\\}")
+            message(FATAL_ERROR "good: the redirect's row is not in the code:\n${code}")
         endif()
     elseif(result EQUAL 0)
         message(FATAL_ERROR "${case}: faulty tables were taken")

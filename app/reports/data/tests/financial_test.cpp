@@ -76,15 +76,8 @@ TEST(FinancialData, KeysStandForAllBranchesWithTheNilIdAndNeedAnOrganisation)
     EXPECT_NE(std::hash<FinLedgerKey>()(current), std::hash<FinLedgerKey>()(*finLedgerKey(scope)));
 }
 
-TEST(FinancialData, TheRememberedTabComesBackOnceItShowsAgain)
+TEST(FinancialData, AStrangeGranularityOrClassReadsAsTheDefault)
 {
-    std::vector<FinTab> none;
-    EXPECT_FALSE(finActiveTab(none, QStringLiteral("profitability")).has_value());
-    const auto visible = finTabs();
-    EXPECT_EQ(*finActiveTab(visible, QStringLiteral("channel")), QStringLiteral("channel"));
-    EXPECT_EQ(*finActiveTab(visible, QStringLiteral("gone")), QStringLiteral("profitability"));
-    const std::vector<FinTab> later(visible.begin() + 1, visible.end());
-    EXPECT_EQ(*finActiveTab(later, QStringLiteral("profitability")), QStringLiteral("revenue"));
     EXPECT_EQ(finGranularity(QStringLiteral("peak_days")), QStringLiteral("peak_days"));
     EXPECT_EQ(finGranularity(QStringLiteral("hourly")), QStringLiteral("daily"));
     EXPECT_EQ(finClassFilter(QStringLiteral("dog")), QStringLiteral("dog"));

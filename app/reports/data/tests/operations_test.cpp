@@ -18,10 +18,8 @@ api::MetricsQueryResponse metricsOf(const char *text)
     return api::MetricsQueryResponse::fromJson(json::parse(text).as_object());
 }
 
-TEST(OperationsData, TabsDwellAndPaymentSlicesReadWhatTheyAreGiven)
+TEST(OperationsData, ExportsDwellAndPaymentSlicesReadWhatTheyAreGiven)
 {
-    EXPECT_EQ(opsTab(QStringLiteral("waiters")), QStringLiteral("waiters"));
-    EXPECT_EQ(opsTab(QStringLiteral("lowStock")), QStringLiteral("tables"));
     EXPECT_TRUE(opsExports(QStringLiteral("branches")));
     EXPECT_FALSE(opsExports(QStringLiteral("overview")));
     const struct

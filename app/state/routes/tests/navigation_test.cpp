@@ -1,5 +1,7 @@
 #include "state/routes/navigation.h"
 
+#include "platform/testing/table_rows.h"
+
 #include <gtest/gtest.h>
 
 using namespace velto::state;
@@ -31,7 +33,8 @@ TEST(NavigationTest, NormalizePath)
 
 TEST(NavigationTest, LegacyRedirects)
 {
-    EXPECT_EQ(legacyRedirects().size(), 25u);
+    EXPECT_EQ(legacyRedirects().size(),
+              velto::platform::testing::tableRows(QStringLiteral(VELTO_REDIRECTS_TABLE)));
     EXPECT_EQ(resolveLegacyRedirect(DashLocation::parse("/delivery/"))->path, "/settings/delivery");
     EXPECT_EQ(resolveLegacyRedirect(DashLocation::parse("/Delivery")), std::nullopt);
     EXPECT_EQ(resolveLegacyRedirect(DashLocation::parse("/menu/items")), std::nullopt);

@@ -1,0 +1,223 @@
+#include "pages/report_page.h"
+
+#include "kit/buttons.h"
+#include "kit/page.h"
+#include "kit/tabs.h"
+#include "shell/access_panels.h"
+#include "state/authz/state.h"
+#include "state/format/period_range.h"
+#include "state/i18n/providers.h"
+#include "state/memory/remembered_state.h"
+#include "state/scope/state.h"
+
+#include <QVBoxLayout>
+
+namespace velto::pages {
+
+namespace {
+
+// The period chosen, as the scope names its preset.
+QString periodLabel(const state::Translator &t, const state::Scope &scope)
+{
+    state::TranslateOptions options;
+    options.defaultValue = state::presetDefaultLabel(scope.preset);
+    return t(state::presetLabelKey(scope.preset), options);
+}
+
+} // namespace
+
+std::vector<state::DashRouteTab> reportTabs(const QString &path, const state::Authz &authz)
+{
+    std::vector<state::DashRouteTab> shown;
+    for (const state::DashRouteTab &tab : state::dashRouteInfo(path).tabs)
+        if (tab.needs.empty() || authz.canAny(tab.needs))
+            shown.push_back(tab);
+    return shown;
+}
+
+std::optional<QString> reportActiveTab(const std::vector<state::DashRouteTab> &shown,
+                                       const QString &remembered)
+{
+    if (shown.empty())
+        return std::nullopt;
+    for (const state::DashRouteTab &tab : shown)
+        if (tab.id == remembered)
+            return tab.id;
+    return shown.front().id;
+}
+
+ReportPage::ReportPage(platform::ProviderContainer &container, ReportSpec spec, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_spec(std::move(spec))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    m_memory = std::make_unique<state::DashRememberedState>(
+        container, state::DashRememberedState::Page{
+                       m_spec.memoryKey,
+                       [this] {
+                           QVariantMap values
+                               = m_spec.rememberMore ? m_spec.rememberMore() : QVariantMap();
+                           values.insert(QStringLiteral("tab"), m_tab);
+                           return values;
+                       },
+                       [this](const state::DashMemo &memo) {
+                           m_tab = memo.get<QString>(QStringLiteral("tab")).value_or(QString());
+                           // Nothing remembered: the table's first tab, shown when the user may
+                           // open it.
+                           const auto &tabs = state::dashRouteInfo(m_spec.path).tabs;
+                           if (m_tab.isEmpty() && !tabs.empty())
+                               m_tab = tabs.front().id;
+                           if (m_spec.restoreMore)
+                               m_spec.restoreMore(memo);
+                           m_shape.clear();
+                           // The first restore runs inside the constructor, before the watcher is
+                           // there.
+                           if (m_memory)
+                               apply();
+                       }});
+    apply();
+}
+
+ReportPage::~ReportPage() = default;
+
+kit::DashExportButton *ReportPage::exportButton() const
+{
+    return m_export;
+}
+
+void ReportPage::selectTab(const QString &tab)
+{
+    if (tab == m_tab)
+        return;
+    m_memory->setState([&] { m_tab = tab; });
+    apply();
+}
+
+void ReportPage::warmTab(const QString &tab)
+{
+    if (m_spec.warm)
+        m_spec.warm(tab);
+}
+
+void ReportPage::remember(const std::function<void()> &change)
+{
+    m_memory->setState(change);
+}
+
+void ReportPage::rebuild()
+{
+    m_shape.clear();
+    apply();
+}
+
+void ReportPage::exportTab(bool excel)
+{
+    if (m_shownTab.isEmpty() || !m_spec.exportOf || !m_spec.exportTab)
+        return;
+    const std::optional<ReportExport> way = m_spec.exportOf(m_shownTab);
+    if (!way || !way->enabled)
+        return;
+    if (!excel) {
+        m_spec.exportTab(m_shownTab, false, {});
+        return;
+    }
+    const QString queue = way->queue.isEmpty() ? way->name : way->queue;
+    if (m_busy[queue])
+        return;
+    m_busy[queue] = true;
+    if (m_export)
+        m_export->setLoading(true);
+    QPointer<ReportPage> self(this);
+    m_spec.exportTab(m_shownTab, true, [self, queue] {
+        if (!self)
+            return;
+        self->m_busy[queue] = false;
+        const std::optional<ReportExport> shown
+            = self->m_shownTab.isEmpty() ? std::nullopt : self->m_spec.exportOf(self->m_shownTab);
+        const bool same = shown && (shown->queue.isEmpty() ? shown->name : shown->queue) == queue;
+        if (self->m_export && same)
+            self->m_export->setLoading(false);
+    });
+}
+
+void ReportPage::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    const std::vector<state::DashRouteTab> shown = reportTabs(m_spec.path, authz);
+    const bool opens = m_spec.needs.isEmpty() || authz.can(m_spec.needs);
+    const std::optional<QString> active
+        = authz.loaded() && opens ? reportActiveTab(shown, m_tab) : std::nullopt;
+    QStringList ids;
+    for (const state::DashRouteTab &tab : shown)
+        ids << tab.id;
+    const QString shape = t.language() + u'|' + QString::number(authz.loaded())
+                          + QString::number(authz.failed()) + u'|' + ids.join(u',') + u'|'
+                          + active.value_or(QString()) + u'|' + state::presetLabelKey(scope.preset)
+                          + u'|' + scope.orgId.value_or(QString()) + u'|'
+                          + (m_spec.shapeMore ? m_spec.shapeMore() : QString());
+    if (shape == m_shape)
+        return;
+    m_shape = shape;
+    delete m_content;
+    m_content = nullptr;
+    m_view = nullptr;
+    m_tabs = nullptr;
+    m_export = nullptr;
+    m_shownTab.clear();
+
+    if (!authz.loaded()) {
+        if (authz.failed()) {
+            m_content = shell::createAuthzLoadError(
+                authz, t, [c = &m_container] { (void)c->notifier(state::authzProvider).refresh(); },
+                this);
+            m_content->setObjectName(m_spec.name + QStringLiteral("-access-error"));
+        } else {
+            m_content = new QWidget(this);
+        }
+        m_outer->addWidget(m_content);
+        return;
+    }
+    if (!active) {
+        m_content = shell::createRestricted(t(m_spec.titleKey), t(m_spec.noAccessKey), t, this);
+        m_content->setObjectName(m_spec.name + QStringLiteral("-restricted"));
+        m_outer->addWidget(m_content);
+        return;
+    }
+    const QString tab = *active;
+    m_shownTab = tab;
+    m_tabs = new kit::DashTabStrip;
+    m_tabs->setObjectName(m_spec.name + QStringLiteral("-tabs"));
+    std::vector<kit::DashTab> strip;
+    for (const state::DashRouteTab &each : shown)
+        strip.push_back({each.id, t(each.labelKey)});
+    m_tabs->setTabs(std::move(strip), tab);
+    m_tabs->setOnSelect([this](const QVariant &value) { selectTab(value.toString()); });
+    m_tabs->setOnIntent([this](const QVariant &value) { warmTab(value.toString()); });
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(m_spec.titleKey);
+    header.subtitle = periodLabel(t, scope);
+    header.tabs = m_tabs;
+    if (const auto way = m_spec.exportOf ? m_spec.exportOf(tab) : std::nullopt) {
+        m_export
+            = new kit::DashExportButton([this] { exportTab(true); }, [this] { exportTab(false); });
+        m_export->setObjectName(way->name);
+        m_export->setLoading(m_busy[way->queue.isEmpty() ? way->name : way->queue]);
+        m_export->setExportEnabled(way->enabled);
+        header.actions = {m_export};
+    }
+    if (m_spec.filters)
+        header.filters = m_spec.filters(tab);
+    m_view = m_spec.makeView(tab);
+    m_view->setObjectName(m_spec.name + QStringLiteral("-tab-") + tab);
+    m_content = new kit::DashPageScaffold(std::move(header), m_view, kit::DashPageWidth::Full,
+                                          false, this);
+    m_outer->addWidget(m_content);
+}
+
+} // namespace velto::pages

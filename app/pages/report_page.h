@@ -1,0 +1,119 @@
+// The report page scaffold, beside the list scaffold: the tabs of the route's tab table that the
+// user's capabilities open, the tab remembered per page, the period under the title, an export per
+// tab, a tab read ahead on intent, and the access gate in place of the tabs while the user's
+// access is not settled or opens none. The area gives each tab's view and export.
+#pragma once
+
+#include "platform/provider_container.h"
+#include "platform/widgets/providers.h"
+#include "state/routes/table.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace velto::state {
+class Authz;
+class DashMemo;
+class DashRememberedState;
+} // namespace velto::state
+
+namespace velto::kit {
+class DashExportButton;
+class DashTabStrip;
+} // namespace velto::kit
+
+namespace velto::pages {
+
+// A tab's export: its button's name, whether it may export now, and which exports wait for one
+// another while a workbook is made (those sharing a queue; empty: the name).
+struct ReportExport
+{
+    QString name;
+    bool enabled = true;
+    QString queue;
+};
+
+struct ReportSpec
+{
+    // A path of the table: the tabs and their needs come from its tab table.
+    QString path;
+    QString titleKey;
+    // The note beside the title when the report does not open for the user.
+    QString noAccessKey;
+    // The names' stem: "<name>-tabs", "<name>-tab-<tab>", "<name>-access-error",
+    // "<name>-restricted".
+    QString name;
+    QString memoryKey;
+    // A capability the whole report needs besides its tabs'; empty: one tab the user may open.
+    QString needs;
+    std::function<QWidget *(const QString &tab)> makeView;
+    std::function<void(const QString &tab)> warm;
+    // None: the tab has no export.
+    std::function<std::optional<ReportExport>(const QString &tab)> exportOf;
+    // Runs the tab's export; `done` runs once a workbook's export ended.
+    std::function<void(const QString &tab, bool excel, std::function<void()> done)> exportTab;
+    // Controls under the header for a tab; null for none.
+    std::function<QWidget *(const QString &tab)> filters;
+    // What else the page remembers besides its tab, and what else makes it again when it changes.
+    std::function<QVariantMap()> rememberMore;
+    std::function<void(const state::DashMemo &memo)> restoreMore;
+    std::function<QString()> shapeMore;
+};
+
+// The tabs of the route the user may open: each whose needs he holds one of, or that needs none.
+[[nodiscard]] std::vector<state::DashRouteTab> reportTabs(const QString &path,
+                                                          const state::Authz &authz);
+// The remembered tab when it shows, else the first shown; none when no tab shows.
+[[nodiscard]] std::optional<QString> reportActiveTab(const std::vector<state::DashRouteTab> &shown,
+                                                     const QString &remembered);
+
+class ReportPage : public QWidget
+{
+public:
+    ReportPage(platform::ProviderContainer &container, ReportSpec spec, QWidget *parent = nullptr);
+    ~ReportPage() override;
+
+    // The tab shown; empty while no tab shows.
+    [[nodiscard]] const QString &shownTab() const { return m_shownTab; }
+    [[nodiscard]] const QString &rememberedTab() const { return m_tab; }
+    [[nodiscard]] kit::DashTabStrip *tabs() const { return m_tabs; }
+    [[nodiscard]] kit::DashExportButton *exportButton() const;
+    [[nodiscard]] QWidget *tabView() const { return m_view; }
+    void selectTab(const QString &tab);
+    void warmTab(const QString &tab);
+    void exportTab(bool excel);
+    // Runs a change of what the page remembers besides its tab, then remembers it.
+    void remember(const std::function<void()> &change);
+    // Makes the page again, as after a change that shapeMore tells.
+    void rebuild();
+
+private:
+    void apply();
+
+    platform::ProviderContainer &m_container;
+    ReportSpec m_spec;
+    platform::widgets::ProviderWatcher m_watcher;
+    QVBoxLayout *m_outer = nullptr;
+    std::unique_ptr<state::DashRememberedState> m_memory;
+    QString m_tab;
+    QString m_shape;
+    QString m_shownTab;
+    // The export queues with a workbook being made.
+    std::map<QString, bool> m_busy;
+    QWidget *m_content = nullptr;
+    QWidget *m_view = nullptr;
+    kit::DashTabStrip *m_tabs = nullptr;
+    QPointer<kit::DashExportButton> m_export;
+};
+
+} // namespace velto::pages
