@@ -19,7 +19,7 @@ namespace {
 
 using testing::settle;
 
-const QString kPath = QStringLiteral("/reports/financial");
+const QString kReportPath = QStringLiteral("/reports/financial");
 
 state::Authz authzWith(QList<QString> capabilities)
 {
@@ -36,18 +36,18 @@ TEST(ReportPageTest, TabsFollowTheCapabilitiesOfTheRoutesTabTable)
             out.push_back(tab.id);
         return out;
     };
-    EXPECT_EQ(ids(reportTabs(kPath, authzWith({"orders.read"}))),
+    EXPECT_EQ(ids(reportTabs(kReportPath, authzWith({"orders.read"}))),
               (std::vector<QString>{"profitability", "revenue", "channel"}));
-    EXPECT_EQ(ids(reportTabs(kPath, authzWith({"inventory.read", "purchasing.orders.read"}))),
+    EXPECT_EQ(ids(reportTabs(kReportPath, authzWith({"inventory.read", "purchasing.orders.read"}))),
               (std::vector<QString>{"valuation", "supplierSpend", "materialCostTrend"}));
-    EXPECT_TRUE(reportTabs(kPath, authzWith({})).empty());
+    EXPECT_TRUE(reportTabs(kReportPath, authzWith({})).empty());
     // A tab that needs nothing shows to everyone.
     EXPECT_EQ(reportTabs(QStringLiteral("/reports/operations"), authzWith({})).size(), 6u);
 
-    const auto shown = reportTabs(kPath, authzWith({"orders.read", "inventory.read"}));
+    const auto shown = reportTabs(kReportPath, authzWith({"orders.read", "inventory.read"}));
     EXPECT_EQ(reportActiveTab(shown, QStringLiteral("valuation")), QStringLiteral("valuation"));
     EXPECT_EQ(reportActiveTab(shown, QStringLiteral("gone")), QStringLiteral("profitability"));
-    const auto later = reportTabs(kPath, authzWith({"inventory.read"}));
+    const auto later = reportTabs(kReportPath, authzWith({"inventory.read"}));
     EXPECT_EQ(reportActiveTab(later, QStringLiteral("profitability")), QStringLiteral("valuation"));
     EXPECT_EQ(reportActiveTab({}, QStringLiteral("valuation")), std::nullopt);
 }
@@ -72,7 +72,7 @@ struct ReportHarness : testing::AreaFixture
     ReportPage *open()
     {
         ReportSpec spec;
-        spec.path = kPath;
+        spec.path = kReportPath;
         spec.titleKey = QStringLiteral("reports.financial.title");
         spec.noAccessKey = QStringLiteral("reports.noAccess");
         spec.name = QStringLiteral("fin");
