@@ -56,9 +56,11 @@ QCoro::Task<> runOverride(QPointer<PersonAccessSheet> sheet,
     }
     if (!sheet)
         co_return;
+    // A named key: GCC 12 destroys an aggregate made inside a co_await expression twice, which
+    // released the user's id once more than it was held and freed it under its other holders.
+    const UserAccessKey key{place, userId};
     try {
-        (void)co_await platform::readFuture(*container,
-                                            userAccessProvider(UserAccessKey{place, userId}));
+        (void)co_await platform::readFuture(*container, userAccessProvider(key));
     } catch (...) {
     }
     if (sheet)

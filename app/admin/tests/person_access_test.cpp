@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QMainWindow>
 
+#include <vector>
+
 #include <boost/json/parse.hpp>
 
 #include <gtest/gtest.h>
@@ -68,7 +70,8 @@ struct SheetHarness : pages::testing::AreaFixture
                              "role_name":"Branch manager","role_name_ar":"مدير الفرع"},
                             {"kind":"override_deny"},{"kind":"mystery"}]})");
     }
-    void open(const QString &language = QStringLiteral("en"))
+    void open(const QString &language = QStringLiteral("en"),
+              const QString &userId = QStringLiteral("u2"))
     {
         start(language);
         platform::widgets::setProviderContainer(&window, container.get());
@@ -76,7 +79,7 @@ struct SheetHarness : pages::testing::AreaFixture
         window.setCentralWidget(new QWidget);
         window.show();
         api::UserPublic user;
-        user.id = QStringLiteral("u2");
+        user.id = userId;
         user.name = QStringLiteral("Dina");
         user.orgId = QStringLiteral("o1");
         showPersonAccessSheet(window.centralWidget(), *container, user);
@@ -127,6 +130,45 @@ TEST(PersonAccessTest, OverridesShowAndGoPerOrganisationAndPerBranch)
              h.sent(QStringLiteral("GET"), QStringLiteral("/authz/users/u2")))
             askedForBranch = askedForBranch || queryValue(request, "branch_id") == "b1";
         EXPECT_TRUE(askedForBranch);
+    }
+}
+
+// An id read from the service is a counted text shared by its copies (the users list, the sheet,
+// its reads' keys): each copy takes one count and gives it back once. A write that gave the id
+// back twice freed it while the users list and the reads still held it.
+TEST(PersonAccessTest, AWriteGivesBackTheUsersIdOnce)
+{
+    const QString id = QStringLiteral("u") + QString::number(2);
+    std::vector<QString> copies(4, id);
+    {
+        SheetHarness h;
+        h.open(QStringLiteral("en"), id);
+        ASSERT_TRUE(h.sheet);
+        for (const char *place : {"", "b1"}) {
+            h.sheet->setPlace(*place ? std::optional<QString>(QString::fromLatin1(place))
+                                     : std::nullopt);
+            settle();
+            h.sheet->writeOverride(QStringLiteral("tickets.void"), QStringLiteral("deny"),
+                                   std::nullopt);
+            settle();
+        }
+        EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/users/u2/overrides")).size(),
+                  2U);
+    }
+    // The sheet and its reads are gone. The test gives its copies back one by one: the id is its
+    // own alone only once the last is back.
+    bool overReleased = false;
+    while (!copies.empty() && !overReleased) {
+        overReleased = id.isDetached();
+        if (!overReleased)
+            copies.pop_back();
+    }
+    EXPECT_FALSE(overReleased) << "the user's id was given back more often than it was taken";
+    if (overReleased) {
+        for (const QString &copy : copies)
+            (void)new QString(copy); // what the fault took, so the test ends without freeing twice
+    } else {
+        EXPECT_TRUE(id.isDetached());
     }
 }
 
