@@ -81,9 +81,9 @@ json::value fold_ticket_order(const FoldOp &op, const json::value &request,
     if (const auto *splits = fold_member(request, "payment_splits"); splits && splits->is_array())
         for (const auto &split : splits->get_array())
             sale.splits.push_back({ledger_json_text_member(split, "method").value_or(""),
-                                   ledger_json_int(split, "amount").value_or(0)});
+                                   ledger_view_amount(split, "amount")});
     sale.totals = totals;
-    sale.tip_amount = ledger_json_int(request, "tip_amount").value_or(0);
+    sale.tip_amount = ledger_view_amount(request, "tip_amount");
     sale.tip_payment_method = ledger_json_text_member(request, "tip_payment_method");
     sale.created_at = op.event_at;
     return ledger_local_ticket_order(sale, methods);

@@ -221,7 +221,7 @@ json::value ledger_local_ticket_order(const TicketSale &sale,
     else
         legs.push_back(view_leg(sale.payment_method, sale.totals.total, methods));
     json::value tip_is_cash = nullptr;
-    if (sale.tip_amount > 0)
+    if (const auto tip = sale.tip_amount.if_int64(); tip && *tip > 0)
         tip_is_cash
             = method_is_cash(methods, sale.tip_payment_method.value_or(sale.payment_method));
     json::object view;

@@ -38,10 +38,11 @@ ledger_local_order_view(const boost::json::value &payload, const std::string &ke
                         const std::string &teller_id, const std::string &teller_name,
                         const std::vector<CashMethod> &methods);
 
+// Amounts as ledger_view_amount reads them: an integer, or the member as it came.
 struct PaymentSplit
 {
     std::string method;
-    int64_t amount = 0;
+    boost::json::value amount = 0;
 };
 
 // The bill totals of a ticket: the bill's breakdown when its total is the given one.
@@ -71,7 +72,7 @@ struct TicketSale
     std::vector<PaymentSplit> splits;
     BillSummary totals;
     std::optional<std::string> waived_by;
-    int64_t tip_amount = 0;
+    boost::json::value tip_amount = 0;
     std::optional<std::string> tip_payment_method;
     std::string created_at;
 };

@@ -194,6 +194,9 @@ base::Task<ParityCheckResult> check_till_parity(std::shared_ptr<Core> core, std:
         if (summary && *summary && (*summary)->pending_ops != 0)
             if (const auto dead = parity_dead_ops_of(store, till_id); !dead.empty())
                 waiting.skipped = "parity skipped: dead ops " + dead;
+        // An amount that does not read stays so until its row changes: said, never compared.
+        if (!summary && summary.error().is_internal())
+            waiting.skipped = "parity skipped: " + summary.error().first;
         co_return waiting;
     }
     auto fetching = fetch_till_report(core->net(), core->net().api_config(), till_id);

@@ -317,6 +317,12 @@ TEST_F(TillParity, ATillThatCannotBeComparedForGoodIsLoggedOncePerVersion)
          "status, till_id) VALUES ('q', 'cash_movement', 'k', '{}', 'x', 'x', 'dead', '"
              + kParityTill + "')",
          200, "till " + kParityTill + ": parity skipped: dead ops q (cash_movement)", 0},
+        {"a local amount that does not read",
+         "UPDATE ledger_cash SET raw=json_set(raw, '$.amount', 12.5)", 200,
+         "till " + kParityTill
+             + ": parity skipped: Cannot total the till: the amount of cash_movement c1 is not "
+               "a whole number of piastres",
+         0},
         {"cash movement past 32 bits", "", 3'000'000'000,
          "till " + kParityTill + ": parity skipped: the till report does not decode", 2},
     };

@@ -135,6 +135,7 @@ TEST_F(UnreadableAmounts, AQueuedCommandsAmountIsKeptForItsViewAndNamed)
         std::string op_type;
         std::string request;
         std::string named;
+        std::string beside = ""; // payload members beside the request
     } cases[] = {
         {"a sale past 64 bits", "create_order",
          R"("total_amount":9223372036854775808,"payment_method":"cash","items":[])",
@@ -146,6 +147,9 @@ TEST_F(UnreadableAmounts, AQueuedCommandsAmountIsKeptForItsViewAndNamed)
          R"("total_amount":2000,"payment_method":"cash","items":[],)"
          R"("payment_splits":[{"method":"cash","amount":1000.5}])",
          "payment_legs[0].amount of order q-1"},
+        {"a settled ticket's tip as a text", "settle_open_ticket",
+         R"("payment_method":"cash","tip_amount":"5")", "tip_amount of order tk-1",
+         R"(,"ticket_id":"tk-1")"},
         {"a pay-in as a fraction", "cash_movement",
          R"("amount":1000.5,"kind":"pay_in","client_ref":"cm-9")", "amount of cash_movement cm-9"},
     };
@@ -155,7 +159,7 @@ TEST_F(UnreadableAmounts, AQueuedCommandsAmountIsKeptForItsViewAndNamed)
         feed({{"till", amounts_till(kAmountsTill)}});
         queue("q-1", c.op_type,
               R"({"request":{"branch_id":")" + kAmountsBranch + R"(","till_id":")" + kAmountsTill
-                  + R"(",)" + c.request + "}}");
+                  + R"(",)" + c.request + "}" + c.beside + "}");
         fold_queued();
         expect_named(c.named);
     }

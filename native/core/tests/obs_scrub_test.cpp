@@ -1,7 +1,16 @@
 // The scrubber that every telemetry event passes before it is kept: free-text numbers and
 // e-mail addresses, personal keys at any depth, and the envelope the scrubbed event becomes.
+#include "core/facade/telemetry.h"
 #include "core/obs/envelope.h"
+#include "core/obs/obs.h"
 #include "core/obs/scrub.h"
+#include "core/store/telemetry_rows.h"
+
+#include "run_task.h"
+#include "store_test_support.h"
+
+#include "base/http_client.h"
+#include "base/testing/loopback_server.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -9,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto::core;
+using namespace velto::core::testing;
 
 namespace {
 
@@ -197,6 +207,36 @@ TEST(ObsEnvelope, HeaderItemAndPayloadAgree)
     EXPECT_EQ(payload.at("tags").at("core.storage").as_string(), "file");
     EXPECT_EQ(payload.at("tags").at("bg.site").as_string(), "store.integrity");
     EXPECT_EQ(payload.at("tags").at("pii.scrubbed").as_string(), "true");
+}
+
+// End to end: an event naming a phone written with two spaces and an address without a dot is
+// stored and sent to the loopback telemetry service without either.
+TEST(ObsScrub, WhatIsStoredAndSentHoldsNeitherPhoneNorAddress)
+{
+    velto::base::testing::LoopbackServer service;
+    std::mutex mutex;
+    std::vector<std::string> bodies;
+    service.server().Post("/api/1/envelope/", [&](const httplib::Request &req,
+                                                  httplib::Response &res) {
+        std::lock_guard g(mutex);
+        bodies.push_back(req.body);
+        res.status = 200;
+    });
+    auto store = open_store_or_fail("");
+    const std::string envelope = obs_event_envelope(
+        "sync.failed", 3, "no answer for 010  1234  5678 (nour@localhost), token=s3cr3tXY");
+    for (const char *held : {"1234", "nour", "s3cr3tXY"})
+        EXPECT_EQ(envelope.find(held), std::string::npos) << held;
+    ASSERT_TRUE(telemetry_enqueue(*store, envelope, 1'767'000'000'000));
+    EXPECT_EQ(sql_text(*store, "SELECT CAST(envelope AS TEXT) FROM sentry_outbox"), envelope);
+    velto::base::HttpClientOptions options;
+    options.total_timeout = std::chrono::seconds(5);
+    velto::base::CurlHttpClient http(std::move(options));
+    (void)run(telemetry_delivery_pass(
+        *store, http, {service.url("/api/1/envelope/"), "Sentry sentry_key=k"}, 1'767'000'000'000));
+    std::lock_guard g(mutex);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0], envelope);
 }
 
 } // namespace
