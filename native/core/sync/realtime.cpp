@@ -23,6 +23,18 @@ struct RealtimeStreams::Shared
     std::map<std::string, std::optional<std::string>> last_ids; // guarded by lock
 };
 
+std::string realtime_failure_code(const CoreError &error)
+{
+    static constexpr const char *kKinds[]
+        = {"offline", "auth", "forbidden", "invalid", "server", "transient", "internal"};
+    std::string text = kKinds[static_cast<std::size_t>(error.kind)];
+    if (error.status != 0)
+        text += " " + std::to_string(error.status);
+    if (!error.code.empty())
+        text += " " + error.code;
+    return text;
+}
+
 namespace realtime_detail {
 
 // What one supervisor task owns.

@@ -60,6 +60,9 @@ inline constexpr std::size_t kRealtimeErrorBodyBytes = 64u << 10;
 // The id a reconnect resumes from after this event: a "resync" event's "last_event_id" (a
 // non-negative integer), else its own id; any other event's id when it has one.
 void realtime_note_event_id(std::optional<std::string> &last_event_id, const StreamEvent &event);
+// What an event may carry of a failed connection: its kind, status and the service's code, never
+// the text, which comes from outside and may name a person.
+[[nodiscard]] std::string realtime_failure_code(const CoreError &error);
 
 struct RealtimeOptions
 {

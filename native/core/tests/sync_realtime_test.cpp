@@ -196,28 +196,30 @@ TEST_F(Realtime, ARefusedTokenStopsTheStreamForGood)
 TEST_F(Realtime, AServiceThatClosesEveryConnectionMeetsAGrowingBackOff)
 {
     const auto with_event = std::make_shared<std::atomic<bool>>(false);
-    server_.server().Get("/realtime/stream", [this, with_event](const httplib::Request &,
-                                                                httplib::Response &res) {
-        {
-            std::lock_guard g(lock_);
-            last_ids_.push_back("-");
-        }
-        const bool event = with_event->load();
-        res.set_chunked_content_provider("text/event-stream", [event](size_t, httplib::DataSink &out) {
-            if (event) {
-                const std::string text = "event: orders.changed\ndata: {}\n\n";
-                out.write(text.data(), text.size());
+    server_.server().Get(
+        "/realtime/stream", [this, with_event](const httplib::Request &, httplib::Response &res) {
+            {
+                std::lock_guard g(lock_);
+                last_ids_.push_back("-");
             }
-            out.done();
-            return true;
+            const bool event = with_event->load();
+            res.set_chunked_content_provider(
+                "text/event-stream", [event](size_t, httplib::DataSink &out) {
+                    if (event) {
+                        const std::string text = "event: orders.changed\ndata: {}\n\n";
+                        out.write(text.data(), text.size());
+                    }
+                    out.done();
+                    return true;
+                });
         });
-    });
     for (const bool event : {false, true}) {
         SCOPED_TRACE(event ? "one event, then closed" : "closed at once");
         streams_->stop(*core_);
         with_event->store(event);
         timer_ = std::make_shared<QuickTimer>();
-        streams_ = std::make_shared<RealtimeStreams>(RealtimeOptions{std::chrono::seconds(30), timer_});
+        streams_
+            = std::make_shared<RealtimeStreams>(RealtimeOptions{std::chrono::seconds(30), timer_});
         sink_ = std::make_shared<RecordingSink>();
         start();
         ASSERT_TRUE(sink_->wait_for(
@@ -314,6 +316,27 @@ TEST(RealtimeRules, TopicsBackOffAndResumeIds)
         auto last = row.before;
         realtime_note_event_id(last, row.event);
         EXPECT_EQ(last, row.after);
+    }
+}
+
+// A failed connection's text comes from outside (the service's message, the stream's body) and
+// may name a person: an event says only its kind, status and code.
+TEST(RealtimeRules, AFailureIsToldByItsCodeNotItsText)
+{
+    const struct
+    {
+        CoreError error;
+        std::string told;
+    } rows[] = {
+        {CoreError::server(503, "BRANCH_PAUSED", "Nour Hamdy (010 1234 5678) paused it"),
+         "server 503 BRANCH_PAUSED"},
+        {CoreError::offline("connect to nour@example.test failed"), "offline"},
+        {CoreError::forbidden("realtime.read", "Karim may not"), "forbidden"},
+        {CoreError::transient("reset by peer while reading Youssef's order"), "transient"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.told);
+        EXPECT_EQ(realtime_failure_code(row.error), row.told);
     }
 }
 
