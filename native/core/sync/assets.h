@@ -67,15 +67,19 @@ void collect_asset_refs(const boost::json::value &value, AssetMap &refs);
 [[nodiscard]] std::map<std::string, int64_t> asset_retry_gate_from_text(const std::string &text);
 [[nodiscard]] std::string asset_retry_gate_text(const std::map<std::string, int64_t> &gate);
 
-// The whole run: the bundle (when given and something is missing), the missing assets, then the
-// prune. Every failure ends it with one CoreError (past the deadline: "assets: the run passed
-// its deadline"); what was stored before stays.
+// The whole run: the start sweep (temporaries, and asset files no row names older than the run),
+// the bundle (when given, not held and something is missing), the missing assets (a batch whose
+// answer is too large asked again in halves; one asset still too large held for the retry
+// hour), then the prune. Retry times read are capped at now plus the hour. Every failure ends it
+// with one CoreError (past the deadline: "assets: the run passed its deadline"); what was stored
+// before stays.
 [[nodiscard]] base::Task<CoreResult<void>>
 asset_sync_run(std::optional<AssetBundleRef> bundle, std::shared_ptr<Core> core,
                std::string branch_id, std::filesystem::path folder, AssetRunLimits limits = {});
 
 // Phase one alone: the bundle downloaded (resuming a partial one), checked and unpacked. A host
-// slower than the least rate ends it ("bundle: slower than ... bytes a second").
+// slower than the least rate ends it ("bundle: slower than ... bytes a second"); a bundle whose
+// digest does not match is held for the retry hour, with a log line naming it.
 [[nodiscard]] base::Task<CoreResult<void>> asset_bundle_download(AssetBundleRef bundle,
                                                                  std::shared_ptr<Core> core,
                                                                  std::filesystem::path folder,

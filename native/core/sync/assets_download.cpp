@@ -55,6 +55,20 @@ struct AssetBundlePace
     }
 };
 
+// Appends a bundle's bytes to its partial file as they arrive, recording the offset reached
+// every mebibyte and at each piece's end (bytes past the record are cut off on resume).
+struct BundlePieceWriter
+{
+    Store &store;
+    std::string key;
+    std::filesystem::path partial;
+    int64_t offset = 0;
+    int64_t recorded = 0;
+
+    CoreResult<void> take(std::string_view bytes);
+    CoreResult<void> record();
+};
+
 namespace {
 
 CoreError os_error(std::string_view step, int error)
@@ -124,64 +138,6 @@ std::optional<std::string> header_of(const base::HttpHeaders &headers, std::stri
     return std::nullopt;
 }
 
-// One piece from `offset`; none when the service has nothing more (416, or a piece of 0
-// bytes). The body is read no further than `cap` bytes of the whole bundle.
-base::Task<CoreResult<std::optional<std::string>>> fetch_piece(std::shared_ptr<Core> core,
-                                                               AssetBundlePlace place,
-                                                               int64_t offset, int64_t cap,
-                                                               AssetBundlePace &pace)
-{
-    const auto client = core->net().stream_client();
-    base::HttpRequest request;
-    request.url = place.url;
-    request.headers.emplace_back("Range", "bytes=" + std::to_string(offset) + "-"
-                                              + std::to_string(offset + kAssetBundleWindow - 1));
-    if (place.own_service) {
-        if (auto token = core->net().token())
-            request.headers.emplace_back("Authorization", "Bearer " + *token);
-        NetClient::add_defaults(request, *client);
-    }
-    auto opening = client->transport->open_stream(std::move(request), {});
-    auto stream = co_await std::move(opening);
-    if (!stream)
-        co_return tl::unexpected(net_error_from_transport(stream.error()));
-    const int status = stream->status();
-    if (status == 416)
-        co_return std::nullopt;
-    if (status < 200 || status > 299)
-        co_return tl::unexpected(net_error_from_response(static_cast<uint16_t>(status), {}));
-    // A whole file (200) starts at byte 0; a range must start where we are.
-    const int64_t starts_at = status == 200 ? 0 : offset;
-    if (status == 206) {
-        const auto range = header_of(stream->headers(), "content-range");
-        if (!range || !range->starts_with("bytes " + std::to_string(offset) + "-"))
-            co_return tl::unexpected(CoreError::internal(
-                "bundle: the answer's range does not start at " + std::to_string(offset)));
-    }
-    std::string body;
-    while (true) {
-        auto reading = stream->next();
-        auto chunk = co_await std::move(reading);
-        if (!chunk)
-            co_return tl::unexpected(net_error_from_transport(chunk.error()));
-        if (!*chunk)
-            break;
-        if (starts_at + static_cast<int64_t>(body.size() + (*chunk)->size()) > cap)
-            co_return tl::unexpected(CoreError::internal(
-                "bundle: longer than the " + std::to_string(cap) + " bytes announced"));
-        body += **chunk;
-        if (!pace.note((*chunk)->size()))
-            co_return tl::unexpected(CoreError::internal(
-                "bundle: slower than " + std::to_string(pace.limits.least_bytes_per_second)
-                + " bytes a second; the rest waits for the next run"));
-    }
-    if (status == 200)
-        body = static_cast<int64_t>(body.size()) > offset ? body.substr(offset) : std::string();
-    if (body.empty())
-        co_return std::nullopt;
-    co_return body;
-}
-
 CoreResult<void> append_piece(const std::filesystem::path &partial, std::string_view piece)
 {
     const int fd = ::open(partial.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
@@ -202,6 +158,94 @@ CoreResult<void> append_piece(const std::filesystem::path &partial, std::string_
     if (::close(fd) != 0)
         return tl::unexpected(os_error("append", errno));
     return {};
+}
+
+} // namespace
+
+CoreResult<void> BundlePieceWriter::take(std::string_view bytes)
+{
+    if (bytes.empty())
+        return {};
+    if (auto appended = append_piece(partial, bytes); !appended)
+        return appended;
+    offset += static_cast<int64_t>(bytes.size());
+    return offset - recorded >= (int64_t{1} << 20) ? record() : CoreResult<void>{};
+}
+
+CoreResult<void> BundlePieceWriter::record()
+{
+    if (offset == recorded)
+        return {};
+    if (auto put = store.kv_put(key, std::to_string(offset)); !put)
+        return put;
+    recorded = offset;
+    return {};
+}
+
+namespace {
+
+// One piece from the writer's offset, each chunk written as it arrives so that a run cut short
+// keeps what came; false when the service has nothing more (416, or a piece of 0 bytes). The
+// body is read no further than `cap` bytes of the whole bundle.
+base::Task<CoreResult<bool>> fetch_piece(std::shared_ptr<Core> core, AssetBundlePlace place,
+                                         BundlePieceWriter &writer, int64_t cap,
+                                         AssetBundlePace &pace)
+{
+    const int64_t offset = writer.offset;
+    const auto client = core->net().stream_client();
+    base::HttpRequest request;
+    request.url = place.url;
+    request.headers.emplace_back("Range", "bytes=" + std::to_string(offset) + "-"
+                                              + std::to_string(offset + kAssetBundleWindow - 1));
+    if (place.own_service) {
+        if (auto token = core->net().token())
+            request.headers.emplace_back("Authorization", "Bearer " + *token);
+        NetClient::add_defaults(request, *client);
+    }
+    auto opening = client->transport->open_stream(std::move(request), {});
+    auto stream = co_await std::move(opening);
+    if (!stream)
+        co_return tl::unexpected(net_error_from_transport(stream.error()));
+    const int status = stream->status();
+    if (status == 416)
+        co_return false;
+    if (status < 200 || status > 299)
+        co_return tl::unexpected(net_error_from_response(static_cast<uint16_t>(status), {}));
+    // A whole file (200) starts at byte 0; a range must start where we are.
+    const int64_t starts_at = status == 200 ? 0 : offset;
+    if (status == 206) {
+        const auto range = header_of(stream->headers(), "content-range");
+        if (!range || !range->starts_with("bytes " + std::to_string(offset) + "-"))
+            co_return tl::unexpected(CoreError::internal(
+                "bundle: the answer's range does not start at " + std::to_string(offset)));
+    }
+    int64_t received = 0;
+    while (true) {
+        auto reading = stream->next();
+        auto chunk = co_await std::move(reading);
+        if (!chunk)
+            co_return tl::unexpected(net_error_from_transport(chunk.error()));
+        if (!*chunk)
+            break;
+        const std::string_view bytes = **chunk;
+        const int64_t at = starts_at + received;
+        if (at + static_cast<int64_t>(bytes.size()) > cap)
+            co_return tl::unexpected(CoreError::internal(
+                "bundle: longer than the " + std::to_string(cap) + " bytes announced"));
+        received += static_cast<int64_t>(bytes.size());
+        // Of a whole file, what we hold already is passed over.
+        const int64_t skip
+            = std::clamp<int64_t>(writer.offset - at, 0, static_cast<int64_t>(bytes.size()));
+        if (auto taken = writer.take(bytes.substr(static_cast<std::size_t>(skip))); !taken)
+            co_return tl::unexpected(taken.error());
+        if (!pace.note(bytes.size()))
+            co_return tl::unexpected(CoreError::internal(
+                "bundle: slower than " + std::to_string(pace.limits.least_bytes_per_second)
+                + " bytes a second; the rest waits for the next run"));
+    }
+    if (auto recorded = writer.record(); !recorded)
+        co_return tl::unexpected(recorded.error());
+    co_return writer.offset > offset;
 }
 
 CoreResult<std::string> read_partial(const std::filesystem::path &partial, int64_t cap)
@@ -435,18 +479,14 @@ base::Task<CoreResult<void>> asset_bundle_download(AssetBundleRef bundle,
     if (!cut)
         co_return tl::unexpected(os_error("truncate", cut_error));
     AssetBundlePace pace{limits};
+    BundlePieceWriter writer{store, key, partial, offset, offset};
     while (true) {
-        auto fetching = fetch_piece(core, *place, offset, cap, pace);
+        auto fetching = fetch_piece(core, *place, writer, cap, pace);
         auto piece = co_await std::move(fetching);
         if (!piece)
             co_return tl::unexpected(piece.error());
         if (!*piece)
             break;
-        if (auto appended = append_piece(partial, **piece); !appended)
-            co_return tl::unexpected(appended.error());
-        offset += static_cast<int64_t>((*piece)->size());
-        if (auto put = store.kv_put(key, std::to_string(offset)); !put)
-            co_return tl::unexpected(put.error());
     }
     auto bytes = read_partial(partial, cap);
     if (!bytes)

@@ -142,8 +142,11 @@ TEST(AssetCrash, KilledRunsLeaveRowsThatNameWholeFiles)
     auto store = open_store_or_fail(db);
     // The run left alone finished: everything stored, nothing half-made left behind.
     EXPECT_EQ(stored_assets(*store).size(), assets.size());
-    for (const auto &name : tree_of(folder))
+    const auto stored = stored_assets(*store);
+    for (const auto &name : tree_of(folder)) {
         EXPECT_FALSE(name.ends_with(".tmp") || name.ends_with(".part")) << name;
+        EXPECT_TRUE(stored.count(name.substr(0, name.find('.')))) << name; // named by a row
+    }
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM kv WHERE k LIKE 'assets:bundle_partial:%'"), 0);
     // What a child was told was stored is stored or delivered.
     std::ifstream in(log);

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <thread>
 
 using namespace velto::core;
 using namespace velto::core::testing;
@@ -437,6 +438,50 @@ TEST(AssetRun, ARetryTimeIsCappedAtTheHourWhenRead)
     const auto gate = f.gate();
     ASSERT_TRUE(gate.count(hash));
     EXPECT_LE(gate.at(hash), unix_now() + 3600);
+}
+
+// A bundle piece was kept only once whole: on a slow uplink a run's deadline cut every 4 MiB
+// piece short and the bundle never came. What arrived before the cut is kept.
+TEST(AssetRun, ARunCutByItsDeadlineKeepsWhatArrivedAndTheNextGoesOn)
+{
+    using namespace std::chrono_literals;
+    RunFixture f;
+    const std::string big = random_bytes(5'000'000, 11);
+    put_row(*f.store, "br-1", "i1", item_naming(asset_content_hash(big)));
+    f.service.bundle = tar_asset(big) + tar_end();
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    const std::string bundle = f.service.bundle;
+    f.service.server.server().Get("/bundles/slow.tar", [stop, bundle](const httplib::Request &req, httplib::Response &res) {
+        const std::string range = req.get_header_value("Range");
+        const std::size_t from = std::stoull(range.substr(6, range.find('-') - 6));
+        const std::size_t to = std::min(bundle.size(), from + 4194304);
+        res.status = 206;
+        res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(to - 1) + "/"
+                                            + std::to_string(bundle.size()));
+        res.set_chunked_content_provider("application/octet-stream", [stop, bundle, from, to](size_t offset, httplib::DataSink &sink) {
+            const std::size_t at = from + offset;
+            if (at >= to || stop->load()) {
+                sink.done();
+                return true;
+            }
+            std::this_thread::sleep_for(80ms);
+            const std::size_t n = std::min<std::size_t>(262144, to - at);
+            return sink.write(bundle.data() + at, n);
+        });
+    });
+    auto ref = f.bundle_ref("/bundles/slow.tar");
+    auto cut = run(asset_sync_run(ref, f.core, "br-1", f.folder, AssetRunLimits{700ms, 0, 1s}));
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error().display(), "internal: assets: the run passed its deadline of 700 ms");
+    const auto kept = f.store->kv_get(f.key(ref)).value();
+    ASSERT_TRUE(kept);
+    EXPECT_GE(std::stoll(*kept), 1 << 20);
+    EXPECT_LT(std::stoll(*kept), 4194304); // within the first piece
+    stop->store(false);
+    auto done = run(asset_sync_run(ref, f.core, "br-1", f.folder, AssetRunLimits{60s, 0, 1s}));
+    ASSERT_TRUE(done) << done.error().display();
+    EXPECT_EQ(stored_assets(*f.store), (AssetMap{{asset_content_hash(big), "webp"}}));
+    stop->store(true);
 }
 
 } // namespace

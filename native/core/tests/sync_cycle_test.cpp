@@ -99,6 +99,8 @@ protected:
         ASSERT_TRUE(core_->store().kv_put("ledger:history_backfilled:" + kCycleBranch, "x"));
         ASSERT_TRUE(core_->store().kv_put("ledger:parity_checked_at", "99999999999999"));
     }
+    // An asset run a cycle started beside it ends before the service and the core go.
+    void TearDown() override { EXPECT_TRUE(loop_->wait_assets_idle(std::chrono::seconds(30))); }
     void answer(std::string body, int status = 200)
     {
         std::lock_guard g(lock_);
