@@ -44,7 +44,7 @@ bool typableGroupedPrice(const QString &typed)
     const QString trimmed = typed.trimmed();
     if (trimmed.startsWith(u'-') || trimmed.startsWith(QChar(0x2212)))
         return false;
-    return state::typableAmount(typed, priceRules().maxDecimals);
+    return state::typableAmount(typed, priceRules());
 }
 
 } // namespace velto::menu
