@@ -175,11 +175,11 @@ TEST(FinancialData, TargetPercentsAreCheckedWrittenAndSaidWithTheirSource)
     {
         const char *text;
         bool valid;
-    } cases[] = {{"", true},       {"  ", true},   {"0.01", true}, {"99.99", true}, {"1e1", true},
-                 {" 62.5 ", true}, {"0", false},   {"100", false}, {"1e2", false},  {"-5", false},
-                 {"abc", false},   {"inf", false}, {"nan", false}};
+    } cases[] = {{"", true},       {"  ", true},   {"0.01", true}, {"99.99", true}, {"٧٠", true},
+                 {" 62.5 ", true}, {"0", false},   {"100", false}, {"1e1", false},  {"-5", false},
+                 {"abc", false},   {"inf", false}, {"nan", false}, {"62,5", false}};
     for (const auto &row : cases)
-        EXPECT_EQ(finPctValid(QString::fromLatin1(row.text)), row.valid) << row.text;
+        EXPECT_EQ(finPctValid(QString::fromUtf8(row.text)), row.valid) << row.text;
     EXPECT_EQ(finPctString(60.0), QStringLiteral("60"));
     EXPECT_EQ(finPctString(62.5), QStringLiteral("62.5"));
 
@@ -220,7 +220,8 @@ TEST(FinancialData, ATargetSaveWritesOnlyWhatWasTypedAnew)
          QStringLiteral("70"),
          {},
          70.0},
-        {"exponent", QStringLiteral("1e1"), QString(), std::nullopt, QString(), 10.0, {}},
+        // Arabic-Indic digits read as typed.
+        {"Arabic-Indic", QStringLiteral("٧٠"), QString(), std::nullopt, QString(), 70.0, {}},
         {"both", QStringLiteral("65"), QStringLiteral("68"), QStringLiteral("72"), QString(), 65.0,
          72.0},
     };
