@@ -1,5 +1,7 @@
 #include "menu/data/price_text.h"
 
+#include <limits>
+
 namespace velto::menu {
 
 const state::AmountRules &priceRules()
@@ -25,6 +27,11 @@ bool typableGroupedPrice(const QString &typed)
     if (trimmed.startsWith(u'-') || trimmed.startsWith(QChar(0x2212)))
         return false;
     return state::typableAmount(typed, priceRules());
+}
+
+double quantityOrNaN(const QString &text)
+{
+    return state::readQuantity(text).value.value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 } // namespace velto::menu
