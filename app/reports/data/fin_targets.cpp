@@ -17,6 +17,10 @@ std::optional<QString> pctCheck(const QVariant &value, const state::FormDraft &)
 {
     if (finPctValid(value.toString()))
         return std::nullopt;
+    // A decimal comma says what to type instead, as in every number field.
+    if (state::readPercent(value.toString(), finPctRules()).refusal
+        == state::NumberRefusal::CommaDecimal)
+        return QStringLiteral("common.forms.commaDecimal");
     return QStringLiteral("reports.target.invalid");
 }
 

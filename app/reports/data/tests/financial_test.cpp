@@ -5,6 +5,7 @@
 #include "reports/data/fin_targets.h"
 #include "reports/data/financial.h"
 
+#include "state/forms/form_draft.h"
 #include "state/scope/all_branches.h"
 #include "state/testing/time_port.h"
 
@@ -249,6 +250,20 @@ TEST(FinancialData, ATargetSaveWritesOnlyWhatWasTypedAnew)
     EXPECT_EQ(finTargetRecord(targets, std::nullopt).at("org").as_string(), "");
     EXPECT_EQ(finTargetForm(false).fields.size(), 1u);
     EXPECT_EQ(finTargetForm(true).fields.size(), 2u);
+
+    // A decimal comma says to use a point; any other refusal is the target's own message.
+    const state::StringTable texts{
+        {QStringLiteral("common.forms.commaDecimal"), QStringLiteral("Use a point for decimals")},
+        {QStringLiteral("reports.target.invalid"), QStringLiteral("invalid")}};
+    const state::Translator t(
+        std::make_shared<const state::Strings>(state::StringTables{{QStringLiteral("en"), texts}}),
+        QStringLiteral("en"));
+    state::FormDraft draft(finTargetForm(false), t);
+    draft.setValue(QStringLiteral("org"), QStringLiteral("62,5"));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("org")),
+              QStringLiteral("Use a point for decimals"));
+    draft.setValue(QStringLiteral("org"), QStringLiteral("100"));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("org")), QStringLiteral("invalid"));
 }
 
 TEST(FinancialData, TheLedgerSheetRoundsMarginsAndListsSignalKinds)
