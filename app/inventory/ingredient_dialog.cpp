@@ -14,7 +14,7 @@
 #include "state/catalog/ingredients.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
-#include "state/format/typed_number.h"
+#include "state/format/number_kinds.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
@@ -350,8 +350,8 @@ IngredientSave IngredientDialog::saveOf() const
         for (const api::Branch &branch : m_branches) {
             BranchPars pars;
             pars.branchId = branch.id;
-            pars.min = state::parseNumberInput(m_draft->text(parFieldKey(branch.id, false)));
-            pars.max = state::parseNumberInput(m_draft->text(parFieldKey(branch.id, true)));
+            pars.min = state::readQuantity(m_draft->text(parFieldKey(branch.id, false))).value;
+            pars.max = state::readQuantity(m_draft->text(parFieldKey(branch.id, true))).value;
             save.pars.append(pars);
         }
     }

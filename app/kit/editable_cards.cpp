@@ -12,6 +12,7 @@
 #include "kit/number_input.h"
 #include "kit/overlays.h"
 #include "kit/pagination.h"
+#include "state/format/amount_text.h"
 
 #include "design/clipped_text.h"
 #include "design/tokens/colors.h"
@@ -286,11 +287,18 @@ void DashInlineCell::rebuild()
         input->setValue(m_edit);
         input->setLabel(m_field.label);
         input->setMono(m_field.type == DashEditableType::Money);
-        input->setOnChanged([this](const QString &text) { m_edit = text; });
+        input->setOnChanged([this, input](const QString &text) {
+            // A money cell holds only what could still read as an amount.
+            if (m_field.type == DashEditableType::Money && !state::typableAmount(text, {})) {
+                input->setValue(m_edit);
+                return;
+            }
+            m_edit = text;
+        });
         input->setOnSubmitted([this](const QString &) { commitEdit(); });
         input->setOnFocusChange([this](bool focused) {
             if (!focused && m_editing)
-                QTimer::singleShot(0, this, [this] { commitEdit(); });
+                QTimer::singleShot(0, this, [this] { commit(false); });
         });
         input->setOnKeyEvent([this](QKeyEvent *event) {
             if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_Escape) {
@@ -300,6 +308,19 @@ void DashInlineCell::rebuild()
             return false;
         });
         column->addWidget(input);
+        if (!m_refusal.isEmpty()) {
+            input->setInvalid(true);
+            auto *reason = new QLabel(m_refusal, this);
+            reason->setObjectName(QStringLiteral("inline-cell-refusal"));
+            reason->setFont(design::DashType::small().font());
+            reason->setWordWrap(true);
+            QPalette palette = reason->palette();
+            palette.setColor(QPalette::WindowText, design::VeltoColors::of(this).errorText());
+            reason->setPalette(palette);
+            column->addWidget(reason);
+        }
+        if (!m_focusEditor)
+            return;
         QPointer<DashTextInput> guard(input);
         QTimer::singleShot(0, this, [guard] {
             if (guard)
@@ -340,6 +361,8 @@ void DashInlineCell::startEditing()
                     : valueText(value);
     m_edit = m_initial;
     m_editing = true;
+    m_refusal.clear();
+    m_focusEditor = true;
     rebuild();
 }
 
@@ -350,21 +373,33 @@ void DashInlineCell::setEditText(const QString &text)
 
 void DashInlineCell::commitEdit()
 {
+    commit(true);
+}
+
+void DashInlineCell::commit(bool refocus)
+{
     if (!m_editing)
         return;
-    m_editing = false;
     const QString edited = m_edit.trimmed();
     QVariantMap changes;
     if (edited != m_initial.trimmed()) {
         if (m_field.type == DashEditableType::Text) {
             changes.insert(m_field.key, edited);
         } else {
-            const auto amount = dashParseNumber(edited);
-            // An unreadable or negative amount is dropped; the stored value shows again.
-            if (amount && *amount >= 0 && std::isfinite(*amount * 100))
-                changes.insert(m_field.key, qint64(std::llround(*amount * 100)));
+            // A text that is no amount stays in the cell with its reason, never read in part.
+            const state::TypedAmount amount = state::readAmount(edited);
+            if (!amount.ok()) {
+                m_refusal = dashStrings(this).lookup(
+                    QString::fromLatin1(state::amountRefusalKey(amount.refusal)));
+                m_focusEditor = refocus;
+                rebuild();
+                return;
+            }
+            changes.insert(m_field.key, qint64(*amount.piastres));
         }
     }
+    m_editing = false;
+    m_refusal.clear();
     rebuild();
     if (!changes.isEmpty() && m_commit)
         m_commit(changes);
@@ -375,6 +410,7 @@ void DashInlineCell::cancelEdit()
     if (!m_editing)
         return;
     m_editing = false;
+    m_refusal.clear();
     rebuild();
 }
 

@@ -104,6 +104,8 @@ public:
     [[nodiscard]] bool editing() const { return m_editing; }
     [[nodiscard]] QString editText() const { return m_edit; }
     [[nodiscard]] QString shownText() const;
+    // Why the committed text was refused; empty while none was.
+    [[nodiscard]] const QString &refusal() const { return m_refusal; }
     void startEditing();
     void setEditText(const QString &text);
     // Enter or focus loss.
@@ -115,6 +117,8 @@ public:
 
 private:
     void rebuild();
+    // A refused amount keeps the cell editing; the editor takes focus back only when asked.
+    void commit(bool refocus);
 
     DashEditableField m_field;
     int m_index;
@@ -123,6 +127,8 @@ private:
     bool m_editing = false;
     QString m_edit;
     QString m_initial;
+    QString m_refusal;
+    bool m_focusEditor = true;
 };
 
 class DashPasteDialog : public QWidget

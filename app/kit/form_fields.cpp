@@ -7,6 +7,7 @@
 #include "kit/foundation/press.h"
 #include "kit/number_input.h"
 #include "kit/time.h"
+#include "state/format/dash_format.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
@@ -262,18 +263,12 @@ DashMoneyField::DashMoneyField(QWidget *parent)
     m_input->setMinDecimals(2);
     m_input->setAllowEmpty(true);
     m_input->setOnChanged([this](std::optional<double> major) {
+        // The input rounds to its two decimals; piastres past the money limit are none.
         if (m_onChanged)
-            m_onChanged(minorOf(major));
+            m_onChanged(major ? state::checkedPiastres(*major, state::kMaxPiastres) : std::nullopt);
     });
     setInput(m_input, [this](bool invalid) { m_input->setInvalid(invalid); });
     applyCurrency();
-}
-
-std::optional<qint64> DashMoneyField::minorOf(std::optional<double> major)
-{
-    if (!major || !std::isfinite(*major))
-        return std::nullopt;
-    return qint64(std::llround(*major * 100));
 }
 
 void DashMoneyField::setValue(std::optional<qint64> minor)

@@ -128,8 +128,6 @@ public:
     void setValue(std::optional<qint64> minor);
     void setOnChanged(std::function<void(std::optional<qint64>)> onChanged);
     [[nodiscard]] DashNumberInput *input() const { return m_input; }
-    // v × 100 to the nearest integer, halves away from zero; none and NaN give none.
-    [[nodiscard]] static std::optional<qint64> minorOf(std::optional<double> major);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -6,7 +6,7 @@
 #include "kit/foundation/press.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/time.h"
-#include "state/format/typed_number.h"
+#include "state/format/number_kinds.h"
 
 #include "design/icons.h"
 #include "design/tokens/colors.h"
@@ -33,7 +33,7 @@ using design::VeltoSpace;
 
 std::optional<double> dashParseNumber(const QString &typed)
 {
-    return state::parseTypedNumber(typed);
+    return state::readNumber(typed).value;
 }
 
 double dashRoundTo(int places, double x)
@@ -315,11 +315,14 @@ std::pair<double, std::optional<QString>> DashNumberInput::check(const QString &
             return {nan, std::nullopt};
         return {nan, dashStrings(this).needsValue()};
     }
-    const auto number = dashParseNumber(text);
-    if (!number)
+    const state::TypedValue<double> number = state::readNumber(text);
+    if (number.refusal == state::NumberRefusal::CommaDecimal)
+        return {nan, dashStrings(this).lookup(QStringLiteral("common.forms.commaDecimal"))};
+    if (!number.ok())
         return {nan, dashStrings(this).notANumber(text)};
-    const bool out = *number < m_min || (m_max && *number > *m_max);
-    return {dashRoundTo(places(), *number),
+    const double value = *number.value;
+    const bool out = value < m_min || (m_max && value > *m_max);
+    return {dashRoundTo(places(), value),
             out ? std::optional<QString>(rangeMessage()) : std::nullopt};
 }
 
@@ -335,6 +338,11 @@ void DashNumberInput::emitValue(std::optional<double> value)
 
 void DashNumberInput::edited(const QString &text)
 {
+    // The field holds only what could still read as a number; any other keystroke is undone.
+    if (!state::typableNumber(text, state::signedRules())) {
+        refresh();
+        return;
+    }
     m_typed = text;
     m_error.reset();
     const auto [value, message] = check(text);

@@ -1,7 +1,7 @@
 #pragma once
-// Numeric entry: the one parser of typed numbers (Latin and Arabic-Indic digits, grouping and
-// Arabic separators) and DashNumberInput, which keeps what is typed while it is typed, checks the
-// range on commit, rounds to its decimals and offers steppers, arrow keys and preset chips.
+// Numeric entry: typed numbers read by the shared grammar (state/format/number_kinds.h) and
+// DashNumberInput, which keeps what is typed while it is typed, checks the range on commit, rounds
+// to its decimals and offers steppers, arrow keys and preset chips.
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,7 @@
 #include "menu/studio_modifiers.h"
 
 #include "menu/data/menu_queries.h"
+#include "menu/data/price_text.h"
 #include "menu/data/studio_modifiers.h"
 #include "menu/group_editor.h"
 #include "menu/menu_controls.h"
@@ -181,7 +182,7 @@ QWidget *countField(const QString &caption, const std::optional<QString> &placeh
 
 QString quantityText(const QString &quantity)
 {
-    return state::ltr(state::jsNumberText(state::jsParseFloat(quantity)));
+    return state::ltr(state::jsNumberText(quantityOrNaN(quantity)));
 }
 
 } // namespace

@@ -115,10 +115,15 @@ void FormView::buildText(Entry &entry, const state::FormField &field)
         text->input()->setMaxLength(*field.checks.maxLength);
     std::function<bool(const QString &)> accepts = field.accepts;
     if (!accepts && field.kind != FieldKind::Text) {
-        const std::optional<int> decimals
-            = field.kind == FieldKind::Money ? field.amount.maxDecimals : std::nullopt;
-        accepts
-            = [decimals](const QString &typed) { return state::typableAmount(typed, decimals); };
+        // The filter of the grammar the draft reads the field with.
+        if (field.kind == FieldKind::Money)
+            accepts = [rules = field.amount](const QString &typed) {
+                return state::typableAmount(typed, rules);
+            };
+        else
+            accepts = [](const QString &typed) {
+                return state::typableNumber(typed, state::signedRules());
+            };
     }
     if (field.kind != FieldKind::Text)
         text->input()->setTextDirection(Qt::LeftToRight);

@@ -196,14 +196,14 @@ private:
             m_percentShown = percent;
             const QString from
                 = draft().text(percent ? QStringLiteral("amount") : QStringLiteral("percent"));
-            if (!from.trimmed().isEmpty()) {
-                bool ok = false;
-                const double value = from.trimmed().toDouble(&ok);
-                if (ok)
-                    fill(percent ? QStringLiteral("percent") : QStringLiteral("amount"),
-                         percent ? state::jsNumberText(value)
-                                 : mdPounds(std::llround(value * 100)));
-            }
+            // Read by the grammar both fields share; an unreadable figure stays where it was.
+            const state::TypedValue<double> value = state::readNumber(from);
+            const auto piastres = value.ok()
+                                      ? state::checkedPiastres(*value.value, state::kMaxPiastres)
+                                      : std::nullopt;
+            if (piastres)
+                fill(percent ? QStringLiteral("percent") : QStringLiteral("amount"),
+                     percent ? state::jsNumberText(*value.value) : mdPounds(*piastres));
         }
     }
 

@@ -344,7 +344,7 @@ void RulesLadderEditor::rebuild()
         const TierKind kind = tierKindFromWire(rcEntryText(entry, "kind"));
         const std::optional<int> decimals
             = kind == TierKind::Piastres ? std::optional(2) : std::nullopt;
-        const auto whole = [](const QString &typed) { return state::typableAmount(typed, 0); };
+        const auto whole = [](const QString &typed) { return state::typableMinutes(typed); };
         const auto bind = [this, i](kit::DashTextInput *input, const char *field,
                                     std::function<bool(const QString &)> accepts) {
             input->setOnChanged([this, i, input, field, accepts](const QString &typed) {
@@ -357,8 +357,10 @@ void RulesLadderEditor::rebuild()
         };
         bind(row->from, "from_minutes", whole);
         bind(row->to, "to_minutes", whole);
-        bind(row->amount, "value",
-             [decimals](const QString &typed) { return state::typableAmount(typed, decimals); });
+        bind(row->amount, "value", [decimals](const QString &typed) {
+            return state::typableAmount(
+                typed, state::AmountRules{false, true, decimals, state::kMaxPiastres});
+        });
         row->kind->setOnChanged([this, i](const QVariant &value) {
             edit(i, QStringLiteral("kind"), value.toString());
         });
@@ -465,7 +467,7 @@ RulesPreviewCard::RulesPreviewCard(state::Translator t, state::DashFormat format
     m_salary->setAccessibleName(m_t(QStringLiteral("staff.previewSalary")));
     m_salary->setValue(state::egpText(m_example.salary));
     m_salary->setOnChanged([this](const QString &typed) {
-        if (!state::typableAmount(typed, 2)) {
+        if (!state::typableAmount(typed, state::AmountRules{false, true, 2, state::kMaxPiastres})) {
             m_salary->setValue(state::egpText(m_example.salary));
             return;
         }

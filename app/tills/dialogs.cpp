@@ -118,6 +118,11 @@ std::optional<std::int64_t> OpenTillDialog::amount() const
 
 void OpenTillDialog::setCashText(const QString &text)
 {
+    // The field holds only what could still read as an amount.
+    if (!state::typableAmount(text, state::AmountRules{})) {
+        m_cash->setValue(cashText());
+        return;
+    }
     m_typed = text;
     apply();
 }
@@ -136,9 +141,12 @@ void OpenTillDialog::apply()
                                      + format.fmtMoney(double(m_suggested))
                                : QString());
     const state::TypedAmount typed = typedPiastres(text, true);
-    m_cash->setErrorText(typed.tooLarge()
-                             ? std::optional<QString>(t(QStringLiteral("tills.amountTooLarge")))
-                             : std::nullopt);
+    std::optional<QString> refusal;
+    if (typed.tooLarge())
+        refusal = t(QStringLiteral("tills.amountTooLarge"));
+    else if (!typed.ok() && !typed.blank())
+        refusal = t(QString::fromLatin1(state::amountRefusalKey(typed.refusal)));
+    m_cash->setErrorText(refusal);
     m_submit->setEnabled(typed.piastres.has_value());
     m_submit->setLoading(m_busy);
 }

@@ -1,6 +1,7 @@
 #include "bookings/data/form.h"
 
 #include "bookings/data/day.h"
+#include "state/format/number_kinds.h"
 #include "state/forms/form_spec.h"
 
 #include "selling/data/labels.h"
@@ -221,10 +222,8 @@ BookingFormValues bookingValuesOf(const state::FormDraft &draft)
 
 qint64 partyOf(const QString &party)
 {
-    bool ok = false;
-    // A count past 64 bits reads as no count rather than wrapping.
-    const qint64 n = party.trimmed().toLongLong(&ok);
-    return ok ? n : 0;
+    // Read as a whole number; anything else (or a count past the grammar's limit) is no count.
+    return state::readWhole(party).value.value_or(0);
 }
 
 std::optional<AvailabilityKey> availabilityKeyOf(const QString &branchId,

@@ -1,5 +1,6 @@
 #include "inventory/data/ingredient_forms.h"
 
+#include "state/format/number_kinds.h"
 #include "state/format/typed_number.h"
 #include "state/forms/form_draft.h"
 
@@ -29,14 +30,13 @@ void putNumber(json::object &body, const QString &key, std::optional<double> val
         slot = nullptr;
 }
 
-// A text that holds something and does not read as a number is refused, so it cannot go as a
-// null that clears the stored value.
-std::optional<QString> unreadable(const QVariant &value, const char *key)
+// A text that holds something and does not read as its kind is refused with the reason, so it
+// cannot go as a null that clears the stored value.
+std::optional<QString> refusalOf(state::NumberKind kind, state::NumberRefusal refusal)
 {
-    const QString text = value.toString();
-    if (text.trimmed().isEmpty() || state::parseNumberInput(text))
+    if (refusal == state::NumberRefusal::None || refusal == state::NumberRefusal::Blank)
         return std::nullopt;
-    return QString::fromLatin1(key);
+    return QString::fromLatin1(state::numberRefusalKey(kind, refusal));
 }
 
 // A quantity typed as text: written as a number, or null when empty.
@@ -49,12 +49,13 @@ state::FormField quantityField(const QString &key, const QString &labelKey)
             return QVariant(state::numberFieldText(storedNumber(record, key)));
         })
         .writeWith([key](json::object &body, const QVariant &value) {
-            putNumber(body, key, state::parseNumberInput(value.toString()));
+            putNumber(body, key, state::readQuantity(value.toString()).value);
         })
         .check([](const QVariant &value, const state::FormDraft &) {
-            return unreadable(value, "common.forms.notANumber");
+            return refusalOf(state::NumberKind::Quantity,
+                             state::readQuantity(value.toString()).refusal);
         })
-        .typing(state::ingredientNumberChars);
+        .typing([](const QString &typed) { return state::typableQuantity(typed); });
 }
 
 state::FormField costField()
@@ -67,12 +68,13 @@ state::FormField costField()
             return QVariant(state::costFieldText(storedNumber(record, key)));
         })
         .writeWith([key](json::object &body, const QVariant &value) {
-            putNumber(body, key, state::costInputToPiastres(value.toString()));
+            putNumber(body, key, state::readFineCost(value.toString()).value);
         })
         .check([](const QVariant &value, const state::FormDraft &) {
-            return unreadable(value, "common.forms.notAnAmount");
+            return refusalOf(state::NumberKind::FineCost,
+                             state::readFineCost(value.toString()).refusal);
         })
-        .typing(state::ingredientNumberChars);
+        .typing(state::typableFineCost);
 }
 
 } // namespace

@@ -107,13 +107,23 @@ TEST(EditableGrid, MoneyTextSelectAndSwitchCommits)
     cell->commitEdit();
     ASSERT_EQ(commits.size(), 1u);
     EXPECT_EQ(commits[0].value("base_price").toLongLong(), 4550);
-    // Negative and unreadable amounts are dropped.
-    for (const char *text : {"-3", "abc"}) {
+    // Negative, unreadable and decimal-comma amounts are refused with a reason; the cell stays
+    // open.
+    for (const char *text : {"-3", "abc", "12,50"}) {
+        SCOPED_TRACE(text);
         cell->startEditing();
         cell->setEditText(text);
         cell->commitEdit();
+        EXPECT_TRUE(cell->editing());
+        EXPECT_FALSE(cell->refusal().isEmpty());
     }
     EXPECT_EQ(commits.size(), 1u);
+    EXPECT_EQ(cell->refusal(), "Use a point for decimals");
+    // A grouped amount is read whole.
+    cell->setEditText("1,250.50");
+    cell->commitEdit();
+    EXPECT_FALSE(cell->editing());
+    EXPECT_EQ(commits.back().value("base_price").toLongLong(), 125050);
     // Arabic-Indic digits are read.
     cell->startEditing();
     cell->setEditText(QString::fromUtf8("\u0661\u0662\u066B\u0665"));
@@ -124,7 +134,7 @@ TEST(EditableGrid, MoneyTextSelectAndSwitchCommits)
     cell->setEditText("99");
     cell->cancelEdit();
     EXPECT_FALSE(cell->editing());
-    EXPECT_EQ(commits.size(), 2u);
+    EXPECT_EQ(commits.size(), 3u);
 
     commits.clear();
     DashEditableField size;

@@ -115,20 +115,20 @@ TEST(FormFields, MoneyFieldReportsMinorUnits)
     field->setValue(12345);
     window.show();
     EXPECT_EQ(field->input()->shownText(), "123.45");
-    EXPECT_EQ(DashMoneyField::minorOf(10.5), 1050);
-    EXPECT_EQ(DashMoneyField::minorOf(0.125), 13);
-    EXPECT_EQ(DashMoneyField::minorOf(std::nullopt), std::nullopt);
-    EXPECT_EQ(DashMoneyField::minorOf(std::nan("")), std::nullopt);
     typeInto(field->input()->input()->lineEdit(), "10.5");
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(reported.back(), 1050);
     typeInto(field->input()->input()->lineEdit(), "");
     EXPECT_EQ(reported.back(), std::nullopt);
+    // Letters never land; a decimal comma stays and is refused with what to type instead.
     typeInto(field->input()->input()->lineEdit(), "ten");
+    EXPECT_EQ(field->input()->shownText(), "");
+    typeInto(field->input()->input()->lineEdit(), "12,50");
+    EXPECT_EQ(field->input()->shownText(), "12,50");
     EXPECT_EQ(reported.back(), std::nullopt);
     field->input()->settle();
     ASSERT_TRUE(field->input()->error().has_value());
-    EXPECT_TRUE(field->input()->error()->contains("isn't a number"));
+    EXPECT_EQ(*field->input()->error(), "Use a point for decimals");
 }
 
 TEST(FormFields, TimezonesAndBilingualLayout)

@@ -16,7 +16,7 @@ const QString kPdi = QStringLiteral("\u2069");
 TEST(KitStrings, BuiltInTablesHoldEveryKeyInBothLanguages)
 {
     const auto &texts = dashKitBuiltInTexts();
-    EXPECT_EQ(texts.size(), 101u);
+    EXPECT_EQ(texts.size(), 107u);
     const DashKitStrings english = DashKitStrings::forLanguage("en");
     const DashKitStrings arabic = DashKitStrings::forLanguage("ar");
     for (const DashKitText &text : texts) {

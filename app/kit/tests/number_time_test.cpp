@@ -50,17 +50,18 @@ TEST(NumberParse, Table)
         // ١٬٢٣٤٫٥ with the Arabic thousands and decimal separators.
         {"arabic-indic", QString::fromUtf8("\u0661\u066C\u0662\u0663\u0664\u066B\u0665"), 1234.5},
         {"extended arabic-indic", QString::fromUtf8("\u06F1\u06F2"), 12},
-        {"spaces", "  1 234.5 ", 1234.5},
-        {"no-break space", QString::fromUtf8("1\u00A0234"), 1234},
+        {"spaces around", "  1,234.5 ", 1234.5},
         {"minus sign", QString::fromUtf8("\u22125"), -5},
-        {"hyphen space", "- 5", -5},
         {"leading point", ".5", 0.5},
         {"trailing point", "5.", 5},
-        // A European-style text loses its comma.
-        {"european", "1.234,5", 1.2345},
+        {"plus", "+5", 5},
+        // A comma only groups thousands: a decimal comma is refused, never read as grouping.
+        {"european", "1.234,5", std::nullopt},
+        {"decimal comma", "12,50", std::nullopt},
+        // Spaces inside a figure are no grouping the dashboard prints.
+        {"inner space", "1 234.5", std::nullopt},
         {"empty", "", std::nullopt},
         {"lone hyphen", "-", std::nullopt},
-        {"plus", "+5", std::nullopt},
         {"exponent", "1e3", std::nullopt},
         {"two points", "1.2.3", std::nullopt},
         {"letters", "12a", std::nullopt},

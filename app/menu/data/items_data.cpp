@@ -1,8 +1,6 @@
 #include "menu/data/items_data.h"
 
-#include "state/format/menu_text.h"
-
-#include <cmath>
+#include "state/format/amount_text.h"
 
 namespace velto::menu {
 
@@ -30,14 +28,11 @@ QString cell(const PastedRow &row, const char *key)
     return row.value(QString::fromLatin1(key));
 }
 
-// A pasted price: a minus sign refuses it, then the typed-decimal reading ("12,50" is 12.5,
-// "15 EGP" is 15) before the leading number is taken.
-double pastedPounds(const PastedRow &row)
+// A pasted price reads as a typed one ("1,250.50" grouped, "12,50" and "15 EGP" refused), rounded
+// to the piastre as a spreadsheet's figure may carry more decimals.
+std::optional<std::int64_t> pastedPiastres(const PastedRow &row)
 {
-    const QString text = cell(row, "base_price").trimmed();
-    if (text.startsWith(u'-'))
-        return -1;
-    return state::jsParseFloat(state::decimal(text));
+    return state::readAmount(cell(row, "base_price")).piastres;
 }
 
 std::optional<QString> categoryIdOf(const PastedRow &row, const QList<api::Category> &categories)
@@ -70,8 +65,7 @@ std::optional<QString> pasteRowError(const PastedRow &row, const QList<api::Cate
 {
     if (cell(row, "name").trimmed().isEmpty())
         return QStringLiteral("menu.grid.nameRequired");
-    const double pounds = pastedPounds(row);
-    if (!std::isfinite(pounds) || pounds < 0)
+    if (!pastedPiastres(row))
         return QStringLiteral("menu.grid.priceInvalid");
     if (!categoryIdOf(row, categories))
         return QStringLiteral("menu.grid.categoryUnknown");
@@ -80,7 +74,7 @@ std::optional<QString> pasteRowError(const PastedRow &row, const QList<api::Cate
 
 qint64 pastePricePiastres(const PastedRow &row)
 {
-    return static_cast<qint64>(std::floor(pastedPounds(row) * 100 + 0.5));
+    return pastedPiastres(row).value_or(0);
 }
 
 std::optional<QString> pasteCategoryId(const PastedRow &row, const QList<api::Category> &categories)

@@ -14,13 +14,15 @@ namespace velto::menu {
 
 [[nodiscard]] const state::AmountRules &priceRules();
 [[nodiscard]] state::TypedAmount readPrice(const QString &text);
-// The text a price field holds after an edit: anything but digits and decimal points dropped, a
-// comma read as the decimal point (a price has no thousands grouping); none when the rest is not
-// a price of at most two decimals (the edit is refused and the field keeps its text). Digits and
-// "٫" stay in the script they were typed in. "12,5" → "12.5", "ab-5c" → "5", "7.555" → none.
+// The text a price field holds after an edit: the edit as typed when typableGroupedPrice keeps
+// it, else none (the edit is refused and the field keeps its text). A comma groups thousands as in
+// every money field; "12,5" stays on screen to be refused with its reason.
 [[nodiscard]] std::optional<QString> typedPrice(const QString &typed);
-// Whether a field of a grouped price (the pricing cells' and a choice's price, where "1,250" is a
-// thousand two hundred and fifty) may hold the text while it is typed.
+// Whether a price field may hold the text while it is typed: the money grammar's filter with a
+// price's two decimals, and no sign.
 [[nodiscard]] bool typableGroupedPrice(const QString &typed);
+// A recipe quantity or size factor as the quantity kind reads it; NaN when it reads as none, so a
+// line sums and scales as unreadable ("2abc" is none, "١٨٠" is 180).
+[[nodiscard]] double quantityOrNaN(const QString &text);
 
 } // namespace velto::menu

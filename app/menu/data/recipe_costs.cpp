@@ -2,6 +2,8 @@
 
 #include "menu/data/menu_queries.h"
 
+#include "menu/data/price_text.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -32,7 +34,7 @@ state::CostLine RecipeLineCache::line(state::CatalogPort &rules, const RecipeDra
         && found->unit == row.ingredientUnit && sameIngredient(found->ingredient, ingredient))
         return found->line;
     const state::CostLine line
-        = recipeCostLine(rules, ingredient, row.ingredientUnit, state::jsParseFloat(row.quantity));
+        = recipeCostLine(rules, ingredient, row.ingredientUnit, quantityOrNaN(row.quantity));
     m_lines.insert(row.id,
                    Kept{ingredient ? std::optional<api::OrgIngredient>(*ingredient) : std::nullopt,
                         row.ingredientUnit, row.quantity, line});
@@ -58,8 +60,7 @@ std::optional<qint64> recipeLineCost(state::CatalogPort &rules,
                                      const api::OrgIngredient *ingredient, const QString &quantity,
                                      const QString &unit)
 {
-    return recipeLineCost(rules,
-                          recipeCostLine(rules, ingredient, unit, state::jsParseFloat(quantity)));
+    return recipeLineCost(rules, recipeCostLine(rules, ingredient, unit, quantityOrNaN(quantity)));
 }
 
 std::optional<state::RecipeCost>
@@ -74,12 +75,12 @@ recipeSizeEstimate(state::CatalogPort &rules, const QList<RecipeDraftRow> &rows,
         const api::OrgIngredient *ingredient = lookup(row.orgIngredientId);
         lines << (cache ? cache->line(rules, row, ingredient)
                         : recipeCostLine(rules, ingredient, row.ingredientUnit,
-                                         state::jsParseFloat(row.quantity)));
+                                         quantityOrNaN(row.quantity)));
     }
     for (const RecipeDraftRow &row : extra)
         if (!size || row.sizeLabel == *size)
             lines << recipeCostLine(rules, lookup(row.orgIngredientId), row.ingredientUnit,
-                                    state::jsParseFloat(row.quantity));
+                                    quantityOrNaN(row.quantity));
     if (lines.isEmpty())
         return std::nullopt;
     return recipeCostOf(rules, lines);

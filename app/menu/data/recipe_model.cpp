@@ -1,5 +1,7 @@
 #include "menu/data/recipe_model.h"
 
+#include "menu/data/price_text.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -27,7 +29,7 @@ QList<CleanRow> cleanRecipeRows(const QList<RecipeDraftRow> &rows)
     for (const RecipeDraftRow &row : rows) {
         if (row.ingredientName.isEmpty())
             continue;
-        const double value = state::jsParseFloat(row.quantity);
+        const double value = quantityOrNaN(row.quantity);
         if (!std::isfinite(value) || !(value > 0))
             continue;
         out << CleanRow{row.sizeLabel, row.orgIngredientId, row.ingredientName, row.ingredientUnit,
@@ -81,7 +83,7 @@ QList<RecipeDraftRow> scaleRecipeRows(const QList<RecipeDraftRow> &rows, const Q
     const QString base = sizes.front();
     QList<std::pair<QString, double>> taking;
     for (qsizetype i = 1; i < sizes.size(); ++i) {
-        const double factor = state::jsParseFloat(factorTexts.value(sizes[i], QStringLiteral("1")));
+        const double factor = quantityOrNaN(factorTexts.value(sizes[i], QStringLiteral("1")));
         if (std::isfinite(factor) && factor > 0)
             taking.append({sizes[i], factor});
     }
@@ -98,7 +100,7 @@ QList<RecipeDraftRow> scaleRecipeRows(const QList<RecipeDraftRow> &rows, const Q
         for (const RecipeDraftRow &row : rows) {
             if (row.sizeLabel != base)
                 continue;
-            const double value = state::jsParseFloat(row.quantity);
+            const double value = quantityOrNaN(row.quantity);
             RecipeDraftRow copy = row;
             copy.id = nextId();
             copy.sizeLabel = size;

@@ -1,7 +1,6 @@
 #include "menu/data/studio_drafts.h"
 
 #include "menu/data/price_text.h"
-
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 
@@ -442,7 +441,7 @@ api::PutItemOptionsRequest optionsPayload(const QList<OptionRow> &rows)
         input.isActive = row.isActive;
         input.name = row.name.trimmed();
         input.price = typedPiastres(row.price);
-        const double quantity = state::jsParseFloat(row.quantity);
+        const double quantity = quantityOrNaN(row.quantity);
         const bool untouchedSeveral
             = row.storedLines > 1 && row.optionId && row.ingredientId == row.savedIngredientId
               && row.quantity == row.savedQuantity && row.unit == row.savedUnit;

@@ -177,9 +177,10 @@ TEST(MenuItemDialog, APriceFieldShowsOnlyWhatTheItemHolds)
     }
 }
 
-// "12,555abc-" typed a key at a time saved EGP 12,555.00: the comma is the decimal point, so the
-// field holds 12.55, drops the letters and the sign, and the save sends 1255 piastres.
-TEST(MenuItemDialog, ACommaTypedInAPriceIsTheDecimalPoint)
+// "12,50" saved EGP 12.50 here and EGP 1,250.00 in a card's cell: a comma groups thousands in
+// every money field, so a decimal comma is refused rather than guessed, and "12,555abc-" typed a
+// key at a time holds 12,555 pounds, as the deal dialog reads it.
+TEST(MenuItemDialog, ACommaTypedInAPriceGroupsThousandsAsInEveryMoneyField)
 {
     ItemDialogHarness h;
     MenuItemDialog *dialog = h.openDialog(h.firstCategory());
@@ -189,15 +190,22 @@ TEST(MenuItemDialog, ACommaTypedInAPriceIsTheDecimalPoint)
     QLineEdit *line = dialog->priceField(key)->input()->lineEdit();
     line->selectAll();
     line->del();
+    QTest::keyClicks(line, QStringLiteral("12,50"));
+    EXPECT_EQ(line->text(), QStringLiteral("12,50"));
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.service.writeBodies().isEmpty());
+    line->selectAll();
+    line->del();
     QTest::keyClicks(line, QStringLiteral("12,555abc-"));
-    EXPECT_EQ(line->text(), QStringLiteral("12.55"));
-    EXPECT_EQ(dialog->item().sizes.first().price, QStringLiteral("12.55"));
+    EXPECT_EQ(line->text(), QStringLiteral("12,555"));
+    EXPECT_EQ(dialog->item().sizes.first().price, QStringLiteral("12,555"));
     dialog->save();
     settle();
     ASSERT_FALSE(h.service.writeBodies().isEmpty());
     const boost::json::object body
         = boost::json::parse(h.service.writeBodies()[0].toStdString()).as_object();
-    EXPECT_EQ(body.at("base_price").to_number<qint64>(), 1255);
+    EXPECT_EQ(body.at("base_price").to_number<qint64>(), 1255500);
 }
 
 // "This field is required" stayed under the name after a name was typed: each field's message

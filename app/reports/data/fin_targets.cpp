@@ -7,8 +7,6 @@
 
 #include "api/client/facade.h"
 
-#include <QRegularExpression>
-
 namespace velto::reports {
 
 namespace json = boost::json;
@@ -19,13 +17,16 @@ std::optional<QString> pctCheck(const QVariant &value, const state::FormDraft &)
 {
     if (finPctValid(value.toString()))
         return std::nullopt;
+    // A decimal comma says what to type instead, as in every number field.
+    if (state::readPercent(value.toString(), finPctRules()).refusal
+        == state::NumberRefusal::CommaDecimal)
+        return QStringLiteral("common.forms.commaDecimal");
     return QStringLiteral("reports.target.invalid");
 }
 
 bool pctTyping(const QString &typed)
 {
-    static const QRegularExpression allowed(QStringLiteral("^[0-9.\\-eE+]*$"));
-    return allowed.match(typed).hasMatch();
+    return state::typablePercent(typed, finPctRules());
 }
 
 state::FormField pctField(const char *key, const char *labelKey)
@@ -42,7 +43,7 @@ std::optional<double> writeOf(const QString &text, const QString &stored)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || text == stored)
         return std::nullopt;
-    return trimmed.toDouble();
+    return state::readPercent(trimmed, finPctRules()).value;
 }
 
 } // namespace

@@ -334,14 +334,15 @@ QString finPctString(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+state::NumberRules finPctRules()
+{
+    return state::NumberRules{false, false, std::nullopt, 100};
+}
+
 bool finPctValid(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return true;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    return ok && std::isfinite(value) && value > 0 && value < 100;
+    const state::TypedValue<double> percent = state::readPercent(text, finPctRules());
+    return percent.blank() || (percent.ok() && *percent.value < 100);
 }
 
 QString finTargetText(const state::Translator &t, const state::DashFormat &format,

@@ -8,6 +8,7 @@
 #include "state/authz/authz.h"
 #include "state/data/stale_paths.h"
 #include "state/format/dash_format.h"
+#include "state/format/number_kinds.h"
 #include "state/i18n/strings.h"
 #include "state/scope/state.h"
 
@@ -151,7 +152,9 @@ struct FinQuadrant
 
 // A percent as the target form writes it: 60 for 60.0, 62.5 as it is.
 [[nodiscard]] QString finPctString(double value);
-// Empty (no change), or a finite number strictly between 0 and 100.
+// A target percent as the percent kind reads it: above 0, at most 100, any decimals.
+[[nodiscard]] state::NumberRules finPctRules();
+// Empty (no change), or a typed percent strictly between 0 and 100.
 [[nodiscard]] bool finPctValid(const QString &text);
 // The target in force, said with where it comes from.
 [[nodiscard]] QString finTargetText(const state::Translator &t, const state::DashFormat &format,

@@ -58,17 +58,10 @@ QString timeText(const QString &text)
     return text.size() > 5 && text.at(2) == u':' ? text.left(5) : text;
 }
 
-// A typed number: Latin or Arabic-Indic digits, "." or "٫", an optional sign.
+// A number or percent field's figure, read by the shared grammar; its range is the field's check.
 std::optional<double> typedNumber(const QString &typed)
 {
-    QString text = latinDigits(typed).trimmed();
-    text.replace(QChar(0x066B), u'.');
-    static const QRegularExpression shape(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
-    if (text.size() > 40 || !shape.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    return readNumber(typed).value;
 }
 
 json::value numberValue(double value)
@@ -285,10 +278,14 @@ std::optional<CheckText> kindCheck(const FormField &field, const QVariant &value
     }
     case FieldKind::Number:
     case FieldKind::Percent: {
-        const auto number = typedNumber(value.toString());
-        if (!number)
-            return CheckText{QStringLiteral("common.forms.notANumber"), {}};
-        return rangeCheck(checks, *number);
+        const TypedValue<double> number = readNumber(value.toString());
+        if (!number.ok())
+            return CheckText{QLatin1String(numberRefusalKey(field.kind == FieldKind::Percent
+                                                                ? NumberKind::Percent
+                                                                : NumberKind::Quantity,
+                                                            number.refusal)),
+                             {}};
+        return rangeCheck(checks, *number.value);
     }
     case FieldKind::Bilingual:
         for (const QString &part : value.toStringList())

@@ -124,13 +124,17 @@ qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deducti
     return amount;
 }
 
+state::NumberRules pfPercentRules()
+{
+    return state::NumberRules{false, false, std::nullopt, 100};
+}
+
 std::optional<qint64> installmentsOf(const QString &typed)
 {
-    bool ok = false;
-    const double value = typed.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value != std::round(value) || value < 1 || value > 24)
+    const state::TypedValue<std::int64_t> count = state::readWhole(typed);
+    if (!count.ok() || *count.value < 1 || *count.value > 24)
         return std::nullopt;
-    return qint64(value);
+    return qint64(*count.value);
 }
 
 state::FormSpec payrollReasonForm(bool optional)
@@ -219,9 +223,11 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
                 if (draft.text(QStringLiteral("kind")) != u"bonus"
                     || draft.text(QStringLiteral("mode")) != u"percent")
                     return std::nullopt;
-                bool ok = false;
-                const double percent = value.toString().trimmed().toDouble(&ok);
-                if (!ok || !(percent > 0) || percent > 100)
+                const state::TypedValue<double> percent
+                    = state::readPercent(value.toString(), pfPercentRules());
+                if (percent.refusal == state::NumberRefusal::CommaDecimal)
+                    return QStringLiteral("common.forms.commaDecimal");
+                if (!percent.ok())
                     return QStringLiteral("sulvane.amountRequired");
                 return std::nullopt;
             }));

@@ -6,6 +6,7 @@
 
 #include "team/data/payroll_lines.h"
 
+#include "state/format/number_kinds.h"
 #include "state/forms/form_spec.h"
 
 #include <QString>
@@ -44,6 +45,9 @@ inline constexpr int kPayrollReasonLimit = 500;
 // `deductionId`, as a positive amount), else `fallback`.
 [[nodiscard]] qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deductionId,
                                       qint64 fallback);
+
+// A pay line's percent of the base: above 0, at most 100.
+[[nodiscard]] state::NumberRules pfPercentRules();
 
 // A whole number of installments from 1 to 24 as typed, else none.
 [[nodiscard]] std::optional<qint64> installmentsOf(const QString &typed);

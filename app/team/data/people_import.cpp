@@ -1,18 +1,17 @@
 #include "team/data/people_import.h"
 
 #include "platform/pool_job.h"
+#include "state/format/amount_text.h"
 #include "state/format/dash_format.h"
 #include "state/gateways/export.h"
 #include "state/i18n/strings.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -61,23 +60,15 @@ std::optional<qsizetype> columnOf(const boost::json::array &header, const FieldA
 // A salary cell: none when it says nothing; an error when it is no positive amount.
 std::optional<std::optional<std::int64_t>> readSalary(const QString &text)
 {
-    QString plain = text;
-    plain.remove(QLatin1Char(','));
-    if (plain.isEmpty())
+    // Read as a typed amount ("1,250.50" grouped; "12,50" and "1e3" refused); a salary worth no
+    // piastre, or past what a JSON number carries, is refused like a bad one.
+    const state::TypedAmount amount = state::readAmount(
+        text, state::AmountRules{false, false, std::nullopt, state::kMaxPiastres});
+    if (amount.blank())
         return std::optional<std::int64_t>();
-    plain = plain.trimmed();
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
-    if (!number.match(plain).hasMatch())
+    if (!amount.ok())
         return std::nullopt;
-    const double pounds = plain.toDouble();
-    if (!std::isfinite(pounds) || !(pounds > 0))
-        return std::nullopt;
-    // A salary worth no piastre, or past what a JSON number carries, is refused like a bad one.
-    const auto piastres = state::checkedPiastres(pounds, state::kMaxPiastres);
-    if (!piastres || *piastres <= 0)
-        return std::nullopt;
-    return std::optional<std::int64_t>(*piastres);
+    return std::optional<std::int64_t>(*amount.piastres);
 }
 
 bool isCsvName(const QString &name)

@@ -2,6 +2,7 @@
 
 #include "team/data/staff_queries.h"
 
+#include "state/format/number_kinds.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -137,11 +138,11 @@ QList<int> coverageHours(const QList<QString> &keys)
 
 std::optional<int> readCoverageCell(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    // A head count: the whole part of a typed quantity, held at 200.
+    const state::TypedValue<double> count = state::readQuantity(text);
+    if (!count.ok() && count.refusal != state::NumberRefusal::TooLarge)
         return std::nullopt;
-    const double cut = std::clamp(std::trunc(value), 0.0, 200.0);
+    const double cut = count.ok() ? std::min(std::trunc(*count.value), 200.0) : 200.0;
     if (cut == 0)
         return std::nullopt;
     return int(cut);

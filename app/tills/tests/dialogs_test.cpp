@@ -113,6 +113,18 @@ TEST_P(TillDialogsTest, OpenTillWithoutASuggestionWaitsForATypedAmount)
     dialog->setCashText(QStringLiteral("99999999999999999999"));
     EXPECT_FALSE(dialog->submitButton()->isActive());
     EXPECT_TRUE(dialog->cashField()->invalid());
+    // Typed a key at a time, letters and a trailing sign never land: "12,555" is grouped pounds.
+    dialog->setCashText(QString());
+    for (const QChar c : QStringLiteral("12,555abc-"))
+        dialog->setCashText(dialog->cashText() + c);
+    EXPECT_EQ(dialog->cashText(), QStringLiteral("12,555"));
+    EXPECT_TRUE(dialog->submitButton()->isActive());
+    EXPECT_FALSE(dialog->cashField()->invalid());
+    EXPECT_EQ(dialog->amount(), 1255500);
+    // A decimal comma stays on screen, refused with its reason.
+    dialog->setCashText(QStringLiteral("12,50"));
+    EXPECT_FALSE(dialog->submitButton()->isActive());
+    EXPECT_TRUE(dialog->cashField()->invalid());
     dialog->submit();
     testing::settle();
     EXPECT_TRUE(

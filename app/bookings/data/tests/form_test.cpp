@@ -106,14 +106,18 @@ TEST(BookingForm, AvailabilityIsAskedOnlyForAPartyOnADay)
     {
         const char *party;
         bool asked;
-    } rows[] = {{"4", true}, {"0", false}, {"", false}, {"99999999999999999999", false}};
+    } rows[] = {{"4", true}, {"0", false},   {"", false},  {"99999999999999999999", false},
+                {"٤", true}, {"4.5", false}, {"-4", false}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.party);
-        values.party = QString::fromLatin1(row.party);
+        values.party = QString::fromUtf8(row.party);
         EXPECT_EQ(
             availabilityKeyOf(QStringLiteral("b1"), values, std::nullopt, std::nullopt).has_value(),
             row.asked);
     }
+    // A party is read as a whole number: Arabic-Indic digits count, a point or a sign does not.
+    EXPECT_EQ(partyOf(QStringLiteral("١٢")), 12);
+    EXPECT_EQ(partyOf(QStringLiteral("1,2")), 0);
     EXPECT_TRUE(isCustomTime(QStringLiteral("7:05")));
     EXPECT_TRUE(isCustomTime(QStringLiteral("24:30")));
     EXPECT_FALSE(isCustomTime(QStringLiteral("7.05")));

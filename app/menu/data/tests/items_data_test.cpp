@@ -50,8 +50,10 @@ TEST(ItemsDataTest, PastedRowsAreCheckedInOrder)
     const Row rows[] = {
         {"blank name first", row("  ", "-1", "nowhere"), "menu.grid.nameRequired", 0},
         {"zero price", row("Tea", "0", "Drinks"), nullptr, 0},
-        {"decimal comma", row("Tea", "12,50", "Drinks"), nullptr, 1250},
-        {"currency after the number", row("Tea", "15 EGP", "Drinks"), nullptr, 1500},
+        // A comma groups thousands as in every money field; a decimal comma is refused.
+        {"grouped thousands", row("Tea", "1,250.50", "Drinks"), nullptr, 125050},
+        {"decimal comma", row("Tea", "12,50", "Drinks"), "menu.grid.priceInvalid", 0},
+        {"currency after the number", row("Tea", "15 EGP", "Drinks"), "menu.grid.priceInvalid", 0},
         {"Arabic digits", row("Tea", "١٢٫٥", "Drinks"), nullptr, 1250},
         {"rounded to piastres", row("Tea", "3.999", "Drinks"), nullptr, 400},
         {"negative", row("Tea", "-1", "Drinks"), "menu.grid.priceInvalid", 0},

@@ -1,5 +1,5 @@
-// The menu's price typing: a comma is the decimal point, letters and signs are dropped, and what
-// is kept must be a price of at most two decimals or the edit is refused.
+// The menu's price typing: the money grammar's filter with two decimals and no sign; a comma
+// groups thousands as in every money field.
 #include "menu/data/price_text.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 namespace velto::menu {
 namespace {
 
-TEST(PriceText, TypingKeepsOnlyWhatMakesAPrice)
+TEST(PriceText, TypingKeepsOnlyWhatCouldBeAPrice)
 {
     const struct
     {
@@ -18,16 +18,16 @@ TEST(PriceText, TypingKeepsOnlyWhatMakesAPrice)
         {"empty", QString(), QString()},
         {"a lone point", QStringLiteral("."), QStringLiteral(".")},
         {"a leading point", QStringLiteral(".5"), QStringLiteral(".5")},
-        {"a comma is the point", QStringLiteral("12,5"), QStringLiteral("12.5")},
-        {"letters and signs dropped", QStringLiteral("ab-5c"), QStringLiteral("5")},
-        {"a trailing minus", QStringLiteral("12.55-"), QStringLiteral("12.55")},
+        // Kept to be refused on reading with its reason, never turned into a point.
+        {"a decimal comma", QStringLiteral("12,5"), QStringLiteral("12,5")},
+        {"letters and signs refused", QStringLiteral("ab-5c"), std::nullopt},
+        {"a trailing minus", QStringLiteral("12.55-"), std::nullopt},
         {"a third decimal", QStringLiteral("7.555"), std::nullopt},
-        // "12,555" is no thousands grouping here: it is 12.555, one decimal too many.
-        {"a grouped paste", QStringLiteral("12,555abc-"), std::nullopt},
+        {"a grouped paste with letters", QStringLiteral("12,555abc-"), std::nullopt},
         {"two points", QStringLiteral("1.2.3"), std::nullopt},
         {"Arabic digits kept as typed", QStringLiteral("١٢٫٥"), QStringLiteral("١٢٫٥")},
         {"Arabic third decimal", QStringLiteral("١٫٢٣٤"), std::nullopt},
-        {"exponent letters", QStringLiteral("1e3"), QStringLiteral("13")},
+        {"exponent letters", QStringLiteral("1e3"), std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -35,16 +35,18 @@ TEST(PriceText, TypingKeepsOnlyWhatMakesAPrice)
     }
 }
 
-// Typed a key at a time, "12,555abc-" is 12.55: the third decimal and what follows never land.
-TEST(PriceText, TypedKeyByKeyACommaPriceReadsAsPoundsAndPiastres)
+// Typed a key at a time, "12,555abc-" keeps "12,555": twelve thousand five hundred and fifty-five
+// pounds, as every money field reads it; "12,50" is refused, not read as 12.50 or 1,250.
+TEST(PriceText, TypedKeyByKeyACommaGroupsThousands)
 {
     QString field;
     for (const QChar c : QStringLiteral("12,555abc-")) {
         if (const std::optional<QString> kept = typedPrice(field + c))
             field = *kept;
     }
-    EXPECT_EQ(field, QStringLiteral("12.55"));
-    EXPECT_EQ(readPrice(field).piastres, 1255);
+    EXPECT_EQ(field, QStringLiteral("12,555"));
+    EXPECT_EQ(readPrice(field).piastres, 1255500);
+    EXPECT_EQ(readPrice(QStringLiteral("12,50")).refusal, state::AmountRefusal::CommaDecimal);
     EXPECT_EQ(readPrice(QStringLiteral("١٢٫٥")).piastres, 1250);
 }
 

@@ -1,6 +1,7 @@
 // Recipe costs through the catalogue rules: a line's base quantity after the yield and its cost,
 // a size's estimate with blank or unconvertible rows, the margin and its tone at the bands'
 // edges, and stored quantities made usable.
+#include "menu/data/price_text.h"
 #include "menu/data/recipe_costs.h"
 
 #include "state/testing/catalog_port.h"
@@ -56,16 +57,20 @@ TEST(RecipeCosts, ALineIsCostedInItsIngredientsUnitAfterTheYield)
         {"no yield", ingredient("milk", "l", 3000), "ml", "180", 0.18, 540},
         {"a count against a mass", ingredient("sugar", "g", 2), "pcs", "3", 0, std::nullopt},
         {"no cost per unit", ingredient("ice", "g", std::nullopt), "g", "150", 150, std::nullopt},
-        {"a leading number", ingredient("milk", "l", 3000), "ml", "180ml", 0.18, 540},
+        {"Arabic-Indic digits", ingredient("milk", "l", 3000), "ml", "١٨٠", 0.18, 540},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const state::CostLine line
-            = recipeCostLine(rules, &c.ingredient, c.unit, state::jsParseFloat(c.quantity));
+            = recipeCostLine(rules, &c.ingredient, c.unit, quantityOrNaN(c.quantity));
         EXPECT_DOUBLE_EQ(line.baseQuantity, c.base);
         EXPECT_EQ(recipeLineCost(rules, &c.ingredient, c.quantity, c.unit), c.cost);
     }
     EXPECT_EQ(recipeLineCost(rules, nullptr, QStringLiteral("5"), QStringLiteral("g")),
+              std::nullopt);
+    // A unit typed after the number is no quantity, never its leading part.
+    const api::OrgIngredient milk = ingredient("milk", "l", 3000);
+    EXPECT_EQ(recipeLineCost(rules, &milk, QStringLiteral("180ml"), QStringLiteral("ml")),
               std::nullopt);
 }
 

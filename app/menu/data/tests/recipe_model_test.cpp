@@ -18,21 +18,23 @@ RecipeDraftRow row(int id, const char *size, const char *name, const char *quant
     r.sizeLabel = QString::fromLatin1(size);
     r.ingredientName = QString::fromLatin1(name);
     r.orgIngredientId = QString::fromLatin1(name).toLower();
-    r.quantity = QString::fromLatin1(quantity);
+    r.quantity = QString::fromUtf8(quantity);
     return r;
 }
 
 TEST(RecipeModelTest, CleaningKeepsNamedPositiveRows)
 {
-    const QList<RecipeDraftRow> rows{row(1, "S", "Milk", " 180"), row(2, "S", "Beans", "2abc"),
-                                     row(3, "S", "Sugar", ""),    row(4, "S", "Ice", "0"),
-                                     row(5, "S", "Salt", "-1"),   row(6, "S", "", "5"),
-                                     row(7, "S", "Cocoa", "abc"), row(8, "S", "Milk", "20")};
+    const QList<RecipeDraftRow> rows{
+        row(1, "S", "Milk", " 180"), row(2, "S", "Beans", "2abc"), row(3, "S", "Sugar", ""),
+        row(4, "S", "Ice", "0"),     row(5, "S", "Salt", "-1"),    row(6, "S", "", "5"),
+        row(7, "S", "Cocoa", "abc"), row(8, "S", "Milk", "20"),    row(9, "S", "Tea", "١٨٠")};
+    // Quantities read as the quantity kind: "2abc" is none, Arabic-Indic digits are digits.
     const QList<CleanRow> clean = cleanRecipeRows(rows);
     ASSERT_EQ(clean.size(), 3);
     EXPECT_EQ(clean[0].quantityUsed, 180);
-    EXPECT_EQ(clean[1].quantityUsed, 2);
-    EXPECT_EQ(clean[2].ingredientName, QStringLiteral("Milk"));
+    EXPECT_EQ(clean[1].ingredientName, QStringLiteral("Milk"));
+    EXPECT_EQ(clean[1].quantityUsed, 20);
+    EXPECT_EQ(clean[2].quantityUsed, 180);
 }
 
 TEST(RecipeModelTest, ChangesAndRemovedLines)

@@ -5,6 +5,7 @@
 #include "reports/data/fin_targets.h"
 #include "reports/data/financial.h"
 
+#include "state/forms/form_draft.h"
 #include "state/scope/all_branches.h"
 #include "state/testing/time_port.h"
 
@@ -168,11 +169,11 @@ TEST(FinancialData, TargetPercentsAreCheckedWrittenAndSaidWithTheirSource)
     {
         const char *text;
         bool valid;
-    } cases[] = {{"", true},       {"  ", true},   {"0.01", true}, {"99.99", true}, {"1e1", true},
-                 {" 62.5 ", true}, {"0", false},   {"100", false}, {"1e2", false},  {"-5", false},
-                 {"abc", false},   {"inf", false}, {"nan", false}};
+    } cases[] = {{"", true},       {"  ", true},   {"0.01", true}, {"99.99", true}, {"٧٠", true},
+                 {" 62.5 ", true}, {"0", false},   {"100", false}, {"1e1", false},  {"-5", false},
+                 {"abc", false},   {"inf", false}, {"nan", false}, {"62,5", false}};
     for (const auto &row : cases)
-        EXPECT_EQ(finPctValid(QString::fromLatin1(row.text)), row.valid) << row.text;
+        EXPECT_EQ(finPctValid(QString::fromUtf8(row.text)), row.valid) << row.text;
     EXPECT_EQ(finPctString(60.0), QStringLiteral("60"));
     EXPECT_EQ(finPctString(62.5), QStringLiteral("62.5"));
 
@@ -213,7 +214,8 @@ TEST(FinancialData, ATargetSaveWritesOnlyWhatWasTypedAnew)
          QStringLiteral("70"),
          {},
          70.0},
-        {"exponent", QStringLiteral("1e1"), QString(), std::nullopt, QString(), 10.0, {}},
+        // Arabic-Indic digits read as typed.
+        {"Arabic-Indic", QStringLiteral("٧٠"), QString(), std::nullopt, QString(), 70.0, {}},
         {"both", QStringLiteral("65"), QStringLiteral("68"), QStringLiteral("72"), QString(), 65.0,
          72.0},
     };
@@ -241,6 +243,20 @@ TEST(FinancialData, ATargetSaveWritesOnlyWhatWasTypedAnew)
     EXPECT_EQ(finTargetRecord(targets, std::nullopt).at("org").as_string(), "");
     EXPECT_EQ(finTargetForm(false).fields.size(), 1u);
     EXPECT_EQ(finTargetForm(true).fields.size(), 2u);
+
+    // A decimal comma says to use a point; any other refusal is the target's own message.
+    const state::StringTable texts{
+        {QStringLiteral("common.forms.commaDecimal"), QStringLiteral("Use a point for decimals")},
+        {QStringLiteral("reports.target.invalid"), QStringLiteral("invalid")}};
+    const state::Translator t(
+        std::make_shared<const state::Strings>(state::StringTables{{QStringLiteral("en"), texts}}),
+        QStringLiteral("en"));
+    state::FormDraft draft(finTargetForm(false), t);
+    draft.setValue(QStringLiteral("org"), QStringLiteral("62,5"));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("org")),
+              QStringLiteral("Use a point for decimals"));
+    draft.setValue(QStringLiteral("org"), QStringLiteral("100"));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("org")), QStringLiteral("invalid"));
 }
 
 TEST(FinancialData, TheLedgerSheetRoundsMarginsAndListsSignalKinds)

@@ -56,12 +56,14 @@ TEST(AmountText, ReadsTypedPoundsOrSaysWhyNot)
         {"0x10", kAny, std::nullopt, R::NotANumber},
         {"Infinity", kAny, std::nullopt, R::NotANumber},
         {"--5", kSigned, std::nullopt, R::NotANumber},
-        // A comma groups thousands only before exactly three digits of the whole part.
-        {"12,5", kAny, std::nullopt, R::NotANumber},
-        {"3000,50", kAny, std::nullopt, R::NotANumber},
-        {"١٢٬٥", kAny, std::nullopt, R::NotANumber},
-        {",500", kAny, std::nullopt, R::NotANumber},
-        {"1.250,500", kAny, std::nullopt, R::NotANumber},
+        // A comma groups thousands only before exactly three digits of the whole part; any
+        // other comma is a decimal comma, refused as such.
+        {"12,5", kAny, std::nullopt, R::CommaDecimal},
+        {"3000,50", kAny, std::nullopt, R::CommaDecimal},
+        {"١٢٬٥", kAny, std::nullopt, R::CommaDecimal},
+        {",500", kAny, std::nullopt, R::CommaDecimal},
+        {"1.250,500", kAny, std::nullopt, R::CommaDecimal},
+        {"1,2345", kAny, std::nullopt, R::CommaDecimal},
         {"12.555", kTwoDecimals, std::nullopt, R::TooManyDecimals},
         {"12.55", kTwoDecimals, 1255, R::None},
         {"-1", kAny, std::nullopt, R::Negative},
@@ -84,12 +86,17 @@ TEST(AmountText, ReadsTypedPoundsOrSaysWhyNot)
     }
 }
 
-TEST(AmountText, RefusesAnOverlongTextBeforeConverting)
+TEST(AmountText, FiltersTypingByTheSameRules)
 {
-    // Four hundred digits would make an infinite double; the reader stops at the length.
-    const TypedAmount amount = readAmount(QString(400, u'9'));
-    EXPECT_EQ(amount.refusal, AmountRefusal::NotANumber);
-    EXPECT_FALSE(amount.piastres);
+    // Decimals past the field's are refused as typed; a sign or a decimal comma stays, to be
+    // refused with its reason.
+    EXPECT_TRUE(typableAmount(QStringLiteral("12.5"), kTwoDecimals));
+    EXPECT_FALSE(typableAmount(QStringLiteral("12.555"), kTwoDecimals));
+    EXPECT_TRUE(typableAmount(QStringLiteral("12.555"), kAny));
+    EXPECT_TRUE(typableAmount(QStringLiteral("-"), kAny));
+    EXPECT_TRUE(typableAmount(QStringLiteral("12,5"), kAny));
+    EXPECT_FALSE(typableAmount(QStringLiteral("12.5,"), kAny));
+    EXPECT_FALSE(typableAmount(QStringLiteral("12a"), kAny));
 }
 
 TEST(AmountText, FinePiastresKeepFractionsOfAPiastre)

@@ -131,8 +131,10 @@ TEST(PeopleImport, RowsBecomePeopleOrErrorsInRowOrder)
                      QStringLiteral("7 importNoBranch=Heliopolis"),
                      // Two branches: an empty branch cell finds none.
                      QStringLiteral("8 importNoBranch="), QStringLiteral("9 importBadSalary=-100"),
-                     QStringLiteral("11 importBadSalary=0")}));
-    ASSERT_EQ(result.people.size(), 3);
+                     QStringLiteral("11 importBadSalary=0"),
+                     // A comma only groups thousands: commas alone are no salary.
+                     QStringLiteral("12 importBadSalary=,,")}));
+    ASSERT_EQ(result.people.size(), 2);
     EXPECT_EQ(result.people[0],
               (NewPerson{2, QStringLiteral("Omar"), QStringLiteral("201012345678"),
                          QStringLiteral("b1"), 500000}));
@@ -140,8 +142,6 @@ TEST(PeopleImport, RowsBecomePeopleOrErrorsInRowOrder)
     EXPECT_EQ(result.people[1],
               (NewPerson{10, QStringLiteral("Aya again"), QStringLiteral("201512345678"),
                          QStringLiteral("b2"), 125050}));
-    EXPECT_EQ(result.people[2].row, 12);
-    EXPECT_EQ(result.people[2].salaryPiastres, std::nullopt);
 }
 
 TEST(PeopleImport, HeadersAndTheOnlyBranch)

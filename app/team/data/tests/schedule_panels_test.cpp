@@ -87,11 +87,14 @@ TEST(ScheduleCoverage, HoursStartAtSixUnlessAKeyIsEarlierAndCellsReadAsHeadCount
     {
         const char *text;
         std::optional<int> value;
-    } rows[] = {{"", std::nullopt},   {"two", std::nullopt}, {"0", std::nullopt},
-                {"-1", std::nullopt}, {" 12 ", 12},          {"3.9", 3},
-                {"250", 200},         {"1e3", 200},          {"inf", std::nullopt}};
+    } rows[] = {{"", std::nullopt},    {"two", std::nullopt},
+                {"0", std::nullopt},   {"-1", std::nullopt},
+                {" 12 ", 12},          {"3.9", 3},
+                {"250", 200},          {"1e3", std::nullopt},
+                {"inf", std::nullopt}, {"٣", 3},
+                {"1,000", 200},        {"12,5", std::nullopt}};
     for (const auto &row : rows)
-        EXPECT_EQ(readCoverageCell(QString::fromLatin1(row.text)), row.value) << row.text;
+        EXPECT_EQ(readCoverageCell(QString::fromUtf8(row.text)), row.value) << row.text;
 }
 
 TEST(ScheduleHolidays, TheFirstListWinsADateAndDatesComeInOrder)

@@ -1,0 +1,2 @@
+// Tests may read what they type.
+double typedBack(QLineEdit *field) { return field->text().toDouble(); }

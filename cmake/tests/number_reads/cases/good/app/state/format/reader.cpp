@@ -1,0 +1,5 @@
+// The grammar itself converts digits.
+double read(const QString &text)
+{
+    return text.toDouble();
+}

@@ -1,0 +1,4 @@
+qint64 piastres(double pounds)
+{
+    return std::llround(pounds * 100);
+}

@@ -1,0 +1,4 @@
+double price(QLineEdit *field)
+{
+    return field->text().toDouble();
+}
