@@ -29,8 +29,8 @@ const QStringList &creatableRoleKinds()
 state::FormSpec roleForm(bool creating)
 {
     state::FormSpec spec;
-    spec.fields = {roleNameField("name_en", "access.nameEn"),
-                   roleNameField("name_ar", "access.nameAr")};
+    spec.fields = {roleNameField("name_en", "access.nameEn").leftToRight(),
+                   roleNameField("name_ar", "access.nameAr").rightToLeft()};
     if (creating) {
         std::vector<state::FieldOption> kinds;
         for (const QString &kind : creatableRoleKinds())
@@ -38,16 +38,16 @@ state::FormSpec roleForm(bool creating)
         spec.fields.push_back(state::selectField(QStringLiteral("kind"),
                                                  QStringLiteral("access.kind"), std::move(kinds))
                                   .startingAt(QStringLiteral("teller")));
-        spec.fields.push_back(
-            state::providerSelectField(QStringLiteral("copy_from"), QStringLiteral("access.copyFrom"))
-                .startingAt(QStringLiteral("none"))
-                .writeWith([](boost::json::object &body, const QVariant &value) {
-                    const QString id = value.toString();
-                    if (id.isEmpty() || id == QLatin1String("none"))
-                        body["copy_from"] = nullptr;
-                    else
-                        body["copy_from"] = id.toStdString();
-                }));
+        spec.fields.push_back(state::providerSelectField(QStringLiteral("copy_from"),
+                                                         QStringLiteral("access.copyFrom"))
+                                  .startingAt(QStringLiteral("none"))
+                                  .writeWith([](boost::json::object &body, const QVariant &value) {
+                                      const QString id = value.toString();
+                                      if (id.isEmpty() || id == QLatin1String("none"))
+                                          body["copy_from"] = nullptr;
+                                      else
+                                          body["copy_from"] = id.toStdString();
+                                  }));
     }
     return spec;
 }
