@@ -5,13 +5,14 @@
 
 #include "pages/form_view.h"
 
+#include "state/forms/form_draft.h"
+
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
-#include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
@@ -22,20 +23,44 @@
 
 namespace velto::reports {
 
+namespace {
+
+QCoro::Task<pages::FormSaved> ftSave(platform::ProviderContainer *container, QString orgId,
+                                     std::optional<QString> branchId, boost::json::object body)
+{
+    // Two writes to one address: each goes as its own request, not under one submission's key.
+    if (const auto writes = finTargetWritesOf(body); writes && writes->any())
+        co_await finSaveTargets(*container, orgId, branchId, *writes);
+    co_return pages::FormSaved{};
+}
+
+pages::FormHostSpec ftHost(platform::ProviderContainer &container, const QString &orgId,
+                           const std::optional<QString> &branchId)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("fin-target-form");
+    host.fieldPrefix = QStringLiteral("fin-target");
+    host.successText = container.read(state::tProvider)(QStringLiteral("common.savedChanges"));
+    host.save = [container = &container, orgId, branchId](std::shared_ptr<api::DashboardApi>,
+                                                          boost::json::object body) {
+        return ftSave(container, orgId, branchId, std::move(body));
+    };
+    return host;
+}
+
+} // namespace
+
 FinTargetForm::FinTargetForm(platform::ProviderContainer &container, QString orgId,
-                             std::optional<QString> branchId, std::function<void()> close,
-                             QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+                             std::optional<QString> branchId, std::function<void()> close)
+    : FormHost(container, finTargetForm(branchId.has_value()), ftHost(container, orgId, branchId),
+               nullptr)
     , m_orgId(std::move(orgId))
     , m_branchId(std::move(branchId))
     , m_close(std::move(close))
-    , m_watcher(this, container, [this] { apply(); })
+    , m_builtin(QStringLiteral("60"))
 {
-    setObjectName(QStringLiteral("fin-target-form"));
     const state::Translator t = container.read(state::tProvider);
-    m_draft = std::make_unique<state::FormDraft>(finTargetForm(m_branchId.has_value()), t);
-    m_draft->load(finTargetRecord({}, m_branchId));
+    refill(finTargetRecord({}, m_branchId));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
@@ -46,89 +71,62 @@ FinTargetForm::FinTargetForm(platform::ProviderContainer &container, QString org
     hint->setWordWrap(true);
     hint->setFont(design::DashType::small().font());
     column->addWidget(hint);
-    m_view = new pages::FormView(*m_draft, t, QStringLiteral("fin-target"));
-    m_view->setOnChanged([this](const QString &) { refreshSave(); });
-    column->addWidget(m_view);
+    buildForm(column);
     m_save = new kit::DashButton(t(QStringLiteral("common.save")));
     m_save->setObjectName(QStringLiteral("fin-target-save"));
     m_save->setVariant(kit::DashButtonVariant::Primary);
     m_save->setButtonSize(kit::DashButtonSize::Compact);
     m_save->setAction([this] { save(); });
     column->addWidget(m_save, 0, Qt::AlignRight);
-    apply();
+    FinTargetForm::follow();
+    stateChanged();
 }
 
-FinTargetForm::~FinTargetForm() = default;
-
-void FinTargetForm::apply()
+// An untouched form takes the newest answer; typing stays and compares with it.
+void FinTargetForm::follow()
 {
     const auto value = m_watcher.watch(finTargetsProvider(m_orgId));
-    const api::MarginTargets *targets = value.value();
-    if (targets) {
-        const boost::json::object record = finTargetRecord(*targets, m_branchId);
-        m_storedOrg = QString::fromUtf8(record.at("org").as_string().c_str());
-        m_storedBranch = QString::fromUtf8(record.at("branch").as_string().c_str());
-        // An untouched form takes the newest answer; typing stays.
-        m_draft->load(record);
-        m_seeded = true;
+    if (const api::MarginTargets *targets = value.value()) {
+        refill(finTargetRecord(*targets, m_branchId));
+        m_builtin = finPctString(targets->builtinDefaultPct);
     }
-    const QString builtin
-        = targets ? finPctString(targets->builtinDefaultPct) : QStringLiteral("60");
-    m_view->setPlaceholder(QStringLiteral("org"), builtin);
-    if (m_branchId) {
-        const QString org = m_draft->text(QStringLiteral("org")).trimmed();
-        m_view->setPlaceholder(QStringLiteral("branch"), org.isEmpty() ? builtin : org);
-    }
-    refreshSave();
+    showPlaceholders();
+    stateChanged();
 }
 
-void FinTargetForm::refreshSave()
+void FinTargetForm::changed(const QString &)
 {
-    std::optional<QString> branch;
-    if (m_branchId)
-        branch = m_draft->text(QStringLiteral("branch"));
-    const auto writes = finTargetWrites(m_draft->text(QStringLiteral("org")), m_storedOrg, branch,
-                                        m_storedBranch);
-    m_save->setPressEnabled(!m_saving && writes && writes->any());
-    m_save->setLoading(m_saving);
+    showPlaceholders();
 }
 
-void FinTargetForm::save()
+// Each field shows, while empty, the target that holds without it.
+void FinTargetForm::showPlaceholders()
 {
-    std::optional<QString> branch;
-    if (m_branchId)
-        branch = m_draft->text(QStringLiteral("branch"));
-    const auto writes = finTargetWrites(m_draft->text(QStringLiteral("org")), m_storedOrg, branch,
-                                        m_storedBranch);
-    if (m_saving || !writes || !writes->any())
+    if (!form())
         return;
-    m_saving = true;
-    refreshSave();
-    QPointer<FinTargetForm> self(this);
-    platform::ProviderContainer *container = &m_container;
-    const state::Translator t = m_container.read(state::tProvider);
-    auto run = [](QPointer<FinTargetForm> self, platform::ProviderContainer *container,
-                  state::Translator t, QString orgId, std::optional<QString> branchId,
-                  FinTargetWrites writes) -> QCoro::Task<> {
-        std::exception_ptr failure;
-        try {
-            co_await finSaveTargets(*container, orgId, branchId, writes);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        self->m_saving = false;
-        self->refreshSave();
-        if (failure) {
-            kit::DashToast::error(self, state::requestErrorText(failure, t));
-            co_return;
-        }
-        kit::DashToast::success(self, t(QStringLiteral("common.savedChanges")));
-        if (self->m_close)
-            self->m_close();
-    };
-    platform::runDetached(run(self, container, t, m_orgId, m_branchId, *writes), "margin target");
+    form()->setPlaceholder(QStringLiteral("org"), m_builtin);
+    if (m_branchId) {
+        const QString org = draft().text(QStringLiteral("org")).trimmed();
+        form()->setPlaceholder(QStringLiteral("branch"), org.isEmpty() ? m_builtin : org);
+    }
+}
+
+// Pressable while there is a valid change to write.
+void FinTargetForm::stateChanged()
+{
+    if (!m_save)
+        return;
+    const auto writes = finTargetWritesOf(draft().body());
+    m_save->setPressEnabled(!busy() && writes && writes->any());
+    m_save->setLoading(busy());
+}
+
+void FinTargetForm::finished(const QString &toast)
+{
+    if (!toast.isEmpty())
+        kit::DashToast::success(this, toast);
+    if (m_close)
+        m_close();
 }
 
 FinTargetEditor::FinTargetEditor(platform::ProviderContainer &container, QString orgId,

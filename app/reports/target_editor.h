@@ -2,10 +2,9 @@
 // edits the shop's default and, with a branch in scope, that branch's override.
 #pragma once
 
-#include "api/client/insights.h"
-#include "state/forms/form_draft.h"
+#include "pages/form_host.h"
 
-#include "platform/widgets/providers.h"
+#include "api/client/insights.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,36 +24,31 @@ class DashPopover;
 
 namespace velto::reports {
 
-class FinTargetForm : public QWidget
+// The popover's form on the page layer's form host: its own save button, closing once saved.
+class FinTargetForm : public pages::FormHost
 {
 public:
     FinTargetForm(platform::ProviderContainer &container, QString orgId,
-                  std::optional<QString> branchId, std::function<void()> close,
-                  QWidget *parent = nullptr);
-    ~FinTargetForm() override;
+                  std::optional<QString> branchId, std::function<void()> close);
 
-    [[nodiscard]] pages::FormView *view() const { return m_view; }
+    [[nodiscard]] pages::FormView *view() const { return form(); }
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
-    [[nodiscard]] bool saving() const { return m_saving; }
-    void save();
+    [[nodiscard]] bool saving() const { return busy(); }
+
+protected:
+    void follow() override;
+    void changed(const QString &key) override;
+    void stateChanged() override;
+    void finished(const QString &toast) override;
 
 private:
-    void apply();
-    void refreshSave();
+    void showPlaceholders();
 
-    platform::ProviderContainer &m_container;
     QString m_orgId;
     std::optional<QString> m_branchId;
     std::function<void()> m_close;
-    std::unique_ptr<state::FormDraft> m_draft;
-    // What the form was last filled from, as the form writes it.
-    QString m_storedOrg;
-    QString m_storedBranch;
-    bool m_seeded = false;
-    bool m_saving = false;
-    pages::FormView *m_view = nullptr;
+    QString m_builtin; // the built-in default, shown while no target is set
     kit::DashButton *m_save = nullptr;
-    platform::widgets::ProviderWatcher m_watcher;
 };
 
 class FinTargetEditor : public QWidget

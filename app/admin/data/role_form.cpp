@@ -30,8 +30,8 @@ const QStringList &creatableRoleKinds()
 state::FormSpec roleForm(bool creating)
 {
     state::FormSpec spec;
-    spec.fields
-        = {roleNameField("name_en", "access.nameEn"), roleNameField("name_ar", "access.nameAr")};
+    spec.fields = {roleNameField("name_en", "access.nameEn").leftToRight(),
+                   roleNameField("name_ar", "access.nameAr").rightToLeft()};
     if (creating) {
         std::vector<state::FieldOption> kinds;
         for (const QString &kind : creatableRoleKinds())

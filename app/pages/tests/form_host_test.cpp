@@ -112,7 +112,12 @@ public:
         follow();
     }
 
+    // What the page sets itself, not the user.
+    void fillNotes(const QString &notes) { fill(QStringLiteral("notes"), notes); }
+    bool ready = true;
+
 protected:
+    bool prepare() override { return ready; }
     void follow() override
     {
         const QString label = m_watcher.watch(tableRecordProvider);
@@ -339,6 +344,35 @@ TEST(FormDialog, LeavingWithUnsavedEditsAsksFirst)
     settle();
     EXPECT_EQ(h.dialog(), nullptr);
     EXPECT_TRUE(h.puts().empty());
+}
+
+// A value the page filled is not the user's to lose, and a host not ready to save (a secret it
+// could not draw) sends nothing and takes the press again later.
+TEST(FormDialog, AFilledValueIsNoEditToLoseAndAHostNotReadySendsNothing)
+{
+    Host h;
+    TableDialog *dialog = h.open();
+    dialog->fillNotes(QStringLiteral("by the window"));
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("notes")), QStringLiteral("by the window"));
+    dialog->cancelButton()->activate();
+    settle();
+    EXPECT_EQ(h.dialog(), nullptr);
+
+    dialog = h.open();
+    dialog->fillNotes(QStringLiteral("by the window"));
+    dialog->ready = false;
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
+    dialog->saveButton()->activate();
+    settle();
+    EXPECT_TRUE(h.puts().empty());
+    EXPECT_FALSE(dialog->busy());
+    dialog->ready = true;
+    dialog->saveButton()->activate();
+    settle();
+    const auto sent = h.puts();
+    ASSERT_EQ(sent.size(), 1u);
+    // The filled value travels like any other.
+    EXPECT_EQ(bodyOf(sent[0]), R"({"label":"T9","seat_count":4,"notes":"by the window"})");
 }
 
 struct PageHost : Host

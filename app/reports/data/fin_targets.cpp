@@ -34,8 +34,7 @@ state::FormField pctField(const char *key, const char *labelKey)
     return state::textField(QString::fromLatin1(key), QString::fromLatin1(labelKey))
         .untrimmed()
         .check(pctCheck)
-        .typing(pctTyping)
-        .notSent();
+        .typing(pctTyping);
 }
 
 std::optional<double> writeOf(const QString &text, const QString &stored)
@@ -54,6 +53,8 @@ state::FormSpec finTargetForm(bool withBranch)
     spec.fields.push_back(pctField("org", "reports.target.orgDefault"));
     if (withBranch)
         spec.fields.push_back(pctField("branch", "reports.target.branchOverride"));
+    // Only a field that differs from the stored value as typed travels; a cleared one never does.
+    spec.patch = true;
     return spec;
 }
 
@@ -87,6 +88,18 @@ std::optional<FinTargetWrites> finTargetWrites(const QString &orgText, const QSt
     if (branchText)
         writes.branch = writeOf(*branchText, branchStored);
     return writes;
+}
+
+std::optional<FinTargetWrites> finTargetWritesOf(const boost::json::object &body)
+{
+    const auto textOf = [&body](const char *key) -> std::optional<QString> {
+        const json::value *value = body.if_contains(key);
+        if (!value || !value->is_string())
+            return std::nullopt;
+        return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
+    };
+    return finTargetWrites(textOf("org").value_or(QString()), QString(), textOf("branch"),
+                           QString());
 }
 
 QCoro::Task<> finSaveTargets(platform::ProviderContainer &container, QString orgId,

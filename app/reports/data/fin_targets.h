@@ -16,7 +16,8 @@
 namespace velto::reports {
 
 // The fields "org" and, with a branch, "branch": texts kept as typed, each valid when empty or a
-// number strictly between 0 and 100. They are read from a record made by finTargetRecord.
+// number strictly between 0 and 100. They are read from a record made by finTargetRecord; the
+// body holds the ones that differ from it as typed, a cleared one never.
 [[nodiscard]] state::FormSpec finTargetForm(bool withBranch);
 // What the form loads: the organisation's own default and the branch's override as the form
 // writes them, empty where there is none.
@@ -35,6 +36,10 @@ struct FinTargetWrites
 [[nodiscard]] std::optional<FinTargetWrites>
 finTargetWrites(const QString &orgText, const QString &orgStored,
                 const std::optional<QString> &branchText, const QString &branchStored);
+
+// What a body of the form writes (finTargetWrites of the texts it holds); none while a text is not
+// a valid percent.
+[[nodiscard]] std::optional<FinTargetWrites> finTargetWritesOf(const boost::json::object &body);
 
 // The organisation default first, then the branch's override. Marks the insights reads stale
 // once anything was written, also when the branch write then fails (which it throws on).

@@ -120,6 +120,12 @@ FormField &FormField::leftToRight()
     return *this;
 }
 
+FormField &FormField::rightToLeft()
+{
+    look.direction = Qt::RightToLeft;
+    return *this;
+}
+
 FormField &FormField::mono()
 {
     look.mono = true;

@@ -169,6 +169,7 @@ struct FormField
     // How the view shows the field, declared with it rather than patched on the built widget.
     FieldLook look;
     FormField &leftToRight();
+    FormField &rightToLeft();
     FormField &mono();
     FormField &obscured();
     FormField &placeholder(QString key);
