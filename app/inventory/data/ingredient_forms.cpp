@@ -69,8 +69,15 @@ state::FormField costField()
         .writeWith([key](json::object &body, const QVariant &value) {
             putNumber(body, key, state::costInputToPiastres(value.toString()));
         })
-        .check([](const QVariant &value, const state::FormDraft &) {
-            return unreadable(value, "common.forms.notAnAmount");
+        .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+            if (std::optional<QString> refused = unreadable(value, "common.forms.notAnAmount"))
+                return refused;
+            // The service refuses a cost below zero: said under the field, before sending,
+            // rather than as the service's wire text.
+            const std::optional<double> cost = state::parseNumberInput(value.toString());
+            if (cost && *cost < 0)
+                return QStringLiteral("common.forms.notNegative");
+            return std::nullopt;
         })
         .typing(state::ingredientNumberChars);
 }
