@@ -231,11 +231,11 @@ void TableHistoryPanel::apply()
     second->addWidget(figure(t(QStringLiteral("floor.history.avgStay")),
                              selling::fmtStay(format, value.averageMinutes)),
                       1);
-    state::NumberOptions oneDigit;
-    oneDigit.minDp = 1;
-    oneDigit.maxDp = 1;
+    // Two places at most, as the operations report shows a table's turns a day.
+    state::NumberOptions twoPlaces;
+    twoPlaces.maxDp = 2;
     second->addWidget(figure(t(QStringLiteral("floor.history.turns")),
-                             format.fmtNumber(double(value.turnsPerDayX100) / 100.0, oneDigit)),
+                             format.fmtNumber(double(value.turnsPerDayX100) / 100.0, twoPlaces)),
                       1);
     rows->addLayout(first);
     rows->addLayout(second);

@@ -61,6 +61,10 @@ QString ppHtml(const PayslipDoc &doc)
     html += QStringLiteral("<p align=\"%1\" style=\"font-size:15pt; color:#666666; "
                            "margin-bottom:20pt;\">%2</p>")
                 .arg(start, ppEsc(doc.title));
+    if (doc.estimateMark)
+        html += QStringLiteral("<p align=\"%1\" style=\"font-size:12pt; font-weight:bold; "
+                               "color:#B45309; margin-top:-12pt; margin-bottom:20pt;\">%2</p>")
+                    .arg(start, ppEsc(*doc.estimateMark));
     html += QStringLiteral("<table align=\"%1\" cellspacing=\"0\" cellpadding=\"0\" "
                            "style=\"margin-bottom:20pt;\">")
                 .arg(start);

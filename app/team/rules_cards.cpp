@@ -7,6 +7,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/misc.h"
 #include "kit/number_input.h"
 #include "kit/select.h"
@@ -466,13 +467,23 @@ RulesPreviewCard::RulesPreviewCard(state::Translator t, state::DashFormat format
     m_salary->setObjectName(QStringLiteral("rules-preview-salary"));
     m_salary->setAccessibleName(m_t(QStringLiteral("staff.previewSalary")));
     m_salary->setValue(state::egpText(m_example.salary));
+    // The frame carries the refusal under the input; the label stays the grid's own.
+    m_salaryField = new kit::DashFormField;
+    m_salaryField->setObjectName(QStringLiteral("rules-preview-salary-field"));
+    m_salaryField->setInput(m_salary, [this](bool invalid) { m_salary->setInvalid(invalid); });
     m_salary->setOnChanged([this](const QString &typed) {
         if (!state::typableAmount(typed, state::AmountRules{false, true, 2, state::kMaxPiastres})) {
             m_salary->setValue(state::egpText(m_example.salary));
             return;
         }
-        // The sample salary is typed in pounds, read by the one amount reader.
+        // The sample salary is typed in pounds, read by the one amount reader. A text it refuses
+        // (past the largest amount, say) is told under the field: the preview had gone on
+        // pricing the last salary it read beside a figure it never read.
         const state::TypedAmount amount = state::readAmount(typed);
+        m_salaryField->setErrorText(amount.ok() || amount.blank()
+                                        ? std::nullopt
+                                        : std::optional<QString>(m_t(QString::fromLatin1(
+                                            state::amountRefusalKey(amount.refusal)))));
         if (!amount.ok())
             return;
         m_example.salary = *amount.piastres;
@@ -500,7 +511,7 @@ RulesPreviewCard::RulesPreviewCard(state::Translator t, state::DashFormat format
         refresh();
     });
     grid->addCell(rcLabelled(m_t(QStringLiteral("staff.previewLate")), m_late));
-    grid->addCell(rcLabelled(m_t(QStringLiteral("staff.previewSalary")), m_salary));
+    grid->addCell(rcLabelled(m_t(QStringLiteral("staff.previewSalary")), m_salaryField));
     grid->addCell(rcLabelled(m_t(QStringLiteral("staff.previewShift")), m_shift));
     column->addWidget(grid);
     m_result = new QLabel(this);

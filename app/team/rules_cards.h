@@ -27,6 +27,7 @@ class SulvanePort;
 
 namespace velto::kit {
 class DashButton;
+class DashFormField;
 class DashNumberInput;
 class DashTextInput;
 } // namespace velto::kit
@@ -116,6 +117,8 @@ public:
     [[nodiscard]] QString resultText() const;
     [[nodiscard]] std::optional<int> selectedSample() const { return m_selected; }
     [[nodiscard]] QStringList sampleTexts() const;
+    [[nodiscard]] kit::DashTextInput *salaryInput() const { return m_salary; }
+    [[nodiscard]] kit::DashFormField *salaryField() const { return m_salaryField; }
 
 private:
     void refresh();
@@ -130,6 +133,7 @@ private:
     std::optional<int> m_selected;
     kit::DashNumberInput *m_late;
     kit::DashTextInput *m_salary;
+    kit::DashFormField *m_salaryField;
     kit::DashNumberInput *m_shift;
     QLabel *m_result;
     QWidget *m_samples;

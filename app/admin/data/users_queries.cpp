@@ -47,6 +47,15 @@ const QStringList kRoleOrder{QStringLiteral("super_admin"),    QStringLiteral("o
                              QStringLiteral("branch_manager"), QStringLiteral("teller"),
                              QStringLiteral("waiter"),         QStringLiteral("kitchen")};
 
+// Paths a write makes stale together with the roles' member counts, which count people by
+// their assignments: creating, removing or re-roling someone changes them.
+state::StalePaths withRoles(state::StalePaths paths)
+{
+    const state::StalePaths roles = stale::roles();
+    paths.insert(paths.end(), roles.begin(), roles.end());
+    return paths;
+}
+
 } // namespace
 
 const platform::Family<platform::FutureProvider<QList<api::UserPublic>>, QString> usersListProvider{
@@ -114,7 +123,7 @@ QString effectAt(const api::CapabilityAccess &access, const std::optional<QStrin
 
 QCoro::Task<> createUser(platform::ProviderContainer &container, api::CreateUserRequest request)
 {
-    const state::StaleMarker usersStale(container, stale::users());
+    const state::StaleMarker usersStale(container, withRoles(stale::users()));
     const auto api = container.read(state::apiProvider);
     (void)co_await api->users().createUser(std::move(request));
     usersStale();
@@ -123,7 +132,7 @@ QCoro::Task<> createUser(platform::ProviderContainer &container, api::CreateUser
 QCoro::Task<> updateUser(platform::ProviderContainer &container, QString userId,
                          api::UpdateUserRequest request)
 {
-    const state::StaleMarker usersStale(container, stale::users());
+    const state::StaleMarker usersStale(container, withRoles(stale::users()));
     const auto api = container.read(state::apiProvider);
     (void)co_await api->users().updateUser(userId, std::move(request));
     usersStale();
@@ -131,7 +140,7 @@ QCoro::Task<> updateUser(platform::ProviderContainer &container, QString userId,
 
 QCoro::Task<> deleteUser(platform::ProviderContainer &container, QString userId)
 {
-    const state::StaleMarker usersStale(container, stale::users());
+    const state::StaleMarker usersStale(container, withRoles(stale::users()));
     const auto api = container.read(state::apiProvider);
     co_await api->users().deleteUser(userId);
     usersStale();
@@ -171,7 +180,7 @@ QCoro::Task<> setUserOverride(platform::ProviderContainer &container, QString us
 QCoro::Task<> setUserAssignments(platform::ProviderContainer &container, QString userId,
                                  api::SetAssignmentsRequest request)
 {
-    const state::StaleMarker accessStale(container, stale::userAccess(userId));
+    const state::StaleMarker accessStale(container, withRoles(stale::userAccess(userId)));
     const auto api = container.read(state::apiProvider);
     (void)co_await api->authz().setAssignments(userId, std::move(request));
     accessStale();

@@ -1,6 +1,7 @@
 // What the users page and the person's editors read and write: the organisation's users, a user's
 // branches and access, the organisation's branches, the role rules of accounts, and the writes
-// with the paths each makes stale ("/users", "/authz/users/{id}").
+// with the paths each makes stale ("/users", "/authz/users/{id}", and "/authz/roles" for the
+// roles' member counts when people or their roles change).
 #pragma once
 
 #include "api/client/authz.h"

@@ -16,14 +16,15 @@
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "platform/provider_async.h"
+#include "platform/testing/run_task.h"
+#include "shell/add_employee_opener.h"
 #include "state/exports/excel.h"
 #include "state/forms/form_draft.h"
 #include "state/modules/state.h"
-#include "shell/add_employee_opener.h"
 #include "state/session/state.h"
 #include "state/testing/session_gateway.h"
-#include "platform/provider_async.h"
-#include "platform/testing/run_task.h"
+#include "state/testing/stale_log.h"
 
 #include <QMainWindow>
 
@@ -145,10 +146,9 @@ TEST(UsersPageTest, EveryRowActionTheRightsGiveShowsWholeInBothDirections)
             EXPECT_LE(left + button->width(), h.page->table()->width()) << name.toStdString();
         }
         shown.sort();
-        EXPECT_EQ(shown, (QStringList{QStringLiteral("user-access"),
-                                      QStringLiteral("user-branches"),
-                                      QStringLiteral("user-delete"),
-                                      QStringLiteral("user-edit")}));
+        EXPECT_EQ(shown,
+                  (QStringList{QStringLiteral("user-access"), QStringLiteral("user-branches"),
+                               QStringLiteral("user-delete"), QStringLiteral("user-edit")}));
     }
 }
 
@@ -222,9 +222,9 @@ TEST(UsersPageTest, TheExportHoldsEveryUserWhateverTheSearch)
     QStringList headers;
     for (const auto &column : sheet.columns())
         headers << column.header;
-    EXPECT_EQ(headers, (QStringList{h.text("common.name"), h.text("auth.email"),
-                                    h.text("users.phone"), h.text("users.role"),
-                                    h.text("common.status")}));
+    EXPECT_EQ(headers,
+              (QStringList{h.text("common.name"), h.text("auth.email"), h.text("users.phone"),
+                           h.text("users.role"), h.text("common.status")}));
     // A missing e-mail exports as a dash.
     EXPECT_EQ(sheet.rawRows()[2][1], state::ExportValue(QStringLiteral("—")));
 }
@@ -349,9 +349,9 @@ TEST(UserDialogTest, RequiredCredentialsByRole)
         bool password;
     };
     const Row rows[] = {
-        {"teller", true, true, false, false},   {"waiter", true, true, false, false},
-        {"kitchen", true, true, false, false},  {"branch_manager", true, false, true, true},
-        {"org_admin", true, false, true, true}, {"teller", false, false, false, false},
+        {"teller", true, true, false, false},          {"waiter", true, true, false, false},
+        {"kitchen", true, true, false, false},         {"branch_manager", true, false, true, true},
+        {"org_admin", true, false, true, true},        {"teller", false, false, false, false},
         {"branch_manager", false, false, true, false},
     };
     for (const Row &row : rows) {
@@ -381,12 +381,14 @@ TEST(UserDialogTest, FieldRulesAndWhatASaveSends)
     state::FormDraft &draft = h.dialog->draft();
     // A name of blanks is no name.
     draft.setValue(QStringLiteral("name"), QStringLiteral("   "));
-    EXPECT_EQ(draft.checkMessage(QStringLiteral("name")), h.text(QStringLiteral("common.requiredField")));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("name")),
+              h.text(QStringLiteral("common.requiredField")));
     draft.setValue(QStringLiteral("role"), QStringLiteral("waiter"));
     draft.setValue(QStringLiteral("pin"), QStringLiteral("12345"));
     EXPECT_EQ(draft.checkMessage(QStringLiteral("pin")), h.text(QStringLiteral("users.pinError6")));
     draft.setValue(QStringLiteral("password"), QStringLiteral("secret"));
-    EXPECT_EQ(draft.checkMessage(QStringLiteral("email")), h.text(QStringLiteral("users.emailRequired")));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("email")),
+              h.text(QStringLiteral("users.emailRequired")));
     draft.setValue(QStringLiteral("email"), QStringLiteral("a@b"));
     EXPECT_EQ(draft.checkMessage(QStringLiteral("email")),
               h.text(QStringLiteral("auth.errors.invalidEmail")));
@@ -395,11 +397,15 @@ TEST(UserDialogTest, FieldRulesAndWhatASaveSends)
     draft.setValue(QStringLiteral("pin"), QStringLiteral("123456"));
     draft.setValue(QStringLiteral("email"), QString());
     draft.setValue(QStringLiteral("password"), QString());
+    const state::testing::StaleLog stale(*h.container);
     h.dialog->submit();
     h.dialog->submit();
     settle();
     const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/users"));
     ASSERT_EQ(sent.size(), 1U);
+    // The new person counts in the roles list too: its member counts are read again.
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/users")), 1);
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/authz/roles")), 1);
     EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
               boost::json::parse(R"({"name":"Omar","role":"waiter","phone":null,"pin":"123456",
                                      "email":null,"org_id":"o1"})"));
@@ -463,17 +469,16 @@ TEST(UserDialogTest, APlatformUserPicksTheOrganisationOfANewAccount)
         SCOPED_TRACE(std::string(row.role) + (row.creating ? " create" : " edit"));
         DialogHarness h;
         auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
-        gateway->restored = state::testing::makeSession(QStringLiteral("me"),
-                                                        QString::fromLatin1(row.role),
-                                                        QStringLiteral("o1"));
+        gateway->restored = state::testing::makeSession(
+            QStringLiteral("me"), QString::fromLatin1(row.role), QStringLiteral("o1"));
         h.extra.push_back(state::sessionGatewayProvider.overrideWithValue(gateway));
-        h.answer(QStringLiteral("GET /orgs"),
-                 orgsAnswer());
+        h.answer(QStringLiteral("GET /orgs"), orgsAnswer());
         h.answer(QStringLiteral("POST /users"), R"({"user":{"id":"u9","name":"Omar",
             "role":"branch_manager","is_active":true}})");
         h.open();
         // The session is in before the dialog opens, as it is in the app.
-        (void)platform::testing::runTask(platform::readFuture(*h.container, state::sessionProvider));
+        (void)platform::testing::runTask(
+            platform::readFuture(*h.container, state::sessionProvider));
         // Pointing at New loads the organisations for a platform user only.
         h.page->newButton()->fireIntent();
         settle();

@@ -7,6 +7,7 @@
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
 #include "selling/customer_link.h"
+#include "selling/people.h"
 
 #include "api/exception.h"
 
@@ -602,6 +603,31 @@ TEST_P(FloorPageTest, HistoryBillsStartAtTheReadingStart)
         EXPECT_GE(at.right(), row->width() - 4);
     else
         EXPECT_LE(at.left(), 4);
+}
+
+// A table's turns a day read to two places, as the operations report shows them: one place
+// had shown 2.9 where the report showed 2.87; the stay shows the service's minutes.
+TEST(FloorHistoryFigures, TurnsReadAsTheOperationsReportShowsThem)
+{
+    FloorHarness harness;
+    harness.answer(QStringLiteral("GET /floor/tables/t1/history"),
+                   R"({"table_id":"t1","label":"T1","from":"2026-04-12T10:00:00Z",
+                       "to":"2026-05-12T10:00:00Z","settled_count":86,"covers":200,
+                       "total_minor":1950000,"average_bill_minor":22674,"average_minutes":63,
+                       "turns_per_day_x100":287,"sittings":[
+                       {"open_ticket_id":"k1","opened_at":"2026-05-12T08:00:00Z",
+                        "seated_at":"2026-05-12T08:00:00Z","status":"settled","minutes":65,
+                        "total_amount":19500}]})");
+    harness.body().setSelection({"t1"});
+    settle();
+    QStringList shown;
+    // The figure boxes carry no meta-object of their own.
+    for (const QWidget *widget : harness.window.findChildren<QWidget *>())
+        if (const auto *box = dynamic_cast<const selling::StatBox *>(widget))
+            shown << box->value();
+    EXPECT_TRUE(shown.contains(QStringLiteral("2.87"))) << shown.join(u'|').toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("2.9")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("1h 03m"))) << shown.join(u'|').toStdString();
 }
 
 // On a phone the legend keeps every entry whole, wrapping down to its widest one, and the

@@ -149,6 +149,10 @@ TEST(IngredientDialog, ANumberTextThatDoesNotReadIsRefusedAndOnlyAnEmptyOneClear
         {"cost cleared", "cost_per_unit", QString(), json::value(nullptr)},
         {"cost ten-thousandths", "cost_per_unit", QStringLiteral("12.3456"), json::value(1234.56)},
         {"cost unreadable", "cost_per_unit", QStringLiteral("1.2.3"), std::nullopt},
+        // Refused under the field: the service's "must be zero or more" had been the message.
+        {"cost negative", "cost_per_unit", QStringLiteral("-5"), std::nullopt},
+        {"cost negative in Arabic-Indic", "cost_per_unit", QStringLiteral("-٢٫٥"), std::nullopt},
+        {"cost zero", "cost_per_unit", QStringLiteral("0"), json::value(0)},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

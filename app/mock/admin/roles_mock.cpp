@@ -348,6 +348,11 @@ MockResponse rolSetPolicy(const MockRequest &request)
 
 } // namespace
 
+void refreshRoleMembers(MockDb &db)
+{
+    rolTidy(db);
+}
+
 namespace RolesSeed {
 const QString &seniorCashier()
 {

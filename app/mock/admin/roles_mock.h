@@ -31,6 +31,10 @@ namespace RolesSeed {
 [[nodiscard]] boost::json::object restrictLimits(const std::optional<api::LimitsView> &limits,
                                                  const state::CapabilityMeta &entry);
 
+// Brings every role's member count and the roles' order up to date with the assignments, which
+// the people answers and other areas' seeds write too.
+void refreshRoleMembers(MockDb &db);
+
 void registerRolesMocks(MockServer &server, MockDb &db);
 
 } // namespace velto::mock::admin

@@ -6,6 +6,7 @@
 #include "mock/admin/access_changes.h"
 #include "mock/admin/access_explain.h"
 #include "mock/admin/base_rows.h"
+#include "mock/admin/roles_mock.h"
 #include "mock/admin/seed.h"
 #include "mock/request.h"
 #include "mock/seed.h"
@@ -518,6 +519,8 @@ MockResponse usrRoles(const MockRequest &request)
 {
     request.requireAnyCap({"staff.permissions.read", "staff.roles.manage"});
     const QString orgId = request.orgId();
+    // Members as the assignments are now: a person created, removed or given a role since.
+    refreshRoleMembers(request.db());
     json::array answer;
     for (const MockRow &row : request.db().table(QStringLiteral("roles")).rows()) {
         if (usrOrgOf(*row) == orgId)

@@ -77,6 +77,47 @@ std::optional<double> numberAt(const json::object &row, std::string_view key)
 
 } // namespace
 
+MockRows sizeLinesIn(MockDb &db, const QString &sizeId)
+{
+    MockRows lines
+        = db.table(QStringLiteral("size_recipe_lines")).where([&](const json::object &line) {
+              return textAt(line, "size_id") == sizeId;
+          });
+    sortRowsStably(lines, [](const MockRow &a, const MockRow &b) {
+        const int ra = lineRank(*a), rb = lineRank(*b);
+        if (ra != rb)
+            return ra < rb;
+        return intAt(*a, "sort") < intAt(*b, "sort");
+    });
+    return lines;
+}
+
+CatalogCost linesCostIn(MockDb &db, const std::vector<const json::object *> &lines)
+{
+    std::optional<double> total;
+    bool missing = false;
+    for (const json::object *line : lines) {
+        const MockRow found
+            = db.table(QStringLiteral("org_ingredients")).find(textAt(*line, "ingredient_id"));
+        const std::optional<double> cost = found ? numberAt(*found, "cost_per_unit") : std::nullopt;
+        const double quantity = catalogQuantity(line->if_contains("quantity"));
+        if (cost && std::isfinite(quantity))
+            total = total.value_or(0) + *cost * quantity;
+        else
+            missing = true;
+    }
+    return CatalogCost{total ? std::optional<qint64>(roundHalfUp(*total)) : std::nullopt, missing};
+}
+
+CatalogCost sizeRecipeCost(MockDb &db, const QString &sizeId)
+{
+    std::vector<const json::object *> plain;
+    const MockRows lines = sizeLinesIn(db, sizeId);
+    for (const MockRow &line : lines)
+        plain.push_back(line.get());
+    return linesCostIn(db, plain);
+}
+
 double catalogQuantity(const json::value *value)
 {
     if (!value)
@@ -146,17 +187,7 @@ MockRows CatalogMenuData::sizesOf(const QString &itemId) const
 
 MockRows CatalogMenuData::linesOf(const QString &sizeId) const
 {
-    MockRows lines
-        = m_db->table(QStringLiteral("size_recipe_lines")).where([&](const json::object &line) {
-              return textAt(line, "size_id") == sizeId;
-          });
-    sortRowsStably(lines, [](const MockRow &a, const MockRow &b) {
-        const int ra = lineRank(*a), rb = lineRank(*b);
-        if (ra != rb)
-            return ra < rb;
-        return intAt(*a, "sort") < intAt(*b, "sort");
-    });
-    return lines;
+    return sizeLinesIn(*m_db, sizeId);
 }
 
 bool CatalogMenuData::hasRecipe(const QString &itemId) const
@@ -178,18 +209,7 @@ qint64 CatalogMenuData::priceOf(const json::object &size, const json::object &it
 
 CatalogCost CatalogMenuData::costOfLines(const std::vector<const json::object *> &lines) const
 {
-    std::optional<double> total;
-    bool missing = false;
-    for (const json::object *line : lines) {
-        const MockRow found = ingredient(textAt(*line, "ingredient_id"));
-        const std::optional<double> cost = found ? numberAt(*found, "cost_per_unit") : std::nullopt;
-        const double quantity = catalogQuantity(line->if_contains("quantity"));
-        if (cost && std::isfinite(quantity))
-            total = total.value_or(0) + *cost * quantity;
-        else
-            missing = true;
-    }
-    return CatalogCost{total ? std::optional<qint64>(roundHalfUp(*total)) : std::nullopt, missing};
+    return linesCostIn(*m_db, lines);
 }
 
 CatalogCost CatalogMenuData::costOf(const MockRows &lines) const

@@ -34,6 +34,14 @@ struct CatalogCost
 // counting 0, not a number when it does not read); a number as it is; anything else not a number.
 [[nodiscard]] double catalogQuantity(const boost::json::value *value);
 
+// A size's recipe lines as linesOf gives them, and what lines cost: reads of the tables alone,
+// which the offers answers share with the menu's so that one item and size has one cost.
+[[nodiscard]] MockRows sizeLinesIn(MockDb &db, const QString &sizeId);
+[[nodiscard]] CatalogCost linesCostIn(MockDb &db,
+                                      const std::vector<const boost::json::object *> &lines);
+// The cost of a size's recipe as its card shows it.
+[[nodiscard]] CatalogCost sizeRecipeCost(MockDb &db, const QString &sizeId);
+
 class CatalogMenuData
 {
 public:

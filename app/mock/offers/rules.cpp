@@ -2,6 +2,7 @@
 
 #include "mock/clock.h"
 #include "mock/db.h"
+#include "mock/menu/catalog_data.h"
 #include "mock/menu/menu_rows.h"
 #include "mock/response.h"
 #include "mock/selling/support.h"
@@ -317,13 +318,14 @@ std::vector<OffersSize> itemSizesOf(MockDb &db, const json::object &item,
         if (textAt(*row, "menu_item_id") != id)
             continue;
         const json::value *active = row->if_contains("is_active");
-        out.push_back({!(active && active->is_bool() && !active->get_bool()), textAt(*row, "label"),
-                       branchPrices.value(textAt(*row, "id"),
-                                          mockIntOf(row->if_contains("price_override")))});
+        out.push_back(
+            {!(active && active->is_bool() && !active->get_bool()), textAt(*row, "label"),
+             branchPrices.value(textAt(*row, "id"), mockIntOf(row->if_contains("price_override"))),
+             textAt(*row, "id")});
     }
     if (out.empty())
         out.push_back(
-            {true, QStringLiteral("one_size"), mockIntOf(item.if_contains("base_price"))});
+            {true, QStringLiteral("one_size"), mockIntOf(item.if_contains("base_price")), {}});
     return out;
 }
 
@@ -398,12 +400,24 @@ std::optional<Candidate> candidateOf(MockDb &db, const json::object &row, const 
             return std::nullopt;
         chosen = &*found;
     }
+    // One cost for one item and size: an item with a recipe costs what its card says, a size
+    // whose recipe lacks a cost is unknown; the seed's table prices only items without a recipe.
     std::optional<qint64> cost;
-    const MockRow costRow
-        = db.table(QStringLiteral("offers_item_costs")).find(id + QLatin1Char('|') + chosen->label);
-    if (costRow && menu::wholeNumber(costRow->if_contains("cost")))
+    const bool recipe = static_cast<bool>(
+        db.table(QStringLiteral("size_recipe_lines")).firstWhere([&](const json::object &line) {
+            return textAt(line, "menu_item_id") == id;
+        }));
+    if (recipe) {
+        const menu::CatalogCost recipeCost
+            = chosen->id.isEmpty() ? menu::CatalogCost{} : menu::sizeRecipeCost(db, chosen->id);
+        if (recipeCost.cost && !recipeCost.missing)
+            cost = recipeCost.cost;
+    } else if (const MockRow costRow = db.table(QStringLiteral("offers_item_costs"))
+                                           .find(id + QLatin1Char('|') + chosen->label);
+               costRow && menu::wholeNumber(costRow->if_contains("cost"))) {
         cost = mockIntOf(costRow->if_contains("cost"));
-    else
+    }
+    if (!cost)
         warn("COST_UNKNOWN", id, {{"menu_item_id", jsonString(id)}});
     return Candidate{cost, id, chosen->price};
 }

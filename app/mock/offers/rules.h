@@ -64,6 +64,8 @@ struct OffersSize
     bool active = true;
     QString label;
     qint64 price = 0;
+    // The size row's id; empty for the implicit one size.
+    QString id;
 };
 
 // The item's size rows in table order, or its one implicit "one_size" at its base price; with a

@@ -507,7 +507,14 @@ json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs
     const json::object &table = db.table(QStringLiteral("floor_tables")).get(tableId);
     const QString branch = textAt(table, "branch_id");
     auto inWindow = [&](qint64 t) { return fromMs <= t && t < toMs; };
-    std::vector<std::pair<qint64, json::object>> sittings;
+    // Seated at, the sitting, and its whole stay for a settled one.
+    struct Sat
+    {
+        qint64 at;
+        json::object sitting;
+        qint64 stayMs = 0;
+    };
+    std::vector<Sat> sittings;
 
     for (const MockRow &ticket : db.table(QStringLiteral("open_tickets")).rows()) {
         if (textAt(*ticket, "table_id") != tableId)
@@ -526,7 +533,7 @@ json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs
             if (has(*ticket, key))
                 sitting[key] = ticket->at(key);
         }
-        sittings.emplace_back(*opened, std::move(sitting));
+        sittings.push_back({*opened, std::move(sitting), 0});
     }
 
     MockSeed &seed = db.seed();
@@ -567,21 +574,21 @@ json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs
         sitting["status"] = voided ? "voided" : "settled";
         if (!voided)
             sitting["total_amount"] = intAt(*order, "total_amount");
-        sittings.emplace_back(seated->seatedAtMs, std::move(sitting));
+        sittings.push_back({seated->seatedAtMs, std::move(sitting), closed - seated->seatedAtMs});
     });
 
     std::stable_sort(sittings.begin(), sittings.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
-    qint64 settled = 0, total = 0, covers = 0, minutes = 0;
+                     [](const Sat &a, const Sat &b) { return a.at > b.at; });
+    qint64 settled = 0, total = 0, covers = 0, stayMs = 0;
     json::array list;
-    for (auto &[at, sitting] : sittings) {
-        if (sitting.contains("total_amount")) {
+    for (Sat &sat : sittings) {
+        if (sat.sitting.contains("total_amount")) {
             ++settled;
-            total += intAt(sitting, "total_amount");
-            covers += intAt(sitting, "guest_count");
-            minutes += intAt(sitting, "minutes");
+            total += intAt(sat.sitting, "total_amount");
+            covers += intAt(sat.sitting, "guest_count");
+            stayMs += sat.stayMs;
         }
-        list.push_back(std::move(sitting));
+        list.push_back(std::move(sat.sitting));
     }
     const double days
         = std::max(static_cast<double>((toMs - fromMs) / kMillisPerMinute) / 1440.0, 1.0 / 24.0);
@@ -595,7 +602,12 @@ json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs
     answer["covers"] = covers;
     answer["total_minor"] = total;
     answer["average_bill_minor"] = settled ? total / settled : 0;
-    answer["average_minutes"] = settled ? minutes / settled : 0;
+    // The mean of the whole stays, rounded once to the minute as the operations report rounds
+    // its dwell: whole minutes summed first lost up to a minute against it (1h 02m for 1h 03m).
+    answer["average_minutes"] = settled
+                                    ? roundHalfAway(static_cast<double>(stayMs) / double(settled)
+                                                    / double(kMillisPerMinute))
+                                    : 0;
     answer["turns_per_day_x100"] = roundHalfAway(static_cast<double>(settled) / days * 100.0);
     return answer;
 }

@@ -1,5 +1,7 @@
 #include "mock/team/employees_mock.h"
 
+#include "mock/admin/base_rows.h"
+#include "mock/admin/seed.h"
 #include "mock/db.h"
 #include "mock/persona.h"
 #include "mock/request.h"
@@ -643,8 +645,26 @@ void loadEmployeesSeed(MockDb &db)
     };
     MockTable &users = db.table(kUsers);
     for (const json::object &user : linkable) {
-        if (!users.find(teamText(user, "id")))
-            users.insert(user, false);
+        if (users.find(teamText(user, "id")))
+            continue;
+        users.insert(user, false);
+        // Their role and branch as the people dialog records them: without an assignment the
+        // roles' member counts left them out while the users list counted them.
+        const QString id = teamText(user, "id");
+        const QString kind = teamText(user, "role");
+        const QString branch = teamText(user, "branch_id");
+        db.table(QStringLiteral("user_branches"))
+            .put(json::object{{"id", jsonString(admin::AdminSeed::assignmentId(id, branch))},
+                              {"user_id", jsonString(id)},
+                              {"branch_id", jsonString(branch)}});
+        db.table(QStringLiteral("role_assignments"))
+            .insert(json::object{{"id", jsonString(mockUuid(QStringLiteral("assignment:") + id))},
+                                 {"user_id", jsonString(id)},
+                                 {"role_id", jsonString(admin::systemRoleId(kind))},
+                                 {"kind", jsonString(kind)},
+                                 {"all_branches", false},
+                                 {"branch_ids", json::array{jsonString(branch)}}},
+                    false);
     }
 }
 

@@ -118,6 +118,10 @@ PayslipDoc payslipDoc(const QString &orgName, const state::DashFormat &format,
         doc.carryOutLabel = t(QStringLiteral("sulvane.lineCarryOut"));
         doc.carryOutText = format.fmtMoneySigned(-double(row.carryOutPiastres));
     }
+    // The sheet's rule: no period yet, or one not approved, is an estimate.
+    if (!period || payPhaseOf(period->status) == PayPhase::Open)
+        doc.estimateMark = t(QStringLiteral("sulvane.estimate")) + QStringLiteral(" · ")
+                           + t(QStringLiteral("sulvane.estimateHint"));
     doc.rtl = t.language() == u"ar";
     return doc;
 }

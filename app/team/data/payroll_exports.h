@@ -65,6 +65,9 @@ struct PayslipDoc
     QString netText;
     std::optional<QString> carryOutLabel;
     std::optional<QString> carryOutText;
+    // While the period is still an estimate: the words that say so under the title, as the
+    // sheet shows them; a figure printed then is no settled pay.
+    std::optional<QString> estimateMark;
     bool rtl = false;
 };
 

@@ -33,6 +33,9 @@ PayslipDoc pdfDoc(bool arabic)
     doc.netLabel = arabic ? QStringLiteral("صافي الراتب") : QStringLiteral("Net pay");
     doc.netText
         = arabic ? QStringLiteral(u"\u20667,481.97\u2069 ج.م") : QStringLiteral("EGP 7,481.97");
+    doc.estimateMark = arabic
+                           ? QStringLiteral(u"تقدير · تقدير حتى تعتمد الفترة.")
+                           : QStringLiteral("Estimate · An estimate until the period is approved.");
     doc.rtl = arabic;
     return doc;
 }
@@ -81,10 +84,12 @@ TEST(PayslipPdf, EnglishAndArabicCarryTheNameAndEveryFigureInTheProductsFaces)
         const QByteArray bytes = payslipPdf(doc);
         ASSERT_TRUE(bytes.startsWith("%PDF"));
         const QString text = pdfText(bytes, folder.path());
+        // A word of the estimate mark: extraction may order an Arabic phrase's words otherwise.
+        const QString markWord = arabic ? QStringLiteral(u"تقدير") : QStringLiteral("Estimate");
         // The figures read as digits in both languages: in Arabic the net pay, the dates and a
         // line's minutes had none.
         for (const QString &expected :
-             {doc.employeeName, doc.netLabel, doc.orgName, QStringLiteral("7,481.97"),
+             {doc.employeeName, doc.netLabel, doc.orgName, markWord, QStringLiteral("7,481.97"),
               QStringLiteral("7,506.97"), QStringLiteral("25.00"), QStringLiteral("01"),
               QStringLiteral("31"), QStringLiteral("2026"), QStringLiteral("25")}) {
             EXPECT_TRUE(text.contains(expected.normalized(QString::NormalizationForm_KC)))
@@ -95,6 +100,12 @@ TEST(PayslipPdf, EnglishAndArabicCarryTheNameAndEveryFigureInTheProductsFaces)
             EXPECT_TRUE(text.contains(doc.netText)) << text.toStdString();
         }
         // Only the bundled faces are embedded, no face the system put in for a missing glyph.
+        // A settled period's payslip carries no estimate mark.
+        PayslipDoc settled = doc;
+        settled.estimateMark.reset();
+        EXPECT_FALSE(pdfText(payslipPdf(settled), folder.path())
+                         .contains(markWord.normalized(QString::NormalizationForm_KC)));
+        (void)pdfText(bytes, folder.path());
         const QStringList fonts = pdfFonts(folder.path());
         EXPECT_FALSE(fonts.isEmpty());
         for (const QString &font : fonts)

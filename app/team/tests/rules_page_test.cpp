@@ -19,7 +19,9 @@
 #include "state/testing/sulvane_port.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -208,6 +210,29 @@ TEST(RulesPage, ThePreviewsFieldsShowWhatWasPicked)
     settle();
     EXPECT_EQ(shift->shownText(), QStringLiteral("8.5"));
     EXPECT_NE(h.view->preview()->sampleTexts(), before);
+}
+
+// A sample salary the amount reader refuses says why under its field; the preview had gone on
+// pricing the last salary it read beside 20 digits it never read.
+TEST(RulesPage, ASampleSalaryPastTheLargestAmountIsToldUnderItsField)
+{
+    RulesHarness h(kRulesOwner, settingsJson(false));
+    RulesPreviewCard *preview = h.view->preview();
+    QLineEdit *salary = preview->salaryInput()->lineEdit();
+    ASSERT_NE(salary, nullptr);
+    EXPECT_FALSE(preview->salaryField()->message());
+    salary->selectAll();
+    QTest::keyClicks(salary, QStringLiteral("12345678901234567890"));
+    settle();
+    ASSERT_TRUE(preview->salaryField()->message());
+    EXPECT_FALSE(preview->salaryField()->message()->isEmpty());
+    const QString refused = preview->resultText();
+    // A salary it reads clears the message and prices the example again.
+    salary->selectAll();
+    QTest::keyClicks(salary, QStringLiteral("3000"));
+    settle();
+    EXPECT_FALSE(preview->salaryField()->message());
+    EXPECT_NE(preview->resultText(), refused);
 }
 
 TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)

@@ -167,6 +167,58 @@ json::array codesOf(const json::object &economics)
     return codes;
 }
 
+// The price check costs an item and size as its card does: from the menu's recipe, where the
+// offers seed's own table had Espresso Single at 9.00 against 19.20 on its card, and knew no
+// cost for an item made later; the table is read only for an item without a recipe.
+TEST(OffersRulesTest, EconomicsCostAnItemAsItsCardDoes)
+{
+    OffersService s;
+    const QString org = SeedIds::oakrunOrg();
+    api::ApiQuery query;
+    query.add(QStringLiteral("org_id"), org);
+    query.add(QStringLiteral("per_page"), QStringLiteral("500"));
+    const json::value catalogue = s.answer("GET", QStringLiteral("/costing/catalog"), {}, query);
+    const auto recipeSizes
+        = s.db().table(QStringLiteral("size_recipe_lines")).rows(); // copied: the table is read
+    int withRecipe = 0, withoutRecipe = 0;
+    for (const json::value &item : catalogue.at("data").as_array()) {
+        const QString id = textAt(item.as_object(), "id");
+        const bool recipe
+            = std::any_of(recipeSizes.begin(), recipeSizes.end(),
+                          [&](const MockRow &line) { return textAt(*line, "menu_item_id") == id; });
+        for (const json::value &sku : item.at("sku_costs").as_array()) {
+            const json::object &card = sku.as_object();
+            const QString label = textAt(card, "size_label");
+            SCOPED_TRACE((textAt(item.as_object(), "name") + u' ' + label).toStdString());
+            const json::array oneSlot{
+                slot("s1", 1, 1,
+                     json::array{json::object{{"menu_item_id", jsonString(id)},
+                                              {"included_size_label", jsonString(label)}}})};
+            const json::object checked = analyseCombo(s.db(), std::nullopt, org, 100000, oneSlot);
+            const json::value &cost = checked.at("cost_default");
+            if (recipe) {
+                ++withRecipe;
+                const bool known
+                    = card.at("cost").is_number() && !card.at("cost_missing").as_bool();
+                ASSERT_EQ(cost.is_number(), known);
+                if (known) {
+                    EXPECT_EQ(cost.to_number<qint64>(), card.at("cost").to_number<qint64>());
+                }
+            } else {
+                ++withoutRecipe;
+                const MockRow seeded
+                    = s.db().table(QStringLiteral("offers_item_costs")).find(id + u'|' + label);
+                ASSERT_EQ(cost.is_number(), static_cast<bool>(seeded));
+                if (seeded) {
+                    EXPECT_EQ(cost.to_number<qint64>(), seeded->at("cost").to_number<qint64>());
+                }
+            }
+        }
+    }
+    EXPECT_GT(withRecipe, 0);
+    EXPECT_GT(withoutRecipe, 0);
+}
+
 TEST(OffersRulesTest, EconomicsOfSlots)
 {
     OffersService s;

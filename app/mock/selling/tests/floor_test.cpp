@@ -312,6 +312,33 @@ TEST(SellingFloorMockTest, TransfersAreFulfilledOrCancelledOnce)
     EXPECT_EQ(jsonOf(changed.body).as_object().at("transfers").as_array().size(), 2u);
 }
 
+// A table's average stay is the mean of its whole stays rounded once to the minute, as the
+// operations report rounds its dwell: summing whole minutes first had shown Zamalek's T3 at
+// 1h 02m where the report showed 1h 03m.
+TEST(SellingFloorMockTest, TableHistoryAverageStayIsRoundedOnce)
+{
+    SellingService service;
+    const api::FloorApi &api = service.api.floor();
+    for (const auto &[branch, label] :
+         {std::pair{"zamalek", "T3"}, std::pair{"heliopolis", "T1"}, std::pair{"maadi", "T1"}}) {
+        SCOPED_TRACE(std::string(branch) + " " + label);
+        const api::TableHistory month = answerOf(api.tableHistory(tableId(branch, label)));
+        qint64 settled = 0;
+        std::chrono::milliseconds stays{0};
+        for (const api::TableSitting &s : month.sittings) {
+            if (!s.totalAmount)
+                continue;
+            ++settled;
+            ASSERT_TRUE(s.closedAt);
+            stays
+                += std::chrono::duration_cast<std::chrono::milliseconds>(*s.closedAt - s.seatedAt);
+        }
+        ASSERT_GT(settled, 0);
+        EXPECT_EQ(month.averageMinutes,
+                  std::llround(double(stays.count()) / double(settled) / 60000.0));
+    }
+}
+
 TEST(SellingFloorMockTest, TableHistoryFigures)
 {
     SellingService service;

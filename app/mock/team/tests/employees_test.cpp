@@ -276,3 +276,33 @@ TEST_F(TeamEmployeesTest, DepartmentsRenameDeleteAndCount)
     EXPECT_EQ(service.send("DELETE", barPath).status, 204);
     EXPECT_FALSE(service.db().table(QStringLiteral("departments")).find(bar));
 }
+
+// The roles' member counts are the users list's: the two people the team seed adds for linking
+// are assigned their role like everyone else, at their branch.
+TEST_F(TeamEmployeesTest, RoleMemberCountsAgreeWithTheUsersList)
+{
+    service.actAs(Persona::Owner);
+    std::map<QString, qint64> byRole;
+    const json::value users = jsonOf(service.send("GET", QStringLiteral("/users")));
+    for (const json::value &user : users.as_array())
+        ++byRole[textAt(user, "role")];
+    ASSERT_GT(byRole[QStringLiteral("teller")], 0);
+    ASSERT_GT(byRole[QStringLiteral("waiter")], 0);
+    int systemRoles = 0;
+    const json::value roles = jsonOf(service.send("GET", QStringLiteral("/authz/roles")));
+    for (const json::value &role : roles.as_array()) {
+        const json::value *system = role.as_object().if_contains("is_system");
+        if (!system || !system->is_bool() || !system->get_bool())
+            continue;
+        ++systemRoles;
+        const QString kind = textAt(role, "kind");
+        EXPECT_EQ(role.at("members").to_number<qint64>(), byRole[kind]) << kind.toStdString();
+    }
+    EXPECT_GE(systemRoles, 4);
+    // Khaled's access names his role at his branch.
+    const json::value access = jsonOf(
+        service.send("GET", QStringLiteral("/authz/users/") + mockUuid(u"user:khaled-ezz")));
+    const json::array &assignments = access.at("assignments").as_array();
+    ASSERT_EQ(assignments.size(), 1u) << json::serialize(access);
+    EXPECT_EQ(textAt(assignments.front(), "kind"), QStringLiteral("waiter"));
+}

@@ -31,6 +31,8 @@ state::Translator peTexts(const QString &language = QStringLiteral("en"))
         {"sulvane.net", "Net pay"},
         {"sulvane.lineCarryOut", "Carried out"},
         {"sulvane.lineSalary", "Salary"},
+        {"sulvane.estimate", "Estimate"},
+        {"sulvane.estimateHint", "An estimate until the period is approved."},
     };
     return state::Translator(
         std::make_shared<state::Strings>(state::StringTables{{language, table}}), language);
@@ -149,6 +151,36 @@ TEST(TeamPayslipDoc, CarryOutRowOnlyWhenSomethingCarriesAndArabicRunsRightToLeft
     EXPECT_EQ(carried.carryOutText, format.fmtMoneySigned(-500.0));
     EXPECT_TRUE(carried.carryOutText->contains(u'5'));
     EXPECT_TRUE(carried.rtl);
+}
+
+// A payslip printed while its period is an estimate says so, as the sheet does; once the period
+// is approved or paid it carries no such mark.
+TEST(TeamPayslipDoc, AnEstimateIsMarkedAsOne)
+{
+    state::testing::TzTime rules;
+    const state::DashFormat format{"en", "Africa/Cairo", rules};
+    const SlipRow row = peRow("e1", "Mona", 600000);
+    const struct
+    {
+        const char *status;
+        bool estimate;
+    } cases[] = {{nullptr, true}, {"open", true}, {"generated", false}, {"paid", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status ? c.status : "no period");
+        std::optional<api::PayrollPeriod> period;
+        if (c.status) {
+            period.emplace();
+            period->status = QString::fromLatin1(c.status);
+            period->startDate = QStringLiteral("2026-10-01");
+            period->endDate = QStringLiteral("2026-10-31");
+        }
+        const PayslipDoc doc = payslipDoc(QStringLiteral("Oak"), format, period, row, peTexts());
+        ASSERT_EQ(doc.estimateMark.has_value(), c.estimate);
+        if (c.estimate) {
+            EXPECT_EQ(*doc.estimateMark,
+                      QStringLiteral("Estimate · An estimate until the period is approved."));
+        }
+    }
 }
 
 TEST(TeamPayrollForms, InstallmentsAreWholeMonthsFromOneToTwentyFour)
