@@ -16,6 +16,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/toast.h"
 #include "state/authz/state.h"
@@ -160,7 +161,14 @@ RolesPage::RolesPage(platform::ProviderContainer &container,
 
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("nav.rolesPermissions"));
-    header.subtitle = t(QStringLiteral("access.rolesSubtitle"));
+    // Told only to those who may see the roles: the restricted page has its title alone.
+    m_subtitle = kit::styledLabel(t(QStringLiteral("access.rolesSubtitle")),
+                                  design::DashType::body(),
+                                  design::VeltoColors::of(this).textMuted, nullptr);
+    m_subtitle->setObjectName(QStringLiteral("roles-subtitle"));
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setMaximumWidth(design::VeltoSize::subtitleText);
+    header.subtitleWidget = m_subtitle;
     header.tabs = new AccessSectionTabs(container, m_navigator);
     header.actions = {m_new};
     m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
@@ -195,6 +203,7 @@ void RolesPage::apply()
     m_restricted->setVisible(restricted);
     m_content->setVisible(!restricted);
     m_new->setVisible(!restricted && m_canManage);
+    m_subtitle->setVisible(!restricted);
     if (restricted)
         return;
     platform::AsyncValue<QList<api::RoleView>> roles

@@ -92,6 +92,7 @@ private:
     std::map<QString, GrantControl *> m_controls;
     kit::DashPageScaffold *m_scaffold = nullptr;
     QWidget *m_restricted = nullptr;
+    QLabel *m_subtitle = nullptr;
     QWidget *m_content = nullptr;
     QBoxLayout *m_split = nullptr;
     QWidget *m_listColumn = nullptr;

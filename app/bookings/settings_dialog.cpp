@@ -265,11 +265,19 @@ void BookingSettingsDialog::buildForm()
     m_hoursBox->setSpacing(0);
     hoursCard->setChild(hoursHolder);
     hoursColumn->addWidget(hoursCard);
+    m_hoursError = settingsLabel(QString(), design::DashType::small());
+    m_hoursError->setObjectName(QStringLiteral("settings-hours-error"));
+    QPalette danger = m_hoursError->palette();
+    danger.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().danger);
+    m_hoursError->setPalette(danger);
+    m_hoursError->hide();
+    hoursColumn->addWidget(m_hoursError);
     hoursColumn->addWidget(
         settingsLabel(t(QStringLiteral("bookings.hoursHint")), design::DashType::small(), true));
     m_hoursShown.clear();
     m_fields->setEditor(QStringLiteral("hours"),
-                        {hours, [this](const QVariant &) { showHours(); }, {}});
+                        {hours, [this](const QVariant &) { showHours(); },
+                         [this](const std::optional<QString> &) { markHours(); }});
     column->addWidget(m_fields->takeField(QStringLiteral("hours")));
 
     buildFigures();
@@ -379,6 +387,7 @@ void BookingSettingsDialog::buildHours()
         return;
     const state::Translator t = m_container.read(state::tProvider);
     clear(m_hoursBox);
+    m_hourInputs.clear();
     const QList<api::HoursEntry> hours = hoursOf(m_draft->value(QStringLiteral("hours")));
     for (qint64 dow = 0; dow < 7; ++dow) {
         std::optional<api::HoursEntry> entry;
@@ -422,6 +431,10 @@ void BookingSettingsDialog::buildHours()
                 input->setAccessibleName(
                     dayName + QLatin1Char(' ')
                     + (opening ? QStringLiteral("12:00") : QStringLiteral("23:00")));
+                m_hourInputs.insert(
+                    QString::number(dow)
+                        + (opening ? QStringLiteral("-open") : QStringLiteral("-close")),
+                    input);
                 input->setOnChanged([this, opening, dow](const QString &text) {
                     QList<api::HoursEntry> week = hoursOf(m_draft->value(QStringLiteral("hours")));
                     for (api::HoursEntry &day : week)
@@ -448,6 +461,32 @@ void BookingSettingsDialog::buildHours()
             m_hoursBox->addWidget(rule);
         }
     }
+    markHours();
+}
+
+void BookingSettingsDialog::markHours()
+{
+    if (!m_hoursError)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    const QList<api::HoursEntry> hours = hoursOf(m_draft->value(QStringLiteral("hours")));
+    std::optional<qint64> first;
+    for (int i = 0; i < hours.size(); ++i) {
+        for (const QString &end : {QStringLiteral("open"), QStringLiteral("close")}) {
+            const bool bad = m_draft->entryError(QStringLiteral("hours"), i, end).has_value();
+            if (kit::DashTextInput *input
+                = m_hourInputs.value(QString::number(hours[i].dow) + QLatin1Char('-') + end))
+                input->setInvalid(bad);
+            if (bad && (!first || hours[i].dow < *first))
+                first = hours[i].dow;
+        }
+    }
+    if (first) {
+        state::TranslateOptions options;
+        options.args["day"] = dayNameOf(t, *first).toStdString();
+        m_hoursError->setText(t(QStringLiteral("bookings.hoursUnreadable"), options));
+    }
+    m_hoursError->setVisible(first.has_value());
 }
 
 void BookingSettingsDialog::showBlackouts()

@@ -13,6 +13,7 @@
 #include "platform/widgets/providers.h"
 
 #include <QDate>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace velto::pages {
@@ -33,6 +35,7 @@ class FormDraft;
 namespace velto::kit {
 class DashButton;
 class DashOverlayRoute;
+class DashTextInput;
 } // namespace velto::kit
 
 namespace velto::bookings {
@@ -58,6 +61,8 @@ private:
     void buildFigures();
     void buildHours();
     void showHours();
+    // A time the checks refuse is marked on its box and told under the hours, naming its day.
+    void markHours();
     void buildBlackouts();
     void showBlackouts();
     void refresh();
@@ -78,6 +83,8 @@ private:
     QWidget *m_form = nullptr;
     pages::FormView *m_fields = nullptr;
     QVBoxLayout *m_hoursBox = nullptr;
+    QLabel *m_hoursError = nullptr;
+    QMap<QString, kit::DashTextInput *> m_hourInputs; // "<dow>-open" / "<dow>-close"
     QVBoxLayout *m_blackoutsBox = nullptr;
     kit::DashButton *m_add = nullptr;
     kit::DashButton *m_save = nullptr;

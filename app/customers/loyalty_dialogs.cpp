@@ -22,6 +22,7 @@
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -222,6 +223,8 @@ public:
         , m_route(route)
     {
         setObjectName(QStringLiteral("leave-dialog"));
+        // The dialog takes the keyboard when it opens, so Escape reaches it (its texts hold none).
+        setFocusPolicy(Qt::StrongFocus);
         const state::Translator t = container.read(state::tProvider);
         pages::DialogFrameSpec spec;
         spec.title = selling::translateWith(t, QStringLiteral("loyalty.leave.title"),
@@ -251,6 +254,21 @@ public:
         }
     }
 
+protected:
+    // A tap outside keeps the dialog, but Escape cancels it while nothing is being sent, as
+    // Cancel does; the overlay leaves Escape to the dialog because the barrier may not close it.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            if (!m_leaving && m_route)
+                m_route->pop(QVariant(false));
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+public:
     void confirm()
     {
         if (m_leaving)

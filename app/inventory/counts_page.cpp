@@ -255,6 +255,7 @@ CountsPage::CountsPage(platform::ProviderContainer &container,
     auto *startFirst = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.startFirst")));
     startFirst->setObjectName(QStringLiteral("counts-first-run"));
     startFirst->setIcon(QStringLiteral("clipboard-list"));
+    startFirst->setVariant(kit::DashButtonVariant::Primary);
     startFirst->setAction([this] { start(); });
     m_firstRun = new kit::DashEmptyState(t(QStringLiteral("inventory.stocktakes.firstRunTitle")),
                                          t(QStringLiteral("inventory.stocktakes.firstRunHint")),
@@ -277,6 +278,8 @@ CountsPage::CountsPage(platform::ProviderContainer &container,
     m_start = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.start")));
     m_start->setObjectName(QStringLiteral("counts-start"));
     m_start->setIcon(QStringLiteral("plus-circle"));
+    // The page's one main action.
+    m_start->setVariant(kit::DashButtonVariant::Primary);
     m_start->setAction([this] { start(); });
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("inventory.stocktakes.title"));

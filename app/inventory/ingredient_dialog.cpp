@@ -167,8 +167,10 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
     }
     changed(QString());
     apply();
+    // Focused as the dialog shows: a focus given while it was still being built went nowhere,
+    // and the overlay then focused its first control.
     if (auto *name = m_form->textField(QStringLiteral("name")))
-        name->input()->setFocus();
+        name->input()->setAutofocus(true);
 }
 
 IngredientDialog::~IngredientDialog() = default;

@@ -156,26 +156,24 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     base.fitContentUpTo = 150;
     columns.push_back(base);
 
-    // Whole figures or none: short of room, the advance, then overtime, then the bonuses give
-    // way (the payslip sheet still lists them) before any figure or the name is cut.
-    const auto figure = [&](const char *key, const char *label, std::optional<int> giveWay,
-                            std::function<qint64(const SlipRow &)> value) {
-        pages::ListColumn<SlipRow> column;
-        column.key = QString::fromLatin1(key);
-        column.label = t(QString::fromLatin1(label));
-        column.text = [money, value](const SlipRow &row) { return money(value(row)); };
-        column.numeric = true;
-        column.minWidth = 120;
-        column.fitContentUpTo = 150;
-        column.giveWay = giveWay;
-        columns.push_back(column);
-    };
-    figure("ot", "sulvane.overtime", 2, [](const SlipRow &row) { return row.overtimePiastres; });
-    figure("bonuses", "sulvane.bonuses", 3, [](const SlipRow &row) { return row.bonusesPiastres; });
-    figure("deductions", "sulvane.deductions", std::nullopt,
+    // Every figure of a row stands, so the row adds up to its net: short of room the table
+    // scrolls sideways rather than leave one out (a dropped advance could not be brought back).
+    const auto figure
+        = [&](const char *key, const char *label, std::function<qint64(const SlipRow &)> value) {
+              pages::ListColumn<SlipRow> column;
+              column.key = QString::fromLatin1(key);
+              column.label = t(QString::fromLatin1(label));
+              column.text = [money, value](const SlipRow &row) { return money(value(row)); };
+              column.numeric = true;
+              column.minWidth = 120;
+              column.fitContentUpTo = 150;
+              columns.push_back(column);
+          };
+    figure("ot", "sulvane.overtime", [](const SlipRow &row) { return row.overtimePiastres; });
+    figure("bonuses", "sulvane.bonuses", [](const SlipRow &row) { return row.bonusesPiastres; });
+    figure("deductions", "sulvane.deductions",
            [](const SlipRow &row) { return -row.deductionsPiastres; });
-    figure("advance", "sulvane.advance", 1,
-           [](const SlipRow &row) { return -row.advancePiastres; });
+    figure("advance", "sulvane.advance", [](const SlipRow &row) { return -row.advancePiastres; });
 
     pages::ListColumn<SlipRow> net;
     net.key = QStringLiteral("net");

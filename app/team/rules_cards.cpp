@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -60,6 +61,32 @@ QWidget *rcLabelled(const QString &label, QWidget *control)
     return box;
 }
 
+// Painted, as the page's banner is: the tint follows the theme.
+class RulesNoteBox : public QWidget
+{
+public:
+    RulesNoteBox(bool warning)
+        : m_warning(warning)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor border = m_warning ? c.warning : c.border;
+        if (m_warning)
+            border.setAlphaF(0.4);
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(m_warning ? c.warningSoft : c.surfaceMuted);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+
+private:
+    bool m_warning;
+};
+
 } // namespace
 
 QLabel *rulesText(const QString &text, bool muted, bool small)
@@ -73,6 +100,25 @@ QLabel *rulesText(const QString &text, bool muted, bool small)
         label->setPalette(palette);
     }
     return label;
+}
+
+QWidget *rulesNote(const QString &icon, const QString &text, bool warning,
+                   const QString &objectName)
+{
+    auto *note = new RulesNoteBox(warning);
+    note->setObjectName(objectName);
+    note->setAccessibleName(text);
+    auto *row = new QHBoxLayout(note);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    auto *glyph = new kit::DashIcon(icon, 16, note);
+    const design::VeltoColors &c = design::VeltoTheme::of(note).colors();
+    glyph->setColor(warning ? c.warning : c.textMuted);
+    row->addWidget(glyph, 0, Qt::AlignTop);
+    QLabel *label = rulesText(text, false, false);
+    label->setObjectName(objectName + QStringLiteral("-text"));
+    row->addWidget(label, 1);
+    return note;
 }
 
 QLabel *rulesErrorText(const QString &objectName)

@@ -40,6 +40,10 @@ namespace velto::team {
                                       const QString &objectName);
 [[nodiscard]] QLabel *rulesText(const QString &text, bool muted, bool small);
 [[nodiscard]] QLabel *rulesErrorText(const QString &objectName);
+// A note standing above the cards: the icon and the text on a rounded tint, the warning's when
+// `warning`, else neutral. The text label is named `objectName` + "-text".
+[[nodiscard]] QWidget *rulesNote(const QString &icon, const QString &text, bool warning,
+                                 const QString &objectName);
 
 // Cells in rows of a column count that follows the window: `wide` from 1024, `medium` from
 // 640, else one.

@@ -334,16 +334,15 @@ void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
     QWidget *ladder = take(QStringLiteral("late_deduction_tiers"));
 
     if (m_readOnly)
-        column->addWidget(
-            rpcColumn({rulesText(t(QStringLiteral("staff.rulesReadOnly")), false, false)}, 0));
+        column->addWidget(rulesNote(QStringLiteral("eye"), t(QStringLiteral("staff.rulesReadOnly")),
+                                    false, QStringLiteral("rules-read-only")));
     const json::object record = m_seededFrom ? m_seededFrom->toJson() : json::object();
     if (!m_branchId && !rulesEverSaved(record)) {
         QString note = t(QStringLiteral("sulvane.rulesFirstTitle"));
         if (mayEdit && storedTiers(record).empty())
             note += u'\n' + t(QStringLiteral("staff.rulesSuggested"));
-        QLabel *first = rulesText(note, false, false);
-        first->setObjectName(QStringLiteral("rules-first-use"));
-        column->addWidget(first);
+        column->addWidget(rulesNote(QStringLiteral("alert-triangle"), note, true,
+                                    QStringLiteral("rules-first-use")));
     }
     if (m_branchId)
         column->addWidget(buildBranchCard());

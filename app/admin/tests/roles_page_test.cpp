@@ -264,6 +264,12 @@ TEST(RolesPageTest, WhoMaySeeAndChange)
     EXPECT_FALSE(outsider.page->capabilities());
     EXPECT_EQ(outsider.transport->count(QStringLiteral("GET"), QStringLiteral("/authz/roles")), 0);
     EXPECT_TRUE(outsider.page->findChild<QWidget *>("roles-restricted")->isVisibleTo(outsider.page));
+    // The restricted page has its title alone; a reader is told what the page is for.
+    ASSERT_TRUE(outsider.page->findChild<QLabel *>("roles-subtitle"));
+    EXPECT_FALSE(
+        outsider.page->findChild<QLabel *>("roles-subtitle")->isVisibleTo(outsider.page));
+    ASSERT_TRUE(reader.page->findChild<QLabel *>("roles-subtitle"));
+    EXPECT_TRUE(reader.page->findChild<QLabel *>("roles-subtitle")->isVisibleTo(reader.page));
 }
 
 // The fault: one pending mark for overlapping changes let A's end unlock B while B's write still

@@ -31,13 +31,16 @@ QList<QString> withBlackout(const QList<QString> &dates, const QString &day)
     return list;
 }
 
-std::optional<qint64> unreadableHoursDay(const QList<api::HoursEntry> &hours)
+bool readsAsClockTime(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\s*([0-9]{1,2}):([0-9]{2})\\s*$"));
-    const auto reads = [](const QString &text) {
-        const QRegularExpressionMatch match = pattern.match(text);
-        return match.hasMatch() && match.captured(1).toInt() < 24 && match.captured(2).toInt() < 60;
-    };
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() && match.captured(1).toInt() < 24 && match.captured(2).toInt() < 60;
+}
+
+std::optional<qint64> unreadableHoursDay(const QList<api::HoursEntry> &hours)
+{
+    const auto reads = [](const QString &text) { return readsAsClockTime(text); };
     std::optional<qint64> first;
     for (const api::HoursEntry &day : hours)
         if ((!reads(day.open) || !reads(day.close)) && (!first || day.dow < *first))

@@ -29,6 +29,8 @@ using FigureRead = std::variant<std::optional<qint64>, FigureRefused>;
 
 // The first weekday (0 Sunday) whose opening or closing time the service cannot read as a clock
 // time "H:MM" or "HH:MM" before 24:00, the refusal a save meets; none when every day reads.
+// Whether the service reads the text as such a clock time ("9:00", " 23:30 "; not "25:99").
+[[nodiscard]] bool readsAsClockTime(const QString &text);
 [[nodiscard]] std::optional<qint64> unreadableHoursDay(const QList<api::HoursEntry> &hours);
 
 // The settings as sent: every key present, a rule that is off as null.

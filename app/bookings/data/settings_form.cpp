@@ -40,13 +40,21 @@ void putNumber(boost::json::object &body, const QString &key, std::optional<qint
         body[name] = nullptr;
 }
 
+// A time the service cannot read is refused before the save, under its day.
+std::optional<QString> clockTime(const QVariant &value, const state::FormDraft &)
+{
+    if (readsAsClockTime(value.toString()))
+        return std::nullopt;
+    return QStringLiteral("bookings.hourFormat");
+}
+
 std::shared_ptr<const state::FormSpec> hoursEntry()
 {
     state::FormSpec entry;
     entry.fields = {
         state::numberField(QStringLiteral("dow"), {}),
-        state::textField(QStringLiteral("open"), {}).untrimmed(),
-        state::textField(QStringLiteral("close"), {}).untrimmed(),
+        state::textField(QStringLiteral("open"), {}).untrimmed().check(clockTime),
+        state::textField(QStringLiteral("close"), {}).untrimmed().check(clockTime),
     };
     return std::make_shared<const state::FormSpec>(std::move(entry));
 }

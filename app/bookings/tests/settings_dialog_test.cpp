@@ -12,7 +12,10 @@
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
 
+#include "design/theme.h"
+
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
@@ -183,37 +186,42 @@ TEST_P(BookingSettingsDialogTest, TheSwitchesShowTheValueTheySave)
     EXPECT_FALSE(harness.window.findChild<QWidget *>(QStringLiteral("booking-settings-dialog")));
 }
 
-// An hour the service cannot read was refused with its own English words ("hours.open /
-// hours.close must be HH:MM") in both languages; the toast names the day in the user's language.
-TEST_P(BookingSettingsDialogTest, AnUnreadableHourIsRefusedInTheUsersWords)
+// An hour the service cannot read ("25:99") went out and came back as a toast in the service's
+// words: it is marked on its box and told under the hours, naming its day, before anything is
+// sent; a time that reads takes the mark away and the save goes.
+TEST_P(BookingSettingsDialogTest, AnUnreadableHourIsMarkedUnderItsDayBeforeSending)
 {
     SettingsHarness harness(QString::fromLatin1(GetParam()));
     ASSERT_TRUE(harness.dialog && harness.dialog->working());
-    harness.routes[QStringLiteral("PUT /bookings/settings")]
-        = [](const api::ApiRequest &) -> api::ApiResponse {
-        throw api::ApiException(
-            400, std::nullopt,
-            QStringLiteral("Bad request: hours.open / hours.close must be HH:MM"));
+    const auto monday = [&harness] {
+        return static_cast<kit::DashTextInput *>(
+            harness.dialog->findChild<QWidget *>(QStringLiteral("settings-hours-1"))
+                ->findChild<QWidget *>(QStringLiteral("hours-open")));
     };
-    auto *open = harness.dialog->findChild<QWidget *>(QStringLiteral("settings-hours-1"))
-                     ->findChild<QWidget *>(QStringLiteral("hours-open"));
-    ASSERT_TRUE(open);
-    type(open, QStringLiteral("25:00"));
+    ASSERT_TRUE(monday());
+    type(monday(), QStringLiteral("25:99"));
     settle();
     harness.dialog->save();
     settle();
-    std::vector<QString> toasts;
-    if (const auto *layer = kit::DashToastLayer::of(&harness.window, false))
-        for (const auto &entry : layer->entries())
-            toasts.push_back(entry->title);
-    ASSERT_EQ(toasts.size(), 1u);
-    const QString monday
+    EXPECT_TRUE(harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings")).empty());
+    const QColor danger = design::VeltoTheme::of(harness.dialog).colors().danger;
+    EXPECT_EQ(monday()->shell()->borderColor(), danger);
+    auto *told = harness.dialog->findChild<QLabel *>(QStringLiteral("settings-hours-error"));
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->isVisibleTo(harness.dialog));
+    const QString mondayName
         = QLocale(GetParam() == std::string("ar") ? QStringLiteral("ar") : QStringLiteral("en_GB"))
               .toString(QDate(2024, 1, 8), QStringLiteral("dddd"));
-    EXPECT_TRUE(toasts[0].contains(monday)) << toasts[0].toStdString();
-    EXPECT_FALSE(toasts[0].contains(QStringLiteral("HH:MM"))) << toasts[0].toStdString();
-    // The edit stays for another try.
-    EXPECT_EQ(harness.dialog->working()->hours.value(0).open, QStringLiteral("25:00"));
+    EXPECT_TRUE(told->text().contains(mondayName)) << told->text().toStdString();
+    // The edit stays for another try; a time that reads clears the mark and is sent.
+    EXPECT_EQ(harness.dialog->working()->hours.value(0).open, QStringLiteral("25:99"));
+    type(monday(), QStringLiteral("09:30"));
+    settle();
+    EXPECT_FALSE(told->isVisibleTo(harness.dialog));
+    EXPECT_NE(monday()->shell()->borderColor(), danger);
+    harness.dialog->save();
+    settle();
+    EXPECT_EQ(harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings")).size(), 1u);
 }
 
 // The week and the blackout dates are the form's own fields: what their rows show is what the

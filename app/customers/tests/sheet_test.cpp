@@ -20,6 +20,7 @@
 #include "state/i18n/providers.h"
 #include "state/testing/time_port.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <QLabel>
@@ -637,6 +638,50 @@ TEST(CustomerDialogs, LeaveProgrammeClosesOnlyByItsButtons)
     route->dismiss();
     settle();
     EXPECT_TRUE(!alive || alive->isFinished());
+}
+
+// Escape did nothing at all: a tap outside keeps the dialog, but Escape cancels it while idle,
+// and only while nothing is being sent.
+TEST(CustomerDialogs, EscapeCancelsTheLeaveDialogWhileItIsIdle)
+{
+    DialogHarness harness(kAll, QStringLiteral("en"));
+    QApplication::setActiveWindow(&harness.window);
+    harness.routes[QStringLiteral("DELETE /loyalty/members/c1")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(0, std::nullopt, QStringLiteral("connection lost"));
+    };
+    api::MemberView member;
+    member.id = QStringLiteral("c1");
+    member.name = QStringLiteral("Mona");
+    const auto escape = [&harness] {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget()
+                                                      : harness.window.focusWidget();
+        ASSERT_TRUE(target);
+        QTest::keyClick(target, Qt::Key_Escape);
+        settle();
+    };
+    // Idle: closed, and counted as staying.
+    QPointer<kit::DashOverlayRoute> idle
+        = showLeaveProgrammeDialog(harness.window.centralWidget(), *harness.container, member);
+    std::optional<QVariant> answer;
+    idle->onFinished([&answer](std::optional<QVariant> result) { answer = result; });
+    settle();
+    ASSERT_TRUE(harness.dialog<QWidget>("leave-dialog"));
+    escape();
+    EXPECT_TRUE(!idle || idle->isFinished());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->toBool());
+
+    // While the leave is on its way Escape keeps the dialog.
+    QPointer<kit::DashOverlayRoute> sending
+        = showLeaveProgrammeDialog(harness.window.centralWidget(), *harness.container, member);
+    settle();
+    auto *dialog = harness.dialog<QWidget>("leave-dialog");
+    ASSERT_TRUE(dialog);
+    dialog->findChild<kit::DashButton *>(QStringLiteral("leave-submit"))->activate();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(sending && !sending->isFinished());
+    settle();
 }
 
 // Counted phrases take their language's plural form: one merged record is no "records", and

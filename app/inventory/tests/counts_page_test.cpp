@@ -5,6 +5,8 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/buttons.h"
+
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/display.h"
@@ -92,6 +94,11 @@ TEST(CountsPage, ABranchThatNeverFinishedACountIsToldSo)
         SCOPED_TRACE(row.name);
         Harness h(row.counts);
         EXPECT_EQ(h.page->firstRunCard()->isVisible(), row.card);
+        // Starting a count is the page's main action, in the header and on the card alike.
+        EXPECT_EQ(h.page->startButton()->variant(), kit::DashButtonVariant::Primary);
+        auto *first = h.page->firstRunCard()->findChild<kit::DashButton *>("counts-first-run");
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->variant(), kit::DashButtonVariant::Primary);
         EXPECT_FALSE(h.page->pickBranchNotice()->isVisible());
     }
 }

@@ -10,6 +10,8 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "state/forms/form_draft.h"
@@ -17,6 +19,7 @@
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
+#include <QApplication>
 #include <QMainWindow>
 
 #include <boost/json/parse.hpp>
@@ -178,6 +181,24 @@ TEST(IngredientDialog, ANumberTextThatDoesNotReadIsRefusedAndOnlyAnEmptyOneClear
             EXPECT_TRUE(value.is_null());
         else
             EXPECT_DOUBLE_EQ(value.to_number<double>(), row.sent->to_number<double>());
+    }
+}
+
+// The name had the keyboard only in the constructor, before the dialog was shown: a user had to
+// click into it before typing.
+TEST(IngredientDialog, TheNameHasTheKeyboardWhenTheDialogShows)
+{
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing);
+        Harness h;
+        QApplication::setActiveWindow(&h.window);
+        IngredientDialog *dialog = h.open(editing);
+        ASSERT_TRUE(dialog);
+        kit::DashTextField *name = dialog->form()->textField(QStringLiteral("name"));
+        ASSERT_TRUE(name);
+        EXPECT_TRUE(name->input()->focused());
+        EXPECT_TRUE(name->input()->isAncestorOf(h.window.focusWidget()))
+            << (h.window.focusWidget() ? h.window.focusWidget()->objectName().toStdString() : "");
     }
 }
 

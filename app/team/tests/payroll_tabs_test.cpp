@@ -222,3 +222,34 @@ TEST(PayslipSheet, AnApprovedPeriodShowsItsLinesReadOnly)
 }
 
 } // namespace velto::team
+
+namespace velto::team {
+
+// Beside the sidebar at 1280 the advance column gave way and the columns menu could not bring it
+// back, so a row's figures no longer added up to its net: every figure stands, at any width.
+TEST(PayrollPayslips, EveryFigureOfARowStandsBesideTheSidebar)
+{
+    const std::string wide = R"({"employee_id":"e1","name":"Mona Abdelrahman El-Sayed",
+        "base_piastres":1234567800,"base_salary_piastres":1234567800,"absent_days":0,
+        "late_minutes":0,"leave_days":0,"worked_days":30,"overtime_piastres":12345600,
+        "overtime_minutes":600,"bonuses_piastres":23456700,"deductions_piastres":3456700,
+        "advance_installment_piastres":4567800,"net_piastres":1262345600,
+        "carry_out_piastres":0,"salary_missing":false,"breakdown":{}})";
+    for (const int width : {1040, 760}) {
+        SCOPED_TRACE(width);
+        TabsHarness h(kTabsRunner, tabsCurrent("draft", "", wide));
+        h.window.resize(width, 900);
+        settle();
+        auto *table = h.find<kit::DashDataTable>(QStringLiteral("payroll-payslips-table"));
+        ASSERT_NE(table, nullptr);
+        QStringList keys;
+        for (const kit::DashColumn *column : table->grid()->shownColumns())
+            keys << column->key;
+        EXPECT_EQ(keys, (QStringList{QStringLiteral("name"), QStringLiteral("base"),
+                                     QStringLiteral("ot"), QStringLiteral("bonuses"),
+                                     QStringLiteral("deductions"), QStringLiteral("advance"),
+                                     QStringLiteral("net"), QStringLiteral("paid")}));
+    }
+}
+
+} // namespace velto::team

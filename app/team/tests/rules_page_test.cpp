@@ -10,6 +10,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/misc.h"
 #include "kit/number_input.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
@@ -151,7 +152,17 @@ TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
         SCOPED_TRACE(language.toStdString());
         RulesHarness h(kRulesOwner, settingsJson(false), language);
         ASSERT_NE(h.view->draft(), nullptr);
-        EXPECT_NE(h.find<QLabel>(QStringLiteral("rules-first-use")), nullptr);
+        // A warning note, its warning icon beside the words.
+        QWidget *first = h.find<QWidget>(QStringLiteral("rules-first-use"));
+        ASSERT_NE(first, nullptr);
+        auto *glyph = first->findChild<kit::DashIcon *>();
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(glyph->name(), QStringLiteral("alert-triangle"));
+        auto *words = h.find<QLabel>(QStringLiteral("rules-first-use-text"));
+        ASSERT_NE(words, nullptr);
+        EXPECT_TRUE(first->isAncestorOf(words));
+        EXPECT_TRUE(words->text().startsWith(
+            h.container->read(state::tProvider)(QStringLiteral("sulvane.rulesFirstTitle"))));
         ASSERT_EQ(h.view->ladder()->rowCount(), 4);
         // 15 minutes of 12,000 pounds over 30 days of 480 minutes; a quarter, half and whole day.
         const char *examples[] = {"12.50", "100.00", "200.00", "400.00"};
