@@ -68,7 +68,7 @@ pages::FormHostSpec udHost(platform::ProviderContainer &container,
     pages::FormHostSpec host;
     host.name = QStringLiteral("user-dialog");
     host.fieldPrefix = QStringLiteral("user");
-    host.stale = stale::users();
+    host.stale = userWriteStale();
     host.successText
         = t(user ? QStringLiteral("users.updatedToast") : QStringLiteral("users.createdToast"));
     platform::ProviderContainer *held = &container;

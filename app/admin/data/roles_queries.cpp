@@ -135,26 +135,6 @@ QCoro::Task<> removeRole(platform::ProviderContainer &container, QString roleId)
     rolesStale();
 }
 
-QCoro::Task<api::RoleView> createRole(platform::ProviderContainer &container,
-                                      api::CreateRoleRequest request)
-{
-    const state::StaleMarker rolesStale(container, stale::roles());
-    const auto api = container.read(state::apiProvider);
-    api::RoleView role = co_await api->authz().createRole(std::move(request));
-    rolesStale();
-    co_return role;
-}
-
-QCoro::Task<api::RoleView> renameRole(platform::ProviderContainer &container, QString roleId,
-                                      api::RenameRoleRequest request)
-{
-    const state::StaleMarker rolesStale(container, stale::roles());
-    const auto api = container.read(state::apiProvider);
-    api::RoleView role = co_await api->authz().renameRole(roleId, std::move(request));
-    rolesStale();
-    co_return role;
-}
-
 QCoro::Task<> changePolicy(platform::ProviderContainer &container, api::PolicyEntry entry)
 {
     const state::StaleMarker policyStale(container, stale::policy());

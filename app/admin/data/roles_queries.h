@@ -48,10 +48,6 @@ extern const platform::Family<platform::FutureProvider<QList<api::ReplayFlag>>, 
 [[nodiscard]] QCoro::Task<> changeRoleGrant(platform::ProviderContainer &container, QString roleId,
                                             api::SetGrantRequest request);
 [[nodiscard]] QCoro::Task<> removeRole(platform::ProviderContainer &container, QString roleId);
-[[nodiscard]] QCoro::Task<api::RoleView> createRole(platform::ProviderContainer &container,
-                                                    api::CreateRoleRequest request);
-[[nodiscard]] QCoro::Task<api::RoleView> renameRole(platform::ProviderContainer &container,
-                                                    QString roleId, api::RenameRoleRequest request);
 [[nodiscard]] QCoro::Task<> changePolicy(platform::ProviderContainer &container,
                                          api::PolicyEntry entry);
 

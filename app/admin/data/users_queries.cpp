@@ -121,26 +121,14 @@ QString effectAt(const api::CapabilityAccess &access, const std::optional<QStrin
     return QStringLiteral("inherit");
 }
 
-QCoro::Task<> createUser(platform::ProviderContainer &container, api::CreateUserRequest request)
+state::StalePaths userWriteStale()
 {
-    const state::StaleMarker usersStale(container, withRoles(stale::users()));
-    const auto api = container.read(state::apiProvider);
-    (void)co_await api->users().createUser(std::move(request));
-    usersStale();
-}
-
-QCoro::Task<> updateUser(platform::ProviderContainer &container, QString userId,
-                         api::UpdateUserRequest request)
-{
-    const state::StaleMarker usersStale(container, withRoles(stale::users()));
-    const auto api = container.read(state::apiProvider);
-    (void)co_await api->users().updateUser(userId, std::move(request));
-    usersStale();
+    return withRoles(stale::users());
 }
 
 QCoro::Task<> deleteUser(platform::ProviderContainer &container, QString userId)
 {
-    const state::StaleMarker usersStale(container, withRoles(stale::users()));
+    const state::StaleMarker usersStale(container, userWriteStale());
     const auto api = container.read(state::apiProvider);
     co_await api->users().deleteUser(userId);
     usersStale();

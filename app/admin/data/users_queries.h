@@ -10,6 +10,7 @@
 #include "api/client/users.h"
 #include "platform/provider.h"
 #include "platform/provider_async.h"
+#include "state/data/stale_paths.h"
 #include "state/i18n/strings.h"
 
 #include <QList>
@@ -67,10 +68,9 @@ extern const platform::FutureProvider<QList<api::Org>> orgsListProvider;
 [[nodiscard]] QString effectAt(const api::CapabilityAccess &access,
                                const std::optional<QString> &branchId);
 
-[[nodiscard]] QCoro::Task<> createUser(platform::ProviderContainer &container,
-                                       api::CreateUserRequest request);
-[[nodiscard]] QCoro::Task<> updateUser(platform::ProviderContainer &container, QString userId,
-                                       api::UpdateUserRequest request);
+// What a person's write makes stale: the users and the roles' member counts, which count people
+// by their assignments.
+[[nodiscard]] state::StalePaths userWriteStale();
 [[nodiscard]] QCoro::Task<> deleteUser(platform::ProviderContainer &container, QString userId);
 [[nodiscard]] QCoro::Task<QString> suggestPin(platform::ProviderContainer &container);
 [[nodiscard]] QCoro::Task<> setUserBranch(platform::ProviderContainer &container, QString userId,
