@@ -17,6 +17,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/window_watch.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/select.h"
@@ -397,14 +398,7 @@ void RuleDialog::arrangeCriteria()
 void RuleDialog::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    QWidget *top = window();
-    if (top != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = top;
-        if (top && top != this)
-            top->installEventFilter(this);
-    }
+    kit::dashWatchWindow(this, this, m_watchedWindow);
     arrangeCriteria();
 }
 

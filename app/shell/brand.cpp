@@ -9,6 +9,7 @@
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/window_watch.h"
 #include "kit/misc.h"
 
 #include <QHBoxLayout>
@@ -124,14 +125,8 @@ void AnimatedBrandMark::tick()
 // Runs only while someone can see it: shown, in the active window, not minimised, motion on.
 void AnimatedBrandMark::syncMotion()
 {
+    kit::dashWatchWindow(this, this, m_watchedWindow);
     QWidget *top = window();
-    if (top != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = top;
-        if (top && top != this)
-            top->installEventFilter(this);
-    }
     const bool wanted = isVisible() && isActiveWindow() && !(top && top->isMinimized())
                         && !d::DashMotion::reduced();
     if (wanted == running())
