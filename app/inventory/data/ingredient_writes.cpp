@@ -96,7 +96,7 @@ QCoro::Task<api::OrgIngredient> saveIngredient(platform::ProviderContainer *cont
                                                IngredientSave save,
                                                std::shared_ptr<IngredientSaveMemory> memory)
 {
-    const state::StaleMarker marks(*container, stale::stock());
+    const state::StaleMarker marks(*container, stale::ingredient());
     const auto api = container->read(state::apiProvider);
     std::exception_ptr failure;
     std::optional<api::OrgIngredient> saved;

@@ -44,6 +44,14 @@ state::StalePaths stale::stock()
             QStringLiteral("/purchasing"), QStringLiteral("/reports")};
 }
 
+state::StalePaths stale::ingredient()
+{
+    state::StalePaths paths = stock();
+    paths.push_back(QStringLiteral("/costing"));
+    paths.push_back(QStringLiteral("/menu-items"));
+    return paths;
+}
+
 namespace {
 
 QCoro::Task<QList<api::Supplier>> loadSuppliers(platform::Ref ref, QString orgId)

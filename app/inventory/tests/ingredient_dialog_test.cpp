@@ -2,6 +2,7 @@
 // are refused at their field (only an empty one clears), a save that fails part-way is retried
 // without making a second category or item, a unit change goes apart from the cost, the default
 // category, and the drawer's pars and count of one item, in both directions.
+#include "inventory/data/inventory_queries.h"
 #include "inventory/ingredient_dialog.h"
 #include "inventory/ingredient_drawer.h"
 
@@ -14,10 +15,12 @@
 #include "kit/form_fields.h"
 #include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
+#include "state/catalog/ingredients.h"
 #include "state/forms/form_draft.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
+#include "state/testing/stale_log.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -262,6 +265,32 @@ TEST(IngredientDialog, AUnitChangeGoesApartFromTheCost)
             EXPECT_EQ(bodies[1].at("cost_per_unit").to_number<double>(), 24000);
         }
     }
+}
+
+// A saved ingredient changes the inventory's lists and every cost the menu shows from it: the
+// save's marks must reach each of those reads, the other areas' included.
+TEST(IngredientDialog, ASaveReloadsEveryReadOfTheIngredientAndItsCost)
+{
+    Harness h;
+    IngredientDialog *dialog = h.open(true);
+    ASSERT_TRUE(dialog);
+    state::testing::StaleLog stale(*h.container);
+    dialog->draft().setValue(QStringLiteral("cost_per_unit"), QStringLiteral("240"));
+    dialog->submit();
+    settle();
+    ASSERT_EQ(h.bodies("PATCH", kItem).size(), 1u);
+    const QString reads[] = {
+        state::ingredientCatalogPath(QStringLiteral("o1")),
+        state::ingredientCategoriesPath(QStringLiteral("o1")),
+        paths::branchStock(QStringLiteral("b1")),
+        paths::movements(QStringLiteral("b1")),
+        // The menu's costed catalogue, add-on costs and an item's studio recipe.
+        QStringLiteral("/costing/catalog"),
+        QStringLiteral("/costing/addon-items"),
+        QStringLiteral("/menu-items/i1/studio"),
+    };
+    for (const QString &read : reads)
+        EXPECT_EQ(stale.marksOf(read), 1) << read.toStdString();
 }
 
 TEST(IngredientDialog, ANewIngredientFilesUnderTheDefaultCategory)

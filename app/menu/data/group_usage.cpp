@@ -95,9 +95,7 @@ QCoro::Task<> writeItemGroups(platform::ProviderContainer &container, QString it
 void refreshAfterUsageApply(platform::ProviderContainer &container)
 {
     state::markStale(container, stale::catalog());
-    state::markStale(container,
-                     {QStringLiteral("/catalog"), QString::fromLatin1(MenuPaths::kAnyStudio),
-                      QStringLiteral("/modifier-groups")});
+    state::markStale(container, {QString::fromLatin1(MenuPaths::kAnyStudio)});
 }
 
 } // namespace velto::menu

@@ -3,6 +3,7 @@
 #include "menu/data/menu_queries.h"
 
 #include "state/data/core_providers.h"
+#include "state/data/stale_paths.h"
 
 namespace velto::menu {
 
@@ -32,17 +33,15 @@ QCoro::Task<> deleteModifierGroup(platform::ProviderContainer &container, QStrin
     co_await api->menu().deleteGroup(groupId);
 }
 
-std::function<void()> groupListRefetcher(platform::ProviderContainer &container,
-                                         const QString &orgId)
+// The marks reach every organisation's lists; the organisation is kept for the callers.
+std::function<void()> groupListRefetcher(platform::ProviderContainer &container, const QString &)
 {
-    return [&container, orgId] {
-        container.invalidate(modifierGroupsProvider(GroupsKey{true, orgId}));
-    };
+    return
+        [marks = state::StaleMarker(container, {QStringLiteral("/modifier-groups")})] { marks(); };
 }
 
-void refreshAfterGroupWrite(platform::ProviderContainer &container, const QString &orgId)
+void refreshAfterGroupWrite(platform::ProviderContainer &container, const QString &)
 {
-    groupListRefetcher(container, orgId)();
     state::markStale(container, stale::catalog());
 }
 

@@ -25,11 +25,11 @@ namespace velto::menu {
 [[nodiscard]] QCoro::Task<> deleteModifierGroup(platform::ProviderContainer &container,
                                                 QString groupId);
 
-// Fetches the organisation's group list (inactive included) again in `container`; keeps working
-// after the page that took it has gone.
+// Marks the group lists (inactive included) stale when called; it holds the app's bus, so it
+// keeps working after the page that took it has gone.
 [[nodiscard]] std::function<void()> groupListRefetcher(platform::ProviderContainer &container,
                                                        const QString &orgId);
-// The group list again, then everything a catalogue write makes out of date.
+// Everything a group write makes out of date: the group lists and the catalogue that shows them.
 void refreshAfterGroupWrite(platform::ProviderContainer &container, const QString &orgId);
 
 } // namespace velto::menu

@@ -45,7 +45,8 @@ state::StalePaths stale::catalog()
             QStringLiteral("/branch-menu-overrides"),
             QStringLiteral("/branch-addon-overrides"),
             QStringLiteral("/catalog"),
-            QStringLiteral("/costing")};
+            QStringLiteral("/costing"),
+            QStringLiteral("/modifier-groups")};
 }
 
 state::StalePaths stale::studio()

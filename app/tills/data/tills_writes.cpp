@@ -11,48 +11,48 @@ namespace velto::tills {
 QCoro::Task<> openTill(platform::ProviderContainer &container, QString branchId,
                        api::OpenTillRequest request)
 {
-    const state::StaleMarker invalidate(container, stale::tills());
+    const state::StaleMarker marks(container, stale::tills());
     const auto api = container.read(state::apiProvider);
     (void)co_await api->tills().openTill(branchId, request);
-    invalidate();
+    marks();
 }
 
 QCoro::Task<> addCashMovement(platform::ProviderContainer &container, QString tillId,
                               api::CashMovementRequest request)
 {
-    const state::StaleMarker invalidate(container, stale::tills());
+    const state::StaleMarker marks(container, stale::tills());
     const auto api = container.read(state::apiProvider);
     (void)co_await api->tills().addCashMovement(tillId, request);
-    invalidate();
+    marks();
 }
 
 QCoro::Task<api::CloseTillResponse> closeTill(platform::ProviderContainer &container,
                                               QString tillId, QString idempotencyKey,
                                               api::CloseTillRequest request)
 {
-    const state::StaleMarker invalidate(container, stale::tills());
+    const state::StaleMarker marks(container, stale::tills());
     const auto api
         = state::apiWithIdempotencyKey(container.read(state::transportProvider), idempotencyKey);
     api::CloseTillResponse answer = co_await api->tills().closeTill(tillId, request);
-    invalidate();
+    marks();
     co_return answer;
 }
 
 QCoro::Task<> forceCloseTill(platform::ProviderContainer &container, QString tillId)
 {
-    const state::StaleMarker invalidate(container, stale::tills());
+    const state::StaleMarker marks(container, stale::tills());
     const auto api = state::apiWithIdempotencyKey(container.read(state::transportProvider),
                                                   state::mintIdempotencyKey());
     (void)co_await api->tills().forceCloseTill(tillId);
-    invalidate();
+    marks();
 }
 
 QCoro::Task<> deleteTill(platform::ProviderContainer &container, QString tillId)
 {
-    const state::StaleMarker invalidate(container, stale::tills());
+    const state::StaleMarker marks(container, stale::tills());
     const auto api = container.read(state::apiProvider);
     co_await api->tills().deleteTill(tillId);
-    invalidate();
+    marks();
 }
 
 } // namespace velto::tills

@@ -130,19 +130,49 @@ TEST_F(TillsProvidersTest, ListKeysSendOnlyTheFiltersThatAreSet)
         1u);
 }
 
+// Every till write marks stale::tills(), and each of them can change any till read (a close
+// changes the lists, the current till, the preview, the report and the summaries): a read the
+// marks miss keeps showing the till as it was.
 TEST_F(TillsProvidersTest, MarkingTheTillsStaleReloadsEveryLiveTillQuery)
 {
     auto &container = *fixture.container;
     TillsListKey key;
     key.branchId = QStringLiteral("b1");
-    auto list = container.listen(tillsListProvider(key), [](auto, auto) {});
-    auto open = container.listen(openTillsProvider(QStringLiteral("b1")), [](auto, auto) {});
-    testing::settle();
-    state::markStale(container, stale::tills());
-    testing::settle();
-    EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1")).size(), 2u);
-    EXPECT_EQ(fixture.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1/open")).size(),
-              2u);
+    const QString b1 = QStringLiteral("b1");
+    const QString t1 = QStringLiteral("t1");
+    const auto keep = [&container](const auto &provider) {
+        return std::function<platform::ProviderSubscription()>(
+            [&container, provider] { return container.listen(provider, [](auto, auto) {}); });
+    };
+    struct Row
+    {
+        const char *path;
+        std::function<platform::ProviderSubscription()> listen;
+    };
+    const Row rows[] = {
+        {"/tills/branches/b1", keep(tillsListProvider(key))},
+        {"/tills/branches/b1/open", keep(openTillsProvider(b1))},
+        {"/tills/branches/b1/open-bills-notice", keep(openBillsNoticeProvider(b1))},
+        {"/tills/branches/b1/current", keep(tillPreFillProvider(b1))},
+        {"/tills/t1/close-preview", keep(closePreviewProvider(t1))},
+        {"/tills/t1/spot-views", keep(tillSpotViewsProvider(t1))},
+        {"/tills/t1/report", keep(tillReportProvider(t1))},
+        {"/reports/tills/t1/summary", keep(tillSummaryProvider(t1))},
+        {"/reports/tills/t1/deductions", keep(tillDeductionsProvider(t1))},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.path);
+        const auto reads = [&] {
+            return fixture.sent(QStringLiteral("GET"), QString::fromLatin1(row.path)).size();
+        };
+        const auto kept = row.listen();
+        testing::settle();
+        const std::size_t before = reads();
+        ASSERT_GE(before, 1u);
+        state::markStale(container, stale::tills());
+        testing::settle();
+        EXPECT_EQ(reads(), before + 1);
+    }
 }
 
 TEST_F(TillsProvidersTest, WritesReloadTheTillsOnlyOnceTheServiceTookThem)

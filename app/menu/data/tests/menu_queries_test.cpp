@@ -1,5 +1,7 @@
 // The menu reads against the demo service: which announcements reload which query, the shared
 // queries' requests, and the ingredient index.
+#include "menu/data/group_usage.h"
+#include "menu/data/group_writes.h"
 #include "menu/data/menu_queries.h"
 #include "menu/data/pricing_queries.h"
 
@@ -14,6 +16,9 @@
 #include "state/testing/catalog_port.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace velto::menu {
 namespace {
@@ -95,7 +100,8 @@ TEST(MenuQueriesTest, AnnouncementsReloadTheQueriesTheyCover)
     (void)q.read(menuCategoriesProvider(org));
     (void)q.read(modifierGroupsProvider(GroupsKey{false, org}));
     EXPECT_EQ(q.count(QStringLiteral("/categories")), 2);
-    EXPECT_EQ(q.count(QStringLiteral("/modifier-groups")), 1);
+    // Items show their groups, so a catalogue write reaches the group lists too.
+    EXPECT_EQ(q.count(QStringLiteral("/modifier-groups")), 2);
 }
 
 TEST(MenuQueriesTest, PricingOverridesReachTheSharedStudioWatchOnly)
@@ -121,6 +127,104 @@ TEST(MenuQueriesTest, PricingOverridesReachTheSharedStudioWatchOnly)
     EXPECT_EQ(container.read(state::realtimeEpochProvider(catalog)), 1);
     EXPECT_EQ(container.read(state::realtimeEpochProvider(categories)), 1);
     EXPECT_EQ(container.read(state::realtimeEpochProvider(one)), 1);
+}
+
+// One menu read, kept listened in a fixture of its own, whose reloads show as new requests.
+struct MenuRead
+{
+    const char *name;
+    std::function<platform::ProviderSubscription(MenuQueries &)> listenAndLoad;
+    std::function<void(MenuQueries &)> load;
+};
+
+template<typename P> MenuRead menuRead(const char *name, P provider)
+{
+    return {name,
+            [provider](MenuQueries &q) {
+                auto kept = q.container.listen(provider, [](const auto *, const auto &) {});
+                (void)q.read(provider);
+                return kept;
+            },
+            [provider](MenuQueries &q) { (void)q.read(provider); }};
+}
+
+// Each write's marks against the reads whose data it changes (and a few it must leave alone): a
+// write whose stale paths miss a read leaves that read showing what the write replaced.
+TEST(MenuQueriesTest, EachWriteReloadsTheReadsItChanges)
+{
+    const QString org = mock::SeedIds::oakrunOrg();
+    const QString branch = mock::SeedIds::heliopolis();
+    const MenuRead allGroups = menuRead("all groups", modifierGroupsProvider(GroupsKey{true, org}));
+    const MenuRead activeGroups
+        = menuRead("active groups", modifierGroupsProvider(GroupsKey{false, org}));
+    MenuCatalogQuery firstPage;
+    firstPage.orgId = org;
+    const MenuRead catalogPage = menuRead("catalogue page", menuCatalogProvider(firstPage));
+    const MenuRead categories = menuRead("categories", menuCategoriesProvider(org));
+    const MenuRead addons = menuRead("add-ons", addonItemsProvider(org));
+    const MenuRead addonCosts = menuRead("add-on costs", addonCostsProvider(org));
+    const MenuRead bases = menuRead("recipe bases", recipeBasesProvider(org));
+    const MenuRead itemOverrides = menuRead("item overrides", branchMenuOverridesProvider(branch));
+    const MenuRead addonOverrides
+        = menuRead("add-on overrides", branchAddonOverridesProvider(branch));
+
+    using Mark = std::function<void(platform::ProviderContainer &)>;
+    const auto marks = [](state::StalePaths paths) -> Mark {
+        return [paths](platform::ProviderContainer &c) { state::markStale(c, paths); };
+    };
+    struct Row
+    {
+        const char *write;
+        Mark mark;
+        std::vector<const MenuRead *> reloads;
+        std::vector<const MenuRead *> keeps;
+    };
+    const Row rows[] = {
+        {"item, add-on, category or group save",
+         marks(stale::catalog()),
+         {&allGroups, &activeGroups, &catalogPage, &categories, &addons, &addonCosts,
+          &itemOverrides, &addonOverrides},
+         {&bases}},
+        {"group order or delete",
+         [&org](platform::ProviderContainer &c) { refreshAfterGroupWrite(c, org); },
+         {&allGroups, &activeGroups, &catalogPage},
+         {}},
+        {"group editor's save",
+         [&org](platform::ProviderContainer &c) { groupListRefetcher(c, org)(); },
+         {&allGroups, &activeGroups},
+         {&categories, &catalogPage}},
+        {"groups applied to items",
+         [](platform::ProviderContainer &c) { refreshAfterUsageApply(c); },
+         {&allGroups, &activeGroups, &catalogPage},
+         {}},
+        {"recipe or ingredient link",
+         marks(stale::recipes()),
+         {&catalogPage, &addons, &addonCosts},
+         {&categories}},
+        {"ingredient cost",
+         marks(stale::ingredientCosts(org)),
+         {&catalogPage, &addonCosts, &activeGroups},
+         {}},
+        {"branch or channel price",
+         marks(stale::pricingOverrides()),
+         {&itemOverrides, &addonOverrides},
+         {&categories, &allGroups}},
+    };
+    for (const Row &row : rows) {
+        const auto check = [&row](const MenuRead *read, bool reloads) {
+            MenuQueries q;
+            const auto kept = read->listenAndLoad(q);
+            const qsizetype before = q.requests.size();
+            row.mark(q.container);
+            platform::runMicrotasks();
+            read->load(q);
+            EXPECT_EQ(q.requests.size() > before, reloads) << row.write << " -> " << read->name;
+        };
+        for (const MenuRead *read : row.reloads)
+            check(read, true);
+        for (const MenuRead *read : row.keeps)
+            check(read, false);
+    }
 }
 
 TEST(MenuQueriesTest, RoutePrefetchesWarmTheFirstReadsOnlyWithTheirScope)
