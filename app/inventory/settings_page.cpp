@@ -394,14 +394,20 @@ void InventorySettingsPage::showCategories()
         edit->setVariant(kit::DashButtonVariant::Ghost);
         edit->setAction([this, id = category.id] { editCategory(id); });
         line->addWidget(edit);
-        if (!isDefaultCategory(category)) {
-            auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
-                                                   t(QStringLiteral("common.delete")), row);
+        auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
+                                               t(QStringLiteral("common.delete")), row);
+        remove->setVariant(kit::DashButtonVariant::Ghost);
+        if (isDefaultCategory(category)) {
+            // Not offered, but its room kept, so every row's switch and edit line up.
+            QSizePolicy kept = remove->sizePolicy();
+            kept.setRetainSizeWhenHidden(true);
+            remove->setSizePolicy(kept);
+            remove->hide();
+        } else {
             remove->setObjectName(QStringLiteral("inv-category-delete-") + category.id);
-            remove->setVariant(kit::DashButtonVariant::Ghost);
             remove->setAction([this, id = category.id] { deleteCategory(id); });
-            line->addWidget(remove);
         }
+        line->addWidget(remove);
         m_categories->addWidget(row);
     }
 }

@@ -18,9 +18,12 @@ namespace velto::settings {
 
 namespace {
 
-// The window's width from which the preview stands beside the form: the window's, not the page's,
-// since the settings frame's own column takes part of the page's.
+// The window's width from which the preview stands beside the form. The page must also hold the
+// form's least width beside it: in the settings frame at 1280, with the sidebar and the settings
+// rail open, a 400-wide preview would cut the form's buttons and run past the window.
 constexpr int kBesideWindowWidth = 1280;
+constexpr int kLeastFormWidth = 480;
+constexpr int kBesideGap = 24;
 constexpr int kPreviewSide = 400;
 
 QWidget *linksSkeleton(const state::Translator &t, QWidget *parent)
@@ -166,7 +169,8 @@ void LinksPage::arrange()
 {
     if (!m_editor || !m_preview || !m_body)
         return;
-    const bool beside = window()->width() >= kBesideWindowWidth;
+    const bool beside = window()->width() >= kBesideWindowWidth
+                        && width() >= kLeastFormWidth + kBesideGap + kPreviewSide;
     if (m_builtBeside == beside)
         return;
     m_builtBeside = beside;

@@ -252,8 +252,8 @@ void tourPages(std::vector<std::pair<const char *, QString>> pages)
 // with VELTO_BENCH_FIRST_PAINT=home it then signs in as the demo owner the way a user does and says
 // "signing in" as it submits and "painted" once the home page's revenue trend has drawn its first
 // frame; with VELTO_BENCH_SIGN_IN=ready it signs in once the demo service has seeded. With
-// VELTO_SHOT=<path> it signs in the same way at 1280×800 and, once the home page has settled, saves
-// a picture of the window to path and quits.
+// VELTO_SHOT=<path> it signs in the same way at 1280×800 and, once the home page has settled (and
+// the page VELTO_SHOT_ROUTE names has opened), saves a picture of the window to path and quits.
 class FirstPaintProbe : public QObject
 {
 public:
@@ -360,6 +360,10 @@ private:
         QCoreApplication::instance()->removeEventFilter(this);
         if (!m_shot.isEmpty()) {
             // The cards' entrance and their answers are over well within the wait.
+            // VELTO_SHOT_ROUTE=<path> opens that page first, as the sidebar would.
+            if (const QString route = qEnvironmentVariable("VELTO_SHOT_ROUTE");
+                !route.isEmpty() && g_booted && g_booted->container)
+                g_booted->container->read(velto::shell::dashRouterProvider)->go(route);
             QTimer::singleShot(3000, [shot = m_shot] {
                 const bool saved = g_window && g_window->grab().save(shot);
                 std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save",

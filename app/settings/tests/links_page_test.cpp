@@ -113,24 +113,35 @@ struct LinksHarness : pages::testing::AreaFixture
     }
 };
 
-TEST(LinksPageTest, ThePreviewStandsBesideTheFormFromAWindowOf1280)
+TEST(LinksPageTest, ThePreviewStandsBesideTheFormFromAWindowOf1280WithRoomForBoth)
 {
-    for (const int width : {1280, 1279}) {
-        SCOPED_TRACE(width);
+    // The window's width, the width of the frame's own column beside the page, and whether the
+    // preview stands beside the form.
+    const struct
+    {
+        int window;
+        int column;
+        bool beside;
+    } cases[] = {
+        {1280, 200, true},  // the page has room for the form and the preview
+        {1279, 0, false},   // a narrower window stacks them however wide the page
+        {1280, 480, false}, // beside both rails the form would be cut: stacked
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window << " " << c.column);
         LinksHarness h;
         h.start(QStringLiteral("en"), h.extra);
         platform::widgets::setProviderContainer(&h.window, h.container.get());
-        // In the settings frame the page is narrower than the window by the frame's own column.
         auto *frame = new QWidget(&h.window);
         h.window.setCentralWidget(frame);
         auto *row = new QHBoxLayout(frame);
         row->setContentsMargins(0, 0, 0, 0);
         auto *column = new QWidget(frame);
-        column->setFixedWidth(480);
+        column->setFixedWidth(c.column);
         row->addWidget(column);
         h.page = new LinksPage(frame);
         row->addWidget(h.page, 1);
-        h.window.resize(width, 900);
+        h.window.resize(c.window, 900);
         h.window.show();
         settle();
         ASSERT_TRUE(h.editor());
@@ -138,7 +149,7 @@ TEST(LinksPageTest, ThePreviewStandsBesideTheFormFromAWindowOf1280)
         ASSERT_TRUE(preview);
         const QPoint editorAt = h.editor()->mapTo(h.page, QPoint(0, 0));
         const QPoint previewAt = preview->mapTo(h.page, QPoint(0, 0));
-        if (width >= 1280) {
+        if (c.beside) {
             EXPECT_EQ(previewAt.y(), editorAt.y());
             EXPECT_EQ(preview->width(), 400);
         } else {
