@@ -210,4 +210,11 @@ std::vector<std::string> obs_breadcrumbs()
     return out;
 }
 
+void obs_event_gate_reset_for_tests()
+{
+    ObsState &s = obs_state();
+    std::lock_guard g(s.mutex);
+    s.last_event_ms.clear();
+}
+
 } // namespace velto::core

@@ -43,4 +43,7 @@ bool obs_record_event_at(std::string_view name, uint8_t level, std::string_view 
 // The breadcrumbs held now, oldest first.
 std::vector<std::string> obs_breadcrumbs();
 
+// Forgets when each event name was last recorded, so a test can record one again at once.
+void obs_event_gate_reset_for_tests();
+
 } // namespace velto::core

@@ -1,7 +1,6 @@
 #include "core/outbox/payload.h"
 
 #include "core/store/outbox_queue.h"
-#include "core/store/store.h"
 #include "core/store/stored_json.h"
 
 #include "sulvane/pay.h"
@@ -45,12 +44,6 @@ std::optional<TransferOpCommand> parse_transfer_op_command(std::string_view payl
     if (!command)
         return std::nullopt;
     return std::move(*command);
-}
-
-std::vector<std::string> pending_transfer_ids(Store &store)
-{
-    auto rows = store_outbox_pending(store);
-    return rows ? pending_transfer_ids(*rows) : std::vector<std::string>{};
 }
 
 std::vector<std::string> pending_transfer_ids(const std::vector<OutboxRow> &rows)

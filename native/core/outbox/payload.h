@@ -20,7 +20,6 @@
 namespace velto::core {
 
 class Core;
-class Store;
 
 // The customer a queued command names.
 struct PayloadCustomer
@@ -36,10 +35,8 @@ struct PayloadCustomer
 // The payload of a table-transfer command (any of the three transfer op types); none when it
 // does not read as its record.
 [[nodiscard]] std::optional<TransferOpCommand> parse_transfer_op_command(std::string_view payload);
-// The transfer ids of the pending and in-flight table-transfer commands, in queue order; a
-// failed read gives an empty list.
-[[nodiscard]] std::vector<std::string> pending_transfer_ids(Store &store);
-// The same of rows already read (pending and in-flight, in queue order).
+// The transfer ids of the table-transfer commands among outbox rows already read (pending and
+// in-flight, in queue order).
 [[nodiscard]] std::vector<std::string> pending_transfer_ids(const std::vector<OutboxRow> &rows);
 
 struct PaymentMethodBrief

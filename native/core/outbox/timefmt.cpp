@@ -14,6 +14,8 @@ namespace velto::core {
 
 namespace {
 
+std::atomic<bool> fallback_told{false};
+
 // The zone a synced row names, when it names one the database knows.
 const date::time_zone *zone_of_row(const std::string &text)
 {
@@ -59,11 +61,15 @@ const date::time_zone *timefmt_branch_tz(Store &store, std::string_view branch_i
     if (auto name = store.kv_get("branch_tz"); name && *name)
         if (const auto *zone = base::find_zone(**name))
             return zone;
-    static std::atomic<bool> told{false};
-    if (!told.exchange(true))
+    if (!fallback_told.exchange(true))
         (void)obs_record_event("timefmt.fallback_tz", 2,
                                "no cached branch timezone; using Africa/Cairo");
     return base::find_zone("Africa/Cairo");
+}
+
+void timefmt_fallback_reset_for_tests()
+{
+    fallback_told.store(false);
 }
 
 } // namespace velto::core

@@ -14,5 +14,7 @@ class Store;
 // Africa/Cairo; the first fallback of the process records the warning "timefmt.fallback_tz".
 // An unknown zone name counts as none. Never null.
 [[nodiscard]] const date::time_zone *timefmt_branch_tz(Store &store, std::string_view branch_id);
+// Makes the next fallback the process's first again (tests).
+void timefmt_fallback_reset_for_tests();
 
 } // namespace velto::core

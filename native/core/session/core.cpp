@@ -11,6 +11,7 @@
 #include <boost/json.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -122,6 +123,26 @@ Core::~Core()
 {
     // Waits for a line being told: none reaches the core once it goes.
     store_->clear_log_sink(this);
+    if (!scratch_dir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch_dir_, ec);
+    }
+}
+
+std::filesystem::path Core::scratch_dir()
+{
+    std::lock_guard g(scratch_lock_);
+    if (!scratch_dir_.empty())
+        return scratch_dir_;
+    std::error_code ec;
+    auto temporary = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        temporary = "/tmp";
+    // A fresh name of our own, private from the start: cores sharing a device id never meet.
+    std::string pattern = (temporary / "velto-assets-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr)
+        scratch_dir_ = pattern;
+    return scratch_dir_;
 }
 
 std::optional<SessionSnapshot> Core::current_session() const

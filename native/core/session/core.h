@@ -106,6 +106,10 @@ public:
     {
         return animations_dir_;
     }
+    // A private folder in the temporary folder for what a core with no database folder keeps
+    // on disk (asset files): made on first use and removed, with everything in it, when the
+    // core goes; empty when it cannot be made.
+    [[nodiscard]] std::filesystem::path scratch_dir();
     // Serialises cart work that must not overlap (sign-out hand-over, held-order clean-up).
     std::mutex &cart_lock() { return cart_lock_; }
 
@@ -269,6 +273,8 @@ private:
     std::mutex cart_lock_;
     std::optional<std::filesystem::path> images_dir_;
     std::optional<std::filesystem::path> animations_dir_;
+    std::mutex scratch_lock_;
+    std::filesystem::path scratch_dir_; // guarded by scratch_lock_
     mutable std::mutex sync_phase_lock_;
     std::string sync_phase_; // guarded by sync_phase_lock_
     mutable std::mutex realtime_lock_;

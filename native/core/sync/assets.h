@@ -59,7 +59,7 @@ void collect_asset_refs(const boost::json::value &value, AssetMap &refs);
                                                                       const std::string &branch_id);
 
 // Where the core keeps asset files: "assets" beside the database file, or for a store in memory
-// "velto-assets-" and the device id in the temporary folder.
+// the core's own temporary folder, removed with the core (empty when it cannot be made).
 [[nodiscard]] std::filesystem::path core_assets_dir(Core &core);
 
 // The retry gate as stored: hash to the Unix second before which it is not asked for; empty

@@ -130,11 +130,7 @@ std::filesystem::path core_assets_dir(Core &core)
     const std::filesystem::path db(core.store().path());
     if (!db.empty() && db.has_parent_path())
         return db.parent_path() / "assets";
-    std::error_code ec;
-    auto temporary = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        temporary = "/tmp";
-    return temporary / ("velto-assets-" + core.lan_device_id());
+    return core.scratch_dir();
 }
 
 std::map<std::string, int64_t> asset_retry_gate_from_text(const std::string &text)

@@ -50,7 +50,9 @@ TEST(FacadePayload, PendingTransfersSkipOtherCommandsAndUnreadablePayloads)
     push("create_table_transfer", R"({"transfer_id":"t-1","request":{"to":"T4"}})");
     push("cancel_table_transfer", R"({"request":{}})");
     push("fulfill_table_transfer", R"({"transfer_id":"t-2","request":null})");
-    EXPECT_EQ(pending_transfer_ids(*store), (std::vector<std::string>{"t-1", "t-2"}));
+    const auto rows = store_outbox_pending(*store);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(pending_transfer_ids(*rows), (std::vector<std::string>{"t-1", "t-2"}));
 }
 
 TEST(FacadePayload, AnchorValue)

@@ -3,6 +3,7 @@
 // Cairo.
 #include "store_test_support.h"
 
+#include "core/obs/obs.h"
 #include "core/outbox/timefmt.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,32 @@ TEST(BranchZone, ComesFromTheBranchsSyncedRows)
         }
         EXPECT_EQ(timefmt_branch_tz(*store, "br-1")->name(), c.zone);
     }
+}
+
+// The fallback warns once a process: a store with no zone is read on every queued sale.
+TEST(BranchZone, TheFirstFallbackOfTheProcessWarnsAndTheNextSaysNothing)
+{
+    const std::string warning = "warning timefmt.fallback_tz: no cached branch timezone; using Africa/Cairo";
+    const auto newest = [] {
+        const auto crumbs = obs_breadcrumbs();
+        return crumbs.empty() ? std::string() : crumbs.back();
+    };
+    timefmt_fallback_reset_for_tests();
+    obs_event_gate_reset_for_tests();
+    auto store = open_store_or_fail("");
+    ASSERT_TRUE(store->kv_put("branch_tz", "Europe/Paris"));
+    EXPECT_EQ(timefmt_branch_tz(*store, "br-1")->name(), "Europe/Paris");
+    obs_breadcrumb("before the fallback");
+    EXPECT_EQ(newest(), "before the fallback"); // a zone found warns of nothing
+
+    ASSERT_TRUE(store->kv_put("branch_tz", "Mars/Base"));
+    EXPECT_EQ(timefmt_branch_tz(*store, "br-1")->name(), "Africa/Cairo");
+    EXPECT_EQ(newest(), warning);
+    // With the five-minute gate open again, it is the once-a-process rule that holds.
+    obs_event_gate_reset_for_tests();
+    obs_breadcrumb("after the first");
+    EXPECT_EQ(timefmt_branch_tz(*store, "")->name(), "Africa/Cairo");
+    EXPECT_EQ(newest(), "after the first");
 }
 
 } // namespace

@@ -226,6 +226,34 @@ TEST(AssetRun, BundleDownloadedUnpackedAndTheUnnamedPruned)
     EXPECT_TRUE(f.service.batches.empty()); // nothing was still missing
 }
 
+// A core in memory kept its asset files in a folder named after the device id, left in the
+// temporary folder for good and shared by every core with that id.
+TEST(AssetRun, ACoreInMemoryKeepsItsFilesInAFolderThatGoesWithIt)
+{
+    RunFixture f;
+    const auto other = std::make_shared<Core>(f.store, CoreConfig{"", "test", "", "en", "0.7.0"});
+    f.folder = core_assets_dir(*f.core);
+    ASSERT_FALSE(f.folder.empty());
+    EXPECT_EQ(core_assets_dir(*f.core), f.folder);
+    ASSERT_EQ(other->lan_device_id(), f.core->lan_device_id()); // one store, one device id
+    EXPECT_NE(core_assets_dir(*other), f.folder);
+    const std::string one = "image one";
+    put_row(*f.store, "br-1", "i1", item_naming(asset_content_hash(one)));
+    f.service.bundle = tar_asset(one) + tar_end();
+    auto done = f.run_with(f.bundle_ref());
+    ASSERT_TRUE(done) << done.error().display();
+    EXPECT_EQ(tree_of(f.folder), (std::set<std::string>{asset_content_hash(one) + ".webp"}));
+    f.core.reset();
+    EXPECT_FALSE(std::filesystem::exists(f.folder));
+    EXPECT_TRUE(std::filesystem::is_directory(core_assets_dir(*other)));
+
+    TempFolder temp;
+    const auto stored = open_store_or_fail(temp.file("velto.db"));
+    ASSERT_TRUE(stored);
+    auto beside = std::make_shared<Core>(stored, CoreConfig{"", "test", "", "en", "0.7.0"});
+    EXPECT_EQ(core_assets_dir(*beside), temp.path() / "assets");
+}
+
 TEST(AssetRun, AnInterruptedDownloadResumesAtItsOffset)
 {
     RunFixture f;
