@@ -6,6 +6,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/popover.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 
 #include "design/clipped_text.h"
@@ -334,7 +335,8 @@ DashConfirmDialog::DashConfirmDialog(const QString &title, const QString &messag
     }
     auto *texts = new QVBoxLayout;
     texts->setSpacing(VeltoSpace::md);
-    QLabel *heading = overlayLabel(title, design::DashType::paneTitle(), c.text, this);
+    // A title naming what is deleted stays one line, cut with an ellipsis, whatever the name.
+    QLabel *heading = elidedStyledLabel(title, design::DashType::paneTitle(), c.text, this);
     heading->setAccessibleDescription(QStringLiteral("heading"));
     QLabel *body = overlayLabel(message, design::DashType::body(), c.textMuted, this);
     const Qt::Alignment align = wide ? Qt::AlignLeading : Qt::AlignHCenter;
@@ -511,10 +513,12 @@ void DashSurface::build()
     auto *titleBlock = new QVBoxLayout;
     titleBlock->setContentsMargins(0, full ? 0 : VeltoSpace::xs, 0, 0);
     titleBlock->setSpacing(VeltoSpace::xs);
-    QLabel *title = overlayLabel(m_spec.title,
-                                 m_mode == DashSurfaceMode::Panel ? design::DashType::sectionTitle()
-                                                                  : design::DashType::paneTitle(),
-                                 c.text, this);
+    // One line cut with an ellipsis: a long unbroken name ran past the surface's edge.
+    QLabel *title
+        = elidedStyledLabel(m_spec.title,
+                            m_mode == DashSurfaceMode::Panel ? design::DashType::sectionTitle()
+                                                             : design::DashType::paneTitle(),
+                            c.text, this);
     title->setAccessibleDescription(QStringLiteral("heading"));
     m_titles = {title};
     m_centredTitles = centred;

@@ -531,7 +531,15 @@ bool StudioRecipeGrid::onKey(int row, const QString &blockKey, QKeyEvent *event)
 
 kit::DashTextInput *StudioRecipeGrid::priceInput(const QString &blockKey) const
 {
-    return static_cast<kit::DashTextInput *>(m_cells.value(QStringLiteral("price|") + blockKey));
+    const QWidget *cell = m_cells.value(QStringLiteral("price|") + blockKey);
+    return cell ? cell->findChild<kit::DashTextInput *>(QStringLiteral("price-input")) : nullptr;
+}
+
+QString StudioRecipeGrid::priceRefusal(const QString &blockKey) const
+{
+    const QWidget *cell = m_cells.value(QStringLiteral("price|") + blockKey);
+    const auto *label = cell ? cell->findChild<QLabel *>(QStringLiteral("price-refusal")) : nullptr;
+    return label && !label->isHidden() ? label->text() : QString();
 }
 
 kit::DashTextInput *StudioRecipeGrid::labelInput(const QString &blockKey) const

@@ -66,6 +66,8 @@ public:
                       const std::optional<QString> &itemId, const QString &categoryId);
 
     [[nodiscard]] kit::DashTextInput *priceInput(const QString &blockKey) const;
+    // The refusal shown under a size's price; empty while the price reads.
+    [[nodiscard]] QString priceRefusal(const QString &blockKey) const;
     [[nodiscard]] kit::DashTextInput *labelInput(const QString &blockKey) const;
     [[nodiscard]] StudioColumnMenu *columnMenu(const QString &blockKey) const;
     [[nodiscard]] StudioFixCostButton *fixCostButton(const QString &rowKey) const;

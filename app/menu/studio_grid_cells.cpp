@@ -153,7 +153,12 @@ QWidget *StudioRecipeGrid::priceCell(int column, const Pass &pass, bool full)
     const QString key = block.key;
     bool made = false;
     QWidget *price = cell(QStringLiteral("price|") + key, [&] {
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
         auto *input = new kit::DashTextInput;
+        input->setObjectName(QStringLiteral("price-input"));
         input->setTextDirection(Qt::LeftToRight);
         input->setOnChanged([this, key, input](const QString &text) {
             // A keystroke that cannot become a price puts back the size's price.
@@ -169,12 +174,17 @@ QWidget *StudioRecipeGrid::priceCell(int column, const Pass &pass, bool full)
             set(next);
         });
         input->setOnKeyEvent([this, key](QKeyEvent *event) { return onKey(-1, key, event); });
+        column->addWidget(input);
+        QLabel *refusal = gridText(QString(), design::DashType::small(), false, this);
+        refusal->setObjectName(QStringLiteral("price-refusal"));
+        refusal->hide();
+        column->addWidget(refusal);
         made = true;
-        return input;
+        return box;
     });
-    auto *priceInput = static_cast<kit::DashTextInput *>(price);
+    auto *priceInput = price->findChild<kit::DashTextInput *>(QStringLiteral("price-input"));
     if (full)
-        studioTintable(price);
+        studioTintable(priceInput);
     if (full || made) {
         state::TranslateOptions sized;
         sized.args["size"] = block.label.toStdString();
@@ -182,8 +192,18 @@ QWidget *StudioRecipeGrid::priceCell(int column, const Pass &pass, bool full)
     }
     studioSetText(priceInput, block.price);
     priceInput->setInputEnabled(m_canEdit);
-    priceInput->setInvalid(false);
-    price->setAutoFillBackground(block.price != block.savedPrice.value_or(QString()));
+    // The reason the save would refuse this price, under its cell, as the item dialog says it.
+    const std::optional<QString> refused = priceRefusalKey(block.price);
+    priceInput->setInvalid(refused.has_value());
+    auto *refusal = price->findChild<QLabel *>(QStringLiteral("price-refusal"));
+    if (refused) {
+        QPalette palette = refusal->palette();
+        palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().errorText());
+        refusal->setPalette(palette);
+        refusal->setText(pass.t(*refused));
+    }
+    refusal->setVisible(refused.has_value());
+    priceInput->setAutoFillBackground(block.price != block.savedPrice.value_or(QString()));
     if (m_canEdit)
         m_navigable.insert(navigationKey(-1, key), priceInput);
     return price;

@@ -2,7 +2,10 @@
 
 #include "shell/services.h"
 
+#include "state/routes/table.h"
+
 #include <algorithm>
+#include <deque>
 
 namespace velto::shell {
 
@@ -237,6 +240,61 @@ QString settingsNameOf(const state::NavLeaf &listed, const state::Translator &t)
 
 } // namespace
 
+namespace {
+
+// Every page the sidebar or the settings rail lists.
+const std::vector<QString> &listedPaths()
+{
+    static const std::vector<QString> paths = [] {
+        std::vector<QString> made;
+        std::vector<state::NavGroup> groups = state::navGroups();
+        groups.push_back(settingsPaletteGroup());
+        for (const state::NavLeaf &leaf : state::navLeaves(groups))
+            made.push_back(leaf.path);
+        return made;
+    }();
+    return paths;
+}
+
+// The pages the navigation reaches through the one page it lists of their folder (the access
+// pages' roles and review are tabs of Users & Permissions): the palette finds them by their own
+// titles, shown to whoever sees the listed page.
+std::vector<state::NavLeaf> folderPages(const state::NavLeaf &leaf)
+{
+    std::vector<state::NavLeaf> out;
+    const qsizetype cut = leaf.path.lastIndexOf(QLatin1Char('/'));
+    if (cut <= 0)
+        return out;
+    const QString folder = leaf.path.left(cut + 1);
+    const auto &listed = listedPaths();
+    const bool alone = std::none_of(listed.begin(), listed.end(), [&](const QString &path) {
+        return path != leaf.path && path.startsWith(folder);
+    });
+    if (!alone)
+        return out;
+    for (const state::DashRouteSpec &spec : state::dashRouteSpecs()) {
+        const state::DashRouteInfo &route = spec.route;
+        if (route.path == leaf.path || !route.path.startsWith(folder)
+            || route.path.contains(QLatin1Char(':'))
+            || route.path.indexOf(QLatin1Char('/'), cut + 1) >= 0)
+            continue;
+        state::NavLeaf page = leaf;
+        page.path = route.path;
+        page.labelKey = route.titleKey;
+        page.label = route.title;
+        if (!route.needs.empty())
+            page.needs = route.needs;
+        if (route.module)
+            page.module = route.module;
+        page.platformOnly = page.platformOnly || route.platformOnly;
+        page.setupOnly = page.setupOnly || route.setupOnly;
+        out.push_back(std::move(page));
+    }
+    return out;
+}
+
+} // namespace
+
 std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &navGroups,
                                         const state::Translator &t,
                                         const state::NavLeafVisible &visible, const QString &query)
@@ -255,10 +313,18 @@ std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &navG
     std::vector<Scored> built;
     for (const auto &visibleGroup : groups) {
         std::vector<const state::NavLeaf *> leaves;
+        std::deque<state::NavLeaf> reached;
         for (const auto *entry : visibleGroup.entries) {
             if (const auto *leaf = std::get_if<state::NavLeaf>(entry)) {
-                if (visible(*leaf))
-                    leaves.push_back(leaf);
+                if (!visible(*leaf))
+                    continue;
+                leaves.push_back(leaf);
+                for (state::NavLeaf &page : folderPages(*leaf)) {
+                    if (!visible(page))
+                        continue;
+                    reached.push_back(std::move(page));
+                    leaves.push_back(&reached.back());
+                }
             } else {
                 for (const auto &child : std::get<state::NavParent>(*entry).children) {
                     if (visible(child))

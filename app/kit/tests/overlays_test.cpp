@@ -15,6 +15,7 @@
 #include <QCoroTask>
 #include <QVariantAnimation>
 
+#include "design/hold_hint.h"
 #include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/colors.h"
@@ -434,6 +435,42 @@ TEST(Overlays, SurfaceHeaderPaddingFollowsDirection)
             EXPECT_EQ(512 - 1 - title->geometry().right(), 24);
             EXPECT_EQ(close.left(), 8);
         }
+    }
+}
+
+// An unbroken 80-character name ran past the surface's edge: the title of a surface and of a
+// confirm dialog is one line cut with an ellipsis inside its room, the whole name its hold hint.
+TEST(Overlays, ALongUnbrokenTitleIsCutWithAnEllipsisInsideTheSurface)
+{
+    const QString name(80, QLatin1Char('W'));
+    QWidget host;
+    host.resize(512, 400);
+    DashSurfaceSpec spec;
+    spec.title = name;
+    auto *surface = new DashSurface(spec, nullptr, &host);
+    surface->setGeometry(0, 0, 512, 300);
+    DashConfirmDialog *confirm = nullptr;
+    host.show();
+    QApplication::processEvents();
+    confirm = new DashConfirmDialog(name, "Gone for good.", "Delete", "Cancel", true, true, nullptr,
+                                    &host);
+    confirm->setGeometry(0, 300, 400, 100);
+    confirm->show();
+    QApplication::processEvents();
+    for (QWidget *owner : std::initializer_list<QWidget *>{surface, confirm}) {
+        QLabel *title = nullptr;
+        for (QLabel *label : owner->findChildren<QLabel *>())
+            if (label->text() == name)
+                title = label;
+        ASSERT_TRUE(title);
+        (void)title->grab();
+        const QRect box = title->geometry();
+        EXPECT_LE(box.right(), owner->width());
+        EXPECT_LT(box.width(), title->fontMetrics().horizontalAdvance(name));
+        EXPECT_LT(box.height(), 2 * title->fontMetrics().height());
+        const auto *hint = velto::design::VeltoHoldHint::of(title);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->message(), name);
     }
 }
 

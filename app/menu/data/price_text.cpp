@@ -15,6 +15,18 @@ state::TypedAmount readPrice(const QString &text)
     return state::readAmount(text, priceRules());
 }
 
+std::optional<QString> priceRefusalKey(const QString &text)
+{
+    const state::TypedAmount price = readPrice(text);
+    if (price.ok())
+        return std::nullopt;
+    if (price.blank())
+        return QStringLiteral("common.requiredField");
+    if (price.tooLarge())
+        return QStringLiteral("menu.priceTooLarge");
+    return QString::fromLatin1(state::amountRefusalKey(price.refusal));
+}
+
 std::optional<QString> typedPrice(const QString &typed)
 {
     return typableGroupedPrice(typed) ? std::optional<QString>(typed) : std::nullopt;

@@ -14,6 +14,9 @@ namespace velto::menu {
 
 [[nodiscard]] const state::AmountRules &priceRules();
 [[nodiscard]] state::TypedAmount readPrice(const QString &text);
+// The text key of why a size's price cannot be saved, as the item dialog words it: none while the
+// price reads ("common.requiredField" for a blank, "menu.priceTooLarge" past the price's bound).
+[[nodiscard]] std::optional<QString> priceRefusalKey(const QString &text);
 // The text a price field holds after an edit: the edit as typed when typableGroupedPrice keeps
 // it, else none (the edit is refused and the field keeps its text). A comma groups thousands as in
 // every money field; "12,5" stays on screen to be refused with its reason.

@@ -2,6 +2,7 @@
 // grid's shape sets only what it changed and leaves every other figure right, unsaved columns
 // turned clean or back are shown so without an edit, a renamed size names its inputs anew, and the
 // area stays as tall as the table when a save brings rows with tags.
+#include "menu/data/price_text.h"
 #include "menu/data/recipe_dirty.h"
 #include "menu/data/studio_costs.h"
 #include "menu/studio_column_menu.h"
@@ -227,6 +228,35 @@ TEST(StudioRecipeGrid, RowsASaveBringsKeepTheCostRowInSight)
         const int bottom = cost->mapTo(scroll->viewport(), QPoint(0, cost->height())).y();
         EXPECT_LE(bottom, scroll->viewport()->height());
         EXPECT_GT(cost->height(), 0);
+    }
+}
+
+// The grid saved a price the item dialog refuses, told only by a toast at save: the price's
+// refusal stands under its cell as it is typed, and goes when the price reads again.
+TEST(StudioRecipeGrid, APriceTheItemDialogRefusesIsRefusedUnderItsCell)
+{
+    GridHarness h({saved("s", {line("milk", "200")})});
+    const struct
+    {
+        const char *text;
+        const char *refusal; // "": none
+    } cases[] = {
+        {"99999999999999999999", "This price is too large"},
+        {"90071992547409.92", "This price is too large"},
+        {"90071992547409.91", ""},
+        {"", "This field is required"},
+        {"12,5", "Use a point for decimals"},
+        {"12.5", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        kit::DashTextInput *input = h.grid->priceInput(QStringLiteral("s"));
+        ASSERT_NE(input, nullptr);
+        GridHarness::type(input, QString::fromLatin1(c.text));
+        ASSERT_EQ(sizeOf(h.blocks.first()).price, QString::fromLatin1(c.text));
+        EXPECT_EQ(h.grid->priceRefusal(QStringLiteral("s")), QString::fromUtf8(c.refusal));
+        // What the cell says is what the save refuses.
+        EXPECT_EQ(*c.refusal == 0, !priceRefusalKey(sizeOf(h.blocks.first()).price).has_value());
     }
 }
 

@@ -202,6 +202,40 @@ TEST(PaletteGroupsTest, RanksOnlyWithAQueryAndFindsPaths)
     EXPECT_TRUE(paletteGroups(groups, t, all, QStringLiteral("zzzz")).empty());
 }
 
+// The palette found nothing for "Roles": the access pages the sidebar reaches through Users &
+// Permissions are found by their own titles, for whoever sees that entry only.
+TEST(PaletteGroupsTest, FindsTheAccessPagesByTheirTitles)
+{
+    const auto strings = std::make_shared<const state::Strings>(state::StringTables{{"en", {}}});
+    const state::Translator t(strings, QStringLiteral("en"));
+    const state::NavLeafVisible all = [](const state::NavLeaf &) { return true; };
+    const auto found = [&](const state::NavLeafVisible &visible, const char *query) {
+        std::vector<QString> paths;
+        for (const auto &group :
+             paletteGroups(visibleNavGroups(visible), t, visible, QString::fromLatin1(query)))
+            for (const auto &item : group.items)
+                paths.push_back(item.path);
+        return paths;
+    };
+    const auto roles = found(all, "roles");
+    ASSERT_FALSE(roles.empty());
+    EXPECT_EQ(roles.front(), QStringLiteral("/access/roles"));
+    const auto review = found(all, "review");
+    EXPECT_NE(std::find(review.begin(), review.end(), QStringLiteral("/access/review")),
+              review.end());
+    // Hidden by the rights of the entry that reaches them, not by their path.
+    const state::NavLeafVisible noStaff = [](const state::NavLeaf &leaf) {
+        return leaf.needs
+               != std::optional<std::vector<QString>>{
+                   {"staff.users.read", "staff.permissions.read"}};
+    };
+    EXPECT_TRUE(found(noStaff, "roles").empty());
+    const auto settingsOnly = found(all, "zone");
+    EXPECT_EQ(std::count(settingsOnly.begin(), settingsOnly.end(),
+                         QStringLiteral("/settings/delivery-zones")),
+              1);
+}
+
 // "ord" lists the pages with a word starting so, Orders first, and none whose letters only
 // happen to come in that order (Zone rings, Dashboard, Bundles).
 TEST(PaletteGroupsTest, AQueryFindsWordStartsOnly)

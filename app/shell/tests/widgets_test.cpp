@@ -1024,8 +1024,10 @@ TEST_F(ShellWidgetTest, PaletteListsFiltersAndMovesWithoutWrapping)
     velto::shell::testing::settle();
     auto *palette = currentDashCommandPalette();
     ASSERT_NE(palette, nullptr);
-    // Every sidebar leaf, then the settings pages the sidebar does not list, the zone rings too.
-    std::set<QString> paths{QStringLiteral("/settings/delivery-zones")};
+    // Every sidebar leaf, then the settings pages the sidebar does not list, the zone rings too,
+    // and the access pages reached through Users & Permissions.
+    std::set<QString> paths{QStringLiteral("/settings/delivery-zones"),
+                            QStringLiteral("/access/roles"), QStringLiteral("/access/review")};
     for (const auto &leaf : state::navLeaves())
         paths.insert(leaf.path);
     for (const auto &group : state::settingsNavGroups()) {

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cstring>
 
 namespace velto::state {
@@ -181,8 +182,30 @@ std::optional<DashLocation> resolveLegacyRedirect(const DashLocation &location)
 {
     const QString path = normalizePath(location.path);
     for (const auto &row : legacyRedirects()) {
-        if (row.from == path)
-            return row.apply(location);
+        if (row.from != path)
+            continue;
+        DashLocation target = row.apply(location);
+        // The old recipes address named the item whose cost is missing: its studio opens on the
+        // recipe, where the cost is mended, rather than the top of the items list.
+        if (path == QLatin1String("/menu/recipes")) {
+            for (const auto &[key, value] : target.query) {
+                if (key != QLatin1String("item"))
+                    continue;
+                // An id is one path segment; anything else stays a query the list ignores.
+                const bool segment
+                    = !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) {
+                          return c.isDigit() || (c.toLatin1() >= 'a' && c.toLatin1() <= 'z')
+                                 || (c.toLatin1() >= 'A' && c.toLatin1() <= 'Z') || c == u'-'
+                                 || c == u'_';
+                      });
+                if (!segment)
+                    break;
+                target.path = QStringLiteral("/menu/items/") + value;
+                target.query = {{QStringLiteral("tab"), QStringLiteral("recipe")}};
+                break;
+            }
+        }
+        return target;
     }
     return std::nullopt;
 }

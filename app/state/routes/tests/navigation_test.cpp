@@ -56,6 +56,26 @@ TEST(NavigationTest, LegacyRedirects)
     EXPECT_EQ(redirectQueryText(RedirectQuery::Keys), "RedirectQuery.keys");
 }
 
+// The cost-missing warning's old address lost its item on the way and opened the top of the list.
+TEST(NavigationTest, TheOldRecipesAddressKeepsTheItemOrAddonItNames)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"/menu/recipes?item=42", "/menu/items/42?tab=recipe"},
+        {"/menu/recipes/?addon=7&item=42", "/menu/items/42?tab=recipe"},
+        {"/menu/recipes?addon=7", "/menu/items?addon=7"},
+        {"/menu/recipes?item=", "/menu/items?item="},
+        {"/menu/recipes?item=a%2Fb", "/menu/items?item=a/b"},
+        {"/menu/recipes?item=a%3Fb", "/menu/items?item=a?b"},
+        {"/menu/recipes?x=1", "/menu/items"},
+        {"/menu/recipes", "/menu/items"},
+    };
+    for (const auto &[from, to] : cases) {
+        const auto target = resolveLegacyRedirect(DashLocation::parse(from));
+        ASSERT_TRUE(target.has_value()) << from;
+        EXPECT_EQ(target->toString(), to) << from;
+    }
+}
+
 TEST(NavigationTest, FiftyLeaves)
 {
     const auto leaves = navLeaves();
