@@ -133,13 +133,8 @@ ItemFormProblems checkNewMenuItem(const NewMenuItem &item)
             problems.labels.insert(row.key, QStringLiteral("menu.sizeLabelTaken"));
         seen.insert(label);
         // An empty price would go out as a free size.
-        const state::TypedAmount price = readPrice(row.price);
-        if (price.blank())
-            problems.prices.insert(row.key, kRequired);
-        else if (price.tooLarge())
-            problems.prices.insert(row.key, QStringLiteral("menu.priceTooLarge"));
-        else if (!price.ok())
-            problems.prices.insert(row.key, QLatin1String(state::amountRefusalKey(price.refusal)));
+        if (const std::optional<QString> refused = priceRefusalKey(row.price))
+            problems.prices.insert(row.key, *refused);
     }
     return problems;
 }
