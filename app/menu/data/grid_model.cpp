@@ -1,5 +1,7 @@
 #include "menu/data/grid_model.h"
 
+#include "state/format/number_kinds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,10 +20,8 @@ template<typename Map> GridBlocks mapColumn(const GridBlocks &blocks, const QStr
 
 std::optional<double> numericQty(const QString &qty)
 {
-    if (qty.trimmed().isEmpty())
-        return std::nullopt;
-    const double value = state::jsNumber(qty);
-    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    // The grammar every number field reads, sign kept as the grid always kept it.
+    return state::readNumber(qty).value;
 }
 
 QString scaled(const QString &qty, double factor, const state::ScaleQty &scaleQty)

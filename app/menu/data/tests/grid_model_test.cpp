@@ -13,7 +13,7 @@ namespace {
 
 GridLine own(const char *id, const char *qty, const char *unit = "g")
 {
-    return GridLine{QString::fromLatin1(id), QString::fromLatin1(qty), QString::fromLatin1(unit),
+    return GridLine{QString::fromLatin1(id), QString::fromUtf8(qty), QString::fromLatin1(unit),
                     LineSource::Own};
 }
 
@@ -127,7 +127,11 @@ TEST(GridModelTest, PayloadAndChangeSignature)
                                   {QStringLiteral("i4"), -1, QStringLiteral("g")}}));
     EXPECT_EQ(ownRecipeSig({own("i1", " 200 "), own("i2", "0.5", "ml")}),
               QStringLiteral("[[\"i1\",200,\"g\"],[\"i2\",0.5,\"ml\"]]"));
-    EXPECT_EQ(ownRecipeSig({own("x", "1e3")}), ownRecipeSig({own("x", "1000")}));
+    // A comma groups thousands and Arabic-Indic digits are digits; no exponent, no decimal comma.
+    EXPECT_EQ(ownRecipeSig({own("x", "1,000")}), ownRecipeSig({own("x", "1000")}));
+    EXPECT_EQ(ownRecipeSig({own("x", "١٠٠٠")}), ownRecipeSig({own("x", "1000")}));
+    EXPECT_EQ(ownRecipeSig({own("x", "1e3")}), QStringLiteral("[]"));
+    EXPECT_EQ(ownRecipeSig({own("x", "12,5")}), QStringLiteral("[]"));
     EXPECT_EQ(ownRecipeSig({}), QStringLiteral("[]"));
 
     const GridBlocks blocks{block("S", {own("x", "2.0")}), block("L", {own("x", "3")}),
