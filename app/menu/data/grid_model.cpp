@@ -186,6 +186,21 @@ GridBlocks scaleColumn(const GridBlocks &blocks, const QString &key, double fact
     });
 }
 
+std::optional<state::NumberRefusal> gridQuantityRefusal(const GridBlocks &blocks)
+{
+    for (const GridBlockPtr &block : blocks) {
+        for (const GridLine &line : block->lines) {
+            if (line.source != LineSource::Own || line.ingredientId.isEmpty()
+                || line.qty.trimmed().isEmpty())
+                continue;
+            const state::NumberRefusal refusal = state::readQuantity(line.qty).refusal;
+            if (refusal != state::NumberRefusal::None)
+                return refusal;
+        }
+    }
+    return std::nullopt;
+}
+
 QList<PayloadLine> ownPayload(const QList<GridLine> &lines)
 {
     QList<PayloadLine> out;

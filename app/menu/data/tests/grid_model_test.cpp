@@ -113,6 +113,26 @@ TEST(GridModelTest, CopyingAndScalingColumns)
     EXPECT_EQ(zero[0]->lines, (QList<GridLine>{own("a", "0"), own("b", "")}));
 }
 
+TEST(GridModelTest, ATypedQuantityThatDoesNotReadIsRefusedNotLeftOut)
+{
+    struct Case
+    {
+        const char *qty;
+        std::optional<state::NumberRefusal> refusal;
+    };
+    const Case cases[] = {{"12,5", state::NumberRefusal::CommaDecimal},
+                          {"1,250", std::nullopt},
+                          {"١٨٠", std::nullopt},
+                          {"", std::nullopt},
+                          {"-1", state::NumberRefusal::Negative}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.qty);
+        EXPECT_EQ(gridQuantityRefusal({block("S", {own("a", "2"), own("b", c.qty)})}), c.refusal);
+    }
+    // A line without its ingredient, or a base's line, is not the user's quantity to refuse.
+    EXPECT_EQ(gridQuantityRefusal({block("S", {own("", "12,5")})}), std::nullopt);
+}
+
 TEST(GridModelTest, PayloadAndChangeSignature)
 {
     const QList<GridLine> lines{own("i1", " 200 "),
