@@ -15,6 +15,7 @@
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
 #include "state/i18n/providers.h"
 
 #include <QHBoxLayout>
@@ -140,7 +141,9 @@ CreateIngredientDialog::CreateIngredientDialog(platform::ProviderContainer &cont
     m_costField->setPlaceholder(state::kMissingText);
     m_costField->input()->setTextDirection(Qt::LeftToRight);
     m_costField->setOnChanged([this](const QString &typed) {
-        m_draft.costText = state::decimal(typed);
+        // Only what the fine cost kind could still read is kept.
+        if (state::typableFineCost(typed))
+            m_draft.costText = typed;
         if (m_costField->value() != m_draft.costText)
             m_costField->setValue(m_draft.costText);
         m_costField->setErrorText(std::nullopt);
@@ -208,9 +211,15 @@ void CreateIngredientDialog::submit()
 {
     if (m_saving || m_draft.name.trimmed().isEmpty())
         return;
-    if (state::egpTextToPiastres(m_draft.costText).tooLarge) {
+    // A blank cost is none; any other that does not read is refused under the field.
+    const state::TypedValue<double> cost = state::readFineCost(m_draft.costText);
+    if (!cost.ok() && !cost.blank()) {
         const state::Translator t = m_container.read(state::tProvider);
-        m_costField->setErrorText(t(QStringLiteral("menu.costTooLarge")));
+        m_costField->setErrorText(cost.refusal == state::NumberRefusal::TooLarge
+                                      ? t(QStringLiteral("menu.costTooLarge"))
+                                      : t(QString::fromLatin1(state::numberRefusalKey(
+                                          state::NumberKind::FineCost, cost.refusal))));
+        m_costField->input()->focusEditor();
         return;
     }
     m_saving = true;

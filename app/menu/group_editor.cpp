@@ -219,6 +219,7 @@ GroupMessages GroupEditorDialog::messages() const
     m.qtyPositive = t(QStringLiteral("menu.groups.editor.qtyPositive"));
     m.priceMin = t(QStringLiteral("menu.groups.editor.priceMin"));
     m.notANumber = t(QStringLiteral("menu.groups.editor.notANumber"));
+    m.commaDecimal = t(QStringLiteral("common.forms.commaDecimal"));
     return m;
 }
 

@@ -18,6 +18,7 @@
 #include "kit/toast.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
+#include "state/format/number_kinds.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
@@ -47,13 +48,11 @@ using group_form::smallText;
 using group_form::syncInput;
 using group_form::syncText;
 
-// Runs the decimal filter on a change: the kept text, none when the change is refused.
-std::optional<QString> filtered(const QString &typed, std::optional<int> maxDecimals)
+// A quantity's text after a change: the change when the quantity kind could still read it, none
+// when the change is refused.
+std::optional<QString> filtered(const QString &typed)
 {
-    const state::DecimalEdit edit = state::decimalInput(typed, maxDecimals);
-    if (!edit.accepted)
-        return std::nullopt;
-    return edit.text;
+    return state::typableQuantity(typed) ? std::optional<QString>(typed) : std::nullopt;
 }
 
 } // namespace
@@ -392,7 +391,7 @@ void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)
         amount->setMono(true);
         amount->setTextDirection(Qt::LeftToRight);
         amount->setOnChanged([this, j, amount](const QString &typed) {
-            const std::optional<QString> kept = filtered(typed, std::nullopt);
+            const std::optional<QString> kept = filtered(typed);
             QString previous;
             editOption([&](OptionDraft &o) {
                 if (j >= o.lines.size())

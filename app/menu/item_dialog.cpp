@@ -538,6 +538,12 @@ void MenuItemDialog::save()
         focusFirstSizeProblem();
         return;
     }
+    // A recipe line whose quantity does not read is refused under it, never left out.
+    if (m_builder && !m_builder->checkQuantities()) {
+        m_draft->submitFailed(nullptr);
+        refresh();
+        return;
+    }
     // Picked add-ons cannot be placed in their groups before the groups are known.
     const bool touched = selectionKey(m_item.addonIds) != m_initialSelection;
     if (!m_groups && touched) {

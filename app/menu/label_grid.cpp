@@ -8,6 +8,7 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/select.h"
 #include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
 #include "state/i18n/providers.h"
 
 #include "design/theme.h"
@@ -25,6 +26,12 @@
 namespace velto::menu {
 
 namespace {
+
+// A cell typed but not a quantity ("12,5"): marked, as its line does not save.
+bool unreadable(const QString &text)
+{
+    return !text.trimmed().isEmpty() && !state::readQuantity(text).ok();
+}
 
 constexpr int kCellWidth = 128;
 
@@ -184,10 +191,17 @@ void LabelGridEditor::relayout()
             input->setInputEnabled(m_spec.editable);
             const QString ingredientId = row.ingredientId;
             const QString rowUnit = row.unit;
-            input->setOnChanged([this, key, ingredientId, rowUnit](const QString &typed) {
+            input->setOnChanged([this, r, key, ingredientId, rowUnit, input](const QString &typed) {
+                // Only what the quantity kind could still read is kept; a refused keystroke
+                // leaves the field.
+                if (!state::typableQuantity(typed)) {
+                    if (r < m_rows.size())
+                        input->setValue(m_rows[r].cells.value(key));
+                    return;
+                }
+                input->setInvalid(unreadable(typed));
                 if (m_spec.onChanged)
-                    m_spec.onChanged(setCell(m_spec.blocks, key, ingredientId,
-                                             state::cleanDecimal(typed), rowUnit));
+                    m_spec.onChanged(setCell(m_spec.blocks, key, ingredientId, typed, rowUnit));
             });
             input->setOnKeyEvent(
                 [this, r, key](QKeyEvent *event) { return onCellKey(r, key, event); });
@@ -228,6 +242,8 @@ void LabelGridEditor::refresh()
             // Only a changed text is written back, so the caret stays where the user types.
             if (input && input->text() != text)
                 input->setValue(text);
+            if (input)
+                input->setInvalid(unreadable(text));
         }
     }
     m_noLines->setVisible(m_rows.isEmpty());

@@ -289,7 +289,8 @@ void RecipeBuilder::typeQuantity(int id, const QString &typed)
                                     [id](const RecipeDraftRow &row) { return row.id == id; });
     if (found == m_rows.end())
         return;
-    QString quantity = state::decimal(typed);
+    // Only what the quantity kind could still read is kept; the field shows the text kept.
+    QString quantity = state::typableQuantity(typed) ? typed : found->quantity;
     if (found->quantity == quantity) {
         refreshFooter();
         return;
@@ -321,7 +322,8 @@ void RecipeBuilder::setScaling(bool on)
 
 void RecipeBuilder::setFactor(const QString &size, const QString &typed)
 {
-    m_factors.insert(size, state::decimal(typed));
+    if (state::typableQuantity(typed))
+        m_factors.insert(size, typed);
 }
 
 void RecipeBuilder::applyScaling()
@@ -362,6 +364,8 @@ void RecipeBuilder::save()
 {
     if (!m_spec.onSave || m_saving)
         return;
+    if (!checkQuantities())
+        return;
     const QList<RecipeDraftRow> snapshot = m_rows;
     QList<CleanRow> cleaned = cleanRecipeRows(snapshot);
     QList<RemovedLine> initial;
@@ -383,6 +387,22 @@ void RecipeBuilder::save()
                       self->m_differing.reset();
                       self->refreshFooter();
                   });
+}
+
+bool RecipeBuilder::checkQuantities()
+{
+    m_checked = true;
+    const QHash<int, state::NumberRefusal> refusals = recipeRowRefusals(m_rows);
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    kit::DashTextInput *first = nullptr;
+    for (const RecipeDraftRow &row : m_rows) {
+        refreshRow(row, colors);
+        if (!first && refusals.contains(row.id))
+            first = quantityInput(row.id);
+    }
+    if (first)
+        first->focusEditor(Qt::OtherFocusReason);
+    return refusals.isEmpty();
 }
 
 QString RecipeBuilder::shapeOf() const
@@ -510,8 +530,11 @@ void RecipeBuilder::rebuild()
             input->setTrailing(times);
             input->setOnChanged([this, size, input](const QString &typed) {
                 setFactor(size, typed);
-                if (input->text() != m_factors.value(size))
-                    input->setValue(m_factors.value(size));
+                const QString kept = m_factors.value(size);
+                if (input->text() != kept)
+                    input->setValue(kept);
+                // A factor that does not read scales nothing: the field says so.
+                input->setInvalid(!kept.trimmed().isEmpty() && !state::readQuantity(kept).ok());
             });
             fieldColumn->addWidget(input);
             wrap->addWidget(field);
@@ -642,7 +665,7 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     ref.quantity->setTrailing(ref.unit);
     ref.quantity->setOnChanged([this, id](const QString &typed) {
         typeQuantity(id, typed);
-        // What decimal() dropped leaves the field.
+        // A refused keystroke leaves the field.
         const auto row = std::find_if(m_rows.cbegin(), m_rows.cend(),
                                       [id](const RecipeDraftRow &r) { return r.id == id; });
         const auto ref = m_rowRefs.constFind(id);
@@ -672,6 +695,12 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     line->addWidget(ref.cost);
     line->addWidget(remove);
     column->addLayout(line);
+    ref.error = new QLabel;
+    ref.error->setObjectName(QStringLiteral("recipe-qty-error-") + QString::number(id));
+    ref.error->setFont(design::DashType::small().font());
+    ref.error->setWordWrap(true);
+    ref.error->hide();
+    column->addWidget(ref.error);
     m_rowRefs.insert(id, ref);
     return box;
 }

@@ -97,10 +97,15 @@ public:
     void applyScaling();
     void newIngredient();
     void save();
+    // Shows every line's quantity refusal under its field and focuses the first; whether none
+    // is refused. A host saving live rows asks before it saves.
+    bool checkQuantities();
 
     // What is on screen.
     [[nodiscard]] kit::DashTextInput *quantityInput(int id) const;
     [[nodiscard]] QString lineCostText(int id) const;
+    // The reason under a line's quantity; empty when none shows.
+    [[nodiscard]] QString quantityErrorText(int id) const;
     [[nodiscard]] QString estimateText(int sizeIndex) const;
     [[nodiscard]] QString marginText(int sizeIndex) const;
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
@@ -116,6 +121,7 @@ private:
         QPointer<kit::DashTextInput> quantity;
         QPointer<QLabel> cost;
         QPointer<QLabel> unit;
+        QPointer<QLabel> error;
         QString placeholder;
         QString unitCode; // the unit whose word the label shows
     };
@@ -164,6 +170,8 @@ private:
     mutable std::optional<QSet<qsizetype>> m_differing;
     std::optional<QString> m_seedKey;
     bool m_saving = false;
+    // A save was tried: a blank or zero quantity is refused as well as an unreadable one.
+    bool m_checked = false;
     bool m_scaling = false;
     QMap<QString, QString> m_factors;
     std::optional<QString> m_emitted;

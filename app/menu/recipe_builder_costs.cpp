@@ -104,6 +104,22 @@ void RecipeBuilder::refreshRow(const RecipeDraftRow &row, const design::VeltoCol
     }
     if (ref.quantity && ref.quantity->text() != row.quantity)
         ref.quantity->setValue(row.quantity);
+    if (ref.error) {
+        // As typed only a misread shows; blank and zero wait for a save, as a new line is blank.
+        const state::NumberRefusal refusal = recipeRowRefusal(row);
+        const bool shown = refusal != state::NumberRefusal::None
+                           && (m_checked
+                               || (refusal != state::NumberRefusal::Blank
+                                   && refusal != state::NumberRefusal::Zero));
+        const QString reason = shown ? t(QString::fromLatin1(
+                                   state::numberRefusalKey(state::NumberKind::Quantity, refusal)))
+                                     : QString();
+        recipeShown(ref.error, reason, colors.danger);
+        if (ref.error->isHidden() == shown)
+            ref.error->setVisible(shown);
+        if (ref.quantity)
+            ref.quantity->setInvalid(shown);
+    }
     // The unit's word is looked up again only when the unit changes.
     if (ref.unit && (ref.unitCode != row.ingredientUnit || ref.unitCode.isEmpty())) {
         ref.unitCode = row.ingredientUnit;
@@ -180,6 +196,12 @@ QString RecipeBuilder::lineCostText(int id) const
 {
     const QLabel *cost = m_rowRefs.value(id).cost.data();
     return cost ? cost->text() : QString();
+}
+
+QString RecipeBuilder::quantityErrorText(int id) const
+{
+    const QLabel *error = m_rowRefs.value(id).error.data();
+    return error && !error->isHidden() ? error->text() : QString();
 }
 
 QString RecipeBuilder::estimateText(int sizeIndex) const

@@ -11,6 +11,7 @@
 #include "kit/fields.h"
 #include "kit/misc.h"
 #include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
 #include "state/session/org_selection.h"
 
 #include "design/theme.h"
@@ -353,11 +354,19 @@ QWidget *StudioRecipeGrid::quantityCell(int r, int column, const Pass &pass)
             input->setSelectAllOnFocus(true);
             const QString ingredientId = row.ingredientId;
             const QString unit = row.unit;
-            input->setOnChanged([this, key, ingredientId, unit](const QString &text) {
-                const QString clean = state::cleanDecimal(state::latinDigits(text));
-                set(setCell(visible(), key, ingredientId, clean, unit));
-            });
             const QString rowKey = row.rowKey;
+            input->setOnChanged(
+                [this, key, ingredientId, unit, rowKey, input](const QString &text) {
+                    // Only what the quantity kind could still read is kept; a refused keystroke
+                    // leaves the field.
+                    if (!state::typableQuantity(text)) {
+                        const auto at = m_rowIndex.constFind(rowKey);
+                        if (at != m_rowIndex.constEnd() && *at < m_rows.size())
+                            studioSetText(input, m_rows[*at].cells.value(key));
+                        return;
+                    }
+                    set(setCell(visible(), key, ingredientId, text, unit));
+                });
             input->setOnKeyEvent([this, rowKey, key](QKeyEvent *event) {
                 const auto at = m_rowIndex.constFind(rowKey);
                 return at != m_rowIndex.constEnd() && onKey(*at, key, event);

@@ -19,6 +19,7 @@
 #include "pages/image_pick.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/scope/state.h"
@@ -684,10 +685,16 @@ void StudioOptionsSection::buildDeduction(RowWidgets &w, int i, const state::Tra
     w.unit->setFont(design::DashType::small().font());
     w.quantity->setTrailing(w.unit);
     w.quantity->setOnChanged([this, i](const QString &text) {
-        const QString clean = state::decimal(text);
-        change(i, [&](OptionRow &row) { row.quantity = clean; });
-        if (clean != text)
-            m_widgets[i].quantity->setValue(clean);
+        // Only what the quantity kind could still read is kept; a refused keystroke leaves the
+        // field.
+        QString kept = text;
+        change(i, [&](OptionRow &row) {
+            if (state::typableQuantity(text))
+                row.quantity = text;
+            kept = row.quantity;
+        });
+        if (kept != text)
+            m_widgets[i].quantity->setValue(kept);
     });
     deduction->addWidget(w.quantity);
     w.cost = new StudioHint(QString());

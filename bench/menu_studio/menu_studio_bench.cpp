@@ -14,6 +14,7 @@
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
 
+#include "menu/data/price_text.h"
 #include "menu/data/recipe_dirty.h"
 #include "menu/data/studio_costs.h"
 #include "menu/data/studio_drafts.h"
@@ -218,7 +219,8 @@ int main(int argc, char **argv)
     auto *bares = new QWidget;
     auto *bareColumn = new QVBoxLayout(bares);
     auto *barePrice = new BareCell(price, [&](const QString &text, QLabel *label, QWidget *cell) {
-        const QString clean = state::cleanDecimal(state::latinDigits(text));
+        // As the grid keeps it: the text as typed, read by the money kind.
+        const QString &clean = text;
         const bool edited = clean != price;
         const qint64 cost = edited ? estimate.piastres : kSavedCost;
         label->setText(costText(format, cost, edited, native->margin(typedPiastres(clean), cost)));
@@ -227,13 +229,14 @@ int main(int argc, char **argv)
     const menu::GridLine &typed = lines[kRow];
     auto *bareQuantity = new BareCell(typed.qty, [&](const QString &text, QLabel *label,
                                                      QWidget *cell) {
-        const QString clean = state::cleanDecimal(state::latinDigits(text));
+        // As the grid keeps it: the text as typed, read by the quantity kind.
+        const QString &clean = text;
         const bool edited = clean != typed.qty;
         qint64 cost = kSavedCost;
         if (edited) {
             QList<state::CostLine> now = converted;
             now[kRow] = menu::recipeCostLine(*native, &*index.constFind(typed.ingredientId),
-                                             typed.unit, state::jsNumber(clean));
+                                             typed.unit, menu::quantityOrNaN(clean));
             cost = native->recipeCost(now).piastres;
         }
         label->setText(costText(format, cost, edited, native->margin(typedPiastres(price), cost)));

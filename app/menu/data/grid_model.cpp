@@ -1,5 +1,7 @@
 #include "menu/data/grid_model.h"
 
+#include "state/format/number_kinds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,10 +20,8 @@ template<typename Map> GridBlocks mapColumn(const GridBlocks &blocks, const QStr
 
 std::optional<double> numericQty(const QString &qty)
 {
-    if (qty.trimmed().isEmpty())
-        return std::nullopt;
-    const double value = state::jsNumber(qty);
-    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    // The grammar every number field reads, sign kept as the grid always kept it.
+    return state::readNumber(qty).value;
 }
 
 QString scaled(const QString &qty, double factor, const state::ScaleQty &scaleQty)
@@ -184,6 +184,21 @@ GridBlocks scaleColumn(const GridBlocks &blocks, const QString &key, double fact
         }
         return block.withLines(std::move(lines));
     });
+}
+
+std::optional<state::NumberRefusal> gridQuantityRefusal(const GridBlocks &blocks)
+{
+    for (const GridBlockPtr &block : blocks) {
+        for (const GridLine &line : block->lines) {
+            if (line.source != LineSource::Own || line.ingredientId.isEmpty()
+                || line.qty.trimmed().isEmpty())
+                continue;
+            const state::NumberRefusal refusal = state::readQuantity(line.qty).refusal;
+            if (refusal != state::NumberRefusal::None)
+                return refusal;
+        }
+    }
+    return std::nullopt;
 }
 
 QList<PayloadLine> ownPayload(const QList<GridLine> &lines)

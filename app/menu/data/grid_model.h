@@ -5,6 +5,7 @@
 #pragma once
 
 #include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
 
 #include <QList>
 #include <QMap>
@@ -81,6 +82,9 @@ struct SwapGroup
     QStringList ingredientIds;
     QString name;
 };
+// The refusal of the first own line with an ingredient whose typed quantity is not a quantity
+// ("12,5"); none when each reads. A blank cell is a line left out, not a refusal.
+[[nodiscard]] std::optional<state::NumberRefusal> gridQuantityRefusal(const GridBlocks &blocks);
 
 [[nodiscard]] QList<GridRow> buildGridRows(const GridBlocks &blocks);
 [[nodiscard]] GridBlocks addRow(const GridBlocks &blocks, const QString &ingredientId,

@@ -1,5 +1,7 @@
 #include "menu/data/group_form.h"
 
+#include "state/format/number_kinds.h"
+
 #include "menu/data/category_form.h"
 #include "menu/data/price_text.h"
 
@@ -188,8 +190,9 @@ GroupErrors validateGroup(const GroupDraft &draft, const GroupMessages &messages
             continue;
         if (option.perSize) {
             const bool bad = std::any_of(
-                option.lines.begin(), option.lines.end(),
-                [](const OptionLineDraft &line) { return !(state::jsNumber(line.quantity) > 0); });
+                option.lines.begin(), option.lines.end(), [](const OptionLineDraft &line) {
+                    return !(state::readQuantity(line.quantity).value.value_or(0) > 0);
+                });
             if (bad)
                 set(prefix + QStringLiteral("grid"), messages.qtyPositive);
             continue;
@@ -200,11 +203,15 @@ GroupErrors validateGroup(const GroupDraft &draft, const GroupMessages &messages
             const QString linePrefix = prefix + QStringLiteral("lines.%1.").arg(j);
             if (line.ingredientId.isEmpty())
                 set(linePrefix + QStringLiteral("ingredient_id"), messages.required);
-            const double quantity = state::jsNumber(line.quantity);
-            if (std::isnan(quantity))
-                set(linePrefix + QStringLiteral("quantity"), messages.notANumber);
-            else if (!(quantity > 0))
+            const state::TypedValue<double> quantity = state::readQuantity(line.quantity);
+            using state::NumberRefusal;
+            if (quantity.refusal == NumberRefusal::CommaDecimal)
+                set(linePrefix + QStringLiteral("quantity"), messages.commaDecimal);
+            else if (quantity.blank() || quantity.refusal == NumberRefusal::Negative
+                     || (quantity.ok() && !(*quantity.value > 0)))
                 set(linePrefix + QStringLiteral("quantity"), messages.qtyPositive);
+            else if (!quantity.ok())
+                set(linePrefix + QStringLiteral("quantity"), messages.notANumber);
             const std::optional<QString> label
                 = line.sizeLabel && !line.sizeLabel->isEmpty() ? line.sizeLabel : std::nullopt;
             const std::pair<QString, std::optional<QString>> pair{line.ingredientId, label};

@@ -1,11 +1,25 @@
 #include "menu/data/group_model.h"
 
 #include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velto::menu {
+
+namespace {
+
+// A line's typed quantity as the number grammar reads it; blank is 0, unreadable NaN.
+double lineQuantity(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    return state::readNumber(text).value.value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+} // namespace
 
 QString PickRule::text() const
 {
@@ -192,7 +206,7 @@ optionRecipeLines(GroupEffect effect, const QList<OptionLineDraft> &lines,
         if (line.ingredientId.isEmpty())
             continue;
         const bool labelled = line.sizeLabel && !line.sizeLabel->isEmpty();
-        out << RecipeLineRecord{line.ingredientId, state::jsNumber(line.quantity),
+        out << RecipeLineRecord{line.ingredientId, lineQuantity(line.quantity),
                                 labelled ? line.sizeLabel : std::nullopt, line.unit};
     }
     return out;

@@ -6,6 +6,7 @@
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
 
 #include <stdexcept>
 
@@ -30,11 +31,14 @@ QCoro::Task<api::OrgIngredient> createIngredient(platform::ProviderContainer &co
     request.name = ingredient.name.trimmed();
     request.unit = ingredient.unit;
     request.categoryId = ingredient.categoryId;
-    const state::TypedPrice cost = state::egpTextToPiastres(ingredient.costText);
-    if (cost.tooLarge)
+    const state::TypedValue<double> cost = state::readFineCost(ingredient.costText);
+    if (cost.refusal == state::NumberRefusal::TooLarge)
         throw std::range_error("Cannot create the ingredient: its cost is too large");
-    if (cost.piastres)
-        request.costPerUnit = double(*cost.piastres);
+    // Never a guessed cost: a text that does not read sends nothing.
+    if (!cost.ok() && !cost.blank())
+        throw std::invalid_argument("Cannot create the ingredient: its cost does not read");
+    if (cost.value)
+        request.costPerUnit = *cost.value;
     request.explicitNulls = {QStringLiteral("category_id"), QStringLiteral("cost_per_unit")};
     const api::OrgIngredient created = co_await container.read(state::apiProvider)
                                            ->inventory()

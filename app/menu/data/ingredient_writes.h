@@ -29,7 +29,8 @@ struct NewIngredient
 
 // Creates the ingredient (category and cost sent as null when missing), then makes every read of
 // recipes, costs and inventory out of date.
-// A blank or unreadable cost is sent as none; a cost too large throws std::range_error, sending
+// The cost is read as a fine cost (hundredths of a piastre kept); blank is sent as none. A cost
+// too large throws std::range_error and one that does not read std::invalid_argument, sending
 // nothing.
 [[nodiscard]] QCoro::Task<api::OrgIngredient>
 createIngredient(platform::ProviderContainer &container, NewIngredient ingredient);

@@ -1,5 +1,7 @@
 #include "menu/data/label_model.h"
 
+#include "state/format/number_kinds.h"
+
 #include <QMap>
 
 #include <cmath>
@@ -62,10 +64,10 @@ QList<LabelLineOut> fromLabelBlocks(const GridBlocks &blocks)
         for (const GridLine &line : block->lines) {
             if (line.ingredientId.isEmpty() || line.qty.trimmed().isEmpty())
                 continue;
-            const double value = state::jsNumber(line.qty);
-            if (!std::isfinite(value))
+            const std::optional<double> value = state::readQuantity(line.qty).value;
+            if (!value)
                 continue;
-            out << LabelLineOut{line.ingredientId, value,
+            out << LabelLineOut{line.ingredientId, *value,
                                 block->key == kAllSizes ? std::nullopt
                                                         : std::optional<QString>(block->label),
                                 line.unit};

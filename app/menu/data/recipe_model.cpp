@@ -38,6 +38,27 @@ QList<CleanRow> cleanRecipeRows(const QList<RecipeDraftRow> &rows)
     return out;
 }
 
+state::NumberRefusal recipeRowRefusal(const RecipeDraftRow &row)
+{
+    if (row.ingredientName.isEmpty())
+        return state::NumberRefusal::None;
+    const state::TypedValue<double> quantity = state::readQuantity(row.quantity);
+    if (quantity.ok() && !(*quantity.value > 0))
+        return state::NumberRefusal::Zero;
+    return quantity.refusal;
+}
+
+QHash<int, state::NumberRefusal> recipeRowRefusals(const QList<RecipeDraftRow> &rows)
+{
+    QHash<int, state::NumberRefusal> out;
+    for (const RecipeDraftRow &row : rows) {
+        const state::NumberRefusal refusal = recipeRowRefusal(row);
+        if (refusal != state::NumberRefusal::None)
+            out.insert(row.id, refusal);
+    }
+    return out;
+}
+
 bool recipeRowsDiffer(const QList<RecipeDraftRow> &a, const QList<RecipeDraftRow> &b)
 {
     if (a.size() != b.size())

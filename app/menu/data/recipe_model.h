@@ -5,7 +5,9 @@
 #pragma once
 
 #include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -67,8 +69,14 @@ struct SeedLine
     QString sizeLabel;
 };
 
-// The rows with a name and a positive leading number, in order; duplicates stay.
+// The rows with a name and a positive quantity, in order; duplicates stay.
 [[nodiscard]] QList<CleanRow> cleanRecipeRows(const QList<RecipeDraftRow> &rows);
+// Why a line with an ingredient cannot be saved, by row id: its quantity is blank, not a
+// quantity, or zero. Such a line is refused under its field, never dropped from the save; a row
+// with neither an ingredient nor a quantity is an empty line and is none of these.
+[[nodiscard]] QHash<int, state::NumberRefusal> recipeRowRefusals(const QList<RecipeDraftRow> &rows);
+// The refusal of one row; None when it saves or is an empty line.
+[[nodiscard]] state::NumberRefusal recipeRowRefusal(const RecipeDraftRow &row);
 // Whether the lists differ in length or, position by position, in content (ids aside).
 [[nodiscard]] bool recipeRowsDiffer(const QList<RecipeDraftRow> &a, const QList<RecipeDraftRow> &b);
 // The initial lines whose size and ingredient name no cleaned line keeps.

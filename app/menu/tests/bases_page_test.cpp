@@ -139,6 +139,38 @@ TEST(RecipeBasesPage, TheEditorSavesOnlyWhatChanged)
     EXPECT_NE(h.row(QStringLiteral("Double shot")), nullptr);
 }
 
+TEST(RecipeBasesPage, AQuantityWithADecimalCommaIsRefusedNotLeftOut)
+{
+    BasesHarness h;
+    h.row(QStringLiteral("Espresso shot"))->spec().onEdit();
+    settle();
+    BaseEditorDialog *dialog = h.editor();
+    ASSERT_NE(dialog, nullptr);
+    const api::RecipeBaseOut before = h.stored(QStringLiteral("Espresso shot"));
+    QLineEdit *cell = dialog->grid()->cell(0, QStringLiteral("*"))->lineEdit();
+    cell->selectAll();
+    cell->insert(QStringLiteral("12,5"));
+    settle();
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Use a point for decimals"));
+    EXPECT_EQ(h.editor(), dialog);
+    EXPECT_EQ(h.stored(QStringLiteral("Espresso shot")).lines.size(), before.lines.size());
+
+    // A comma grouping thousands reads, and the line is saved.
+    cell->selectAll();
+    cell->insert(QStringLiteral("1,250"));
+    settle();
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.editor(), nullptr);
+    const api::RecipeBaseOut after = h.stored(QStringLiteral("Espresso shot"));
+    ASSERT_EQ(after.lines.size(), before.lines.size());
+    EXPECT_TRUE(std::any_of(after.lines.begin(), after.lines.end(), [](const auto &line) {
+        return line.usableQuantity.toDouble() == 1250;
+    }));
+}
+
 TEST(RecipeBasesPage, ANameIsRequiredBeforeAnyRequest)
 {
     BasesHarness h;

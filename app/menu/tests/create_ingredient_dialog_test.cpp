@@ -73,7 +73,8 @@ TEST(CreateIngredientDialog, StartsInTheGeneralCategoryAndSendsTheArabicCostInPi
     EXPECT_FALSE(dialog->saveButton()->isEnabled());
     IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("  Rose syrup "));
     IngredientHarness::typeInto(dialog->costField(), QString::fromUtf8("١٢٫٥"));
-    EXPECT_EQ(dialog->costField()->value(), QStringLiteral("12.5"));
+    // Kept as typed: the Arabic digits and decimal mark read as they are.
+    EXPECT_EQ(dialog->costField()->value(), QString::fromUtf8("١٢٫٥"));
     EXPECT_TRUE(dialog->saveButton()->isEnabled());
     dialog->submit();
     settle();
@@ -88,29 +89,44 @@ TEST(CreateIngredientDialog, StartsInTheGeneralCategoryAndSendsTheArabicCostInPi
     EXPECT_EQ(h.topSurface(), nullptr);
 }
 
-// A cost whose piastres pass what a JSON number carries went out wrapped into another cost; it
-// is refused on its field and nothing is sent until it is fixed.
-TEST(CreateIngredientDialog, AHugeCostIsRefusedOnItsFieldAndNothingIsSent)
+// A cost too large, or one with a decimal comma, is refused on its field and nothing is sent
+// until it is fixed.
+TEST(CreateIngredientDialog, ACostThatDoesNotReadIsRefusedOnItsFieldAndNothingIsSent)
 {
-    IngredientHarness h;
-    CreateIngredientDialog *dialog = h.openDialog();
-    ASSERT_NE(dialog, nullptr);
-    IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("Rose syrup"));
-    IngredientHarness::typeInto(dialog->costField(), QStringLiteral("99999999999999999999"));
-    dialog->submit();
-    settle();
-    EXPECT_TRUE(
-        h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog")).empty());
-    EXPECT_EQ(dialog->costField()->message(), QStringLiteral("This cost is too large"));
-    ASSERT_NE(h.topSurface(), nullptr);
+    // A comma before anything but three digits is never read as a point.
+    struct Case
+    {
+        const char *typed;
+        const char *reason;
+    };
+    const Case cases[] = {{"99999999999999999999", "This cost is too large"},
+                          {"12,5", "Use a point for decimals"},
+                          {"1,2", "Use a point for decimals"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        IngredientHarness h;
+        CreateIngredientDialog *dialog = h.openDialog();
+        ASSERT_NE(dialog, nullptr);
+        IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("Rose syrup"));
+        IngredientHarness::typeInto(dialog->costField(), QString::fromUtf8(c.typed));
+        dialog->submit();
+        settle();
+        EXPECT_TRUE(
+            h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog")).empty());
+        EXPECT_EQ(dialog->costField()->message(), QString::fromUtf8(c.reason));
+        ASSERT_NE(h.topSurface(), nullptr);
 
-    IngredientHarness::typeInto(dialog->costField(), QStringLiteral("12.5"));
-    EXPECT_FALSE(dialog->costField()->message().has_value());
-    dialog->submit();
-    settle();
-    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog"));
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts.front().body->as_object().at("cost_per_unit").to_number<double>(), 1250.0);
+        // A comma grouping thousands reads.
+        IngredientHarness::typeInto(dialog->costField(), QStringLiteral("1,250"));
+        EXPECT_FALSE(dialog->costField()->message().has_value());
+        dialog->submit();
+        settle();
+        const auto posts
+            = h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog"));
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_EQ(posts.front().body->as_object().at("cost_per_unit").to_number<double>(),
+                  125000.0);
+    }
 }
 
 TEST(CreateIngredientDialog, AnOpenerThatFailsToTakeTheIngredientNeverCausesASecondCreate)

@@ -511,13 +511,19 @@ TEST(LabelGrid, KeysMoveBetweenRowsEnterInTheLastRowSavesAndCellsAreCleaned)
     press(1, Qt::Key_Down);
     EXPECT_EQ(submits, 1);
 
-    for (const auto &[typed, kept] :
-         std::vector<std::pair<QString, QString>>{{"1,5", "1.5"}, {"-2", "2"}}) {
+    // A cell keeps what the quantity kind could still read: a decimal comma stays, marked, to
+    // be mended; a letter is refused as typed.
+    for (const auto &[typed, kept] : std::vector<std::pair<QString, QString>>{
+             {"1,5", "1,5"}, {"1.5a", "1.5"}, {"1,250", "1,250"}}) {
         QLineEdit *cell = grid->cell(0, QStringLiteral("*"))->lineEdit();
         cell->selectAll();
         QTest::keyClicks(cell, typed);
         EXPECT_EQ(buildGridRows(stored)[0].cells.value(QStringLiteral("*")), kept);
     }
+    QLineEdit *cell = grid->cell(0, QStringLiteral("*"))->lineEdit();
+    cell->selectAll();
+    cell->insert(QString::fromUtf8("١٨٠"));
+    EXPECT_EQ(buildGridRows(stored)[0].cells.value(QStringLiteral("*")), QString::fromUtf8("١٨٠"));
 
     // The add button waits for a label that no column has.
     QTest::keyClicks(grid->labelInput()->lineEdit(), QStringLiteral(" All "));

@@ -116,7 +116,8 @@ TEST(RecipeBuilder, TypingRecostsItsLineAndSizeInPlace)
     QWidget *field = h.builder->quantityInput(beans);
     const int callsBefore = h.rules->calls;
     h.type(beans, QStringLiteral("٢٠"));
-    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("20"));
+    // Kept as typed: Arabic-Indic digits read as digits.
+    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("٢٠"));
     EXPECT_EQ(h.builder->quantityInput(beans), field);
     EXPECT_EQ(h.builder->lineCostText(beans), QStringLiteral("EGP 1.60"));
     EXPECT_EQ(h.builder->estimateText(0), QStringLiteral("EGP 7.00"));
@@ -134,10 +135,20 @@ TEST(RecipeBuilder, TypingRecostsItsLineAndSizeInPlace)
     EXPECT_EQ(h.builder->unsavedNote()->text(), QString());
     EXPECT_EQ(h.builder->estimateText(0), QStringLiteral("EGP 6.84"));
 
-    // An unreadable quantity makes the estimate incomplete and drops the margin's figure.
+    // A letter is refused as typed; a decimal comma stays, with its reason under the field, and
+    // makes the estimate incomplete.
     h.type(beans, QStringLiteral("x"));
+    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("18"));
+    EXPECT_EQ(h.builder->quantityErrorText(beans), QString());
+    h.type(beans, QStringLiteral("12,5"));
+    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("12,5"));
+    EXPECT_EQ(h.builder->quantityErrorText(beans), QStringLiteral("Use a point for decimals"));
     EXPECT_EQ(h.builder->lineCostText(beans), QString::fromUtf8("—"));
     EXPECT_EQ(h.builder->marginText(0), QStringLiteral("Cost incomplete"));
+    // A comma before three digits groups thousands.
+    h.type(beans, QStringLiteral("1,250"));
+    EXPECT_EQ(h.builder->quantityErrorText(beans), QString());
+    EXPECT_EQ(h.builder->lineCostText(beans), QStringLiteral("EGP 100.00"));
 }
 
 TEST(RecipeBuilder, FiguresStayWholeAsTheirTextsGrowAndShrink)
@@ -212,6 +223,43 @@ TEST(RecipeBuilder, ASaveHandsOverCleanedAndRemovedLinesAndLeavesTheBuilderClean
     EXPECT_FALSE(h.builder->saving());
 }
 
+TEST(RecipeBuilder, ASaveRefusesALineWhoseQuantityDoesNotReadAndKeepsIt)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *reason;
+    };
+    const Case cases[] = {{"12,5", "Use a point for decimals"},
+                          {"", "Enter a quantity"},
+                          {"0", "Must be more than zero"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        BuilderHarness h;
+        h.builder->setSpec(h.spec());
+        settle();
+        const int beans = h.idOf(QStringLiteral("Regular"), QStringLiteral("beans"));
+        h.type(beans, QStringLiteral("5"));
+        h.builder->typeQuantity(beans, QString::fromUtf8(c.typed));
+        settle();
+        h.builder->saveButton()->activate();
+        settle();
+        EXPECT_TRUE(h.saved.isEmpty());
+        EXPECT_EQ(h.builder->rows().size(), 3);
+        EXPECT_EQ(h.builder->quantityErrorText(beans), QString::fromUtf8(c.reason));
+        EXPECT_TRUE(h.builder->dirty());
+        // Mended, the line saves with its quantity.
+        h.type(beans, QStringLiteral("١٨٠"));
+        EXPECT_EQ(h.builder->quantityErrorText(beans), QString());
+        h.builder->saveButton()->activate();
+        settle();
+        ASSERT_EQ(h.saved.size(), 1);
+        ASSERT_EQ(h.saved[0].first.size(), 3);
+        EXPECT_EQ(h.saved[0].first[1].quantityUsed, 180);
+        EXPECT_TRUE(h.saved[0].second.isEmpty());
+    }
+}
+
 TEST(RecipeBuilder, ScalingCopiesTheBaseRowsTimesEachFactor)
 {
     BuilderHarness h;
@@ -220,15 +268,23 @@ TEST(RecipeBuilder, ScalingCopiesTheBaseRowsTimesEachFactor)
     EXPECT_EQ(h.builder->scalePanel(), nullptr);
     h.builder->setScaling(true);
     ASSERT_NE(h.builder->scalePanel(), nullptr);
+    const auto large = [&h] {
+        QStringList out;
+        for (const RecipeDraftRow &row : h.builder->rows()) {
+            if (row.sizeLabel == QStringLiteral("Large"))
+                out << row.ingredientName + QLatin1Char('=') + row.quantity;
+        }
+        return out;
+    };
+    // A decimal comma is not read as a point: the Large size is left as it was.
     h.builder->setFactor(QStringLiteral("Large"), QStringLiteral("1,5"));
     h.builder->applyScaling();
     settle();
-    QStringList large;
-    for (const RecipeDraftRow &row : h.builder->rows()) {
-        if (row.sizeLabel == QStringLiteral("Large"))
-            large << row.ingredientName + QLatin1Char('=') + row.quantity;
-    }
-    EXPECT_EQ(large, (QStringList{QStringLiteral("milk=270"), QStringLiteral("beans=27")}));
+    EXPECT_EQ(large(), (QStringList{QStringLiteral("milk=240")}));
+    h.builder->setFactor(QStringLiteral("Large"), QStringLiteral("1.5"));
+    h.builder->applyScaling();
+    settle();
+    EXPECT_EQ(large(), (QStringList{QStringLiteral("milk=270"), QStringLiteral("beans=27")}));
     EXPECT_EQ(h.builder->estimateText(1), QStringLiteral("EGP 10.26"));
 
     // A single size offers no scaling.

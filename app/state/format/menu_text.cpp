@@ -150,24 +150,6 @@ QString fmtQty(double quantity, const ScaleQty &scaleQty)
     return jsNumberText(scaleQty(1.0, quantity));
 }
 
-QString cleanDecimal(const QString &text)
-{
-    QString out;
-    bool point = false;
-    for (QChar c : text) {
-        if (c == u',')
-            c = u'.';
-        if (c == u'.') {
-            if (!point)
-                out += c;
-            point = true;
-        } else if (isDigit(c)) {
-            out += c;
-        }
-    }
-    return out;
-}
-
 QString latinDigits(const QString &text)
 {
     QString out = text;
@@ -179,24 +161,6 @@ QString latinDigits(const QString &text)
             c = QChar(u'0' + (u - 0x06F0));
     }
     return out;
-}
-
-QString decimal(const QString &text)
-{
-    QString normal = latinDigits(text);
-    normal.replace(QChar(0x066B), QLatin1Char('.'));
-    return cleanDecimal(normal);
-}
-
-DecimalEdit decimalInput(const QString &typed, std::optional<int> maxDecimals)
-{
-    const QString clean = cleanDecimal(typed);
-    const qsizetype point = clean.indexOf(u'.');
-    if (maxDecimals && point >= 0 && clean.size() - point - 1 > *maxDecimals)
-        return DecimalEdit{};
-    if (clean == typed)
-        return DecimalEdit{true, typed, false};
-    return DecimalEdit{true, clean, true};
 }
 
 QString jsonStringText(const QString &text)

@@ -35,28 +35,10 @@ struct TypedPrice
 using ScaleQty = std::function<double(double quantity, double factor)>;
 // The quantity rounded to thousandths by scaleQty(1, q) and printed with jsNumberText.
 [[nodiscard]] QString fmtQty(double quantity, const ScaleQty &scaleQty);
-// What a decimal quantity field may hold: "," read as ".", then only ASCII digits and the first
-// point.
-[[nodiscard]] QString cleanDecimal(const QString &text);
 // The text under "ar" of a translations object; empty otherwise.
 [[nodiscard]] QString arOf(const boost::json::value &translations);
 // Arabic-Indic and Extended Arabic-Indic digits as ASCII digits.
 [[nodiscard]] QString latinDigits(const QString &text);
-// What a user types into a quantity or price as number text: Arabic digits and the Arabic decimal
-// separator read as ASCII, then cleanDecimal ("١٢٫٥" → "12.5", "1,250.5" → "1.2505").
-[[nodiscard]] QString decimal(const QString &text);
-
-// The outcome of one change of a decimal field's text.
-struct DecimalEdit
-{
-    bool accepted = false; // false: keep the old text
-    QString text;          // the text to show when accepted
-    bool caretAtEnd = false;
-};
-// A decimal field's filter: the typed text cleaned; refused when it has more than maxDecimals
-// digits after the point; the typed text itself when cleaning changed nothing, else the cleaned
-// text with the caret at its end.
-[[nodiscard]] DecimalEdit decimalInput(const QString &typed, std::optional<int> maxDecimals);
 // The text as a JSON string literal, quotes and escapes included.
 [[nodiscard]] QString jsonStringText(const QString &text);
 // The Arabic entry for an Arabic language when it is text (even empty), else the name.

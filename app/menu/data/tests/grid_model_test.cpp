@@ -13,7 +13,7 @@ namespace {
 
 GridLine own(const char *id, const char *qty, const char *unit = "g")
 {
-    return GridLine{QString::fromLatin1(id), QString::fromLatin1(qty), QString::fromLatin1(unit),
+    return GridLine{QString::fromLatin1(id), QString::fromUtf8(qty), QString::fromLatin1(unit),
                     LineSource::Own};
 }
 
@@ -113,6 +113,26 @@ TEST(GridModelTest, CopyingAndScalingColumns)
     EXPECT_EQ(zero[0]->lines, (QList<GridLine>{own("a", "0"), own("b", "")}));
 }
 
+TEST(GridModelTest, ATypedQuantityThatDoesNotReadIsRefusedNotLeftOut)
+{
+    struct Case
+    {
+        const char *qty;
+        std::optional<state::NumberRefusal> refusal;
+    };
+    const Case cases[] = {{"12,5", state::NumberRefusal::CommaDecimal},
+                          {"1,250", std::nullopt},
+                          {"١٨٠", std::nullopt},
+                          {"", std::nullopt},
+                          {"-1", state::NumberRefusal::Negative}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.qty);
+        EXPECT_EQ(gridQuantityRefusal({block("S", {own("a", "2"), own("b", c.qty)})}), c.refusal);
+    }
+    // A line without its ingredient, or a base's line, is not the user's quantity to refuse.
+    EXPECT_EQ(gridQuantityRefusal({block("S", {own("", "12,5")})}), std::nullopt);
+}
+
 TEST(GridModelTest, PayloadAndChangeSignature)
 {
     const QList<GridLine> lines{own("i1", " 200 "),
@@ -127,7 +147,11 @@ TEST(GridModelTest, PayloadAndChangeSignature)
                                   {QStringLiteral("i4"), -1, QStringLiteral("g")}}));
     EXPECT_EQ(ownRecipeSig({own("i1", " 200 "), own("i2", "0.5", "ml")}),
               QStringLiteral("[[\"i1\",200,\"g\"],[\"i2\",0.5,\"ml\"]]"));
-    EXPECT_EQ(ownRecipeSig({own("x", "1e3")}), ownRecipeSig({own("x", "1000")}));
+    // A comma groups thousands and Arabic-Indic digits are digits; no exponent, no decimal comma.
+    EXPECT_EQ(ownRecipeSig({own("x", "1,000")}), ownRecipeSig({own("x", "1000")}));
+    EXPECT_EQ(ownRecipeSig({own("x", "١٠٠٠")}), ownRecipeSig({own("x", "1000")}));
+    EXPECT_EQ(ownRecipeSig({own("x", "1e3")}), QStringLiteral("[]"));
+    EXPECT_EQ(ownRecipeSig({own("x", "12,5")}), QStringLiteral("[]"));
     EXPECT_EQ(ownRecipeSig({}), QStringLiteral("[]"));
 
     const GridBlocks blocks{block("S", {own("x", "2.0")}), block("L", {own("x", "3")}),

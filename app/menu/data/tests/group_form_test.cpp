@@ -17,7 +17,8 @@ const GroupMessages kMessages{QStringLiteral("required"),
                               QStringLiteral("duplicateIngredient"),
                               QStringLiteral("qtyPositive"),
                               QStringLiteral("priceMin"),
-                              QStringLiteral("notANumber")};
+                              QStringLiteral("notANumber"),
+                              QStringLiteral("commaDecimal")};
 
 QStringList keys(const GroupErrors &errors)
 {
@@ -226,7 +227,12 @@ TEST(GroupFormTest, ValidationKeysInRevealOrder)
            {QStringLiteral("a"), QStringLiteral("0"), QStringLiteral("g"), QString()},
            {QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("g"), QStringLiteral("L")},
            {QString(), QStringLiteral("x"), QStringLiteral("g"), std::nullopt},
-           {QString(), QStringLiteral("1"), QStringLiteral("g"), std::nullopt}};
+           {QString(), QStringLiteral("1"), QStringLiteral("g"), std::nullopt},
+           // A point is the decimal mark, a comma groups thousands, Arabic-Indic digits read.
+           {QStringLiteral("b"), QStringLiteral("12,5"), QStringLiteral("g"), std::nullopt},
+           {QStringLiteral("c"), QStringLiteral("1,250"), QStringLiteral("g"), std::nullopt},
+           {QStringLiteral("d"), QStringLiteral("١٨٠"), QStringLiteral("g"), std::nullopt},
+           {QStringLiteral("e"), QString(), QStringLiteral("g"), std::nullopt}};
     OptionDraft second;
     second.price = QStringLiteral(".");
     OptionDraft third;
@@ -243,6 +249,8 @@ TEST(GroupFormTest, ValidationKeysInRevealOrder)
                            QStringLiteral("options.0.lines.3.ingredient_id=required"),
                            QStringLiteral("options.0.lines.3.quantity=notANumber"),
                            QStringLiteral("options.0.lines.4.ingredient_id=required"),
+                           QStringLiteral("options.0.lines.5.quantity=commaDecimal"),
+                           QStringLiteral("options.0.lines.8.quantity=qtyPositive"),
                            QStringLiteral("options.1.name=required"),
                            QStringLiteral("options.1.price=notANumber"),
                            QStringLiteral("options.2.price=priceMin"),

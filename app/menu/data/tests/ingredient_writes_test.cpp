@@ -46,5 +46,32 @@ TEST(IngredientCreate, MissingCategoryAndCostAreSentAsNullAndTheNameTrimmed)
                             [&](const api::OrgIngredient &i) { return i.id == created.id; }));
 }
 
+TEST(IngredientCreate, TheCostReadsAsAFineCostAndOneThatDoesNotReadSendsNothing)
+{
+    struct Case
+    {
+        const char *typed;
+        std::optional<double> piastres; // none: refused, nothing sent
+    };
+    const Case cases[] = {{"1,250.5", 125050},    {"١٢٫٥", 1250},        {"0.004", 0.4},
+                          {"12,5", std::nullopt}, {"1,2", std::nullopt}, {"-5", std::nullopt}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        testing::SaveService s;
+        NewIngredient draft;
+        draft.orgId = s.org;
+        draft.name = QStringLiteral("Rose syrup");
+        draft.costText = QString::fromUtf8(c.typed);
+        if (!c.piastres) {
+            EXPECT_THROW((void)s.run(createIngredient(s.container, draft)), std::invalid_argument);
+            EXPECT_TRUE(s.writeBodies().isEmpty());
+            continue;
+        }
+        const api::OrgIngredient created = s.run(createIngredient(s.container, draft));
+        ASSERT_TRUE(created.costPerUnit.has_value());
+        EXPECT_DOUBLE_EQ(*created.costPerUnit, *c.piastres);
+    }
+}
+
 } // namespace
 } // namespace velto::menu

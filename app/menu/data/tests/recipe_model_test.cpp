@@ -37,6 +37,34 @@ TEST(RecipeModelTest, CleaningKeepsNamedPositiveRows)
     EXPECT_EQ(clean[2].quantityUsed, 180);
 }
 
+TEST(RecipeModelTest, LinesWhoseQuantityDoesNotReadAreRefused)
+{
+    // A point is the decimal mark, a comma groups thousands; an emptied quantity is refused.
+    struct Case
+    {
+        const char *quantity;
+        state::NumberRefusal refusal;
+    };
+    const Case cases[] = {
+        {"12,5", state::NumberRefusal::CommaDecimal}, {"1,2", state::NumberRefusal::CommaDecimal},
+        {"1,250", state::NumberRefusal::None},        {"12.5", state::NumberRefusal::None},
+        {"١٨٠", state::NumberRefusal::None},          {"", state::NumberRefusal::Blank},
+        {"  ", state::NumberRefusal::Blank},          {"0", state::NumberRefusal::Zero},
+        {"-1", state::NumberRefusal::Negative},       {"2abc", state::NumberRefusal::NotANumber},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        const QList<RecipeDraftRow> rows{row(4, "S", "Milk", c.quantity)};
+        EXPECT_EQ(recipeRowRefusal(rows[0]), c.refusal);
+        EXPECT_EQ(recipeRowRefusals(rows).value(4, state::NumberRefusal::None), c.refusal);
+        // A refused line is never among the lines saved.
+        EXPECT_EQ(cleanRecipeRows(rows).size(), c.refusal == state::NumberRefusal::None ? 1 : 0);
+    }
+    EXPECT_EQ(cleanRecipeRows({row(1, "S", "Milk", "1,250")})[0].quantityUsed, 1250);
+    // A line with neither an ingredient nor a quantity is empty, not refused.
+    EXPECT_TRUE(recipeRowRefusals({row(1, "S", "", "")}).isEmpty());
+}
+
 TEST(RecipeModelTest, ChangesAndRemovedLines)
 {
     const QList<RecipeDraftRow> a{row(1, "S", "Milk", "180"), row(2, "S", "Beans", "18")};

@@ -149,26 +149,8 @@ TEST(MenuTextTest, ReadsTypedPricesAndRefusesHugeOnes)
     }
 }
 
-TEST(MenuTextTest, CleansDecimalsAndPicksNames)
+TEST(MenuTextTest, PicksNames)
 {
-    struct Row
-    {
-        const char16_t *text;
-        const char *clean;
-    };
-    const Row rows[] = {{u"1,5", "1.5"}, {u"1.2.3", "1.23"}, {u"-4", "4"}, {u"12 kg", "12"},
-                        {u",5", ".5"},   {u"١٢", ""},        {u"", ""},    {u"...", "."}};
-    for (const Row &row : rows) {
-        SCOPED_TRACE(QString::fromUtf16(row.text).toStdString());
-        EXPECT_EQ(cleanDecimal(QString::fromUtf16(row.text)), QString::fromLatin1(row.clean));
-    }
-    // Typed numbers: Arabic digits and separator read as ASCII.
-    const Row typed[] = {{u"١٢٫٥", "12.5"}, {u"۱۲", "12"},      {u"1,250.5", "1.2505"},
-                         {u"-3", "3"},      {u"2.5.1", "2.51"}, {u"kg", ""}};
-    for (const Row &row : typed) {
-        SCOPED_TRACE(QString::fromUtf16(row.text).toStdString());
-        EXPECT_EQ(decimal(QString::fromUtf16(row.text)), QString::fromLatin1(row.clean));
-    }
     const boost::json::value emptyAr = boost::json::object{{"ar", ""}};
     const boost::json::value numberAr = boost::json::object{{"ar", 5}};
     EXPECT_EQ(translatedName(QStringLiteral("Latte"), emptyAr, QStringLiteral("ar-EG")), QString());
@@ -182,37 +164,6 @@ TEST(MenuTextTest, CleansDecimalsAndPicksNames)
     EXPECT_EQ(humanizeAddonType(QStringLiteral("milk_type")), QStringLiteral("Milk"));
     EXPECT_EQ(humanizeAddonType(QStringLiteral("_type")), QString());
     EXPECT_EQ(humanizeAddonType(QStringLiteral("type")), QStringLiteral("Type"));
-}
-
-TEST(MenuTextTest, DecimalFieldKeepsTheLastValidText)
-{
-    struct Row
-    {
-        const char *name;
-        const char *typed;
-        std::optional<int> maxDecimals;
-        bool accepted;
-        const char *text;
-        bool caretAtEnd;
-    };
-    const Row rows[] = {
-        {"clean text stays as typed", "12.5", 2, true, "12.5", false},
-        {"comma becomes a point", "12,5", 2, true, "12.5", true},
-        // A third decimal in a price is refused: the field keeps its old text.
-        {"too many decimals", "12.505", 2, false, "", false},
-        {"no limit", "0.0005", std::nullopt, true, "0.0005", false},
-        {"letters go", "15 EGP", 2, true, "15", true},
-        {"empty", "", 2, true, "", false},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        const DecimalEdit edit = decimalInput(QString::fromLatin1(row.typed), row.maxDecimals);
-        EXPECT_EQ(edit.accepted, row.accepted);
-        if (row.accepted) {
-            EXPECT_EQ(edit.text, QString::fromLatin1(row.text));
-            EXPECT_EQ(edit.caretAtEnd, row.caretAtEnd);
-        }
-    }
 }
 
 } // namespace
