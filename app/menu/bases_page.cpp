@@ -391,15 +391,8 @@ void BaseEditorDialog::save()
         refresh();
         return;
     }
-    // A typed quantity that does not read is never left out of the save unsaid; its cell is
-    // marked.
-    if (const auto refusal = gridQuantityRefusal(m_blocks)) {
-        const state::Translator t = m_container.read(state::tProvider);
-        kit::DashToast::error(
-            this,
-            t(QString::fromLatin1(state::numberRefusalKey(state::NumberKind::Quantity, *refusal))));
+    if (refuseUnreadQuantities(this, m_container, m_blocks))
         return;
-    }
     m_saving = true;
     refresh();
     runSave(QPointer<BaseEditorDialog>(this), m_route, &m_container, m_base, m_name, m_nameAr,

@@ -7,6 +7,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/select.h"
+#include "kit/toast.h"
 #include "state/format/menu_text.h"
 #include "state/format/number_kinds.h"
 #include "state/i18n/providers.h"
@@ -301,6 +302,19 @@ bool LabelGridEditor::onCellKey(int row, const QString &key, QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+bool refuseUnreadQuantities(QWidget *host, platform::ProviderContainer &container,
+                            const GridBlocks &blocks)
+{
+    const auto refusal = gridQuantityRefusal(blocks);
+    if (!refusal)
+        return false;
+    const state::Translator t = container.read(state::tProvider);
+    kit::DashToast::error(
+        host,
+        t(QString::fromLatin1(state::numberRefusalKey(state::NumberKind::Quantity, *refusal))));
+    return true;
 }
 
 } // namespace velto::menu

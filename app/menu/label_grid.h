@@ -6,6 +6,8 @@
 
 #include "menu/data/grid_model.h"
 
+#include "platform/provider_container.h"
+
 #include "api/client/inventory_catalog.h"
 
 #include "kit/select.h"
@@ -75,5 +77,10 @@ private:
     kit::DashTextInput *m_labelInput = nullptr;
     kit::DashButton *m_addLabel = nullptr;
 };
+
+// Before a grid's save: a typed quantity that does not read is never left out unsaid. Its cell is
+// marked by the grid; this tells why in a toast over `host` and answers true, or answers false.
+[[nodiscard]] bool refuseUnreadQuantities(QWidget *host, platform::ProviderContainer &container,
+                                          const GridBlocks &blocks);
 
 } // namespace velto::menu
