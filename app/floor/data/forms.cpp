@@ -3,6 +3,7 @@
 #include "floor/data/clipboard.h"
 #include "floor/data/layout.h"
 
+#include "state/format/number_kinds.h"
 #include "state/format/time_zones.h"
 #include "state/forms/form_draft.h"
 #include "state/query/key_hash.h"
@@ -19,19 +20,15 @@ namespace velto::floor {
 
 std::optional<qint64> parseSeats(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return 0;
-    // Digits with an optional sign, fraction and exponent; nothing else reads as a number.
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!number.match(t).hasMatch())
+    // Typed seats read as the whole-number kind reads every count.
+    state::NumberRules rules = state::wholeRules();
+    rules.limit = 99;
+    const state::TypedValue<std::int64_t> seats = state::readWhole(text, rules);
+    if (!seats.ok() || !seats.value)
         return std::nullopt;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value != std::round(value) || value < 0 || value > 99)
-        return std::nullopt;
-    return qint64(value);
+    return qint64(*seats.value);
 }
 
 namespace {

@@ -557,8 +557,8 @@ TEST_P(FloorPageTest, InspectorSeatsCommitOnceAndRefuseWhatIsNoCount)
     {
         const char *text;
         bool refused;
-    } rows[] = {{"100", true}, {"-1", true},   {"2.5", true}, {"x", true},
-                {"", true},    {"4.0", false}, {"12", false}};
+    } rows[] = {{"100", true}, {"-1", true},  {"2.5", true}, {"x", true},
+                {"", true},    {"4.0", true}, {"6", false},  {"12", false}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text);
         const std::size_t before

@@ -15,8 +15,10 @@ TEST(FloorForms, SeatsAreAWholeNumberFromZeroToNinetyNine)
         {"", 0}, // an empty field is no seats, not an error
         {"  ", 0},
         {"99", 99},
-        {" 4.0 ", 4},
-        {"1e1", 10},
+        {" 4 ", 4},
+        {"١٢", 12},            // Arabic-Indic digits read as digits
+        {"4.0", std::nullopt}, // seats are whole: a point is refused, as in every count
+        {"1e1", std::nullopt},
         {"100", std::nullopt},
         {"-1", std::nullopt},
         {"2.5", std::nullopt},
