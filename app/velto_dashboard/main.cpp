@@ -336,7 +336,11 @@ private:
             QTimer::singleShot(0, [page] { signInAsOwner(page); });
             return;
         }
-        const QString login = velto::mock::demoPersonaEntry(velto::mock::Persona::Owner).login;
+        // VELTO_SHOT_LOGIN signs in as another of the demo's people (a branch manager, say).
+        const QString chosen = qEnvironmentVariable("VELTO_SHOT_LOGIN");
+        const QString login = chosen.isEmpty()
+                                  ? velto::mock::demoPersonaEntry(velto::mock::Persona::Owner).login
+                                  : chosen;
         for (const auto &[field, text] : {std::pair{"signin-email", login},
                                           std::pair{"signin-password", QStringLiteral("demo")}}) {
             QWidget *input = page->findChild<QWidget *>(QString::fromLatin1(field));

@@ -183,9 +183,10 @@ TEST(RoleKindLabels, EachKindByItsNameInBothLanguages)
         const char *english;
         const char *arabic;
     } cases[] = {
-        {"org_admin", "Owner", "المالك"}, {"branch_manager", "Branch manager", "مدير الفرع"},
-        {"teller", "Cashier", "كاشير"},   {"waiter", "Waiter", "نادل"},
-        {"kitchen", "Kitchen", "المطبخ"}, {"barista", "barista", "barista"},
+        {"org_admin", "Owner", "المالك"},  {"branch_manager", "Branch manager", "مدير الفرع"},
+        {"teller", "Cashier", "كاشير"},    {"waiter", "Waiter", "نادل"},
+        {"kitchen", "Kitchen", "المطبخ"},  {"super_admin", "Platform admin", "مسؤول المنصة"},
+        {"barista", "barista", "barista"},
     };
     const state::Translator english(strings, QStringLiteral("en"));
     const state::Translator arabic(strings, QStringLiteral("ar"));
