@@ -5,6 +5,7 @@
 #include "mock/reports/insights.h"
 #include "mock/reports/metrics.h"
 #include "mock/reports/operations.h"
+#include "mock/reports/orvika_mock.h"
 #include "mock/reports/staff_sales.h"
 
 #include "mock/home/handlers.h"
@@ -328,7 +329,11 @@ MockRegistrar reportsDemo()
 {
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("reports");
-    registrar.answers = registerReportsMocks;
+    registrar.tables = {QStringLiteral("ai_conversations"), QStringLiteral("ai_turns")};
+    registrar.answers = [](MockServer &server, MockDb &db) {
+        registerReportsMocks(server, db);
+        (void)registerOrvikaMocks(server, db);
+    };
     return registrar;
 }
 

@@ -1,0 +1,279 @@
+// The demo assistant: questions routed to their plans in both languages, the seeded history per
+// persona, both chat paths storing their turn, ownership, and a stream that stores nothing when
+// it is cancelled before its answer.
+
+#include "mock/reports/orvika_blocks.h"
+#include "mock/reports/orvika_mock.h"
+#include "mock/reports/orvika_plans.h"
+
+#include "mock/home/handlers.h"
+#include "mock/seed_ids.h"
+#include "mock/server.h"
+#include "mock/tests/test_support.h"
+
+#include <boost/json/parse.hpp>
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace velto::mock::reports {
+namespace {
+
+namespace json = boost::json;
+using testing::jsonOf;
+
+struct Orvika : ::testing::Test
+{
+    std::shared_ptr<MockContext> context = std::make_shared<MockContext>();
+    MockServer server{context};
+    std::shared_ptr<OrvikaMock> mock;
+
+    void SetUp() override { mock = registerOrvikaMocks(server, context->db()); }
+
+    MockResponse send(Persona persona, const char *method, const QString &path,
+                      std::optional<json::value> body = std::nullopt, api::ApiQuery query = {})
+    {
+        server.setPersona(persona);
+        api::ApiRequest request;
+        request.method = QString::fromLatin1(method);
+        request.path = path;
+        request.body = std::move(body);
+        request.query = std::move(query);
+        return testing::respondNow(server, std::move(request));
+    }
+
+    json::array conversations(Persona persona)
+    {
+        const MockResponse response = send(persona, "GET", QStringLiteral("/ai/conversations"));
+        EXPECT_EQ(response.status, 200) << response.text().toStdString();
+        return jsonOf(response.body).at("conversations").as_array();
+    }
+
+    // The stream's texts, read until it ends or `stopAfter` texts arrived (then cancelled).
+    std::vector<json::value> streamed(Persona persona, json::value body, int stopAfter = -1)
+    {
+        server.setPersona(persona);
+        api::ApiRequest request;
+        request.method = QStringLiteral("POST");
+        request.path = QStringLiteral("/ai/chat/stream");
+        request.body = std::move(body);
+        auto stream = std::make_shared<api::ApiStream>(server.stream(std::move(request)));
+        auto frames = std::make_shared<std::vector<json::value>>();
+        auto done = std::make_shared<bool>(false);
+        [](std::shared_ptr<api::ApiStream> s, std::shared_ptr<std::vector<json::value>> out,
+           std::shared_ptr<bool> ended, int stop) -> QCoro::Task<> {
+            try {
+                while (auto text = co_await s->next()) {
+                    out->push_back(json::parse(text->toStdString()));
+                    if (int(out->size()) == stop) {
+                        s->cancel();
+                        break;
+                    }
+                }
+            } catch (...) {
+                out->push_back(json::value("failed"));
+            }
+            *ended = true;
+        }(stream, frames, done, stopAfter);
+        for (int round = 0; round < 400 && !*done; ++round)
+            QCoreApplication::processEvents();
+        for (int round = 0; round < 20; ++round)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(*done);
+        return *frames;
+    }
+};
+
+orvika::Turn turnOf(const char *question, const char *locale = "en")
+{
+    orvika::Turn turn;
+    turn.question = QString::fromUtf8(question);
+    turn.locale = QString::fromUtf8(locale);
+    turn.allowedBranches = SeedIds::oakrunBranches();
+    turn.nowMs = MockClock::fromCairoMs(2026, 10, 8, 15, 0);
+    return turn;
+}
+
+QString presetOf(const orvika::Plan &plan)
+{
+    if (plan.results.empty())
+        return {};
+    const json::value *preset = plan.results[0].as_object().if_contains("preset_id");
+    return preset ? QString::fromUtf8(preset->as_string().c_str()) : QStringLiteral("(none)");
+}
+
+TEST_F(Orvika, QuestionsReachTheirPlanInKeywordOrderInBothLanguages)
+{
+    MockDb &db = context->db();
+    home::seedHomeTables(db);
+    const struct
+    {
+        const char *question;
+        const char *locale;
+        const char *kind;
+        const char *preset;
+    } rows[] = {
+        {"What are our salaries costing vs sales?", "en", "incomplete", "branch_comparison"},
+        {"How much did we waste?", "en", "answer", "waste_total"},
+        {"متى تكون ساعات الذروة لدينا؟", "ar", "answer", "peak_hours"},
+        {"Any refunds lately?", "en", "answer", "refunds"},
+        {"List orders please", "en", "answer", "(none)"},
+        {"How long is prep taking?", "en", "answer", "prep_time"},
+        {"Cash or card?", "en", "answer", "payment_mix"},
+        {"Show the daily revenue trend", "en", "answer", "daily_revenue"},
+        {"Top 3 products today", "en", "answer", "top_products"},
+        {"قارن الفروع", "ar", "answer", "branch_comparison"},
+        {"مبيعات اليوم", "ar", "answer", "sales_today"},
+        {"Hello there", "en", "clarify", ""},
+    };
+    for (const auto &row : rows) {
+        const orvika::Plan plan = orvika::planFor(db, turnOf(row.question, row.locale));
+        EXPECT_EQ(plan.kind, QString::fromLatin1(row.kind)) << row.question;
+        EXPECT_EQ(presetOf(plan), QString::fromLatin1(row.preset)) << row.question;
+        EXPECT_FALSE(plan.text.isEmpty()) << row.question;
+    }
+    const orvika::Plan top = orvika::planFor(db, turnOf("Top 3 products today"));
+    EXPECT_EQ(top.results[0].at("rows").as_array().size(), 3u);
+    EXPECT_TRUE(top.text.contains(QStringLiteral("September"))) << top.text.toStdString();
+    const orvika::Plan arabic = orvika::planFor(db, turnOf("قارن الفروع", "ar"));
+    EXPECT_TRUE(arabic.text.startsWith(QStringLiteral("يتصدّر"))) << arabic.text.toStdString();
+    // The same waste question twice gives the same figures.
+    EXPECT_EQ(orvika::planFor(db, turnOf("wasted?")).results,
+              orvika::planFor(db, turnOf("wasted?")).results);
+}
+
+TEST_F(Orvika, AQuestionNamingBranchesScopesToThemAndAnUnknownPlaceIsNamed)
+{
+    orvika::Turn turn = turnOf("Compare Maadi and Zamalek this month");
+    orvika::Scope scope = orvika::scopeOf(turn);
+    EXPECT_EQ(scope.branchIds, (std::vector<QString>{SeedIds::maadi(), SeedIds::zamalek()}));
+    EXPECT_EQ(scope.branch, QStringLiteral("Maadi, Zamalek"));
+    turn.allowedBranches = {SeedIds::zamalek()};
+    scope = orvika::scopeOf(turn);
+    EXPECT_EQ(scope.branchIds, std::vector<QString>{SeedIds::zamalek()});
+    turn = turnOf("sales in dokki");
+    scope = orvika::scopeOf(turn);
+    EXPECT_EQ(scope.scope.at("unmatched_branch"), "dokki");
+    EXPECT_EQ(scope.scope.at("label"), "All branches (4)");
+    turn.allowedBranches.clear();
+    EXPECT_EQ(orvika::scopeOf(turn).scope.at("label"), "No branches");
+}
+
+TEST_F(Orvika, TheSeededHistoryBelongsToItsOwnerAndReadsBack)
+{
+    const json::array owner = conversations(Persona::Owner);
+    ASSERT_EQ(owner.size(), 5u);
+    EXPECT_EQ(owner[0].at("title"), "Top 5 products last month");
+    EXPECT_EQ(owner[0].at("turn_count"), 2);
+    const json::array manager = conversations(Persona::Manager);
+    ASSERT_EQ(manager.size(), 1u);
+    EXPECT_EQ(manager[0].at("title"), "How long is prep taking at Zamalek?");
+
+    const QString id = QString::fromUtf8(owner[0].at("id").as_string().c_str());
+    const MockResponse detail = send(Persona::Owner, "GET", "/ai/conversations/" + id);
+    ASSERT_EQ(detail.status, 200);
+    const json::array turns = jsonOf(detail.body).at("turns").as_array();
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_EQ(turns[0].at("created_at"), "2026-10-06T15:20:00.000Z");
+    EXPECT_TRUE(turns[0].at("answer").as_string().find("September") != json::string::npos);
+    EXPECT_TRUE(turns[0].at("specs").at(0).as_object().contains("snapshot"));
+    EXPECT_EQ(send(Persona::Manager, "GET", "/ai/conversations/" + id).status, 404);
+
+    const QString waste = mockUuid(QStringLiteral("orvika:conversation:waste-september"));
+    const json::value wasted
+        = jsonOf(send(Persona::Owner, "GET", "/ai/conversations/" + waste).body);
+    const json::array specs = wasted.at("turns").at(0).at("specs").as_array();
+    ASSERT_EQ(specs.size(), 2u);
+    EXPECT_FALSE(specs[0].as_object().contains("snapshot"));
+}
+
+TEST_F(Orvika, BothChatPathsStoreTheTurnAndRefuseBadQuestions)
+{
+    const MockResponse once
+        = send(Persona::Owner, "POST", QStringLiteral("/ai/chat"),
+               json::parse(R"({"question":"  Show the daily revenue trend "})"));
+    ASSERT_EQ(once.status, 200) << once.text().toStdString();
+    const json::value answer = jsonOf(once.body);
+    EXPECT_EQ(answer.at("kind"), "answer");
+    EXPECT_EQ(conversations(Persona::Owner).size(), 6u);
+
+    const std::vector<json::value> frames
+        = streamed(Persona::Owner, json::parse(R"({"question":"How much did we waste?"})"));
+    ASSERT_EQ(frames.size(), 8u);
+    EXPECT_EQ(frames[0].at("event"), "started");
+    EXPECT_TRUE(frames[0].at("conversation_id").is_null());
+    EXPECT_EQ(frames[4].at("event"), "thinking");
+    EXPECT_EQ(frames[7].at("event"), "answer");
+    const json::value &conversation = frames[7].at("response").at("conversation_id");
+    EXPECT_TRUE(conversation.is_string());
+    EXPECT_EQ(mock->completed, 1);
+    EXPECT_EQ(conversations(Persona::Owner).size(), 7u);
+
+    // Cancelled after its first result: nothing is stored.
+    const std::vector<json::value> cut
+        = streamed(Persona::Owner, json::parse(R"({"question":"How much did we waste?"})"), 4);
+    EXPECT_EQ(cut.size(), 4u);
+    for (int round = 0; round < 10; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(mock->endedEarly, 1);
+    EXPECT_EQ(conversations(Persona::Owner).size(), 7u);
+
+    const QString longest(1000, QLatin1Char('x'));
+    const struct
+    {
+        std::string body;
+        int status;
+    } refusals[] = {
+        {R"({"question":"   "})", 400},
+        {"{\"question\":\"" + longest.toStdString() + "y\"}", 400},
+        {"{\"question\":\" " + longest.toStdString() + " \"}", 200},
+        {R"({"question":"hi","conversation_id":")"
+             + mockUuid(QStringLiteral("orvika:conversation:zamalek-prep")).toStdString() + "\"}",
+         404},
+        {R"({"nope":1})", 400},
+    };
+    for (const auto &row : refusals) {
+        EXPECT_EQ(
+            send(Persona::Owner, "POST", QStringLiteral("/ai/chat"), json::parse(row.body)).status,
+            row.status)
+            << row.body.substr(0, 60);
+        const std::vector<json::value> refused = streamed(Persona::Owner, json::parse(row.body), 1);
+        if (row.status != 200) {
+            EXPECT_EQ(refused.back(), "failed") << row.body.substr(0, 60);
+        }
+    }
+    EXPECT_EQ(send(Persona::Platform, "GET", QStringLiteral("/ai/conversations")).status, 403);
+}
+
+TEST_F(Orvika, RenameAndDeleteTouchOnlyTheCallersConversation)
+{
+    const QString id = mockUuid(QStringLiteral("orvika:conversation:daily-revenue"));
+    EXPECT_EQ(send(Persona::Manager, "DELETE", "/ai/conversations/" + id).status, 404);
+    EXPECT_EQ(
+        send(Persona::Owner, "PATCH", "/ai/conversations/" + id, json::parse(R"({"title":"  "})"))
+            .status,
+        400);
+    EXPECT_EQ(send(Persona::Owner, "PATCH", "/ai/conversations/" + id,
+                   json::parse(R"({"title":"Revenue by day"})"))
+                  .status,
+              204);
+    EXPECT_EQ(send(Persona::Owner, "DELETE", "/ai/conversations/" + id).status, 204);
+    EXPECT_EQ(send(Persona::Owner, "GET", "/ai/conversations/" + id).status, 404);
+    EXPECT_EQ(conversations(Persona::Owner).size(), 4u);
+}
+
+TEST(OrvikaTitle, LongQuestionsAreCutAtALateSpace)
+{
+    const QString eighty(80, QLatin1Char('a'));
+    EXPECT_EQ(orvikaTitleFrom(eighty), eighty);
+    const QString lateSpace
+        = QString(60, QLatin1Char('a')) + QLatin1Char(' ') + QString(59, QLatin1Char('b'));
+    EXPECT_EQ(orvikaTitleFrom(lateSpace), QString(60, QLatin1Char('a')) + QStringLiteral("…"));
+    const QString earlySpace
+        = QString(20, QLatin1Char('a')) + QLatin1Char(' ') + QString(99, QLatin1Char('b'));
+    EXPECT_EQ(orvikaTitleFrom(earlySpace), earlySpace.left(80) + QStringLiteral("…"));
+}
+
+} // namespace
+} // namespace velto::mock::reports
