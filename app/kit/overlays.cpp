@@ -269,14 +269,15 @@ std::vector<QRect> dashOpenSidePanels(QWidget *window)
 }
 
 DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &builder, int width,
-                                    bool fullScreenOnPhone)
+                                    bool fullScreenOnPhone, bool startEdge)
 {
     auto *route = new DashOverlayRoute(context);
     // The mode is read once by the content as it builds, so it follows the width at opening.
     const bool full = fullScreenOnPhone && DashBreakpoints::isPhone(context);
     auto *frame = new OverlayFrame(
         builder(route), full ? DashSurfaceMode::FullScreen : DashSurfaceMode::Panel, context);
-    const bool rtl = context->layoutDirection() == Qt::RightToLeft;
+    // The end edge is the left one in a right-to-left window; the start edge the other.
+    const bool rtl = (context->layoutDirection() == Qt::RightToLeft) != startEdge;
     return pushOverlay(
         context, frame, true,
         [width, rtl, full](const QSize &host, const QSize &) {

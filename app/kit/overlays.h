@@ -106,10 +106,11 @@ using DashOverlayBuilder = std::function<QWidget *(DashOverlayRoute *route)>;
 DashOverlayRoute *showDashDialog(QWidget *context, const DashOverlayBuilder &builder,
                                  bool barrierDismissible = true,
                                  int width = design::VeltoSize::dialog);
-// With `fullScreenOnPhone`, a panel opened in a phone-wide window fills it, in full-screen mode.
+// With `fullScreenOnPhone`, a panel opened in a phone-wide window fills it, in full-screen mode;
+// with `startEdge` it stands at the reading start (a list beside the page) instead of the end.
 DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &builder,
                                     int width = design::VeltoSize::sidePanel,
-                                    bool fullScreenOnPhone = false);
+                                    bool fullScreenOnPhone = false, bool startEdge = false);
 // Resolves to true when confirmed, false when cancelled or dismissed.
 DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const QString &message,
                                   const QString &confirmLabel, const QString &cancelLabel = {},

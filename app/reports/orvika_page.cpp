@@ -1,0 +1,559 @@
+#include "reports/orvika_page.h"
+
+#include "reports/orvika_thread.h"
+#include "reports/orvika_widgets.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/foundation/popover.h"
+#include "kit/foundation/press.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/overlays.h"
+#include "kit/page.h"
+#include "kit/toast.h"
+#include "pages/form_dialog.h"
+#include "pages/page_route.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include "design/tokens/colors.h"
+#include "platform/future.h"
+
+#include <QCoroTask>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velto::reports {
+
+namespace {
+
+QWidget *rule()
+{
+    auto *line = new QWidget;
+    line->setFixedSize(1, 1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, design::VeltoColors::of(line).border);
+    line->setPalette(palette);
+    return line;
+}
+
+// One conversation of the rail: its title and turns, open on a press, warmed on intent.
+class ConversationRow : public kit::DashPressable
+{
+public:
+    ConversationRow(api::ConversationSummary summary, bool open, const state::Translator &t,
+                    const state::DashFormat &format, OrvikaPage *page, OrvikaController *controller,
+                    bool menuAlways)
+        : m_summary(std::move(summary))
+        , m_open(open)
+        , m_controller(controller)
+    {
+        setObjectName(QStringLiteral("orvika-conversation"));
+        setMinimumHeight(48);
+        state::TranslateOptions count;
+        count.count = double(m_summary.turnCount);
+        count.args["count"] = m_summary.turnCount;
+        QString meta = t(QStringLiteral("orvika.turnCount"), count);
+        if (m_summary.lastTurnAt) {
+            try {
+                meta += QStringLiteral(" · ")
+                        + format.fmtDate(state::Instant(m_summary.lastTurnAt->time_since_epoch()));
+            } catch (const std::exception &) {
+            }
+        }
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 6, 4, 6);
+        row->setSpacing(4);
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(2);
+        const design::VeltoColors &colors = design::VeltoColors::of(page);
+        QLabel *title = kit::elidedStyledLabel(m_summary.title, design::DashType::smallMedium(),
+                                               open ? colors.text : colors.textMuted, nullptr);
+        title->setTextFormat(Qt::PlainText);
+        kit::dashKeepAtStart(title);
+        title->setObjectName(QStringLiteral("orvika-conversation-title"));
+        lines->addWidget(title);
+        QLabel *metaLine
+            = kit::elidedStyledLabel(meta, design::DashType::meta(), colors.textMuted, nullptr);
+        lines->addWidget(metaLine);
+        row->addLayout(lines, 1);
+        auto *more = new kit::DashIconButton(QStringLiteral("more-horizontal"),
+                                             t(QStringLiteral("common.more")));
+        more->setObjectName(QStringLiteral("orvika-conversation-menu"));
+        more->setVariant(kit::DashButtonVariant::Ghost);
+        more->setButtonSize(kit::DashButtonSize::Compact);
+        more->setIconSizePx(16);
+        kit::DashMenuItem rename;
+        rename.label = t(QStringLiteral("common.rename"));
+        rename.onTap = [page, s = m_summary] { page->renameConversation(s); };
+        rename.icon = QStringLiteral("pencil");
+        kit::DashMenuItem remove;
+        remove.label = t(QStringLiteral("common.delete"));
+        remove.onTap = [page, s = m_summary] { page->deleteConversation(s); };
+        remove.icon = QStringLiteral("trash-2");
+        remove.destructive = true;
+        auto *menu = new kit::DashMenu(more, {rename, remove});
+        menu->setWidth(224);
+        menu->setAlign(kit::DashPopoverAlign::End);
+        more->setAction([menu] { menu->controller()->toggle(); });
+        row->addWidget(more, 0, Qt::AlignVCenter);
+        (void)menuAlways;
+        setSemanticLabel(m_summary.title + QStringLiteral(", ") + meta);
+        setButtonRole(true);
+        setSelected(open);
+        setOnTap([page, id = m_summary.id] { page->openConversation(id); });
+        // Hovering a while, pressing or focusing the row fetches the conversation ahead.
+        setOnIntent([this] {
+            if (m_controller)
+                m_controller->warmOpen(m_summary.id);
+        });
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
+    {
+        const design::VeltoColors &colors = design::VeltoColors::of(this);
+        if (!m_open && !state.hovered && !state.pressed)
+            return;
+        QColor fill = colors.surfaceMuted;
+        if (!m_open)
+            fill.setAlphaF(0.6);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect, 8, 8);
+    }
+
+private:
+    api::ConversationSummary m_summary;
+    bool m_open;
+    OrvikaController *m_controller;
+};
+
+QCoro::Task<pages::FormSaved> saveTitle(std::shared_ptr<api::DashboardApi> api, QString id,
+                                        boost::json::object body, std::function<void()> after)
+{
+    api::RenameConversationRequest request;
+    request.title = QString::fromUtf8(body.at("title").as_string().c_str()).trimmed();
+    auto sent = api->ai().renameConversation(std::move(request), id);
+    co_await std::move(sent);
+    co_return pages::FormSaved{body, {}, std::move(after)};
+}
+
+state::FormSpec renameForm()
+{
+    state::FormSpec spec;
+    spec.fields = {state::textField(QStringLiteral("title"), QStringLiteral("orvika.renamePrompt"))
+                       .required()
+                       .maxLength(200)};
+    return spec;
+}
+
+} // namespace
+
+shell::DashRoute orvikaRoute()
+{
+    return pages::pageRoute<OrvikaPage>(QStringLiteral("/orvika"));
+}
+
+OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
+                       std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { update(); })
+{
+    setObjectName(QStringLiteral("orvika-page"));
+    const state::Translator t = container.read(state::tProvider);
+    m_root = new QVBoxLayout(this);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    m_root->setSpacing(0);
+
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    m_railHost = new QWidget;
+    m_railHost->setObjectName(QStringLiteral("orvika-rail"));
+    m_railHost->setFixedWidth(276);
+    new QVBoxLayout(m_railHost);
+    m_railHost->layout()->setContentsMargins(0, 0, 12, 0);
+    body->addWidget(m_railHost);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("orvika-transcript"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(16, 8, 16, 24);
+    auto *thread = new QWidget;
+    thread->setMaximumWidth(768);
+    m_thread = new QVBoxLayout(thread);
+    m_thread->setContentsMargins(0, 0, 0, 0);
+    m_thread->setSpacing(36);
+    m_thread->addStretch(1);
+    centre->addWidget(thread, 1, Qt::AlignTop);
+    centre->addStretch(0);
+    m_scroll->setWidget(content);
+    column->addWidget(m_scroll, 1);
+
+    auto *composer = new QWidget;
+    composer->setObjectName(QStringLiteral("orvika-composer"));
+    auto *bar = new QVBoxLayout(composer);
+    bar->setContentsMargins(16, 12, 16, 12);
+    bar->setSpacing(6);
+    auto *inputRow = new QHBoxLayout;
+    inputRow->setSpacing(10);
+    m_input = new kit::DashTextInput;
+    m_input->setObjectName(QStringLiteral("orvika-input"));
+    m_input->setPlaceholder(orvikaT(t, "orvika.placeholder"));
+    m_input->setLabel(orvikaT(t, "orvika.placeholder"));
+    m_input->setMaxLines(6);
+    m_input->setOnChanged([this](const QString &) {
+        fitComposer();
+        if (m_built)
+            refreshComposer(m_container.read(orvikaProvider));
+    });
+    m_input->setOnKeyEvent([this](QKeyEvent *event) {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (!enter || (event->modifiers() & Qt::ShiftModifier))
+            return false;
+        if (event->type() == QEvent::KeyPress)
+            send(m_input->text());
+        return true;
+    });
+    inputRow->addWidget(m_input, 1);
+    m_send = new kit::DashButton;
+    m_send->setObjectName(QStringLiteral("orvika-send"));
+    m_send->setVariant(kit::DashButtonVariant::Primary);
+    m_send->setIcon(QStringLiteral("arrow-up"));
+    m_send->setAccessibleName(orvikaT(t, "orvika.send"));
+    m_send->setToolTip(orvikaT(t, "orvika.send"));
+    m_send->setFixedSize(44, 44);
+    m_send->setAction([this] { send(m_input->text()); });
+    inputRow->addWidget(m_send, 0, Qt::AlignBottom);
+    bar->addLayout(inputRow);
+    bar->addWidget(orvikaText(orvikaT(t, "orvika.disclaimer"), orvikaCaption(), OrvikaTone::Muted));
+    column->addWidget(rule());
+    column->addWidget(composer);
+    body->addLayout(column, 1);
+    m_root->addLayout(body, 1);
+
+    m_dropRefresh
+        = container.read(state::queryCacheProvider)->addPageRefresh([this]() -> QCoro::Task<> {
+              QPointer<OrvikaPage> self(this);
+              OrvikaController &c = controller();
+              const OrvikaState now = c.state();
+              auto list = c.refreshList();
+              co_await std::move(list);
+              if (self && now.activeId && !now.busy) {
+                  auto reopen = self->controller().open(*now.activeId);
+                  co_await std::move(reopen);
+              }
+          });
+    fitComposer();
+    update();
+    m_built = true;
+}
+
+OrvikaPage::~OrvikaPage()
+{
+    if (m_dropRefresh)
+        m_dropRefresh();
+    if (m_sheet)
+        m_sheet->pop();
+}
+
+OrvikaController &OrvikaPage::controller()
+{
+    return m_container.notifier(orvikaProvider);
+}
+
+bool OrvikaPage::railInline() const
+{
+    return (window() ? window()->width() : width()) >= kInlineRailFrom;
+}
+
+// One line at first, up to six as the question grows.
+void OrvikaPage::fitComposer()
+{
+    const int lines = std::clamp(int(m_input->text().count(QLatin1Char('\n'))) + 1, 1, 6);
+    const int line = QFontMetrics(design::DashType::body().font()).lineSpacing();
+    m_input->setFixedHeight(std::min(160, 24 + lines * line));
+}
+
+void OrvikaPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const kit::DashPagePadding padding
+        = kit::dashPagePadding(window() ? window()->width() : width(), false);
+    m_root->setContentsMargins(padding.side, padding.top, padding.side, 0);
+    if (m_built && railInline() != m_headerInline)
+        update();
+}
+
+void OrvikaPage::update()
+{
+    const OrvikaState state = m_watcher.watch(orvikaProvider);
+    rebuildHeader(state);
+    rebuildRail(state);
+    rebuildTranscript(state);
+    refreshComposer(state);
+    if (state.notice && state.notice != m_notice) {
+        m_notice = state.notice;
+        kit::DashToast::error(this, state.notice->text);
+    }
+}
+
+void OrvikaPage::rebuildHeader(const OrvikaState &state)
+{
+    const bool inlineRail = railInline();
+    const std::optional<QString> title = state.activeTitle();
+    if (m_header && inlineRail == m_headerInline && title == m_headerTitle)
+        return;
+    m_headerInline = inlineRail;
+    m_headerTitle = title;
+    const state::Translator t = m_container.read(state::tProvider);
+    kit::DashPageHeaderSpec spec;
+    spec.title = title ? state::isolate(*title) : orvikaT(t, "orvika.title");
+    spec.subtitle = orvikaT(t, "orvika.subtitle");
+    if (!inlineRail) {
+        auto *show = new kit::DashButton(orvikaT(t, "orvika.showConversations"));
+        show->setObjectName(QStringLiteral("orvika-show-rail"));
+        show->setIcon(QStringLiteral("message-square"));
+        show->setButtonSize(kit::DashButtonSize::Compact);
+        show->setAction([this] { showRail(); });
+        auto *fresh = new kit::DashIconButton(QStringLiteral("message-square-plus"),
+                                              orvikaT(t, "orvika.newChat"));
+        fresh->setObjectName(QStringLiteral("orvika-new-chat"));
+        fresh->setAction([this] { startNew(); });
+        spec.actions = std::vector<QWidget *>{show, fresh};
+    }
+    auto *header = new kit::DashPageHeader(std::move(spec), false);
+    header->setObjectName(QStringLiteral("orvika-header"));
+    if (m_header) {
+        m_root->replaceWidget(m_header, header);
+        m_header->deleteLater();
+    } else {
+        m_root->insertWidget(0, header);
+    }
+    m_header = header;
+}
+
+QWidget *OrvikaPage::railList(const OrvikaState &state)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("orvika-conversations"));
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *fresh = new kit::DashButton(orvikaT(t, "orvika.newChat"));
+    fresh->setObjectName(QStringLiteral("orvika-rail-new-chat"));
+    fresh->setIcon(QStringLiteral("message-square-plus"));
+    fresh->setExpand(true);
+    fresh->setAction([this] { startNew(); });
+    column->addWidget(fresh);
+    column->addSpacing(8);
+    if (state.loadingList) {
+        for (int i = 0; i < 4; ++i)
+            column->addWidget(new kit::DashSkeleton(std::nullopt, 44));
+    } else if (state.conversations.isEmpty()) {
+        column->addWidget(
+            orvikaText(orvikaT(t, "orvika.noChats"), design::DashType::small(), OrvikaTone::Muted));
+    } else {
+        OrvikaController *c = &controller();
+        for (const api::ConversationSummary &summary : state.conversations)
+            column->addWidget(new ConversationRow(summary, summary.id == state.activeId, t, format,
+                                                  this, c, !railInline()));
+    }
+    column->addStretch(1);
+    return list;
+}
+
+void OrvikaPage::rebuildRail(const OrvikaState &state)
+{
+    const bool inlineRail = railInline();
+    m_railHost->setVisible(inlineRail);
+    QLayout *box = m_railHost->layout();
+    while (QLayoutItem *item = box->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (inlineRail)
+        box->addWidget(railList(state));
+}
+
+void OrvikaPage::rebuildTranscript(const OrvikaState &state)
+{
+    const bool changed
+        = state.exchanges != m_shownExchanges || state.loadingThread != m_shownLoading;
+    if (!changed && m_built)
+        return;
+    if (m_threadState) {
+        delete m_threadState;
+        m_threadState = nullptr;
+    }
+    if (state.loadingThread || state.exchanges.isEmpty()) {
+        for (auto &[id, widget] : m_exchanges)
+            delete widget;
+        m_exchanges.clear();
+        m_threadState
+            = state.loadingThread
+                  ? orvikaThreadSkeleton()
+                  : orvikaWelcome(m_container, [this](const QString &text) { send(text); });
+        m_thread->insertWidget(0, m_threadState);
+    } else {
+        // Only the exchanges whose object changed are made again.
+        std::vector<std::pair<QString, QWidget *>> kept;
+        for (qsizetype i = 0; i < state.exchanges.size(); ++i) {
+            const OrvikaExchangePtr &x = state.exchanges[i];
+            QWidget *widget = nullptr;
+            for (auto &[id, shown] : m_exchanges) {
+                if (shown && static_cast<OrvikaExchangeView *>(shown)->exchange() == x) {
+                    widget = shown;
+                    shown = nullptr;
+                    break;
+                }
+            }
+            if (!widget) {
+                widget = new OrvikaExchangeView(m_container, x, [this, question = x->question] {
+                    platform::runDetached(controller().ask(question), "ask the assistant again");
+                });
+            }
+            kept.emplace_back(x->id, widget);
+        }
+        for (auto &[id, widget] : m_exchanges)
+            delete widget;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            m_thread->insertWidget(int(i), kept[i].second);
+        m_exchanges = std::move(kept);
+    }
+    m_shownExchanges = state.exchanges;
+    m_shownLoading = state.loadingThread;
+    QTimer::singleShot(0, this, [self = QPointer<OrvikaPage>(this)] {
+        if (self)
+            self->followEnd();
+    });
+}
+
+void OrvikaPage::followEnd()
+{
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void OrvikaPage::refreshComposer(const OrvikaState &state)
+{
+    m_input->setInputEnabled(!state.busy);
+    m_send->setLoading(state.busy);
+    m_send->setPressEnabled(!state.busy && !m_input->text().trimmed().isEmpty());
+}
+
+void OrvikaPage::send(const QString &text)
+{
+    const OrvikaState state = m_container.read(orvikaProvider);
+    if (text.trimmed().isEmpty() || state.busy)
+        return;
+    m_input->setValue(QString());
+    platform::runDetached(controller().ask(text), "ask the assistant");
+    refreshComposer(m_container.read(orvikaProvider));
+}
+
+void OrvikaPage::showRail()
+{
+    if (m_sheet)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    const int width = std::min(340, int(window()->width() * 0.86));
+    m_sheet = kit::showDashSidePanel(
+        this,
+        [this, t](kit::DashOverlayRoute *route) -> QWidget * {
+            kit::DashSurfaceSpec spec;
+            spec.title = orvikaT(t, "orvika.conversations");
+            spec.body = railList(m_container.read(orvikaProvider));
+            return new kit::DashSurface(std::move(spec), route);
+        },
+        width, false, true);
+}
+
+void OrvikaPage::closeRail()
+{
+    if (m_sheet)
+        m_sheet->pop();
+}
+
+void OrvikaPage::openConversation(const QString &id)
+{
+    closeRail();
+    platform::runDetached(controller().open(id), "open a conversation");
+}
+
+void OrvikaPage::startNew()
+{
+    closeRail();
+    controller().startNew();
+}
+
+void OrvikaPage::renameConversation(const api::ConversationSummary &summary)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    QPointer<OrvikaPage> self(this);
+    pages::showFormDialog(
+        this,
+        [this, summary, t, self](kit::DashOverlayRoute *route) -> QWidget * {
+            pages::FormHostSpec host;
+            host.name = QStringLiteral("orvika-rename");
+            host.save = [id = summary.id, self](std::shared_ptr<api::DashboardApi> api,
+                                                boost::json::object body) {
+                return saveTitle(std::move(api), id, std::move(body), [self] {
+                    if (self)
+                        platform::runDetached(self->controller().refreshList(),
+                                              "reload the assistant's conversations");
+                });
+            };
+            host.toastFallback = self.data();
+            pages::FormDialogSpec frame;
+            frame.title = orvikaT(t, "orvika.renamePrompt");
+            auto *dialog = new pages::FormDialog(m_container, route, renameForm(), std::move(host),
+                                                 std::move(frame));
+            dialog->load(boost::json::object{{"title", summary.title.toStdString()}});
+            return dialog;
+        },
+        384);
+}
+
+void OrvikaPage::deleteConversation(const api::ConversationSummary &summary)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    kit::DashOverlayRoute *route = kit::showDashConfirm(this, orvikaT(t, "orvika.deleteTitle"),
+                                                        orvikaT(t, "orvika.deleteBody"),
+                                                        orvikaT(t, "common.delete"), {}, true);
+    QPointer<OrvikaPage> self(this);
+    route->onFinished([self, summary](const std::optional<QVariant> &result) {
+        if (!self || !result || !result->toBool())
+            return;
+        const bool wasOpen = self->m_container.read(orvikaProvider).activeId == summary.id;
+        platform::runDetached(
+            [](QPointer<OrvikaPage> page, api::ConversationSummary s, bool open) -> QCoro::Task<> {
+                auto removed = page->controller().remove(s);
+                co_await std::move(removed);
+                if (page && open && !page->m_container.read(orvikaProvider).activeId)
+                    page->closeRail();
+            }(self, summary, wasOpen),
+            "delete a conversation");
+    });
+}
+
+} // namespace velto::reports

@@ -1,0 +1,176 @@
+#include "reports/orvika_thread.h"
+
+#include "reports/orvika_result.h"
+#include "reports/orvika_widgets.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/press.h"
+#include "kit/misc.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include "design/states.h"
+#include "design/tokens/colors.h"
+
+#include <QAccessible>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace velto::reports {
+
+namespace {
+
+QWidget *workingLine(const OrvikaExchange &x, const state::Translator &t)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("orvika-working"));
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(new design::VeltoSpinner(14));
+    QString text;
+    if (x.querying) {
+        state::TranslateOptions options;
+        options.args["what"] = x.querying->toStdString();
+        text = t(QStringLiteral("orvika.running"), options);
+    } else {
+        text = orvikaT(t, x.step && *x.step >= 2 ? "orvika.rethinking" : "orvika.thinking");
+    }
+    QLabel *label = orvikaText(text, design::DashType::small(), OrvikaTone::Muted);
+    label->setAccessibleName(text);
+    line->addWidget(label, 1);
+    return row;
+}
+
+// A failed question: its reason and a retry, in the danger tint.
+class FailurePanel : public QWidget
+{
+public:
+    FailurePanel(const QString &error, std::function<void()> retry, const state::Translator &t)
+    {
+        setObjectName(QStringLiteral("orvika-failure"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(10);
+        auto *icon = new kit::DashIcon(QStringLiteral("alert-circle"));
+        row->addWidget(icon, 0, Qt::AlignTop);
+        QLabel *text
+            = orvikaText(state::isolate(error), design::DashType::small(), OrvikaTone::Danger);
+        text->setAccessibleName(error);
+        row->addWidget(text, 1);
+        if (retry) {
+            auto *again = new kit::DashButton(orvikaT(t, "common.retry"));
+            again->setObjectName(QStringLiteral("orvika-retry"));
+            again->setIcon(QStringLiteral("refresh-cw"));
+            again->setButtonSize(kit::DashButtonSize::Compact);
+            again->setAction(std::move(retry));
+            row->addWidget(again, 0, Qt::AlignTop);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const design::VeltoColors &colors = design::VeltoColors::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.dangerSoft);
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+};
+
+} // namespace
+
+OrvikaExchangeView::OrvikaExchangeView(platform::ProviderContainer &container,
+                                       OrvikaExchangePtr exchange, std::function<void()> retry,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_exchange(std::move(exchange))
+{
+    setObjectName(QStringLiteral("orvika-exchange"));
+    const OrvikaExchange &x = *m_exchange;
+    const state::Translator t = container.read(state::tProvider);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    QLabel *question = orvikaText(state::isolate(x.question), design::DashType::sectionTitle());
+    question->setObjectName(QStringLiteral("orvika-question"));
+    question->setAccessibleName(x.question);
+    column->addWidget(question);
+    if (x.pending && !x.answer)
+        column->addWidget(workingLine(x, t));
+    if (x.answer && !x.answer->isEmpty()) {
+        QLabel *answer = orvikaText(state::isolate(*x.answer), design::DashType::body(),
+                                    x.kind == QLatin1String("clarify") ? OrvikaTone::Muted
+                                                                       : OrvikaTone::Normal);
+        answer->setObjectName(QStringLiteral("orvika-answer"));
+        answer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(answer);
+    }
+    if (x.capturedAt && !x.results.isEmpty()) {
+        const state::DashFormat format = container.read(state::formatProvider);
+        QString when = *x.capturedAt;
+        try {
+            when = format.fmtDateTime(x.capturedAt->toStdString());
+        } catch (const std::exception &) {
+        }
+        state::TranslateOptions options;
+        options.args["when"] = when.toStdString();
+        column->addWidget(orvikaText(t(QStringLiteral("orvika.asAt"), options), orvikaCaption(),
+                                     OrvikaTone::Muted));
+    }
+    for (const api::ResultBlock &block : x.results)
+        column->addWidget(new OrvikaBlockCard(container, block, x.capturedAt.has_value()));
+    if (x.error)
+        column->addWidget(new FailurePanel(*x.error, x.retryable ? std::move(retry) : nullptr, t));
+}
+
+QWidget *orvikaWelcome(platform::ProviderContainer &container,
+                       std::function<void(const QString &)> ask)
+{
+    const state::Translator t = container.read(state::tProvider);
+    auto *welcome = new QWidget;
+    welcome->setObjectName(QStringLiteral("orvika-welcome"));
+    auto *column = new QVBoxLayout(welcome);
+    column->setContentsMargins(0, 24, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(orvikaText(orvikaT(t, "orvika.welcomeTitle"), design::DashType::paneTitle()));
+    column->addWidget(
+        orvikaText(orvikaT(t, "orvika.welcomeBody"), design::DashType::body(), OrvikaTone::Muted));
+    auto *grid = new QGridLayout;
+    grid->setSpacing(10);
+    int index = 0;
+    for (const char *key : {"topProducts", "branchCompare", "peakHours", "waste"}) {
+        const QString text = t(QStringLiteral("orvika.starters.") + QString::fromLatin1(key));
+        auto *starter = new kit::DashButton(text);
+        starter->setObjectName(QStringLiteral("orvika-starter-") + QString::fromLatin1(key));
+        starter->setIcon(QStringLiteral("sparkles"));
+        starter->setExpand(true);
+        starter->setAccessibleName(text);
+        starter->setAction([ask, text] { ask(text); });
+        grid->addWidget(starter, index / 2, index % 2);
+        ++index;
+    }
+    column->addLayout(grid);
+    return welcome;
+}
+
+QWidget *orvikaThreadSkeleton()
+{
+    auto *skeleton = new QWidget;
+    skeleton->setObjectName(QStringLiteral("orvika-thread-skeleton"));
+    auto *column = new QVBoxLayout(skeleton);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new kit::DashSkeleton(280, 22));
+    column->addWidget(new kit::DashSkeleton(std::nullopt, 56));
+    column->addWidget(new kit::DashSkeleton(std::nullopt, 180, 12));
+    return skeleton;
+}
+
+} // namespace velto::reports
