@@ -205,6 +205,10 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
     centre->addWidget(thread, 1, Qt::AlignTop);
     centre->addStretch(0);
     m_scroll->setWidget(content);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+        if (m_following)
+            m_scroll->verticalScrollBar()->setValue(max);
+    });
     column->addWidget(m_scroll, 1);
 
     auto *composer = new QWidget;
@@ -289,7 +293,7 @@ void OrvikaPage::fitComposer()
 {
     const int lines = std::clamp(int(m_input->text().count(QLatin1Char('\n'))) + 1, 1, 6);
     const int line = QFontMetrics(design::DashType::body().font()).lineSpacing();
-    m_input->setFixedHeight(std::min(160, 24 + lines * line));
+    m_input->setFixedHeight(std::min(160, 30 + lines * line));
 }
 
 void OrvikaPage::resizeEvent(QResizeEvent *event)
@@ -452,6 +456,9 @@ void OrvikaPage::followEnd()
 {
     QScrollBar *bar = m_scroll->verticalScrollBar();
     bar->setValue(bar->maximum());
+    // The new content's height is known once it is laid out: follow it there too.
+    m_following = true;
+    QTimer::singleShot(250, this, [this] { m_following = false; });
 }
 
 void OrvikaPage::refreshComposer(const OrvikaState &state)

@@ -84,6 +84,7 @@ private:
     bool m_headerInline = false;
     std::optional<QString> m_headerTitle;
     bool m_built = false;
+    bool m_following = false;
     std::function<void()> m_dropRefresh;
 };
 

@@ -121,8 +121,8 @@ OrvikaExchangeView::OrvikaExchangeView(platform::ProviderContainer &container,
         }
         state::TranslateOptions options;
         options.args["when"] = when.toStdString();
-        column->addWidget(orvikaText(t(QStringLiteral("orvika.asAt"), options), orvikaCaption(),
-                                     OrvikaTone::Muted));
+        column->addWidget(orvikaText(t(QStringLiteral("orvika.asAt"), options),
+                                     design::DashType::meta(), OrvikaTone::Muted));
     }
     for (const api::ResultBlock &block : x.results)
         column->addWidget(new OrvikaBlockCard(container, block, x.capturedAt.has_value()));

@@ -52,6 +52,10 @@ TEST(ReportsArea, EveryReportRouteOpensItsPageTitledAsTheTableNamesIt)
                 EXPECT_TRUE(route->prefetch != nullptr);
                 continue;
             }
+            if (info.path == u"/orvika") {
+                EXPECT_TRUE(t.exists(info.titleKey));
+                continue;
+            }
             auto *page = dynamic_cast<pages::PlaceholderPage *>(route->builder(context));
             ASSERT_NE(page, nullptr);
             // The table's title key is a text of the area's, so the page and the navigation agree.

@@ -1,0 +1,147 @@
+// The assistant's page: the composer sends on Enter only with a question and never while one
+// runs, a starter asks its text, the rail stands inline from a 1280 window and is a sheet below,
+// and a failed question's retry asks it again at the end of the thread.
+
+#include "reports/orvika_page.h"
+#include "reports/orvika_thread.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "pages/testing/area_fixture.h"
+#include "state/data/core_providers.h"
+
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velto::reports {
+namespace {
+
+using pages::testing::settle;
+
+// The fixture's answers for requests; streams the test feeds.
+class StreamsBeside : public state::testing::FakeTransport
+{
+public:
+    api::ApiStream stream(api::ApiRequest request) override
+    {
+        asked.push_back(std::move(request));
+        auto [stream, writer] = api::ApiStream::create();
+        writers.push_back(writer);
+        return std::move(stream);
+    }
+    std::vector<api::ApiRequest> asked;
+    std::vector<api::ApiStreamWriter> writers;
+};
+
+struct OrvikaHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<StreamsBeside> streams;
+    OrvikaPage *page = nullptr;
+
+    OrvikaHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("reports")))
+    {
+        capabilities = QList<QString>{QStringLiteral("reports.read")};
+        answer(QStringLiteral("GET /ai/conversations"),
+               R"({"conversations":[{"compacted":false,"created_at":"2026-05-01T09:00:00Z",)"
+               R"("id":"c1","title":"Top products","turn_count":1}]})");
+    }
+
+    void open(int width)
+    {
+        streams = std::make_shared<StreamsBeside>();
+        streams->handler = transport->handler;
+        transport = streams;
+        start(QStringLiteral("en"));
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(width, 800);
+        page = new OrvikaPage(*container, std::make_shared<pages::testing::FakeNavigator>(),
+                              &window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    void type(const QString &text)
+    {
+        page->composer()->setValue(text);
+        QTest::keyClicks(page->composer()->editor(), QStringLiteral(" "));
+        settle();
+    }
+    void enter(Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(page->composer()->editor(), Qt::Key_Return, modifiers);
+        settle();
+    }
+    template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }
+};
+
+TEST(OrvikaPage, EnterSendsAQuestionOnlyWhenThereIsOneAndNoneRuns)
+{
+    OrvikaHarness h;
+    h.open(1280);
+    h.enter();
+    EXPECT_TRUE(h.streams->asked.empty()) << "an empty composer sent";
+    h.type(QStringLiteral("Top products"));
+    h.enter(Qt::ShiftModifier);
+    EXPECT_TRUE(h.streams->asked.empty()) << "Shift and Enter sent instead of a new line";
+    EXPECT_TRUE(h.page->composer()->text().contains(QLatin1Char('\n')));
+    h.enter();
+    ASSERT_EQ(h.streams->asked.size(), 1u);
+    EXPECT_TRUE(h.page->composer()->text().isEmpty());
+    EXPECT_TRUE(h.page->sendButton()->loading());
+    h.type(QStringLiteral("Another"));
+    h.enter();
+    EXPECT_EQ(h.streams->asked.size(), 1u) << "a second question went while one ran";
+    h.streams->writers.back().finish();
+    settle();
+    EXPECT_FALSE(h.page->sendButton()->loading());
+}
+
+TEST(OrvikaPage, AStarterAsksItsTextAndTheRailMovesIntoASheetBelow1280)
+{
+    OrvikaHarness h;
+    h.open(1280);
+    EXPECT_TRUE(h.page->railInline());
+    EXPECT_EQ(h.find<QWidget>(QStringLiteral("orvika-show-rail")), nullptr);
+    auto *starter = h.find<kit::DashButton>(QStringLiteral("orvika-starter-waste"));
+    ASSERT_NE(starter, nullptr);
+    h.type(QStringLiteral("half typed"));
+    QTest::mouseClick(starter, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(h.streams->asked.size(), 1u);
+    EXPECT_TRUE(h.streams->asked[0].body->at("question").as_string().starts_with("How much"));
+    EXPECT_TRUE(h.page->composer()->text().isEmpty());
+
+    h.window.resize(1279, 800);
+    settle();
+    EXPECT_FALSE(h.page->railInline());
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("orvika-show-rail")), nullptr);
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("orvika-new-chat")), nullptr);
+}
+
+TEST(OrvikaPage, RetryingAFailedQuestionAsksItAgainBelowIt)
+{
+    OrvikaHarness h;
+    h.open(1280);
+    h.type(QStringLiteral("Peak hours"));
+    h.enter();
+    ASSERT_EQ(h.streams->writers.size(), 1u);
+    h.streams->writers.back().fail(std::make_exception_ptr(
+        api::ApiException(0, QStringLiteral("offline"), QStringLiteral("No connection"))));
+    settle();
+    auto *retry = h.find<kit::DashButton>(QStringLiteral("orvika-retry"));
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(h.streams->asked.size(), 2u);
+    EXPECT_EQ(h.streams->asked[1].body->at("question"), "Peak hours");
+    const auto views = h.window.findChildren<QWidget *>(QStringLiteral("orvika-exchange"));
+    EXPECT_EQ(views.size(), 2) << "the failed exchange stays above the new one";
+}
+
+} // namespace
+} // namespace velto::reports
