@@ -253,8 +253,7 @@ Turn prepare(const MockRequest &request)
     return turn;
 }
 
-// Stores the answered turn (a conversation deleted meanwhile comes back as a new one) and gives
-// the answer object.
+// Stores the answered turn and gives the answer object.
 json::object finish(MockDb &db, const Turn &turn, const Plan &plan)
 {
     const QString at = orvika::isoOf(turn.nowMs);
@@ -262,6 +261,20 @@ json::object finish(MockDb &db, const Turn &turn, const Plan &plan)
     MockRow conversation = turn.conversationId ? conversations.find(*turn.conversationId) : nullptr;
     QString id;
     qint64 count = 0;
+    json::object response{{"kind", utf8(plan.kind)}};
+    if (plan.kind == QLatin1String("clarify")) {
+        response["question"] = utf8(plan.text);
+    } else {
+        response["text"] = utf8(plan.text);
+        response["results"] = plan.results;
+    }
+    // A conversation deleted while its question ran stays deleted: the answer is sent, not kept.
+    if (turn.conversationId && !conversation) {
+        response["conversation_id"] = utf8(*turn.conversationId);
+        response["provider"] = "gemini";
+        response["timezone"] = "Africa/Cairo";
+        return response;
+    }
     if (conversation) {
         id = home::rowText(*conversation, "id");
         count = mockIntOf(conversation->if_contains("turn_count"));
@@ -288,13 +301,6 @@ json::object finish(MockDb &db, const Turn &turn, const Plan &plan)
     conversations.update(
         id,
         json::object{{"turn_count", seq}, {"last_turn_at", utf8(at)}, {"updated_at", utf8(at)}});
-    json::object response{{"kind", utf8(plan.kind)}};
-    if (plan.kind == QLatin1String("clarify")) {
-        response["question"] = utf8(plan.text);
-    } else {
-        response["text"] = utf8(plan.text);
-        response["results"] = plan.results;
-    }
     response["conversation_id"] = utf8(id);
     response["provider"] = "gemini";
     response["timezone"] = "Africa/Cairo";

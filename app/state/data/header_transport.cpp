@@ -34,6 +34,37 @@ api::ApiStream HeaderTransport::stream(api::ApiRequest request)
     return m_inner->stream(withHeader(std::move(request), m_name, m_value));
 }
 
+ScopeHeaderTransport::ScopeHeaderTransport(api::ApiTransportPtr inner, std::function<Ids()> scope)
+    : m_inner(std::move(inner))
+    , m_scope(std::move(scope))
+{}
+
+api::ApiRequest ScopeHeaderTransport::withScope(api::ApiRequest request, const Ids &ids)
+{
+    const std::pair<QString, const std::optional<QString> *> headers[] = {
+        {QStringLiteral("X-Org-Id"), &ids.orgId}, {QStringLiteral("X-Branch-Id"), &ids.branchId}};
+    for (const auto &[name, id] : headers) {
+        if (!*id || (*id)->trimmed().isEmpty())
+            continue;
+        bool own = false;
+        for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
+            own = own || it.key().compare(name, Qt::CaseInsensitive) == 0;
+        if (!own)
+            request.headers.insert(name, (*id)->trimmed());
+    }
+    return request;
+}
+
+QCoro::Task<api::ApiResponse> ScopeHeaderTransport::send(api::ApiRequest request)
+{
+    return m_inner->send(withScope(std::move(request), m_scope ? m_scope() : Ids{}));
+}
+
+api::ApiStream ScopeHeaderTransport::stream(api::ApiRequest request)
+{
+    return m_inner->stream(withScope(std::move(request), m_scope ? m_scope() : Ids{}));
+}
+
 QString mintIdempotencyKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);

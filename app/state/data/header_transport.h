@@ -7,7 +7,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace velto::state {
 
@@ -27,6 +29,29 @@ private:
     api::ApiTransportPtr m_inner;
     QString m_name;
     QString m_value;
+};
+
+// The scope's organisation and branch as "X-Org-Id" and "X-Branch-Id" on every request, as the
+// native core adds them to the service's: the demo service reads them the same way. A request's
+// own copy of either stays, and a missing or blank id sends nothing.
+class ScopeHeaderTransport : public api::ApiTransport
+{
+public:
+    struct Ids
+    {
+        std::optional<QString> orgId;
+        std::optional<QString> branchId;
+    };
+    ScopeHeaderTransport(api::ApiTransportPtr inner, std::function<Ids()> scope);
+
+    [[nodiscard]] QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override;
+    [[nodiscard]] api::ApiStream stream(api::ApiRequest request) override;
+
+    [[nodiscard]] static api::ApiRequest withScope(api::ApiRequest request, const Ids &ids);
+
+private:
+    api::ApiTransportPtr m_inner;
+    std::function<Ids()> m_scope;
 };
 
 inline const QString kIdempotencyHeader = QStringLiteral("Idempotency-Key");

@@ -13,6 +13,7 @@
 #include "shell/area_providers.h"
 #include "shell/kit_localization.h"
 #include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
 #include "state/modules/reconnect.h"
@@ -23,6 +24,7 @@
 #include "state/ports/time.h"
 #include "state/query/transport_chain.h"
 #include "state/scope/offline_readers.h"
+#include "state/scope/state.h"
 #include "state/session/state.h"
 #include "velto_dashboard/demo/session.h"
 #include "velto_dashboard/real/bad_store.h"
@@ -138,13 +140,22 @@ std::optional<state::PathZone> BridgeOfflineCache::zoneOf(const QString &path)
     return state::PathZone{zone->branchId};
 }
 
-platform::Override realTransportOverride(api::ApiTransportPtr bridgeTransport)
+platform::Override realTransportOverride(api::ApiTransportPtr bridgeTransport, bool demo)
 {
-    return state::transportProvider.overrideWith([bridgeTransport](const platform::Ref &ref) {
+    return state::transportProvider.overrideWith([bridgeTransport, demo](const platform::Ref &ref) {
         // Coming back online reloads the shell's state and announces "/" while the chain lives.
         state::listenForReconnect(ref);
-        return state::dashTransport(ref, bridgeTransport,
-                                    state::offlineScopeReaders(ref.container()));
+        api::ApiTransportPtr service = bridgeTransport;
+        // The native core adds the scope's ids to the service's requests; the demo service
+        // reads them from this transport instead.
+        if (demo) {
+            platform::ProviderContainer *container = &ref.container();
+            service = std::make_shared<state::ScopeHeaderTransport>(service, [container] {
+                const state::Scope scope = container->read(state::currentScopeProvider);
+                return state::ScopeHeaderTransport::Ids{scope.orgId, scope.branchId};
+            });
+        }
+        return state::dashTransport(ref, service, state::offlineScopeReaders(ref.container()));
     });
 }
 
@@ -355,7 +366,7 @@ bootOverrides(BootOptions &options, const BootedApp &booted,
     overrides.push_back(state::sessionGatewayProvider.overrideWithValue(ports.sessionGateway));
     overrides.push_back(state::offlineCacheProvider.overrideWithValue(offline));
     overrides.push_back(state::storeAlertFeedProvider.overrideWithValue(storeAlerts));
-    overrides.push_back(realTransportOverride(serviceTransport));
+    overrides.push_back(realTransportOverride(serviceTransport, booted.demo));
     overrides.push_back(state::realtimeGatewayProvider.overrideWithValue(realtimeGateway));
     if (booted.demo) {
         overrides.push_back(mock::demoModeProvider.overrideWithValue(mock::makeDemoMode()));

@@ -134,8 +134,9 @@ private:
 
 // The transport provider's override: the app's chain over the bridge transport, whose offline
 // store reads the selected branch and the zones from the scope, and which reloads the shell's
-// state when the service is reached again after saved answers were shown.
-platform::Override realTransportOverride(api::ApiTransportPtr bridgeTransport);
+// state when the service is reached again after saved answers were shown. Over the demo service
+// every request carries the scope's ids, as the core adds them to the service's.
+platform::Override realTransportOverride(api::ApiTransportPtr bridgeTransport, bool demo = false);
 
 // The translated text of "errors.codes." + code with vars, from the container's translator.
 RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container);

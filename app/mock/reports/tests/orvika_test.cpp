@@ -263,6 +263,47 @@ TEST_F(Orvika, RenameAndDeleteTouchOnlyTheCallersConversation)
     EXPECT_EQ(conversations(Persona::Owner).size(), 4u);
 }
 
+TEST_F(Orvika, ABranchChosenInTheScopeAnswersForItAloneAndADeletedConversationStaysDeleted)
+{
+    server.setPersona(Persona::Owner);
+    api::ApiRequest request;
+    request.method = QStringLiteral("POST");
+    request.path = QStringLiteral("/ai/chat");
+    request.body = json::parse(R"({"question":"How long is prep taking?"})");
+    request.headers.insert(QStringLiteral("X-Branch-Id"), SeedIds::zamalek());
+    const json::value answer = jsonOf(testing::respondNow(server, request).body);
+    const json::array rows = answer.at("results").at(0).at("rows").as_array();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("branch"), "Zamalek");
+    EXPECT_EQ(answer.at("results").at(0).at("scope").at("label"), "Zamalek");
+
+    // Asked in a conversation that is deleted before the answer is stored.
+    const QString id = mockUuid(QStringLiteral("orvika:conversation:daily-revenue"));
+    server.setPersona(Persona::Owner);
+    api::ApiRequest streamed;
+    streamed.method = QStringLiteral("POST");
+    streamed.path = QStringLiteral("/ai/chat/stream");
+    streamed.body = json::object{{"question", "Show the daily revenue trend"},
+                                 {"conversation_id", id.toStdString()}};
+    auto stream = std::make_shared<api::ApiStream>(server.stream(std::move(streamed)));
+    auto frames = std::make_shared<std::vector<json::value>>();
+    [](std::shared_ptr<api::ApiStream> s,
+       std::shared_ptr<std::vector<json::value>> out) -> QCoro::Task<> {
+        while (auto text = co_await s->next())
+            out->push_back(json::parse(text->toStdString()));
+    }(stream, frames);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(send(Persona::Owner, "DELETE", "/ai/conversations/" + id).status, 204);
+    for (int round = 0; round < 100 && (frames->empty() || frames->back().at("event") != "answer");
+         ++round)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(frames->empty());
+    EXPECT_EQ(frames->back().at("event"), "answer");
+    EXPECT_EQ(send(Persona::Owner, "GET", "/ai/conversations/" + id).status, 404);
+    // The five seeded, the prep question's new one, less the deleted one.
+    EXPECT_EQ(conversations(Persona::Owner).size(), 5u);
+}
+
 TEST(OrvikaTitle, LongQuestionsAreCutAtALateSpace)
 {
     const QString eighty(80, QLatin1Char('a'));

@@ -1,5 +1,6 @@
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
+#include "state/data/header_transport.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
 #include "state/testing/run_task.h"
@@ -247,6 +248,54 @@ TEST(ExcludedItemsTest, ToggleStoreAndParam)
     container.notifier(excludedItemsProvider(std::nullopt)).set({"x"});
     EXPECT_EQ(container.read(excludedItemsProvider(std::nullopt)), ItemIds{"x"});
     EXPECT_EQ(preferences->writes.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The scope's ids go on a request that lacks them; its own copy stays; a blank id sends nothing.
+TEST(ScopeHeaderTransport, AddsTheScopesIdsWithoutReplacingARequestsOwn)
+{
+    using Ids = velto::state::ScopeHeaderTransport::Ids;
+    const struct
+    {
+        const char *name;
+        Ids ids;
+        std::vector<std::pair<QString, QString>> own;
+        std::optional<QString> org;
+        std::optional<QString> branch;
+    } rows[] = {
+        {"organisation and branch",
+         {QString("o1"), QString("b1")},
+         {},
+         QString("o1"),
+         QString("b1")},
+        {"all branches", {QString("o1"), std::nullopt}, {}, QString("o1"), std::nullopt},
+        {"nothing chosen", {std::nullopt, std::nullopt}, {}, std::nullopt, std::nullopt},
+        {"blank ids", {QString("  "), QString("")}, {}, std::nullopt, std::nullopt},
+        {"the request's own branch",
+         {QString("o1"), QString("b1")},
+         {{QStringLiteral("x-branch-id"), QStringLiteral("b9")}},
+         QString("o1"),
+         QString("b9")},
+    };
+    for (const auto &row : rows) {
+        velto::api::ApiRequest request;
+        for (const auto &[name, value] : row.own)
+            request.headers.insert(name, value);
+        const velto::api::ApiRequest sent
+            = velto::state::ScopeHeaderTransport::withScope(request, row.ids);
+        const auto headerOf = [&sent](const QString &name) -> std::optional<QString> {
+            for (auto it = sent.headers.cbegin(); it != sent.headers.cend(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                    return it.value();
+            return std::nullopt;
+        };
+        EXPECT_EQ(headerOf(QStringLiteral("X-Org-Id")), row.org) << row.name;
+        EXPECT_EQ(headerOf(QStringLiteral("X-Branch-Id")), row.branch) << row.name;
+        EXPECT_LE(sent.headers.size(), 2) << row.name;
+    }
 }
 
 } // namespace
