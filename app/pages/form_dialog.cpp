@@ -79,7 +79,7 @@ void FormDialog::finished(const QString &toast)
         return;
     if (!toast.isEmpty())
         kit::DashToast::success(this, toast);
-    m_route->pop(QVariant(true));
+    m_route->pop(savedResult().isNull() ? QVariant(true) : savedResult());
 }
 
 kit::DashOverlayRoute *

@@ -171,6 +171,7 @@ void FormHost::saveFailed(const std::exception_ptr &failure)
 void FormHost::saveSucceeded(const FormSaved &saved)
 {
     m_draft->submitSucceeded(saved.record);
+    m_result = saved.result;
     // The next submission is another write.
     m_key.clear();
     m_keyBody.clear();
