@@ -126,6 +126,8 @@ protected:
     // A newer record of what the form edits: refills the fields while the user has not typed;
     // once edited the typing stays and the record becomes what the form compares with.
     void refill(const boost::json::object &record);
+    // The next save is another write even with the same body (the record it goes to changed).
+    void newSubmission() { m_key.clear(); }
     // What the last successful save answered for the route; null before one.
     [[nodiscard]] const QVariant &savedResult() const { return m_result; }
 
