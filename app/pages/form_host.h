@@ -117,6 +117,8 @@ protected:
     [[nodiscard]] virtual std::optional<FormSave> saving() { return m_spec.save; }
     // The saving state or the values changed: the buttons follow.
     virtual void stateChanged() {}
+    // A failure no field takes is told (in a toast unless the host has a place of its own).
+    virtual void failureTold(const QString &text);
     // The save went through and the success text (maybe empty) is to be told.
     virtual void finished(const QString &toast) = 0;
     // The user set the field themselves.
