@@ -150,6 +150,39 @@ TEST_P(BookingSettingsDialogTest, AnEmptiedReminderIsSentAsNullAndAnEmptiedLimit
     EXPECT_EQ(body.at("horizon_days").to_number<qint64>(), 999'999'999'999'999'999);
 }
 
+// A figure that does not read as a whole number is refused under its field with its reason and
+// nothing is sent: the rules never go out with the old value in its place.
+TEST_P(BookingSettingsDialogTest, AFigureThatDoesNotReadIsRefusedUnderIt)
+{
+    SettingsHarness harness(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(harness.dialog);
+    type(harness.dialog->findChild<QWidget *>(QStringLiteral("settings-max_party")),
+         QStringLiteral("12,5"));
+    // Pasted, as keys of another script are not typed here.
+    QLineEdit *hold
+        = static_cast<kit::DashTextInput *>(
+              harness.dialog->findChild<QWidget *>(QStringLiteral("settings-hold_minutes")))
+              ->lineEdit();
+    hold->selectAll();
+    hold->insert(QString::fromUtf8("\u0661\u0662"));
+    harness.dialog->save();
+    settle();
+    EXPECT_TRUE(harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings")).empty());
+    const state::Translator t = harness.container->read(state::tProvider);
+    EXPECT_EQ(harness.dialog->draft().error(QStringLiteral("max_party")),
+              t(QStringLiteral("common.forms.commaDecimal")));
+    EXPECT_FALSE(harness.dialog->draft().error(QStringLiteral("hold_minutes")));
+    type(harness.dialog->findChild<QWidget *>(QStringLiteral("settings-max_party")),
+         QStringLiteral("1,000"));
+    harness.dialog->save();
+    settle();
+    const auto sent = harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings"));
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = boost::json::parse(pages::testing::bodyOf(sent[0])).as_object();
+    EXPECT_EQ(body.at("max_party").to_number<qint64>(), 1000);
+    EXPECT_EQ(body.at("hold_minutes").to_number<qint64>(), 12);
+}
+
 // Two presses send one save; one that got no answer, sent again as it was, goes under the same
 // idempotency key, and the dialog closes once the service took it.
 TEST_P(BookingSettingsDialogTest, TwoPressesSendOneSaveAndARetryIsTheSameSubmission)
