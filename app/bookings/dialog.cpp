@@ -87,34 +87,49 @@ QWidget *switchRow(const QString &title, const std::optional<QString> &subtitle,
     return row;
 }
 
-QCoro::Task<> runSave(QPointer<BookingDialog> dialog, QPointer<kit::DashOverlayRoute> route,
-                      platform::ProviderContainer *container, std::optional<QString> editingId,
-                      boost::json::object body,
-                      std::function<void(const std::exception_ptr &)> finished)
+QCoro::Task<pages::FormSaved> saveBooking(std::shared_ptr<api::DashboardApi> api,
+                                          std::optional<QString> editingId,
+                                          boost::json::object body)
 {
-    const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker bookingsStale(*container, stale::bookings());
-    const auto api = container->read(state::apiProvider);
-    try {
-        if (editingId)
-            (void)co_await api->bookings().updateBooking(
-                *editingId, state::requestOf<api::UpdateBookingRequest>(body));
-        else
-            (void)co_await api->bookings().createBooking(
-                state::requestOf<api::CreateBookingRequest>(body));
-    } catch (...) {
-        if (dialog)
-            finished(std::current_exception());
-        co_return;
-    }
-    bookingsStale();
-    if (!dialog)
-        co_return;
-    finished(nullptr);
-    kit::DashToast::success(dialog, t(editingId ? QStringLiteral("bookings.updated")
-                                                : QStringLiteral("bookings.created")));
-    if (route)
-        route->pop();
+    // Awaited one at a time: GCC 12 mishandles an await on each side of a conditional.
+    if (editingId)
+        (void)co_await api->bookings().updateBooking(
+            *editingId, state::requestOf<api::UpdateBookingRequest>(body));
+    else
+        (void)co_await api->bookings().createBooking(
+            state::requestOf<api::CreateBookingRequest>(body));
+    co_return pages::FormSaved{};
+}
+
+pages::FormHostSpec bookingHost(const state::Translator &t,
+                                const std::optional<api::BookingView> &booking)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("booking-dialog");
+    host.fieldPrefix = QStringLiteral("booking");
+    host.stale = stale::bookings();
+    host.successText
+        = t(booking ? QStringLiteral("bookings.updated") : QStringLiteral("bookings.created"));
+    host.save = [id = booking ? std::optional<QString>(booking->id) : std::nullopt](
+                    std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return saveBooking(std::move(api), id, std::move(body));
+    };
+    return host;
+}
+
+pages::FormDialogSpec bookingFrame(const state::Translator &t, bool edit)
+{
+    pages::FormDialogSpec frame;
+    frame.title
+        = t(edit ? QStringLiteral("bookings.editTitle") : QStringLiteral("bookings.newTitle"));
+    frame.description
+        = t(edit ? QStringLiteral("bookings.editHint") : QStringLiteral("bookings.newHint"));
+    frame.saveLabel
+        = t(edit ? QStringLiteral("common.save") : QStringLiteral("bookings.confirmBooking"));
+    frame.saveKey = QStringLiteral("booking-submit");
+    // The dialog's own guard: the guest's confirmation alone is no edit to lose.
+    frame.guardLeaving = false;
+    return frame;
 }
 
 // A line in the error colour under a block the form cannot give a field frame.
@@ -157,47 +172,27 @@ void revealLine(QWidget *context, QLabel *line)
 BookingDialog::BookingDialog(platform::ProviderContainer &container, QString branchId, QString date,
                              std::optional<api::BookingView> booking, kit::DashOverlayRoute *route,
                              QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+    : FormDialog(container, route,
+                 bookingForm(selling::phoneRuleOf(container), branchId, date, booking.has_value()),
+                 bookingHost(container.read(state::tProvider), booking),
+                 bookingFrame(container.read(state::tProvider), booking.has_value()), parent)
     , m_branchId(std::move(branchId))
     , m_date(std::move(date))
     , m_entry(std::move(booking))
-    , m_route(route)
-    , m_draft(std::make_unique<state::FormDraft>(
-          bookingForm(selling::phoneRuleOf(container), m_branchId, m_date, m_entry.has_value()),
-          container.read(state::tProvider)))
-    , m_watcher(this, container, [this] { apply(); })
 {
-    setObjectName(QStringLiteral("booking-dialog"));
     const state::Translator t = container.read(state::tProvider);
     const state::DashFormat format = container.read(state::formatProvider);
     m_zone = format.timezone();
     const bool edit = m_entry.has_value();
-    if (m_entry)
-        m_draft->load(bookingRecord(format.rules(), m_zone, *m_entry));
+    if (cancelButton())
+        cancelButton()->setObjectName(QStringLiteral("booking-cancel"));
 
-    pages::DialogFrameSpec spec;
-    spec.title
-        = t(edit ? QStringLiteral("bookings.editTitle") : QStringLiteral("bookings.newTitle"));
-    spec.description
-        = t(edit ? QStringLiteral("bookings.editHint") : QStringLiteral("bookings.newHint"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel
-        = t(edit ? QStringLiteral("common.save") : QStringLiteral("bookings.confirmBooking"));
-    spec.submitKey = QStringLiteral("booking-submit");
-    spec.onSubmit = [this] { submit(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_submit = frame.submit;
-    if (frame.cancel)
-        frame.cancel->setObjectName(QStringLiteral("booking-cancel"));
-
-    m_form = new pages::FormView(*m_draft, t, QStringLiteral("booking"));
     buildFields(t, format, edit);
-    m_form->setOnChanged([this](const QString &key) { edited(key); });
-    frame.column->addWidget(m_form);
-    frame.column->addWidget(buildTablesCard(t, edit));
+    column()->addWidget(buildTablesCard(t, edit));
     m_errorLine = errorLabel(this, QStringLiteral("booking-error"));
-    frame.column->addWidget(m_errorLine);
+    column()->addWidget(m_errorLine);
+    if (m_entry)
+        load(bookingRecord(format.rules(), m_zone, *m_entry));
 
     // The guest's confirmation is a choice about sending, not part of the booking: dropping it
     // alone loses nothing.
@@ -205,10 +200,10 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     pages::guardLeavingWhile(
         route, this,
         [self] {
-            if (!self || self->m_draft->submitting())
+            if (!self || self->busy())
                 return false;
-            return self->m_draft->dirtyCount()
-                   > (self->m_draft->dirty(QStringLiteral("confirm")) ? 1 : 0);
+            return self->draft().dirtyCount()
+                   > (self->draft().dirty(QStringLiteral("confirm")) ? 1 : 0);
         },
         t);
     apply();
@@ -222,7 +217,7 @@ void BookingDialog::buildFields(const state::Translator &t, const state::DashFor
                                 bool edit)
 {
     auto *dateBox
-        = qobject_cast<kit::DashDateFormField *>(m_form->fieldWidget(QStringLiteral("date")));
+        = qobject_cast<kit::DashDateFormField *>(form()->fieldWidget(QStringLiteral("date")));
     dateBox->setObjectName(QStringLiteral("booking-date-field"));
     kit::DashDateField *date = dateBox->field();
     date->setObjectName(QStringLiteral("booking-date"));
@@ -236,14 +231,14 @@ void BookingDialog::buildFields(const state::Translator &t, const state::DashFor
         date->setToday(QDate(todayParts->year, todayParts->month, todayParts->day));
     date->setDisablePast(!edit);
 
-    kit::DashTextField *phone = m_form->textField(QStringLiteral("phone"));
+    kit::DashTextField *phone = form()->textField(QStringLiteral("phone"));
     phone->setPlaceholder(QStringLiteral("01x xxxx xxxx"));
     phone->input()->setTextDirection(Qt::LeftToRight);
-    kit::DashTextField *notes = m_form->textField(QStringLiteral("notes"));
+    kit::DashTextField *notes = form()->textField(QStringLiteral("notes"));
     notes->setPlaceholder(t(QStringLiteral("bookings.notesPlaceholder")));
     notes->setMultiline(2, 4);
 
-    kit::DashSelect *section = m_form->selectField(QStringLiteral("section"))->select();
+    kit::DashSelect *section = form()->selectField(QStringLiteral("section"))->select();
     section->setPlaceholder(t(QStringLiteral("bookings.anySection")));
     section->setOnIntent([this](const QVariant &value) {
         const QString id = value.toString();
@@ -254,28 +249,28 @@ void BookingDialog::buildFields(const state::Translator &t, const state::DashFor
     });
 
     QWidget *time = buildTimeSection(t);
-    m_form->setEditor(QStringLiteral("start"), {time, [](const QVariant &) {},
+    form()->setEditor(QStringLiteral("start"), {time, [](const QVariant &) {},
                                                 [this](const std::optional<QString> &error) {
                                                     showError(m_startError, error);
                                                 }});
     kit::DashTextInput *custom = m_customTime;
-    m_form->setEditor(QStringLiteral("customTime"), {custom,
+    form()->setEditor(QStringLiteral("customTime"), {custom,
                                                      [custom](const QVariant &value) {
                                                          if (custom->text() != value.toString())
                                                              custom->setValue(value.toString());
                                                      },
                                                      {}});
     // The typed time stands in the time block's row; the form still shows what it holds there.
-    QWidget *customWidget = m_form->takeField(QStringLiteral("customTime"));
+    QWidget *customWidget = form()->takeField(QStringLiteral("customTime"));
     customWidget->setObjectName(QStringLiteral("booking-custom-time"));
     m_customRow->insertWidget(0, customWidget);
 
     // A window 640 wide holds the pairs side by side; the form is the dialog's width less its
     // margins.
     constexpr int kPairWidth = 560;
-    m_form->placeSideBySide({QStringLiteral("date"), QStringLiteral("party")}, kPairWidth);
-    m_form->placeSideBySide({QStringLiteral("name"), QStringLiteral("phone")}, kPairWidth);
-    m_form->placeSideBySide({QStringLiteral("section"), QStringLiteral("duration")}, kPairWidth);
+    form()->placeSideBySide({QStringLiteral("date"), QStringLiteral("party")}, kPairWidth);
+    form()->placeSideBySide({QStringLiteral("name"), QStringLiteral("phone")}, kPairWidth);
+    form()->placeSideBySide({QStringLiteral("section"), QStringLiteral("duration")}, kPairWidth);
 }
 
 // The time block: its title with the busy mark, the offered slots, a typed time and the warning
@@ -307,11 +302,11 @@ QWidget *BookingDialog::buildTimeSection(const state::Translator &t)
     m_customTime->setFixedWidth(112);
     // Typing only keeps the text; "Use time" makes it the start.
     m_customTime->setOnChanged(
-        [this](const QString &text) { m_draft->setValue(QStringLiteral("customTime"), text); });
+        [this](const QString &text) { draft().setValue(QStringLiteral("customTime"), text); });
     auto *use = new kit::DashButton(t(QStringLiteral("bookings.useTime")));
     use->setObjectName(QStringLiteral("booking-use-time"));
     use->setButtonSize(kit::DashButtonSize::Compact);
-    use->setAction([this] { useCustomTime(m_draft->text(QStringLiteral("customTime"))); });
+    use->setAction([this] { useCustomTime(draft().text(QStringLiteral("customTime"))); });
     custom->addWidget(use);
     m_chosen = dialogLabel(QString(), design::DashType::small(), true);
     m_chosen->setObjectName(QStringLiteral("booking-chosen"));
@@ -345,15 +340,15 @@ QWidget *BookingDialog::switchEditor(const QString &key, const QString &title,
 {
     auto *toggle = new kit::DashSwitch;
     toggle->setObjectName(name);
-    toggle->setOnChanged([this, key](bool on) { m_draft->setValue(key, on); });
+    toggle->setOnChanged([this, key](bool on) { draft().setValue(key, on); });
     QWidget *row = switchRow(title, subtitle, toggle, subtitleLabel);
-    m_form->setEditor(key, {row,
+    form()->setEditor(key, {row,
                             [toggle](const QVariant &value) {
                                 if (toggle->value() != value.toBool())
                                     toggle->setValue(value.toBool());
                             },
                             {}});
-    return m_form->takeField(key);
+    return form()->takeField(key);
 }
 
 // The tables card: the manual choice with its grid, the override and, for a new booking, the
@@ -379,11 +374,11 @@ QWidget *BookingDialog::buildTablesCard(const state::Translator &t, bool edit)
     m_tablesError = errorLabel(this, QStringLiteral("booking-tables-error"));
     gridColumn->addWidget(m_tablesError);
     // The ticks are drawn from the form's list in apply().
-    m_form->setEditor(QStringLiteral("tables"), {grid, [](const QVariant &) {},
+    form()->setEditor(QStringLiteral("tables"), {grid, [](const QVariant &) {},
                                                  [this](const std::optional<QString> &error) {
                                                      showError(m_tablesError, error);
                                                  }});
-    tablesColumn->addWidget(m_form->takeField(QStringLiteral("tables")));
+    tablesColumn->addWidget(form()->takeField(QStringLiteral("tables")));
     tablesColumn->addWidget(
         switchEditor(QStringLiteral("force"), t(QStringLiteral("bookings.force")),
                      t(QStringLiteral("bookings.forceHint")), QStringLiteral("booking-force")));
@@ -397,17 +392,12 @@ QWidget *BookingDialog::buildTablesCard(const state::Translator &t, bool edit)
 
 BookingFormValues BookingDialog::values() const
 {
-    return bookingValuesOf(*m_draft);
-}
-
-bool BookingDialog::busy() const
-{
-    return m_draft->submitting();
+    return bookingValuesOf(draft());
 }
 
 bool BookingDialog::confirmGuest() const
 {
-    return m_draft->flag(QStringLiteral("confirm"));
+    return draft().flag(QStringLiteral("confirm"));
 }
 
 std::optional<api::SlotAvailability> BookingDialog::matchingSlot() const
@@ -440,17 +430,17 @@ void BookingDialog::applyNow()
     const auto sections = m_watcher.watch(selling::floorSectionsProvider(m_branchId));
 
     // An untouched edit follows the booking's live changes; a save on its way holds it still.
-    if (m_entry && !m_draft->submitting() && !m_draft->touched()) {
+    if (m_entry && !busy() && !draft().touched()) {
         const auto day = m_watcher.watch(bookingDayProvider({m_branchId, m_date}));
         if (const auto *list = day.value())
             for (const api::BookingView &booking : *list)
                 if (booking.id == m_entry->id) {
-                    m_draft->load(bookingRecord(format.rules(), m_zone, booking));
+                    refill(bookingRecord(format.rules(), m_zone, booking));
                     break;
                 }
     }
 
-    m_form->setPlaceholder(QStringLiteral("duration"), settings.value() ? QString::number(
+    form()->setPlaceholder(QStringLiteral("duration"), settings.value() ? QString::number(
                                                            settings.value()->defaultDurationMinutes)
                                                                         : QStringLiteral("90"));
     std::vector<kit::DashOption> options{
@@ -463,7 +453,7 @@ void BookingDialog::applyNow()
         optionsShown << option.value.toString() + option.label;
     if (optionsShown != m_sectionsShown) {
         m_sectionsShown = optionsShown;
-        m_form->setOptions(QStringLiteral("section"), std::move(options));
+        form()->setOptions(QStringLiteral("section"), std::move(options));
     }
     m_offered = selling::activeTablesByLabel(tables.value());
 
@@ -480,38 +470,37 @@ void BookingDialog::applyNow()
 
     m_errorLine->setVisible(m_error.has_value());
     m_errorLine->setText(m_error.value_or(QString()));
-    m_submit->setLoading(m_draft->submitting());
 }
 
 // The form's change, as its fields report it: a new day drops the start.
 void BookingDialog::edited(const QString &key)
 {
     if (key == QStringLiteral("date") && !m_applying)
-        m_draft->setValue(QStringLiteral("start"), QString());
+        draft().setValue(QStringLiteral("start"), QString());
     apply();
 }
 
 void BookingDialog::setDay(const QString &day)
 {
-    m_draft->setValue(QStringLiteral("date"), day);
+    draft().setValue(QStringLiteral("date"), day);
 }
 
 void BookingDialog::setParty(const QString &party)
 {
     // As typed: the field keeps only what it takes.
-    const state::FormField *field = m_draft->spec().field(QStringLiteral("party"));
+    const state::FormField *field = draft().spec().field(QStringLiteral("party"));
     if (!field->accepts || field->accepts(party))
-        m_draft->setValue(QStringLiteral("party"), party);
+        draft().setValue(QStringLiteral("party"), party);
 }
 
 void BookingDialog::pick(const api::ApiDateTime &startsAt)
 {
-    m_draft->setValue(QStringLiteral("start"), api::encDateTime(startsAt));
+    draft().setValue(QStringLiteral("start"), api::encDateTime(startsAt));
 }
 
 void BookingDialog::useCustomTime(const QString &text)
 {
-    m_draft->setValue(QStringLiteral("customTime"), text);
+    draft().setValue(QStringLiteral("customTime"), text);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const auto at = isCustomTime(text) ? localInstant(format.rules(), values().day, text, m_zone)
                                        : std::nullopt;
@@ -522,41 +511,37 @@ void BookingDialog::useCustomTime(const QString &text)
         return;
     }
     m_error.reset();
-    if (!m_draft->setValue(QStringLiteral("start"),
-                           api::encDateTime(api::ApiDateTime(std::chrono::milliseconds(*at)))))
+    if (!draft().setValue(QStringLiteral("start"),
+                          api::encDateTime(api::ApiDateTime(std::chrono::milliseconds(*at)))))
         apply();
 }
 
 void BookingDialog::tickTable(const QString &id, bool ticked)
 {
-    QStringList ids = state::textsOf(m_draft->value(QStringLiteral("tables")));
+    QStringList ids = state::textsOf(draft().value(QStringLiteral("tables")));
     if (ticked)
         ids.append(id);
     else
         ids.removeAll(id);
-    m_draft->setValue(QStringLiteral("tables"), state::textListValue(ids));
+    draft().setValue(QStringLiteral("tables"), state::textListValue(ids));
 }
 
 void BookingDialog::setName(const QString &name)
 {
-    m_draft->setValue(QStringLiteral("name"), name);
+    draft().setValue(QStringLiteral("name"), name);
 }
 
 void BookingDialog::setPhone(const QString &phone)
 {
-    m_draft->setValue(QStringLiteral("phone"), phone);
+    draft().setValue(QStringLiteral("phone"), phone);
 }
 
-void BookingDialog::submit()
+bool BookingDialog::prepare()
 {
-    if (m_draft->submitting())
-        return;
-    // The guest's fields first, each under its field; then the start and the party, which the
-    // dialog's line tells.
-    if (!m_draft->valid()) {
-        (void)m_form->submit();
-        return;
-    }
+    // The guest's fields first, each under its field (the host's check); then the start and the
+    // party, which the dialog's line tells.
+    if (!draft().valid())
+        return true;
     const state::Translator t = m_container.read(state::tProvider);
     const BookingFormValues shown = values();
     m_error.reset();
@@ -564,47 +549,31 @@ void BookingDialog::submit()
         m_error = t(QStringLiteral("bookings.errSlot"));
     else if (partyOf(shown.party) <= 0)
         m_error = t(QStringLiteral("bookings.errParty"));
-    if (m_error || !m_form->submit()) {
-        apply();
-        if (m_error)
-            revealLine(this, m_errorLine);
-        return;
-    }
-    QPointer<BookingDialog> self(this);
-    runSave(self, m_route, &m_container,
-            m_entry ? std::optional<QString>(m_entry->id) : std::nullopt, m_draft->body(),
-            [self](const std::exception_ptr &failure) {
-                if (self)
-                    self->finish(failure);
-            });
+    apply();
+    if (!m_error)
+        return true;
+    revealLine(this, m_errorLine);
+    return false;
 }
 
-void BookingDialog::finish(const std::exception_ptr &failure)
+// A refusal no field takes shows in the dialog's line.
+void BookingDialog::failureTold(const QString &text)
 {
-    if (!failure) {
-        m_draft->submitSucceeded();
-        return;
-    }
-    // A refusal meant for a field shows under it; any other in the dialog's line.
-    if (const auto placed = m_draft->submitFailed(failure))
-        m_form->focusField(*placed);
-    else
-        m_error = state::requestErrorText(failure, m_container.read(state::tProvider));
+    m_error = text;
     apply();
-    if (m_error)
-        revealLine(this, m_errorLine);
+    revealLine(this, m_errorLine);
 }
 
 kit::DashOverlayRoute *showBookingDialog(QWidget *context, platform::ProviderContainer &container,
                                          const std::optional<api::BookingView> &booking,
                                          const QString &branchId, const QString &date)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, booking, branchId, date](kit::DashOverlayRoute *route) {
             return new BookingDialog(container, branchId, date, booking, route);
         },
-        true, kDialogWidth);
+        kDialogWidth);
 }
 
 void warmBookingDialog(platform::ProviderContainer &container,

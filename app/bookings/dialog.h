@@ -1,12 +1,15 @@
 // The booking dialog: a new booking for the branch's day, or an edit of one. The user picks a
 // date, a party and a start (an offered slot or a typed time), the guest, a section, a duration
 // and notes, how tables are found, whether to force the booking and, when new, whether the guest
-// hears of it. An edit the user has not touched follows the booking's live changes.
+// hears of it, its declared form (bookingForm) on the page layer's form dialog. An edit the user
+// has not touched follows the booking's live changes.
 #pragma once
 
 #include "bookings/data/form.h"
 
 #include "api/client/bookings.h"
+
+#include "pages/form_dialog.h"
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
@@ -42,7 +45,7 @@ class Translator;
 
 namespace velto::bookings {
 
-class BookingDialog : public QWidget
+class BookingDialog : public pages::FormDialog
 {
 public:
     BookingDialog(platform::ProviderContainer &container, QString branchId, QString date,
@@ -51,9 +54,7 @@ public:
     ~BookingDialog() override;
 
     [[nodiscard]] BookingFormValues values() const;
-    [[nodiscard]] const state::FormDraft &draft() const { return *m_draft; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
-    [[nodiscard]] bool busy() const;
     [[nodiscard]] bool confirmGuest() const;
     // The form's edits, as its fields make them.
     void setDay(const QString &day);
@@ -63,7 +64,14 @@ public:
     void tickTable(const QString &id, bool ticked);
     void setName(const QString &name);
     void setPhone(const QString &phone);
-    void submit();
+    void submit() { save(); }
+
+protected:
+    void follow() override { apply(); }
+    void changed(const QString &key) override { edited(key); }
+    // The start and the party, which the dialog's line tells, once the guest's fields read.
+    [[nodiscard]] bool prepare() override;
+    void failureTold(const QString &text) override;
 
 private:
     void buildFields(const state::Translator &t, const state::DashFormat &format, bool edit);
@@ -73,20 +81,15 @@ private:
                           const std::optional<QString> &subtitle, const QString &name,
                           QLabel **subtitleLabel = nullptr);
     void edited(const QString &key);
-    void finish(const std::exception_ptr &failure);
     void apply();
     void applyNow();
     void applySlots(const platform::AsyncValue<api::AvailabilityResponse> &answer);
     void applyTables();
     [[nodiscard]] std::optional<api::SlotAvailability> matchingSlot() const;
 
-    platform::ProviderContainer &m_container;
     QString m_branchId;
     QString m_date;
     std::optional<api::BookingView> m_entry;
-    QPointer<kit::DashOverlayRoute> m_route;
-    std::unique_ptr<state::FormDraft> m_draft;
-    platform::widgets::ProviderWatcher m_watcher;
     std::string m_zone;
     std::optional<QString> m_error;
     QList<api::SlotAvailability> m_slots;
@@ -96,7 +99,6 @@ private:
     QStringList m_sectionsShown;
     bool m_applying = false;
 
-    pages::FormView *m_form = nullptr;
     QWidget *m_slotsBusy = nullptr;
     QVBoxLayout *m_slotsBox = nullptr;
     kit::DashTextInput *m_customTime = nullptr;
@@ -108,7 +110,6 @@ private:
     QVBoxLayout *m_tablesBox = nullptr;
     QLabel *m_tablesError = nullptr;
     QLabel *m_errorLine = nullptr;
-    kit::DashButton *m_submit = nullptr;
 };
 
 kit::DashOverlayRoute *showBookingDialog(QWidget *context, platform::ProviderContainer &container,

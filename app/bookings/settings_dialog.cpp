@@ -7,10 +7,10 @@
 
 #include "kit/equal_row.h"
 
-#include "pages/dialog_frame.h"
 #include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
+#include "api/client/facade.h"
 #include "api/exception.h"
 
 #include "kit/buttons.h"
@@ -99,29 +99,30 @@ std::optional<QString> hoursRefusalText(const std::exception_ptr &failure,
     return std::nullopt;
 }
 
-QCoro::Task<> runSettingsSave(QPointer<BookingSettingsDialog> dialog,
-                              QPointer<kit::DashOverlayRoute> route,
-                              platform::ProviderContainer *container, api::BookingSettings settings,
-                              std::function<void(std::exception_ptr)> finished)
+QCoro::Task<pages::FormSaved> putSettings(std::shared_ptr<api::DashboardApi> api,
+                                          api::BookingSettings settings)
 {
-    const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker bookingsStale(*container, stale::bookings());
-    try {
-        (void)co_await container->read(state::apiProvider)
-            ->bookings()
-            .putBookingSettings(settingsToSend(std::move(settings)));
-    } catch (...) {
-        if (dialog)
-            finished(std::current_exception());
-        co_return;
-    }
-    bookingsStale();
-    if (!dialog)
-        co_return;
-    finished(nullptr);
-    kit::DashToast::success(dialog, t(QStringLiteral("common.savedChanges")));
-    if (route)
-        route->pop();
+    (void)co_await api->bookings().putBookingSettings(settingsToSend(std::move(settings)));
+    co_return pages::FormSaved{};
+}
+
+pages::FormHostSpec settingsHost(const state::Translator &t)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("booking-settings-dialog");
+    host.fieldPrefix = QStringLiteral("settings");
+    host.stale = stale::bookings();
+    host.successText = t(QStringLiteral("common.savedChanges"));
+    return host;
+}
+
+pages::FormDialogSpec settingsFrame(const state::Translator &t)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("bookings.settingsTitle"));
+    frame.description = t(QStringLiteral("bookings.settingsHint"));
+    frame.saveKey = QStringLiteral("settings-save");
+    return frame;
 }
 
 } // namespace
@@ -129,34 +130,33 @@ QCoro::Task<> runSettingsSave(QPointer<BookingSettingsDialog> dialog,
 BookingSettingsDialog::BookingSettingsDialog(platform::ProviderContainer &container,
                                              QString branchId, kit::DashOverlayRoute *route,
                                              QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+    : FormDialog(container, route, bookingSettingsForm(),
+                 settingsHost(container.read(state::tProvider)),
+                 settingsFrame(container.read(state::tProvider)), parent)
     , m_branchId(std::move(branchId))
-    , m_route(route)
-    , m_draft(std::make_unique<state::FormDraft>(bookingSettingsForm(),
-                                                 container.read(state::tProvider)))
-    , m_watcher(this, container, [this] { apply(); })
     , m_seededFrom(platform::AsyncValue<api::BookingSettings>::loading())
 {
-    setObjectName(QStringLiteral("booking-settings-dialog"));
-    const state::Translator t = container.read(state::tProvider);
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("bookings.settingsTitle"));
-    spec.description = t(QStringLiteral("bookings.settingsHint"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("common.save"));
-    spec.submitKey = QStringLiteral("settings-save");
-    spec.onSubmit = [this] { save(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_save = frame.submit;
-    if (frame.cancel)
-        frame.cancel->setObjectName(QStringLiteral("settings-cancel"));
-    m_body = frame.column;
+    if (cancelButton())
+        cancelButton()->setObjectName(QStringLiteral("settings-cancel"));
     QPointer<BookingSettingsDialog> self(this);
-    // Leaving asks only while the form differs from the settings it was seeded with: a switch
-    // flipped and flipped back loses nothing.
-    pages::guardLeavingWhile(
-        route, this, [self] { return self && self->m_draft->dirty(); }, t);
+    // The declared fields over the answer they were seeded from, as the service takes them whole.
+    m_spec.save = [self](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        const api::BookingSettings sent = self->workingFrom(body);
+        self->m_sent = sent;
+        return putSettings(std::move(api), sent);
+    };
+    m_spec.errorText
+        = [self, t = container.read(state::tProvider)](const std::exception_ptr &failure) {
+              if (self)
+                  if (const auto hours = hoursRefusalText(failure, self->m_sent, t))
+                      return *hours;
+              return state::requestErrorText(failure, t);
+          };
+    m_status = new QWidget;
+    m_statusBox = new QVBoxLayout(m_status);
+    m_statusBox->setContentsMargins(0, 0, 0, 0);
+    column()->insertWidget(column()->indexOf(form()), m_status);
+    buildForm();
     apply();
 }
 
@@ -170,9 +170,8 @@ void BookingSettingsDialog::apply()
     if (!dirty() && settings.value() && settings.value() != m_seededFrom.value()) {
         m_seededFrom = settings;
         // The fields write themselves over the copy as they change: the copy comes last.
-        m_draft->setTranslator(t);
-        m_draft->load(settings.value()->toJson());
-        m_stateShown.clear();
+        draft().setTranslator(t);
+        refill(settings.value()->toJson());
     }
     const QString state = m_seededFrom.value()           ? QStringLiteral("form")
                           : state::failedFirst(settings) ? QStringLiteral("failed")
@@ -180,26 +179,21 @@ void BookingSettingsDialog::apply()
     const QString shown = state + t.language() + QString::number(settings.isLoading());
     if (shown != m_stateShown) {
         m_stateShown = shown;
-        clear(m_body);
-        m_form = nullptr;
-        m_fields = nullptr;
-        m_hoursBox = nullptr;
-        m_blackoutsBox = nullptr;
-        m_add = nullptr;
-        if (state == QLatin1String("form")) {
-            buildForm();
-        } else if (state == QLatin1String("failed")) {
+        clear(m_statusBox);
+        m_form->setVisible(state == QLatin1String("form"));
+        m_status->setVisible(state != QLatin1String("form"));
+        if (state == QLatin1String("failed")) {
             auto *failure = new kit::DashErrorState(
                 state::requestErrorText(settings.error(), t),
                 [this] { m_container.invalidate(bookingSettingsProvider(m_branchId)); },
                 settings.isLoading(), false, nullptr, {}, t(QStringLiteral("common.retry")));
             failure->setObjectName(QStringLiteral("settings-failed"));
-            m_body->addWidget(failure);
-        } else {
+            m_statusBox->addWidget(failure);
+        } else if (state == QLatin1String("loading")) {
             auto *loading = settingsLabel(t(QStringLiteral("common.loading")),
                                           design::DashType::body(), true);
             loading->setObjectName(QStringLiteral("settings-loading"));
-            m_body->addWidget(loading);
+            m_statusBox->addWidget(loading);
         }
     }
     refresh();
@@ -207,42 +201,44 @@ void BookingSettingsDialog::apply()
 
 bool BookingSettingsDialog::dirty() const
 {
-    return m_draft->touched();
+    return draft().touched();
 }
 
 std::optional<api::BookingSettings> BookingSettingsDialog::working() const
 {
-    const api::BookingSettings *seeded = m_seededFrom.value();
-    if (!seeded)
+    if (!m_seededFrom.value())
         return std::nullopt;
+    return workingFrom(draft().body());
+}
+
+api::BookingSettings BookingSettingsDialog::workingFrom(const boost::json::object &body) const
+{
     // The declared fields over the answer, which also holds the branch.
-    boost::json::object merged = seeded->toJson();
-    for (const auto &member : m_draft->body())
+    boost::json::object merged = m_seededFrom.value()->toJson();
+    for (const auto &member : body)
         merged[member.key()] = member.value();
     return api::BookingSettings::fromJson(merged);
 }
 
 void BookingSettingsDialog::refresh()
 {
-    m_save->setLoading(m_draft->submitting());
-    m_save->setPressEnabled(m_seededFrom.value() != nullptr);
+    saveButton()->setPressEnabled(m_seededFrom.value() != nullptr);
     if (m_add)
         m_add->setPressEnabled(m_blackoutPick
-                               && !state::textsOf(m_draft->value(QStringLiteral("blackout_dates")))
+                               && !state::textsOf(draft().value(QStringLiteral("blackout_dates")))
                                        .contains(kit::dashYmd(*m_blackoutPick)));
 }
 
 void BookingSettingsDialog::buildForm()
 {
     const state::Translator t = m_container.read(state::tProvider);
+    // The declared fields stand among the sections the form's editors show.
     m_form = new QWidget;
     auto *column = new QVBoxLayout(m_form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
-    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-
-    m_fields = new pages::FormView(*m_draft, t, QStringLiteral("settings"));
-    m_fields->setOnChanged([this](const QString &) { refresh(); });
+    m_fields = form();
+    this->column()->replaceWidget(m_fields, m_form);
     for (const char *key : {"enabled", "require_otp"}) {
         const QString name = QLatin1String(key);
         kit::DashSwitchField *field = m_fields->switchField(name);
@@ -323,8 +319,6 @@ void BookingSettingsDialog::buildForm()
     m_fields->setEditor(QStringLiteral("blackout_dates"),
                         {blackouts, [this](const QVariant &) { showBlackouts(); }, {}});
     column->addWidget(m_fields->takeField(QStringLiteral("blackout_dates")));
-    Q_UNUSED(colors);
-    m_body->addWidget(m_form);
 }
 
 void BookingSettingsDialog::buildFigures()
@@ -336,7 +330,7 @@ void BookingSettingsDialog::buildFigures()
                                          kit::dashOption(qint64(60), QStringLiteral("60"))});
     slotChoice->setLabel(t(QStringLiteral("bookings.slot")));
     slotChoice->setOnChanged([this](const QVariant &value) {
-        m_draft->setValue(QStringLiteral("slot_minutes"), QString::number(value.toLongLong()));
+        draft().setValue(QStringLiteral("slot_minutes"), QString::number(value.toLongLong()));
     });
     // Labelled as the figures beside it are.
     auto *slotRow = new QWidget;
@@ -360,7 +354,7 @@ void BookingSettingsDialog::buildFigures()
         // The input carries the member's name, as the rules' other inputs do.
         field->setObjectName(QString());
         field->input()->setObjectName(QStringLiteral("settings-") + key);
-        field->input()->setAccessibleName(t(m_draft->spec().field(key)->labelKey));
+        field->input()->setAccessibleName(t(draft().spec().field(key)->labelKey));
     }
     const QStringList &keys = settingsFigureKeys();
     m_fields->placeSideBySide({QStringLiteral("slot_minutes"), keys.at(0)}, kFiguresSideBySide);
@@ -373,7 +367,7 @@ void BookingSettingsDialog::showHours()
 {
     const state::Translator t = m_container.read(state::tProvider);
     QString shown = t.language();
-    for (const api::HoursEntry &day : hoursOf(m_draft->value(QStringLiteral("hours"))))
+    for (const api::HoursEntry &day : hoursOf(draft().value(QStringLiteral("hours"))))
         shown += QString::number(day.dow);
     if (shown == m_hoursShown)
         return;
@@ -388,7 +382,7 @@ void BookingSettingsDialog::buildHours()
     const state::Translator t = m_container.read(state::tProvider);
     clear(m_hoursBox);
     m_hourInputs.clear();
-    const QList<api::HoursEntry> hours = hoursOf(m_draft->value(QStringLiteral("hours")));
+    const QList<api::HoursEntry> hours = hoursOf(draft().value(QStringLiteral("hours")));
     for (qint64 dow = 0; dow < 7; ++dow) {
         std::optional<api::HoursEntry> entry;
         for (const api::HoursEntry &day : hours)
@@ -436,11 +430,11 @@ void BookingSettingsDialog::buildHours()
                         + (opening ? QStringLiteral("-open") : QStringLiteral("-close")),
                     input);
                 input->setOnChanged([this, opening, dow](const QString &text) {
-                    QList<api::HoursEntry> week = hoursOf(m_draft->value(QStringLiteral("hours")));
+                    QList<api::HoursEntry> week = hoursOf(draft().value(QStringLiteral("hours")));
                     for (api::HoursEntry &day : week)
                         if (day.dow == dow)
                             (opening ? day.open : day.close) = text;
-                    m_draft->setValue(QStringLiteral("hours"), hoursValue(week));
+                    draft().setValue(QStringLiteral("hours"), hoursValue(week));
                 });
                 return input;
             };
@@ -469,11 +463,11 @@ void BookingSettingsDialog::markHours()
     if (!m_hoursError)
         return;
     const state::Translator t = m_container.read(state::tProvider);
-    const QList<api::HoursEntry> hours = hoursOf(m_draft->value(QStringLiteral("hours")));
+    const QList<api::HoursEntry> hours = hoursOf(draft().value(QStringLiteral("hours")));
     std::optional<qint64> first;
     for (int i = 0; i < hours.size(); ++i) {
         for (const QString &end : {QStringLiteral("open"), QStringLiteral("close")}) {
-            const bool bad = m_draft->entryError(QStringLiteral("hours"), i, end).has_value();
+            const bool bad = draft().entryError(QStringLiteral("hours"), i, end).has_value();
             if (kit::DashTextInput *input
                 = m_hourInputs.value(QString::number(hours[i].dow) + QLatin1Char('-') + end))
                 input->setInvalid(bad);
@@ -491,7 +485,7 @@ void BookingSettingsDialog::markHours()
 
 void BookingSettingsDialog::showBlackouts()
 {
-    const QStringList dates = state::textsOf(m_draft->value(QStringLiteral("blackout_dates")));
+    const QStringList dates = state::textsOf(draft().value(QStringLiteral("blackout_dates")));
     if (dates == m_blackoutsShown && !m_blackoutsShown.isEmpty())
         return;
     m_blackoutsShown = dates;
@@ -518,9 +512,9 @@ void BookingSettingsDialog::buildBlackouts()
                                                t(QStringLiteral("bookings.removeBlackout")));
         remove->setVariant(kit::DashButtonVariant::Ghost);
         remove->setAction([this, date] {
-            QStringList dates = state::textsOf(m_draft->value(QStringLiteral("blackout_dates")));
+            QStringList dates = state::textsOf(draft().value(QStringLiteral("blackout_dates")));
             dates.removeAll(date);
-            m_draft->setValue(QStringLiteral("blackout_dates"), state::textListValue(dates));
+            draft().setValue(QStringLiteral("blackout_dates"), state::textListValue(dates));
         });
         row->addWidget(remove);
         wrap->addWidget(chip);
@@ -530,9 +524,9 @@ void BookingSettingsDialog::buildBlackouts()
 
 void BookingSettingsDialog::setHours(qint64 dow, const std::optional<api::HoursEntry> &entry)
 {
-    m_draft->setValue(
+    draft().setValue(
         QStringLiteral("hours"),
-        hoursValue(withHours(hoursOf(m_draft->value(QStringLiteral("hours"))), dow, entry)));
+        hoursValue(withHours(hoursOf(draft().value(QStringLiteral("hours"))), dow, entry)));
 }
 
 void BookingSettingsDialog::pickBlackout(const std::optional<QDate> &day)
@@ -546,57 +540,25 @@ void BookingSettingsDialog::addBlackout()
     if (!m_seededFrom.value() || !m_blackoutPick)
         return;
     const QString day = kit::dashYmd(*m_blackoutPick);
-    const QStringList dates = state::textsOf(m_draft->value(QStringLiteral("blackout_dates")));
+    const QStringList dates = state::textsOf(draft().value(QStringLiteral("blackout_dates")));
     if (dates.contains(day))
         return;
     m_blackoutPick.reset();
-    m_draft->setValue(QStringLiteral("blackout_dates"),
-                      state::textListValue(withBlackout(dates, day)));
+    draft().setValue(QStringLiteral("blackout_dates"),
+                     state::textListValue(withBlackout(dates, day)));
     refresh();
-}
-
-void BookingSettingsDialog::save()
-{
-    if (!m_seededFrom.value() || !m_fields || !m_fields->submit())
-        return;
-    refresh();
-    std::optional<api::BookingSettings> read;
-    try {
-        read = working();
-    } catch (...) {
-        // A member of the wrong kind fails as a refused save does.
-        m_fields->failed(std::current_exception());
-        refresh();
-        return;
-    }
-    QPointer<BookingSettingsDialog> self(this);
-    const api::BookingSettings sent = *read;
-    runSettingsSave(self, m_route, &m_container, sent, [self, sent](std::exception_ptr failure) {
-        if (!self)
-            return;
-        const state::Translator t = self->m_container.read(state::tProvider);
-        if (const auto hours = failure ? hoursRefusalText(failure, sent, t) : std::nullopt) {
-            (void)self->m_draft->submitFailed(failure);
-            kit::DashToast::error(self, *hours);
-        } else if (failure) {
-            self->m_fields->failed(failure);
-        } else {
-            self->m_draft->submitSucceeded();
-        }
-        self->refresh();
-    });
 }
 
 kit::DashOverlayRoute *showBookingSettingsDialog(QWidget *context,
                                                  platform::ProviderContainer &container,
                                                  const QString &branchId)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, branchId](kit::DashOverlayRoute *route) {
             return new BookingSettingsDialog(container, branchId, route);
         },
-        true, kSettingsWidth);
+        kSettingsWidth);
 }
 
 } // namespace velto::bookings

@@ -6,7 +6,8 @@
 #pragma once
 
 #include "api/client/bookings.h"
-#include "platform/async_value.h"
+
+#include "pages/form_dialog.h"
 
 #include "platform/async_value.h"
 #include "platform/provider_container.h"
@@ -40,7 +41,7 @@ class DashTextInput;
 
 namespace velto::bookings {
 
-class BookingSettingsDialog : public QWidget
+class BookingSettingsDialog : public pages::FormDialog
 {
 public:
     BookingSettingsDialog(platform::ProviderContainer &container, QString branchId,
@@ -53,10 +54,16 @@ public:
     void setHours(qint64 dow, const std::optional<api::HoursEntry> &entry);
     void pickBlackout(const std::optional<QDate> &day);
     void addBlackout();
-    void save();
+
+protected:
+    void follow() override { apply(); }
+    void changed(const QString &) override { refresh(); }
+    // Nothing goes before the first answer seeded the copy.
+    [[nodiscard]] bool prepare() override { return m_seededFrom.value() != nullptr; }
 
 private:
     void apply();
+    [[nodiscard]] api::BookingSettings workingFrom(const boost::json::object &body) const;
     void buildForm();
     void buildFigures();
     void buildHours();
@@ -67,19 +74,18 @@ private:
     void showBlackouts();
     void refresh();
 
-    platform::ProviderContainer &m_container;
     QString m_branchId;
-    QPointer<kit::DashOverlayRoute> m_route;
-    std::unique_ptr<state::FormDraft> m_draft;
-    platform::widgets::ProviderWatcher m_watcher;
     // The answer the form was last filled from; the members no field holds go back as it has them.
     platform::AsyncValue<api::BookingSettings> m_seededFrom;
+    // What the last save sent: a refused hour is named by its day.
+    api::BookingSettings m_sent;
     std::optional<QDate> m_blackoutPick;
     QString m_stateShown;
     QString m_hoursShown;
     QStringList m_blackoutsShown;
 
-    QVBoxLayout *m_body = nullptr;
+    QWidget *m_status = nullptr; // loading, or the first answer's failure
+    QVBoxLayout *m_statusBox = nullptr;
     QWidget *m_form = nullptr;
     pages::FormView *m_fields = nullptr;
     QVBoxLayout *m_hoursBox = nullptr;
@@ -87,7 +93,6 @@ private:
     QMap<QString, kit::DashTextInput *> m_hourInputs; // "<dow>-open" / "<dow>-close"
     QVBoxLayout *m_blackoutsBox = nullptr;
     kit::DashButton *m_add = nullptr;
-    kit::DashButton *m_save = nullptr;
 };
 
 kit::DashOverlayRoute *showBookingSettingsDialog(QWidget *context,

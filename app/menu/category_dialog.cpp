@@ -4,18 +4,13 @@
 #include "menu/data/items_writes.h"
 #include "menu/data/menu_queries.h"
 
-#include "pages/dialog_frame.h"
 #include "pages/form_view.h"
 
-#include "kit/buttons.h"
-#include "kit/controls.h"
-#include "kit/fields.h"
 #include "kit/form_fields.h"
-#include "kit/overlays.h"
-#include "kit/toast.h"
+#include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 
-#include <QVBoxLayout>
+#include "api/client/facade.h"
 
 #include <QCoroTask>
 
@@ -23,28 +18,41 @@ namespace velto::menu {
 
 namespace {
 
-QCoro::Task<> runCategorySave(QPointer<CategoryDialog> dialog,
-                              QPointer<kit::DashOverlayRoute> route,
-                              platform::ProviderContainer *container, QString orgId,
-                              std::optional<api::Category> stored, QString name, QString nameAr,
-                              bool active)
+QCoro::Task<pages::FormSaved> saveCategory(std::shared_ptr<api::DashboardApi> api,
+                                           std::shared_ptr<api::DashboardApi> second, QString orgId,
+                                           std::optional<api::Category> stored,
+                                           boost::json::object body)
 {
-    const state::Translator t = container->read(state::tProvider);
-    std::exception_ptr failure;
-    std::optional<api::Category> saved;
-    try {
-        saved = co_await saveMenuCategory(*container, orgId, stored, name, nameAr, active);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!dialog)
-        co_return;
-    dialog->finish(failure);
-    if (failure)
-        co_return;
-    kit::DashToast::success(dialog, t(QStringLiteral("common.savedChanges")));
-    if (route)
-        route->pop(QVariant(saved->id));
+    const api::Category saved = co_await saveMenuCategory(std::move(api), std::move(second), orgId,
+                                                          stored, std::move(body));
+    co_return pages::FormSaved{saved.toJson(), {}, {}, QVariant(saved.id)};
+}
+
+pages::FormHostSpec categoryHost(platform::ProviderContainer &container, const QString &orgId,
+                                 const std::optional<api::Category> &category)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("category-dialog");
+    host.fieldPrefix = QStringLiteral("category");
+    host.stale = stale::catalog();
+    host.successText = container.read(state::tProvider)(QStringLiteral("common.savedChanges"));
+    // The Arabic patch after a name's is a second write: it goes without the first one's key.
+    host.save = [&container, orgId, category](std::shared_ptr<api::DashboardApi> api,
+                                              boost::json::object body) {
+        return saveCategory(std::move(api), container.read(state::apiProvider), orgId, category,
+                            std::move(body));
+    };
+    return host;
+}
+
+pages::FormDialogSpec categoryFrame(const state::Translator &t, bool editing)
+{
+    pages::FormDialogSpec frame;
+    frame.title
+        = t(editing ? QStringLiteral("menu.editCategory") : QStringLiteral("menu.newCategory"));
+    frame.description = t(QStringLiteral("menu.categoryDesc"));
+    frame.saveKey = QStringLiteral("category-save");
+    return frame;
 }
 
 } // namespace
@@ -52,101 +60,49 @@ QCoro::Task<> runCategorySave(QPointer<CategoryDialog> dialog,
 CategoryDialog::CategoryDialog(platform::ProviderContainer &container, QString orgId,
                                std::optional<api::Category> category, kit::DashOverlayRoute *route,
                                QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+    : FormDialog(container, route, categoryForm(), categoryHost(container, orgId, category),
+                 categoryFrame(container.read(state::tProvider), category.has_value()), parent)
     , m_orgId(std::move(orgId))
     , m_category(std::move(category))
-    , m_route(route)
-    , m_draft(std::make_unique<state::FormDraft>(categoryForm(), container.read(state::tProvider)))
-    , m_watcher(this, container, [this] { follow(); })
 {
-    setObjectName(QStringLiteral("category-dialog"));
-    const state::Translator t = container.read(state::tProvider);
     if (m_category)
-        m_draft->load(m_category->toJson());
-    pages::DialogFrameSpec spec;
-    spec.title
-        = t(m_category ? QStringLiteral("menu.editCategory") : QStringLiteral("menu.newCategory"));
-    spec.description = t(QStringLiteral("menu.categoryDesc"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("common.save"));
-    spec.submitKey = QStringLiteral("category-save");
-    spec.onSubmit = [this] { save(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_save = frame.submit;
-    m_form = new pages::FormView(*m_draft, t, QStringLiteral("category"));
-    for (kit::DashTextField *field : {names()->english(), names()->arabic()}) {
-        field->input()->setMaxLength(kMenuNameLength);
-        field->input()->setOnSubmitted([this](const QString &) { save(); });
-    }
-    m_form->setOnChanged([this](const QString &) { m_save->setLoading(saving()); });
-    m_form->guardLeaving(route);
-    frame.column->addWidget(m_form);
-    follow();
+        load(m_category->toJson());
+    CategoryDialog::follow();
 }
 
 CategoryDialog::~CategoryDialog() = default;
 
 kit::DashBilingualField *CategoryDialog::names() const
 {
-    return static_cast<kit::DashBilingualField *>(m_form->fieldWidget(QStringLiteral("name")));
+    return static_cast<kit::DashBilingualField *>(form()->fieldWidget(QStringLiteral("name")));
 }
 
 kit::DashSwitchField *CategoryDialog::activeField() const
 {
-    return m_form->switchField(QStringLiteral("is_active"));
+    return form()->switchField(QStringLiteral("is_active"));
 }
 
-bool CategoryDialog::saving() const
-{
-    return m_draft->submitting();
-}
-
+// A newer list refills the form while the user has not typed; typing stays.
 void CategoryDialog::follow()
 {
-    (void)m_watcher.watch(state::tProvider);
     if (!m_category)
         return;
-    // A newer list refills the form while the user has not typed; typing stays.
     const auto categories = m_watcher.watch(menuCategoriesProvider(m_orgId));
     if (!categories.value())
         return;
-    for (const api::Category &category : *categories.value()) {
-        if (category.id == m_category->id) {
-            m_category = category;
-            m_draft->load(category.toJson());
-        }
-    }
-}
-
-void CategoryDialog::save()
-{
-    if (!m_form->submit())
-        return;
-    m_save->setLoading(true);
-    const QStringList names = m_draft->value(QStringLiteral("name")).toStringList();
-    runCategorySave(QPointer<CategoryDialog>(this), m_route, &m_container, m_orgId, m_category,
-                    names.value(0).trimmed(), names.value(1).trimmed(),
-                    m_draft->flag(QStringLiteral("is_active")));
-}
-
-void CategoryDialog::finish(const std::exception_ptr &failure)
-{
-    if (failure)
-        m_form->failed(failure);
-    else
-        m_draft->submitSucceeded();
-    m_save->setLoading(saving());
+    for (const api::Category &listed : *categories.value())
+        if (listed.id == m_category->id)
+            refill(listed.toJson());
 }
 
 kit::DashOverlayRoute *showCategoryDialog(QWidget *context, platform::ProviderContainer &container,
                                           const QString &orgId,
                                           const std::optional<api::Category> &category)
 {
-    return kit::showDashDialog(context,
-                               [&container, orgId, category](kit::DashOverlayRoute *route) {
-                                   return new CategoryDialog(container, orgId, category, route);
-                               });
+    return pages::showFormDialog(context,
+                                 [&container, orgId, category](kit::DashOverlayRoute *route) {
+                                     return new CategoryDialog(container, orgId, category, route);
+                                 });
 }
 
 } // namespace velto::menu

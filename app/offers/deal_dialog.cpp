@@ -8,19 +8,19 @@
 #include "offers/error_text.h"
 #include "offers/pool_editor.h"
 #include "offers/windows_editor.h"
-#include "pages/dialog_frame.h"
 #include "pages/form_view.h"
 #include "state/forms/form_draft.h"
 
+#include "api/client/facade.h"
 #include "api/client/model.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
-#include "kit/foundation/number_text.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -43,30 +43,55 @@ namespace velto::offers {
 
 namespace {
 
-QCoro::Task<>
-runDealSave(QPointer<DealDialog> self, platform::ProviderContainer *container,
-            std::optional<QString> id, api::DealWrite body, QList<BranchChange> branches,
-            DealToastFn toast,
-            std::function<void(std::optional<api::DealRule>, std::exception_ptr)> done)
+QCoro::Task<pages::FormSaved> runDealSave(platform::ProviderContainer *container,
+                                          std::shared_ptr<api::DashboardApi> api,
+                                          std::optional<QString> id, api::DealWrite body,
+                                          QList<BranchChange> branches,
+                                          std::function<void(const api::DealRule &)> dealSaved)
 {
-    const state::Translator t = container->read(state::tProvider);
     auto saved = std::make_shared<std::optional<api::DealRule>>();
-    const bool creating = !id;
     std::exception_ptr failure;
     try {
-        (void)co_await saveDeal(*container, id, std::move(body), std::move(branches), saved);
+        // The branch requests are writes of their own: they go without the deal's key.
+        (void)co_await saveDeal(*container, std::move(api), container->read(state::apiProvider), id,
+                                std::move(body), std::move(branches), saved);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure && toast)
-        toast(DealToast::Success, t(creating ? QStringLiteral("deals.created")
-                                             : QStringLiteral("common.savedChanges")));
-    // A failure is told by the dialog (under its field, or in the page's toast); a closed
-    // dialog's by the page.
-    if (self)
-        done(*saved, failure);
-    else if (failure && toast)
-        toast(DealToast::Error, dealErrorText(failure, t));
+    if (*saved && dealSaved)
+        dealSaved(**saved);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return pages::FormSaved{(*saved)->toJson(), {}, {}};
+}
+
+pages::FormHostSpec dealHost(const state::Translator &t, bool creating, QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("deal-dialog");
+    host.fieldPrefix = QStringLiteral("deal");
+    host.stale = stale::offers();
+    host.successText
+        = t(creating ? QStringLiteral("deals.created") : QStringLiteral("common.savedChanges"));
+    host.errorText = [t](const std::exception_ptr &failure) { return dealErrorText(failure, t); };
+    host.toastFallback = std::move(opener);
+    return host;
+}
+
+// Someone who may only read is not told they edit, and has nothing to save.
+pages::FormDialogSpec dealFrame(const state::Translator &t, bool editing, bool canEdit)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(!editing  ? QStringLiteral("deals.new")
+                    : canEdit ? QStringLiteral("deals.edit")
+                              : QStringLiteral("deals.viewTitle"));
+    frame.description = t(QStringLiteral("deals.dialogHint"));
+    frame.cancelLabel
+        = t(canEdit ? QStringLiteral("common.cancel") : QStringLiteral("common.close"));
+    frame.saveLabel = t(editing ? QStringLiteral("common.save") : QStringLiteral("deals.create"));
+    frame.saveKey = QStringLiteral("deal-submit");
+    frame.guardLeaving = canEdit;
+    return frame;
 }
 
 QLabel *sectionTitle(const QString &text)
@@ -87,37 +112,29 @@ double numberOr(const QString &text, double fallback)
 } // namespace
 
 DealDialog::DealDialog(platform::ProviderContainer &container, QString orgId, bool canEdit,
-                       std::optional<api::DealRule> deal, DealToastFn toast,
-                       kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_watcher(this, container, [this] { followList(); })
+                       std::optional<api::DealRule> deal, kit::DashOverlayRoute *route,
+                       QPointer<QWidget> opener, QWidget *parent)
+    : FormDialog(container, route, dealForm(),
+                 dealHost(container.read(state::tProvider), !deal, std::move(opener)),
+                 dealFrame(container.read(state::tProvider), deal.has_value(), canEdit), parent)
     , m_orgId(std::move(orgId))
     , m_canEdit(canEdit)
     , m_deal(std::move(deal))
     , m_seed(recordFingerprint(m_deal))
-    , m_form(std::make_unique<state::FormDraft>(dealForm(), container.read(state::tProvider)))
     , m_initialBranches(m_deal ? branchStatesOf(m_deal->branchOverrides) : BranchStates())
-    , m_toast(std::move(toast))
-    , m_route(route)
 {
-    setObjectName(QStringLiteral("deal-dialog"));
+    m_spec.save = dealSave();
     if (m_deal)
-        m_form->load(m_deal->toJson());
+        load(m_deal->toJson());
     build();
-    followList();
+    DealDialog::follow();
 }
 
 DealDialog::~DealDialog() = default;
 
-bool DealDialog::saving() const
-{
-    return m_form->submitting();
-}
-
 bool DealDialog::showingErrors() const
 {
-    return m_form->tried();
+    return draft().tried();
 }
 
 std::optional<QString> DealDialog::dealId() const
@@ -128,33 +145,19 @@ std::optional<QString> DealDialog::dealId() const
 void DealDialog::build()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    pages::DialogFrameSpec spec;
-    // Someone who may only read is not told they edit.
-    spec.title = t(!m_deal     ? QStringLiteral("deals.new")
-                   : m_canEdit ? QStringLiteral("deals.edit")
-                               : QStringLiteral("deals.viewTitle"));
-    spec.description = t(QStringLiteral("deals.dialogHint"));
-    spec.cancelLabel
-        = t(m_canEdit ? QStringLiteral("common.cancel") : QStringLiteral("common.close"));
-    if (m_canEdit) {
-        spec.submitLabel
-            = t(m_deal ? QStringLiteral("common.save") : QStringLiteral("deals.create"));
-        spec.submitKey = QStringLiteral("deal-submit");
-        spec.onSubmit = [this] { submit(); };
-    }
-    pages::DialogFrame frame = pages::buildDialogFrame(this, m_route, std::move(spec));
+    pages::FormView *view = formView();
     // Read-only, the frame's main action has nothing to do: no blank button beside Close.
     if (!m_canEdit) {
-        frame.submit->hide();
-        frame.submit = nullptr;
+        saveButton()->hide();
+        for (const state::FormField &field : draft().spec().fields)
+            view->setFieldEnabled(field.key, false);
     }
-    m_submit = frame.submit;
-    // Escape, the barrier, close and cancel ask before dropping edits.
-    if (m_canEdit)
-        pages::guardLeavingWhile(
-            m_route, this, [this] { return !m_closing && !untouched(); }, t);
-    QVBoxLayout *column = frame.column;
-    buildGeneral(column);
+    QVBoxLayout *column = this->column();
+    state::TranslateOptions arabic;
+    arabic.args["label"] = t(QStringLiteral("deals.fields.name")).toStdString();
+    view->textField(QStringLiteral("name-ar"))
+        ->setLabel(t(QStringLiteral("bilingualField.arabicLabel"), arabic));
+    buildKind();
     m_rule = new QLabel;
     m_rule->setObjectName(QStringLiteral("deal-rule"));
     m_rule->setWordWrap(true);
@@ -162,87 +165,68 @@ void DealDialog::build()
 
     column->addWidget(sectionTitle(t(QStringLiteral("deals.fields.pool"))));
     m_pool
-        = new PoolEditor(QStringLiteral("deal-pool"), m_container, *m_form, QStringLiteral("pool"));
-    m_view->setEditor(QStringLiteral("pool"), m_pool->formEditor(), m_pool->entryFocus());
-    column->addWidget(m_view->takeField(QStringLiteral("pool")));
+        = new PoolEditor(QStringLiteral("deal-pool"), m_container, draft(), QStringLiteral("pool"));
+    view->setEditor(QStringLiteral("pool"), m_pool->formEditor(), m_pool->entryFocus());
+    column->addWidget(view->takeField(QStringLiteral("pool")));
     column->addWidget(hintLine(t(QStringLiteral("deals.pool.hint"))));
 
     buildReward(column);
 
-    QWidget *limit = m_view->takeField(QStringLiteral("max"));
+    QWidget *limit = view->takeField(QStringLiteral("max"));
     limit->setMaximumWidth(192);
     column->addWidget(limit, 0, Qt::AlignLeading);
 
     column->addWidget(sectionTitle(t(QStringLiteral("combos.sections.availability"))));
     // The windows are the form's list of sub-forms.
-    m_windows = new WindowsEditor(m_container, *m_form);
-    m_view->setEditor(QStringLiteral("windows"), m_windows->formEditor(), m_windows->entryFocus());
-    column->addWidget(m_view->takeField(QStringLiteral("windows")));
+    m_windows = new WindowsEditor(m_container, draft());
+    view->setEditor(QStringLiteral("windows"), m_windows->formEditor(), m_windows->entryFocus());
+    column->addWidget(view->takeField(QStringLiteral("windows")));
 
     buildBranches(column);
-    column->addWidget(m_view->takeField(QStringLiteral("active")));
+    column->addWidget(view->takeField(QStringLiteral("active")));
 
     rebuildNumbers();
 }
 
-// The declared fields: names side by side, the kind as segments, the numbers in one row; the
-// limit and the switches are placed by build and buildReward.
-void DealDialog::buildGeneral(QVBoxLayout *column)
+// Two kinds side by side under their label: a choice seen at once, not behind a list.
+void DealDialog::buildKind()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_view = new pages::FormView(*m_form, t, QStringLiteral("deal"));
-    m_view->placeSideBySide({QStringLiteral("name"), QStringLiteral("name-ar")}, 0);
-    m_view->placeSideBySide({QStringLiteral("qty"), QStringLiteral("price"), QStringLiteral("get"),
-                             QStringLiteral("percent")},
-                            0);
-    state::TranslateOptions arabic;
-    arabic.args["label"] = t(QStringLiteral("deals.fields.name")).toStdString();
-    m_view->textField(QStringLiteral("name-ar"))
-        ->setLabel(t(QStringLiteral("bilingualField.arabicLabel"), arabic));
-    m_view->textField(QStringLiteral("name-ar"))->input()->setTextDirection(Qt::RightToLeft);
-    for (const char *key : {"qty", "price", "get", "percent", "max"})
-        m_view->textField(QLatin1String(key))->input()->setMono(true);
-
-    // Two kinds side by side: a choice seen at once, not behind a list.
-    m_kind = new kit::DashSegmentedControl(
+    auto *kind = new kit::DashSegmentedControl(
         {kit::dashOption(QStringLiteral("n_for_price"), t(QStringLiteral("deals.kind.nForPrice"))),
          kit::dashOption(QStringLiteral("buy_get"), t(QStringLiteral("deals.kind.buyGet")))});
-    m_kind->setObjectName(QStringLiteral("deal-kind"));
-    m_kind->setLabel(t(QStringLiteral("deals.fields.kind")));
-    m_kind->setOnChanged([this](const QVariant &value) {
-        m_form->setValue(QStringLiteral("kind"), value.toString());
-    });
+    kind->setLabel(t(QStringLiteral("deals.fields.kind")));
+    kind->setOnChanged(
+        [this](const QVariant &value) { draft().setValue(QStringLiteral("kind"), value); });
+    kind->setControlEnabled(m_canEdit);
     auto *kindField = new kit::DashFormField;
     kindField->setLabel(t(QStringLiteral("deals.fields.kind")));
-    kindField->setInput(m_kind, [](bool) {});
-    QPointer<kit::DashSegmentedControl> kind(m_kind);
-    m_view->setEditor(
+    kindField->setInput(kind, [](bool) {});
+    QPointer<kit::DashSegmentedControl> shownKind(kind);
+    formView()->setEditor(
         QStringLiteral("kind"),
         {kindField,
-         [kind, shown = std::make_shared<QVariant>()](const QVariant &value) {
-             if (kind && *shown != value) {
+         [shownKind, shown = std::make_shared<QVariant>()](const QVariant &value) {
+             if (shownKind && *shown != value) {
                  *shown = value;
-                 kind->setValue(value);
+                 shownKind->setValue(value);
              }
          },
          [kindField](const std::optional<QString> &error) { kindField->setErrorText(error); }});
     // The editor's name stays with the segments, where it always was.
     kindField->setObjectName(QString());
-    m_kind->setObjectName(QStringLiteral("deal-kind"));
-    if (!m_canEdit) {
-        for (const state::FormField &field : m_form->spec().fields)
-            m_view->setFieldEnabled(field.key, false);
-        m_kind->setControlEnabled(false);
-    }
-    // Only the kind and the reward switch change what the lists show.
-    m_view->setOnChanged([this](const QString &key) {
-        if (key.isEmpty() || key == QLatin1String("kind") || key == QLatin1String("use-reward"))
-            rebuildNumbers();
-        else
-            refresh();
-    });
-    m_view->setOnSubmit([this] { submit(); });
-    column->addWidget(m_view);
+    kind->setObjectName(QStringLiteral("deal-kind"));
+}
+
+// Only the kind and the reward switch change what the lists show.
+void DealDialog::changed(const QString &key)
+{
+    if (!m_rule)
+        return;
+    if (key.isEmpty() || key == QLatin1String("kind") || key == QLatin1String("use-reward"))
+        rebuildNumbers();
+    else
+        refresh();
 }
 
 // The reward pool behind its switch, in a card.
@@ -253,12 +237,12 @@ void DealDialog::buildReward(QVBoxLayout *column)
     auto *reward = new QVBoxLayout(rewardInner);
     reward->setContentsMargins(0, 0, 0, 0);
     m_reward = new kit::DashCard(rewardInner, nullptr, 12);
-    reward->addWidget(m_view->takeField(QStringLiteral("use-reward")));
-    m_rewardPool = new PoolEditor(QStringLiteral("deal-reward"), m_container, *m_form,
+    reward->addWidget(formView()->takeField(QStringLiteral("use-reward")));
+    m_rewardPool = new PoolEditor(QStringLiteral("deal-reward"), m_container, draft(),
                                   QStringLiteral("reward"));
-    m_view->setEditor(QStringLiteral("reward"), m_rewardPool->formEditor(),
-                      m_rewardPool->entryFocus());
-    reward->addWidget(m_view->takeField(QStringLiteral("reward")));
+    formView()->setEditor(QStringLiteral("reward"), m_rewardPool->formEditor(),
+                          m_rewardPool->entryFocus());
+    reward->addWidget(formView()->takeField(QStringLiteral("reward")));
     column->addWidget(m_reward);
 }
 
@@ -280,25 +264,22 @@ void DealDialog::buildBranches(QVBoxLayout *column)
         if (self)
             self->rebuildBranches();
     };
-    m_view->setEditor(QStringLiteral("branches"),
-                      {m_branchBox, [follow](const QVariant &) { follow(); },
-                       [follow](const std::optional<QString> &) { follow(); }});
-    column->addWidget(m_view->takeField(QStringLiteral("branches")));
+    formView()->setEditor(QStringLiteral("branches"),
+                          {m_branchBox, [follow](const QVariant &) { follow(); },
+                           [follow](const std::optional<QString> &) { follow(); }});
+    column->addWidget(formView()->takeField(QStringLiteral("branches")));
 }
 
 // The controls that show more than their own text: pools, branches, the kind's fields.
 void DealDialog::rebuildNumbers()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const bool nForPrice = isNForPrice(*m_form);
-    m_view->textField(QStringLiteral("qty"))
-        ->setLabel(t(nForPrice ? QStringLiteral("deals.fields.qtyN")
-                               : QStringLiteral("deals.fields.qtyBuy")));
-    m_view->setFieldVisible(QStringLiteral("price"), nForPrice);
-    m_view->setFieldVisible(QStringLiteral("get"), !nForPrice);
-    m_view->setFieldVisible(QStringLiteral("percent"), !nForPrice);
+    const bool nForPrice = isNForPrice(draft());
+    formView()->setFieldVisible(QStringLiteral("price"), nForPrice);
+    formView()->setFieldVisible(QStringLiteral("get"), !nForPrice);
+    formView()->setFieldVisible(QStringLiteral("percent"), !nForPrice);
     m_reward->setVisible(!nForPrice);
-    m_rewardPool->setVisible(m_form->flag(QStringLiteral("use-reward")));
+    m_rewardPool->setVisible(draft().flag(QStringLiteral("use-reward")));
 
     const MenuOptions options = m_container.read(menuOptionsProvider);
     for (PoolEditor *pool : {m_pool, m_rewardPool}) {
@@ -317,7 +298,7 @@ void DealDialog::rebuildBranches()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const MenuOptions options = m_container.read(menuOptionsProvider);
-    const BranchStates states = branchStatesOf(m_form->value(QStringLiteral("branches")));
+    const BranchStates states = branchStatesOf(draft().value(QStringLiteral("branches")));
     QStringList parts{t.language()};
     for (const auto &[id, name] : options.branches())
         parts << id << name << QString::number(int(branchStateOf(states, id)));
@@ -366,8 +347,8 @@ void DealDialog::rebuildBranches()
                 if (!self)
                     return;
                 const BranchStates held
-                    = branchStatesOf(self->m_form->value(QStringLiteral("branches")));
-                self->m_form->setValue(QStringLiteral("branches"),
+                    = branchStatesOf(self->draft().value(QStringLiteral("branches")));
+                self->draft().setValue(QStringLiteral("branches"),
                                        branchEntries(withBranchState(held, id, next)));
             });
         });
@@ -383,22 +364,20 @@ void DealDialog::refresh()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    const TypedMoney price = moneyIn(m_form->text(QStringLiteral("price")));
+    const TypedMoney price = moneyIn(draft().text(QStringLiteral("price")));
     std::optional<double> priceValue = 0.0;
     if (price.isInvalid())
         priceValue = std::numeric_limits<double>::quiet_NaN();
     else if (price.piastres)
         priceValue = double(*price.piastres);
-    m_rule->setText(dealRuleText(t, format, numberOr(m_form->text(QStringLiteral("percent")), 100),
-                                 numberOr(m_form->text(QStringLiteral("get")), 1),
-                                 m_form->text(QStringLiteral("kind")), priceValue,
-                                 numberOr(m_form->text(QStringLiteral("qty")), 0)));
+    m_rule->setText(dealRuleText(t, format, numberOr(draft().text(QStringLiteral("percent")), 100),
+                                 numberOr(draft().text(QStringLiteral("get")), 1),
+                                 draft().text(QStringLiteral("kind")), priceValue,
+                                 numberOr(draft().text(QStringLiteral("qty")), 0)));
     m_rule->setAccessibleDescription(m_rule->text());
-    if (m_submit)
-        m_submit->setLoading(saving());
 }
 
-void DealDialog::followList()
+void DealDialog::follow()
 {
     if (!m_deal)
         return;
@@ -414,21 +393,19 @@ void DealDialog::followList()
         m_seed = recordFingerprint(m_deal);
         // The form refills while nothing is unsaved and keeps its typing otherwise; a list the
         // user left as it was takes the newer record's, compared from now on with it.
-        if (untouched())
-            m_form->reset();
-        const QStringList lists{QStringLiteral("pool"), QStringLiteral("reward"),
-                                QStringLiteral("branches")};
+        if (!draft().dirty())
+            discard();
         QStringList kept;
-        for (const QString &key : lists)
-            if (!m_form->dirty(key))
+        for (const QString &key : {QStringLiteral("pool"), QStringLiteral("reward"),
+                                   QStringLiteral("branches"), QStringLiteral("windows")})
+            if (!draft().dirty(key))
                 kept << key;
-        const state::Translator t = m_container.read(state::tProvider);
-        loadOfferRecord(*m_form, listed.toJson(), t);
-        if (m_form->touched()) {
-            state::FormDraft newer(m_form->spec(), t);
+        refill(listed.toJson());
+        if (draft().touched()) {
+            state::FormDraft newer(draft().spec(), m_container.read(state::tProvider));
             newer.load(listed.toJson());
             for (const QString &key : kept)
-                m_form->assign(key, newer.value(key));
+                fill(key, newer.value(key));
         }
         m_initialBranches = branchStatesOf(listed.branchOverrides);
         rebuildNumbers();
@@ -436,56 +413,39 @@ void DealDialog::followList()
     }
 }
 
-bool DealDialog::untouched() const
+pages::FormSave DealDialog::dealSave()
 {
-    return !m_form->dirty();
+    return [self = QPointer<DealDialog>(this), container = &m_container](
+               std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        // Asked as the save starts, while the dialog is there: where the deal goes and which
+        // switches changed since the record it was filled from.
+        qint64 sort = 0;
+        std::optional<QString> id = self->dealId();
+        if (self->m_deal) {
+            sort = self->m_deal->sort;
+        } else if (const auto listed = container->read(dealsProvider(self->m_orgId));
+                   listed.value()) {
+            sort = listed.value()->size();
+        }
+        QList<BranchChange> branches
+            = branchChanges(self->m_initialBranches,
+                            branchStatesOf(self->draft().value(QStringLiteral("branches"))));
+        return runDealSave(container, std::move(api), std::move(id),
+                           dealWrite(std::move(body), sort), std::move(branches),
+                           [self](const api::DealRule &deal) {
+                               if (self)
+                                   self->dealSaved(deal);
+                           });
+    };
 }
 
-void DealDialog::submit()
+void DealDialog::dealSaved(const api::DealRule &deal)
 {
-    if (!m_canEdit || saving())
+    if (m_deal && m_deal->id == deal.id)
         return;
-    if (!m_view->submit()) {
-        refresh();
-        return;
-    }
-    qint64 sort = 0;
-    if (m_deal) {
-        sort = m_deal->sort;
-    } else if (const auto listed = m_container.read(dealsProvider(m_orgId)); listed.value()) {
-        sort = listed.value()->size();
-    }
-    const api::DealWrite body = dealWrite(*m_form, sort);
-    QList<BranchChange> branches = branchChanges(
-        m_initialBranches, branchStatesOf(m_form->value(QStringLiteral("branches"))));
-    refresh();
-    QPointer<DealDialog> self(this);
-    runDealSave(self, &m_container, dealId(), body, std::move(branches), m_toast,
-                [self](std::optional<api::DealRule> saved, std::exception_ptr failure) {
-                    if (self)
-                        self->finishSave(std::move(saved), failure);
-                });
-}
-
-void DealDialog::finishSave(std::optional<api::DealRule> saved, std::exception_ptr failure)
-{
-    // The deal exists once its own request succeeded: a later save updates it.
-    if (saved && (!m_deal || failure)) {
-        m_deal = saved;
-        m_seed = recordFingerprint(m_deal);
-    }
-    if (failure) {
-        const state::Translator t = m_container.read(state::tProvider);
-        if (const std::optional<QString> placed = m_form->submitFailed(failure))
-            m_view->focusField(*placed);
-        else if (m_toast)
-            m_toast(DealToast::Error, dealErrorText(failure, t));
-        refresh();
-        return;
-    }
-    m_form->submitSucceeded();
-    refresh();
-    closeDialog();
+    m_deal = deal;
+    m_seed = recordFingerprint(m_deal);
+    newSubmission();
 }
 
 void DealDialog::closeDialog()
@@ -493,24 +453,25 @@ void DealDialog::closeDialog()
     if (m_closing)
         return;
     m_closing = true;
-    if (m_route)
-        m_route->pop();
+    if (route())
+        route()->pop();
 }
 
 kit::DashOverlayRoute *showDealDialog(QWidget *context, platform::ProviderContainer &container,
                                       const QString &orgId, bool canEdit,
-                                      const std::optional<api::DealRule> &deal, DealToastFn toast,
+                                      const std::optional<api::DealRule> &deal,
                                       QPointer<DealDialog> *made)
 {
-    return kit::showDashDialog(
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
         context,
-        [&container, orgId, canEdit, deal, toast, made](kit::DashOverlayRoute *route) {
-            auto *dialog = new DealDialog(container, orgId, canEdit, deal, toast, route);
+        [&container, orgId, canEdit, deal, made, opener](kit::DashOverlayRoute *route) {
+            auto *dialog = new DealDialog(container, orgId, canEdit, deal, route, opener);
             if (made)
                 *made = dialog;
             return dialog;
         },
-        true, 672);
+        672);
 }
 
 } // namespace velto::offers

@@ -476,21 +476,12 @@ void DealsPage::syncDialog(const std::optional<QList<api::DealRule>> &deals)
 
 kit::DashOverlayRoute *DealsPage::openDialog(const QString &value)
 {
-    QPointer<DealsPage> self(this);
-    const DealToastFn toast = [self](DealToast kind, const QString &message) {
-        if (!self)
-            return;
-        if (kind == DealToast::Success)
-            kit::DashToast::success(self, message);
-        else
-            kit::DashToast::error(self, message);
-    };
     std::optional<api::DealRule> deal;
     for (const api::DealRule &listed : m_listed.value_or(QList<api::DealRule>())) {
         if (listed.id == value)
             deal = listed;
     }
-    return showDealDialog(this, m_container, *m_orgId, m_canEdit, deal, toast, &m_dialog);
+    return showDealDialog(this, m_container, *m_orgId, m_canEdit, deal, &m_dialog);
 }
 
 void DealsPage::remove(const api::DealRule &deal)

@@ -505,21 +505,12 @@ void DiscountsPage::syncDialog(const std::optional<QList<api::Discount>> &discou
 
 kit::DashOverlayRoute *DiscountsPage::openDialog(const QString &value)
 {
-    QPointer<DiscountsPage> self(this);
-    const DiscountToastFn toast = [self](DiscountToast kind, const QString &message) {
-        if (!self)
-            return;
-        if (kind == DiscountToast::Success)
-            kit::DashToast::success(self, message);
-        else
-            kit::DashToast::error(self, message);
-    };
     std::optional<api::Discount> discount;
     for (const api::Discount &listed : m_listed.value_or(QList<api::Discount>())) {
         if (listed.id == value)
             discount = listed;
     }
-    return showDiscountDialog(this, m_container, *m_orgId, discount, toast, &m_dialog);
+    return showDiscountDialog(this, m_container, *m_orgId, discount, &m_dialog);
 }
 
 void DiscountsPage::toggle(const api::Discount &discount)

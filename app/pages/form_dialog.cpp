@@ -25,7 +25,8 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
     DialogFrameSpec frame;
     frame.title = dialog.title;
     frame.description = dialog.description;
-    frame.cancelLabel = t(QStringLiteral("common.cancel"));
+    frame.cancelLabel
+        = dialog.cancelLabel.isEmpty() ? t(QStringLiteral("common.cancel")) : dialog.cancelLabel;
     frame.cancelVariant = dialog.cancelVariant;
     frame.submitLabel
         = dialog.saveLabel.isEmpty() ? t(QStringLiteral("common.save")) : dialog.saveLabel;
@@ -79,7 +80,7 @@ void FormDialog::finished(const QString &toast)
         return;
     if (!toast.isEmpty())
         kit::DashToast::success(this, toast);
-    m_route->pop(QVariant(true));
+    m_route->pop(savedResult().isNull() ? QVariant(true) : savedResult());
 }
 
 kit::DashOverlayRoute *

@@ -24,6 +24,7 @@ struct FormDialogSpec
     QString description; // under the title, in the frame
     QString hint;        // a note above the fields ("<name>-hint"), which `setHint` can change
     QString saveLabel;   // "common.save" when empty
+    QString cancelLabel; // "common.cancel" when empty
     QString saveKey;     // the save button's element key; "<name>-save" when empty
     bool destructive = false;
     kit::DashButtonVariant cancelVariant = kit::DashButtonVariant::Outline;

@@ -162,15 +162,21 @@ void FormHost::saveFailed(const std::exception_ptr &failure)
         m_form->focusField(*placed);
     } else {
         const state::Translator t = m_container.read(state::tProvider);
-        kit::DashToast::error(this, m_spec.errorText ? m_spec.errorText(failure)
-                                                     : state::requestErrorText(failure, t));
+        failureTold(m_spec.errorText ? m_spec.errorText(failure)
+                                     : state::requestErrorText(failure, t));
     }
     stateChanged();
+}
+
+void FormHost::failureTold(const QString &text)
+{
+    kit::DashToast::error(this, text);
 }
 
 void FormHost::saveSucceeded(const FormSaved &saved)
 {
     m_draft->submitSucceeded(saved.record);
+    m_result = saved.result;
     // The next submission is another write.
     m_key.clear();
     m_keyBody.clear();

@@ -48,13 +48,14 @@ namespace velto::pages {
 class FormView;
 
 // What a save answers: the saved record (the draft compares with it from then on; none keeps
-// the values sent), a success text that replaces the host's, and what runs once the host has
-// finished (closed), even when it has gone.
+// the values sent), a success text that replaces the host's, what runs once the host has
+// finished (closed), even when it has gone, and what a dialog's route answers (true when null).
 struct FormSaved
 {
     std::optional<boost::json::object> record;
     QString toast;
     std::function<void()> after;
+    QVariant result = {};
 };
 
 // The save of one body. It holds its values itself: the host may be gone when it ends.
@@ -116,6 +117,8 @@ protected:
     [[nodiscard]] virtual std::optional<FormSave> saving() { return m_spec.save; }
     // The saving state or the values changed: the buttons follow.
     virtual void stateChanged() {}
+    // A failure no field takes is told (in a toast unless the host has a place of its own).
+    virtual void failureTold(const QString &text);
     // The save went through and the success text (maybe empty) is to be told.
     virtual void finished(const QString &toast) = 0;
     // The user set the field themselves.
@@ -125,6 +128,10 @@ protected:
     // A newer record of what the form edits: refills the fields while the user has not typed;
     // once edited the typing stays and the record becomes what the form compares with.
     void refill(const boost::json::object &record);
+    // The next save is another write even with the same body (the record it goes to changed).
+    void newSubmission() { m_key.clear(); }
+    // What the last successful save answered for the route; null before one.
+    [[nodiscard]] const QVariant &savedResult() const { return m_result; }
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
@@ -135,6 +142,7 @@ private:
     FormView *m_form = nullptr;
     QString m_key;
     boost::json::object m_keyBody; // the body the key was minted for
+    QVariant m_result;
     bool m_focused = false;
     bool m_filling = false;
     bool m_userEdited = false;

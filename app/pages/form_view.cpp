@@ -165,6 +165,15 @@ void FormView::build(const state::FormField &field)
         };
         both->english()->setOnChanged([part](const QString &typed) { part(0, typed); });
         both->arabic()->setOnChanged([part](const QString &typed) { part(1, typed); });
+        // Both names are held to the declared length, and Enter in either saves.
+        for (kit::DashTextField *name : {both->english(), both->arabic()}) {
+            if (field.checks.maxLength)
+                name->input()->setMaxLength(*field.checks.maxLength);
+            name->input()->setOnSubmitted([this](const QString &) {
+                if (m_onSubmit)
+                    m_onSubmit();
+            });
+        }
         entry.bilingual = both;
         entry.message = both->english();
         entry.frame = both;

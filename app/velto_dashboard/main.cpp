@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -359,6 +360,36 @@ private:
             submit->activate();
         }
     }
+    // A shown control by its object name, else by how its accessible name starts (a tab, a label).
+    static void pressNamed(const QString &name)
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            const QList<QWidget *> all = top->findChildren<QWidget *>();
+            for (const bool byObject : {true, false}) {
+                for (QWidget *widget : all) {
+                    if (!widget->isVisible()
+                        || (byObject ? widget->objectName() != name
+                                     : !widget->accessibleName().startsWith(name)))
+                        continue;
+                    if (auto *pressable = qobject_cast<velto::kit::DashPressable *>(widget)) {
+                        pressable->activate();
+                        return;
+                    }
+                    const QPointF at = QRectF(widget->rect()).center();
+                    for (const QEvent::Type type :
+                         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                        QMouseEvent click(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                                          type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                           : Qt::NoButton,
+                                          Qt::NoModifier);
+                        QCoreApplication::sendEvent(widget, &click);
+                    }
+                    return;
+                }
+            }
+        }
+        std::fprintf(stderr, "nothing to press named %s\n", qPrintable(name));
+    }
     void done()
     {
         QCoreApplication::instance()->removeEventFilter(this);
@@ -368,7 +399,13 @@ private:
             if (const QString route = qEnvironmentVariable("VELTO_SHOT_ROUTE");
                 !route.isEmpty() && g_booted && g_booted->container)
                 g_booted->container->read(velto::shell::dashRouterProvider)->go(route);
-            QTimer::singleShot(3000, [shot = m_shot] {
+            // VELTO_SHOT_PRESS=<name>,<name> then presses those buttons in turn (a dialog's
+            // opener).
+            const QStringList presses = qEnvironmentVariable("VELTO_SHOT_PRESS")
+                                            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i < presses.size(); ++i)
+                QTimer::singleShot(3000 + int(i) * 1500, [name = presses[i]] { pressNamed(name); });
+            QTimer::singleShot(3000 + int(presses.size()) * 1500, [shot = m_shot] {
                 const bool saved = g_window && g_window->grab().save(shot);
                 std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save",
                              qPrintable(shot));

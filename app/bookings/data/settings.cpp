@@ -48,20 +48,35 @@ std::optional<qint64> unreadableHoursDay(const QList<api::HoursEntry> &hours)
     return first;
 }
 
+namespace {
+
+// A figure of a rule: minutes, days or guests, never below zero, up to eighteen digits.
+state::NumberRules figureRules()
+{
+    state::NumberRules rules = state::wholeRules();
+    rules.limit = 999'999'999'999'999'999.0;
+    return rules;
+}
+
+} // namespace
+
 FigureRead readFigure(const QString &text, bool optional)
 {
-    if (text.isEmpty())
+    if (text.trimmed().isEmpty())
         return optional ? std::optional<qint64>() : std::optional<qint64>(0);
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return FigureRefused{};
-        const int digit = c.unicode() - '0';
-        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
-            return FigureRefused{};
-        value = value * 10 + digit;
-    }
-    return std::optional<qint64>(value);
+    const state::TypedValue<std::int64_t> read = state::readWhole(text, figureRules());
+    if (!read.ok())
+        return FigureRefused{read.refusal};
+    return std::optional<qint64>(*read.value);
+}
+
+bool typableFigure(const QString &typed)
+{
+    if (!state::typableWhole(typed, figureRules()))
+        return false;
+    const FigureRead read = readFigure(typed, true);
+    const auto *refused = std::get_if<FigureRefused>(&read);
+    return !refused || refused->reason != state::NumberRefusal::TooLarge;
 }
 
 api::BookingSettings settingsToSend(api::BookingSettings settings)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/client/bookings.h"
+#include "state/format/number_kinds.h"
 
 #include <QList>
 #include <QString>
@@ -21,11 +22,16 @@ namespace velto::bookings {
 
 struct FigureRefused
 {
+    state::NumberRefusal reason = state::NumberRefusal::NotANumber;
 };
-// What a typed figure sets: the number, none for an empty optional field (0 for another), or a
-// refusal for anything but digits or a number past 64 bits, which keeps the previous value.
+// What a typed figure sets, read as a whole number of the number kinds (any digits, grouped
+// thousands): the number, none for an empty optional field (0 for another), or a refusal and its
+// reason (a sign, a point, a decimal comma, more than eighteen digits).
 using FigureRead = std::variant<std::optional<qint64>, FigureRefused>;
 [[nodiscard]] FigureRead readFigure(const QString &text, bool optional);
+// What a figure's field may hold as it is typed: what the whole-number kind takes, never past
+// its eighteen digits.
+[[nodiscard]] bool typableFigure(const QString &typed);
 
 // The first weekday (0 Sunday) whose opening or closing time the service cannot read as a clock
 // time "H:MM" or "HH:MM" before 24:00, the refusal a save meets; none when every day reads.

@@ -65,8 +65,15 @@ state::FormField figureField(const Figure &figure)
     const bool optional = figure.optional;
     state::FormField field
         = state::numberField(key, QLatin1String(figure.labelKey))
-              .typing([optional](const QString &typed) {
-                  return !std::holds_alternative<FigureRefused>(readFigure(typed, optional));
+              .typing(typableFigure)
+              // A figure that does not read is refused under it, never sent as the old value.
+              .check([optional](const QVariant &value,
+                                const state::FormDraft &) -> std::optional<QString> {
+                  const FigureRead read = readFigure(value.toString(), optional);
+                  if (const auto *refused = std::get_if<FigureRefused>(&read))
+                      return QString::fromLatin1(
+                          state::numberRefusalKey(state::NumberKind::Whole, refused->reason));
+                  return std::nullopt;
               })
               .writeWith([key, optional](boost::json::object &body, const QVariant &value) {
                   const FigureRead read = readFigure(value.toString(), optional);

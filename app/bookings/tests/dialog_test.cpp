@@ -28,6 +28,8 @@
 
 #include <functional>
 
+#include "state/data/header_transport.h"
+
 #include <gtest/gtest.h>
 
 namespace velto::bookings {
@@ -457,8 +459,41 @@ TEST_P(BookingDialogTest, ARefusalNamingAFieldShowsUnderIt)
         EXPECT_TRUE(phone->messageWidget()->isHidden());
         dialog->submit();
         settle();
-        EXPECT_EQ(harness.sent(QStringLiteral("POST"), QStringLiteral("/bookings")).size(), 2u);
+        const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/bookings"));
+        ASSERT_EQ(sent.size(), 2u);
+        // The changed phone makes it another submission, under a key of its own.
+        EXPECT_FALSE(sent[0].headers.value(state::kIdempotencyHeader).isEmpty());
+        EXPECT_NE(sent[1].headers.value(state::kIdempotencyHeader),
+                  sent[0].headers.value(state::kIdempotencyHeader));
     }
+}
+
+// A save that got no answer, sent again as it was, is the same submission: the same body under
+// the same idempotency key, so the service books the guest once.
+TEST_P(BookingDialogTest, ARetryWithoutAnAnswerIsOneSubmission)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    int posts = 0;
+    harness.routes[QStringLiteral("POST /bookings")] = [&posts](const api::ApiRequest &) {
+        if (++posts == 1)
+            throw api::ApiException(0, std::nullopt, QStringLiteral("offline"));
+        return state::testing::jsonAnswer(dayJson(2).substr(1, dayJson(2).size() - 2));
+    };
+    BookingDialog *dialog = harness.open(std::nullopt);
+    ASSERT_TRUE(dialog);
+    fillNewBooking(dialog);
+    dialog->submit();
+    settle();
+    ASSERT_TRUE(dialog->error().has_value()); // told in the dialog's line
+    dialog->submit();
+    settle();
+    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/bookings"));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(pages::testing::bodyOf(sent[1]), pages::testing::bodyOf(sent[0]));
+    EXPECT_FALSE(sent[0].headers.value(state::kIdempotencyHeader).isEmpty());
+    EXPECT_EQ(sent[1].headers.value(state::kIdempotencyHeader),
+              sent[0].headers.value(state::kIdempotencyHeader));
+    EXPECT_FALSE(harness.window.findChild<QWidget *>(QStringLiteral("booking-dialog")));
 }
 
 // The dialog's line stands under the tables card; in a short window a refusal scrolls it into

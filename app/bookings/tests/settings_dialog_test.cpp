@@ -23,6 +23,8 @@
 
 #include <boost/json.hpp>
 
+#include "state/data/header_transport.h"
+
 #include <gtest/gtest.h>
 
 namespace velto::bookings {
@@ -146,6 +148,71 @@ TEST_P(BookingSettingsDialogTest, AnEmptiedReminderIsSentAsNullAndAnEmptiedLimit
     EXPECT_TRUE(body.at("reminder_lead_minutes").is_null());
     EXPECT_EQ(body.at("hold_minutes").to_number<qint64>(), 0);
     EXPECT_EQ(body.at("horizon_days").to_number<qint64>(), 999'999'999'999'999'999);
+}
+
+// A figure that does not read as a whole number is refused under its field with its reason and
+// nothing is sent: the rules never go out with the old value in its place.
+TEST_P(BookingSettingsDialogTest, AFigureThatDoesNotReadIsRefusedUnderIt)
+{
+    SettingsHarness harness(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(harness.dialog);
+    type(harness.dialog->findChild<QWidget *>(QStringLiteral("settings-max_party")),
+         QStringLiteral("12,5"));
+    // Pasted, as keys of another script are not typed here.
+    QLineEdit *hold
+        = static_cast<kit::DashTextInput *>(
+              harness.dialog->findChild<QWidget *>(QStringLiteral("settings-hold_minutes")))
+              ->lineEdit();
+    hold->selectAll();
+    hold->insert(QString::fromUtf8("\u0661\u0662"));
+    harness.dialog->save();
+    settle();
+    EXPECT_TRUE(harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings")).empty());
+    const state::Translator t = harness.container->read(state::tProvider);
+    EXPECT_EQ(harness.dialog->draft().error(QStringLiteral("max_party")),
+              t(QStringLiteral("common.forms.commaDecimal")));
+    EXPECT_FALSE(harness.dialog->draft().error(QStringLiteral("hold_minutes")));
+    type(harness.dialog->findChild<QWidget *>(QStringLiteral("settings-max_party")),
+         QStringLiteral("1,000"));
+    harness.dialog->save();
+    settle();
+    const auto sent = harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings"));
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = boost::json::parse(pages::testing::bodyOf(sent[0])).as_object();
+    EXPECT_EQ(body.at("max_party").to_number<qint64>(), 1000);
+    EXPECT_EQ(body.at("hold_minutes").to_number<qint64>(), 12);
+}
+
+// Two presses send one save; one that got no answer, sent again as it was, goes under the same
+// idempotency key, and the dialog closes once the service took it.
+TEST_P(BookingSettingsDialogTest, TwoPressesSendOneSaveAndARetryIsTheSameSubmission)
+{
+    SettingsHarness harness(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(harness.dialog);
+    int puts = 0;
+    harness.routes[QStringLiteral("PUT /bookings/settings")]
+        = [&puts, &harness](const api::ApiRequest &) {
+              if (++puts == 1)
+                  throw api::ApiException(0, std::nullopt, QStringLiteral("offline"));
+              return state::testing::jsonAnswer(settingsJson(harness.maxParty));
+          };
+    type(harness.dialog->findChild<QWidget *>(QStringLiteral("settings-max_party")),
+         QStringLiteral("12"));
+    harness.dialog->save();
+    harness.dialog->save();
+    settle();
+    ASSERT_EQ(puts, 1);
+    ASSERT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("booking-settings-dialog")));
+    harness.dialog->save();
+    settle();
+    const auto sent = harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings"));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(pages::testing::bodyOf(sent[1]), pages::testing::bodyOf(sent[0]));
+    EXPECT_EQ(boost::json::parse(pages::testing::bodyOf(sent[1])).at("max_party"), 12);
+    EXPECT_FALSE(sent[0].headers.value(state::kIdempotencyHeader).isEmpty());
+    EXPECT_EQ(sent[1].headers.value(state::kIdempotencyHeader),
+              sent[0].headers.value(state::kIdempotencyHeader));
+    EXPECT_FALSE(harness.window.findChild<QWidget *>(QStringLiteral("booking-settings-dialog")));
 }
 
 // "Take bookings" and "Ask for a one-time code" stayed where they were while each tap flipped

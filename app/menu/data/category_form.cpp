@@ -25,6 +25,14 @@ state::FormField menuNamesField()
                                    name->get_string().data(), qsizetype(name->get_string().size()))
                                                          : QString(),
                                translations ? state::arOf(*translations) : QString()};
+        })
+        // The Arabic name goes as {"ar": …} only when one was typed.
+        .writeWith([](boost::json::object &body, const QVariant &value) {
+            const QStringList names = value.toStringList();
+            body["name"] = boost::json::string(names.value(0).trimmed().toStdString());
+            if (const QString ar = names.value(1).trimmed(); !ar.isEmpty())
+                body["name_translations"]
+                    = boost::json::object{{"ar", boost::json::string(ar.toStdString())}};
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "menu/data/menu_queries.h"
 
+#include "api/client/facade.h"
 #include "api/client/menu.h"
 #include "state/data/core_providers.h"
 #include "state/format/menu_text.h"
@@ -131,46 +132,37 @@ QCoro::Task<BulkOutcome<PastedRow>> createPastedItems(platform::ProviderContaine
 
 namespace velto::menu {
 
-QCoro::Task<api::Category> saveMenuCategory(platform::ProviderContainer &container, QString orgId,
-                                            std::optional<api::Category> stored, QString name,
-                                            QString nameAr, bool active)
+QCoro::Task<api::Category> saveMenuCategory(std::shared_ptr<api::DashboardApi> api,
+                                            std::shared_ptr<api::DashboardApi> second,
+                                            QString orgId, std::optional<api::Category> stored,
+                                            boost::json::object body)
 {
-    const auto api = container.read(state::apiProvider);
-    const QString trimmed = name.trimmed();
-    const QString ar = nameAr.trimmed();
-    api::Category saved;
     if (!stored) {
-        api::CreateCategoryRequest create;
-        create.name = trimmed;
-        if (!ar.isEmpty()) {
-            api::JsonObject translations;
-            translations["ar"] = ar.toStdString();
-            create.nameTranslations = translations;
-        }
-        create.orgId = orgId;
-        saved = co_await api->menu().createCategory(create);
-    } else {
-        const bool nameChanged = trimmed != stored->name;
-        const bool arChanged = ar != state::arOf(stored->nameTranslations);
-        api::UpdateCategoryRequest first;
-        first.isActive = active;
-        if (nameChanged)
-            first.name = trimmed;
-        api::JsonObject translations = stored->nameTranslations;
-        if (ar.isEmpty())
-            translations.erase("ar");
-        else
-            translations["ar"] = ar.toStdString();
-        if (arChanged && !nameChanged)
-            first.nameTranslations = translations;
-        saved = co_await api->menu().updateCategory(first, stored->id);
-        if (arChanged && nameChanged) {
-            api::UpdateCategoryRequest second;
-            second.nameTranslations = translations;
-            saved = co_await api->menu().updateCategory(second, stored->id);
-        }
+        body["org_id"] = boost::json::string(orgId.toStdString());
+        co_return co_await api->menu().createCategory(api::CreateCategoryRequest::fromJson(body));
     }
-    refreshCatalog(container);
+    const api::UpdateCategoryRequest typed = api::UpdateCategoryRequest::fromJson(body);
+    const QString name = typed.name.value_or(QString());
+    const QString ar = typed.nameTranslations ? state::arOf(*typed.nameTranslations) : QString();
+    const bool nameChanged = name != stored->name;
+    const bool arChanged = ar != state::arOf(stored->nameTranslations);
+    api::UpdateCategoryRequest first;
+    first.isActive = typed.isActive;
+    if (nameChanged)
+        first.name = name;
+    api::JsonObject translations = stored->nameTranslations;
+    if (ar.isEmpty())
+        translations.erase("ar");
+    else
+        translations["ar"] = ar.toStdString();
+    if (arChanged && !nameChanged)
+        first.nameTranslations = translations;
+    api::Category saved = co_await api->menu().updateCategory(first, stored->id);
+    if (arChanged && nameChanged) {
+        api::UpdateCategoryRequest patch;
+        patch.nameTranslations = translations;
+        saved = co_await second->menu().updateCategory(patch, stored->id);
+    }
     co_return saved;
 }
 

@@ -10,13 +10,20 @@
 
 #include "platform/provider_container.h"
 
+#include <boost/json/object.hpp>
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 #include <QCoroTask>
+
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
 
 namespace velto::menu {
 
@@ -49,13 +56,15 @@ createPastedItems(platform::ProviderContainer &container, QString orgId,
 
 namespace velto::menu {
 
-// What the category dialog stores: a new category, or the changes to one. The name goes only
-// when it changed; an Arabic change goes as a patch without the name (the service ignores the
-// translations beside a name), carrying the stored translations with "ar" set or removed, after
-// the name's patch when both changed.
+// What the category dialog stores from its form's body ("name", "is_active" and
+// "name_translations" {"ar"} when an Arabic name was typed): a new category, or the changes to
+// one. An edit sends the name only when it changed; an Arabic change goes as a patch without the
+// name (the service ignores the translations beside a name), carrying the stored translations
+// with "ar" set or removed, after the name's patch (through `second`, a request of its own) when
+// both changed.
 [[nodiscard]] QCoro::Task<api::Category>
-saveMenuCategory(platform::ProviderContainer &container, QString orgId,
-                 std::optional<api::Category> stored, QString name, QString nameAr, bool active);
+saveMenuCategory(std::shared_ptr<api::DashboardApi> api, std::shared_ptr<api::DashboardApi> second,
+                 QString orgId, std::optional<api::Category> stored, boost::json::object body);
 
 } // namespace velto::menu
 

@@ -44,6 +44,10 @@ struct CategoryHarness : testing::MenuFixture
         mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
+        // The dialog's writes go through the recorded transport to the demo service.
+        transport->handler = [server = server](const api::ApiRequest &request) {
+            return platform::testing::runTask(server->send(request));
+        };
         open(QStringLiteral("en"), {state::apiProvider.overrideWithValue(api)});
         show(host);
     }
@@ -115,6 +119,42 @@ TEST(CategoryDialog, TheArabicNameChangesBesideTheNameAndThenClears)
     saved = h.storedById(category.id);
     EXPECT_EQ(saved.name, QStringLiteral("Warm drinks"));
     EXPECT_EQ(state::arOf(saved.nameTranslations), QString());
+}
+
+// A new category is written once however often save is pressed, its Arabic name goes only when
+// typed, and the route answers the created category's id for the dialog that asked for it.
+TEST(CategoryDialog, ANewCategoryIsCreatedOnceAndTheRouteAnswersItsId)
+{
+    struct Row
+    {
+        QString arabic;
+        QString storedArabic;
+    };
+    for (const Row &row : {Row{QStringLiteral("حلويات"), QStringLiteral("حلويات")},
+                           Row{QStringLiteral("   "), QString()}}) {
+        CategoryHarness h;
+        const int before = int(h.stored().size());
+        h.openDialog(std::nullopt);
+        std::optional<QVariant> answer;
+        h.route->onFinished([&answer](const std::optional<QVariant> &result) { answer = result; });
+        h.type(h.dialog->names()->english(), QStringLiteral("Desserts"));
+        h.type(h.dialog->names()->arabic(), row.arabic);
+        h.dialog->save();
+        h.dialog->save(); // a second press while the first runs sends nothing
+        settle();
+        ASSERT_EQ(int(h.stored().size()), before + 1) << row.arabic.toStdString();
+        const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/categories"));
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_TRUE(sent[0].body && sent[0].body->is_object());
+        const boost::json::object &body = sent[0].body->get_object();
+        EXPECT_EQ(body.contains("name_translations"), !row.storedArabic.isEmpty());
+        EXPECT_EQ(body.at("org_id"), boost::json::value(h.scope.orgId->toStdString()));
+        ASSERT_TRUE(answer && answer->isValid());
+        const api::Category saved = h.storedById(answer->toString());
+        EXPECT_EQ(saved.name, QStringLiteral("Desserts"));
+        EXPECT_EQ(state::arOf(saved.nameTranslations), row.storedArabic);
+        EXPECT_FALSE(h.route);
+    }
 }
 
 } // namespace

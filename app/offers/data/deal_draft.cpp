@@ -141,13 +141,15 @@ void writeCounts(json::object &body, const state::FormDraft &form)
         put("max_per_order", wholeNumber(limit));
 }
 
-// Each entry's empty members go as null, which the body's own reading drops.
-QList<api::DealPoolEntry> poolWire(const QVariant &entries)
+// A list of the body's entries as the service's models; an entry's empty members go as null,
+// which the entry's own reading drops.
+template<class Entry> QList<Entry> entriesOf(const json::object &body, const char *member)
 {
-    QList<api::DealPoolEntry> out;
-    for (const QVariant &entry : entries.toList())
-        out.push_back(state::requestOf<api::DealPoolEntry>(
-            state::FormDraft::entryBody(*poolEntryForm(), entry.toMap())));
+    QList<Entry> out;
+    if (const json::value *entries = body.if_contains(member); entries && entries->is_array())
+        for (const json::value &entry : entries->get_array())
+            if (entry.is_object())
+                out.push_back(state::requestOf<Entry>(entry.get_object()));
     return out;
 }
 
@@ -181,6 +183,7 @@ state::FormSpec dealForm()
             }),
         state::textField(QStringLiteral("name-ar"), QStringLiteral("deals.fields.name"))
             .wireName(QStringLiteral("name_translations"))
+            .rightToLeft()
             .readWith([](const Record &record) -> QVariant {
                 return arabicOf(record.if_contains("name_translations")).value_or(QString());
             })
@@ -202,6 +205,11 @@ state::FormSpec dealForm()
         state::numberField(QStringLiteral("qty"), QString())
             .notSent()
             .startingAt(QStringLiteral("2"))
+            .mono()
+            .labelFollows([](const state::FormDraft &draft) {
+                return isNForPrice(draft) ? QStringLiteral("deals.fields.qtyN")
+                                          : QStringLiteral("deals.fields.qtyBuy");
+            })
             .readWith(countRead("qty", "0"))
             .check([](const QVariant &value, const state::FormDraft &draft) {
                 return isNForPrice(draft)
@@ -210,6 +218,7 @@ state::FormSpec dealForm()
             }),
         state::moneyField(QStringLiteral("price"), QStringLiteral("deals.fields.price"))
             .notSent()
+            .mono()
             .readWith([](const Record &record) -> QVariant {
                 if (buyGetRecord(record))
                     return QString();
@@ -226,17 +235,20 @@ state::FormSpec dealForm()
         state::numberField(QStringLiteral("get"), QStringLiteral("deals.fields.get"))
             .notSent()
             .startingAt(QStringLiteral("1"))
+            .mono()
             .readWith(countRead("get_qty", "1"))
             .check(countCheck(false, 1, 20, "deals.errors.getQty")),
         state::numberField(QStringLiteral("percent"), QStringLiteral("deals.fields.getPercent"))
             .notSent()
             .startingAt(QStringLiteral("100"))
+            .mono()
             .hint(QStringLiteral("deals.fields.percentHint"))
             .readWith(countRead("get_percent", "100"))
             .check(countCheck(false, 1, 100, "deals.errors.percent")),
         // Blank is no limit.
         state::numberField(QStringLiteral("max"), QStringLiteral("deals.fields.maxPerOrder"))
             .notSent()
+            .mono()
             .hint(QStringLiteral("deals.fields.maxHint"))
             .readWith(countRead("max_per_order", "", true))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
@@ -278,6 +290,10 @@ state::FormSpec dealForm()
             .startingAt(true),
         saleWindowsField(),
     };
+    spec.sideBySide = {{{QStringLiteral("name"), QStringLiteral("name-ar")}, 0},
+                       {{QStringLiteral("qty"), QStringLiteral("price"), QStringLiteral("get"),
+                         QStringLiteral("percent")},
+                        0}};
     spec.finishBody = writeCounts;
     return spec;
 }
@@ -405,18 +421,21 @@ BranchStates branchStatesOf(const QList<api::DealBranchOverride> &overrides)
     return out;
 }
 
-api::DealWrite dealWrite(const state::FormDraft &form, qint64 sort)
+api::DealWrite dealWrite(json::object body, qint64 sort)
 {
-    json::object body = form.body();
     body["sort"] = sort;
     api::DealWrite out = state::requestOf<api::DealWrite>(body);
-    out.pool = poolWire(form.value(QStringLiteral("pool")));
-    out.rewardPool = body.contains("reward_pool") ? poolWire(form.value(QStringLiteral("reward")))
-                                                  : QList<api::DealPoolEntry>();
-    out.windows = saleWindowsOf(form.value(QStringLiteral("windows")));
+    out.pool = entriesOf<api::DealPoolEntry>(body, "pool");
+    out.rewardPool = entriesOf<api::DealPoolEntry>(body, "reward_pool");
+    out.windows = entriesOf<api::SaleWindow>(body, "windows");
     out.explicitNulls = {QStringLiteral("price"), QStringLiteral("get_qty"),
                          QStringLiteral("get_percent"), QStringLiteral("max_per_order")};
     return out;
+}
+
+api::DealWrite dealWrite(const state::FormDraft &form, qint64 sort)
+{
+    return dealWrite(form.body(), sort);
 }
 
 QList<BranchChange> branchChanges(const BranchStates &initial, const BranchStates &current)

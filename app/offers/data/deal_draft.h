@@ -10,6 +10,8 @@
 #include "state/forms/form_draft.h"
 #include "state/forms/form_spec.h"
 
+#include <boost/json/object.hpp>
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -68,7 +70,9 @@ struct PoolEntryDraft
 [[nodiscard]] state::FormSpec dealForm();
 [[nodiscard]] bool isNForPrice(const state::FormDraft &form);
 
-// The create and update body, from the form's own body: only for a form that validated clean.
+// The create and update body, from the form's own body (its pools and windows as the entries'
+// bodies) and the deal's place in the list: only for a form that validated clean.
+[[nodiscard]] api::DealWrite dealWrite(boost::json::object body, qint64 sort);
 [[nodiscard]] api::DealWrite dealWrite(const state::FormDraft &form, qint64 sort);
 
 // A per-branch request: set the override to the flag, or remove it (nullopt).

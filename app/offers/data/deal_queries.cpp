@@ -74,11 +74,12 @@ const platform::Provider<MenuOptions> menuOptionsProvider{
     platform::kAutoDispose};
 
 QCoro::Task<api::DealRule> saveDeal(platform::ProviderContainer &container,
+                                    std::shared_ptr<api::DashboardApi> api,
+                                    std::shared_ptr<api::DashboardApi> branchesApi,
                                     std::optional<QString> id, api::DealWrite body,
                                     QList<std::pair<QString, std::optional<bool>>> branches,
                                     std::shared_ptr<std::optional<api::DealRule>> saved)
 {
-    const auto api = container.read(state::apiProvider);
     // Each await in a statement of its own: an await inside a conditional expression is not
     // reliably compiled.
     api::DealRule deal;
@@ -92,16 +93,15 @@ QCoro::Task<api::DealRule> saveDeal(platform::ProviderContainer &container,
             if (active) {
                 api::DealBranchWrite write;
                 write.isActive = *active;
-                co_await api->menu().putDealBranch(write, branchId, deal.id);
+                co_await branchesApi->menu().putDealBranch(write, branchId, deal.id);
             } else {
-                co_await api->menu().deleteDealBranch(branchId, deal.id);
+                co_await branchesApi->menu().deleteDealBranch(branchId, deal.id);
             }
         }
     } catch (...) {
         announceOffers(container);
         throw;
     }
-    announceOffers(container);
     co_return deal;
 }
 

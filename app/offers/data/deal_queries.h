@@ -23,6 +23,10 @@ namespace velto::platform {
 class ProviderContainer;
 } // namespace velto::platform
 
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
+
 namespace velto::offers {
 
 // What a combo or deal write makes stale: "/combos", "/deals", "/settings/combos",
@@ -39,11 +43,14 @@ extern const platform::FutureProvider<QList<api::Category>> offersCategoriesProv
 // failed counts as empty.
 extern const platform::Provider<MenuOptions> menuOptionsProvider;
 
-// The deal, then each branch request in order; `saved` holds the deal once its own request
-// succeeded, also when a branch request then fails (the failure is thrown after).
+// The deal through `api`, then each branch request in order through `branchesApi` (requests of
+// their own, never folded into the deal's); `saved` holds the deal once its own request
+// succeeded, also when a branch request then fails (the failure is thrown after, the offers
+// marked stale first: the deal did change).
 [[nodiscard]] QCoro::Task<api::DealRule>
-saveDeal(platform::ProviderContainer &container, std::optional<QString> id, api::DealWrite body,
-         QList<std::pair<QString, std::optional<bool>>> branches,
+saveDeal(platform::ProviderContainer &container, std::shared_ptr<api::DashboardApi> api,
+         std::shared_ptr<api::DashboardApi> branchesApi, std::optional<QString> id,
+         api::DealWrite body, QList<std::pair<QString, std::optional<bool>>> branches,
          std::shared_ptr<std::optional<api::DealRule>> saved);
 [[nodiscard]] QCoro::Task<> deleteDeal(platform::ProviderContainer &container, QString id);
 

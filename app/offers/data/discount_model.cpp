@@ -110,12 +110,14 @@ state::FormSpec discountForm(bool editing)
         // A name of spaces is a name: only an empty one is refused.
         state::textField(QStringLiteral("name"), QStringLiteral("discounts.discountName"))
             .untrimmed()
+            .leftToRight()
             .emptyAs(state::EmptyAs::Value)
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 return validateDiscount({}, value.toString(), QStringLiteral("0")).first;
             }),
         state::textField(QStringLiteral("name-ar"), QStringLiteral("discounts.discountName"))
             .wireName(QStringLiteral("name_translations"))
+            .rightToLeft()
             .readWith([](const Record &record) -> QVariant {
                 return arabicOf(record.if_contains("name_translations")).value_or(QString());
             })
@@ -139,6 +141,17 @@ state::FormSpec discountForm(bool editing)
         state::textField(QStringLiteral("value"), QStringLiteral("discounts.percentageValue"))
             .notSent()
             .startingAt(QStringLiteral("0"))
+            .leftToRight()
+            .labelFollows([](const state::FormDraft &draft) {
+                return isFixed(draft.text(QStringLiteral("kind")))
+                           ? QStringLiteral("discounts.amountValue")
+                           : QStringLiteral("discounts.percentageValue");
+            })
+            .hintFollows([](const state::FormDraft &draft) {
+                return isFixed(draft.text(QStringLiteral("kind")))
+                           ? QStringLiteral("discounts.fixedHint")
+                           : QStringLiteral("discounts.percentHint");
+            })
             .typing([](const QString &typed) {
                 // Digits (Latin or Arabic-Indic), a point and a sign: no letters on screen.
                 return std::all_of(typed.begin(), typed.end(), [](QChar c) {
@@ -162,6 +175,8 @@ state::FormSpec discountForm(bool editing)
             .startingAt(true)
             .hint(QStringLiteral("discounts.activeHint")),
     };
+    spec.sideBySide = {{{QStringLiteral("name"), QStringLiteral("name-ar")}, 420},
+                       {{QStringLiteral("kind"), QStringLiteral("value")}, 0}};
     spec.finishBody = [](boost::json::object &body, const state::FormDraft &draft) {
         body["value"] = discountWireValue(draft.text(QStringLiteral("kind")),
                                           draft.text(QStringLiteral("value")));

@@ -21,10 +21,15 @@ QCoro::Task<QList<api::Discount>> loadDiscounts(platform::Ref ref, QString orgId
 
 void announceDiscounts(platform::ProviderContainer &container)
 {
-    state::markStale(container, {kDiscountsPath});
+    state::markStale(container, discountWrites());
 }
 
 } // namespace
+
+state::StalePaths discountWrites()
+{
+    return {kDiscountsPath};
+}
 
 const platform::Family<platform::FutureProvider<QList<api::Discount>>, QString> discountsProvider{
     "discountsProvider", loadDiscounts, platform::kAutoDispose};

@@ -6,6 +6,8 @@
 
 #include "platform/provider_async.h"
 
+#include "state/data/stale_paths.h"
+
 #include <QCoroTask>
 
 #include <QList>
@@ -21,6 +23,8 @@ namespace velto::offers {
 extern const platform::Family<platform::FutureProvider<QList<api::Discount>>, QString>
     discountsProvider;
 
+// What a discount's write makes stale: the discounts list.
+[[nodiscard]] state::StalePaths discountWrites();
 [[nodiscard]] QCoro::Task<api::Discount> createDiscount(platform::ProviderContainer &container,
                                                         api::CreateDiscountRequest request);
 [[nodiscard]] QCoro::Task<api::Discount> updateDiscount(platform::ProviderContainer &container,

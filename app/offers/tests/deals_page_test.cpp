@@ -24,9 +24,11 @@
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
+#include "state/data/header_transport.h"
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QMainWindow>
+
 #include <QScrollBar>
 
 #include <boost/json/parse.hpp>
@@ -488,6 +490,55 @@ TEST(DealsPageTest, ABranchSwitchedOffSavesAsOff)
     ASSERT_EQ(off.size(), 1u);
     EXPECT_EQ(boost::json::parse(bodyOf(off[0])).at("is_active"), false);
     EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/deals/d1/branches/b1")).size(), 1u);
+    EXPECT_FALSE(dialog);
+}
+
+// A new deal made whose branch switch then fails is not made twice: the retry updates the deal
+// made, as a write of its own (another idempotency key than the creation's), and sends the switch
+// again; the branch requests never carry the deal's key.
+TEST(DealsPageTest, ANewDealWhoseBranchSwitchFailedIsUpdatedOnRetry)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=new"));
+    h.answer(QStringLiteral("GET /branches"), kBranches);
+    boost::json::object made = boost::json::parse(kDeals).as_array()[0].as_object();
+    made["id"] = "d9";
+    made["branch_overrides"] = boost::json::array();
+    h.answer(QStringLiteral("POST /deals"), boost::json::serialize(made));
+    h.answer(QStringLiteral("PUT /deals/d9"), boost::json::serialize(made));
+    int switches = 0;
+    h.routes[QStringLiteral("PUT /deals/d9/branches/b2")] = [&switches](const api::ApiRequest &) {
+        if (++switches == 1)
+            throw api::ApiException(0, std::nullopt, QStringLiteral("offline"));
+        return state::testing::jsonAnswer("{}");
+    };
+    h.open();
+    QPointer<DealDialog> dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Two lattes"));
+    dialog->form().setValue(QStringLiteral("price"), QStringLiteral("90"));
+    QList<PoolEntryDraft> pool = poolEntriesOf(dialog->form().value(QStringLiteral("pool")));
+    pool[0].menuItemId = QStringLiteral("i1");
+    dialog->form().setValue(QStringLiteral("pool"), poolValue(pool));
+    dialog->form().setValue(QStringLiteral("branches"),
+                            branchEntries({{QStringLiteral("b2"), BranchState::On}}));
+    dialog->submit();
+    settle();
+    ASSERT_TRUE(dialog); // the failed switch keeps the dialog
+    EXPECT_EQ(dialog->dealId(), std::optional<QString>(QStringLiteral("d9")));
+    dialog->submit();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/deals"));
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d9"));
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d9/branches/b2"));
+    ASSERT_EQ(posts.size(), 1u);
+    ASSERT_EQ(puts.size(), 1u);
+    ASSERT_EQ(sent.size(), 2u);
+    const QString created = posts[0].headers.value(state::kIdempotencyHeader);
+    EXPECT_FALSE(created.isEmpty());
+    EXPECT_FALSE(puts[0].headers.value(state::kIdempotencyHeader).isEmpty());
+    EXPECT_NE(puts[0].headers.value(state::kIdempotencyHeader), created);
+    for (const auto &request : sent)
+        EXPECT_FALSE(request.headers.contains(state::kIdempotencyHeader));
     EXPECT_FALSE(dialog);
 }
 

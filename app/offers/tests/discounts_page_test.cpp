@@ -17,6 +17,7 @@
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "state/data/header_transport.h"
 #include "state/testing/fake_transport.h"
 
 #include <QMainWindow>
@@ -263,6 +264,39 @@ TEST(DiscountsPageTest, ARefusalLandsUnderItsFieldAndANewerRecordRefillsAnUntouc
     const boost::json::value body = boost::json::parse(bodyOf(sent[1]));
     EXPECT_EQ(body.at("value").to_number<double>(), 750);
     EXPECT_EQ(body.at("name"), "Late order");
+    EXPECT_FALSE(h.page->dialog());
+}
+
+// A save that got no answer is the same submission when retried: the same body goes under the
+// same idempotency key, so the service makes one discount; a new one carries its organisation.
+TEST(DiscountsPageTest, ARetriedSaveIsOneSubmission)
+{
+    Harness h(QStringLiteral("/discounts?edit=new"));
+    int posts = 0;
+    h.routes[QStringLiteral("POST /discounts")] = [&posts](const api::ApiRequest &) {
+        if (++posts == 1)
+            throw api::ApiException(0, std::nullopt, QStringLiteral("offline"));
+        return state::testing::jsonAnswer(discountJson("d9", "Welcome", "percentage", 0.1));
+    };
+    h.open();
+    DiscountDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    dialog->editName(QStringLiteral("Welcome"));
+    dialog->editValue(QStringLiteral("10"));
+    dialog->submit();
+    settle();
+    ASSERT_TRUE(h.page->dialog()); // the failure keeps the dialog and its typing
+    dialog->submit();
+    settle();
+    const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/discounts"));
+    ASSERT_EQ(sent.size(), 2u);
+    const QString key = sent[0].headers.value(state::kIdempotencyHeader);
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(sent[1].headers.value(state::kIdempotencyHeader), key);
+    EXPECT_EQ(bodyOf(sent[0]), bodyOf(sent[1]));
+    const boost::json::value body = boost::json::parse(bodyOf(sent[1]));
+    EXPECT_EQ(body.at("org_id"), "o1");
+    EXPECT_EQ(body.at("value").to_number<double>(), 0.1);
     EXPECT_FALSE(h.page->dialog());
 }
 

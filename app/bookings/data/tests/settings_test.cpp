@@ -35,30 +35,43 @@ TEST(BookingSettingsForm, BlackoutsAreAddedOnceInDateOrder)
     EXPECT_EQ(withBlackout({"2025-04-01"}, "2025-04-01"), QList<QString>({"2025-04-01"}));
 }
 
-TEST(BookingSettingsForm, FiguresAreDigitsWithin64Bits)
+// The figures read as every whole number of the app does: any digits, grouped thousands, no
+// sign, no point, a comma that groups nothing refused with its reason.
+TEST(BookingSettingsForm, FiguresReadAsWholeNumbers)
 {
+    using state::NumberRefusal;
     const struct
     {
         const char *text;
         bool optional;
-        bool refused;
+        std::optional<NumberRefusal> refused;
         std::optional<qint64> value;
+        bool typable;
     } rows[] = {
-        {"", true, false, std::nullopt}, // an optional rule switched off
-        {"", false, false, 0},
-        {"45", false, false, 45},
-        {"9223372036854775807", false, false, std::numeric_limits<qint64>::max()},
-        {"9223372036854775808", false, true, std::nullopt}, // one past: kept as it was
-        {"4a", false, true, std::nullopt},
-        {"-1", true, true, std::nullopt},
+        {"", true, std::nullopt, std::nullopt, true}, // an optional rule switched off
+        {"", false, std::nullopt, 0, true},
+        {"45", false, std::nullopt, 45, true},
+        {"\u0664\u0665", false, std::nullopt, 45, true}, // Arabic-Indic digits
+        {"1,440", false, std::nullopt, 1440, true},
+        {"999999999999999999", false, std::nullopt, 999'999'999'999'999'999, true},
+        {"9999999999999999999", false, NumberRefusal::TooLarge, std::nullopt, false},
+        {"12,5", false, NumberRefusal::CommaDecimal, std::nullopt, true},
+        {"4a", false, NumberRefusal::NotANumber, std::nullopt, false},
+        {"1.5", false, NumberRefusal::NotWhole, std::nullopt, false},
+        {"-1", true, NumberRefusal::Negative, std::nullopt, true},
     };
     for (const auto &row : rows) {
+        const QString text = QString::fromUtf8(row.text);
         SCOPED_TRACE(row.text);
-        const FigureRead read = readFigure(QString::fromLatin1(row.text), row.optional);
-        EXPECT_EQ(std::holds_alternative<FigureRefused>(read), row.refused);
-        if (!row.refused) {
+        const FigureRead read = readFigure(text, row.optional);
+        if (row.refused) {
+            ASSERT_TRUE(std::holds_alternative<FigureRefused>(read));
+            EXPECT_EQ(std::get<FigureRefused>(read).reason, *row.refused);
+        } else {
+            ASSERT_FALSE(std::holds_alternative<FigureRefused>(read));
             EXPECT_EQ(std::get<std::optional<qint64>>(read), row.value);
         }
+        EXPECT_EQ(typableFigure(text), row.typable);
     }
 }
 
