@@ -28,8 +28,13 @@ void type(kit::DashTextField *field, const QString &text)
     line->selectAll();
     if (text.isEmpty())
         QTest::keyClick(line, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(line, text);
+    // Key by key; a digit past ASCII goes as its text, which QTest's key table lacks.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(line, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 struct DialogHarness : testing::TillsFixture
@@ -361,6 +366,44 @@ TEST_P(CloseTillTest, ValidatesTheRowsThenSendsTheCloseWithOneKeyForEveryTry)
     EXPECT_EQ(harness.overlay<CloseTillDialog>(), nullptr);
     EXPECT_EQ(harness.overlay<QWidget>(QStringLiteral("last-till-warning")),
               nullptr); // no warning in the answer
+}
+
+// The closing cash and a row's amount take only what the money kind reads, typed key by key, and
+// a decimal comma says why it is refused.
+TEST_P(CloseTillTest, TheCountedCashTakesWhatTheMoneyKindReads)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/t1/close-preview"), previewJson(kMethods));
+    harness.open();
+    api::Till till;
+    till.id = QStringLiteral("t1");
+    showCloseTillDialog(harness.host, *harness.container, till);
+    testing::settle();
+    auto *dialog = harness.overlay<CloseTillDialog>();
+    ASSERT_NE(dialog, nullptr);
+    auto *cash = dialog->findChild<kit::DashTextField *>(QStringLiteral("closing-cash"));
+    ASSERT_NE(cash, nullptr);
+    const state::Translator t = harness.container->read(state::tProvider);
+    struct Row
+    {
+        const char *typed;
+        const char *shown;
+        std::optional<QString> message;
+    };
+    for (const Row &row : {Row{"12,555abc-", "12,555", std::nullopt},
+                           Row{"12,50", "12,50", t(QStringLiteral("common.forms.commaDecimal"))},
+                           Row{"\u0661\u0662.5", "\u0661\u0662.5", std::nullopt}}) {
+        SCOPED_TRACE(row.typed);
+        type(cash, QString::fromUtf8(row.typed));
+        EXPECT_EQ(cash->value(), QString::fromUtf8(row.shown));
+        EXPECT_EQ(cash->message(), row.message);
+    }
+    dialog->setDisagreed(QStringLiteral("card"), true);
+    auto *amount = dialog->findChild<kit::DashTextField *>(QStringLiteral("reconcile-amount-card"));
+    ASSERT_NE(amount, nullptr);
+    type(amount, QStringLiteral("5x1"));
+    EXPECT_EQ(amount->input()->lineEdit()->text(), QStringLiteral("51"));
+    EXPECT_EQ(dialog->rows()[0].amountText, QStringLiteral("51"));
 }
 
 TEST_P(CloseTillTest, ADisagreedRowNeedsAnAmountTheBridgeCanCarry)
