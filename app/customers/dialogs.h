@@ -31,7 +31,6 @@ class FormDraft;
 
 namespace velto::kit {
 class DashButton;
-class DashForm;
 class DashOverlayRoute;
 class DashPopover;
 class DashSegmentedControl;
