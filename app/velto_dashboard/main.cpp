@@ -253,7 +253,8 @@ void tourPages(std::vector<std::pair<const char *, QString>> pages)
 // "signing in" as it submits and "painted" once the home page's revenue trend has drawn its first
 // frame; with VELTO_BENCH_SIGN_IN=ready it signs in once the demo service has seeded. With
 // VELTO_SHOT=<path> it signs in the same way at 1280×800 and, once the home page has settled (and
-// the page VELTO_SHOT_ROUTE names has opened), saves a picture of the window to path and quits.
+// the page VELTO_SHOT_ROUTE names has opened and the controls VELTO_SHOT_PRESS names were pressed),
+// saves a picture of the window to path and quits.
 class FirstPaintProbe : public QObject
 {
 public:
@@ -368,7 +369,28 @@ private:
             if (const QString route = qEnvironmentVariable("VELTO_SHOT_ROUTE");
                 !route.isEmpty() && g_booted && g_booted->container)
                 g_booted->container->read(velto::shell::dashRouterProvider)->go(route);
-            QTimer::singleShot(3000, [shot = m_shot] {
+            // VELTO_SHOT_PRESS=<name>[,<name>...] then presses those controls in turn, a second
+            // apart, to picture a dialog they open; "<prefix>*" names the first of a list.
+            const QStringList presses = qEnvironmentVariable("VELTO_SHOT_PRESS")
+                                            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i < presses.size(); ++i)
+                QTimer::singleShot(3000 + 1000 * int(i), [name = presses[i]] {
+                    // "<prefix>*" presses the first control whose name starts so (a row's).
+                    velto::kit::DashPressable *control = nullptr;
+                    if (g_window)
+                        for (auto *each : g_window->findChildren<velto::kit::DashPressable *>())
+                            if (name.endsWith(QLatin1Char('*'))
+                                    ? each->objectName().startsWith(name.chopped(1))
+                                    : each->objectName() == name) {
+                                control = each;
+                                break;
+                            }
+                    std::fprintf(stderr, "%s %s\n", control ? "pressed" : "found no",
+                                 qPrintable(name));
+                    if (control)
+                        control->activate();
+                });
+            QTimer::singleShot(3000 + 1000 * int(presses.size()), [shot = m_shot] {
                 const bool saved = g_window && g_window->grab().save(shot);
                 std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save",
                              qPrintable(shot));
