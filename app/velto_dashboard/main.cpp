@@ -370,7 +370,8 @@ private:
                 !route.isEmpty() && g_booted && g_booted->container)
                 g_booted->container->read(velto::shell::dashRouterProvider)->go(route);
             // VELTO_SHOT_PRESS=<name>[,<name>...] then presses those controls in turn, a second
-            // apart, to picture a dialog they open; "<prefix>*" names the first of a list.
+            // apart, to picture a dialog they open; "<prefix>*" names the first of a list,
+            // "label:<text>" the shown control of that accessible name (a menu's entry).
             const QStringList presses = qEnvironmentVariable("VELTO_SHOT_PRESS")
                                             .split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (qsizetype i = 0; i < presses.size(); ++i)
@@ -379,7 +380,9 @@ private:
                     velto::kit::DashPressable *control = nullptr;
                     if (g_window)
                         for (auto *each : g_window->findChildren<velto::kit::DashPressable *>())
-                            if (name.endsWith(QLatin1Char('*'))
+                            if (name.startsWith(QLatin1String("label:"))
+                                    ? each->isVisible() && each->accessibleName() == name.mid(6)
+                                : name.endsWith(QLatin1Char('*'))
                                     ? each->objectName().startsWith(name.chopped(1))
                                     : each->objectName() == name) {
                                 control = each;
