@@ -8,6 +8,7 @@
 
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
 
@@ -160,8 +161,8 @@ void AssignmentsEditor::rebuild()
     auto *header = new QWidget(m_body);
     auto *top = new QHBoxLayout(header);
     top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(plainTextLabel(t(QStringLiteral("access.roles")), design::DashType::bodyStrong(),
-                                  colors.text, header),
+    top->addWidget(kit::plainTextLabel(t(QStringLiteral("access.roles")),
+                                       design::DashType::bodyStrong(), colors.text, header),
                    1);
     if (!m_readOnly && !m_editing) {
         auto *edit = new kit::DashButton(t(QStringLiteral("common.edit")), header);
@@ -174,18 +175,19 @@ void AssignmentsEditor::rebuild()
     column->addWidget(adminHairline(m_body));
     if (!m_editing) {
         if (m_access.assignments.isEmpty())
-            column->addWidget(plainTextLabel(t(QStringLiteral("access.noRolesHeld")),
-                                             design::DashType::body(), colors.textMuted, m_body));
+            column->addWidget(kit::plainTextLabel(t(QStringLiteral("access.noRolesHeld")),
+                                                  design::DashType::body(), colors.textMuted,
+                                                  m_body));
         for (const api::AssignmentView &assignment : m_access.assignments) {
             auto *line = new QWidget(m_body);
             auto *row = new QHBoxLayout(line);
             row->setContentsMargins(0, 0, 0, 0);
-            row->addWidget(plainTextLabel(bilingual(assignment.roleNameEn, assignment.roleNameAr,
-                                                    t.language()),
-                                          design::DashType::body(), colors.text, line),
+            row->addWidget(kit::plainTextLabel(bilingual(assignment.roleNameEn,
+                                                         assignment.roleNameAr, t.language()),
+                                               design::DashType::body(), colors.text, line),
                            1);
-            QLabel *places = plainTextLabel(assignmentPlaces(assignment, m_branches, t),
-                                            design::DashType::small(), colors.textMuted, line);
+            QLabel *places = kit::plainTextLabel(assignmentPlaces(assignment, m_branches, t),
+                                                 design::DashType::small(), colors.textMuted, line);
             places->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
             row->addWidget(places);
             column->addWidget(line);
@@ -207,16 +209,17 @@ void AssignmentsEditor::rebuild()
         auto *chips = new QWidget(m_body);
         auto *wrap = new QHBoxLayout(chips);
         wrap->setContentsMargins(design::VeltoSpace::xxxl, 0, 0, 0);
-        auto *all = new kit::DashChoiceChip(t(QStringLiteral("access.allBranches")), held->all,
-                                            chips);
+        auto *all
+            = new kit::DashChoiceChip(t(QStringLiteral("access.allBranches")), held->all, chips);
         all->setObjectName(QStringLiteral("access-role-all-") + role.id);
         all->setOnTap([this, id = role.id] { toggleAll(id); });
         wrap->addWidget(all);
         if (!held->all) {
             for (const api::Branch &branch : m_branches) {
-                auto *chip = new kit::DashChoiceChip(branch.name, held->branches.contains(branch.id),
-                                                     chips);
-                chip->setOnTap([this, id = role.id, branch = branch.id] { toggleBranch(id, branch); });
+                auto *chip = new kit::DashChoiceChip(branch.name,
+                                                     held->branches.contains(branch.id), chips);
+                chip->setOnTap(
+                    [this, id = role.id, branch = branch.id] { toggleBranch(id, branch); });
                 wrap->addWidget(chip);
             }
         }

@@ -5,21 +5,11 @@
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 
-#include <QPainter>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 
 namespace velto::admin {
-
-QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
-                       const QColor &color, QWidget *parent)
-{
-    QLabel *label = kit::styledLabel(text, style, color, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    kit::dashKeepAtStart(label);
-    return label;
-}
 
 namespace {
 

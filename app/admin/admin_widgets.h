@@ -12,9 +12,6 @@ class QWidget;
 
 namespace velto::admin {
 
-// Wrapping, at the row's reading edge, in plain text.
-[[nodiscard]] QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
-                                     const QColor &color, QWidget *parent);
 // A one-pixel line in the divider colour.
 [[nodiscard]] QWidget *adminHairline(QWidget *parent);
 // Removes and deletes (later) every widget of the host's layout.

@@ -28,8 +28,8 @@ namespace velto::admin {
 
 namespace {
 
-QCoro::Task<> runPolicyChange(QPointer<AskManagerCard> card,
-                              platform::ProviderContainer *container, api::PolicyEntry entry)
+QCoro::Task<> runPolicyChange(QPointer<AskManagerCard> card, platform::ProviderContainer *container,
+                              api::PolicyEntry entry)
 {
     const state::Translator t = container->read(state::tProvider);
     const QString capability = entry.capability;
@@ -89,11 +89,11 @@ void AskManagerCard::apply()
                 m_asked.insert(entry.capability);
         }
     }
-    const QString shown = t.language() + QLatin1Char('|')
-                          + (policy.hasValue()    ? QStringLiteral("value")
-                             : policy.hasError() ? QStringLiteral("error")
-                                                   + QString::number(policy.isLoading())
-                                                 : QStringLiteral("loading"));
+    const QString shown
+        = t.language() + QLatin1Char('|')
+          + (policy.hasValue()   ? QStringLiteral("value")
+             : policy.hasError() ? QStringLiteral("error") + QString::number(policy.isLoading())
+                                 : QStringLiteral("loading"));
     if (shown != m_shown) {
         m_shown = shown;
         m_controls.clear();
@@ -127,7 +127,7 @@ void AskManagerCard::apply()
                 rowLayout->setContentsMargins(0, design::VeltoSpace::sm, 0, design::VeltoSpace::sm);
                 const QString label = capabilityLabel(*meta, t.language());
                 rowLayout->addWidget(
-                    plainTextLabel(label, design::DashType::body(), colors.text, row), 1);
+                    kit::plainTextLabel(label, design::DashType::body(), colors.text, row), 1);
                 auto *segments = new kit::DashSegmentedControl(
                     {kit::dashOption(false, t(QStringLiteral("access.hidden"))),
                      kit::dashOption(true, t(QStringLiteral("access.askManager")))},

@@ -9,6 +9,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
 
@@ -55,9 +56,8 @@ QCoro::Task<> runBranchToggle(QPointer<BranchAccessDialog> dialog,
 
 } // namespace
 
-BranchAccessDialog::BranchAccessDialog(platform::ProviderContainer &container,
-                                       api::UserPublic user, kit::DashOverlayRoute *route,
-                                       QWidget *parent)
+BranchAccessDialog::BranchAccessDialog(platform::ProviderContainer &container, api::UserPublic user,
+                                       kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_user(std::move(user))
@@ -133,8 +133,8 @@ void BranchAccessDialog::apply()
             for (int i = 0; i < 2; ++i)
                 column->addWidget(kit::dashSkeleton(std::nullopt, 56, 8, m_body));
         } else if (!branches.hasValue() || branches.value()->isEmpty()) {
-            QLabel *none = plainTextLabel(t(QStringLiteral("common.noResults")),
-                                          design::DashType::small(), colors.textMuted, m_body);
+            QLabel *none = kit::plainTextLabel(t(QStringLiteral("common.noResults")),
+                                               design::DashType::small(), colors.textMuted, m_body);
             none->setAlignment(Qt::AlignCenter);
             none->setContentsMargins(0, design::VeltoSpace::xl, 0, design::VeltoSpace::xl);
             column->addWidget(none);
@@ -162,10 +162,10 @@ void BranchAccessDialog::apply()
                 lines->setContentsMargins(0, 0, 0, 0);
                 lines->setSpacing(design::VeltoSpace::xxs);
                 lines->addWidget(
-                    plainTextLabel(branch.name, design::DashType::body(), colors.text, text));
+                    kit::plainTextLabel(branch.name, design::DashType::body(), colors.text, text));
                 if (branch.address && !branch.address->isEmpty())
-                    lines->addWidget(plainTextLabel(*branch.address, design::DashType::small(),
-                                                    colors.textMuted, text));
+                    lines->addWidget(kit::plainTextLabel(*branch.address, design::DashType::small(),
+                                                         colors.textMuted, text));
                 line->addWidget(text, 1);
                 auto *control = new kit::DashSwitch(row);
                 control->setObjectName(QStringLiteral("branch-access-") + branch.id);
@@ -195,8 +195,7 @@ void BranchAccessDialog::toggle(const QString &branchId, bool wasOn)
         return;
     m_busy.insert(branchId);
     applySwitches();
-    runBranchToggle(QPointer<BranchAccessDialog>(this), &m_container, m_user.id, branchId,
-                    !wasOn);
+    runBranchToggle(QPointer<BranchAccessDialog>(this), &m_container, m_user.id, branchId, !wasOn);
 }
 
 void BranchAccessDialog::endBusy(const QString &branchId)

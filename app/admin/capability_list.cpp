@@ -83,9 +83,8 @@ int CapabilityText::heightForWidth(int width) const
 
 QSize CapabilityText::sizeHint() const
 {
-    const int natural
-        = std::max(QFontMetrics(m_labelLayout->font()).horizontalAdvance(m_label),
-                   QFontMetrics(m_hintLayout->font()).horizontalAdvance(m_hint));
+    const int natural = std::max(QFontMetrics(m_labelLayout->font()).horizontalAdvance(m_label),
+                                 QFontMetrics(m_hintLayout->font()).horizontalAdvance(m_hint));
     const int width = std::max(kTextMinWidth, std::min(natural, 480));
     return {width, heightForWidth(width)};
 }
@@ -200,8 +199,8 @@ QWidget *CapabilityGroupsList::groupCard(const CatalogGroup &group,
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel *title = plainTextLabel(group.label(m_locale), design::DashType::bodyStrong(), colors.text,
-                               body);
+    QLabel *title = kit::plainTextLabel(group.label(m_locale), design::DashType::bodyStrong(),
+                                        colors.text, body);
     title->setObjectName(QStringLiteral("caps-group-title"));
     column->addWidget(title);
     column->addSpacing(design::VeltoSpace::md);
@@ -222,8 +221,8 @@ QWidget *CapabilityGroupsList::row(const state::CapabilityMeta &meta, QWidget *p
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("cap-row-") + QString::fromStdString(meta.key));
     row->setMinimumHeight(kRowHeight);
-    auto *text = new CapabilityText(capabilityLabel(meta, m_locale), capabilityHint(meta, m_locale),
-                                    row);
+    auto *text
+        = new CapabilityText(capabilityLabel(meta, m_locale), capabilityHint(meta, m_locale), row);
     text->setObjectName(QStringLiteral("cap-text-") + QString::fromStdString(meta.key));
     QWidget *control = m_control ? m_control(meta, row) : nullptr;
     if (m_stacked) {

@@ -14,6 +14,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "kit/select.h"
 #include "kit/toast.h"
@@ -39,9 +40,9 @@ namespace {
 
 constexpr int kSheetWideWindow = 640;
 
-QCoro::Task<> runOverride(QPointer<PersonAccessSheet> sheet,
-                          platform::ProviderContainer *container, QString userId,
-                          std::optional<QString> place, api::SetOverrideRequest request)
+QCoro::Task<> runOverride(QPointer<PersonAccessSheet> sheet, platform::ProviderContainer *container,
+                          QString userId, std::optional<QString> place,
+                          api::SetOverrideRequest request)
 {
     const state::Translator t = container->read(state::tProvider);
     const QString capability = request.capability;
@@ -107,7 +108,8 @@ PersonAccessSheet::PersonAccessSheet(platform::ProviderContainer &container, api
     m_locked->setObjectName(QStringLiteral("access-locked"));
     auto *banner = new QHBoxLayout(m_locked);
     banner->addWidget(new kit::DashIcon(QStringLiteral("lock"), 16, m_locked));
-    m_lockedText = plainTextLabel(QString(), design::DashType::small(), colors.textMuted, m_locked);
+    m_lockedText
+        = kit::plainTextLabel(QString(), design::DashType::small(), colors.textMuted, m_locked);
     banner->addWidget(m_lockedText, 1);
     content->addWidget(m_locked);
     m_assignments = new AssignmentsEditor(
@@ -205,10 +207,10 @@ void PersonAccessSheet::apply()
     }
     const auto access = m_watcher.watch(userAccessProvider(UserAccessKey{m_place, m_user.id}));
     m_access = access.value() ? std::optional<api::UserAccess>(*access.value()) : std::nullopt;
-    const QString shown = access.hasValue()   ? QStringLiteral("value")
-                          : access.hasError() ? QStringLiteral("error")
-                                                    + QString::number(access.isLoading())
-                                              : QStringLiteral("loading");
+    const QString shown = access.hasValue() ? QStringLiteral("value")
+                          : access.hasError()
+                              ? QStringLiteral("error") + QString::number(access.isLoading())
+                              : QStringLiteral("loading");
     if (shown != m_shown) {
         m_shown = shown;
         clearHostLayout(m_state);
@@ -256,8 +258,8 @@ void PersonAccessSheet::apply()
             [this](const state::CapabilityMeta &meta, QWidget *parent) {
                 return control(QString::fromStdString(meta.key), parent);
             },
-            window()->width() < kSheetWideWindow, t.language(), t(QStringLiteral("access.advanced")),
-            m_content);
+            window()->width() < kSheetWideWindow, t.language(),
+            t(QStringLiteral("access.advanced")), m_content);
         m_content->layout()->addWidget(m_caps);
     }
     applyControls();
@@ -278,8 +280,9 @@ QWidget *PersonAccessSheet::control(const QString &capability, QWidget *parent)
     if (entry->source == QLatin1String("core")) {
         line->addWidget(new AlwaysOnBadge(t(QStringLiteral("access.alwaysOn")), box));
     } else if (entry->source == QLatin1String("owner")) {
-        line->addWidget(plainTextLabel(t(QStringLiteral("access.owner")), design::DashType::small(),
-                                       design::VeltoColors::of(this).textMuted, box));
+        line->addWidget(kit::plainTextLabel(t(QStringLiteral("access.owner")),
+                                            design::DashType::small(),
+                                            design::VeltoColors::of(this).textMuted, box));
     } else {
         auto *effect = new kit::DashSegmentedControl(
             {kit::dashOption(QStringLiteral("inherit"),

@@ -16,7 +16,6 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/toast.h"
 #include "state/authz/state.h"
@@ -31,8 +30,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QResizeEvent>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -162,9 +161,9 @@ RolesPage::RolesPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("nav.rolesPermissions"));
     // Told only to those who may see the roles: the restricted page has its title alone.
-    m_subtitle = kit::styledLabel(t(QStringLiteral("access.rolesSubtitle")),
-                                  design::DashType::body(),
-                                  design::VeltoColors::of(this).textMuted, nullptr);
+    m_subtitle
+        = kit::styledLabel(t(QStringLiteral("access.rolesSubtitle")), design::DashType::body(),
+                           design::VeltoColors::of(this).textMuted, nullptr);
     m_subtitle->setObjectName(QStringLiteral("roles-subtitle"));
     m_subtitle->setWordWrap(true);
     m_subtitle->setMaximumWidth(design::VeltoSize::subtitleText);
@@ -196,8 +195,8 @@ void RolesPage::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
-    m_canSee = authz.canAny({QStringLiteral("staff.permissions.read"),
-                             QStringLiteral("staff.roles.manage")});
+    m_canSee = authz.canAny(
+        {QStringLiteral("staff.permissions.read"), QStringLiteral("staff.roles.manage")});
     m_canManage = authz.can(QStringLiteral("staff.roles.manage"));
     const bool restricted = authz.loaded() && !m_canSee;
     m_restricted->setVisible(restricted);
@@ -312,9 +311,11 @@ void RolesPage::applyDetail()
                 m_rename->setObjectName(QStringLiteral("role-rename"));
                 m_rename->setIcon(QStringLiteral("pencil"));
                 m_rename->setAction([this] { openRoleDialog(true); });
-                m_rename->setOnIntent([this] { state::DashPrefetcher(m_container).warm(accessRolesProvider); });
+                m_rename->setOnIntent(
+                    [this] { state::DashPrefetcher(m_container).warm(accessRolesProvider); });
                 // The buttons keep their words; only the name gives up room.
-                m_rename->setSizePolicy(QSizePolicy::Fixed, m_rename->sizePolicy().verticalPolicy());
+                m_rename->setSizePolicy(QSizePolicy::Fixed,
+                                        m_rename->sizePolicy().verticalPolicy());
                 line->addWidget(m_rename);
                 if (!role.isSystem) {
                     m_delete = new kit::DashButton(t(QStringLiteral("common.delete")), top);
@@ -330,10 +331,10 @@ void RolesPage::applyDetail()
             column->addWidget(top);
             state::TranslateOptions kind;
             kind.args["kind"] = roleKindLabel(role.kind, t).toStdString();
-            QLabel *behaves = plainTextLabel(
-                role.editable ? t(QStringLiteral("access.behavesLike"), kind)
-                              : t(QStringLiteral("access.ownerHoldsAll")),
-                design::DashType::small(), colors.textMuted, m_header);
+            QLabel *behaves
+                = kit::plainTextLabel(role.editable ? t(QStringLiteral("access.behavesLike"), kind)
+                                                    : t(QStringLiteral("access.ownerHoldsAll")),
+                                      design::DashType::small(), colors.textMuted, m_header);
             behaves->setObjectName(QStringLiteral("role-behaves"));
             column->addWidget(behaves);
         }
@@ -388,8 +389,8 @@ void RolesPage::applyControls()
 void RolesPage::applyLayout()
 {
     const bool wide = window()->width() >= kRolesWideWindow;
-    if (wide == m_wide && m_split->direction()
-                              == (wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom))
+    if (wide == m_wide
+        && m_split->direction() == (wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom))
         return;
     m_wide = wide;
     m_split->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
@@ -461,8 +462,9 @@ void RolesPage::deleteChosenRole()
         return;
     const state::Translator t = m_container.read(state::tProvider);
     pages::confirmThen(this, t(QStringLiteral("access.deleteRoleTitle")),
-                       t(QStringLiteral("access.deleteRoleBody")), t(QStringLiteral("common.delete")),
-                       t(QStringLiteral("common.cancel")), true, [this, id = m_chosen->id] {
+                       t(QStringLiteral("access.deleteRoleBody")),
+                       t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
+                       [this, id = m_chosen->id] {
                            runRoleDelete(QPointer<RolesPage>(this), &m_container, m_navigator, id);
                        });
 }

@@ -7,6 +7,7 @@
 
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
@@ -56,15 +57,14 @@ WhyButton::WhyButton(platform::ProviderContainer &container, QString userId, QSt
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     const state::Translator t = container.read(state::tProvider);
-    m_button = new kit::DashIconButton(QStringLiteral("help-circle"), t(QStringLiteral("access.why")),
-                                       this);
+    m_button = new kit::DashIconButton(QStringLiteral("help-circle"),
+                                       t(QStringLiteral("access.why")), this);
     m_button->setVariant(kit::DashButtonVariant::Ghost);
     m_button->setIconSizePx(16);
     m_button->setAction([this] { open(); });
     layout->addWidget(m_button);
-    m_popover = new kit::DashPopover(m_button, [this](kit::DashPopoverController *) {
-        return buildContent();
-    });
+    m_popover = new kit::DashPopover(
+        m_button, [this](kit::DashPopoverController *) { return buildContent(); });
     m_popover->setWidth(320);
     m_popover->setMaxHeight(360);
     m_popover->setAlign(kit::DashPopoverAlign::End);
@@ -125,10 +125,9 @@ QWidget *WhyButton::buildContent()
         return content;
     }
     for (qsizetype i = 0; i < lines.size(); ++i)
-        column->addWidget(plainTextLabel(lines[i],
-                                         i == 0 ? design::DashType::bodyStrong()
-                                                : design::DashType::small(),
-                                         i == 0 ? colors.text : colors.textMuted, content));
+        column->addWidget(kit::plainTextLabel(
+            lines[i], i == 0 ? design::DashType::bodyStrong() : design::DashType::small(),
+            i == 0 ? colors.text : colors.textMuted, content));
     return content;
 }
 

@@ -31,7 +31,6 @@ class FormDraft;
 
 namespace velto::kit {
 class DashButton;
-class DashForm;
 class DashOverlayRoute;
 class DashPopover;
 class DashSegmentedControl;
@@ -116,42 +115,26 @@ kit::DashOverlayRoute *showMergeDialog(QWidget *context, platform::ProviderConta
                                        const api::Customer &duplicate,
                                        std::function<void(const api::CustomerDetail &)> onMerged);
 
-class AdjustDialog : public QWidget
+class AdjustDialog : public pages::FormDialog
 {
 public:
     AdjustDialog(platform::ProviderContainer &container, api::MemberView member,
                  QList<api::Branch> branches, std::optional<QString> branchId,
-                 kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+                 kit::DashOverlayRoute *route, QPointer<QWidget> opener = {});
 
-    [[nodiscard]] bool submitting() const { return m_submitting; }
-    [[nodiscard]] bool branchShown() const { return m_draft.branchShown; }
-    [[nodiscard]] const AdjustDraft &draft() const { return m_draft; }
-    // Every try from this dialog carries it, so a retried adjustment is one adjustment.
-    [[nodiscard]] const QString &idempotencyKey() const { return m_key; }
-    [[nodiscard]] kit::DashTextField *amountField() const { return m_amount; }
-    [[nodiscard]] kit::DashTextField *reasonField() const { return m_reason; }
-    [[nodiscard]] kit::DashSelectField *branchField() const { return m_branch; }
-    [[nodiscard]] kit::DashSegmentedControl *directionControl() const { return m_direction; }
-    [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
-    void submit();
-    void finish(std::exception_ptr failure);
+    [[nodiscard]] bool branchShown() const { return m_branchShown; }
+    [[nodiscard]] kit::DashTextField *amountField() const;
+    [[nodiscard]] kit::DashTextField *reasonField() const;
+    [[nodiscard]] kit::DashSelectField *branchField() const;
+    [[nodiscard]] kit::DashSegmentedControl *directionControl() const;
+    [[nodiscard]] kit::DashButton *submitButton() const { return saveButton(); }
 
 private:
-    void showErrors();
+    AdjustDialog(platform::ProviderContainer &container, api::MemberView member,
+                 const QList<api::Branch> &branches, QString branchId, bool branchShown,
+                 kit::DashOverlayRoute *route, QPointer<QWidget> opener);
 
-    platform::ProviderContainer &m_container;
-    api::MemberView m_member;
-    QPointer<kit::DashOverlayRoute> m_route;
-    QString m_key;
-    AdjustDraft m_draft;
-    bool m_submitting = false;
-    bool m_tried = false;
-    std::optional<QString> m_reasonRefusal;
-    kit::DashSegmentedControl *m_direction = nullptr;
-    kit::DashTextField *m_amount = nullptr;
-    kit::DashSelectField *m_branch = nullptr;
-    kit::DashTextField *m_reason = nullptr;
-    kit::DashButton *m_submit = nullptr;
+    bool m_branchShown = true;
 };
 
 kit::DashOverlayRoute *showAdjustDialog(QWidget *context, platform::ProviderContainer &container,

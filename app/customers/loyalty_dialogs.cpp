@@ -4,7 +4,9 @@
 #include "selling/data/labels.h"
 
 #include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 #include "state/errors/request_error.h"
+#include "state/forms/form_body.h"
 
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -17,6 +19,8 @@
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
 #include "state/i18n/providers.h"
+
+#include "api/client/facade.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -33,171 +37,110 @@ namespace velto::customers {
 
 namespace {
 
-QCoro::Task<> sendAdjust(QPointer<AdjustDialog> dialog, platform::ProviderContainer *container,
-                         QString key, api::AdjustRequest request,
-                         QPointer<kit::DashOverlayRoute> route)
+QCoro::Task<pages::FormSaved> sendAdjust(std::shared_ptr<api::DashboardApi> api,
+                                         boost::json::object body)
 {
-    const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker invalidate(*container, stale::people());
-    std::exception_ptr failure;
-    try {
-        const auto api
-            = state::apiWithIdempotencyKey(container->read(state::transportProvider), key);
-        (void)co_await api->loyalty().loyaltyAdjust(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (dialog)
-            dialog->finish(failure);
-        co_return;
-    }
-    invalidate();
-    if (!dialog)
-        co_return;
-    dialog->finish(nullptr);
-    kit::DashToast::success(dialog, t(QStringLiteral("loyalty.adjusted")));
-    if (route)
-        route->pop();
+    (void)co_await api->loyalty().loyaltyAdjust(state::requestOf<api::AdjustRequest>(body));
+    co_return pages::FormSaved{};
+}
+
+QString ldUnit(const state::Translator &t, const api::MemberView &member)
+{
+    return selling::loyaltyUnitLabel(t, member.mode, member.balance);
+}
+
+pages::FormHostSpec adjustHost(const state::Translator &t, QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("adjust-dialog");
+    host.fieldPrefix = QStringLiteral("adjust");
+    host.stale = stale::people();
+    host.successText = t(QStringLiteral("loyalty.adjusted"));
+    host.toastFallback = std::move(opener);
+    host.save = sendAdjust;
+    return host;
+}
+
+pages::FormDialogSpec adjustFrame(const state::Translator &t, const api::MemberView &member)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("loyalty.adjustTitle"));
+    frame.description = selling::translateWith(t, QStringLiteral("loyalty.adjustBody"),
+                                               {{"name", member.name},
+                                                {"balance", QString::number(member.balance)},
+                                                {"unit", ldUnit(t, member)}});
+    frame.saveLabel = t(QStringLiteral("loyalty.adjustConfirm"));
+    frame.saveKey = QStringLiteral("adjust-submit");
+    return frame;
+}
+
+QString ldStartBranch(const QList<api::Branch> &branches, const std::optional<QString> &branchId)
+{
+    if (branchId)
+        return *branchId;
+    return branches.size() == 1 ? branches.front().id : QString();
 }
 
 } // namespace
 
 AdjustDialog::AdjustDialog(platform::ProviderContainer &container, api::MemberView member,
                            QList<api::Branch> branches, std::optional<QString> branchId,
-                           kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_member(std::move(member))
-    , m_route(route)
-    , m_key(state::mintIdempotencyKey())
+                           kit::DashOverlayRoute *route, QPointer<QWidget> opener)
+    : AdjustDialog(container, std::move(member), branches, ldStartBranch(branches, branchId),
+                   // One branch to book at, already chosen: nothing to ask.
+                   !(branches.size() < 2 && !ldStartBranch(branches, branchId).isEmpty()), route,
+                   std::move(opener))
+{}
+
+AdjustDialog::AdjustDialog(platform::ProviderContainer &container, api::MemberView member,
+                           const QList<api::Branch> &branches, QString branchId, bool branchShown,
+                           kit::DashOverlayRoute *route, QPointer<QWidget> opener)
+    : FormDialog(container, route,
+                 adjustForm({member.id, member.balance,
+                             ldUnit(container.read(state::tProvider), member), branchId}),
+                 adjustHost(container.read(state::tProvider), std::move(opener)),
+                 adjustFrame(container.read(state::tProvider), member))
+    , m_branchShown(branchShown)
 {
-    setObjectName(QStringLiteral("adjust-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    if (branchId)
-        m_draft.branchId = *branchId;
-    else if (branches.size() == 1)
-        m_draft.branchId = branches.front().id;
-    m_draft.branchShown = !(branches.size() < 2 && !m_draft.branchId.isEmpty());
-    const QString unit = selling::loyaltyUnitLabel(t, m_member.mode, m_member.balance);
-
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("loyalty.adjustTitle"));
-    spec.description = selling::translateWith(
-        t, QStringLiteral("loyalty.adjustBody"),
-        {{"name", m_member.name}, {"balance", QString::number(m_member.balance)}, {"unit", unit}});
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("loyalty.adjustConfirm"));
-    spec.submitKey = QStringLiteral("adjust-submit");
-    spec.onSubmit = [this] { submit(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_submit = frame.submit;
-
-    m_direction = new kit::DashSegmentedControl(
-        {kit::dashOption(QStringLiteral("add"), t(QStringLiteral("loyalty.adjustAdd"))),
-         kit::dashOption(QStringLiteral("deduct"), t(QStringLiteral("loyalty.adjustDeduct")))});
-    m_direction->setObjectName(QStringLiteral("adjust-direction"));
-    m_direction->setValue(QStringLiteral("add"));
-    m_direction->setOnChanged([this](const QVariant &value) {
-        m_draft.deduct = value.toString() == QLatin1String("deduct");
-        m_direction->setValue(value);
-        showErrors();
-    });
-    frame.column->addWidget(m_direction);
-
-    m_amount = new kit::DashTextField;
-    m_amount->setObjectName(QStringLiteral("adjust-amount"));
-    m_amount->setLabel(t(QStringLiteral("loyalty.adjustAmount")) + QStringLiteral(" (")
-                       + selling::loyaltyUnitLabel(t, m_member.mode) + QStringLiteral(")"));
-    m_amount->input()->setMono(true);
-    m_amount->input()->setTextDirection(Qt::LeftToRight);
-    m_amount->setOnChanged([this](const QString &text) {
-        m_draft.amount = kit::dashParseNumber(text);
-        showErrors();
-    });
-    m_amount->input()->setOnSubmitted([this](const QString &) { submit(); });
-    frame.column->addWidget(m_amount);
-
-    if (m_draft.branchShown) {
-        std::vector<kit::DashOption> options;
-        for (const api::Branch &branch : branches)
-            options.push_back(kit::dashOption(branch.id, branch.name));
-        m_branch = new kit::DashSelectField(std::move(options),
-                                            t(QStringLiteral("loyalty.adjustBranch")));
-        m_branch->setObjectName(QStringLiteral("adjust-branch"));
-        m_branch->select()->setPlaceholder(t(QStringLiteral("loyalty.adjustPickBranch")));
-        if (!m_draft.branchId.isEmpty())
-            m_branch->select()->setValue(m_draft.branchId);
-        m_branch->select()->setOnChanged([this](const QVariant &value) {
-            m_draft.branchId = value.toString();
-            m_branch->select()->setValue(value);
-            showErrors();
-        });
-        frame.column->addWidget(m_branch);
-    }
-
-    m_reason = new kit::DashTextField;
-    m_reason->setObjectName(QStringLiteral("adjust-reason"));
-    m_reason->setLabel(t(QStringLiteral("loyalty.adjustReason")));
-    m_reason->setPlaceholder(t(QStringLiteral("loyalty.adjustReasonPlaceholder")));
-    m_reason->setMultiline(2, 4);
-    m_reason->input()->setMaxLength(kAdjustReasonMax);
-    m_reason->setOnChanged([this](const QString &text) {
-        m_draft.reason = text;
-        m_reasonRefusal.reset();
-        showErrors();
-    });
-    frame.column->addWidget(m_reason);
-    showErrors();
-}
-
-void AdjustDialog::showErrors()
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const AdjustErrors errors = m_tried ? checkAdjust(m_draft, m_member.balance) : AdjustErrors{};
-    const QString unit = selling::loyaltyUnitLabel(t, m_member.mode, m_member.balance);
-    const auto text = [&](const std::optional<QString> &key) -> std::optional<QString> {
-        if (!key)
-            return std::nullopt;
-        return selling::translateWith(
-            t, *key, {{"balance", QString::number(m_member.balance)}, {"unit", unit}});
-    };
-    m_amount->setErrorText(text(errors.amount));
-    if (m_branch)
-        m_branch->setErrorText(text(errors.branch));
-    m_reason->setErrorText(m_reasonRefusal ? m_reasonRefusal : text(errors.reason));
-    m_submit->setLoading(m_submitting);
-}
-
-void AdjustDialog::submit()
-{
-    if (m_submitting)
-        return;
-    m_reasonRefusal.reset();
-    m_tried = true;
-    showErrors();
-    if (checkAdjust(m_draft, m_member.balance).any())
-        return;
-    m_submitting = true;
-    showErrors();
-    sendAdjust(QPointer<AdjustDialog>(this), &m_container, m_key,
-               adjustRequest(m_draft, m_member.id), m_route);
-}
-
-void AdjustDialog::finish(std::exception_ptr failure)
-{
-    m_submitting = false;
-    if (failure) {
-        const state::Translator t = m_container.read(state::tProvider);
+    // The amount's unit is named on its own, never in a counted form.
+    amountField()->setLabel(t(QStringLiteral("loyalty.adjustAmount")) + QStringLiteral(" (")
+                            + selling::loyaltyUnitLabel(t, member.mode) + QStringLiteral(")"));
+    std::vector<kit::DashOption> options;
+    for (const api::Branch &branch : branches)
+        options.push_back(kit::dashOption(branch.id, branch.name));
+    form()->setOptions(QStringLiteral("branch"), std::move(options));
+    form()->setFieldVisible(QStringLiteral("branch"), m_branchShown);
+    // The service asks for a written reason in words only: it is placed under the reason.
+    m_spec.errorText = [this, t](const std::exception_ptr &failure) {
         const auto [text, reasonAsked]
             = loyaltyServerError(failure, t, state::requestErrorText(failure, t));
         if (reasonAsked) {
-            m_reasonRefusal = t(QStringLiteral("loyalty.errors.serverNoteRequired"));
-            m_reason->input()->focusEditor(Qt::OtherFocusReason);
+            reasonField()->setErrorText(t(QStringLiteral("loyalty.errors.serverNoteRequired")));
+            form()->focusField(QStringLiteral("reason"));
         }
-        kit::DashToast::error(this, text);
-    }
-    showErrors();
+        return text;
+    };
+}
+
+kit::DashTextField *AdjustDialog::amountField() const
+{
+    return form()->textField(QStringLiteral("amount"));
+}
+
+kit::DashTextField *AdjustDialog::reasonField() const
+{
+    return form()->textField(QStringLiteral("reason"));
+}
+
+kit::DashSelectField *AdjustDialog::branchField() const
+{
+    return m_branchShown ? form()->selectField(QStringLiteral("branch")) : nullptr;
+}
+
+kit::DashSegmentedControl *AdjustDialog::directionControl() const
+{
+    return form()->segments(QStringLiteral("direction"));
 }
 
 kit::DashOverlayRoute *showAdjustDialog(QWidget *context, platform::ProviderContainer &container,
@@ -205,9 +148,10 @@ kit::DashOverlayRoute *showAdjustDialog(QWidget *context, platform::ProviderCont
                                         const std::optional<QString> &branchId,
                                         const api::MemberView &member)
 {
-    return kit::showDashDialog(
-        context, [&container, branches, branchId, member](kit::DashOverlayRoute *route) {
-            return new AdjustDialog(container, member, branches, branchId, route);
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
+        context, [&container, branches, branchId, member, opener](kit::DashOverlayRoute *route) {
+            return new AdjustDialog(container, member, branches, branchId, route, opener);
         });
 }
 

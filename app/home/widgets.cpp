@@ -3,6 +3,7 @@
 #include "design/theme.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 
 #include <QEvent>
@@ -23,13 +24,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kRevealLength{160};
 constexpr double kRevealRise = 6;
-
-QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(style.font());
-    return label;
-}
 
 void colorLabel(QLabel *label, const QColor &color)
 {
@@ -67,8 +61,8 @@ HomeLink::HomeLink(HomeLinkSpec spec, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    m_label
-        = styledLabel(m_spec.label, m_spec.style.value_or(design::DashType::bodyMedium()), this);
+    m_label = kit::styledLabel(m_spec.label, m_spec.style.value_or(design::DashType::bodyMedium()),
+                               this);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_label);
     if (m_spec.arrow) {
@@ -139,7 +133,7 @@ HomeScopeLine::HomeScopeLine(const HomeData &data, const state::Translator &t, Q
     bool first = true;
     for (const auto &part : parts) {
         if (!first) {
-            auto *dot = styledLabel(QStringLiteral("·"), design::DashType::body(), this);
+            auto *dot = kit::styledLabel(QStringLiteral("·"), design::DashType::body(), this);
             colorLabel(dot, colors.border);
             dot->setAccessibleName(QString());
             dot->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -155,7 +149,7 @@ HomeScopeLine::HomeScopeLine(const HomeData &data, const state::Translator &t, Q
             icon->setColor(colors.textMuted);
             row->addWidget(icon, 0, Qt::AlignVCenter);
         }
-        auto *label = styledLabel(keepTogether(part.text), design::DashType::body(), item);
+        auto *label = kit::styledLabel(keepTogether(part.text), design::DashType::body(), item);
         colorLabel(label, colors.textMuted);
         row->addWidget(label, 0, Qt::AlignVCenter);
         m_labels.push_back(label);

@@ -17,7 +17,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -26,26 +25,6 @@ namespace velto::kit {
 
 using design::VeltoSize;
 using design::VeltoSpace;
-
-bool DashForm::validate()
-{
-    bool ok = true;
-    for (const QPointer<DashFormField> &field : m_fields)
-        if (field)
-            ok = field->validate() && ok;
-    return ok;
-}
-
-void DashForm::add(DashFormField *field)
-{
-    remove(field);
-    m_fields.emplace_back(field);
-}
-
-void DashForm::remove(DashFormField *field)
-{
-    std::erase_if(m_fields, [field](const QPointer<DashFormField> &f) { return !f || f == field; });
-}
 
 namespace {
 
@@ -88,11 +67,7 @@ DashFormField::DashFormField(QWidget *parent)
     refresh();
 }
 
-DashFormField::~DashFormField()
-{
-    if (m_form)
-        m_form->remove(this);
-}
+DashFormField::~DashFormField() = default;
 
 void DashFormField::setInput(QWidget *input, std::function<void(bool)> applyInvalid)
 {
@@ -120,16 +95,6 @@ void DashFormField::setErrorText(const std::optional<QString> &errorText)
     refresh();
 }
 
-void DashFormField::setValidator(std::function<std::optional<QString>()> validator, DashForm *form)
-{
-    m_validator = std::move(validator);
-    if (m_form && m_form != form)
-        m_form->remove(this);
-    m_form = m_validator ? form : nullptr;
-    if (m_form)
-        m_form->add(this);
-}
-
 void DashFormField::setRequired(bool required)
 {
     m_required = required;
@@ -148,32 +113,9 @@ void DashFormField::setBare(bool bare)
     refresh();
 }
 
-bool DashFormField::validate()
-{
-    m_validation = m_validator ? m_validator() : std::nullopt;
-    if (m_validation && m_validation->isEmpty())
-        m_validation.reset();
-    refresh();
-    return !m_validation;
-}
-
-void DashFormField::valueChanged()
-{
-    if (!m_validation)
-        return;
-    // Checked after this frame, while the field is still shown.
-    QPointer<DashFormField> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self && self->m_validation)
-            self->validate();
-    });
-}
-
 std::optional<QString> DashFormField::message() const
 {
-    if (m_errorText)
-        return m_errorText;
-    return m_validation;
+    return m_errorText;
 }
 
 void DashFormField::refresh()
@@ -219,11 +161,8 @@ DashTextField::DashTextField(QWidget *parent)
 
 void DashTextField::setValue(const QString &value)
 {
-    const bool changed = value != m_value;
     m_value = value;
     m_input->setValue(value);
-    if (changed)
-        valueChanged();
 }
 
 void DashTextField::setOnChanged(std::function<void(const QString &)> onChanged)
@@ -274,7 +213,6 @@ DashMoneyField::DashMoneyField(QWidget *parent)
 void DashMoneyField::setValue(std::optional<qint64> minor)
 {
     m_input->setValue(minor ? std::optional<double>(double(*minor) / 100.0) : std::nullopt);
-    valueChanged();
 }
 
 void DashMoneyField::setOnChanged(std::function<void(std::optional<qint64>)> onChanged)

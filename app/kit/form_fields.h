@@ -1,8 +1,8 @@
 #pragma once
 // Labelled form fields: DashFormField frames an input with a label (required mark, note), and an
-// error or a description under it; its validator runs when the enclosing DashForm validates, and
-// again as the value changes while a message shows. The wrappers put one kit input into a frame
-// with the right value type. All are controlled: the owner holds the value.
+// error or a description under it; the owner's checks (a declared form's draft) say what the error
+// is. The wrappers put one kit input into a frame with the right value type. All are controlled:
+// the owner holds the value.
 
 #include "kit/select.h"
 
@@ -26,21 +26,6 @@ class DashSwitch;
 class DashTextInput;
 class DashTimeField;
 
-// The fields that take part in one form's validation (a dialog's save asks it). Fields and the
-// form may go in either order.
-class DashForm : public QObject
-{
-public:
-    using QObject::QObject;
-    // Runs every registered field's validator; true when all accept their value.
-    bool validate();
-    void add(DashFormField *field);
-    void remove(DashFormField *field);
-
-private:
-    std::vector<QPointer<DashFormField>> m_fields;
-};
-
 class DashFormField : public QWidget
 {
     Q_OBJECT
@@ -53,17 +38,10 @@ public:
     void setLabel(const QString &label);
     void setDescription(const QString &description);
     void setErrorText(const std::optional<QString> &errorText);
-    // The field's own check of the owner's current value; joins `form` when given.
-    void setValidator(std::function<std::optional<QString>()> validator, DashForm *form = nullptr);
     void setRequired(bool required);
     void setLabelNote(const QString &note);
     // Whether the frame shows the label line and messages (switch and checkbox fields do not).
     void setBare(bool bare);
-
-    // Runs the validator now; true when there is no message.
-    bool validate();
-    // The owner's value changed: a shown validation message is checked again after this frame.
-    void valueChanged();
 
     [[nodiscard]] std::optional<QString> message() const;
     [[nodiscard]] bool invalid() const { return message().has_value(); }
@@ -78,9 +56,6 @@ private:
     QString m_labelText;
     QString m_description;
     std::optional<QString> m_errorText;
-    std::function<std::optional<QString>()> m_validator;
-    std::optional<QString> m_validation;
-    QPointer<DashForm> m_form;
     bool m_required = false;
     QString m_note;
     bool m_bare = false;

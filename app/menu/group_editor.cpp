@@ -14,6 +14,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "state/data/query_cache.h"
@@ -44,13 +45,6 @@ namespace {
 
 using group_form::smallText;
 using group_form::syncInput;
-
-QLabel *heading(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(design::DashType::bodyStrong().font());
-    return label;
-}
 
 // A bordered box with rounded corners.
 class Box : public QWidget
@@ -395,7 +389,8 @@ void GroupEditorDialog::buildForm()
     auto *optionsLayout = new QVBoxLayout(options);
     optionsLayout->setContentsMargins(0, 0, 0, 0);
     optionsLayout->setSpacing(10);
-    optionsLayout->addWidget(heading(t(QStringLiteral("menu.groups.editor.optionsLabel"))));
+    optionsLayout->addWidget(kit::styledLabel(t(QStringLiteral("menu.groups.editor.optionsLabel")),
+                                              design::DashType::bodyStrong()));
     m_optionsHelp = smallText(QString(), colors.textMuted);
     optionsLayout->addWidget(m_optionsHelp);
     m_swapHint = smallText(QString(), colors.danger);
@@ -449,7 +444,8 @@ void GroupEditorDialog::buildEffect(QVBoxLayout *effect)
     const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
     const bool enabled = !m_args.readOnly;
-    effect->addWidget(heading(t(QStringLiteral("menu.groups.editor.effectLabel"))));
+    effect->addWidget(kit::styledLabel(t(QStringLiteral("menu.groups.editor.effectLabel")),
+                                       design::DashType::bodyStrong()));
     const auto addRow = [&](QWidget *content, GroupEffect value) {
         auto *row = new EffectRow(content);
         row->setOnTap([this, value] { edit([&](GroupDraft &d) { d.effect = value; }); });
@@ -520,7 +516,8 @@ void GroupEditorDialog::buildPick(QVBoxLayout *pick)
     const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
     const bool enabled = !m_args.readOnly;
-    pick->addWidget(heading(t(QStringLiteral("menu.groups.editor.pickLabel"))));
+    pick->addWidget(kit::styledLabel(t(QStringLiteral("menu.groups.editor.pickLabel")),
+                                     design::DashType::bodyStrong()));
     m_swapExactlyOne = smallText(t(QStringLiteral("menu.groups.editor.swapExactlyOne")));
     pick->addWidget(m_swapExactlyOne);
     m_pickControls = new QWidget;

@@ -10,6 +10,7 @@
 #include "api/client/menu.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
@@ -34,13 +35,6 @@ namespace velto::menu {
 namespace {
 
 const QString kLinkEditItems = QStringLiteral("menu.items.edit");
-
-QLabel *linkBarText(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(design::DashType::small().font());
-    return label;
-}
 
 } // namespace
 
@@ -116,7 +110,8 @@ void StudioRecipeLinkBar::rebuild()
     auto *icon = new kit::DashIcon(QStringLiteral("link-2"), 16);
     layout()->addWidget(icon);
     if (m_sourceId) {
-        layout()->addWidget(linkBarText(t(QStringLiteral("modeling.linked.follows"))));
+        layout()->addWidget(kit::styledLabel(t(QStringLiteral("modeling.linked.follows")),
+                                             design::DashType::small()));
         m_shownName = sourceName.value_or(QStringLiteral("—"));
         layout()->addWidget(itemLink(m_shownName, *m_sourceId));
         if (outOfSync) {
@@ -137,7 +132,8 @@ void StudioRecipeLinkBar::rebuild()
             layout()->addWidget(m_unlink);
         }
     } else {
-        layout()->addWidget(linkBarText(t(QStringLiteral("modeling.linked.copies"))));
+        layout()->addWidget(kit::styledLabel(t(QStringLiteral("modeling.linked.copies")),
+                                             design::DashType::small()));
         for (int i = 0; i < m_copyIds.size(); ++i) {
             QString label = copyNames.value(i);
             if (label.isEmpty()) {
@@ -153,7 +149,7 @@ void StudioRecipeLinkBar::rebuild()
                 row->setContentsMargins(0, 0, 0, 0);
                 row->setSpacing(0);
                 row->addWidget(link);
-                row->addWidget(linkBarText(QStringLiteral(",")));
+                row->addWidget(kit::styledLabel(QStringLiteral(","), design::DashType::small()));
                 layout()->addWidget(pair);
             } else {
                 layout()->addWidget(link);
@@ -241,7 +237,8 @@ StudioBasePicker::StudioBasePicker(platform::ProviderContainer &container,
     column->setSpacing(4);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    auto *label = linkBarText(t(QStringLiteral("modeling.base.label")));
+    auto *label
+        = kit::styledLabel(t(QStringLiteral("modeling.base.label")), design::DashType::small());
     row->addWidget(label);
     m_select = new kit::DashSelect({}, t(QStringLiteral("modeling.base.label")));
     m_select->setObjectName(QStringLiteral("studio-base-picker"));

@@ -8,6 +8,7 @@
 #include "kit/controls.h"
 #include "kit/dates.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "kit/select.h"
 #include "kit/time.h"
@@ -62,13 +63,6 @@ QDate appToday(platform::ProviderContainer &container)
 QString textOf(const QVariantMap &window, const char *key)
 {
     return window.value(QLatin1String(key)).toString();
-}
-
-QLabel *caption(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(design::DashType::small().font());
-    return label;
 }
 
 } // namespace
@@ -261,7 +255,8 @@ void WindowsEditor::addDays(QVBoxLayout *column, int index)
     const state::Translator t = m_container.read(state::tProvider);
     const QVariantMap window = m_windows[index].toMap();
     const QString name = QString::number(index);
-    column->addWidget(caption(t(QStringLiteral("combos.windows.days"))));
+    column->addWidget(
+        kit::styledLabel(t(QStringLiteral("combos.windows.days")), design::DashType::small()));
     auto *days = new QHBoxLayout;
     days->setSpacing(6);
     static const char *const names[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
@@ -300,7 +295,8 @@ void WindowsEditor::addHours(QVBoxLayout *column, int index)
     const state::Translator t = m_container.read(state::tProvider);
     const QVariantMap window = m_windows[index].toMap();
     const QString name = QString::number(index);
-    column->addWidget(caption(t(QStringLiteral("combos.windows.hours"))));
+    column->addWidget(
+        kit::styledLabel(t(QStringLiteral("combos.windows.hours")), design::DashType::small()));
     auto *hours = new QHBoxLayout;
     const QStringList range = window.value(QLatin1String(kHours)).toStringList();
     for (const bool start : {true, false}) {
@@ -329,7 +325,8 @@ void WindowsEditor::addHours(QVBoxLayout *column, int index)
         errorLine(column, index, kHours);
     } else if (!range.value(0).isEmpty() && !range.value(1).isEmpty()
                && range.value(1) < range.value(0)) {
-        column->addWidget(caption(t(QStringLiteral("combos.windows.crossesMidnight"))));
+        column->addWidget(kit::styledLabel(t(QStringLiteral("combos.windows.crossesMidnight")),
+                                           design::DashType::small()));
     }
 }
 
@@ -338,7 +335,8 @@ void WindowsEditor::addDates(QVBoxLayout *column, int index)
     using namespace window_keys;
     const state::Translator t = m_container.read(state::tProvider);
     const QVariantMap window = m_windows[index].toMap();
-    column->addWidget(caption(t(QStringLiteral("combos.windows.dates"))));
+    column->addWidget(
+        kit::styledLabel(t(QStringLiteral("combos.windows.dates")), design::DashType::small()));
     auto *dates = new QHBoxLayout;
     const QDate today = appToday(m_container);
     for (const bool from : {true, false}) {
@@ -393,7 +391,8 @@ void WindowsEditor::addBranch(QVBoxLayout *column, int index)
         edit(index, QLatin1String(kBranch), value.toString());
     });
     keepControl(index, kBranch, branch);
-    column->addWidget(caption(t(QStringLiteral("combos.windows.branch"))));
+    column->addWidget(
+        kit::styledLabel(t(QStringLiteral("combos.windows.branch")), design::DashType::small()));
     column->addWidget(branch);
     errorLine(column, index, kBranch);
 }

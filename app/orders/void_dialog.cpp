@@ -1,24 +1,17 @@
 #include "orders/void_dialog.h"
 
 #include "orders/data/orders_queries.h"
-#include "orders/data/orders_writes.h"
 
-#include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 
-#include "kit/buttons.h"
-#include "kit/controls.h"
-#include "kit/fields.h"
 #include "kit/form_fields.h"
-#include "kit/foundation/overlay_layer.h"
-#include "kit/overlays.h"
 #include "kit/select.h"
-#include "kit/toast.h"
 #include "state/authz/gates.h"
-#include "state/data/core_providers.h"
-#include "state/data/header_transport.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
-#include <QVBoxLayout>
+#include "api/client/facade.h"
 
 #include <QCoroTask>
 
@@ -26,136 +19,130 @@ namespace velto::orders {
 
 namespace {
 
-QCoro::Task<> runVoid(QPointer<VoidOrderDialog> self, platform::ProviderContainer *container,
-                      std::shared_ptr<VoidDraft> draft, QString orderId, QString key,
-                      QPointer<kit::DashOverlayRoute> route, api::VoidOrderRequest request)
+const QString kVoidOther = QStringLiteral("other");
+
+QCoro::Task<pages::FormSaved> sendVoid(std::shared_ptr<api::DashboardApi> api, QString orderId,
+                                       std::shared_ptr<VoidDraft> pageDraft,
+                                       boost::json::object body)
 {
-    const state::Translator t = container->read(state::tProvider);
-    try {
-        co_await voidOrder(*container, orderId, key, std::move(request));
-        draft->reason = QStringLiteral("customer_request");
-        draft->note.clear();
-        pages::dialogSucceeded(self.data(), route, t(QStringLiteral("orders.voidedToast")));
-    } catch (...) {
-        const QString error = state::errorMessage(std::current_exception(), t);
-        pages::dialogFailed(self.data(), error, [self] {
-            if (self)
-                self->clearBusy();
-        });
-    }
+    (void)co_await api->orders().voidOrder(orderId, state::requestOf<api::VoidOrderRequest>(body));
+    co_return pages::FormSaved{std::nullopt, {}, [pageDraft] {
+                                   pageDraft->reason = QStringLiteral("customer_request");
+                                   pageDraft->note.clear();
+                               }};
+}
+
+pages::FormHostSpec voidHost(platform::ProviderContainer &container, const QString &orderId,
+                             std::shared_ptr<VoidDraft> pageDraft, QPointer<QWidget> opener)
+{
+    const state::Translator t = container.read(state::tProvider);
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("void-dialog");
+    host.fieldPrefix = QStringLiteral("void");
+    host.stale = stale::orderVoided(orderId);
+    host.successText = t(QStringLiteral("orders.voidedToast"));
+    host.errorText
+        = [t](const std::exception_ptr &failure) { return state::errorMessage(failure, t); };
+    host.toastFallback = std::move(opener);
+    host.save
+        = [orderId, pageDraft](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+              return sendVoid(std::move(api), orderId, pageDraft, std::move(body));
+          };
+    return host;
+}
+
+pages::FormDialogSpec voidFrame(const state::Translator &t, const QString &orderLabel)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("orders.voidTitle")) + QLatin1Char(' ') + orderLabel;
+    frame.description = t(QStringLiteral("orders.voidDesc"));
+    frame.saveLabel = t(QStringLiteral("orders.void"));
+    frame.saveKey = QStringLiteral("void-submit");
+    frame.destructive = true;
+    return frame;
 }
 
 } // namespace
 
+state::FormSpec voidForm(const VoidDraft &draft)
+{
+    std::vector<state::FieldOption> reasons;
+    for (const QString &code : kVoidReasons)
+        reasons.push_back(state::fieldOption(code, QStringLiteral("orders.voidReasons.") + code));
+    state::FormSpec spec;
+    spec.fields = {
+        state::selectField(QStringLiteral("reason"), QStringLiteral("orders.voidReason"),
+                           std::move(reasons))
+            .startingAt(draft.reason),
+        state::textField(QStringLiteral("note"), QStringLiteral("orders.voidNote"))
+            .placeholder(QStringLiteral("orders.voidNotePh"))
+            .lines(3, 3)
+            .startingAt(draft.note)
+            .check([](const QVariant &value, const state::FormDraft &form) {
+                return form.text(QStringLiteral("reason")) == kVoidOther
+                               && value.toString().trimmed().isEmpty()
+                           ? std::optional(QStringLiteral("orders.voidNoteRequired"))
+                           : std::nullopt;
+            }),
+        state::switchField(QStringLiteral("restore"), QStringLiteral("orders.restoreInventory"))
+            .wireName(QStringLiteral("restore_inventory"))
+            .startingAt(draft.restoreInventory),
+    };
+    return spec;
+}
+
 VoidOrderDialog::VoidOrderDialog(platform::ProviderContainer &container,
                                  std::shared_ptr<VoidDraft> draft, QString orderId,
-                                 QString orderLabel, kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_draft(std::move(draft))
-    , m_orderId(std::move(orderId))
-    , m_route(route)
-    , m_key(state::mintIdempotencyKey())
+                                 QString orderLabel, kit::DashOverlayRoute *route,
+                                 QPointer<QWidget> opener)
+    : FormDialog(container, route, voidForm(*draft),
+                 voidHost(container, orderId, draft, std::move(opener)),
+                 voidFrame(container.read(state::tProvider), orderLabel))
+    , m_pageDraft(std::move(draft))
 {
-    setObjectName(QStringLiteral("void-dialog"));
-    const state::Translator t = container.read(state::tProvider);
+    changed(QStringLiteral("reason"));
+}
 
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("orders.voidTitle")) + QLatin1Char(' ') + orderLabel;
-    spec.description = t(QStringLiteral("orders.voidDesc"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("orders.void"));
-    spec.submitKey = QStringLiteral("void-submit");
-    spec.submitVariant = kit::DashButtonVariant::Destructive;
-    spec.onSubmit = [this] { submit(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_cancel = frame.cancel;
-    m_submit = frame.submit;
-    QVBoxLayout *column = frame.column;
+kit::DashSelectField *VoidOrderDialog::reasonField() const
+{
+    return form()->selectField(QStringLiteral("reason"));
+}
 
-    std::vector<kit::DashOption> options;
-    for (const QString &code : kVoidReasons)
-        options.push_back(kit::dashOption(code, t(QStringLiteral("orders.voidReasons.") + code)));
-    m_reason = new kit::DashSelectField(std::move(options), t(QStringLiteral("orders.voidReason")));
-    m_reason->setObjectName(QStringLiteral("void-reason"));
-    m_reason->select()->setValue(m_draft->reason);
-    m_reason->select()->setOnChanged([this](const QVariant &value) {
-        m_draft->reason = value.toString();
-        m_reason->select()->setValue(value);
-        refresh();
-    });
-    column->addWidget(m_reason);
+kit::DashTextField *VoidOrderDialog::noteField() const
+{
+    return form()->textField(QStringLiteral("note"));
+}
 
-    m_note = new kit::DashTextField;
-    m_note->setObjectName(QStringLiteral("void-note"));
-    m_note->setLabel(t(QStringLiteral("orders.voidNote")));
-    m_note->setPlaceholder(t(QStringLiteral("orders.voidNotePh")));
-    m_note->setMultiline(3, 3);
-    m_note->setValue(m_draft->note);
-    m_note->setOnChanged([this](const QString &text) {
-        m_draft->note = text;
-        refresh();
-    });
-    column->addWidget(m_note);
-
-    m_restore = new kit::DashSwitchField(t(QStringLiteral("orders.restoreInventory")));
-    m_restore->setObjectName(QStringLiteral("void-restore"));
-    m_restore->toggle()->setValue(m_draft->restoreInventory);
-    m_restore->toggle()->setOnChanged([this](bool value) {
-        m_draft->restoreInventory = value;
-        m_restore->toggle()->setValue(value);
-    });
-    column->addWidget(m_restore);
-
-    refresh();
+kit::DashSwitchField *VoidOrderDialog::restoreField() const
+{
+    return form()->switchField(QStringLiteral("restore"));
 }
 
 bool VoidOrderDialog::noteMissing() const
 {
-    return m_draft->reason == QStringLiteral("other") && m_draft->note.trimmed().isEmpty();
+    return draft().checkMessage(QStringLiteral("note")).has_value();
 }
 
-void VoidOrderDialog::refresh()
+// The page keeps what was entered for the next time the dialog opens.
+void VoidOrderDialog::changed(const QString &key)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const bool missing = noteMissing();
-    m_note->setRequired(m_draft->reason == QStringLiteral("other"));
-    m_note->setErrorText(missing
-                             ? std::optional<QString>(t(QStringLiteral("orders.voidNoteRequired")))
-                             : std::nullopt);
-    m_submit->setEnabled(!missing);
-    m_submit->setLoading(m_busy);
-}
-
-void VoidOrderDialog::clearBusy()
-{
-    m_busy = false;
-    refresh();
-}
-
-void VoidOrderDialog::submit()
-{
-    if (noteMissing() || m_busy)
-        return;
-    m_busy = true;
-    refresh();
-    api::VoidOrderRequest request;
-    const QString note = m_draft->note.trimmed();
-    if (!note.isEmpty())
-        request.note = note;
-    request.reason = m_draft->reason;
-    request.restoreInventory = m_draft->restoreInventory;
-    runVoid(QPointer<VoidOrderDialog>(this), &m_container, m_draft, m_orderId, m_key, m_route,
-            std::move(request));
+    const state::FormDraft &values = draft();
+    m_pageDraft->reason = values.text(QStringLiteral("reason"));
+    m_pageDraft->note = values.value(QStringLiteral("note")).toString();
+    m_pageDraft->restoreInventory = values.flag(QStringLiteral("restore"));
+    if (key.isEmpty() || key == QStringLiteral("reason"))
+        if (kit::DashTextField *note = noteField())
+            note->setRequired(m_pageDraft->reason == kVoidOther);
 }
 
 kit::DashOverlayRoute *showVoidDialog(QWidget *context, platform::ProviderContainer &container,
                                       std::shared_ptr<VoidDraft> draft, const QString &orderId,
                                       const QString &orderLabel)
 {
-    return kit::showDashDialog(
-        context, [&container, draft, orderId, orderLabel](kit::DashOverlayRoute *route) {
-            return new VoidOrderDialog(container, draft, orderId, orderLabel, route);
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
+        context, [&container, draft, orderId, orderLabel, opener](kit::DashOverlayRoute *route) {
+            return new VoidOrderDialog(container, draft, orderId, orderLabel, route, opener);
         });
 }
 

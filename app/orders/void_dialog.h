@@ -1,11 +1,12 @@
-// The void order dialog: a reason, a note (required for "other") and whether the order's stock
-// goes back. The page's draft survives a cancelled dialog and is reset after a successful void.
+// The void order dialog, a declared form on the form host: a reason, a note (required for
+// "other") and whether the order's stock goes back. The page's draft survives a cancelled dialog
+// and is reset after a successful void.
 #pragma once
 
-#include "platform/provider_container.h"
+#include "pages/form_dialog.h"
 
-#include "kit/foundation/overlay_layer.h"
-#include "kit/overlays.h"
+#include "platform/provider_container.h"
+#include "state/forms/form_spec.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,41 +35,29 @@ inline const QStringList kVoidReasons
     = {QStringLiteral("customer_request"), QStringLiteral("wrong_order"),
        QStringLiteral("quality_issue"), QStringLiteral("other")};
 
-class VoidOrderDialog : public QWidget
+// The void's form: the reason (one of kVoidReasons), the note (trimmed, left out when blank,
+// required for "other") and whether the stock goes back, starting from the page's draft.
+[[nodiscard]] state::FormSpec voidForm(const VoidDraft &draft);
+
+class VoidOrderDialog : public pages::FormDialog
 {
 public:
     VoidOrderDialog(platform::ProviderContainer &container, std::shared_ptr<VoidDraft> draft,
                     QString orderId, QString orderLabel, kit::DashOverlayRoute *route,
-                    QWidget *parent = nullptr);
+                    QPointer<QWidget> opener = {});
 
     [[nodiscard]] bool noteMissing() const;
-    [[nodiscard]] bool busy() const { return m_busy; }
-    // The key every try of this dialog's void carries.
-    [[nodiscard]] const QString &idempotencyKey() const { return m_key; }
-    void submit();
-    // A failed try: the dialog takes presses again.
-    void clearBusy();
 
-    [[nodiscard]] kit::DashSelectField *reasonField() const { return m_reason; }
-    [[nodiscard]] kit::DashTextField *noteField() const { return m_note; }
-    [[nodiscard]] kit::DashSwitchField *restoreField() const { return m_restore; }
-    [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
-    [[nodiscard]] kit::DashButton *cancelButton() const { return m_cancel; }
+    [[nodiscard]] kit::DashSelectField *reasonField() const;
+    [[nodiscard]] kit::DashTextField *noteField() const;
+    [[nodiscard]] kit::DashSwitchField *restoreField() const;
+    [[nodiscard]] kit::DashButton *submitButton() const { return saveButton(); }
+
+protected:
+    void changed(const QString &key) override;
 
 private:
-    void refresh();
-
-    platform::ProviderContainer &m_container;
-    std::shared_ptr<VoidDraft> m_draft;
-    QString m_orderId;
-    QPointer<kit::DashOverlayRoute> m_route;
-    QString m_key;
-    bool m_busy = false;
-    kit::DashSelectField *m_reason = nullptr;
-    kit::DashTextField *m_note = nullptr;
-    kit::DashSwitchField *m_restore = nullptr;
-    kit::DashButton *m_submit = nullptr;
-    kit::DashButton *m_cancel = nullptr;
+    std::shared_ptr<VoidDraft> m_pageDraft;
 };
 
 // Shows the dialog for one order; the result is the route of the dialog.

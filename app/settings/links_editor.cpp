@@ -87,16 +87,6 @@ QString itemKey(const api::LinksPageItem &item)
     return QStringLiteral("links-item-") + item.id.value_or(item.kind.value());
 }
 
-QLabel *textLine(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
-                 QWidget *parent)
-{
-    QLabel *label = kit::styledLabel(text, style, colour, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    kit::dashKeepAtStart(label);
-    return label;
-}
-
 // A card with an optional title and subtitle over its children.
 QWidget *linksCard(const QString &name, const QString &title, const QString &subtitle,
                    QVBoxLayout *&content, QWidget *parent)
@@ -109,9 +99,11 @@ QWidget *linksCard(const QString &name, const QString &title, const QString &sub
     if (!title.isEmpty()) {
         auto *header = new QVBoxLayout;
         header->setSpacing(2);
-        header->addWidget(textLine(title, design::DashType::bodyStrong(), c.text, inner));
+        header->addWidget(
+            kit::plainTextLabel(title, design::DashType::bodyStrong(), c.text, inner));
         if (!subtitle.isEmpty())
-            header->addWidget(textLine(subtitle, design::DashType::small(), c.textMuted, inner));
+            header->addWidget(
+                kit::plainTextLabel(subtitle, design::DashType::small(), c.textMuted, inner));
         content->addLayout(header);
     }
     auto *card = new kit::DashCard(inner, parent, 16);
@@ -484,14 +476,14 @@ QWidget *LinksEditor::addressCard()
         QStringLiteral("links-address"), m_t(QStringLiteral("settings.links.editor.address")),
         m_t(QStringLiteral("settings.links.editor.addressHint")), content, this);
     if (!m_settings.publicUrl) {
-        QLabel *none = textLine(m_t(QStringLiteral("settings.links.editor.noAddress")),
-                                design::DashType::body(), c.textMuted, card);
+        QLabel *none = kit::plainTextLabel(m_t(QStringLiteral("settings.links.editor.noAddress")),
+                                           design::DashType::body(), c.textMuted, card);
         none->setObjectName(QStringLiteral("links-no-address"));
         content->addWidget(none);
         return card;
     }
     const QString address = *m_settings.publicUrl;
-    QLabel *shown = textLine(address, design::DashType::mono(), c.text, card);
+    QLabel *shown = kit::plainTextLabel(address, design::DashType::mono(), c.text, card);
     shown->setLayoutDirection(Qt::LeftToRight);
     shown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     shown->setObjectName(QStringLiteral("links-public-url"));
@@ -576,10 +568,10 @@ QWidget *LinksEditor::itemRow(int index)
     auto *words = new QVBoxLayout;
     words->setSpacing(2);
     const QString title = linksRowTitle(item, m_t);
-    QLabel *titleLabel = textLine(title, design::DashType::bodyMedium(), c.text, block);
+    QLabel *titleLabel = kit::plainTextLabel(title, design::DashType::bodyMedium(), c.text, block);
     titleLabel->setObjectName(key + QStringLiteral("-title"));
-    QLabel *subtitle = textLine(linksRowSubtitle(item, status, m_t), design::DashType::small(),
-                                c.textMuted, block);
+    QLabel *subtitle = kit::plainTextLabel(linksRowSubtitle(item, status, m_t),
+                                           design::DashType::small(), c.textMuted, block);
     subtitle->setObjectName(key + QStringLiteral("-subtitle"));
     words->addStretch(1);
     words->addWidget(titleLabel);
@@ -677,9 +669,11 @@ QWidget *LinksEditor::branchRow(int index)
     auto *row = new QHBoxLayout;
     auto *words = new QVBoxLayout;
     words->setSpacing(2);
-    words->addWidget(textLine(branch.name, design::DashType::bodyMedium(), c.text, block));
+    words->addWidget(
+        kit::plainTextLabel(branch.name, design::DashType::bodyMedium(), c.text, block));
     if (!branch.address.value_or(QString()).isEmpty())
-        words->addWidget(textLine(*branch.address, design::DashType::small(), c.textMuted, block));
+        words->addWidget(
+            kit::plainTextLabel(*branch.address, design::DashType::small(), c.textMuted, block));
     row->addLayout(words, 1);
     auto *shown = new kit::DashSwitch(block);
     shown->setObjectName(QStringLiteral("links-branch-visible-") + branch.id);

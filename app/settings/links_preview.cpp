@@ -182,16 +182,6 @@ QCoro::Task<> openLink(QPointer<QWidget> context, platform::ProviderContainer *c
     }
 }
 
-QLabel *plainLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
-                   QWidget *parent)
-{
-    QLabel *label = kit::styledLabel(text, style, colour, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    kit::dashKeepAtStart(label);
-    return label;
-}
-
 } // namespace
 
 LinksPreview::LinksPreview(QString orgId, QWidget *parent)
@@ -239,8 +229,8 @@ void LinksPreview::update()
     const bool wide = width() - 2 * kFrameBorder >= kWideWidth;
     auto *label = findChild<QLabel *>(QStringLiteral("links-preview-label"));
     if (!label) {
-        label = plainLabel({}, design::DashType::small(),
-                           design::VeltoTheme::of(this).colors().textMuted, this);
+        label = kit::plainTextLabel({}, design::DashType::small(),
+                                    design::VeltoTheme::of(this).colors().textMuted, this);
         label->setObjectName(QStringLiteral("links-preview-label"));
         static_cast<QVBoxLayout *>(layout())->insertWidget(0, label);
     }
@@ -389,7 +379,8 @@ QWidget *LinksPreview::buildPage(const api::PublicLinksPage &page, bool wide)
         texts->setContentsMargins(0, 76, 0, 0);
     if (wide && !hasCover)
         texts->addStretch(1);
-    QLabel *name = plainLabel(page.brand.name, design::DashType::pageTitle(), c.text, identity);
+    QLabel *name
+        = kit::plainTextLabel(page.brand.name, design::DashType::pageTitle(), c.text, identity);
     name->setObjectName(QStringLiteral("links-preview-name"));
     QFont nameFont = name->font();
     nameFont.setPixelSize(wide ? 40 : 30);
@@ -400,7 +391,8 @@ QWidget *LinksPreview::buildPage(const api::PublicLinksPage &page, bool wide)
     const QString arabicTagline = page.taglineAr.value_or(QString()).trimmed();
     const QString tagline = arabic && !arabicTagline.isEmpty() ? arabicTagline : english;
     if (!tagline.isEmpty()) {
-        QLabel *line = plainLabel(tagline, design::DashType::body(), c.textMuted, identity);
+        QLabel *line
+            = kit::plainTextLabel(tagline, design::DashType::body(), c.textMuted, identity);
         line->setObjectName(QStringLiteral("links-preview-tagline"));
         texts->addWidget(line);
     }
@@ -474,11 +466,13 @@ QWidget *LinksPreview::buildButtons(const api::PublicLinksPage &page, bool wide,
         row->addWidget(icon, 0, Qt::AlignLeading | Qt::AlignVCenter);
         auto *words = new QVBoxLayout;
         words->setSpacing(2);
-        QLabel *titleLabel = plainLabel(title, design::DashType::bodyStrong(), c.text, face);
+        QLabel *titleLabel
+            = kit::plainTextLabel(title, design::DashType::bodyStrong(), c.text, face);
         titleLabel->setObjectName(QStringLiteral("links-preview-title"));
         words->addWidget(titleLabel);
         if (!hint.isEmpty())
-            words->addWidget(plainLabel(hint, design::DashType::small(), c.textMuted, face));
+            words->addWidget(
+                kit::plainTextLabel(hint, design::DashType::small(), c.textMuted, face));
         row->addLayout(words, 1);
         auto *card = new kit::DashCard(face, nullptr, large ? 20 : 14);
         card->setObjectName(QStringLiteral("links-preview-item"));
@@ -514,8 +508,8 @@ QWidget *LinksPreview::buildSocials(const api::PublicLinksPage &page, const QStr
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(plainLabel(t(QStringLiteral("settings.links.findUs")),
-                                 design::DashType::sectionTitle(), c.text, section));
+    column->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.links.findUs")),
+                                          design::DashType::sectionTitle(), c.text, section));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
     for (const auto &link : page.socials) {
@@ -548,13 +542,13 @@ QWidget *LinksPreview::buildVisit(const api::PublicLinksPage &page, const QStrin
     column->setSpacing(16);
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(plainLabel(t(QStringLiteral("settings.links.visit.title")),
-                                 design::DashType::sectionTitle(), c.text, inner));
+    header->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.links.visit.title")),
+                                          design::DashType::sectionTitle(), c.text, inner));
     if (page.branches.size() >= 2) {
-        QLabel *count = plainLabel(textWith(t, QStringLiteral("settings.links.visit.count"),
-                                            "count", QString::number(page.branches.size()),
-                                            double(page.branches.size())),
-                                   design::DashType::small(), c.textMuted, inner);
+        QLabel *count = kit::plainTextLabel(
+            textWith(t, QStringLiteral("settings.links.visit.count"), "count",
+                     QString::number(page.branches.size()), double(page.branches.size())),
+            design::DashType::small(), c.textMuted, inner);
         count->setObjectName(QStringLiteral("links-preview-visit-count"));
         header->addWidget(count);
     }
@@ -573,10 +567,11 @@ QWidget *LinksPreview::buildVisit(const api::PublicLinksPage &page, const QStrin
         top->addWidget(pin, 0, Qt::AlignTop);
         auto *words = new QVBoxLayout;
         words->setSpacing(2);
-        words->addWidget(plainLabel(branch.name, design::DashType::bodyStrong(), c.text, block));
+        words->addWidget(
+            kit::plainTextLabel(branch.name, design::DashType::bodyStrong(), c.text, block));
         if (!branch.address.value_or(QString()).isEmpty())
-            words->addWidget(
-                plainLabel(*branch.address, design::DashType::small(), c.textMuted, block));
+            words->addWidget(kit::plainTextLabel(*branch.address, design::DashType::small(),
+                                                 c.textMuted, block));
         top->addLayout(words, 1);
         blockColumn->addLayout(top);
         if (branch.directionsUrl || branch.phone) {

@@ -24,16 +24,6 @@ namespace {
 
 constexpr int kResultWidth = 256;
 
-QLabel *cardLine(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
-                 QWidget *parent)
-{
-    QLabel *label = kit::styledLabel(text, style, colour, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    kit::dashKeepAtStart(label);
-    return label;
-}
-
 QWidget *section(const QString &title, QWidget *parent, QVBoxLayout *&content)
 {
     auto *box = new QWidget(parent);
@@ -95,13 +85,13 @@ QWidget *QrPage::optionsBar(const state::Translator &t)
     card->setValue(m_card);
     card->setLabel(t(QStringLiteral("settings.qr.opts.brandedCard")));
     row->addWidget(card);
-    row->addWidget(cardLine(t(QStringLiteral("settings.qr.opts.brandedCard")),
-                            design::DashType::bodyMedium(), c.text, bar));
+    row->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.brandedCard")),
+                                       design::DashType::bodyMedium(), c.text, bar));
     std::vector<kit::DashOption> dpis;
     for (const int dpi : {150, 300, 600})
         dpis.push_back(kit::dashOption(dpi, QString::number(dpi)));
-    auto *dpiLabel = cardLine(t(QStringLiteral("settings.qr.opts.dpiLabel")),
-                              design::DashType::body(), c.textMuted, bar);
+    auto *dpiLabel = kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.dpiLabel")),
+                                         design::DashType::body(), c.textMuted, bar);
     auto *dpi
         = new kit::DashSelect(std::move(dpis), t(QStringLiteral("settings.qr.opts.dpiLabel")), bar);
     dpi->setObjectName(QStringLiteral("qr-dpi"));
@@ -123,8 +113,8 @@ QWidget *QrPage::optionsBar(const state::Translator &t)
         setCard(on);
         showDpi(on);
     });
-    row->addWidget(cardLine(t(QStringLiteral("settings.qr.opts.hint")), design::DashType::small(),
-                            c.textMuted, bar),
+    row->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.qr.opts.hint")),
+                                       design::DashType::small(), c.textMuted, bar),
                    1);
     return new kit::DashCard(bar, this, 0);
 }
@@ -148,16 +138,17 @@ QWidget *QrPage::kindCard(const QrKindInfo &info, const state::Translator &t)
                     Qt::AlignTop);
     auto *words = new QVBoxLayout;
     words->setSpacing(2);
-    words->addWidget(cardLine(t(QString::fromLatin1(info.titleKey)),
-                              design::DashType::sectionTitle(), c.text, controls));
-    words->addWidget(cardLine(t(QString::fromLatin1(info.descriptionKey)), design::DashType::body(),
-                              c.textMuted, controls));
+    words->addWidget(kit::plainTextLabel(t(QString::fromLatin1(info.titleKey)),
+                                         design::DashType::sectionTitle(), c.text, controls));
+    words->addWidget(kit::plainTextLabel(t(QString::fromLatin1(info.descriptionKey)),
+                                         design::DashType::body(), c.textMuted, controls));
     head->addLayout(words, 1);
     column->addLayout(head);
     const QString name = QString::fromLatin1(info.name);
-    QLabel *needs = cardLine(t(info.orgWide ? QStringLiteral("settings.qr.needsAllBranches")
-                                            : QStringLiteral("settings.qr.needsBranch")),
-                             design::DashType::small(), c.textMuted, controls);
+    QLabel *needs
+        = kit::plainTextLabel(t(info.orgWide ? QStringLiteral("settings.qr.needsAllBranches")
+                                             : QStringLiteral("settings.qr.needsBranch")),
+                              design::DashType::small(), c.textMuted, controls);
     needs->setObjectName(QStringLiteral("qr-needs-") + name);
     column->addWidget(needs);
     if (info.kind == QrKind::BranchOrderInMall) {
@@ -181,7 +172,7 @@ QWidget *QrPage::kindCard(const QrKindInfo &info, const state::Translator &t)
                 state::DashPrefetcher(m_watcher.container()).warm(qrCodeProvider(*key));
         });
     column->addWidget(button, 0, Qt::AlignLeading);
-    QLabel *error = cardLine({}, design::DashType::small(), c.danger, controls);
+    QLabel *error = kit::plainTextLabel({}, design::DashType::small(), c.danger, controls);
     error->setObjectName(QStringLiteral("qr-error-") + name);
     column->addWidget(error);
     auto *result = new QWidget(inner);

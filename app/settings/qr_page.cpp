@@ -77,16 +77,6 @@ QCoro::Task<void> warmTableCodes(platform::ProviderContainer *container, QString
     }
 }
 
-QLabel *line(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
-             QWidget *parent)
-{
-    QLabel *label = kit::styledLabel(text, style, colour, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    kit::dashKeepAtStart(label);
-    return label;
-}
-
 QCoro::Task<> paintForPrinter(std::shared_ptr<platform::svg_print::PrintJob> printer,
                               std::vector<QrSheetEntry> codes, bool rtl,
                               std::function<void(std::exception_ptr)> done)
@@ -187,18 +177,18 @@ void QrTableCodes::rebuild(const state::Translator &t)
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(new design::VeltoIcon(QStringLiteral("table-2"), 18, shown));
-    QLabel *title = line(t(QStringLiteral("settings.qr.tables.title")),
-                         design::DashType::sectionTitle(), c.text, shown);
+    QLabel *title = kit::plainTextLabel(t(QStringLiteral("settings.qr.tables.title")),
+                                        design::DashType::sectionTitle(), c.text, shown);
     title->setObjectName(QStringLiteral("qr-tables-title"));
     head->addWidget(title, 1);
     content->addLayout(head);
-    content->addWidget(line(t(QStringLiteral("settings.qr.tables.description")),
-                            design::DashType::body(), c.textMuted, shown));
+    content->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.qr.tables.description")),
+                                           design::DashType::body(), c.textMuted, shown));
     const int width = window()->width();
     m_builtColumns = width >= 1024 ? 4 : width >= 640 ? 3 : 2;
     if (m_builtShape.endsWith(QLatin1String("pick"))) {
-        content->addWidget(line(t(QStringLiteral("settings.qr.tables.pickBranch")),
-                                design::DashType::body(), c.textMuted, shown));
+        content->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.qr.tables.pickBranch")),
+                                               design::DashType::body(), c.textMuted, shown));
         return;
     }
     if (m_builtShape.endsWith(QLatin1String("loading"))) {
@@ -225,8 +215,8 @@ void QrTableCodes::rebuild(const state::Translator &t)
         return;
     }
     if (m_builtShape.endsWith(QLatin1String("none"))) {
-        QLabel *none = line(t(QStringLiteral("settings.qr.tables.none")), design::DashType::body(),
-                            c.textMuted, shown);
+        QLabel *none = kit::plainTextLabel(t(QStringLiteral("settings.qr.tables.none")),
+                                           design::DashType::body(), c.textMuted, shown);
         none->setObjectName(QStringLiteral("qr-tables-none"));
         content->addWidget(none);
         return;

@@ -6,6 +6,12 @@
 #include "team/data/team_format.h"
 
 #include "pages/confirm.h"
+#include "pages/form_host.h"
+#include "pages/form_view.h"
+
+#include "kit/form_fields.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -34,26 +40,92 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<> ddAdd(QPointer<DepartmentsDialog> dialog, platform::ProviderContainer *container,
-                    QString name, std::function<void(bool)> done)
+QCoro::Task<pages::FormSaved> ddAdd(std::shared_ptr<api::DashboardApi> api,
+                                    boost::json::object body)
 {
-    const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker staffStale(*container, stale::departments());
-    bool added = false;
-    try {
-        api::UpsertDepartmentRequest request;
-        request.name = name;
-        (void)co_await container->read(state::apiProvider)->staff().createDepartment(request);
-        staffStale();
-        added = true;
-    } catch (...) {
-        const auto error = std::current_exception();
-        if (dialog)
-            kit::DashToast::error(
-                dialog, attendanceErrorText(error, t, container->read(state::formatProvider)));
-    }
-    done(added);
+    (void)co_await api->staff().createDepartment(
+        state::requestOf<api::UpsertDepartmentRequest>(body));
+    co_return pages::FormSaved{};
 }
+
+state::FormSpec departmentForm()
+{
+    state::FormSpec spec;
+    spec.fields = {state::textField(QStringLiteral("name"), QString())
+                       .required()
+                       .placeholder(QStringLiteral("staff.newDepartment"))};
+    return spec;
+}
+
+pages::FormHostSpec departmentHost(platform::ProviderContainer &container)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const state::DashFormat format = container.read(state::formatProvider);
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("departments-add-line");
+    host.fieldPrefix = QStringLiteral("departments");
+    host.stale = stale::departments();
+    host.errorText = [t, format](const std::exception_ptr &failure) {
+        return attendanceErrorText(failure, t, format);
+    };
+    host.save = ddAdd;
+    return host;
+}
+
+} // namespace
+
+// The add line: the name and its button; once added the line is empty again for the next.
+class DepartmentAddLine : public pages::FormHost
+{
+public:
+    DepartmentAddLine(platform::ProviderContainer &container, QWidget *parent)
+        : FormHost(container, departmentForm(), departmentHost(container), parent)
+    {
+        const state::Translator t = container.read(state::tProvider);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        auto *field = new QVBoxLayout;
+        field->setContentsMargins(0, 0, 0, 0);
+        buildForm(field);
+        row->addLayout(field, 1);
+        nameInput()->setAccessibleName(t(QStringLiteral("staff.newDepartment")));
+        m_add = new kit::DashIconButton(QStringLiteral("plus"),
+                                        t(QStringLiteral("staff.addDepartment")), this);
+        m_add->setObjectName(QStringLiteral("departments-add"));
+        m_add->setVariant(kit::DashButtonVariant::Primary);
+        m_add->setShowTooltip(true);
+        m_add->setAction([this] { save(); });
+        row->addWidget(m_add, 0, Qt::AlignTop);
+        DepartmentAddLine::stateChanged();
+    }
+
+    [[nodiscard]] kit::DashTextInput *nameInput() const
+    {
+        return form()->textField(QStringLiteral("name"))->input();
+    }
+    [[nodiscard]] kit::DashIconButton *addButton() const { return m_add; }
+
+protected:
+    void stateChanged() override
+    {
+        if (!m_add)
+            return;
+        m_add->setPressEnabled(!busy()
+                               && !draft().text(QStringLiteral("name")).trimmed().isEmpty());
+        m_add->setLoading(busy());
+    }
+    void finished(const QString &) override
+    {
+        draft().loadNew();
+        discard();
+    }
+
+private:
+    kit::DashIconButton *m_add = nullptr;
+};
+
+namespace {
 
 QCoro::Task<> ddRemove(QPointer<DepartmentsDialog> dialog, platform::ProviderContainer *container,
                        QString id)
@@ -86,28 +158,8 @@ DepartmentsDialog::DepartmentsDialog(platform::ProviderContainer &container,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto *line = new QWidget(body);
-    line->setObjectName(QStringLiteral("departments-add-line"));
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    m_name = new kit::DashTextInput(QString(), line);
-    m_name->setObjectName(QStringLiteral("departments-name"));
-    m_name->setPlaceholder(t(QStringLiteral("staff.newDepartment")));
-    m_name->setAccessibleName(t(QStringLiteral("staff.newDepartment")));
-    m_name->setOnChanged([this](const QString &text) {
-        m_typed = text;
-        refreshAdd();
-    });
-    m_name->setOnSubmitted([this](const QString &) { add(); });
-    row->addWidget(m_name, 1);
-    m_add = new kit::DashIconButton(QStringLiteral("plus"),
-                                    t(QStringLiteral("staff.addDepartment")), line);
-    m_add->setObjectName(QStringLiteral("departments-add"));
-    m_add->setVariant(kit::DashButtonVariant::Primary);
-    m_add->setShowTooltip(true);
-    row->addWidget(m_add);
-    column->addWidget(line);
+    m_addLine = new DepartmentAddLine(container, body);
+    column->addWidget(m_addLine);
 
     m_list = new QWidget(body);
     auto *list = new QVBoxLayout(m_list);
@@ -130,40 +182,32 @@ DepartmentsDialog::DepartmentsDialog(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
-    refreshAdd();
     apply();
+}
+
+kit::DashTextInput *DepartmentsDialog::nameInput() const
+{
+    return m_addLine->nameInput();
+}
+
+kit::DashIconButton *DepartmentsDialog::addButton() const
+{
+    return m_addLine->addButton();
+}
+
+bool DepartmentsDialog::busy() const
+{
+    return m_addLine->busy();
 }
 
 void DepartmentsDialog::setName(const QString &name)
 {
-    m_name->setValue(name);
-    m_typed = name;
-    refreshAdd();
-}
-
-void DepartmentsDialog::refreshAdd()
-{
-    const bool ready = !m_busy && !m_typed.trimmed().isEmpty();
-    m_add->setPressEnabled(ready);
-    m_add->setLoading(m_busy);
+    (void)m_addLine->draft().setValue(QStringLiteral("name"), name);
 }
 
 void DepartmentsDialog::add()
 {
-    const QString name = m_typed.trimmed();
-    if (name.isEmpty() || m_busy)
-        return;
-    m_busy = true;
-    refreshAdd();
-    QPointer<DepartmentsDialog> self(this);
-    (void)ddAdd(self, &m_container, name, [self](bool added) {
-        if (!self)
-            return;
-        if (added)
-            self->setName(QString());
-        self->m_busy = false;
-        self->refreshAdd();
-    });
+    m_addLine->save();
 }
 
 void DepartmentsDialog::remove(const api::Department &department)
@@ -183,7 +227,7 @@ void DepartmentsDialog::apply()
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const bool canCreate = authz.canEverywhere(QStringLiteral("hr.staff.create"));
     const bool canDelete = authz.canEverywhere(QStringLiteral("hr.staff.delete"));
-    m_name->parentWidget()->setVisible(canCreate);
+    m_addLine->setVisible(canCreate);
     const auto departments = m_watcher.watch(staffDepartmentsProvider);
 
     QString signature

@@ -1,5 +1,6 @@
-// The organisation's departments with their head counts and managers: a name typed and added, a
-// department deleted after a confirmation. Neither renames nor sets a manager.
+// The organisation's departments with their head counts and managers: a name typed and added
+// (a one-field form on the form host, cleared once the service took it), a department deleted
+// after a confirmation. Neither renames nor sets a manager.
 #pragma once
 
 #include "platform/widgets/providers.h"
@@ -13,6 +14,10 @@ class DashOverlayRoute;
 class DashTextInput;
 } // namespace velto::kit
 
+namespace velto::pages {
+class FormHost;
+} // namespace velto::pages
+
 namespace velto::api {
 struct Department;
 } // namespace velto::api
@@ -25,9 +30,10 @@ public:
     DepartmentsDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                       QWidget *parent = nullptr);
 
-    [[nodiscard]] kit::DashTextInput *nameInput() const { return m_name; }
-    [[nodiscard]] kit::DashIconButton *addButton() const { return m_add; }
-    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] kit::DashTextInput *nameInput() const;
+    [[nodiscard]] kit::DashIconButton *addButton() const;
+    [[nodiscard]] bool busy() const;
+    // The user's typing of the new name.
     void setName(const QString &name);
     // Creates a department from the typed name.
     void add();
@@ -36,15 +42,11 @@ public:
 
 private:
     void apply();
-    void refreshAdd();
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
-    QString m_typed;
-    bool m_busy = false;
     QString m_signature;
-    kit::DashTextInput *m_name = nullptr;
-    kit::DashIconButton *m_add = nullptr;
+    class DepartmentAddLine *m_addLine = nullptr;
     QWidget *m_list = nullptr;
     QWidget *m_shown = nullptr;
 };

@@ -59,7 +59,6 @@ void MoneyMonthField::setValue(const QString &month)
         return;
     m_value = month;
     relabel();
-    valueChanged();
 }
 
 void MoneyMonthField::setOnChanged(std::function<void(const QString &)> onChanged)

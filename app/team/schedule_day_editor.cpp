@@ -6,10 +6,10 @@
 #include "team/data/week.h"
 #include "team/schedule_shift_times.h"
 #include "team/time_range_field.h"
-#include "team/wrapped_label.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
@@ -263,7 +263,7 @@ QWidget *ScheduleDayEditor::clashNote(QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(noteIcon(design::DashType::small(), c.danger, note), 0, Qt::AlignTop);
-    auto *text = wrappedLabel(QString(), design::DashType::small(), c.danger, note);
+    auto *text = kit::wrappedStyledLabel(QString(), design::DashType::small(), c.danger, note);
     text->setObjectName(QStringLiteral("day-clash-text"));
     // The row may be taller than the text: the first line starts at the top, beside the icon.
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -447,7 +447,7 @@ void ScheduleDayEditor::rebuildBody()
         box->setObjectName(QStringLiteral("day-elsewhere"));
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(12, 8, 12, 8);
-        row->addWidget(wrappedLabel(
+        row->addWidget(kit::wrappedStyledLabel(
             t(QStringLiteral("sulvaneOps.alsoElsewhere"), textArgs({{"shifts", seen.join(sep)}})),
             design::DashType::small(), c.text, box));
         column->addWidget(box);
@@ -521,14 +521,14 @@ void ScheduleDayEditor::rebuildBody()
     warnRow->setContentsMargins(0, 0, 0, 0);
     warnRow->setSpacing(8);
     warnRow->addWidget(noteIcon(design::DashType::small(), c.textMuted, warn), 0, Qt::AlignTop);
-    auto *warnText = wrappedLabel(t(QStringLiteral("sulvane.dayEditorWarn")),
-                                  design::DashType::small(), c.textMuted, warn);
+    auto *warnText = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.dayEditorWarn")),
+                                             design::DashType::small(), c.textMuted, warn);
     warnText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     warnRow->addWidget(warnText, 1);
     column->addWidget(warn);
     if (setByDate()) {
-        auto *hint = wrappedLabel(t(QStringLiteral("sulvane.backToPatternHint")),
-                                  design::DashType::small(), c.textMuted, m_body);
+        auto *hint = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.backToPatternHint")),
+                                             design::DashType::small(), c.textMuted, m_body);
         hint->setObjectName(QStringLiteral("day-back-to-pattern-hint"));
         column->addWidget(hint);
     }

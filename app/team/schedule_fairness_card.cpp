@@ -4,10 +4,10 @@
 #include "team/data/schedule_panels.h"
 #include "team/data/team_format.h"
 #include "team/refresh_toast.h"
-#include "team/wrapped_label.h"
 
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -147,17 +147,18 @@ void ScheduleFairnessCard::rebuild()
     title->setAccessibleDescription(QStringLiteral("heading"));
     heading->addWidget(title, 1);
     column->addLayout(heading);
-    column->addWidget(wrappedLabel(t(QStringLiteral("sulvane.fairnessHint")),
-                                   design::DashType::body(), c.textMuted, content));
+    column->addWidget(kit::wrappedStyledLabel(t(QStringLiteral("sulvane.fairnessHint")),
+                                              design::DashType::body(), c.textMuted, content));
     const auto subheading = [&](const QString &key) {
-        auto *label = wrappedLabel(t(key), design::DashType::smallStrong(), c.textMuted, content);
+        auto *label = kit::wrappedStyledLabel(t(key), design::DashType::smallStrong(), c.textMuted,
+                                              content);
         label->setAccessibleDescription(QStringLiteral("heading"));
         column->addWidget(label);
     };
 
     if (!fairness.value() && fairness.hasError()) {
-        auto *error = wrappedLabel(attendanceErrorText(fairness.error(), t, format),
-                                   design::DashType::body(), c.danger, content);
+        auto *error = kit::wrappedStyledLabel(attendanceErrorText(fairness.error(), t, format),
+                                              design::DashType::body(), c.danger, content);
         error->setObjectName(QStringLiteral("fairness-error"));
         column->addWidget(error);
     } else if (!fairness.value()) {
@@ -174,9 +175,9 @@ void ScheduleFairnessCard::rebuild()
             = [&](const std::vector<QString> &keys, const std::vector<int> &w, QWidget *table) {
                   std::vector<QWidget *> cells;
                   for (const QString &key : keys)
-                      cells.push_back(wrappedLabel(key.isEmpty() ? QString() : t(key),
-                                                   design::DashType::smallStrong(), c.textMuted,
-                                                   nullptr));
+                      cells.push_back(kit::wrappedStyledLabel(key.isEmpty() ? QString() : t(key),
+                                                              design::DashType::smallStrong(),
+                                                              c.textMuted, nullptr));
                   return fcTableRow(cells, w, false, table);
               };
         rows->addWidget(head({QStringLiteral("sulvane.gender"), QStringLiteral("sulvane.people"),
@@ -189,11 +190,15 @@ void ScheduleFairnessCard::rebuild()
                   : row.gender == QStringLiteral("f") ? t(QStringLiteral("sulvane.gender_f"))
                                                       : t(QStringLiteral("sulvane.notSet"));
             std::vector<QWidget *> cells{
-                wrappedLabel(gender, design::DashType::body(), c.text, nullptr),
-                wrappedLabel(fcNumber(row.people), design::DashType::body(), c.text, nullptr),
-                wrappedLabel(fcNumber(row.willing), design::DashType::body(), c.text, nullptr),
-                wrappedLabel(fcNumber(row.shifts), design::DashType::body(), c.text, nullptr),
-                wrappedLabel(fcNumber(row.nightShifts), design::DashType::body(), c.text, nullptr)};
+                kit::wrappedStyledLabel(gender, design::DashType::body(), c.text, nullptr),
+                kit::wrappedStyledLabel(fcNumber(row.people), design::DashType::body(), c.text,
+                                        nullptr),
+                kit::wrappedStyledLabel(fcNumber(row.willing), design::DashType::body(), c.text,
+                                        nullptr),
+                kit::wrappedStyledLabel(fcNumber(row.shifts), design::DashType::body(), c.text,
+                                        nullptr),
+                kit::wrappedStyledLabel(fcNumber(row.nightShifts), design::DashType::body(), c.text,
+                                        nullptr)};
             rows->addWidget(fcTableRow(cells, weights, true, genders));
         }
         column->addWidget(genders);
@@ -202,7 +207,8 @@ void ScheduleFairnessCard::rebuild()
                                       {"decided", fcNumber(view.decided4w)}}));
         if (view.learningFrozen)
             decided += QLatin1Char(' ') + t(QStringLiteral("sulvane.learningFrozen"));
-        auto *decidedLine = wrappedLabel(decided, design::DashType::body(), c.textMuted, content);
+        auto *decidedLine
+            = kit::wrappedStyledLabel(decided, design::DashType::body(), c.textMuted, content);
         decidedLine->setObjectName(QStringLiteral("fairness-decided"));
         column->addWidget(decidedLine);
         if (!view.branches.isEmpty()) {
@@ -241,14 +247,16 @@ void ScheduleFairnessCard::rebuild()
                     pillRow->addWidget(pill);
                 }
                 std::vector<QWidget *> cells{
-                    wrappedLabel(branch.branchName, design::DashType::body(), c.text, nullptr),
-                    wrappedLabel(fcNumber(branch.gapPoints), design::DashType::body(), c.text,
-                                 nullptr),
-                    wrappedLabel(state::ltr(QString::number(branch.accepted) + QLatin1Char('/')
-                                            + QString::number(branch.decided)),
-                                 design::DashType::body(), c.text, nullptr),
-                    wrappedLabel(fcNumber(branch.byDefaultDecided), design::DashType::body(),
-                                 c.text, nullptr),
+                    kit::wrappedStyledLabel(branch.branchName, design::DashType::body(), c.text,
+                                            nullptr),
+                    kit::wrappedStyledLabel(fcNumber(branch.gapPoints), design::DashType::body(),
+                                            c.text, nullptr),
+                    kit::wrappedStyledLabel(state::ltr(QString::number(branch.accepted)
+                                                       + QLatin1Char('/')
+                                                       + QString::number(branch.decided)),
+                                            design::DashType::body(), c.text, nullptr),
+                    kit::wrappedStyledLabel(fcNumber(branch.byDefaultDecided),
+                                            design::DashType::body(), c.text, nullptr),
                     pills};
                 branchRows->addWidget(fcTableRow(cells, branchWeights, true, branches));
             }
@@ -266,16 +274,16 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
     const state::DashFormat format = m_container.read(state::formatProvider);
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     const auto audits = m_container.read(scheduleFairnessAuditsProvider);
-    auto *heading = wrappedLabel(t(QStringLiteral("sulvane.audits")),
-                                 design::DashType::smallStrong(), c.textMuted, content);
+    auto *heading = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.audits")),
+                                            design::DashType::smallStrong(), c.textMuted, content);
     heading->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(heading);
     if (!audits.value() && audits.hasError()) {
-        column->addWidget(wrappedLabel(attendanceErrorText(audits.error(), t, format),
-                                       design::DashType::body(), c.danger, content));
+        column->addWidget(kit::wrappedStyledLabel(attendanceErrorText(audits.error(), t, format),
+                                                  design::DashType::body(), c.danger, content));
     } else if (audits.value() && audits.value()->isEmpty()) {
-        auto *none = wrappedLabel(t(QStringLiteral("sulvane.noAudits")), design::DashType::body(),
-                                  c.textMuted, content);
+        auto *none = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.noAudits")),
+                                             design::DashType::body(), c.textMuted, content);
         none->setObjectName(QStringLiteral("fairness-no-audits"));
         column->addWidget(none);
     } else if (audits.value()) {
@@ -290,13 +298,14 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
             auto *line = new QHBoxLayout(entry);
             line->setContentsMargins(0, 8, 0, 8);
             line->setSpacing(8);
-            line->addWidget(wrappedLabel(audit.report.branchName, design::DashType::bodyMedium(),
-                                         c.text, entry));
-            line->addWidget(wrappedLabel(format.fmtDate(audit.month.toStdString()),
-                                         design::DashType::body(), c.textMuted, entry));
-            line->addWidget(wrappedLabel(t(QStringLiteral("sulvane.gapOf"),
-                                           textArgs({{"n", fcNumber(audit.report.gapPoints)}})),
-                                         design::DashType::body(), c.textMuted, entry));
+            line->addWidget(kit::wrappedStyledLabel(audit.report.branchName,
+                                                    design::DashType::bodyMedium(), c.text, entry));
+            line->addWidget(kit::wrappedStyledLabel(format.fmtDate(audit.month.toStdString()),
+                                                    design::DashType::body(), c.textMuted, entry));
+            line->addWidget(
+                kit::wrappedStyledLabel(t(QStringLiteral("sulvane.gapOf"),
+                                          textArgs({{"n", fcNumber(audit.report.gapPoints)}})),
+                                        design::DashType::body(), c.textMuted, entry));
             line->addStretch(1);
             auto *pill = new kit::DashStatusPill(
                 t(audit.flagged ? QStringLiteral("sulvane.flagged")

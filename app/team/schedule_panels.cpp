@@ -2,11 +2,11 @@
 
 #include "team/data/schedule_panels.h"
 #include "team/data/team_format.h"
-#include "team/wrapped_label.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 
@@ -59,7 +59,7 @@ QWidget *spSectionTitle(const QString &icon, const QString &title, QWidget *pare
     auto *glyph = new kit::DashIcon(icon, 14, row);
     glyph->setColor(c.textMuted);
     layout->addWidget(glyph);
-    auto *text = wrappedLabel(title, design::DashType::smallStrong(), c.textMuted, row);
+    auto *text = kit::wrappedStyledLabel(title, design::DashType::smallStrong(), c.textMuted, row);
     text->setAccessibleDescription(QStringLiteral("heading"));
     layout->addWidget(text, 1);
     return row;
@@ -78,10 +78,11 @@ QWidget *spListRow(const QString &icon, const QString &title, const QString &sub
     line->addWidget(new SpTile(icon, row), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *titleLabel = wrappedLabel(title, design::DashType::bodyStrong(), c.text, row);
+    auto *titleLabel = kit::wrappedStyledLabel(title, design::DashType::bodyStrong(), c.text, row);
     titleLabel->setObjectName(QStringLiteral("schedule-row-title"));
     texts->addWidget(titleLabel);
-    auto *subtitleLabel = wrappedLabel(subtitle, design::DashType::small(), c.textMuted, row);
+    auto *subtitleLabel
+        = kit::wrappedStyledLabel(subtitle, design::DashType::small(), c.textMuted, row);
     subtitleLabel->setObjectName(QStringLiteral("schedule-row-subtitle"));
     texts->addWidget(subtitleLabel);
     line->addLayout(texts, 1);
@@ -203,8 +204,8 @@ QWidget *buildScheduleSuggestions(const ScheduleSuggestionsSpec &spec, QWidget *
         return panel;
     }
     if (value.value()->isEmpty()) {
-        auto *none = wrappedLabel(t(QStringLiteral("sulvane.noSuggestions")),
-                                  design::DashType::body(), c.textMuted, panel);
+        auto *none = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.noSuggestions")),
+                                             design::DashType::body(), c.textMuted, panel);
         none->setObjectName(QStringLiteral("suggestions-none"));
         column->addWidget(none);
         return panel;
@@ -260,8 +261,8 @@ QWidget *buildScheduleHolidays(const ScheduleHolidaysSpec &spec, QWidget *parent
     column->addWidget(spSectionTitle(QStringLiteral("party-popper"),
                                      t(QStringLiteral("sulvane.holidays")), panel));
     if (!spec.canDecide) {
-        auto *owner = wrappedLabel(t(QStringLiteral("sulvane.holidaysOwnerOnly")),
-                                   design::DashType::body(), c.textMuted, panel);
+        auto *owner = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.holidaysOwnerOnly")),
+                                              design::DashType::body(), c.textMuted, panel);
         owner->setObjectName(QStringLiteral("holidays-owner-only"));
         column->addWidget(owner);
     }

@@ -5,18 +5,22 @@
 #include "team/data/staff_queries.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
-#include "team/wrapped_label.h"
+
+#include "pages/form_view.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 #include "state/scope/state.h"
@@ -58,75 +62,153 @@ std::string pdUtcDate(const api::ApiDateTime &instant)
     return text;
 }
 
-QCoro::Task<> pdSave(QPointer<SchedulePreferencesDialog> dialog,
-                     platform::ProviderContainer *container, QString employeeId,
-                     api::Preferences body, std::function<void(bool)> done)
+QCoro::Task<pages::FormSaved> pdSave(std::shared_ptr<api::DashboardApi> api, QString employeeId,
+                                     boost::json::object body)
 {
-    const state::Translator t = container->read(state::tProvider);
-    const state::DashFormat format = container->read(state::formatProvider);
-    const state::StaleMarker staffStale(*container, stale::staff());
-    const auto api = container->read(state::apiProvider);
-    try {
-        co_await api->staff().putEmployeePreferences(body, employeeId);
-    } catch (...) {
-        const auto error = std::current_exception();
-        if (dialog)
-            kit::DashToast::error(dialog, attendanceErrorText(error, t, format));
-        done(false);
-        co_return;
-    }
-    staffStale();
-    if (dialog)
-        kit::DashToast::success(dialog, t(QStringLiteral("sulvane.prefsSaved")));
-    done(true);
+    co_await api->staff().putEmployeePreferences(state::requestOf<api::Preferences>(body),
+                                                 employeeId);
+    co_return pages::FormSaved{};
+}
+
+QString pdJsonText(const boost::json::value *value)
+{
+    if (!value || !value->is_string())
+        return {};
+    const boost::json::string &text = value->get_string();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+const api::RosterPerson *pdRosterCopy(const api::RosterView *roster, const QString &employeeId)
+{
+    if (!roster)
+        return nullptr;
+    for (const api::RosterPerson &p : roster->staff)
+        if (p.employeeId == employeeId)
+            return &p;
+    return nullptr;
+}
+
+pages::FormHostSpec pdHost(platform::ProviderContainer &container, QString employeeId,
+                           QPointer<QWidget> opener)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const state::DashFormat format = container.read(state::formatProvider);
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("prefs-dialog");
+    host.fieldPrefix = QStringLiteral("prefs");
+    host.stale = stale::staff();
+    host.successText = t(QStringLiteral("sulvane.prefsSaved"));
+    host.errorText = [t, format](const std::exception_ptr &failure) {
+        return attendanceErrorText(failure, t, format);
+    };
+    host.toastFallback = std::move(opener);
+    host.save = [employeeId](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return pdSave(std::move(api), employeeId, std::move(body));
+    };
+    return host;
+}
+
+pages::FormDialogSpec pdFrame(const state::Translator &t, const api::RosterPerson &shown)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("sulvane.prefsTitle"), textArgs({{"name", shown.name}}));
+    frame.description = t(shown.prefsSetBy == QStringLiteral("manager")
+                              ? QStringLiteral("sulvane.prefsByManager")
+                              : QStringLiteral("sulvane.prefsByEmployee"));
+    frame.saveKey = QStringLiteral("prefs-save");
+    return frame;
 }
 
 } // namespace
+
+state::FormSpec preferencesForm()
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::selectField(
+            QStringLiteral("time"), QStringLiteral("sulvane.prefTime"),
+            {state::fieldOption(QStringLiteral("none"), QStringLiteral("sulvane.noPreference")),
+             state::fieldOption(QStringLiteral("morning"),
+                                QStringLiteral("sulvane.prefers_morning")),
+             state::fieldOption(QStringLiteral("evening"),
+                                QStringLiteral("sulvane.prefers_evening"))})
+            .startingAt(QStringLiteral("none"))
+            .readWith([](const boost::json::object &record) {
+                const QString time = pdJsonText(record.if_contains("pref_time"));
+                return QVariant(
+                    prefTimeChoice(time.isEmpty() ? std::nullopt : std::optional(time)));
+            })
+            .writeWith([](boost::json::object &body, const QVariant &value) {
+                const QString time = value.toString();
+                if (time == QStringLiteral("morning") || time == QStringLiteral("evening"))
+                    body["pref_time"] = time.toStdString();
+                else
+                    body["pref_time"] = nullptr;
+            }),
+        state::textListField(QStringLiteral("days"), QStringLiteral("sulvane.cantWorkDays"),
+                             QStringLiteral("cant_work_days"))
+            .readWith([](const boost::json::object &record) {
+                QStringList days;
+                if (const auto *list = record.if_contains("cant_work_days");
+                    list && list->is_array())
+                    for (const boost::json::value &day : list->get_array())
+                        if (day.is_int64())
+                            days.append(QString::number(day.get_int64()));
+                return state::textListValue(days);
+            })
+            .writeWith([](boost::json::object &body, const QVariant &value) {
+                QList<int> days;
+                for (const QString &day : state::textsOf(value))
+                    days.append(day.toInt()); // our own texts of 0 to 6, never typed
+                std::sort(days.begin(), days.end());
+                boost::json::array sent;
+                for (const int day : days)
+                    sent.push_back(day);
+                body["cant_work_days"] = std::move(sent);
+            }),
+        state::textField(QStringLiteral("note"), QStringLiteral("sulvane.prefsNote"))
+            .emptyAs(state::EmptyAs::Null)
+            .lines(2, 4)
+            // The note is the change's own: a newer record never fills it.
+            .readWith([](const boost::json::object &) { return QVariant(QString()); })
+            .check([](const QVariant &value, const state::FormDraft &) {
+                return value.toString().size() > kPreferenceNoteLimit
+                           ? std::optional(QStringLiteral("sulvane.errNoteLong"))
+                           : std::nullopt;
+            }),
+    };
+    return spec;
+}
 
 SchedulePreferencesDialog::SchedulePreferencesDialog(platform::ProviderContainer &container,
                                                      kit::DashOverlayRoute *route,
                                                      ScheduleRosterKey weekKey,
                                                      api::RosterPerson person, bool canEdit,
-                                                     QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_route(route)
+                                                     QPointer<QWidget> opener)
+    : FormDialog(container, route, preferencesForm(),
+                 pdHost(container, person.employeeId, std::move(opener)),
+                 pdFrame(container.read(state::tProvider),
+                         [&] {
+                             const auto roster = container.read(scheduleRosterProvider(weekKey));
+                             const api::RosterPerson *copy
+                                 = pdRosterCopy(roster.value(), person.employeeId);
+                             return copy ? *copy : person;
+                         }()))
     , m_weekKey(std::move(weekKey))
     , m_person(std::move(person))
     , m_canEdit(canEdit)
-    , m_watcher(this, container, [this] { apply(); })
 {
-    setObjectName(QStringLiteral("prefs-dialog"));
     const state::Translator t = container.read(state::tProvider);
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     QPointer<SchedulePreferencesDialog> self(this);
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-
-    auto *timeBox = new QVBoxLayout;
-    timeBox->setSpacing(6);
-    timeBox->addWidget(wrappedLabel(t(QStringLiteral("sulvane.prefTime")),
-                                    design::DashType::smallMedium(), c.text, body));
-    m_time = new kit::DashSelect(
-        {kit::dashOption(QStringLiteral("none"), t(QStringLiteral("sulvane.noPreference"))),
-         kit::dashOption(QStringLiteral("morning"), t(QStringLiteral("sulvane.prefers_morning"))),
-         kit::dashOption(QStringLiteral("evening"), t(QStringLiteral("sulvane.prefers_evening")))},
-        t(QStringLiteral("sulvane.prefTime")), body);
-    m_time->setObjectName(QStringLiteral("prefs-time"));
-    m_time->setExpand(true);
-    m_time->setSelectEnabled(m_canEdit);
-    m_time->setOnChanged([self](const QVariant &value) {
-        if (self)
-            self->setPrefTime(value.toString());
-    });
-    timeBox->addWidget(m_time);
-    column->addLayout(timeBox);
-
-    column->addWidget(wrappedLabel(t(QStringLiteral("sulvane.cantWorkDays")),
-                                   design::DashType::smallMedium(), c.text, body));
-    m_chips = new QWidget(body);
+    // The weekdays are chips under their heading, Saturday first.
+    auto *days = new QWidget;
+    auto *daysColumn = new QVBoxLayout(days);
+    daysColumn->setContentsMargins(0, 0, 0, 0);
+    daysColumn->setSpacing(6);
+    daysColumn->addWidget(kit::wrappedStyledLabel(t(QStringLiteral("sulvane.cantWorkDays")),
+                                                  design::DashType::smallMedium(), c.text, days));
+    m_chips = new QWidget(days);
     m_chips->setObjectName(QStringLiteral("prefs-days"));
     m_chips->setAccessibleName(t(QStringLiteral("sulvane.cantWorkDays")));
     auto *wrap = new kit::DashWrapLayout(m_chips, 8, 8);
@@ -142,141 +224,82 @@ SchedulePreferencesDialog::SchedulePreferencesDialog(platform::ProviderContainer
         });
         wrap->addWidget(chip);
     }
-    column->addWidget(m_chips);
+    daysColumn->addWidget(m_chips);
+    pages::FormEditor editor;
+    editor.widget = days;
+    editor.show = [self](const QVariant &value) {
+        if (!self)
+            return;
+        const QStringList chosen = state::textsOf(value);
+        for (const int day : kSaturdayFirst)
+            if (auto *chip = self->m_chips->findChild<kit::DashChoiceChip *>(
+                    QStringLiteral("prefs-day-%1").arg(day)))
+                chip->setChipSelected(chosen.contains(QString::number(day)));
+    };
+    editor.showError = [](const std::optional<QString> &) {};
+    form()->setEditor(QStringLiteral("days"), std::move(editor));
+    form()->setFieldEnabled(QStringLiteral("time"), m_canEdit);
+    // Readers see the preferences and the log; nothing to note or save.
+    form()->setFieldVisible(QStringLiteral("note"), m_canEdit);
+    saveButton()->setVisible(m_canEdit);
+    if (!m_canEdit)
+        cancelButton()->setLabel(t(QStringLiteral("common.close")));
 
-    if (m_canEdit) {
-        m_noteField = new kit::DashTextField(body);
-        m_noteField->setObjectName(QStringLiteral("prefs-note"));
-        m_noteField->setLabel(t(QStringLiteral("sulvane.prefsNote")));
-        m_noteField->setMultiline(2, 4);
-        m_noteField->setOnChanged([self](const QString &text) {
-            if (self)
-                self->setNote(text);
-        });
-        column->addWidget(m_noteField);
-    }
-
-    auto *logHeading = wrappedLabel(t(QStringLiteral("sulvane.prefsLog")),
-                                    design::DashType::smallStrong(), c.textMuted, body);
+    auto *logHeading = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.prefsLog")),
+                                               design::DashType::smallStrong(), c.textMuted);
     logHeading->setAccessibleDescription(QStringLiteral("heading"));
-    column->addWidget(logHeading);
-    m_log = new QWidget(body);
+    column()->addWidget(logHeading);
+    m_log = new QWidget;
     auto *logLayout = new QVBoxLayout(m_log);
     logLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_log);
+    column()->addWidget(m_log);
     // Room the dialog has to spare goes below the log, not into the note.
-    column->addStretch(1);
-
-    std::vector<QWidget *> actions;
-    auto *close = new kit::DashButton(t(QStringLiteral("common.close")));
-    close->setObjectName(QStringLiteral("prefs-close"));
-    close->setVariant(kit::DashButtonVariant::Ghost);
-    QPointer<kit::DashOverlayRoute> guard(route);
-    close->setAction([guard] {
-        if (guard)
-            guard->pop();
-    });
-    actions.push_back(close);
-    if (m_canEdit) {
-        m_save = new kit::DashButton(t(QStringLiteral("common.save")));
-        m_save->setObjectName(QStringLiteral("prefs-save"));
-        m_save->setVariant(kit::DashButtonVariant::Primary);
-        m_save->setAction([self] {
-            if (self)
-                self->save();
-        });
-        actions.push_back(m_save);
-    }
-
-    const auto roster = container.read(scheduleRosterProvider(m_weekKey));
-    api::RosterPerson shown = m_person;
-    if (roster.value()) {
-        for (const api::RosterPerson &p : roster.value()->staff) {
-            if (p.employeeId == m_person.employeeId)
-                shown = p;
-        }
-    }
-    kit::DashSurfaceSpec surface;
-    surface.title = t(QStringLiteral("sulvane.prefsTitle"), textArgs({{"name", shown.name}}));
-    surface.subtitle = t(shown.prefsSetBy == QStringLiteral("manager")
-                             ? QStringLiteral("sulvane.prefsByManager")
-                             : QStringLiteral("sulvane.prefsByEmployee"));
-    surface.body = body;
-    surface.actions = std::move(actions);
-    auto *frame = new kit::DashSurface(std::move(surface), route, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
-    apply();
+    column()->addStretch(1);
+    SchedulePreferencesDialog::follow();
 }
 
 api::RosterPerson SchedulePreferencesDialog::current() const
 {
     const auto roster = m_container.read(scheduleRosterProvider(m_weekKey));
-    if (roster.value()) {
-        for (const api::RosterPerson &p : roster.value()->staff) {
-            if (p.employeeId == m_person.employeeId)
-                return p;
-        }
-    }
-    return m_person;
+    const api::RosterPerson *copy = pdRosterCopy(roster.value(), m_person.employeeId);
+    return copy ? *copy : m_person;
 }
 
-void SchedulePreferencesDialog::apply()
+// The roster's copy of the person fills the form until the first change, else the one the
+// dialog opened with.
+void SchedulePreferencesDialog::follow()
 {
     (void)m_watcher.watch(state::tProvider);
     const auto roster = m_watcher.watch(scheduleRosterProvider(m_weekKey));
     (void)m_watcher.watch(schedulePreferenceLogProvider(m_person.employeeId));
-    // The record shown: the roster's copy of the person, else the one the dialog opened with.
-    const void *record = &m_person;
-    if (roster.value()) {
-        for (const api::RosterPerson &p : roster.value()->staff) {
-            if (p.employeeId == m_person.employeeId)
-                record = &p;
-        }
+    if (!touched()) {
+        const api::RosterPerson *copy = pdRosterCopy(roster.value(), m_person.employeeId);
+        refill((copy ? *copy : m_person).toJson());
     }
-    if (record != m_seeded && !m_dirty) {
-        m_seeded = record;
-        seed(*static_cast<const api::RosterPerson *>(record));
-    }
-    refresh();
     rebuildLog();
 }
 
-void SchedulePreferencesDialog::seed(const api::RosterPerson &person)
+void SchedulePreferencesDialog::changed(const QString &key)
 {
-    m_prefTime = prefTimeChoice(person.prefTime);
-    m_days.clear();
-    for (const qint64 day : person.cantWorkDays)
-        m_days.insert(int(day));
-    m_note.clear();
-    if (m_noteField)
-        m_noteField->setValue(QString());
+    (void)key;
+}
+
+QString SchedulePreferencesDialog::prefTime() const
+{
+    return draft().text(QStringLiteral("time"));
+}
+
+QSet<int> SchedulePreferencesDialog::days() const
+{
+    QSet<int> days;
+    for (const QString &day : state::textsOf(draft().value(QStringLiteral("days"))))
+        days.insert(day.toInt());
+    return days;
 }
 
 QString SchedulePreferencesDialog::noteError() const
 {
-    if (!m_showNoteError || m_note.size() <= kPreferenceNoteLimit)
-        return {};
-    return m_container.read(state::tProvider)(QStringLiteral("sulvane.errNoteLong"));
-}
-
-void SchedulePreferencesDialog::refresh()
-{
-    m_time->setValue(m_prefTime);
-    for (const int day : kSaturdayFirst) {
-        if (auto *chip
-            = m_chips->findChild<kit::DashChoiceChip *>(QStringLiteral("prefs-day-%1").arg(day)))
-            chip->setChipSelected(m_days.contains(day));
-    }
-    if (m_noteField) {
-        const QString error = noteError();
-        m_noteField->setErrorText(error.isEmpty() ? std::nullopt : std::optional<QString>(error));
-    }
-    if (m_save) {
-        m_save->setLoading(m_saving);
-        m_save->setPressEnabled(!m_saving);
-    }
+    return draft().error(QStringLiteral("note")).value_or(QString());
 }
 
 void SchedulePreferencesDialog::rebuildLog()
@@ -297,8 +320,8 @@ void SchedulePreferencesDialog::rebuildLog()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (!log.value() && log.hasError()) {
-        column->addWidget(wrappedLabel(attendanceErrorText(log.error(), t, format),
-                                       design::DashType::body(), c.danger, m_logShown));
+        column->addWidget(kit::wrappedStyledLabel(attendanceErrorText(log.error(), t, format),
+                                                  design::DashType::body(), c.danger, m_logShown));
         return;
     }
     if (!log.value()) {
@@ -306,8 +329,8 @@ void SchedulePreferencesDialog::rebuildLog()
         return;
     }
     if (log.value()->isEmpty()) {
-        auto *none = wrappedLabel(t(QStringLiteral("sulvane.prefsLogEmpty")),
-                                  design::DashType::body(), c.textMuted, m_logShown);
+        auto *none = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.prefsLogEmpty")),
+                                             design::DashType::body(), c.textMuted, m_logShown);
         none->setObjectName(QStringLiteral("prefs-log-empty"));
         column->addWidget(none);
         return;
@@ -326,11 +349,12 @@ void SchedulePreferencesDialog::rebuildLog()
                                ? t(QStringLiteral("sulvane.prefsChangedBy"),
                                    textArgs({{"name", change.changedByName.value_or(QString())}}))
                                : t(QStringLiteral("sulvane.prefsChangedByEmployee"));
-        auto *byLabel = wrappedLabel(by, design::DashType::bodyMedium(), c.text, content);
+        auto *byLabel
+            = kit::wrappedStyledLabel(by, design::DashType::bodyMedium(), c.text, content);
         byLabel->setObjectName(QStringLiteral("prefs-log-who"));
         who->addWidget(byLabel, 1);
-        who->addWidget(wrappedLabel(format.fmtDate(pdUtcDate(change.createdAt)),
-                                    design::DashType::small(), c.textMuted, content));
+        who->addWidget(kit::wrappedStyledLabel(format.fmtDate(pdUtcDate(change.createdAt)),
+                                               design::DashType::small(), c.textMuted, content));
         lines->addLayout(who);
         QStringList what{pdPrefLabel(t, change.prefTime)};
         QStringList days;
@@ -342,8 +366,8 @@ void SchedulePreferencesDialog::rebuildLog()
             what.append(days.join(QLatin1Char(' ')));
         if (change.note && !change.note->isEmpty())
             what.append(*change.note);
-        auto *whatLabel = wrappedLabel(what.join(QStringLiteral(" · ")), design::DashType::small(),
-                                       c.textMuted, content);
+        auto *whatLabel = kit::wrappedStyledLabel(what.join(QStringLiteral(" · ")),
+                                                  design::DashType::small(), c.textMuted, content);
         whatLabel->setObjectName(QStringLiteral("prefs-log-what"));
         lines->addWidget(whatLabel);
         entry->setChild(content);
@@ -353,54 +377,23 @@ void SchedulePreferencesDialog::rebuildLog()
 
 void SchedulePreferencesDialog::setPrefTime(const QString &value)
 {
-    m_dirty = true;
-    m_prefTime = value;
-    refresh();
+    (void)draft().setValue(QStringLiteral("time"), value);
 }
 
 void SchedulePreferencesDialog::toggleDay(int day)
 {
-    m_dirty = true;
-    QSet<int> next = m_days;
-    if (next.contains(day))
-        next.remove(day);
+    QStringList chosen = state::textsOf(draft().value(QStringLiteral("days")));
+    const QString text = QString::number(day);
+    if (chosen.contains(text))
+        chosen.removeAll(text);
     else
-        next.insert(day);
-    m_days = std::move(next);
-    refresh();
+        chosen.append(text);
+    (void)draft().setValue(QStringLiteral("days"), state::textListValue(chosen));
 }
 
 void SchedulePreferencesDialog::setNote(const QString &note)
 {
-    m_dirty = true;
-    m_note = note;
-    if (m_noteField && m_noteField->value() != note)
-        m_noteField->setValue(note);
-    refresh();
-}
-
-void SchedulePreferencesDialog::save()
-{
-    if (m_saving)
-        return;
-    m_showNoteError = true;
-    if (m_note.size() > kPreferenceNoteLimit) {
-        refresh();
-        return;
-    }
-    m_saving = true;
-    refresh();
-    QPointer<SchedulePreferencesDialog> self(this);
-    QPointer<kit::DashOverlayRoute> route(m_route);
-    (void)pdSave(self, &m_container, m_person.employeeId,
-                 preferencesBody(m_days, m_note, m_prefTime), [self, route](bool ok) {
-                     if (!self)
-                         return;
-                     self->m_saving = false;
-                     self->refresh();
-                     if (ok && route)
-                         route->pop();
-                 });
+    (void)draft().setValue(QStringLiteral("note"), note);
 }
 
 kit::DashOverlayRoute *showPreferencesDialog(QWidget *context,
@@ -408,10 +401,11 @@ kit::DashOverlayRoute *showPreferencesDialog(QWidget *context,
                                              const ScheduleRosterKey &weekKey,
                                              const api::RosterPerson &person)
 {
-    return kit::showDashDialog(
-        context, [&container, canEdit, weekKey, person](kit::DashOverlayRoute *route) {
-            return new SchedulePreferencesDialog(container, route, weekKey, person, canEdit);
-        });
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(context, [&container, canEdit, weekKey, person,
+                                           opener](kit::DashOverlayRoute *route) {
+        return new SchedulePreferencesDialog(container, route, weekKey, person, canEdit, opener);
+    });
 }
 
 } // namespace velto::team

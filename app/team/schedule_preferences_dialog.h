@@ -1,12 +1,16 @@
-// One person's scheduling preferences: the time of day they prefer, the weekdays they cannot work
-// and a note, with the log of earlier changes. Those who may edit staff change and save them; the
-// others read them. Until the first change a newer roster refills the form.
+// One person's scheduling preferences, a declared form on the form host: the time of day they
+// prefer, the weekdays they cannot work and a note, with the log of earlier changes. Those who may
+// edit staff change and save them; the others read them. Until the first change a newer roster
+// refills the form.
 #pragma once
 
 #include "team/data/schedule_roster.h"
 
-#include "platform/widgets/providers.h"
+#include "pages/form_dialog.h"
 
+#include "state/forms/form_spec.h"
+
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -22,56 +26,42 @@ class DashTextField;
 
 namespace velto::team {
 
-class SchedulePreferencesDialog : public QWidget
+// The form: "time" ("none", "morning" or "evening", sent as "pref_time", null for none), "days"
+// (the weekdays they cannot work, sent in order as "cant_work_days") and a "note" of at most
+// kPreferenceNoteLimit characters, which starts empty and is sent trimmed, null when blank.
+[[nodiscard]] state::FormSpec preferencesForm();
+
+class SchedulePreferencesDialog : public pages::FormDialog
 {
 public:
     SchedulePreferencesDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                               ScheduleRosterKey weekKey, api::RosterPerson person, bool canEdit,
-                              QWidget *parent = nullptr);
+                              QPointer<QWidget> opener = {});
 
-    [[nodiscard]] const QString &prefTime() const { return m_prefTime; }
-    [[nodiscard]] const QSet<int> &days() const { return m_days; }
-    [[nodiscard]] bool dirty() const { return m_dirty; }
-    [[nodiscard]] bool saving() const { return m_saving; }
-    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
+    [[nodiscard]] QString prefTime() const;
+    [[nodiscard]] QSet<int> days() const;
     // The note's error as shown now, empty when none.
     [[nodiscard]] QString noteError() const;
 
     void setPrefTime(const QString &value);
     void toggleDay(int day);
     void setNote(const QString &note);
-    void save();
+
+protected:
+    void follow() override;
+    void changed(const QString &key) override;
 
 private:
-    void apply();
-    void seed(const api::RosterPerson &person);
-    void refresh();
     void rebuildLog();
     [[nodiscard]] api::RosterPerson current() const;
 
-    platform::ProviderContainer &m_container;
-    kit::DashOverlayRoute *m_route;
     ScheduleRosterKey m_weekKey;
     api::RosterPerson m_person;
     bool m_canEdit;
-    platform::widgets::ProviderWatcher m_watcher;
-
-    // The roster record the form was last filled from.
-    const void *m_seeded = nullptr;
-    QString m_prefTime = QStringLiteral("none");
-    QSet<int> m_days;
-    QString m_note;
-    bool m_dirty = false;
-    bool m_showNoteError = false;
-    bool m_saving = false;
     QString m_logSignature;
-
-    kit::DashSelect *m_time = nullptr;
     QWidget *m_chips = nullptr;
-    kit::DashTextField *m_noteField = nullptr;
     QWidget *m_log = nullptr;
     QWidget *m_logShown = nullptr;
-    kit::DashButton *m_save = nullptr;
 };
 
 kit::DashOverlayRoute *showPreferencesDialog(QWidget *context,

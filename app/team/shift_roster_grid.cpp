@@ -5,10 +5,10 @@
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/refresh_toast.h"
-#include "team/wrapped_label.h"
 
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "kit/pinned_scroller.h"
 #include "kit/toast.h"
@@ -72,8 +72,9 @@ QWidget *rgHeaderCell(QWidget *parent, const QString &text, const QString &icon 
         row->addWidget(new kit::DashIcon(icon, 14, cell), 0, Qt::AlignVCenter);
     // A phone's day columns are narrow: a heading takes a second line rather than being cut. The
     // lines stand in the middle of the row, beside the icon, whether one or two.
-    QLabel *label = wrappedLabel(text, design::DashType::smallMedium(),
-                                 design::VeltoTheme::of(parent).colors().textMuted, cell);
+    QLabel *label
+        = kit::wrappedStyledLabel(text, design::DashType::smallMedium(),
+                                  design::VeltoTheme::of(parent).colors().textMuted, cell);
     label->setObjectName(QStringLiteral("roster-heading"));
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     row->addWidget(label, 1);

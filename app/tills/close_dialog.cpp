@@ -374,8 +374,12 @@ void CloseTillDialog::refresh()
     m_cash->input()->setInvalid(cashShownInvalid);
     setLabelColor(m_cashLabel, cashShownInvalid ? colors.errorText() : colors.text);
     m_cashError->setVisible(cashShownInvalid);
-    if (typedPiastres(m_cashText, true).tooLarge())
+    // A typed amount that does not read says why (a decimal comma), not only that one is needed.
+    const state::TypedAmount typed = typedPiastres(m_cashText, true);
+    if (typed.tooLarge())
         m_cash->setErrorText(t(QStringLiteral("tills.amountTooLarge")));
+    else if (!typed.ok() && !typed.blank())
+        m_cash->setErrorText(t(QString::fromLatin1(state::amountRefusalKey(typed.refusal))));
     else
         m_cash->setErrorText(std::nullopt);
     if (m_note->value() != m_noteText)
@@ -413,6 +417,12 @@ void CloseTillDialog::refresh()
 
 void CloseTillDialog::setCashText(const QString &text)
 {
+    // The field holds only what could still read as an amount, as every money field does.
+    if (!state::typableAmount(text, state::AmountRules{})) {
+        if (m_cash)
+            m_cash->setValue(m_cashText);
+        return;
+    }
     m_cashText = text;
     refresh();
 }
@@ -432,6 +442,12 @@ void CloseTillDialog::setDisagreed(const QString &method, bool disagreed)
 
 void CloseTillDialog::setRowAmount(const QString &method, const QString &text)
 {
+    if (!state::typableAmount(text, state::AmountRules{})) {
+        auto *field = findChild<kit::DashTextField *>(QStringLiteral("reconcile-amount-") + method);
+        if (auto *row = rowOf(method); row && field)
+            field->setValue(row->amountText);
+        return;
+    }
     if (auto *row = rowOf(method))
         row->amountText = text;
     refresh();

@@ -1,22 +1,21 @@
 #include "tills/dialogs.h"
 
-#include "tills/amounts.h"
+#include "tills/data/forms.h"
 #include "tills/data/tills_queries.h"
-#include "tills/data/tills_writes.h"
 
-#include "pages/dialog_frame.h"
-#include "state/data/header_transport.h"
-#include "state/errors/request_error.h"
+#include "pages/form_view.h"
+#include "state/data/stale_paths.h"
 
-#include "kit/buttons.h"
-#include "kit/fields.h"
 #include "kit/form_fields.h"
-#include "kit/foundation/overlay_layer.h"
-#include "kit/overlays.h"
-#include "kit/toast.h"
 #include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
+#include "state/format/dash_format.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
+
+#include "api/client/facade.h"
 
 #include "design/icons.h"
 #include "design/tokens/typography.h"
@@ -24,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
 
 #include <QCoroTask>
 
@@ -32,143 +30,108 @@ namespace velto::tills {
 
 namespace {
 
-void monoAmountInput(kit::DashTextField *field)
+QCoro::Task<pages::FormSaved> sendOpenTill(std::shared_ptr<api::DashboardApi> api, QString branchId,
+                                           boost::json::object body)
 {
-    field->input()->setMono(true);
-    field->input()->setTextDirection(Qt::LeftToRight);
+    (void)co_await api->tills().openTill(branchId, state::requestOf<api::OpenTillRequest>(body));
+    co_return pages::FormSaved{};
 }
 
-QCoro::Task<> runOpenTill(QPointer<OpenTillDialog> self, platform::ProviderContainer *container,
-                          QString branchId, QPointer<kit::DashOverlayRoute> route,
-                          api::OpenTillRequest request)
+QCoro::Task<pages::FormSaved> sendCashMovement(std::shared_ptr<api::DashboardApi> api,
+                                               QString tillId, boost::json::object body)
 {
-    const state::Translator t = container->read(state::tProvider);
-    try {
-        co_await openTill(*container, branchId, std::move(request));
-        pages::dialogSucceeded(self.data(), route, t(QStringLiteral("tills.openedToast")));
-    } catch (...) {
-        const QString error = state::requestErrorText(std::current_exception(), t);
-        pages::dialogFailed(self.data(), error, [self] {
-            if (self)
-                self->clearBusy();
-        });
-    }
+    (void)co_await api->tills().addCashMovement(tillId,
+                                                state::requestOf<api::CashMovementRequest>(body));
+    co_return pages::FormSaved{};
 }
 
-QCoro::Task<> runCashMovement(QPointer<CashMovementDialog> self,
-                              platform::ProviderContainer *container, QString tillId,
-                              QPointer<kit::DashOverlayRoute> route,
-                              api::CashMovementRequest request)
+pages::FormHostSpec tillHost(QString name, QString fieldPrefix, QString successText,
+                             QPointer<QWidget> opener, pages::FormSave save)
 {
-    const state::Translator t = container->read(state::tProvider);
-    try {
-        co_await addCashMovement(*container, tillId, std::move(request));
-        pages::dialogSucceeded(self.data(), route, t(QStringLiteral("tills.cashRecorded")));
-    } catch (...) {
-        const QString error = state::requestErrorText(std::current_exception(), t);
-        pages::dialogFailed(self.data(), error, [self] {
-            if (self)
-                self->clearBusy();
-        });
-    }
+    pages::FormHostSpec host;
+    host.name = std::move(name);
+    host.fieldPrefix = std::move(fieldPrefix);
+    host.stale = stale::tills();
+    host.successText = std::move(successText);
+    host.toastFallback = std::move(opener);
+    host.save = std::move(save);
+    return host;
+}
+
+pages::FormDialogSpec tillFrame(const state::Translator &t, const QString &titleKey,
+                                const QString &descriptionKey, QString saveLabel, QString saveKey)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(titleKey);
+    frame.description = t(descriptionKey);
+    frame.saveLabel = std::move(saveLabel);
+    frame.saveKey = std::move(saveKey);
+    return frame;
+}
+
+QString tdCashText(std::int64_t piastres)
+{
+    return piastres >= 1 ? state::jsNumberString(double(piastres) / 100.0) : QString();
 }
 
 } // namespace
 
 OpenTillDialog::OpenTillDialog(platform::ProviderContainer &container, QString branchId,
-                               kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+                               kit::DashOverlayRoute *route, QPointer<QWidget> opener)
+    : OpenTillDialog(container, std::move(branchId), state::mintIdempotencyKey(), route,
+                     std::move(opener))
+{}
+
+OpenTillDialog::OpenTillDialog(platform::ProviderContainer &container, QString branchId,
+                               QString tillId, kit::DashOverlayRoute *route,
+                               QPointer<QWidget> opener)
+    : FormDialog(
+        container, route, openTillForm(tillId),
+        tillHost(QStringLiteral("open-till-dialog"), QStringLiteral("opening"),
+                 container.read(state::tProvider)(QStringLiteral("tills.openedToast")),
+                 std::move(opener),
+                 [branchId](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+                     return sendOpenTill(std::move(api), branchId, std::move(body));
+                 }),
+        tillFrame(container.read(state::tProvider), QStringLiteral("tills.openShift"),
+                  QStringLiteral("tills.openDesc"),
+                  container.read(state::tProvider)(QStringLiteral("tills.openShift")),
+                  QStringLiteral("open-till-submit")))
     , m_branchId(std::move(branchId))
-    , m_route(route)
-    , m_watcher(this, container, [this] { apply(); })
-    , m_key(state::mintIdempotencyKey())
+    , m_tillId(std::move(tillId))
 {
-    setObjectName(QStringLiteral("open-till-dialog"));
-    const state::Translator t = container.read(state::tProvider);
-    m_cash = new kit::DashTextField;
-    m_cash->setObjectName(QStringLiteral("opening-cash"));
-    m_cash->setLabel(t(QStringLiteral("tills.openingCash")));
-    monoAmountInput(m_cash);
-    m_cash->setOnChanged([this](const QString &text) { setCashText(text); });
-    m_cash->input()->setOnSubmitted([this](const QString &) { submit(); });
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("tills.openShift"));
-    spec.description = t(QStringLiteral("tills.openDesc"));
-    spec.body = m_cash;
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("tills.openShift"));
-    spec.submitKey = QStringLiteral("open-till-submit");
-    spec.onSubmit = [this] { submit(); };
-    m_submit = pages::buildDialogFrame(this, route, std::move(spec)).submit;
-    apply();
+    OpenTillDialog::follow();
+}
+
+kit::DashTextField *OpenTillDialog::cashField() const
+{
+    return form()->textField(QStringLiteral("cash"));
 }
 
 QString OpenTillDialog::cashText() const
 {
-    if (m_typed)
-        return *m_typed;
-    return m_suggested >= 1 ? state::jsNumberString(double(m_suggested) / 100.0) : QString();
+    return draft().text(QStringLiteral("cash"));
 }
 
 std::optional<std::int64_t> OpenTillDialog::amount() const
 {
-    return typedPiastres(cashText(), true).piastres;
+    return draft().piastres(QStringLiteral("cash"));
 }
 
-void OpenTillDialog::setCashText(const QString &text)
-{
-    // The field holds only what could still read as an amount.
-    if (!state::typableAmount(text, state::AmountRules{})) {
-        m_cash->setValue(cashText());
-        return;
-    }
-    m_typed = text;
-    apply();
-}
-
-void OpenTillDialog::apply()
+// The service's suggestion fills the field until the user types, even a cleared field.
+void OpenTillDialog::follow()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const auto preFill = m_watcher.watch(tillPreFillProvider(m_branchId));
     m_suggested = preFill.value() ? preFill.value()->suggestedOpeningCash : 0;
-    const QString text = cashText();
-    if (m_cash->value() != text)
-        m_cash->setValue(text);
+    if (!userSet(QStringLiteral("cash")))
+        fill(QStringLiteral("cash"), tdCashText(m_suggested));
     const state::DashFormat format = m_container.read(state::formatProvider);
-    m_cash->setDescription(m_suggested >= 1
-                               ? t(QStringLiteral("tills.suggested")) + QStringLiteral(": ")
-                                     + format.fmtMoney(double(m_suggested))
-                               : QString());
-    const state::TypedAmount typed = typedPiastres(text, true);
-    std::optional<QString> refusal;
-    if (typed.tooLarge())
-        refusal = t(QStringLiteral("tills.amountTooLarge"));
-    else if (!typed.ok() && !typed.blank())
-        refusal = t(QString::fromLatin1(state::amountRefusalKey(typed.refusal)));
-    m_cash->setErrorText(refusal);
-    m_submit->setEnabled(typed.piastres.has_value());
-    m_submit->setLoading(m_busy);
-}
-
-void OpenTillDialog::clearBusy()
-{
-    m_busy = false;
-    apply();
-}
-
-void OpenTillDialog::submit()
-{
-    const auto piastres = amount();
-    if (!piastres || m_busy)
-        return;
-    m_busy = true;
-    apply();
-    api::OpenTillRequest request;
-    request.openingCash = *piastres;
-    request.id = m_key;
-    runOpenTill(QPointer<OpenTillDialog>(this), &m_container, m_branchId, m_route,
-                std::move(request));
+    form()->setDescription(QStringLiteral("cash"), m_suggested >= 1
+                                                       ? t(QStringLiteral("tills.suggested"))
+                                                             + QStringLiteral(": ")
+                                                             + format.fmtMoney(double(m_suggested))
+                                                       : QString());
 }
 
 DirectionButton::DirectionButton(const QString &label, const QString &icon, design::DashTone tone,
@@ -236,27 +199,31 @@ void DirectionButton::paintFace(QPainter &painter, const QRectF &rect,
 }
 
 CashMovementDialog::CashMovementDialog(platform::ProviderContainer &container, QString tillId,
-                                       kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_tillId(std::move(tillId))
-    , m_route(route)
-    , m_key(state::mintIdempotencyKey())
+                                       kit::DashOverlayRoute *route, QPointer<QWidget> opener)
+    : CashMovementDialog(container, std::move(tillId), state::mintIdempotencyKey(), route,
+                         std::move(opener))
+{}
+
+CashMovementDialog::CashMovementDialog(platform::ProviderContainer &container, QString tillId,
+                                       QString clientRef, kit::DashOverlayRoute *route,
+                                       QPointer<QWidget> opener)
+    : FormDialog(
+        container, route, cashMovementForm(clientRef),
+        tillHost(QStringLiteral("cash-movement-dialog"), QStringLiteral("cash"),
+                 container.read(state::tProvider)(QStringLiteral("tills.cashRecorded")),
+                 std::move(opener),
+                 [tillId](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+                     return sendCashMovement(std::move(api), tillId, std::move(body));
+                 }),
+        tillFrame(container.read(state::tProvider), QStringLiteral("tills.cashMovement"),
+                  QStringLiteral("tills.cashMovementDesc"),
+                  container.read(state::tProvider)(QStringLiteral("common.save")),
+                  QStringLiteral("cash-submit")))
+    , m_clientRef(std::move(clientRef))
 {
-    setObjectName(QStringLiteral("cash-movement-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("tills.cashMovement"));
-    spec.description = t(QStringLiteral("tills.cashMovementDesc"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("common.save"));
-    spec.submitKey = QStringLiteral("cash-submit");
-    spec.onSubmit = [this] { submit(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_submit = frame.submit;
-    QVBoxLayout *column = frame.column;
+    // The direction is a pair of toned tiles rather than a list to open.
     auto *directions = new QWidget;
-    directions->setObjectName(QStringLiteral("cash-direction"));
     directions->setAccessibleName(t(QStringLiteral("tills.cashDialog.direction")));
     auto *row = new QHBoxLayout(directions);
     row->setContentsMargins(0, 0, 0, 0);
@@ -271,100 +238,60 @@ CashMovementDialog::CashMovementDialog(platform::ProviderContainer &container, Q
     m_out->setOnTap([this] { setDirection(CashDirection::CashOut); });
     row->addWidget(m_in, 1);
     row->addWidget(m_out, 1);
-    column->addWidget(directions);
-    m_amount = new kit::DashTextField;
-    m_amount->setObjectName(QStringLiteral("cash-amount"));
-    m_amount->setLabel(t(QStringLiteral("common.amount")));
-    monoAmountInput(m_amount);
-    m_amount->setOnChanged([this](const QString &text) { setAmountText(text); });
-    column->addWidget(m_amount);
-    m_note = new kit::DashTextField;
-    m_note->setObjectName(QStringLiteral("cash-note"));
-    m_note->setLabel(t(QStringLiteral("common.notes")));
-    m_note->setPlaceholder(t(QStringLiteral("tills.cashNotePlaceholder")));
-    m_note->setOnChanged([this](const QString &text) { setNoteText(text); });
-    column->addWidget(m_note);
-    refresh();
+    pages::FormEditor editor;
+    editor.widget = directions;
+    editor.show = [this](const QVariant &value) {
+        const bool out = value.toString() == QStringLiteral("out");
+        m_in->setSelectedTile(!out);
+        m_out->setSelectedTile(out);
+    };
+    editor.showError = [](const std::optional<QString> &) {};
+    form()->setEditor(QStringLiteral("direction"), std::move(editor));
 }
 
-bool CashMovementDialog::valid() const
+CashDirection CashMovementDialog::direction() const
 {
-    return typedPiastres(m_amountText, false).piastres.has_value()
-           && !m_noteText.trimmed().isEmpty();
+    return draft().text(QStringLiteral("direction")) == QStringLiteral("out")
+               ? CashDirection::CashOut
+               : CashDirection::CashIn;
+}
+
+kit::DashTextField *CashMovementDialog::amountField() const
+{
+    return form()->textField(QStringLiteral("amount"));
+}
+
+kit::DashTextField *CashMovementDialog::noteField() const
+{
+    return form()->textField(QStringLiteral("note"));
 }
 
 void CashMovementDialog::setDirection(CashDirection direction)
 {
-    m_direction = direction;
-    refresh();
-}
-
-void CashMovementDialog::setAmountText(const QString &text)
-{
-    m_amountText = text;
-    refresh();
-}
-
-void CashMovementDialog::setNoteText(const QString &text)
-{
-    m_noteText = text;
-    refresh();
-}
-
-void CashMovementDialog::refresh()
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    m_in->setSelectedTile(m_direction == CashDirection::CashIn);
-    m_out->setSelectedTile(m_direction == CashDirection::CashOut);
-    if (m_amount->value() != m_amountText)
-        m_amount->setValue(m_amountText);
-    if (m_note->value() != m_noteText)
-        m_note->setValue(m_noteText);
-    const bool tooLarge = typedPiastres(m_amountText, false).tooLarge();
-    m_amount->setErrorText(tooLarge
-                               ? std::optional<QString>(t(QStringLiteral("tills.amountTooLarge")))
-                               : std::nullopt);
-    m_submit->setEnabled(valid());
-    m_submit->setLoading(m_busy);
-}
-
-void CashMovementDialog::clearBusy()
-{
-    m_busy = false;
-    refresh();
-}
-
-void CashMovementDialog::submit()
-{
-    const auto piastres = typedPiastres(m_amountText, false).piastres;
-    if (!piastres || !valid() || m_busy)
-        return;
-    const CashDirection direction = m_direction;
-    m_busy = true;
-    refresh();
-    api::CashMovementRequest request;
-    request.amount = direction == CashDirection::CashOut ? -*piastres : *piastres;
-    request.note = m_noteText.trimmed();
-    request.clientRef = m_key;
-    runCashMovement(QPointer<CashMovementDialog>(this), &m_container, m_tillId, m_route,
-                    std::move(request));
+    (void)draft().setValue(QStringLiteral("direction"), direction == CashDirection::CashOut
+                                                            ? QStringLiteral("out")
+                                                            : QStringLiteral("in"));
 }
 
 kit::DashOverlayRoute *showOpenTillDialog(QWidget *context, platform::ProviderContainer &container,
                                           const QString &branchId)
 {
-    return kit::showDashDialog(context, [&container, branchId](kit::DashOverlayRoute *route) {
-        return new OpenTillDialog(container, branchId, route);
-    });
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(context,
+                                 [&container, branchId, opener](kit::DashOverlayRoute *route) {
+                                     return new OpenTillDialog(container, branchId, route, opener);
+                                 });
 }
 
 kit::DashOverlayRoute *showCashMovementDialog(QWidget *context,
                                               platform::ProviderContainer &container,
                                               const QString &tillId)
 {
-    return kit::showDashDialog(context, [&container, tillId](kit::DashOverlayRoute *route) {
-        return new CashMovementDialog(container, tillId, route);
-    });
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
+        context, [&container, tillId, opener](kit::DashOverlayRoute *route) {
+            return new CashMovementDialog(container, tillId, route, opener);
+        });
 }
 
 } // namespace velto::tills

@@ -1,14 +1,16 @@
-// The two small dialogs of the tills page: opening a till at a branch with a counted opening cash
-// (pre-filled with the service's suggestion), and recording cash put into or taken out of an open
-// till. Each mints one key when it opens and sends it with every try, so a retry after a lost
-// answer opens one till and records the cash once.
+// The two small dialogs of the tills page, each a declared form (data/forms.h) on the form host:
+// opening a till at a branch with a counted opening cash (filled with the service's suggestion
+// until the user types), and recording cash put into or taken out of an open till. Each keeps
+// one id for the record it makes across every try, so a retry after a lost answer opens one till
+// and records the cash once.
 #pragma once
 
 #include "api/client/tills.h"
 
+#include "pages/form_dialog.h"
+
 #include "kit/foundation/press.h"
 #include "platform/provider_container.h"
-#include "platform/widgets/providers.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,38 +25,31 @@ class DashTextField;
 
 namespace velto::tills {
 
-class OpenTillDialog : public QWidget
+class OpenTillDialog : public pages::FormDialog
 {
 public:
     OpenTillDialog(platform::ProviderContainer &container, QString branchId,
-                   kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+                   kit::DashOverlayRoute *route, QPointer<QWidget> opener = {});
 
-    // The text the field shows: the typed cash after the first edit, else the suggestion.
+    // The text the field shows: the suggestion until the user types, then the typing.
     [[nodiscard]] QString cashText() const;
     [[nodiscard]] std::optional<std::int64_t> amount() const;
     [[nodiscard]] std::int64_t suggested() const { return m_suggested; }
-    [[nodiscard]] bool busy() const { return m_busy; }
     // The new till's id, chosen once for every try of this dialog.
-    [[nodiscard]] const QString &tillKey() const { return m_key; }
-    [[nodiscard]] kit::DashTextField *cashField() const { return m_cash; }
-    [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
-    void setCashText(const QString &text);
-    void submit();
-    void clearBusy();
+    [[nodiscard]] const QString &tillKey() const { return m_tillId; }
+    [[nodiscard]] kit::DashTextField *cashField() const;
+    [[nodiscard]] kit::DashButton *submitButton() const { return saveButton(); }
+
+protected:
+    void follow() override;
 
 private:
-    void apply();
+    OpenTillDialog(platform::ProviderContainer &container, QString branchId, QString tillId,
+                   kit::DashOverlayRoute *route, QPointer<QWidget> opener);
 
-    platform::ProviderContainer &m_container;
     QString m_branchId;
-    QPointer<kit::DashOverlayRoute> m_route;
-    platform::widgets::ProviderWatcher m_watcher;
-    std::optional<QString> m_typed;
-    bool m_busy = false;
+    QString m_tillId;
     std::int64_t m_suggested = 0;
-    QString m_key;
-    kit::DashTextField *m_cash = nullptr;
-    kit::DashButton *m_submit = nullptr;
 };
 
 enum class CashDirection { CashIn, CashOut };
@@ -80,43 +75,29 @@ private:
     bool m_selected = false;
 };
 
-class CashMovementDialog : public QWidget
+class CashMovementDialog : public pages::FormDialog
 {
 public:
     CashMovementDialog(platform::ProviderContainer &container, QString tillId,
-                       kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+                       kit::DashOverlayRoute *route, QPointer<QWidget> opener = {});
 
-    [[nodiscard]] CashDirection direction() const { return m_direction; }
-    [[nodiscard]] bool valid() const;
-    [[nodiscard]] bool busy() const { return m_busy; }
-    [[nodiscard]] const QString &clientRef() const { return m_key; }
-    [[nodiscard]] kit::DashTextField *amountField() const { return m_amount; }
-    [[nodiscard]] kit::DashTextField *noteField() const { return m_note; }
+    [[nodiscard]] CashDirection direction() const;
+    // The movement's reference, the same for every try of this dialog.
+    [[nodiscard]] const QString &clientRef() const { return m_clientRef; }
+    [[nodiscard]] kit::DashTextField *amountField() const;
+    [[nodiscard]] kit::DashTextField *noteField() const;
     [[nodiscard]] DirectionButton *cashInButton() const { return m_in; }
     [[nodiscard]] DirectionButton *cashOutButton() const { return m_out; }
-    [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
+    [[nodiscard]] kit::DashButton *submitButton() const { return saveButton(); }
     void setDirection(CashDirection direction);
-    void setAmountText(const QString &text);
-    void setNoteText(const QString &text);
-    void submit();
-    void clearBusy();
 
 private:
-    void refresh();
+    CashMovementDialog(platform::ProviderContainer &container, QString tillId, QString clientRef,
+                       kit::DashOverlayRoute *route, QPointer<QWidget> opener);
 
-    platform::ProviderContainer &m_container;
-    QString m_tillId;
-    QPointer<kit::DashOverlayRoute> m_route;
-    CashDirection m_direction = CashDirection::CashIn;
-    QString m_amountText;
-    QString m_noteText;
-    bool m_busy = false;
-    QString m_key;
+    QString m_clientRef;
     DirectionButton *m_in = nullptr;
     DirectionButton *m_out = nullptr;
-    kit::DashTextField *m_amount = nullptr;
-    kit::DashTextField *m_note = nullptr;
-    kit::DashButton *m_submit = nullptr;
 };
 
 kit::DashOverlayRoute *showOpenTillDialog(QWidget *context, platform::ProviderContainer &container,

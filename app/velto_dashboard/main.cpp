@@ -254,7 +254,8 @@ void tourPages(std::vector<std::pair<const char *, QString>> pages)
 // "signing in" as it submits and "painted" once the home page's revenue trend has drawn its first
 // frame; with VELTO_BENCH_SIGN_IN=ready it signs in once the demo service has seeded. With
 // VELTO_SHOT=<path> it signs in the same way at 1280×800 and, once the home page has settled (and
-// the page VELTO_SHOT_ROUTE names has opened), saves a picture of the window to path and quits.
+// the page VELTO_SHOT_ROUTE names has opened and the controls VELTO_SHOT_PRESS names were pressed),
+// saves a picture of the window to path and quits.
 class FirstPaintProbe : public QObject
 {
 public:
@@ -361,16 +362,27 @@ private:
         }
     }
     // A shown control by its object name, else by how its accessible name starts (a tab, a label).
+    // "label:<text>" names a shown control by its accessible name, "<prefix>*" the first whose
+    // object name starts so (a row's); any other name is an object name, else the start of an
+    // accessible name.
+    static bool namedAs(const QWidget *widget, const QString &name, bool byObject)
+    {
+        if (name.startsWith(QLatin1String("label:")))
+            return widget->accessibleName() == name.mid(6);
+        if (name.endsWith(QLatin1Char('*')))
+            return widget->objectName().startsWith(name.chopped(1));
+        return byObject ? widget->objectName() == name : widget->accessibleName().startsWith(name);
+    }
+
     static void pressNamed(const QString &name)
     {
         for (QWidget *top : QApplication::topLevelWidgets()) {
             const QList<QWidget *> all = top->findChildren<QWidget *>();
             for (const bool byObject : {true, false}) {
                 for (QWidget *widget : all) {
-                    if (!widget->isVisible()
-                        || (byObject ? widget->objectName() != name
-                                     : !widget->accessibleName().startsWith(name)))
+                    if (!widget->isVisible() || !namedAs(widget, name, byObject))
                         continue;
+                    std::fprintf(stderr, "pressed %s\n", qPrintable(name));
                     if (auto *pressable = qobject_cast<velto::kit::DashPressable *>(widget)) {
                         pressable->activate();
                         return;
@@ -399,8 +411,8 @@ private:
             if (const QString route = qEnvironmentVariable("VELTO_SHOT_ROUTE");
                 !route.isEmpty() && g_booted && g_booted->container)
                 g_booted->container->read(velto::shell::dashRouterProvider)->go(route);
-            // VELTO_SHOT_PRESS=<name>,<name> then presses those buttons in turn (a dialog's
-            // opener).
+            // VELTO_SHOT_PRESS=<name>[,<name>...] then presses those controls in turn, to picture
+            // a dialog they open (see pressNamed for the names).
             const QStringList presses = qEnvironmentVariable("VELTO_SHOT_PRESS")
                                             .split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (qsizetype i = 0; i < presses.size(); ++i)

@@ -3,6 +3,8 @@
 #include "selling/data/refusal.h"
 
 #include "api/exception.h"
+#include "state/format/number_kinds.h"
+#include "state/forms/form_draft.h"
 
 #include <boost/json/object.hpp>
 
@@ -73,41 +75,81 @@ MergeDirection mergeDirection(const api::Customer &duplicate, const api::Custome
     return direction;
 }
 
-std::optional<qint64> adjustAmount(std::optional<double> parsed)
+namespace {
+
+state::NumberRules adjustRules()
 {
-    if (!parsed || !std::isfinite(*parsed) || *parsed != std::floor(*parsed) || *parsed <= 0
-        || *parsed > double(kAdjustMax))
-        return std::nullopt;
-    return qint64(*parsed);
+    state::NumberRules rules = state::wholeRules();
+    rules.allowZero = false;
+    rules.limit = double(kAdjustMax);
+    return rules;
 }
 
-AdjustErrors checkAdjust(const AdjustDraft &draft, qint64 balance)
-{
-    AdjustErrors errors;
-    const auto amount = adjustAmount(draft.amount);
-    if (!amount)
-        errors.amount = QStringLiteral("loyalty.errors.adjustAmount");
-    else if (draft.deduct && *amount > balance)
-        errors.amount = QStringLiteral("loyalty.errors.adjustOverdraw");
-    if (draft.branchShown && draft.branchId.isEmpty())
-        errors.branch = QStringLiteral("loyalty.errors.adjustBranch");
-    const QString reason = draft.reason.trimmed();
-    if (reason.size() < 3)
-        errors.reason = QStringLiteral("loyalty.errors.adjustReason");
-    else if (reason.size() > kAdjustReasonMax)
-        errors.reason = QStringLiteral("loyalty.errors.adjustReasonLong");
-    return errors;
-}
+} // namespace
 
-api::AdjustRequest adjustRequest(const AdjustDraft &draft, const QString &memberId)
+state::FormSpec adjustForm(const AdjustContext &context)
 {
-    api::AdjustRequest request;
-    request.branchId = draft.branchId;
-    request.customerId = memberId;
-    request.note = draft.reason.trimmed();
-    const qint64 amount = adjustAmount(draft.amount).value_or(0);
-    request.points = draft.deduct ? -amount : amount;
-    return request;
+    const qint64 balance = context.balance;
+    state::FormSpec spec;
+    spec.fields = {
+        state::selectField(
+            QStringLiteral("direction"), QString(),
+            {state::fieldOption(QStringLiteral("add"), QStringLiteral("loyalty.adjustAdd")),
+             state::fieldOption(QStringLiteral("deduct"), QStringLiteral("loyalty.adjustDeduct"))})
+            .startingAt(QStringLiteral("add"))
+            .segmented()
+            .notSent(),
+        state::numberField(QStringLiteral("amount"), QStringLiteral("loyalty.adjustAmount"))
+            .notSent()
+            .typing([](const QString &typed) { return state::typableWhole(typed, adjustRules()); })
+            .check([balance](const QVariant &value,
+                             const state::FormDraft &draft) -> std::optional<QString> {
+                const auto amount = state::readWhole(value.toString(), adjustRules());
+                if (!amount.ok())
+                    return QStringLiteral("loyalty.errors.adjustAmount");
+                if (draft.text(QStringLiteral("direction")) == QStringLiteral("deduct")
+                    && *amount.value > balance)
+                    return QStringLiteral("loyalty.errors.adjustOverdraw");
+                return std::nullopt;
+            })
+            .messageArgs([balance, unit = context.unit](const QVariant &) {
+                return boost::json::object{{"balance", QString::number(balance).toStdString()},
+                                           {"unit", unit.toStdString()}};
+            })
+            .leftToRight()
+            .mono(),
+        state::providerSelectField(QStringLiteral("branch"), QStringLiteral("loyalty.adjustBranch"))
+            .wireName(QStringLiteral("branch_id"))
+            .startingAt(context.branchId)
+            .placeholder(QStringLiteral("loyalty.adjustPickBranch"))
+            .check([](const QVariant &value, const state::FormDraft &) {
+                return value.toString().isEmpty()
+                           ? std::optional(QStringLiteral("loyalty.errors.adjustBranch"))
+                           : std::nullopt;
+            }),
+        state::textField(QStringLiteral("reason"), QStringLiteral("loyalty.adjustReason"))
+            .wireName(QStringLiteral("note"))
+            .placeholder(QStringLiteral("loyalty.adjustReasonPlaceholder"))
+            .lines(2, 4)
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                const qsizetype size = value.toString().trimmed().size();
+                if (size < 3)
+                    return QStringLiteral("loyalty.errors.adjustReason");
+                if (size > kAdjustReasonMax)
+                    return QStringLiteral("loyalty.errors.adjustReasonLong");
+                return std::nullopt;
+            }),
+    };
+    spec.finishBody = [memberId = context.memberId](boost::json::object &body,
+                                                    const state::FormDraft &draft) {
+        body["customer_id"] = memberId.toStdString();
+        const auto amount = state::readWhole(draft.text(QStringLiteral("amount")), adjustRules());
+        const std::int64_t points = amount.value.value_or(0);
+        body["points"] = draft.text(QStringLiteral("direction")) == QStringLiteral("deduct")
+                             ? -points
+                             : points;
+    };
+    return spec;
 }
 
 std::pair<QString, bool> loyaltyServerError(const std::exception_ptr &error,

@@ -44,28 +44,18 @@ struct MergeDirection
 inline constexpr qint64 kAdjustMax = 1'000'000;
 inline constexpr int kAdjustReasonMax = 500;
 
-struct AdjustDraft
+// A loyalty adjustment of one member: the direction ("add" or "deduct", not sent), a whole
+// amount from 1 to kAdjustMax (no more than the balance when deducting), the branch it is booked
+// at (required) and a reason of 3 to kAdjustReasonMax characters, sent as "note"; the body adds
+// the member and the signed points.
+struct AdjustContext
 {
-    bool deduct = false;
-    std::optional<double> amount; // as the kit's number parser read the typed text
-    QString reason;
-    QString branchId;
-    bool branchShown = true;
+    QString memberId;
+    qint64 balance = 0;
+    QString unit;     // the balance's unit as the overdraw message names it
+    QString branchId; // the branch chosen to start with; empty for none
 };
-
-struct AdjustErrors
-{
-    std::optional<QString> amount;
-    std::optional<QString> branch;
-    std::optional<QString> reason;
-    [[nodiscard]] bool any() const { return amount || branch || reason; }
-};
-
-// The whole number of a parsed amount, or none when it is not one from 1 to 1,000,000.
-[[nodiscard]] std::optional<qint64> adjustAmount(std::optional<double> parsed);
-[[nodiscard]] AdjustErrors checkAdjust(const AdjustDraft &draft, qint64 balance);
-// The signed request of a draft that passed its checks.
-[[nodiscard]] api::AdjustRequest adjustRequest(const AdjustDraft &draft, const QString &memberId);
+[[nodiscard]] state::FormSpec adjustForm(const AdjustContext &context);
 
 // The text of a loyalty write's failure, and whether the service asked for a written reason.
 [[nodiscard]] std::pair<QString, bool> loyaltyServerError(const std::exception_ptr &error,

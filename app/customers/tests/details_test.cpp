@@ -275,49 +275,66 @@ TEST(CustomerForms, MergeKeepsTheMemberAndTurnsOnce)
     }
 }
 
+// The amount reads as the whole-number kind: a point, a sign or a decimal comma is refused,
+// grouped thousands and Arabic-Indic digits read.
 TEST(CustomerForms, AdjustAmountsAndReasons)
 {
     const struct
     {
-        const char *name;
-        std::optional<double> amount;
+        const char *amount;
         bool deduct;
         std::optional<QString> error;
         qint64 points;
     } cases[] = {
-        {"zero", 0, false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
-        {"negative", -5, false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
-        {"a fraction", 2.5, false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
-        {"over a million", 1000001, false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
-        {"not a number", std::nullopt, false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
-        {"past 64 bits", 1e20, false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
-        {"a million", 1000000, false, std::nullopt, 1000000},
-        {"twelve point oh", 12.0, false, std::nullopt, 12},
-        {"deduct past the balance", 50, true, QStringLiteral("loyalty.errors.adjustOverdraw"), 0},
-        {"deduct the balance", 40, true, std::nullopt, -40},
+        {"0", false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"-5", false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"2.5", false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"12.0", false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"1e3", false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"12,50", false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"1000001", false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"", false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"100000000000000000000", false, QStringLiteral("loyalty.errors.adjustAmount"), 0},
+        {"1,000,000", false, std::nullopt, 1000000},
+        {"١٢", false, std::nullopt, 12},
+        {"50", true, QStringLiteral("loyalty.errors.adjustOverdraw"), 0},
+        {"40", true, std::nullopt, -40},
     };
+    const state::Translator t = english();
     for (const auto &row : cases) {
-        SCOPED_TRACE(row.name);
-        AdjustDraft draft;
-        draft.amount = row.amount;
-        draft.deduct = row.deduct;
-        draft.reason = QStringLiteral(" why ");
-        draft.branchId = QStringLiteral("b1");
-        const AdjustErrors errors = checkAdjust(draft, 40);
-        EXPECT_EQ(errors.amount, row.error);
-        if (!row.error) {
-            EXPECT_EQ(adjustRequest(draft, QStringLiteral("c1")).points, row.points);
+        SCOPED_TRACE(row.amount);
+        state::FormDraft draft(
+            adjustForm({QStringLiteral("c1"), 40, QStringLiteral("points"), QStringLiteral("b1")}),
+            t);
+        draft.loadNew();
+        draft.setValue(QStringLiteral("amount"), QString::fromUtf8(row.amount));
+        draft.setValue(QStringLiteral("direction"),
+                       row.deduct ? QStringLiteral("deduct") : QStringLiteral("add"));
+        draft.setValue(QStringLiteral("reason"), QStringLiteral(" why "));
+        const bool refused = row.error.has_value();
+        EXPECT_EQ(draft.checkMessage(QStringLiteral("amount")).has_value(), refused);
+        if (refused) {
+            state::TranslateOptions options;
+            options.args = {{"balance", "40"}, {"unit", "points"}};
+            EXPECT_EQ(draft.checkMessage(QStringLiteral("amount")), t(*row.error, options));
+            continue;
         }
+        EXPECT_TRUE(draft.valid());
+        EXPECT_EQ(boost::json::serialize(draft.body()),
+                  R"({"branch_id":"b1","note":"why","customer_id":"c1","points":)"
+                      + std::to_string(row.points) + "}");
     }
-    AdjustDraft draft;
-    draft.amount = 5;
-    draft.reason = QStringLiteral("ab");
-    EXPECT_EQ(checkAdjust(draft, 40).reason, QStringLiteral("loyalty.errors.adjustReason"));
-    EXPECT_EQ(checkAdjust(draft, 40).branch, QStringLiteral("loyalty.errors.adjustBranch"));
-    draft.branchShown = false;
-    draft.reason = QStringLiteral("  abc  ");
-    EXPECT_FALSE(checkAdjust(draft, 40).any());
-    EXPECT_EQ(adjustRequest(draft, QStringLiteral("c1")).note, QStringLiteral("abc"));
+    state::FormDraft draft(adjustForm({QStringLiteral("c1"), 40, QStringLiteral("points"), {}}), t);
+    draft.loadNew();
+    draft.setValue(QStringLiteral("amount"), QStringLiteral("5"));
+    draft.setValue(QStringLiteral("reason"), QStringLiteral("ab"));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("reason")),
+              t(QStringLiteral("loyalty.errors.adjustReason")));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("branch")),
+              t(QStringLiteral("loyalty.errors.adjustBranch")));
+    draft.setValue(QStringLiteral("reason"), QString(kAdjustReasonMax + 1, QLatin1Char('x')));
+    EXPECT_EQ(draft.checkMessage(QStringLiteral("reason")),
+              t(QStringLiteral("loyalty.errors.adjustReasonLong")));
 }
 
 TEST(CustomerForms, ServerAskingForAReasonIsRecognised)

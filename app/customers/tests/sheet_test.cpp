@@ -408,12 +408,12 @@ TEST(CustomerDialogs, AdjustRetriesCarryTheDialogsOneKey)
     EXPECT_FALSE(dialog->branchShown()); // one branch, chosen for the user
     type(dialog->amountField(), "5");
     type(dialog->reasonField(), "goodwill");
-    dialog->submit();
+    dialog->save();
     settle();
     // The dialog closes once the retry is taken: its key is read while it is still open.
     const QString key = dialog->idempotencyKey();
     QPointer<AdjustDialog> alive(dialog);
-    dialog->submit();
+    dialog->save();
     settle();
     EXPECT_FALSE(alive);
     const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/loyalty/adjust"));
@@ -423,6 +423,36 @@ TEST(CustomerDialogs, AdjustRetriesCarryTheDialogsOneKey)
     EXPECT_EQ(sent[1].headers.value(state::kIdempotencyHeader), key);
     EXPECT_EQ(bodyOf(sent[1]),
               R"({"branch_id":"b1","customer_id":"c1","note":"goodwill","points":5})");
+}
+
+// The service asks for a reason in words only; it lands under the reason, the dialog stays.
+TEST(CustomerDialogs, AdjustPlacesTheServicesAskForAReasonUnderTheReason)
+{
+    DialogHarness harness(kAll, QStringLiteral("en"));
+    harness.routes[QStringLiteral("POST /loyalty/adjust")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(400, std::nullopt,
+                                QStringLiteral("Say why the points are being adjusted (note)"));
+    };
+    api::MemberView member;
+    member.id = QStringLiteral("c1");
+    member.balance = 40;
+    member.mode = QStringLiteral("points");
+    api::Branch branch;
+    branch.id = QStringLiteral("b1");
+    showAdjustDialog(harness.window.centralWidget(), *harness.container, {branch}, std::nullopt,
+                     member);
+    auto *dialog = harness.dialog<AdjustDialog>("adjust-dialog");
+    ASSERT_TRUE(dialog);
+    type(dialog->amountField(), "5");
+    type(dialog->reasonField(), "abc");
+    dialog->save();
+    settle();
+    const state::Translator t = harness.container->read(state::tProvider);
+    EXPECT_EQ(dialog->reasonField()->message(),
+              t(QStringLiteral("loyalty.errors.serverNoteRequired")));
+    EXPECT_EQ(harness.dialog<AdjustDialog>("adjust-dialog"), dialog);
+    EXPECT_FALSE(dialog->busy());
 }
 
 // The amount is labelled with the unit named on its own; Arabic showed its dual ("two visits").

@@ -71,6 +71,30 @@ QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, co
     return label;
 }
 
+QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(style.font());
+    return label;
+}
+
+QLabel *wrappedStyledLabel(const QString &text, const design::VeltoTextStyle &style,
+                           const QColor &color, QWidget *parent)
+{
+    QLabel *label = styledLabel(text, style, color, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
+                       const QColor &color, QWidget *parent)
+{
+    QLabel *label = wrappedStyledLabel(text, style, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    dashKeepAtStart(label);
+    return label;
+}
+
 QSize DashElidedLabel::minimumSizeHint() const
 {
     return {0, QLabel::minimumSizeHint().height()};

@@ -1,6 +1,7 @@
 #pragma once
-// A plain label in one of the kit's text styles and a fixed colour, and the reading-edge keeper
-// for labels whose text may be written in either direction.
+// A plain label in one of the kit's text styles and a fixed colour (on one line, wrapped, or of
+// plain text), and the reading-edge keeper for labels whose text may be written in either
+// direction.
 
 #include "design/tokens/typography.h"
 
@@ -12,6 +13,16 @@ namespace velto::kit {
 
 [[nodiscard]] QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style,
                                   const QColor &color, QWidget *parent);
+// A label in one of the kit's text styles whose colour is its palette's text, following the theme.
+[[nodiscard]] QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style,
+                                  QWidget *parent = nullptr);
+// A styled label of several lines, wrapping at its width.
+[[nodiscard]] QLabel *wrappedStyledLabel(const QString &text, const design::VeltoTextStyle &style,
+                                         const QColor &color, QWidget *parent = nullptr);
+// A wrapped styled label of plain text, kept at its row's reading edge (dashKeepAtStart): a name
+// or a link holding "<" shows as written, never read as markup.
+[[nodiscard]] QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
+                                     const QColor &color, QWidget *parent = nullptr);
 // The same style on a label made elsewhere (a label class of its own).
 void styleLabel(QLabel *label, const design::VeltoTextStyle &style, const QColor &color);
 

@@ -39,46 +39,25 @@ void typeInto(QLineEdit *line, const QString &text)
 
 } // namespace
 
-TEST(FormFields, ValidationOnRequestAndRecheckWhileShown)
+TEST(FormFields, TheOwnersErrorShowsUnderTheFieldAndColoursItsLabel)
 {
     QWidget window;
-    DashForm form;
     auto *field = new DashTextField(&window);
-    QString value;
     field->setLabel("Name");
     field->setRequired(true);
-    field->setOnChanged([&](const QString &text) {
-        value = text;
-        field->setValue(text);
-    });
-    field->setValidator(
-        [&]() -> std::optional<QString> {
-            return value.trimmed().isEmpty() ? std::optional<QString>("Needs a name")
-                                             : std::nullopt;
-        },
-        &form);
     window.show();
-    // Nothing shows before the form validates.
     EXPECT_FALSE(field->invalid());
-    EXPECT_FALSE(form.validate());
+    const QColor error = velto::design::VeltoColors::of(field).errorText();
+    EXPECT_NE(field->labelWidget()->palette().color(QPalette::WindowText), error);
+    EXPECT_TRUE(field->labelWidget()->text().contains(" *"));
+    field->setErrorText(QString("Needs a name"));
     EXPECT_EQ(field->message(), QString("Needs a name"));
     EXPECT_EQ(field->messageWidget()->text(), "Needs a name");
-    const QColor error = velto::design::VeltoColors::of(field).errorText();
     EXPECT_EQ(field->labelWidget()->palette().color(QPalette::WindowText), error);
-    EXPECT_TRUE(field->labelWidget()->text().contains(" *"));
-    // One character clears the message after the frame; deleting it does not bring it back.
-    typeInto(field->input()->lineEdit(), "A");
-    QApplication::processEvents();
+    // An empty text is no error.
+    field->setErrorText(QString());
     EXPECT_FALSE(field->invalid());
-    typeInto(field->input()->lineEdit(), "");
-    QApplication::processEvents();
-    EXPECT_FALSE(field->invalid());
-    EXPECT_FALSE(form.validate());
-    // The owner's error wins over an accepting validator.
-    value = "Latte";
-    field->setErrorText(QString("Name already used"));
-    EXPECT_TRUE(form.validate());
-    EXPECT_EQ(field->message(), QString("Name already used"));
+    EXPECT_NE(field->labelWidget()->palette().color(QPalette::WindowText), error);
 }
 
 // A multi-line field is as tall as its lines allow, never taller, even with room to spare: the

@@ -2,13 +2,14 @@
 
 #include "menu/data/menu_queries.h"
 
+#include "api/client/facade.h"
 #include "api/client/inventory.h"
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 #include "state/format/number_kinds.h"
-
-#include <stdexcept>
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 
 namespace velto::menu {
 
@@ -24,27 +25,51 @@ defaultIngredientCategory(const QList<api::IngredientCategory> &categories)
     return categories.first();
 }
 
-QCoro::Task<api::OrgIngredient> createIngredient(platform::ProviderContainer &container,
-                                                 NewIngredient ingredient)
+state::FormSpec newIngredientForm(std::vector<state::FieldOption> units)
 {
-    api::CreateCatalogItemRequest request;
-    request.name = ingredient.name.trimmed();
-    request.unit = ingredient.unit;
-    request.categoryId = ingredient.categoryId;
-    const state::TypedValue<double> cost = state::readFineCost(ingredient.costText);
-    if (cost.refusal == state::NumberRefusal::TooLarge)
-        throw std::range_error("Cannot create the ingredient: its cost is too large");
-    // Never a guessed cost: a text that does not read sends nothing.
-    if (!cost.ok() && !cost.blank())
-        throw std::invalid_argument("Cannot create the ingredient: its cost does not read");
-    if (cost.value)
-        request.costPerUnit = *cost.value;
-    request.explicitNulls = {QStringLiteral("category_id"), QStringLiteral("cost_per_unit")};
-    const api::OrgIngredient created = co_await container.read(state::apiProvider)
-                                           ->inventory()
-                                           .createCatalogItem(std::move(request), ingredient.orgId);
-    state::markStale(container, stale::recipes());
-    co_return created;
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("name"), QStringLiteral("inventory.catalog.name"))
+            .required()
+            .focusedFirst(),
+        state::providerSelectField(QStringLiteral("category"),
+                                   QStringLiteral("inventory.catalog.category"))
+            .wireName(QStringLiteral("category_id"))
+            .emptyAs(state::EmptyAs::Null),
+        state::selectField(QStringLiteral("unit"), QStringLiteral("inventory.catalog.unit"),
+                           std::move(units))
+            .startingAt(QStringLiteral("g")),
+        state::numberField(QStringLiteral("cost"), QStringLiteral("inventory.catalog.costPerUnit"))
+            .wireName(QStringLiteral("cost_per_unit"))
+            .emptyAs(state::EmptyAs::Null)
+            .placeholderAsIs(state::kMissingText)
+            .typing([](const QString &typed) { return state::typableFineCost(typed); })
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                const state::TypedValue<double> cost = state::readFineCost(value.toString());
+                if (cost.ok() || cost.blank())
+                    return std::nullopt;
+                if (cost.refusal == state::NumberRefusal::TooLarge)
+                    return QStringLiteral("menu.costTooLarge");
+                return QString::fromLatin1(
+                    state::numberRefusalKey(state::NumberKind::FineCost, cost.refusal));
+            })
+            .writeWith([](boost::json::object &body, const QVariant &value) {
+                const state::TypedValue<double> cost = state::readFineCost(value.toString());
+                if (cost.value)
+                    body["cost_per_unit"] = *cost.value;
+                else
+                    body["cost_per_unit"] = nullptr;
+            }),
+    };
+    spec.sideBySide = {{{QStringLiteral("category"), QStringLiteral("unit")}, 300}};
+    return spec;
+}
+
+QCoro::Task<api::OrgIngredient> createIngredient(std::shared_ptr<api::DashboardApi> api,
+                                                 QString orgId, boost::json::object body)
+{
+    co_return co_await api->inventory().createCatalogItem(
+        state::requestOf<api::CreateCatalogItemRequest>(body), orgId);
 }
 
 } // namespace velto::menu

@@ -8,6 +8,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/select.h"
+#include "state/forms/form_draft.h"
 
 #include <QLineEdit>
 
@@ -54,7 +55,9 @@ struct IngredientHarness : testing::MenuFixture
                                                  throw std::runtime_error("the row was refused");
                                          });
         settle();
-        return topSurface() ? topSurface()->findChild<CreateIngredientDialog *>() : nullptr;
+        return topSurface() ? dynamic_cast<CreateIngredientDialog *>(
+                   topSurface()->findChild<QWidget *>(QStringLiteral("create-ingredient-dialog")))
+                            : nullptr;
     }
     static void typeInto(kit::DashTextField *field, const QString &text)
     {
@@ -69,14 +72,18 @@ TEST(CreateIngredientDialog, StartsInTheGeneralCategoryAndSendsTheArabicCostInPi
     IngredientHarness h;
     CreateIngredientDialog *dialog = h.openDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->draft().categoryId, QStringLiteral("c2"));
-    EXPECT_FALSE(dialog->saveButton()->isEnabled());
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("category")), QStringLiteral("c2"));
+    // No name: the save says so under it and sends nothing.
+    dialog->save();
+    settle();
+    EXPECT_TRUE(dialog->nameField()->invalid());
+    EXPECT_TRUE(
+        h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog")).empty());
     IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("  Rose syrup "));
     IngredientHarness::typeInto(dialog->costField(), QString::fromUtf8("١٢٫٥"));
-    // Kept as typed: the Arabic digits and decimal mark read as they are.
-    EXPECT_EQ(dialog->costField()->value(), QString::fromUtf8("١٢٫٥"));
-    EXPECT_TRUE(dialog->saveButton()->isEnabled());
-    dialog->submit();
+    // The Arabic digits and decimal mark read, shown in Latin digits as every figure field does.
+    EXPECT_EQ(dialog->costField()->value(), QStringLiteral("12.5"));
+    dialog->save();
     settle();
     const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog"));
     ASSERT_EQ(posts.size(), 1u);
@@ -109,7 +116,7 @@ TEST(CreateIngredientDialog, ACostThatDoesNotReadIsRefusedOnItsFieldAndNothingIs
         ASSERT_NE(dialog, nullptr);
         IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("Rose syrup"));
         IngredientHarness::typeInto(dialog->costField(), QString::fromUtf8(c.typed));
-        dialog->submit();
+        dialog->save();
         settle();
         EXPECT_TRUE(
             h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog")).empty());
@@ -119,7 +126,7 @@ TEST(CreateIngredientDialog, ACostThatDoesNotReadIsRefusedOnItsFieldAndNothingIs
         // A comma grouping thousands reads.
         IngredientHarness::typeInto(dialog->costField(), QStringLiteral("1,250"));
         EXPECT_FALSE(dialog->costField()->message().has_value());
-        dialog->submit();
+        dialog->save();
         settle();
         const auto posts
             = h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog"));
@@ -138,7 +145,7 @@ TEST(CreateIngredientDialog, AnOpenerThatFailsToTakeTheIngredientNeverCausesASec
     CreateIngredientDialog *dialog = h.openDialog();
     ASSERT_NE(dialog, nullptr);
     IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("Rose syrup"));
-    dialog->submit();
+    dialog->save();
     settle();
     EXPECT_EQ(h.topSurface(), nullptr);
     EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog")).size(),
@@ -153,11 +160,11 @@ TEST(CreateIngredientDialog, AFailedCreateKeepsTheDialogAndItsValues)
     CreateIngredientDialog *dialog = h.openDialog();
     ASSERT_NE(dialog, nullptr);
     IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("Rose syrup"));
-    dialog->submit();
+    dialog->save();
     settle();
     ASSERT_NE(h.topSurface(), nullptr);
-    EXPECT_FALSE(dialog->saving());
-    EXPECT_EQ(dialog->draft().name, QStringLiteral("Rose syrup"));
+    EXPECT_FALSE(dialog->busy());
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("name")), QStringLiteral("Rose syrup"));
     EXPECT_TRUE(h.created.isEmpty());
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
 }

@@ -7,6 +7,7 @@
 #include "pages/exclude_items.h"
 #include "selling/customer_link.h"
 #include "state/data/header_transport.h"
+#include "state/forms/form_draft.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -786,12 +787,16 @@ TEST_P(VoidDialogTest, SendsTheTrimmedChoiceAndResetsTheDraftAfterSuccess)
     testing::settle();
     auto *dialog = harness.overlay<VoidOrderDialog>();
     ASSERT_NE(dialog, nullptr);
-    // "other" with a blank note: the note is required and the void cannot be pressed.
+    // "other" with a blank note: the note is required, and a void says so under it.
     EXPECT_TRUE(dialog->noteMissing());
-    EXPECT_FALSE(dialog->submitButton()->isActive());
-    dialog->reasonField()->select()->setValue(QStringLiteral("wrong_order"));
-    draft->reason = QStringLiteral("wrong_order");
-    dialog->submit();
+    dialog->save();
+    testing::settle();
+    EXPECT_TRUE(harness.voided.empty());
+    EXPECT_TRUE(dialog->noteField()->invalid());
+    dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral("wrong_order"));
+    EXPECT_EQ(draft->reason, QStringLiteral("wrong_order")); // the page's draft follows
+    EXPECT_FALSE(dialog->noteField()->invalid());
+    dialog->save();
     testing::settle();
     ASSERT_EQ(harness.voided.size(), 1u);
     // The invalidation reloads the list after the void, so find the void itself.
@@ -852,11 +857,11 @@ TEST_P(VoidDialogTest, ARetryAfterALostAnswerReusesTheKey)
     testing::settle();
     auto *dialog = harness.overlay<VoidOrderDialog>();
     ASSERT_NE(dialog, nullptr);
-    dialog->submit();
+    dialog->save();
     testing::settle();
     EXPECT_FALSE(dialog->busy());
     EXPECT_EQ(draft->note, QStringLiteral("  spilled  ")); // the user's entry survives the failure
-    dialog->submit();
+    dialog->save();
     testing::settle();
     std::vector<QString> keys;
     for (const auto &request : harness.transport->requests) {

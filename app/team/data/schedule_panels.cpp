@@ -194,23 +194,6 @@ QString prefTimeChoice(const std::optional<QString> &prefTime)
     return QStringLiteral("none");
 }
 
-api::Preferences preferencesBody(const QSet<int> &days, const QString &note,
-                                 const QString &prefTime)
-{
-    api::Preferences body;
-    QList<int> sorted(days.begin(), days.end());
-    std::sort(sorted.begin(), sorted.end());
-    for (const int day : sorted)
-        body.cantWorkDays.append(day);
-    const QString trimmed = note.trimmed();
-    if (!trimmed.isEmpty())
-        body.note = trimmed;
-    if (prefTime == QStringLiteral("morning") || prefTime == QStringLiteral("evening"))
-        body.prefTime = prefTime;
-    body.explicitNulls = {QStringLiteral("note"), QStringLiteral("pref_time")};
-    return body;
-}
-
 const platform::Family<platform::FutureProvider<QList<api::Suggestion>>, ScheduleSuggestionsKey>
     scheduleSuggestionsProvider{"scheduleSuggestionsProvider", spLoadSuggestions,
                                 platform::kAutoDispose};

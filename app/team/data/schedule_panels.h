@@ -53,10 +53,6 @@ inline constexpr const char *kPatternSuggestionPrefix = "pattern|";
 inline constexpr int kPreferenceNoteLimit = 300;
 // "none", "morning" or "evening" as the form holds it.
 [[nodiscard]] QString prefTimeChoice(const std::optional<QString> &prefTime);
-// The body of a preferences save: days in order, the note trimmed (null when empty), the time
-// null for "none"; the note and the time always present.
-[[nodiscard]] api::Preferences preferencesBody(const QSet<int> &days, const QString &note,
-                                               const QString &prefTime);
 
 struct ScheduleSuggestionsKey
 {

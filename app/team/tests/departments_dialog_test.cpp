@@ -6,12 +6,14 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/overlays.h"
+#include "state/data/header_transport.h"
 #include "state/testing/fake_transport.h"
 
 #include "api/client/staff_people.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,22 @@ TEST(DepartmentsDialog, AddSendsTheTrimmedNameAndABlankNameSendsNothing)
     EXPECT_EQ(h.dialog->nameInput()->lineEdit()->text(), QString());
     // The list reads the departments again once the service took the new one.
     EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/staff/departments")).size(), 2u);
+}
+
+// The add button was never wired: only Enter in the name added a department.
+TEST(DepartmentsDialog, TheAddButtonAddsTheTypedName)
+{
+    DepartmentsHarness h({QStringLiteral("hr.staff.create")});
+    ASSERT_NE(h.dialog, nullptr);
+    QTest::keyClicks(h.dialog->nameInput()->lineEdit(), QStringLiteral("Kitchen"));
+    ASSERT_TRUE(h.dialog->addButton()->isActive());
+    h.dialog->addButton()->activate();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/departments"));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(bodyOf(posts[0]), R"({"name":"Kitchen"})");
+    EXPECT_FALSE(posts[0].headers.value(state::kIdempotencyHeader).isEmpty());
+    EXPECT_FALSE(h.dialog->addButton()->isActive()); // empty again for the next
 }
 
 TEST(DepartmentsDialog, DeleteAsksFirstAndCancellingSendsNothing)

@@ -17,7 +17,14 @@
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
+
+#include "api/client/model_io.h"
+#include "api/client/staff_people.h"
 #include "api/exception.h"
+
+#include <boost/json/serialize.hpp>
 
 #include <QLabel>
 #include <QMainWindow>
@@ -365,12 +372,55 @@ TEST(SchedulePreferencesDialog, ReadersSeeTheLogButNoNoteOrSave)
             R"("pref_time":"morning","cant_work_days":[9,1],"note":""}])";
     h.open();
     ASSERT_NE(h.dialog, nullptr);
-    EXPECT_EQ(h.dialog->saveButton(), nullptr);
-    EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("prefs-note")), nullptr);
+    EXPECT_TRUE(h.dialog->saveButton()->isHidden());
+    auto *note = h.window.findChild<QWidget *>(QStringLiteral("prefs-note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isHidden());
+    // The chips show the record but do not change it.
+    auto *monday = h.window.findChild<kit::DashChoiceChip *>(QStringLiteral("prefs-day-1"));
+    ASSERT_NE(monday, nullptr);
+    EXPECT_TRUE(monday->checked().value_or(false));
+    EXPECT_FALSE(monday->isActive());
     EXPECT_EQ(h.window.findChild<QLabel *>(QStringLiteral("prefs-log-who"))->text(),
               QStringLiteral("Changed by "));
     EXPECT_EQ(h.window.findChild<QLabel *>(QStringLiteral("prefs-log-what"))->text(),
               QStringLiteral("Prefers mornings · Mon"));
+}
+
+// The body always names the note and the time (null to clear them) and sends the days in order,
+// whatever order they were chosen in.
+TEST(SchedulePreferencesForm, TheBodyAlwaysNamesTheNoteAndTimeAndSortsTheDays)
+{
+    PrefsHarness h;
+    const state::Translator t = h.container->read(state::tProvider);
+    struct Row
+    {
+        QStringList days;
+        const char *note;
+        const char *time;
+        const char *body;
+    };
+    for (const Row &row : {
+             Row{{"5", "0", "6"},
+                 "   ",
+                 "none",
+                 R"({"cant_work_days":[0,5,6],"note":null,"pref_time":null})"},
+             Row{{},
+                 "  Mornings only ",
+                 "morning",
+                 R"({"cant_work_days":[],"note":"Mornings only","pref_time":"morning"})"},
+         }) {
+        SCOPED_TRACE(row.body);
+        state::FormDraft draft(preferencesForm(), t);
+        (void)draft.load(boost::json::object{{"cant_work_days", boost::json::array{1}},
+                                             {"pref_time", "evening"}});
+        (void)draft.setValue(QStringLiteral("days"), state::textListValue(row.days));
+        (void)draft.setValue(QStringLiteral("note"), QString::fromLatin1(row.note));
+        (void)draft.setValue(QStringLiteral("time"), QString::fromLatin1(row.time));
+        EXPECT_EQ(boost::json::serialize(
+                      api::writeModel(state::requestOf<api::Preferences>(draft.body()))),
+                  row.body);
+    }
 }
 
 } // namespace

@@ -8,24 +8,6 @@
 
 namespace velto::tills {
 
-QCoro::Task<> openTill(platform::ProviderContainer &container, QString branchId,
-                       api::OpenTillRequest request)
-{
-    const state::StaleMarker marks(container, stale::tills());
-    const auto api = container.read(state::apiProvider);
-    (void)co_await api->tills().openTill(branchId, request);
-    marks();
-}
-
-QCoro::Task<> addCashMovement(platform::ProviderContainer &container, QString tillId,
-                              api::CashMovementRequest request)
-{
-    const state::StaleMarker marks(container, stale::tills());
-    const auto api = container.read(state::apiProvider);
-    (void)co_await api->tills().addCashMovement(tillId, request);
-    marks();
-}
-
 QCoro::Task<api::CloseTillResponse> closeTill(platform::ProviderContainer &container,
                                               QString tillId, QString idempotencyKey,
                                               api::CloseTillRequest request)

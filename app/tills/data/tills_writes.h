@@ -1,4 +1,5 @@
-// The tills area's writes: each sends its request and, once the service has taken it, announces
+// The tills area's writes outside its form dialogs (which save through the form host with the
+// same stale paths): each sends its request and, once the service has taken it, announces
 // "/tills" and "/reports" so every live till query reloads. The container is read before the
 // request goes out, never after, so a page that went meanwhile costs nothing.
 #pragma once
@@ -13,10 +14,6 @@
 
 namespace velto::tills {
 
-[[nodiscard]] QCoro::Task<> openTill(platform::ProviderContainer &container, QString branchId,
-                                     api::OpenTillRequest request);
-[[nodiscard]] QCoro::Task<> addCashMovement(platform::ProviderContainer &container, QString tillId,
-                                            api::CashMovementRequest request);
 // The key makes a retried close one close.
 [[nodiscard]] QCoro::Task<api::CloseTillResponse> closeTill(platform::ProviderContainer &container,
                                                             QString tillId, QString idempotencyKey,

@@ -8,9 +8,12 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
+#include "state/data/header_transport.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,21 @@ namespace velto::tills {
 namespace {
 
 using testing::bodyOf;
+
+void type(kit::DashTextField *field, const QString &text)
+{
+    QLineEdit *line = field->input()->lineEdit();
+    line->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(line, Qt::Key_Backspace);
+    // Key by key; a digit past ASCII goes as its text, which QTest's key table lacks.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(line, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
 
 struct DialogHarness : testing::TillsFixture
 {
@@ -80,11 +98,12 @@ TEST_P(TillDialogsTest, OpenTillIsPrefilledWithTheSuggestionAndARetryKeepsTheTil
     EXPECT_TRUE(dialog->submitButton()->isActive());
     // Read now: the dialog is gone once the second send succeeds.
     const QString tillKey = dialog->tillKey();
-    dialog->submit();
+    dialog->save();
     testing::settle();
     EXPECT_FALSE(dialog->busy()); // the lost answer leaves the dialog open with its entry
     ASSERT_EQ(harness.overlay<OpenTillDialog>(), dialog);
-    dialog->submit();
+    const QString key = dialog->idempotencyKey();
+    dialog->save();
     testing::settle();
     const auto sent
         = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/branches/b1/open"));
@@ -93,42 +112,65 @@ TEST_P(TillDialogsTest, OpenTillIsPrefilledWithTheSuggestionAndARetryKeepsTheTil
         = R"({"id":")" + tillKey.toStdString() + R"(","opening_cash":150000})";
     EXPECT_EQ(bodyOf(sent[0]), expected);
     EXPECT_EQ(bodyOf(sent[1]), expected);
+    // The retry is the same submission to the service too.
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(sent[0].headers.value(state::kIdempotencyHeader), key);
+    EXPECT_EQ(sent[1].headers.value(state::kIdempotencyHeader), key);
     EXPECT_EQ(harness.overlay<OpenTillDialog>(), nullptr);
 }
 
-TEST_P(TillDialogsTest, OpenTillWithoutASuggestionWaitsForATypedAmount)
+TEST_P(TillDialogsTest, OpenTillReadsTheCashAsTheMoneyKindAndRefusesUnderTheField)
 {
     DialogHarness harness(QString::fromLatin1(GetParam()));
     harness.answer(QStringLiteral("GET /tills/branches/b1/current"), testing::preFillJson({}, 0));
+    harness.write(QStringLiteral("POST /tills/branches/b1/open"), testing::tillJson("t-new"));
     harness.open();
     showOpenTillDialog(harness.host, *harness.container, QStringLiteral("b1"));
     testing::settle();
     auto *dialog = harness.overlay<OpenTillDialog>();
     ASSERT_NE(dialog, nullptr);
+    const state::Translator t = harness.container->read(state::tProvider);
+    const auto sent = [&] {
+        return harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/branches/b1/open"));
+    };
     EXPECT_TRUE(dialog->cashField()->value().isEmpty());
-    EXPECT_FALSE(dialog->submitButton()->isActive());
-    dialog->setCashText(QStringLiteral("0"));
-    EXPECT_TRUE(dialog->submitButton()->isActive());
-    // A number the service could not hold is refused in the field.
-    dialog->setCashText(QStringLiteral("99999999999999999999"));
-    EXPECT_FALSE(dialog->submitButton()->isActive());
-    EXPECT_TRUE(dialog->cashField()->invalid());
-    // Typed a key at a time, letters and a trailing sign never land: "12,555" is grouped pounds.
-    dialog->setCashText(QString());
-    for (const QChar c : QStringLiteral("12,555abc-"))
-        dialog->setCashText(dialog->cashText() + c);
-    EXPECT_EQ(dialog->cashText(), QStringLiteral("12,555"));
-    EXPECT_TRUE(dialog->submitButton()->isActive());
-    EXPECT_FALSE(dialog->cashField()->invalid());
-    EXPECT_EQ(dialog->amount(), 1255500);
-    // A decimal comma stays on screen, refused with its reason.
-    dialog->setCashText(QStringLiteral("12,50"));
-    EXPECT_FALSE(dialog->submitButton()->isActive());
-    EXPECT_TRUE(dialog->cashField()->invalid());
-    dialog->submit();
+    // Nothing typed and no suggestion: the save says so under the field and sends nothing.
+    dialog->save();
     testing::settle();
-    EXPECT_TRUE(
-        harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/branches/b1/open")).empty());
+    EXPECT_TRUE(dialog->cashField()->invalid());
+    struct Row
+    {
+        const char *typed;
+        const char *shown; // what the keystroke filter keeps
+        std::optional<std::int64_t> piastres;
+        const char *refusal; // the reason under the field once saved
+    };
+    for (const Row &row : {
+             // Letters and a trailing sign never land: "12,555" is grouped pounds.
+             Row{"12,555abc-", "12,555", 1255500, nullptr},
+             // A decimal comma stays on screen, refused with its reason.
+             Row{"12,50", "12,50", std::nullopt, "common.forms.commaDecimal"},
+             // A number the service could not hold is refused in the field.
+             Row{"99999999999999999999", "99999999999999999999", std::nullopt,
+                 "tills.amountTooLarge"},
+             Row{"0", "0", 0, nullptr},
+         }) {
+        SCOPED_TRACE(row.typed);
+        type(dialog->cashField(), QString::fromUtf8(row.typed));
+        EXPECT_EQ(dialog->cashText(), QString::fromUtf8(row.shown));
+        EXPECT_EQ(dialog->amount(), row.piastres);
+        if (!row.refusal)
+            continue;
+        dialog->save();
+        testing::settle();
+        EXPECT_EQ(dialog->cashField()->message(), t(QString::fromLatin1(row.refusal)));
+        EXPECT_TRUE(sent().empty());
+    }
+    const QString tillKey = dialog->tillKey(); // the dialog goes once saved
+    dialog->save();
+    testing::settle();
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(bodyOf(sent()[0]), R"({"id":")" + tillKey.toStdString() + R"(","opening_cash":0})");
 }
 
 TEST_P(TillDialogsTest, ClearingThePrefilledCashKeepsItEmpty)
@@ -142,11 +184,20 @@ TEST_P(TillDialogsTest, ClearingThePrefilledCashKeepsItEmpty)
     auto *dialog = harness.overlay<OpenTillDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->cashText(), QStringLiteral("125.5"));
-    dialog->setCashText(QString());
+    // Untouched, the field follows a newer suggestion.
+    harness.answer(QStringLiteral("GET /tills/branches/b1/current"),
+                   testing::preFillJson({}, 20000));
+    harness.container->invalidate(tillPreFillProvider(QStringLiteral("b1")));
+    testing::settle();
+    EXPECT_EQ(dialog->cashText(), QStringLiteral("200"));
+    QLineEdit *line = dialog->cashField()->input()->lineEdit();
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    EXPECT_TRUE(dialog->cashText().isEmpty());
     harness.container->invalidate(tillPreFillProvider(QStringLiteral("b1")));
     testing::settle();
     EXPECT_TRUE(dialog->cashText().isEmpty());
-    EXPECT_FALSE(dialog->submitButton()->isActive());
+    EXPECT_EQ(dialog->amount(), std::nullopt);
 }
 
 TEST_P(TillDialogsTest, CashOutSendsANegativeAmountWithOneClientRefForEveryTry)
@@ -171,28 +222,66 @@ TEST_P(TillDialogsTest, CashOutSendsANegativeAmountWithOneClientRefForEveryTry)
     dialog->cashOutButton()->activate();
     EXPECT_EQ(dialog->direction(), CashDirection::CashOut);
     EXPECT_TRUE(dialog->cashOutButton()->checked().value_or(false));
-    dialog->setAmountText(QStringLiteral("20.5"));
-    dialog->setNoteText(QStringLiteral("   "));
-    EXPECT_FALSE(dialog->submitButton()->isActive()); // a blank note cannot be saved
-    dialog->setNoteText(QStringLiteral("  float  "));
-    EXPECT_TRUE(dialog->submitButton()->isActive());
+    EXPECT_FALSE(dialog->cashInButton()->selectedTile());
+    type(dialog->amountField(), QStringLiteral("20.5"));
+    type(dialog->noteField(), QStringLiteral("   "));
+    const auto sent = [&] {
+        return harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/cash-movements"));
+    };
+    dialog->save(); // a blank note cannot be saved
+    testing::settle();
+    EXPECT_TRUE(dialog->noteField()->invalid());
+    EXPECT_TRUE(sent().empty());
+    type(dialog->noteField(), QStringLiteral("  float  "));
     // Read now: the dialog is gone once the second send succeeds.
     const QString clientRef = dialog->clientRef();
-    dialog->submit();
+    dialog->save();
     testing::settle();
     EXPECT_TRUE(announced.empty()); // nothing changed yet
-    dialog->submit();
+    dialog->save();
+    testing::settle();
+    ASSERT_EQ(sent().size(), 2u);
+    const std::string expected
+        = R"({"amount":-2050,"client_ref":")" + clientRef.toStdString() + R"(","note":"float"})";
+    EXPECT_EQ(bodyOf(sent()[0]), expected);
+    EXPECT_EQ(bodyOf(sent()[1]), expected);
+    EXPECT_EQ(sent()[0].headers.value(state::kIdempotencyHeader),
+              sent()[1].headers.value(state::kIdempotencyHeader));
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0],
+              (std::vector<QString>{QStringLiteral("/tills"), QStringLiteral("/reports")}));
+    EXPECT_EQ(harness.overlay<CashMovementDialog>(), nullptr);
+}
+
+TEST_P(TillDialogsTest, CashTypedAfterAFailureIsANewSubmissionOfTheSameMovement)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.write(
+        QStringLiteral("POST /tills/t1/cash-movements"),
+        R"({"amount":500,"created_at":"2026-05-12T10:00:00Z","id":"m1","kind":"pay_in",)"
+        R"("moved_by":"u","moved_by_name":"U","note":"tip","shift_id":"s","till_id":"t1"})");
+    harness.failures = 1;
+    harness.open();
+    showCashMovementDialog(harness.host, *harness.container, QStringLiteral("t1"));
+    testing::settle();
+    auto *dialog = harness.overlay<CashMovementDialog>();
+    ASSERT_NE(dialog, nullptr);
+    type(dialog->amountField(), QStringLiteral("4"));
+    type(dialog->noteField(), QStringLiteral("tip"));
+    const QString clientRef = dialog->clientRef();
+    dialog->save();
+    testing::settle();
+    type(dialog->amountField(), QStringLiteral("5"));
+    dialog->save();
     testing::settle();
     const auto sent
         = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/cash-movements"));
     ASSERT_EQ(sent.size(), 2u);
-    const std::string expected
-        = R"({"amount":-2050,"client_ref":")" + clientRef.toStdString() + R"(","note":"float"})";
-    EXPECT_EQ(bodyOf(sent[0]), expected);
-    EXPECT_EQ(bodyOf(sent[1]), expected);
-    ASSERT_EQ(announced.size(), 1u);
-    EXPECT_EQ(announced[0],
-              (std::vector<QString>{QStringLiteral("/tills"), QStringLiteral("/reports")}));
+    EXPECT_EQ(bodyOf(sent[1]),
+              R"({"amount":500,"client_ref":")" + clientRef.toStdString() + R"(","note":"tip"})");
+    // Another body is another submission, but still the one movement the service records once.
+    EXPECT_NE(sent[0].headers.value(state::kIdempotencyHeader),
+              sent[1].headers.value(state::kIdempotencyHeader));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, TillDialogsTest, ::testing::Values("en", "ar"));
@@ -277,6 +366,44 @@ TEST_P(CloseTillTest, ValidatesTheRowsThenSendsTheCloseWithOneKeyForEveryTry)
     EXPECT_EQ(harness.overlay<CloseTillDialog>(), nullptr);
     EXPECT_EQ(harness.overlay<QWidget>(QStringLiteral("last-till-warning")),
               nullptr); // no warning in the answer
+}
+
+// The closing cash and a row's amount take only what the money kind reads, typed key by key, and
+// a decimal comma says why it is refused.
+TEST_P(CloseTillTest, TheCountedCashTakesWhatTheMoneyKindReads)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/t1/close-preview"), previewJson(kMethods));
+    harness.open();
+    api::Till till;
+    till.id = QStringLiteral("t1");
+    showCloseTillDialog(harness.host, *harness.container, till);
+    testing::settle();
+    auto *dialog = harness.overlay<CloseTillDialog>();
+    ASSERT_NE(dialog, nullptr);
+    auto *cash = dialog->findChild<kit::DashTextField *>(QStringLiteral("closing-cash"));
+    ASSERT_NE(cash, nullptr);
+    const state::Translator t = harness.container->read(state::tProvider);
+    struct Row
+    {
+        const char *typed;
+        const char *shown;
+        std::optional<QString> message;
+    };
+    for (const Row &row : {Row{"12,555abc-", "12,555", std::nullopt},
+                           Row{"12,50", "12,50", t(QStringLiteral("common.forms.commaDecimal"))},
+                           Row{"\u0661\u0662.5", "\u0661\u0662.5", std::nullopt}}) {
+        SCOPED_TRACE(row.typed);
+        type(cash, QString::fromUtf8(row.typed));
+        EXPECT_EQ(cash->value(), QString::fromUtf8(row.shown));
+        EXPECT_EQ(cash->message(), row.message);
+    }
+    dialog->setDisagreed(QStringLiteral("card"), true);
+    auto *amount = dialog->findChild<kit::DashTextField *>(QStringLiteral("reconcile-amount-card"));
+    ASSERT_NE(amount, nullptr);
+    type(amount, QStringLiteral("5x1"));
+    EXPECT_EQ(amount->input()->lineEdit()->text(), QStringLiteral("51"));
+    EXPECT_EQ(dialog->rows()[0].amountText, QStringLiteral("51"));
 }
 
 TEST_P(CloseTillTest, ADisagreedRowNeedsAnAmountTheBridgeCanCarry)

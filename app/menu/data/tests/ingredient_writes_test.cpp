@@ -3,6 +3,9 @@
 #include "menu/data/ingredient_writes.h"
 #include "menu/data/tests/logged_service.h"
 
+#include "state/data/core_providers.h"
+#include "state/forms/form_draft.h"
+
 #include <gtest/gtest.h>
 
 namespace velto::menu {
@@ -27,14 +30,29 @@ TEST(IngredientCreate, TheGeneralCategoryElseTheFirstIsTheDefault)
               QStringLiteral("dairy"));
 }
 
+state::FormDraft ingredientDraft(const QString &name, const QString &cost)
+{
+    std::vector<state::FieldOption> units;
+    for (const QString &unit : kIngredientUnits)
+        units.push_back({unit, QString(), unit});
+    state::FormDraft draft(
+        newIngredientForm(std::move(units)),
+        state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
+                          QStringLiteral("en")));
+    draft.loadNew();
+    (void)draft.setValue(QStringLiteral("name"), name);
+    (void)draft.setValue(QStringLiteral("unit"), QStringLiteral("ml"));
+    (void)draft.setValue(QStringLiteral("cost"), cost);
+    return draft;
+}
+
 TEST(IngredientCreate, MissingCategoryAndCostAreSentAsNullAndTheNameTrimmed)
 {
     testing::SaveService s;
-    NewIngredient draft;
-    draft.orgId = s.org;
-    draft.name = QStringLiteral("  Rose syrup ");
-    draft.unit = QStringLiteral("ml");
-    const api::OrgIngredient created = s.run(createIngredient(s.container, draft));
+    const state::FormDraft draft = ingredientDraft(QStringLiteral("  Rose syrup "), QString());
+    ASSERT_TRUE(draft.valid());
+    const api::OrgIngredient created
+        = s.run(createIngredient(s.container.read(state::apiProvider), s.org, draft.body()));
     EXPECT_EQ(created.name, QStringLiteral("Rose syrup"));
     ASSERT_EQ(s.writeBodies().size(), 1);
     const QString body = s.writeBodies().first();
@@ -46,28 +64,27 @@ TEST(IngredientCreate, MissingCategoryAndCostAreSentAsNullAndTheNameTrimmed)
                             [&](const api::OrgIngredient &i) { return i.id == created.id; }));
 }
 
-TEST(IngredientCreate, TheCostReadsAsAFineCostAndOneThatDoesNotReadSendsNothing)
+TEST(IngredientCreate, TheCostReadsAsAFineCostAndOneThatDoesNotReadIsRefused)
 {
     struct Case
     {
         const char *typed;
-        std::optional<double> piastres; // none: refused, nothing sent
+        std::optional<double> piastres; // none: refused under the field
     };
     const Case cases[] = {{"1,250.5", 125050},    {"١٢٫٥", 1250},        {"0.004", 0.4},
                           {"12,5", std::nullopt}, {"1,2", std::nullopt}, {"-5", std::nullopt}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         testing::SaveService s;
-        NewIngredient draft;
-        draft.orgId = s.org;
-        draft.name = QStringLiteral("Rose syrup");
-        draft.costText = QString::fromUtf8(c.typed);
+        const state::FormDraft draft
+            = ingredientDraft(QStringLiteral("Rose syrup"), QString::fromUtf8(c.typed));
         if (!c.piastres) {
-            EXPECT_THROW((void)s.run(createIngredient(s.container, draft)), std::invalid_argument);
-            EXPECT_TRUE(s.writeBodies().isEmpty());
+            EXPECT_TRUE(draft.checkMessage(QStringLiteral("cost")).has_value());
             continue;
         }
-        const api::OrgIngredient created = s.run(createIngredient(s.container, draft));
+        ASSERT_TRUE(draft.valid());
+        const api::OrgIngredient created
+            = s.run(createIngredient(s.container.read(state::apiProvider), s.org, draft.body()));
         ASSERT_TRUE(created.costPerUnit.has_value());
         EXPECT_DOUBLE_EQ(*created.costPerUnit, *c.piastres);
     }

@@ -120,16 +120,8 @@ TEST(ScheduleMonth, AWeekBelongsToTheMonthItStartsIn)
     EXPECT_EQ(suggestionReasonKey(QStringLiteral("other.key")), QStringLiteral("other.key"));
 }
 
-TEST(SchedulePreferences, TheBodyAlwaysNamesTheNoteAndTimeAndSortsTheDays)
+TEST(SchedulePreferences, AnUnknownTimeReadsAsNone)
 {
-    const auto write = [](const api::Preferences &body) {
-        return boost::json::serialize(api::writeModel(body));
-    };
-    EXPECT_EQ(write(preferencesBody({5, 0, 6}, QStringLiteral("   "), QStringLiteral("none"))),
-              R"({"cant_work_days":[0,5,6],"note":null,"pref_time":null})");
-    EXPECT_EQ(
-        write(preferencesBody({}, QStringLiteral("  Mornings only "), QStringLiteral("morning"))),
-        R"({"cant_work_days":[],"note":"Mornings only","pref_time":"morning"})");
     EXPECT_EQ(prefTimeChoice(QStringLiteral("night")), QStringLiteral("none"));
     EXPECT_EQ(prefTimeChoice(std::nullopt), QStringLiteral("none"));
     EXPECT_EQ(prefTimeChoice(QStringLiteral("evening")), QStringLiteral("evening"));

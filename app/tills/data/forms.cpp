@@ -1,0 +1,73 @@
+#include "tills/data/forms.h"
+
+#include "state/format/amount_text.h"
+#include "state/forms/form_draft.h"
+
+#include <QByteArray>
+
+namespace velto::tills {
+
+namespace {
+
+// Too large is the tills' own words; every other refusal is the money kind's.
+state::FormField tillAmountField(const QString &key, const QString &labelKey, bool allowZero)
+{
+    const state::AmountRules rules{false, allowZero, std::nullopt, state::kMaxPiastres};
+    return state::moneyField(key, labelKey)
+        .required()
+        .amountRules(rules)
+        .check([rules](const QVariant &value, const state::FormDraft &) {
+            return state::readAmount(value.toString(), rules).tooLarge()
+                       ? std::optional(QStringLiteral("tills.amountTooLarge"))
+                       : std::nullopt;
+        })
+        .leftToRight()
+        .mono();
+}
+
+void tfPut(boost::json::object &body, std::string_view wire, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    body[wire] = std::string_view(utf8.constData(), std::size_t(utf8.size()));
+}
+
+} // namespace
+
+state::FormSpec openTillForm(const QString &tillId)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        tillAmountField(QStringLiteral("cash"), QStringLiteral("tills.openingCash"), true)
+            .wireName(QStringLiteral("opening_cash")),
+    };
+    spec.finishBody = [tillId](boost::json::object &body, const state::FormDraft &) {
+        tfPut(body, "id", tillId);
+    };
+    return spec;
+}
+
+state::FormSpec cashMovementForm(const QString &clientRef)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::selectField(
+            QStringLiteral("direction"), QStringLiteral("tills.cashDialog.direction"),
+            {state::fieldOption(QStringLiteral("in"), QStringLiteral("tills.cashIn")),
+             state::fieldOption(QStringLiteral("out"), QStringLiteral("tills.cashOut"))})
+            .startingAt(QStringLiteral("in"))
+            .notSent(),
+        tillAmountField(QStringLiteral("amount"), QStringLiteral("common.amount"), false),
+        state::textField(QStringLiteral("note"), QStringLiteral("common.notes"))
+            .required()
+            .placeholder(QStringLiteral("tills.cashNotePlaceholder")),
+    };
+    spec.finishBody = [clientRef](boost::json::object &body, const state::FormDraft &draft) {
+        if (draft.text(QStringLiteral("direction")) == QStringLiteral("out"))
+            if (auto *amount = body.if_contains("amount"); amount && amount->is_int64())
+                *amount = -amount->as_int64();
+        tfPut(body, "client_ref", clientRef);
+    };
+    return spec;
+}
+
+} // namespace velto::tills

@@ -1,0 +1,21 @@
+// The forms of the tills page's small dialogs: the opening cash of a new till, and a cash
+// movement into or out of an open one. Each dialog keeps one id for the record it makes (the
+// till's id, the movement's client reference) across every try, so a retry after a lost answer
+// makes one record whatever the user changed in between.
+#pragma once
+
+#include "state/forms/form_spec.h"
+
+#include <QString>
+
+namespace velto::tills {
+
+// "cash": pounds, zero allowed, up to the service's amount; sent as "opening_cash" with the
+// new till's `tillId`.
+[[nodiscard]] state::FormSpec openTillForm(const QString &tillId);
+
+// "direction" ("in" or "out", not sent), "amount" (pounds above zero, sent negative for "out")
+// and a required "note", with the movement's `clientRef`.
+[[nodiscard]] state::FormSpec cashMovementForm(const QString &clientRef);
+
+} // namespace velto::tills
