@@ -1,3 +1,5 @@
+#include "core/facade/logout.h"
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 #include "core/session/authz_rows.h"
 
@@ -58,7 +60,7 @@ class CoreAuthzRefresh : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto opened = Store::open("");
+        auto opened = ledger::open_store("");
         ASSERT_TRUE(opened);
         store = *opened;
         ASSERT_TRUE(store->kv_put("lan_device_id", "dev"));
@@ -111,7 +113,7 @@ TEST_F(CoreAuthzRefresh, OlderExpiredForeignOrMissingSnapshotsChangeNothing)
 
 TEST_F(CoreAuthzRefresh, NoSessionNoRefresh)
 {
-    ASSERT_TRUE(core->logout(false));
+    ASSERT_TRUE(facade::logout(*core, false));
     EXPECT_FALSE(core->refresh_authz_from_snapshot("b1", "dev", 999, std::nullopt));
 }
 

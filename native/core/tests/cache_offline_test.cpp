@@ -1,5 +1,6 @@
 // The offline cache's rules over a real store: what is stored, what is served, the recent
 // window, recency and eviction, and rows that outlive the cache object.
+#include "core/ledger/store_open.h"
 #include "core/cache/offline_cache.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ class CacheRules : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto store = Store::open("");
+        auto store = ledger::open_store("");
         ASSERT_TRUE(store);
         this->store = *store;
         cache = *OfflineCache::create(this->store, 30000);
@@ -173,14 +174,14 @@ TEST(CacheFile, RowsOutliveTheCacheAndAreReadBackWithTheirRecency)
     const std::string path = (dir / "velto.db").string();
     const CacheScope scope{"u1", {}, {}};
     {
-        auto store = *Store::open(path);
+        auto store = *ledger::open_store(path);
         auto cache = *OfflineCache::create(store, 30000);
         ASSERT_TRUE(cache->claim("u1"));
         ASSERT_TRUE(cache->save(scope, {"GET", "/a", {{"k", "v"}}, {}}, kOfflineJson, offline_bytes("[\"a\"]"), 1000));
         ASSERT_TRUE(cache->save(scope, {"GET", "/b", {}, {}}, kOfflineJson, offline_bytes("[\"b\"]"), 1001));
         // Destroying the cache commits what is still queued.
     }
-    auto store = *Store::open(path);
+    auto store = *ledger::open_store(path);
     auto cache = *OfflineCache::create(store, 30000);
     ASSERT_TRUE(cache->claim("u1"));
     auto a = **cache->saved(scope, {"GET", "/a", {{"k", "v"}}, {}}, {});
@@ -200,7 +201,7 @@ TEST(CacheFile, ReadsNeverWaitForTheStoresWriters)
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const CacheScope scope{"u1", {}, {}};
-    auto store = *Store::open((dir / "velto.db").string());
+    auto store = *ledger::open_store((dir / "velto.db").string());
     auto cache = *OfflineCache::create(store, 30000);
     ASSERT_TRUE(cache->claim("u1"));
     ASSERT_TRUE(cache->save(scope, {"GET", "/a", {}, {}}, kOfflineJson, offline_bytes("[\"a\"]"), 1000));

@@ -5,6 +5,8 @@
 #include "store_fault_vfs.h"
 #include "store_test_support.h"
 
+#include "core/facade/logout.h"
+#include "core/ledger/store_open.h"
 #include "core/facade/cart_hold.h"
 #include "core/facade/held_ops.h"
 #include "core/session/core.h"
@@ -46,7 +48,7 @@ protected:
     void open(const std::string &path, const char *vfs = nullptr)
     {
         core.reset();
-        store = vfs ? *Store::open(path, vfs) : *Store::open(path);
+        store = vfs ? *ledger::open_store(path, vfs) : *ledger::open_store(path);
         ASSERT_TRUE(store->kv_put("lan_device_id", "dev-1"));
         core = std::make_shared<Core>(store, CoreConfig{"", "prod", "", "en", "0.7.0"});
         core->apply_login(facade_session());
@@ -155,7 +157,7 @@ TEST_F(CartHoldTest, RefusalsWriteNothing)
         if (row.session)
             core->apply_login(*row.session);
         else
-            core->logout(false);
+            (void)facade::logout(*core, false);
         put("cart:lines", row.lines);
         auto held = cart_hold(*core, std::nullopt, "x", std::nullopt, "t-1");
         ASSERT_FALSE(held);
@@ -370,7 +372,7 @@ TEST_F(CartHoldTest, SignOutHoldsEveryBusyCartAndAFailedHoldKeepsItsCartWithItsO
     // Main, t-1, t-2: one commit each; the second, t-1's hold, fails.
     auto &vfs = FaultVfs::instance();
     vfs.arm(2, false);
-    core->cart_signout_handover();
+    facade::cart_signout_handover(*core);
     EXPECT_TRUE(vfs.failed());
     vfs.disarm();
 

@@ -1,4 +1,6 @@
 // The cart records, the two cart walkers and the carts' part of sign-out.
+#include "core/facade/logout.h"
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 #include "core/facade/cart.h"
 #include "core/facade/held_ops.h"
@@ -40,7 +42,7 @@ class CartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store = *Store::open("");
+        store = *ledger::open_store("");
         ASSERT_TRUE(store->kv_put("lan_device_id", "dev-1"));
         core = std::make_shared<Core>(store, CoreConfig{"", "prod", "", "en", "0.7.0"});
     }
@@ -129,7 +131,7 @@ TEST_F(CartTest, SignOutKeepsACopyOfACartItCannotRead)
     const std::string bad = coffee_and_overflow();
     ASSERT_TRUE(store->kv_put("cart:lines", bad));
     ASSERT_TRUE(store->kv_put("cart:owner", ""));
-    ASSERT_TRUE(core->logout(false));
+    ASSERT_TRUE(facade::logout(*core, false));
     // The cart read as empty and was reset, but its record, readable line and all, is kept.
     EXPECT_EQ(kv("cart:lines"), "[]");
     auto l = store->lock();
@@ -279,7 +281,7 @@ TEST_F(CartTest, SignOutKeepsBusyCartsAndClearsEmptyOnes)
     core->set_realtime_task(task);
     task.reset();
 
-    ASSERT_TRUE(core->logout(false));
+    ASSERT_TRUE(facade::logout(*core, false));
 
     EXPECT_TRUE(watched.is_cancelled());
     EXPECT_FALSE(core->realtime_running());

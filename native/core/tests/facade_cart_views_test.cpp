@@ -1,5 +1,6 @@
 // What a cart carries beside its lines (its discount and its deal applications) and the view of
 // its lines: the staff drink's split, the deal cut, combo picks and kitchen notes.
+#include "core/ledger/store_open.h"
 #include "core/facade/cart_line_keys.h"
 #include "core/facade/cart_offers.h"
 #include "core/facade/cart_views.h"
@@ -19,7 +20,7 @@ protected:
     {
         ASSERT_TRUE(store->kv_put(key, value));
     }
-    std::shared_ptr<Store> store = *Store::open("");
+    std::shared_ptr<Store> store = *ledger::open_store("");
 };
 
 TEST_F(CartOffersTest, DiscountRecordsReadAsStoredOrAsNone)

@@ -1,5 +1,6 @@
 // The floor, transfer and held-order mirrors: their rebuild, a booking's status on the tables,
 // an unreadable value set aside once per content, and finished orders leaving the held mirror.
+#include "core/ledger/store_open.h"
 #include "core/facade/floor_mirror.h"
 #include "core/facade/held_ops.h"
 
@@ -35,7 +36,7 @@ protected:
         std::sort(texts.begin(), texts.end());
         return texts;
     }
-    std::shared_ptr<Store> store = *Store::open("");
+    std::shared_ptr<Store> store = *ledger::open_store("");
 };
 
 TEST_F(FloorMirrorTest, ARebuildStoresTheRecordsOrNothing)

@@ -1,3 +1,4 @@
+#include "core/ledger/store_open.h"
 #include "core/mesh/lan.h"
 #include "core/store/store.h"
 
@@ -91,7 +92,7 @@ TEST(FacadeLan, TopicsAndHash)
 
 TEST(FacadeLan, FirstWriterWinsExceptKitchenLines)
 {
-    auto store = *Store::open("");
+    auto store = *ledger::open_store("");
     auto insert = [&](const LanEvent &e) {
         auto lock = store->lock();
         auto r = lan_log_insert(lock.db(), "b1", e, 999);
@@ -119,7 +120,7 @@ TEST(FacadeLan, EqualKitchenTimesSettleOnTheGreaterOriginInAnyOrder)
 {
     for (bool forward : {true, false}) {
         SCOPED_TRACE(forward ? "a then b" : "b then a");
-        auto store = *Store::open("");
+        auto store = *ledger::open_store("");
         auto a = lan_event("kline:9", "dev-a", 500, "from a");
         auto b = lan_event("kline:9", "dev-b", 500, "from b");
         auto lock = store->lock();
@@ -133,7 +134,7 @@ TEST(FacadeLan, EqualKitchenTimesSettleOnTheGreaterOriginInAnyOrder)
 
 TEST(FacadeLan, StoreErrorsAreInternal)
 {
-    auto store = *Store::open("");
+    auto store = *ledger::open_store("");
     auto lock = store->lock();
     lock.db().exec("DROP TABLE lan_log");
     auto r = lan_log_insert(lock.db(), "b1", lan_event("k", "o", 1, "d"), 1);
@@ -166,7 +167,7 @@ public:
 
 TEST(FacadeLan, CloudEventsAreLoggedOnceAndGossipedEachTime)
 {
-    auto store = *Store::open("");
+    auto store = *ledger::open_store("");
     LanCloudSink sink(store, "b1", "dev-self", &velto::core::testing::test_runtime().context());
     sink.record("e1", "booking.created", R"({"id":1})", 1000);  // no mesh yet: logged only
     auto mesh = std::make_shared<RecordingMesh>();

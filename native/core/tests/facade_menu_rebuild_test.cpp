@@ -4,6 +4,8 @@
 #include "facade_test_support.h"
 #include "store_test_support.h"
 
+#include "core/facade/core_open.h"
+#include "core/ledger/store_open.h"
 #include "core/facade/cart_hold.h"
 #include "core/facade/floor_mirror.h"
 #include "core/facade/held_ops.h"
@@ -28,7 +30,7 @@ class MenuRebuildTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store = *Store::open("");
+        store = *ledger::open_store("");
         ASSERT_TRUE(store->kv_put("lan_device_id", "dev-1"));
         core = std::make_shared<Core>(store, CoreConfig{"", "prod", "", "en", "0.7.0"});
         core->apply_login(facade_session());
@@ -258,7 +260,7 @@ TEST_F(MenuRebuildTest, TheBranchsOwnSettingsRowSetsThePrepTimeAndTheTaxPolicy)
 TEST(MenuRebuildHook, AnOpenedCoreRebuildsAfterEveryPull)
 {
     TempFolder folder;
-    auto core = Core::open(CoreConfig{"https://api.velto.test", "prod", folder.file("pos.db"), "en", "0.7.0"});
+    auto core = facade::open_core(CoreConfig{"https://api.velto.test", "prod", folder.file("pos.db"), "en", "0.7.0"});
     ASSERT_TRUE(core) << core.error().display();
     ASSERT_TRUE((*core)->store().kv_put("sync:last_full_at:br-1", "t"));
     (*core)->run_after_pull("br-1");

@@ -1,3 +1,4 @@
+#include "core/ledger/store_open.h"
 #include "core/outbox/payload.h"
 #include "core/outbox/support.h"
 #include "core/store/outbox_queue.h"
@@ -36,7 +37,7 @@ TEST(FacadePayload, PaymentMethodBriefs)
 
 TEST(FacadePayload, PendingTransfersSkipOtherCommandsAndUnreadablePayloads)
 {
-    auto store = *Store::open("");
+    auto store = *ledger::open_store("");
     const auto push = [&](const char *op, const char *payload) {
         NewOutboxOp op_row;
         op_row.id = std::string("id-") + op + std::to_string(std::hash<std::string>{}(payload) % 1000);
@@ -64,7 +65,7 @@ TEST(FacadePayload, AnchorValue)
 
 TEST(FacadeSupport, AttendanceRowsSkipWhatIsNotJson)
 {
-    auto store = *Store::open("");
+    auto store = *ledger::open_store("");
     auto lock = store->lock();
     lock.db().exec(R"(INSERT INTO sulvane_people(id, data) VALUES ('a', '{"id":1}'), ('b', '{broken'),
                       ('c', x'7B7D'), ('d', '[2]'))");

@@ -1,3 +1,4 @@
+#include "core/ledger/store_open.h"
 #include "core/facade/reports.h"
 
 #include "facade_test_support.h"
@@ -133,7 +134,7 @@ struct ReportServer {
 
     ReportServer()
     {
-        auto store = *Store::open("");
+        auto store = *ledger::open_store("");
         core = std::make_shared<Core>(store, CoreConfig{server.url(""), "test", "", "ar", "0.7.0"});
         auto record = [this](const httplib::Request &req) {
             std::lock_guard g(mutex);

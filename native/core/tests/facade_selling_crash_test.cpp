@@ -6,6 +6,8 @@
 #include "facade_test_support.h"
 #include "store_test_support.h"
 
+#include "core/facade/core_open.h"
+#include "core/facade/logout.h"
 #include "core/facade/cart_hold.h"
 #include "core/facade/floor_mirror.h"
 #include "core/facade/held_cleanup.h"
@@ -94,7 +96,7 @@ void selling_child_work(Core &core, unsigned seed)
             // An empty cart refuses; that is no fault here.
             (void)cart_hold(core, scope, "held", std::nullopt, scope);
         } else if (action == 7) {
-            core.cart_signout_handover();
+            facade::cart_signout_handover(core);
         } else if (action == 8) {
             menu_rebuild_from_sync(core, "br-1");
         } else {
@@ -113,7 +115,7 @@ pid_t selling_spawn_child(const std::string &db, unsigned seed)
 
 std::shared_ptr<Core> selling_open(const std::string &path)
 {
-    auto core = Core::open(CoreConfig{"https://api.velto.test", "prod", path, "en", "0.7.0"});
+    auto core = facade::open_core(CoreConfig{"https://api.velto.test", "prod", path, "en", "0.7.0"});
     if (!core) {
         ADD_FAILURE() << core.error().display();
         return nullptr;

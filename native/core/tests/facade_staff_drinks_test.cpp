@@ -2,6 +2,7 @@
 // dropped and the lines that became one folded, the notices kept and bounded.
 #include "facade_test_support.h"
 
+#include "core/ledger/store_open.h"
 #include "core/facade/cart_hold.h"
 #include "core/facade/cart_line_keys.h"
 #include "core/facade/staff_notices.h"
@@ -124,7 +125,7 @@ protected:
     void SetUp() override { open("en"); }
     void open(const std::string &locale)
     {
-        store = *Store::open("");
+        store = *ledger::open_store("");
         ASSERT_TRUE(store->kv_put("lan_device_id", "dev-1"));
         core = std::make_shared<Core>(store, CoreConfig{"", "prod", "", locale, "0.7.0"});
         core->apply_login(facade_session());

@@ -1,3 +1,5 @@
+#include "core/facade/logout.h"
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 
 #include "facade_test_support.h"
@@ -236,7 +238,7 @@ TEST(FacadeSync, SignInStartsTheScheduler)
                         R"("tax_inclusive":false,"tax_rate":14},"require_table_for_orders":false})",
                         "application/json");
     });
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     ASSERT_TRUE(store);
     SyncFixture f(std::make_shared<Core>(*store, CoreConfig{server.url(""), "test", "", "en", "0.7.0"}));
     auto signed_in = f.runtime.block_on(f.core->sign_in("mona@oakrun.test", "pw", std::nullopt));
@@ -268,7 +270,7 @@ TEST(FacadeSync, SchedulerEndsAtAWakeWithoutSessionAndStartsAfresh)
     f.expect_pass_after(5s);
     f.expect_pass_after(10s);
     ASSERT_TRUE(f.timer->wait_for_sleepers(1));
-    ASSERT_TRUE(f.core->logout(false));
+    ASSERT_TRUE(facade::logout(*f.core, false));
     f.timer->advance(20s);
     for (int i = 0; i < 5000 && f.core->scheduler_running(); ++i)
         std::this_thread::sleep_for(1ms);

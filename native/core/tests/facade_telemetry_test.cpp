@@ -1,6 +1,7 @@
 // Telemetry on its way out: the rules of back-off and throttling, one delivery pass against the
 // loopback service, the drainer storing what producers offer (and the flush that waits for
 // it), the caps on the table, and crash files turned into envelopes at the next open.
+#include "core/facade/core_open.h"
 #include "core/facade/telemetry.h"
 #include "core/obs/obs.h"
 #include "core/obs/telemetry.h"
@@ -415,7 +416,7 @@ TEST(TelemetryCrash, ASegfaultLeavesAScrubbedFileTheNextOpenStores)
     EXPECT_NE(report.find("called [redacted-number]"), std::string::npos) << report;
     EXPECT_EQ(report.find("01012345678"), std::string::npos) << report;
 
-    auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", db, "en", "0.7.0"});
+    auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", db, "en", "0.7.0"});
     ASSERT_TRUE(core) << core.error().display();
     EXPECT_FALSE(std::filesystem::exists(db + ".crash-report"));
     EXPECT_EQ(telemetry_count((*core)->store()).value(), 1);
@@ -464,7 +465,7 @@ TEST(TelemetryChild, CrashesWithACore)
     const char *db = std::getenv("VELTO_TELEMETRY_CHILD_DB");
     if (!db)
         GTEST_SKIP() << "runs in the child of a crash test";
-    auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", db, "en", "0.7.0"});
+    auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", db, "en", "0.7.0"});
     ASSERT_TRUE(core);
     obs_breadcrumb("called 01012345678");
     ::raise(SIGSEGV);
@@ -499,7 +500,7 @@ TEST(TelemetryChild, RecordsAndExits)
     if (!db)
         GTEST_SKIP() << "runs in the child of a crash test";
     ASSERT_EQ(std::atexit(fail_when_the_drainer_outlives_the_exit_handlers), 0);
-    auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", db, "en", "0.7.0"});
+    auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", db, "en", "0.7.0"});
     ASSERT_TRUE(core);
     ASSERT_TRUE(obs_reporting_on());
     ASSERT_TRUE(obs_record_event("telemetry_child.exit", 2, "bye"));

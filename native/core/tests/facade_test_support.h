@@ -2,6 +2,7 @@
 // and a sync timer that moves only with a manual clock.
 #pragma once
 
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 
 #include "base/clock.h"
@@ -23,7 +24,7 @@ namespace velto::core::testing {
 
 inline std::shared_ptr<Core> facade_core(std::string locale = "en")
 {
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     EXPECT_TRUE(store);
     return std::make_shared<Core>(*store, CoreConfig{"https://api.velto.test", "test", "", locale, "0.7.0"});
 }

@@ -5,6 +5,7 @@
 #include "crash_child.h"
 #include "store_test_support.h"
 
+#include "core/ledger/store_open.h"
 #include "core/ledger/apply.h"
 #include "core/ledger/rows.h"
 #include "core/ledger/summary.h"
@@ -188,7 +189,7 @@ TEST(LedgerCrash, ChildFoldsUntilDone)
     const char *db = std::getenv("VELTO_LEDGER_CRASH_DB");
     if (!db)
         GTEST_SKIP() << "runs as the crash test's child";
-    auto store = Store::open(db);
+    auto store = ledger::open_store(db);
     ASSERT_TRUE(store) << store.error().display();
     crash_fold_from_cursor(**store);
 }

@@ -5,6 +5,7 @@
 #include "run_task.h"
 #include "store_test_support.h"
 
+#include "core/ledger/store_open.h"
 #include "core/ledger/apply.h"
 #include "core/ledger/rows.h"
 #include "core/ledger/till_report.h"
@@ -100,7 +101,7 @@ protected:
                                  res.status = status_;
                                  res.set_content(json::serialize(report_), "application/json");
                              });
-        auto store = Store::open("");
+        auto store = ledger::open_store("");
         ASSERT_TRUE(store);
         core_ = std::make_shared<Core>(*store,
                                        CoreConfig{server_.url(""), "prod", "", "en", "0.7.0"});

@@ -5,6 +5,7 @@
 #include "run_task.h"
 #include "store_test_support.h"
 
+#include "core/ledger/store_open.h"
 #include "core/ledger/rows.h"
 #include "core/ledger_ops/service_till.h"
 #include "core/ledger_ops/till_refresh.h"
@@ -75,7 +76,7 @@ protected:
                 res.status = service_.statuses.count(page) ? service_.statuses[page] : 200;
                 res.set_content(service_.pages[page], "application/json");
             });
-        auto store = Store::open("");
+        auto store = ledger::open_store("");
         ASSERT_TRUE(store);
         core_ = std::make_shared<Core>(*store,
                                        CoreConfig{server_.url(""), "prod", "", "en", "0.7.0"});
@@ -196,7 +197,7 @@ TEST_F(TillRefresh, AnAnswerThatIsNotAPageWritesNothingAndNoMark)
             else
                 res.set_content(row.body, row.type);
         });
-        auto store = Store::open("");
+        auto store = ledger::open_store("");
         ASSERT_TRUE(store);
         auto core
             = std::make_shared<Core>(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});

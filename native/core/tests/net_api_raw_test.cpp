@@ -1,5 +1,7 @@
 // The app's requests: how they are built, how failures become messages in the user's language,
 // and the renewals around a staff token, against the loopback server.
+#include "core/facade/core_open.h"
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 #include "core/session/api_raw.h"
 
@@ -215,7 +217,7 @@ protected:
             res.set_content(R"({"message":"no"})", "application/json");
         });
         s.Get("/empty", [](const httplib::Request &, httplib::Response &res) { res.status = 204; });
-        auto store = Store::open("");
+        auto store = ledger::open_store("");
         ASSERT_TRUE(store);
         core = std::make_unique<Core>(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
         core->net().replace_token(std::string("stale"));
@@ -289,7 +291,7 @@ TEST_F(ApiRawService, RefusalsUnderPublicAndEmptyAnswers)
 
 TEST(ApiRawTransport, NoServiceIsOfflineAndAnUntrustedCertificateIsRefused)
 {
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     ASSERT_TRUE(store);
     Core core(*store, CoreConfig{"http://127.0.0.1:9", "prod", "", "ar", "0.7.0"});
     auto answer = run(api_raw_request(core, RawRequest{"GET", "/x", {}, {}, {}}));
@@ -328,7 +330,7 @@ TEST(NetBaseUrl, TokensTravelOnlyOverHttpsOrToThisMachine)
                             "http://localhost.attacker.example/", "http://[::1]x.example/",
                             "http://128.0.0.1/", "http://[::2]/", "http://[::ffff:10.0.0.1]/"})
         EXPECT_FALSE(net_check_base_url(url)) << url;
-    EXPECT_FALSE(Core::open(CoreConfig{"http://api.velto.example", "prod", "", "en", ""}));
+    EXPECT_FALSE(facade::open_core(CoreConfig{"http://api.velto.example", "prod", "", "en", ""}));
 }
 
 TEST(NetHeadersDefault, DeviceAndClientHeaders)

@@ -1,5 +1,8 @@
 // What a hostile path, header, answer or stream can make the service client do, and what the
 // store leaves on disk.
+#include "core/facade/core_open.h"
+#include "core/facade/logout.h"
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +28,7 @@ namespace {
 
 std::unique_ptr<Core> core_at(const std::string &base_url, const std::string &client_version = "0.7.0")
 {
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     EXPECT_TRUE(store);
     return std::make_unique<Core>(*store, CoreConfig{base_url, "prod", "", "en", client_version});
 }
@@ -204,7 +207,7 @@ TEST_F(NetLimitsTest, AStreamThatFallsSilentEndsOffline)
             return false;
         });
     });
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     ASSERT_TRUE(store);
     Core core(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"}, NetOptions{{}, {}, {}, {}, small(), {}, {}});
     std::vector<std::string> events;
@@ -272,7 +275,7 @@ TEST(StoreFiles, TheDatabaseAndItsSideFilesAreOwnerOnlyAndHoldNoSecret)
     const auto dir = std::filesystem::temp_directory_path() / ("velto-store-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     const auto db = dir / "velto_dashboard.db";
-    auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", db.string(), "en", "0.7.0"});
+    auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", db.string(), "en", "0.7.0"});
     ASSERT_TRUE(core);
     SessionState state;
     state.snapshot.user_id = "u1";
@@ -290,7 +293,7 @@ TEST(StoreFiles, TheDatabaseAndItsSideFilesAreOwnerOnlyAndHoldNoSecret)
         EXPECT_EQ(file_text(db.string() + suffix).find("tok-5f1e-secret-token"), std::string::npos) << suffix;
         EXPECT_EQ(file_text(db.string() + suffix).find("staff-cred-77aa"), std::string::npos) << suffix;
     }
-    auto again = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", db.string(), "en", "0.7.0"});
+    auto again = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", db.string(), "en", "0.7.0"});
     ASSERT_TRUE(again);
     ASSERT_TRUE((*again)->restore_session_cached());
     EXPECT_EQ((*again)->net().token(), "tok-5f1e-secret-token");
@@ -300,7 +303,7 @@ TEST(StoreFiles, TheDatabaseAndItsSideFilesAreOwnerOnlyAndHoldNoSecret)
     EXPECT_EQ(key_info.st_mode & 0777, 0600u);
     again->reset();
 
-    ASSERT_TRUE((*core)->logout(false));
+    ASSERT_TRUE(facade::logout(**core, false));
     EXPECT_EQ(file_text(db.string() + "-wal").find("tok-5f1e-secret-token"), std::string::npos);
     EXPECT_EQ(file_text(db).find("tok-5f1e-secret-token"), std::string::npos);
     core->reset();
@@ -315,7 +318,7 @@ TEST(StoreFiles, SignOutLeavesNoSealedTokenThatOpensEvenWhileAnotherConnectionRe
     const auto dir = std::filesystem::temp_directory_path() / ("velto-signout-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     const auto db = (dir / "velto_dashboard.db").string();
-    auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", db, "en", "0.7.0"});
+    auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", db, "en", "0.7.0"});
     ASSERT_TRUE(core);
     auto sign_in_and_read_sealed = [&] {
         SessionState state;
@@ -337,7 +340,7 @@ TEST(StoreFiles, SignOutLeavesNoSealedTokenThatOpensEvenWhileAnotherConnectionRe
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
             reader.exec("COMMIT");
         });
-        auto out = (*core)->logout(false);
+        auto out = facade::logout(**core, false);
         release.join();
         ASSERT_TRUE(out) << out.error().display();
     }
@@ -351,7 +354,7 @@ TEST(StoreFiles, SignOutLeavesNoSealedTokenThatOpensEvenWhileAnotherConnectionRe
     SQLite::Database reader(db, SQLite::OPEN_READONLY);
     reader.exec("BEGIN");
     EXPECT_EQ(reader.execAndGet("SELECT COUNT(*) FROM blob WHERE k='session:blob'").getInt(), 1);
-    EXPECT_FALSE((*core)->logout(false));
+    EXPECT_FALSE(facade::logout(**core, false));
     SecretBox beside(std::make_unique<KeyFileSource>(db + ".key"));
     EXPECT_FALSE(beside.open("session:blob", std::vector<uint8_t>(held.begin(), held.end())));
     reader.exec("COMMIT");
@@ -449,7 +452,7 @@ TEST(StoreKey, TheKeyIsAskedOnceAtCoreOpenAndNeverByASealOnAWorker)
                          / ("velto-key-once-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::vector<std::thread::id> asked;
-        auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", (dir / "v.db").string(), "en", "0.7.0"},
+        auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", (dir / "v.db").string(), "en", "0.7.0"},
                                std::nullopt, std::make_unique<CountingKeySource>(row.gives, &asked));
         ASSERT_TRUE(core);
         ASSERT_EQ(asked.size(), 1u);

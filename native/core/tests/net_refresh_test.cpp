@@ -1,3 +1,4 @@
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ protected:
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running())
             std::this_thread::yield();
-        auto store = Store::open("");
+        auto store = ledger::open_store("");
         ASSERT_TRUE(store);
         core = std::make_unique<Core>(*store, CoreConfig{"http://127.0.0.1:" + std::to_string(port), "prod", "", "en", "0.7.0"});
     }

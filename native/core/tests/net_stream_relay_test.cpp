@@ -1,5 +1,6 @@
 // The event-stream relay: opened item on the answer, events as they complete, failures as one
 // item, and a cancel that really closes the connection.
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 #include "core/session/api_raw.h"
 
@@ -56,7 +57,7 @@ std::future<std::optional<ApiFailure>> start_relay(Core &core, RawRequest reques
 
 std::unique_ptr<Core> relay_core(const std::string &base_url)
 {
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     return std::make_unique<Core>(*store, CoreConfig{base_url, "prod", "", "en", "0.7.0"});
 }
 
@@ -121,7 +122,7 @@ TEST(StreamRelay, AnOverLongLineSaysTheAnswerWasTooLarge)
     server.server().Get("/long", [](const httplib::Request &, httplib::Response &res) {
         res.set_content("data: " + std::string(200, 'x') + "\n\n", "text/event-stream");
     });
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     ASSERT_TRUE(store);
     NetOptions net;
     net.limits.max_event_bytes = 64;

@@ -2,6 +2,7 @@
 #include "run_task.h"
 #include "store_test_support.h"
 
+#include "core/facade/logout.h"
 #include "core/outbox/core.h"
 #include "core/store/outbox_queue.h"
 #include "core/outbox/replay_policy.h"
@@ -90,7 +91,7 @@ TEST_F(CoreDrainFixture, TheStampCarriesTheTellerAndTheSkewAtQueueing)
     const int64_t server = core_server_now_ms(*core);
     EXPECT_GE(server, before - 3000);
     EXPECT_LE(server, now_ms() - 3000);
-    core->logout(false);
+    (void)facade::logout(*core, false);
     EXPECT_FALSE(core_outbox_stamp(*core).user_id);
 }
 

@@ -3,6 +3,7 @@
 // exactly once, and the file stays sound. The child drains;
 // the parent kills it. Run with VELTO_CRASH_NO_KEY=1 to see it fail: without the idempotency key
 // the service applies retried commands again.
+#include "core/ledger/store_open.h"
 #include "outbox_test_host.h"
 #include "run_task.h"
 #include "crash_child.h"
@@ -156,7 +157,7 @@ TEST(OutboxCrash, ChildDrainsUntilEmpty)
     const char *round = std::getenv("VELTO_CRASH_ROUND");
     if (!db || !url || !round)
         GTEST_SKIP() << "runs as the crash test's child";
-    auto store = Store::open(db);
+    auto store = ledger::open_store(db);
     ASSERT_TRUE(store) << store.error().display();
     const bool with_key = std::getenv("VELTO_CRASH_NO_KEY") == nullptr;
     for (int i = 0; i < kBurst; ++i)

@@ -1,4 +1,6 @@
 // Sign-out, reconnect and the branch list against the loopback service.
+#include "core/facade/logout.h"
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +58,7 @@ protected:
                 gate.wait();
             res.set_content(branches_body, branches_type);
         });
-        store = *Store::open("");
+        store = *ledger::open_store("");
         core = std::make_shared<Core>(store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
     }
     ~Lifecycle() override { gate.open(); }
@@ -80,7 +82,7 @@ protected:
 TEST_F(Lifecycle, SignOutClearsTokenSecretsAndStaffHeader)
 {
     // Signed out already: every step still runs and the call succeeds.
-    EXPECT_TRUE(core->logout(false));
+    EXPECT_TRUE(facade::logout(*core, false));
     core->apply_login(lifecycle_session(true));
     core->save_staff_device("staff-1");
     ASSERT_TRUE(core->net().replace_staff_device(std::string("staff-1")));
@@ -89,7 +91,7 @@ TEST_F(Lifecycle, SignOutClearsTokenSecretsAndStaffHeader)
     ASSERT_TRUE(store->kv_put("current_shift", R"({"id":"till-1","teller_id":"u1"})"));
     EXPECT_EQ(run(core->net().send(RawRequest{"GET", "/whoami", {}, {}, {}}))->body, (std::vector<uint8_t>{'s', 't', 'a', 'f', 'f', '-', '1'}));
 
-    ASSERT_TRUE(core->logout(false));
+    ASSERT_TRUE(facade::logout(*core, false));
     EXPECT_FALSE(core->is_authenticated());
     EXPECT_FALSE(core->net().token());
     EXPECT_FALSE(core->net().token_expiry());
@@ -135,19 +137,19 @@ TEST_F(Lifecycle, ReconnectCompletesPermissionsOfARestoredSession)
     EXPECT_EQ(me_branch, "b7");
     EXPECT_TRUE(session_state_from_json(*core->load_session_text())->snapshot.permissions_loaded);
     // Signed out with the service reachable: online, and nothing to complete.
-    ASSERT_TRUE(core->logout(false));
+    ASSERT_TRUE(facade::logout(*core, false));
     EXPECT_TRUE(run(core->reconnect()));
 }
 
 TEST(LifecycleOffline, TwoFailedProbesInARowAnswerOffline)
 {
-    auto store = *Store::open("");
+    auto store = *ledger::open_store("");
     auto core = std::make_shared<Core>(store, CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});
     core->apply_login(lifecycle_session(true));
     EXPECT_TRUE(run(core->reconnect()));   // the first failure keeps the flag
     EXPECT_FALSE(run(core->reconnect()));  // the second clears it
     EXPECT_FALSE(core->current_session()->online);
-    ASSERT_TRUE(core->logout(false));
+    ASSERT_TRUE(facade::logout(*core, false));
     EXPECT_FALSE(run(core->reconnect()));  // signed out and unreachable
 }
 

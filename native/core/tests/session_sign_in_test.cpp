@@ -1,5 +1,7 @@
 // The dashboard sign-in against the loopback service: checks before any traffic, the body, the
 // session it installs, what a failing permissions call or a bad answer leaves.
+#include "core/facade/logout.h"
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 #include "core/session/sign_in.h"
 
@@ -38,7 +40,7 @@ TEST(SignInChecks, NothingIsSentForBlankOrMalformedInput)
         ++requests;
         res.status = 500;
     });
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     Core core(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
     const struct {
         const char *name;
@@ -106,7 +108,7 @@ protected:
                             R"("owner":true,"extra":1})",
                             "application/json");
         });
-        store = *Store::open("");
+        store = *ledger::open_store("");
         core = std::make_unique<Core>(store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
     }
     void TearDown() override { permissions_gate.open(); }
@@ -208,7 +210,7 @@ TEST_F(SignInService, ASignOutWhileSigningInIsNotUndone)
     std::optional<CoreResult<SessionSnapshot>> result;
     std::thread signing_in([this, &result] { result = run(core->sign_in("mona@velto.test", "pw", std::nullopt)); });
     asked.wait();
-    ASSERT_TRUE(core->logout(false));
+    ASSERT_TRUE(facade::logout(*core, false));
     permissions_gate.open();
     signing_in.join();
     ASSERT_TRUE(result);

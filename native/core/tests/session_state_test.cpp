@@ -1,3 +1,5 @@
+#include "core/facade/logout.h"
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 #include "core/rfc3339.h"
 #include "core/session/state.h"
@@ -77,7 +79,7 @@ TEST(SessionState, PermissionChecks)
 
 TEST(CoreSession, RestoresTheStoredSessionAndSignsOut)
 {
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     ASSERT_TRUE(store);
     Core core(*store, CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});
     EXPECT_FALSE(core.restore_session_cached());
@@ -92,7 +94,7 @@ TEST(CoreSession, RestoresTheStoredSessionAndSignsOut)
     EXPECT_EQ(snap->user_id, "u1");
     EXPECT_TRUE(core.is_authenticated());
     EXPECT_EQ(core.net().token(), "t1");
-    ASSERT_TRUE(core.logout(false));
+    ASSERT_TRUE(facade::logout(core, false));
     EXPECT_FALSE(core.is_authenticated());
     EXPECT_FALSE(*(*store)->blob_get("session:blob"));
     EXPECT_FALSE(core.net().token());
@@ -101,7 +103,7 @@ TEST(CoreSession, RestoresTheStoredSessionAndSignsOut)
 
 TEST(CoreScope, StoredScopeSurvivesAReopen)
 {
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     ASSERT_TRUE(store);
     {
         Core core(*store, CoreConfig{"", "prod", "", "en", "0.7.0"});

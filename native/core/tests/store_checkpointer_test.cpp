@@ -1,6 +1,7 @@
 // The background checkpointer: commits leave the log to it, the log is restarted and trimmed
 // after a burst, a long burst cannot grow the log without bound, and the sign-out's truncating
 // checkpoint still empties the log while the background one runs.
+#include "core/ledger/store_open.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ TEST(StoreCheckpointer, TheLogIsCopiedInTheBackgroundAndRestartedAfterABurst)
     ASSERT_TRUE(store);
     auto *checkpointer = store->checkpointer();
     ASSERT_NE(checkpointer, nullptr);
-    EXPECT_EQ(Store::open("")->get()->checkpointer(), nullptr);
+    EXPECT_EQ(ledger::open_store("")->get()->checkpointer(), nullptr);
 
     // About three thousand frames: past the threshold, and the log file past its size limit.
     put_rows(*store, 0, 1500);

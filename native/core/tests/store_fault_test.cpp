@@ -6,6 +6,7 @@
 #include "store_fault_vfs.h"
 #include "store_test_support.h"
 
+#include "core/ledger/store_open.h"
 #include "core/ledger/schema.h"
 
 #include "base/testing/loopback_server.h"
@@ -51,7 +52,7 @@ TEST(StoreFault, AFailedWriteDuringMigrationNeverLeavesAHalfStep)
             auto &vfs = FaultVfs::instance();
             vfs.arm(k, persistent);
             {
-                auto store = Store::open(path, FaultVfs::kName);
+                auto store = ledger::open_store(path, FaultVfs::kName);
                 if (!store) {
                     EXPECT_EQ(store.error().first.rfind("db: ", 0), 0u) << store.error().first;
                 } else {
@@ -142,7 +143,7 @@ TEST(StoreFault, AnOpenThatCouldNotAddAnOutboxColumnFailsWithTheColumnsName)
         make_old_file(path);
         auto &vfs = FaultVfs::instance();
         vfs.arm(k, false);
-        auto store = Store::open(path, FaultVfs::kName);
+        auto store = ledger::open_store(path, FaultVfs::kName);
         vfs.disarm();
         if (!store) {
             if (store.error().first.find("cannot add the outbox column ") != std::string::npos)
@@ -190,7 +191,7 @@ TEST(StoreFault, AFailedWriteDuringAnAcknowledgementLosesNothingAndDoublesNothin
             auto &vfs = FaultVfs::instance();
             bool hit = false;
             {
-                auto store = Store::open(path, FaultVfs::kName);
+                auto store = ledger::open_store(path, FaultVfs::kName);
                 ASSERT_TRUE(store);
                 TestOutboxHost host{*store, service.url()};
                 OutboxDrain drain{host};

@@ -1,5 +1,7 @@
 #include "store_test_support.h"
 
+#include "core/facade/core_open.h"
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 #include "core/facade/cart.h"
 #include "core/facade/held_cleanup.h"
@@ -95,7 +97,7 @@ TEST(CoreOpenHeldCleanup, OpeningTheCoreReturnsOrphanedOrdersToHeld)
         ASSERT_TRUE(store->kv_put("lan_device_id", "dev-1"));
         ASSERT_TRUE(store->kv_put("held:mirror", "[" + order("a", "resumed", "dev-1") + "]"));
     }
-    auto core = Core::open(CoreConfig{"https://api.velto.test", "prod", path, "en", "0.7.0"});
+    auto core = facade::open_core(CoreConfig{"https://api.velto.test", "prod", path, "en", "0.7.0"});
     ASSERT_TRUE(core) << core.error().display();
     const auto orders = json::parse(**(*core)->store().kv_get("held:mirror")).as_array();
     ASSERT_EQ(orders.size(), 1u);
@@ -113,7 +115,7 @@ TEST(CoreMediaFolders, SitBesideTheDatabaseFileOnly)
     };
     for (const Case &c : {Case{beside, folder.file("images"), folder.file("animations")},
                           Case{"", std::nullopt, std::nullopt}, Case{"pos.db", std::nullopt, std::nullopt}}) {
-        auto store = Store::open("");
+        auto store = ledger::open_store("");
         ASSERT_TRUE(store);
         const Core core(*store, CoreConfig{"", "prod", c.db_path, "en", "0.7.0"});
         const auto text = [](const std::optional<std::filesystem::path> &p) {

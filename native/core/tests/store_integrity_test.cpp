@@ -2,6 +2,7 @@
 // that fails it.
 #include "store_test_support.h"
 
+#include "core/facade/core_open.h"
 #include "core/session/core.h"
 #include "core/store/outbox_queue.h"
 #include "core/store/integrity.h"
@@ -257,7 +258,7 @@ TEST(StoreIntegrity, AFailedCheckAtCoreOpenIsToldToTheStoresListener)
     write_damaged_outbox(damaged);
     if (HasFatalFailure())
         return;
-    auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", damaged, "en", "0.7.0"});
+    auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", damaged, "en", "0.7.0"});
     ASSERT_TRUE(core) << core.error().first;
     std::mutex m;
     std::condition_variable cv;
@@ -284,7 +285,7 @@ TEST(StoreIntegrity, AHealthyCoreOpenRaisesNoAlert)
 {
     TempFolder folder;
     const auto path = folder.file("ok.db");
-    auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", path, "en", "0.7.0"});
+    auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", path, "en", "0.7.0"});
     ASSERT_TRUE(core) << core.error().first;
     std::optional<std::string> recorded;
     for (int i = 0; i < 2000 && !recorded; ++i) {

@@ -1,5 +1,7 @@
 #include "store_test_support.h"
 
+#include "core/facade/core_open.h"
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 #include "core/store/owner.h"
 
@@ -118,7 +120,7 @@ TEST(StoreOpen, TheEmptyPathIsAFreshDatabaseInMemoryEachTime)
 TEST(StoreOpen, AMissingFolderFailsAsAStoreError)
 {
     TempFolder folder;
-    auto store = Store::open(folder.file("missing/velto.db"));
+    auto store = ledger::open_store(folder.file("missing/velto.db"));
     ASSERT_FALSE(store);
     EXPECT_EQ(store.error().kind, CoreError::Kind::internal);
     EXPECT_EQ(store.error().first.rfind("db: ", 0), 0u) << store.error().first;
@@ -247,7 +249,7 @@ TEST(StoreOpen, AnInterruptedMigrationResumesAtTheStepThatFailed)
         // Step 7's index name is taken by a table, so step 7 fails.
         db.exec("CREATE TABLE ledger_spot_views_till (x)");
     }
-    auto failed = Store::open(path);
+    auto failed = ledger::open_store(path);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().first.rfind("db: ", 0), 0u);
     {
@@ -378,7 +380,7 @@ TEST(StoreOpen, OnlyAnAbsoluteFilePathIsAStore)
     // for them than for the main connection.
     for (const char *path : {"relative.db", "file:/tmp/velto.db?vfs=unix-none", "file:velto.db"}) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(Store::open(path));
+        EXPECT_FALSE(ledger::open_store(path));
         EXPECT_FALSE(std::filesystem::exists(path));
     }
 }
@@ -391,7 +393,7 @@ TEST(StoreOpen, TheCoreRefusesAPathBeforeMakingAnyFolderOfIt)
     for (const std::string &path : {top + "/sub/v.db", std::string("relative-") + top + "/v.db"}) {
         SCOPED_TRACE(path);
         const auto folder = std::filesystem::path(path).begin()->string();
-        auto core = Core::open(CoreConfig{"http://127.0.0.1:9", "prod", path, "en", "0.7.0"});
+        auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", path, "en", "0.7.0"});
         EXPECT_FALSE(core);
         EXPECT_FALSE(std::filesystem::exists(folder));
         std::error_code ec;

@@ -1,5 +1,6 @@
 #include "store_test_support.h"
 
+#include "core/ledger/store_open.h"
 #include "core/store/rescue.h"
 
 #include "base/time_rfc3339.h"
@@ -23,7 +24,7 @@ TEST(StoreRescue, AnUnusableFileIsNamedAndMovedAsideWithItsSideFiles)
     TempFolder folder;
     const auto path = folder.file("velto_dashboard.db");
     write_bytes(path, std::string(4096, 'x'));
-    ASSERT_FALSE(Store::open(path));
+    ASSERT_FALSE(ledger::open_store(path));
     write_bytes(path + "-wal", "wal");
     write_bytes(path + ".id", "some-store-id");
     write_bytes(path + ".outbox-1765817634000.json", "[]");
@@ -114,7 +115,7 @@ TEST(StoreRescue, AnotherDatabasesLogOrFileInTheStoresPlaceIsRefusedAndKept)
             ASSERT_TRUE(open_store_or_fail(other));
             fs::copy_file(other, path);
         }
-        auto opened = Store::open(path);
+        auto opened = ledger::open_store(path);
         ASSERT_FALSE(opened);
         EXPECT_NE(opened.error().first.find("belongs to another database"), std::string::npos)
             << opened.error().first;

@@ -4,6 +4,7 @@
 #include "facade_test_support.h"
 #include "store_test_support.h"
 
+#include "core/ledger/store_open.h"
 #include "core/facade/menu_rebuild.h"
 #include "core/session/authz_rows.h"
 #include "core/store/assets.h"
@@ -146,7 +147,7 @@ class StoredRowsCore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store = *Store::open("");
+        store = *ledger::open_store("");
         ASSERT_TRUE(store->kv_put("lan_device_id", "dev-1"));
         core = std::make_shared<Core>(store, CoreConfig{"", "prod", "", "en", "0.7.0"});
         auto session = facade_session();

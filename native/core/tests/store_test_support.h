@@ -1,6 +1,7 @@
 // Test support for the store: a private temporary folder and small raw-SQL helpers.
 #pragma once
 
+#include "core/ledger/store_open.h"
 #include "core/store/store.h"
 
 #include <SQLiteCpp/Database.h>
@@ -50,7 +51,7 @@ private:
 
 inline std::shared_ptr<Store> open_store_or_fail(const std::string &path)
 {
-    auto store = Store::open(path);
+    auto store = ledger::open_store(path);
     EXPECT_TRUE(store) << (store ? "" : store.error().display());
     return store ? *store : nullptr;
 }

@@ -7,6 +7,7 @@
 #include "run_task.h"
 #include "store_test_support.h"
 
+#include "core/ledger/store_open.h"
 #include "core/store/outbox_queue.h"
 
 #include <cstdio>
@@ -252,7 +253,7 @@ TEST(SyncChaos, EveryCommandAppliedOnceAndTheLedgerEqualsTheService)
 {
     ChaosService service(4242);
     std::mt19937 random(99);
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     ASSERT_TRUE(store);
     auto core
         = std::make_shared<Core>(*store, CoreConfig{service.url(), "prod", "", "en", "0.7.0"});

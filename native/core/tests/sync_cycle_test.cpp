@@ -5,6 +5,7 @@
 #include "run_task.h"
 #include "store_test_support.h"
 
+#include "core/ledger/store_open.h"
 #include "core/store/assets.h"
 #include "core/sync/apply.h"
 #include "core/sync/cycle.h"
@@ -89,7 +90,7 @@ protected:
                                   res.status = status;
                                   res.set_content(body, "application/json");
                               });
-        auto store = Store::open("");
+        auto store = ledger::open_store("");
         ASSERT_TRUE(store);
         core_ = std::make_shared<Core>(*store,
                                        CoreConfig{server_.url(""), "prod", "", "en", "0.7.0"});

@@ -3,6 +3,7 @@
 // with or without a mesh; silent, unknown and unreadable ops skipped.
 #include "run_task.h"
 
+#include "core/ledger/store_open.h"
 #include "core/store/outbox_queue.h"
 #include "core/store/store.h"
 #include "core/mesh/lan_mesh.h"
@@ -48,7 +49,7 @@ void queue_op(Store &store, const std::string &id, const std::string &op_type,
 
 struct LanOpsFixture : ::testing::Test
 {
-    std::shared_ptr<Store> store = *Store::open("");
+    std::shared_ptr<Store> store = *ledger::open_store("");
     std::mutex lock;
     std::vector<std::string> lines; // guarded by lock
 

@@ -1,5 +1,6 @@
 // One change-feed pull exchange: its query and body for each kind of page, and what the answer's
 // status makes of it, against the loopback server.
+#include "core/ledger/store_open.h"
 #include "core/session/core.h"
 #include "core/sync/pull_request.h"
 
@@ -99,7 +100,7 @@ TEST(PullExchange, TheAnswerIsTheBodyUnlessItsStatusIsAnError)
             res.status = row.status;
             res.set_content(row.body, "application/json");
         });
-        auto store = Store::open("");
+        auto store = ledger::open_store("");
         ASSERT_TRUE(store);
         auto core = std::make_unique<Core>(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
         core->net().replace_token("tok");
@@ -122,7 +123,7 @@ TEST(PullExchange, ABranchThatIsNotAUuidSendsNothing)
     LoopbackServer server;
     std::atomic<int> hits{0};
     server.server().Post(".*", [&hits](const httplib::Request &, httplib::Response &) { ++hits; });
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     ASSERT_TRUE(store);
     auto core = std::make_unique<Core>(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
     auto answer = run(sync_pull_request(*core, {"../admin", 1, SnapshotIncremental{}, {}, {}}));

@@ -5,6 +5,7 @@
 #include "facade_test_support.h"
 #include "run_task.h"
 
+#include "core/ledger/store_open.h"
 #include "core/sync/realtime.h"
 
 #include "base/testing/loopback_server.h"
@@ -94,7 +95,7 @@ class Realtime : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto store = Store::open("");
+        auto store = ledger::open_store("");
         ASSERT_TRUE(store);
         core_ = std::make_shared<Core>(*store,
                                        CoreConfig{server_.url(""), "prod", "", "en", "0.7.0"});
