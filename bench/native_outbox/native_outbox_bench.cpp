@@ -28,7 +28,7 @@
 #include "core/ledger/store_open.h"
 #include "core/outbox/drain.h"
 #include "core/store/store.h"
-#include "core/tests/outbox_test_host.h"
+#include "core/testing/outbox_test_host.h"
 
 #include "base/time_rfc3339.h"
 
