@@ -1,3 +1,5 @@
+#include "floor/editor.h"
+
 #include "floor/page.h"
 
 #include "floor/canvas.h"
@@ -141,199 +143,173 @@ QCoro::Task<> runPaste(QPointer<FloorBody> body, platform::ProviderContainer *co
 
 } // namespace
 
-void FloorBody::setEditing(bool editing)
-{
-    // Arranging the floor is for those who may change its layout; the service refuses the rest.
-    if (m_editing == editing || (editing && !m_mayEditLayout))
-        return;
-    m_editing = editing;
-    changed();
-}
+FloorEditor::FloorEditor(FloorBody &body)
+    : m_body(body)
+{}
 
-void FloorBody::setSection(const std::optional<QString> &section)
+void FloorEditor::align(FloorAlignment alignment)
 {
-    m_section = section;
-    changed();
-}
-
-void FloorBody::setSelection(const QSet<QString> &ids)
-{
-    m_selection = ids;
-    changed();
-}
-
-void FloorBody::fit()
-{
-    m_viewport.fitTo(currentGeometry(m_visible));
-}
-
-void FloorBody::align(FloorAlignment alignment)
-{
-    const auto moved = alignItems(currentGeometry(m_selected), alignment);
+    const auto moved = alignItems(m_body.currentGeometry(m_body.selectedTables()), alignment);
     if (moved.empty())
         return;
-    m_geometry->beginGesture();
-    m_geometry->setGeo(moved);
+    m_body.geometry().beginGesture();
+    m_body.geometry().setGeo(moved);
 }
 
-void FloorBody::distribute()
+void FloorEditor::distribute()
 {
-    const auto moved = distributeItems(currentGeometry(m_selected));
+    const auto moved = distributeItems(m_body.currentGeometry(m_body.selectedTables()));
     if (moved.empty())
         return;
-    m_geometry->beginGesture();
-    m_geometry->setGeo(moved);
+    m_body.geometry().beginGesture();
+    m_body.geometry().setGeo(moved);
 }
 
-void FloorBody::rotate(double degrees)
+void FloorEditor::rotate(double degrees)
 {
-    if (m_selected.isEmpty())
+    if (m_body.selectedTables().isEmpty())
         return;
-    m_geometry->beginGesture();
-    std::vector<GeoItem> turned = currentGeometry(m_selected);
+    m_body.geometry().beginGesture();
+    std::vector<GeoItem> turned = m_body.currentGeometry(m_body.selectedTables());
     for (GeoItem &item : turned)
         item.rot = normalizeAngle(item.rot + degrees);
-    m_geometry->setGeo(turned);
+    m_body.geometry().setGeo(turned);
 }
 
-void FloorBody::nudge(double dx, double dy, bool fine)
+void FloorEditor::nudge(double dx, double dy, bool fine)
 {
-    if (!m_editing || m_selected.isEmpty())
+    if (!m_body.editing() || m_body.selectedTables().isEmpty())
         return;
-    m_geometry->beginGesture();
+    m_body.geometry().beginGesture();
     const double step = fine ? 1 : 10;
-    std::vector<GeoItem> moved = currentGeometry(m_selected);
+    std::vector<GeoItem> moved = m_body.currentGeometry(m_body.selectedTables());
     for (GeoItem &item : moved) {
         item.x += dx * step;
         item.y += dy * step;
     }
-    m_geometry->setGeo(moved);
+    m_body.geometry().setGeo(moved);
 }
 
-void FloorBody::addTable()
+void FloorEditor::addTable()
 {
-    showAddTableDialog(this, m_container, m_branchId, activeSectionId(), m_sections, m_all);
+    showAddTableDialog(&m_body, m_body.container(), m_body.branchId(), m_body.activeSectionId(),
+                       m_body.sections(), m_body.allTables());
 }
 
-void FloorBody::editSection(const std::optional<api::FloorSection> &section)
+void FloorEditor::editSection(const std::optional<api::FloorSection> &section)
 {
-    QPointer<FloorBody> self(this);
+    QPointer<FloorBody> self(&m_body);
     showSectionDialog(
-        this, m_container, m_branchId, m_sections.size(),
+        &m_body, m_body.container(), m_body.branchId(), m_body.sections().size(),
         [self](const QString &id) {
-            if (!self)
-                return;
-            QStringList listed;
-            for (const api::FloorSection &known : self->m_sections)
-                listed.append(known.id);
-            self->m_madeSection = std::make_pair(id, listed);
-            self->setSection(id);
+            if (self)
+                self->chooseMadeSection(id);
         },
         section);
 }
 
-void FloorBody::removeSection(const api::FloorSection &section)
+void FloorEditor::removeSection(const api::FloorSection &section)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const auto count = std::count_if(m_all.begin(), m_all.end(), [&](const api::FloorTable &table) {
-        return table.sectionId == section.id;
-    });
+    const state::Translator t = m_body.container().read(state::tProvider);
+    const auto count = std::count_if(
+        m_body.allTables().begin(), m_body.allTables().end(),
+        [&](const api::FloorTable &table) { return table.sectionId == section.id; });
     const QString body
         = count == 0 ? t(QStringLiteral("floor.deleteSectionBody"))
                      : countText(t, QStringLiteral("floor.deleteSectionBodyTables"), qint64(count));
     auto *confirm
-        = kit::showDashConfirm(this,
+        = kit::showDashConfirm(&m_body,
                                selling::translateWith(t, QStringLiteral("floor.deleteSectionTitle"),
                                                       {{"name", section.name}}),
                                body, t(QStringLiteral("common.delete")), {}, true);
-    QPointer<FloorBody> self(this);
+    QPointer<FloorBody> self(&m_body);
     const QString id = section.id;
     confirm->onFinished([self, id](const std::optional<QVariant> &result) {
         if (result && result->toBool() && self)
-            runDeleteSection(self, &self->m_container, id);
+            runDeleteSection(self, &self->container(), id);
     });
 }
 
-void FloorBody::deleteSelection()
+void FloorEditor::deleteSelection()
 {
-    if (!m_editing || m_selected.isEmpty())
+    if (!m_body.editing() || m_body.selectedTables().isEmpty())
         return;
-    const state::Translator t = m_container.read(state::tProvider);
+    const state::Translator t = m_body.container().read(state::tProvider);
     QStringList ids;
-    for (const api::FloorTable &table : m_selected)
+    for (const api::FloorTable &table : m_body.selectedTables())
         ids << table.id;
     auto *confirm = kit::showDashConfirm(
-        this, countText(t, QStringLiteral("floor.deleteTitle"), ids.size()),
+        &m_body, countText(t, QStringLiteral("floor.deleteTitle"), ids.size()),
         t(QStringLiteral("floor.deleteBody")), t(QStringLiteral("common.delete")), {}, true);
-    QPointer<FloorBody> self(this);
+    QPointer<FloorBody> self(&m_body);
     confirm->onFinished([self, ids](const std::optional<QVariant> &result) {
         if (result && result->toBool() && self)
-            runDeleteTables(self, &self->m_container, ids);
+            runDeleteTables(self, &self->container(), ids);
     });
 }
 
-void FloorBody::copy()
+void FloorEditor::copy()
 {
-    if (m_selected.isEmpty())
+    if (m_body.selectedTables().isEmpty())
         return;
-    const state::Translator t = m_container.read(state::tProvider);
+    const state::Translator t = m_body.container().read(state::tProvider);
     std::vector<CopiedTable> copied;
-    for (const api::FloorTable &table : m_selected)
-        copied.push_back({table.label, table.seats, table.shape, m_geometry->geoOf(table)});
+    for (const api::FloorTable &table : m_body.selectedTables())
+        copied.push_back({table.label, table.seats, table.shape, m_body.geometry().geoOf(table)});
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
-        kit::DashToast::error(this, t(QStringLiteral("floor.clipboardFailed")));
+        kit::DashToast::error(&m_body, t(QStringLiteral("floor.clipboardFailed")));
         return;
     }
     clipboard->setText(serializeTables(copied));
-    kit::DashToast::success(this,
+    kit::DashToast::success(&m_body,
                             countText(t, QStringLiteral("floor.copied"), qint64(copied.size())));
 }
 
-void FloorBody::paste()
+void FloorEditor::paste()
 {
-    if (!m_editing)
+    if (!m_body.editing())
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
-        kit::DashToast::error(
-            this, m_container.read(state::tProvider)(QStringLiteral("floor.clipboardFailed")));
+        kit::DashToast::error(&m_body, m_body.container().read(state::tProvider)(
+                                           QStringLiteral("floor.clipboardFailed")));
         return;
     }
     const auto tables = parseClipboard(clipboard->text());
     if (!tables)
         return;
     QSet<QString> taken;
-    for (const api::FloorTable &table : m_all)
+    for (const api::FloorTable &table : m_body.allTables())
         taken.insert(table.label);
-    const FloorView &view = m_viewport.view();
-    const QSizeF size = m_viewport.size();
+    const FloorView &view = m_body.viewport().view();
+    const QSizeF size = m_body.viewport().size();
     const QPointF anchor(snapTo(true, view.x + size.width() / view.zoom / 2),
                          snapTo(true, view.y + size.height() / view.zoom / 2));
-    runPaste(QPointer<FloorBody>(this), &m_container, m_branchId, activeSectionId(), *tables, taken,
-             anchor);
+    runPaste(QPointer<FloorBody>(&m_body), &m_body.container(), m_body.branchId(),
+             m_body.activeSectionId(), *tables, taken, anchor);
 }
 
-void FloorBody::saveFailed(std::exception_ptr error, bool conflict)
+void FloorEditor::saveFailed(std::exception_ptr error, bool conflict)
 {
-    const state::Translator t = m_container.read(state::tProvider);
+    const state::Translator t = m_body.container().read(state::tProvider);
     const QString message = state::requestErrorText(error, t);
     if (!conflict) {
-        kit::DashToast::error(this, message);
+        kit::DashToast::error(&m_body, message);
         return;
     }
     kit::DashToastOptions options;
     options.kind = kit::DashToastKind::Error;
     options.durationMs = 12000;
     options.actionLabel = t(QStringLiteral("floor.reload"));
-    QPointer<FloorBody> self(this);
-    const state::StaleMarker floorStale(m_container, stale::floor());
+    QPointer<FloorBody> self(&m_body);
+    const state::StaleMarker floorStale(m_body.container(), stale::floor());
     options.onAction = [self, floorStale] {
         if (self)
-            self->m_geometry->reload();
+            self->geometry().reload();
         floorStale();
     };
-    kit::DashToast::show(this, message, std::move(options));
+    kit::DashToast::show(&m_body, message, std::move(options));
 }
 
 } // namespace velto::floor
