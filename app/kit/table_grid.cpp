@@ -1,6 +1,8 @@
-// The data table's grid: its sizes, layout and the accessible rows; the cell widgets, the
-// painting and the input handling are in the table_grid_ files.
+// The data table's grid: its sizes, layout and the accessible rows; the painting and the input
+// handling are in the table_grid_ files, the cell widgets in the cell layer (table_cell_layer.h).
 #include "kit/table.h"
+
+#include "kit/table_cell_layer.h"
 
 #include "kit/table_accessible.h"
 
@@ -68,12 +70,7 @@ DashTableGrid::DashTableGrid(DashDataTable *table)
     m_intent.setSingleShot(true);
     m_intent.setInterval(90);
     connect(&m_intent, &QTimer::timeout, this, [this] { fireIntent(m_intentRow); });
-    // Cell widgets live in a layer under the sticky header, so rows scrolling up are cut at its
-    // bottom edge; the layer's mask leaves the space between widgets to the painted rows.
-    m_cellLayer = new QWidget(viewport());
-    m_cellLayer->setObjectName("dashTableCells");
-    m_cellLayer->setAttribute(Qt::WA_NoSystemBackground);
-    m_cellLayer->hide();
+    m_cells = std::make_unique<DashTableCellLayer>(*this);
     m_sideways = new QScrollBar(Qt::Horizontal, this);
     m_sideways->setObjectName("dashTableSideways");
     m_sideways->hide();
@@ -81,6 +78,23 @@ DashTableGrid::DashTableGrid(DashDataTable *table)
     connect(m_sideways, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
     connect(own, &QScrollBar::valueChanged, m_sideways, &QScrollBar::setValue);
     connect(own, &QScrollBar::rangeChanged, m_sideways, &QScrollBar::setRange);
+}
+
+DashTableGrid::~DashTableGrid() = default;
+
+QWidget *DashTableGrid::cellWidget(int position, const QString &key) const
+{
+    return m_cells->widget(position, key);
+}
+
+int DashTableGrid::cellWidgetCount() const
+{
+    return m_cells->count();
+}
+
+QWidget *DashTableGrid::cellLayer() const
+{
+    return m_cells->layer();
 }
 
 bool DashTableGrid::hasActions() const
@@ -183,7 +197,7 @@ void DashTableGrid::sync()
     updateGeometry();
     measureMinimums();
     relayout();
-    placeCellWidgets(true);
+    m_cells->place(true);
     viewport()->update();
 }
 
@@ -218,7 +232,7 @@ void DashTableGrid::measureMinimums()
                         rows.push_back(ranked[i].second);
                 }
                 for (const int row : rows) {
-                    std::unique_ptr<QWidget> cell(column->createCell(m_cellLayer));
+                    std::unique_ptr<QWidget> cell(column->createCell(m_cells->layer()));
                     if (!cell)
                         break;
                     column->bindCell(cell.get(), row, DashCellContext{rtl, false, false, &colors});
@@ -288,12 +302,12 @@ void DashTableGrid::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
-    placeCellWidgets(false);
+    m_cells->place(false);
 }
 
 void DashTableGrid::scrollContentsBy(int, int)
 {
-    placeCellWidgets(false);
+    m_cells->place(false);
     viewport()->update();
 }
 
@@ -326,7 +340,7 @@ void DashTableGrid::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
     watchAncestors();
-    placeCellWidgets(false);
+    m_cells->place(false);
 }
 
 bool DashTableGrid::eventFilter(QObject *watched, QEvent *event)
@@ -334,13 +348,13 @@ bool DashTableGrid::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::ParentChange:
         watchAncestors();
-        placeCellWidgets(false);
+        m_cells->place(false);
         break;
     case QEvent::Move:
     case QEvent::Resize:
         // A scroll area around the grid moves its content: other rows come into view.
         if (isVisible())
-            placeCellWidgets(false);
+            m_cells->place(false);
         break;
     default:
         break;

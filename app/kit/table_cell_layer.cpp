@@ -1,4 +1,5 @@
-// The data table's grid: the cell widgets placed over the painted rows.
+#include "kit/table_cell_layer.h"
+
 #include "kit/table.h"
 
 #include "kit/table_accessible.h"
@@ -60,28 +61,56 @@ void showAddedWidgets(QWidget *cell)
     }
 }
 
+// The height a cell widget takes in its row at width `w`. Text that wraps takes the height of its
+// lines at the width it gets when they fit the row; its own hint is for its natural width, where
+// a short text is one line and lost its second. What would not fit keeps its hint (a wrap of
+// badges shows its first run). A widget that cannot be shorter (a touch-sized button) takes some
+// of the row's padding rather than being cut at its bottom; it still stays inside its row.
+int layerCellHeight(QWidget *widget, int w)
+{
+    constexpr int kRowHeight = DashTableGrid::kRowHeight;
+    const int room = kRowHeight - 2 * VeltoSpace::md;
+    const int lines = widget->hasHeightForWidth() ? widget->heightForWidth(w) : -1;
+    const int natural = lines > 0 && lines <= room ? lines : widget->sizeHint().height();
+    const int least = widget->hasHeightForWidth() ? 0 : widget->minimumSizeHint().height();
+    const int cap = least > room ? std::min(least, kRowHeight - 2 * VeltoSpace::xs) : room;
+    const int hint = std::clamp(natural, 0, cap);
+    return hint > 0 ? hint : kRowHeight - 2 * VeltoSpace::md;
+}
+
 } // namespace
 
-QWidget *DashTableGrid::cellWidget(int position, const QString &key) const
+DashTableCellLayer::DashTableCellLayer(DashTableGrid &grid)
+    : m_grid(grid)
 {
-    const auto it = m_cellWidgets.find(key);
-    if (it == m_cellWidgets.end())
+    // Under the sticky header, so rows scrolling up are cut at its bottom edge; the layer's mask
+    // leaves the space between widgets to the painted rows.
+    m_layer = new QWidget(grid.viewport());
+    m_layer->setObjectName("dashTableCells");
+    m_layer->setAttribute(Qt::WA_NoSystemBackground);
+    m_layer->hide();
+}
+
+QWidget *DashTableCellLayer::widget(int position, const QString &key) const
+{
+    const auto it = m_columns.find(key);
+    if (it == m_columns.end())
         return nullptr;
-    for (const CellSlot &slot : it->second.inUse)
+    for (const Slot &slot : it->second.inUse)
         if (slot.position == position)
             return slot.widget;
     return nullptr;
 }
 
-int DashTableGrid::cellWidgetCount() const
+int DashTableCellLayer::count() const
 {
     int count = 0;
-    for (const auto &[key, column] : m_cellWidgets)
+    for (const auto &[key, column] : m_columns)
         count += int(column.inUse.size() + column.pool.size());
     return count;
 }
 
-void DashTableGrid::placeCellWidgets(bool rebind)
+void DashTableCellLayer::place(bool rebind)
 {
     // Hiding, binding or showing a cell can come back here (a focus leaving a hidden cell scrolls
     // the page around the grid, whose move places the cells again) while the slots are being
@@ -91,38 +120,39 @@ void DashTableGrid::placeCellWidgets(bool rebind)
         return;
     }
     m_placing = true;
-    placeCellWidgetsNow(rebind);
+    placeNow(rebind);
     // A few rounds at most: a cell that moves the page on every placing must not hang the grid.
     for (int round = 0; round < 3 && m_placeAgain; ++round)
-        placeCellWidgetsNow(*std::exchange(m_placeAgain, std::nullopt));
+        placeNow(*std::exchange(m_placeAgain, std::nullopt));
     m_placeAgain.reset();
     m_placing = false;
 }
 
-void DashTableGrid::releaseCellWidget(const CellSlot &slot)
+void DashTableCellLayer::release(const Slot &slot)
 {
     // Hidden with the focus in it, Qt hands the focus to the page's next control and the page's
     // scroll area scrolls to it ("Load more" under a list, after a row's menu or sheet).
     const QWidget *focus = QApplication::focusWidget();
     if (focus && (focus == slot.widget || slot.widget->isAncestorOf(focus))) {
-        m_focusedRow = std::clamp(slot.position, 0, std::max(0, int(m_table->m_shown.size()) - 1));
-        setFocus(Qt::OtherFocusReason);
+        m_grid.m_focusedRow
+            = std::clamp(slot.position, 0, std::max(0, int(m_grid.m_table->m_shown.size()) - 1));
+        m_grid.setFocus(Qt::OtherFocusReason);
     }
     slot.widget->hide();
 }
 
-void DashTableGrid::dropCellColumns(const std::vector<QString> &live)
+void DashTableCellLayer::drop(const std::vector<QString> &live)
 {
     // Columns that no longer hold widgets give theirs back.
-    for (auto it = m_cellWidgets.begin(); it != m_cellWidgets.end();) {
+    for (auto it = m_columns.begin(); it != m_columns.end();) {
         if (std::find(live.begin(), live.end(), it->first) != live.end()) {
             ++it;
             continue;
         }
-        const WidgetColumn gone = std::move(it->second);
-        it = m_cellWidgets.erase(it);
-        for (const CellSlot &slot : gone.inUse) {
-            releaseCellWidget(slot);
+        const Column gone = std::move(it->second);
+        it = m_columns.erase(it);
+        for (const Slot &slot : gone.inUse) {
+            release(slot);
             delete slot.widget;
         }
         for (QWidget *widget : gone.pool)
@@ -130,19 +160,22 @@ void DashTableGrid::dropCellColumns(const std::vector<QString> &live)
     }
 }
 
-void DashTableGrid::releaseAllCells()
+void DashTableCellLayer::releaseAll()
 {
-    for (auto &[key, column] : m_cellWidgets) {
-        const std::vector<CellSlot> released = std::exchange(column.inUse, {});
-        for (const CellSlot &slot : released) {
-            releaseCellWidget(slot);
+    for (auto &[key, column] : m_columns) {
+        const std::vector<Slot> released = std::exchange(column.inUse, {});
+        for (const Slot &slot : released) {
+            release(slot);
             column.pool.push_back(slot.widget);
         }
     }
 }
 
-void DashTableGrid::placeCellWidgetsNow(bool rebind)
+void DashTableCellLayer::placeNow(bool rebind)
 {
+    constexpr int kHeaderHeight = DashTableGrid::kHeaderHeight;
+    constexpr int kRowHeight = DashTableGrid::kRowHeight;
+    constexpr int kRowPitch = DashTableGrid::kRowPitch;
     struct Source
     {
         QString key;
@@ -152,69 +185,72 @@ void DashTableGrid::placeCellWidgetsNow(bool rebind)
         bool actions;
     };
     std::vector<Source> sources;
-    for (std::size_t i = 0; i < m_visible.size(); ++i)
-        if (m_visible[i]->createCell && m_visible[i]->bindCell)
-            sources.push_back({m_visible[i]->key, &m_visible[i]->createCell,
-                               &m_visible[i]->bindCell, columnRect(int(i)), false});
-    if (m_table->m_actionsCreate && m_table->m_actionsBind) {
-        const double width = m_table->m_actionsWidth;
-        sources.push_back({QString(), &m_table->m_actionsCreate, &m_table->m_actionsBind,
-                           QRectF(m_widths.total - VeltoSpace::md - width, 0, width, 0), true});
+    for (std::size_t i = 0; i < m_grid.m_visible.size(); ++i)
+        if (m_grid.m_visible[i]->createCell && m_grid.m_visible[i]->bindCell)
+            sources.push_back({m_grid.m_visible[i]->key, &m_grid.m_visible[i]->createCell,
+                               &m_grid.m_visible[i]->bindCell, m_grid.columnRect(int(i)), false});
+    if (m_grid.m_table->m_actionsCreate && m_grid.m_table->m_actionsBind) {
+        const double width = m_grid.m_table->m_actionsWidth;
+        sources.push_back(
+            {QString(), &m_grid.m_table->m_actionsCreate, &m_grid.m_table->m_actionsBind,
+             QRectF(m_grid.m_widths.total - VeltoSpace::md - width, 0, width, 0), true});
     }
     std::vector<QString> live;
     for (const Source &source : sources)
         live.push_back(source.key);
-    dropCellColumns(live);
-    const bool rows = !m_table->m_loading && !m_table->m_shown.empty() && !sources.empty();
-    m_cellLayer->setVisible(rows);
+    drop(live);
+    const bool rows
+        = !m_grid.m_table->m_loading && !m_grid.m_table->m_shown.empty() && !sources.empty();
+    m_layer->setVisible(rows);
     if (!rows) {
-        releaseAllCells();
-        placeSidewaysBar();
+        releaseAll();
+        m_grid.placeSidewaysBar();
         return;
     }
-    const int viewWidth = viewport()->width();
-    const int layerHeight = std::max(0, viewport()->height() - kHeaderHeight);
-    m_cellLayer->setGeometry(0, kHeaderHeight, viewWidth, layerHeight);
-    const int scrollY = verticalScrollBar()->value();
-    const int count = int(m_table->m_shown.size());
+    const int viewWidth = m_grid.viewport()->width();
+    const int layerHeight = std::max(0, m_grid.viewport()->height() - kHeaderHeight);
+    m_layer->setGeometry(0, kHeaderHeight, viewWidth, layerHeight);
+    const int scrollY = m_grid.verticalScrollBar()->value();
+    const int count = int(m_grid.m_table->m_shown.size());
     // Rows under the header or outside what the window shows get no widgets: a grid at its full
     // height would otherwise hold widgets for every row.
-    const QRect shown = shownArea();
+    const QRect shown = m_grid.shownArea();
     const int top = std::max(shown.top(), kHeaderHeight) - kHeaderHeight;
-    const int bottom = std::min(shown.bottom(), viewport()->height() - 1) - kHeaderHeight;
+    const int bottom = std::min(shown.bottom(), m_grid.viewport()->height() - 1) - kHeaderHeight;
     const int first = std::clamp((scrollY + top) / kRowPitch, 0, count - 1);
     const int last
         = bottom < top ? first - 1 : std::clamp((scrollY + bottom) / kRowPitch, 0, count - 1);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const design::VeltoColors &c = design::VeltoColors::of(this);
-    const double width = std::max(double(viewWidth), m_widths.total);
-    const double scrollX = horizontalScrollBar()->value();
+    const bool rtl = m_grid.layoutDirection() == Qt::RightToLeft;
+    const design::VeltoColors &c = design::VeltoColors::of(&m_grid);
+    const double width = std::max(double(viewWidth), m_grid.m_widths.total);
+    const double scrollX = m_grid.horizontalScrollBar()->value();
     const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
     QRegion mask;
     for (const Source &source : sources) {
-        WidgetColumn &column = m_cellWidgets[source.key];
+        Column &column = m_columns[source.key];
         // Rows that left the view give their widgets to the pool; those that stay keep theirs
         // (bound again for new rows), so a focused cell keeps its focus.
-        std::vector<CellSlot> kept;
-        std::vector<CellSlot> released;
-        for (const CellSlot &slot : std::exchange(column.inUse, {}))
+        std::vector<Slot> kept;
+        std::vector<Slot> released;
+        for (const Slot &slot : std::exchange(column.inUse, {}))
             (slot.position >= first && slot.position <= last ? kept : released).push_back(slot);
         column.inUse = std::move(kept);
-        for (const CellSlot &slot : released) {
-            releaseCellWidget(slot);
+        for (const Slot &slot : released) {
+            release(slot);
             column.pool.push_back(slot.widget);
         }
         for (int position = first; position <= last; ++position) {
-            const auto found = std::find_if(
-                column.inUse.begin(), column.inUse.end(),
-                [position](const CellSlot &slot) { return slot.position == position; });
+            const auto found
+                = std::find_if(column.inUse.begin(), column.inUse.end(),
+                               [position](const Slot &slot) { return slot.position == position; });
             QWidget *widget = nullptr;
-            const int row = m_table->m_shown[std::size_t(position)];
+            const int row = m_grid.m_table->m_shown[std::size_t(position)];
             if (found != column.inUse.end()) {
                 widget = found->widget;
                 if (rebind) {
-                    (*source.bind)(widget, row,
-                                   DashCellContext{rtl, m_table->isActiveRow(row), false, &c});
+                    (*source.bind)(
+                        widget, row,
+                        DashCellContext{rtl, m_grid.m_table->isActiveRow(row), false, &c});
                     showAddedWidgets(widget);
                 }
             } else {
@@ -222,13 +258,13 @@ void DashTableGrid::placeCellWidgetsNow(bool rebind)
                     widget = column.pool.back();
                     column.pool.pop_back();
                 } else {
-                    widget = (*source.create)(m_cellLayer);
+                    widget = (*source.create)(m_layer);
                     if (!widget)
                         continue;
-                    widget->setParent(m_cellLayer);
+                    widget->setParent(m_layer);
                 }
                 column.inUse.push_back({position, widget});
-                const bool active = m_table->isActiveRow(row);
+                const bool active = m_grid.m_table->isActiveRow(row);
                 (*source.bind)(widget, row, DashCellContext{rtl, active, false, &c});
                 showAddedWidgets(widget);
             }
@@ -242,27 +278,18 @@ void DashTableGrid::placeCellWidgetsNow(bool rebind)
             const DashAlign align
                 = source.actions
                       ? DashAlign::End
-                      : m_visible[std::size_t(std::find_if(m_visible.begin(), m_visible.end(),
-                                                           [&](const DashColumn *col) {
-                                                               return col->key == source.key;
-                                                           })
-                                              - m_visible.begin())]
+                      : m_grid
+                            .m_visible[std::size_t(std::find_if(m_grid.m_visible.begin(),
+                                                                m_grid.m_visible.end(),
+                                                                [&](const DashColumn *col) {
+                                                                    return col->key == source.key;
+                                                                })
+                                                   - m_grid.m_visible.begin())]
                             ->effectiveAlign();
             // Widgets keep their own width and take the column's alignment; an expanding one fills.
             const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
             const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;
-            // Text that wraps takes the height of its lines at the width it gets when they fit the
-            // row; its own hint is for its natural width, where a short text is one line and lost
-            // its second. What would not fit keeps its hint (a wrap of badges shows its first run).
-            const int room = kRowHeight - 2 * VeltoSpace::md;
-            const int lines = widget->hasHeightForWidth() ? widget->heightForWidth(w) : -1;
-            const int natural = lines > 0 && lines <= room ? lines : widget->sizeHint().height();
-            // A widget that cannot be shorter (a touch-sized button) takes some of the row's
-            // padding rather than being cut at its bottom; it still stays inside its row.
-            const int least = widget->hasHeightForWidth() ? 0 : widget->minimumSizeHint().height();
-            const int cap = least > room ? std::min(least, kRowHeight - 2 * VeltoSpace::xs) : room;
-            const int hint = std::clamp(natural, 0, cap);
-            const int height = hint > 0 ? hint : kRowHeight - 2 * VeltoSpace::md;
+            const int height = layerCellHeight(widget, w);
             double x = left;
             const bool toRight = (align == DashAlign::End) != rtl;
             if (align == DashAlign::Center)
@@ -279,15 +306,15 @@ void DashTableGrid::placeCellWidgetsNow(bool rebind)
             mask += geometry;
         }
     }
-    if (m_table->m_framed) {
+    if (m_grid.m_table->m_framed) {
         // Widgets of a column scrolled half out stop inside the card's border and corners.
         QPainterPath inside;
-        inside.addRoundedRect(QRectF(1, 1, viewWidth - 2, viewport()->height() - 2),
+        inside.addRoundedRect(QRectF(1, 1, viewWidth - 2, m_grid.viewport()->height() - 2),
                               VeltoRadius::card - 1, VeltoRadius::card - 1);
         mask &= QRegion(inside.toFillPolygon().toPolygon()).translated(0, -kHeaderHeight);
     }
-    m_cellLayer->setMask(mask.isEmpty() ? QRegion(0, 0, 1, 1) : mask);
-    placeSidewaysBar();
+    m_layer->setMask(mask.isEmpty() ? QRegion(0, 0, 1, 1) : mask);
+    m_grid.placeSidewaysBar();
 }
 
 } // namespace velto::kit
