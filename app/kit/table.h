@@ -123,6 +123,7 @@ dashColumnsThatFit(const std::vector<const DashColumn *> &columns,
 
 class DashTableCellLayer;
 class DashTableGrid;
+class DashTablePainter;
 
 class DashDataTable : public QWidget
 {
@@ -209,6 +210,7 @@ protected:
 private:
     friend class DashTableCellLayer;
     friend class DashTableGrid;
+    friend class DashTablePainter;
     // The row is the one setActiveKey names.
     [[nodiscard]] bool isActiveRow(int row) const;
     void refresh();
@@ -366,6 +368,7 @@ protected:
 
 private:
     friend class DashTableCellLayer;
+    friend class DashTablePainter;
     // The part of the viewport that the window can show: a grid standing at its full height in a
     // page that scrolls is cut by the page's scroll area, not by its own viewport.
     [[nodiscard]] QRect shownArea() const;
@@ -376,12 +379,8 @@ private:
     void relayout();
     [[nodiscard]] int sidewaysBarHeight() const;
     void placeSidewaysBar();
-    void paintHeader(QPainter &painter, double x0, double width);
     // The shown column whose header holds a viewport point, or -1.
     [[nodiscard]] int headerColumnAt(const QPoint &point) const;
-    void paintRow(QPainter &painter, int position, double y, double x0, double width);
-    void paintCell(QPainter &painter, const DashColumn &column, const QRectF &cell, int row,
-                   const DashCellContext &context, bool rtl);
     [[nodiscard]] int actionAt(const QPoint &point, int position) const;
     void setHovered(int position);
     void fireIntent(int position);
@@ -389,7 +388,6 @@ private:
 
     DashDataTable *m_table;
     DashTableWidths m_widths;
-    DashShapedTexts m_texts;
     std::vector<const DashColumn *> m_visible;
     // The minimum each of the table's visible columns asks for with the rows now shown.
     std::vector<double> m_minimums;
@@ -403,9 +401,7 @@ private:
     std::unique_ptr<DashTableCellLayer> m_cells;
     QScrollBar *m_sideways = nullptr;
     std::vector<QPointer<QWidget>> m_ancestors;
-    // The placeholder pulse while loading: 1.0 → 0.5 → 1.0 every 1.8 s.
-    QVariantAnimation *m_pulse = nullptr;
-    double m_pulseOpacity = 1.0;
+    std::unique_ptr<DashTablePainter> m_painter;
 };
 
 // Adapts a vector of records to the index-based table.

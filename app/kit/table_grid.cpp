@@ -1,8 +1,10 @@
-// The data table's grid: its sizes, layout and the accessible rows; the painting and the input
-// handling are in the table_grid_ files, the cell widgets in the cell layer (table_cell_layer.h).
+// The data table's grid: its sizes, layout and the accessible rows. The input handling and hit
+// tests are in table_grid_input.cpp; the cell widgets are the cell layer's (table_cell_layer.h),
+// the painting the painter's (table_painter.h).
 #include "kit/table.h"
 
 #include "kit/table_cell_layer.h"
+#include "kit/table_painter.h"
 
 #include "kit/table_accessible.h"
 
@@ -71,6 +73,7 @@ DashTableGrid::DashTableGrid(DashDataTable *table)
     m_intent.setInterval(90);
     connect(&m_intent, &QTimer::timeout, this, [this] { fireIntent(m_intentRow); });
     m_cells = std::make_unique<DashTableCellLayer>(*this);
+    m_painter = std::make_unique<DashTablePainter>(*this);
     m_sideways = new QScrollBar(Qt::Horizontal, this);
     m_sideways->setObjectName("dashTableSideways");
     m_sideways->hide();
@@ -81,6 +84,11 @@ DashTableGrid::DashTableGrid(DashDataTable *table)
 }
 
 DashTableGrid::~DashTableGrid() = default;
+
+void DashTableGrid::paintEvent(QPaintEvent *event)
+{
+    m_painter->paint(event->rect());
+}
 
 QWidget *DashTableGrid::cellWidget(int position, const QString &key) const
 {
@@ -166,28 +174,7 @@ QSize DashTableGrid::minimumSizeHint() const
 void DashTableGrid::sync()
 {
     const bool pulse = m_table->m_loading && !design::DashMotion::reduced();
-    if (pulse && !m_pulse) {
-        m_pulse = new QVariantAnimation(this);
-        m_pulse->setDuration(1800);
-        m_pulse->setStartValue(0.0);
-        m_pulse->setEndValue(2.0);
-        m_pulse->setLoopCount(-1);
-        connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            const double v = value.toDouble();
-            const double leg = v <= 1.0 ? v : 2.0 - v;
-            m_pulseOpacity
-                = 1.0 - 0.5 * design::DashMotion::cubic(0.4, 0.0, 0.2, 1.0).valueForProgress(leg);
-            viewport()->update();
-        });
-    }
-    if (m_pulse) {
-        if (pulse && m_pulse->state() != QAbstractAnimation::Running)
-            m_pulse->start();
-        else if (!pulse) {
-            m_pulse->stop();
-            m_pulseOpacity = 1.0;
-        }
-    }
+    m_painter->setPulsing(pulse);
     if (m_hoveredRow >= int(m_table->m_shown.size()))
         m_hoveredRow = -1;
     if (m_focusedRow >= int(m_table->m_shown.size()))

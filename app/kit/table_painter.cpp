@@ -1,4 +1,6 @@
 // The data table's grid: the hit tests and the painting of the header, rows and cells.
+#include "kit/table_painter.h"
+
 #include "kit/table.h"
 
 #include "kit/table_accessible.h"
@@ -47,25 +49,6 @@ using design::VeltoSize;
 using design::VeltoSpace;
 
 using design::withAlpha;
-
-QRectF DashTableGrid::columnRect(int visibleIndex) const
-{
-    double x = VeltoSpace::md;
-    for (int i = 0; i < visibleIndex; ++i)
-        x += m_widths.widths[std::size_t(i)];
-    return QRectF(x, 0, m_widths.widths[std::size_t(visibleIndex)], 0);
-}
-
-int DashTableGrid::rowAt(const QPoint &point) const
-{
-    const int y = point.y() + verticalScrollBar()->value() - kHeaderHeight;
-    if (y < 0 || m_table->m_loading)
-        return -1;
-    const int position = y / kRowPitch;
-    if (position >= int(m_table->m_shown.size()) || y % kRowPitch >= kRowHeight)
-        return -1;
-    return position;
-}
 
 namespace {
 
@@ -195,64 +178,61 @@ void drawCellText(QPainter &painter, const QRectF &cell, const QString &text,
 
 } // namespace
 
-int DashTableGrid::headerColumnAt(const QPoint &point) const
+DashTablePainter::DashTablePainter(DashTableGrid &grid)
+    : m_grid(grid)
+{}
+
+void DashTablePainter::setPulsing(bool pulsing)
 {
-    if (point.y() < 0 || point.y() >= kHeaderHeight || m_table->m_loading)
-        return -1;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const double viewWidth = viewport()->width();
-    const double width = std::max(viewWidth, m_widths.total);
-    const double scrollX = horizontalScrollBar()->value();
-    const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
-    // The logical x of the point, as the header is painted.
-    const double x = rtl ? x0 + width - point.x() : point.x() - x0;
-    for (std::size_t i = 0; i < m_visible.size(); ++i) {
-        const QRectF logical = columnRect(int(i));
-        if (x >= logical.left() && x < logical.left() + logical.width())
-            return int(i);
+    if (pulsing && !m_pulse) {
+        m_pulse = new QVariantAnimation(&m_grid);
+        m_pulse->setDuration(1800);
+        m_pulse->setStartValue(0.0);
+        m_pulse->setEndValue(2.0);
+        m_pulse->setLoopCount(-1);
+        QObject::connect(
+            m_pulse, &QVariantAnimation::valueChanged, &m_grid, [this](const QVariant &value) {
+                const double v = value.toDouble();
+                const double leg = v <= 1.0 ? v : 2.0 - v;
+                m_pulseOpacity
+                    = 1.0
+                      - 0.5 * design::DashMotion::cubic(0.4, 0.0, 0.2, 1.0).valueForProgress(leg);
+                m_grid.viewport()->update();
+            });
     }
-    return -1;
+    if (!m_pulse)
+        return;
+    if (pulsing && m_pulse->state() != QAbstractAnimation::Running) {
+        m_pulse->start();
+    } else if (!pulsing) {
+        m_pulse->stop();
+        m_pulseOpacity = 1.0;
+    }
 }
 
-int DashTableGrid::actionAt(const QPoint &point, int position) const
+void DashTablePainter::paint(const QRect &exposed)
 {
-    if (m_table->m_actions.empty() || position < 0)
-        return -1;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const double scroll = horizontalScrollBar()->value();
-    const double logicalEnd = m_widths.total - VeltoSpace::md;
-    const double x = rtl ? viewport()->width() - point.x() - 1 + scroll : point.x() + scroll;
-    const int count = int(m_table->m_actions.size());
-    for (int i = 0; i < count; ++i) {
-        // Touch-sized buttons sit at the end of the cell, the last one at the very end.
-        const double right = logicalEnd - (count - 1 - i) * VeltoSize::touch;
-        if (x >= right - VeltoSize::touch && x < right)
-            return i;
-    }
-    return -1;
-}
-
-void DashTableGrid::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(viewport());
+    constexpr int kHeaderHeight = DashTableGrid::kHeaderHeight;
+    constexpr int kRowHeight = DashTableGrid::kRowHeight;
+    constexpr int kRowPitch = DashTableGrid::kRowPitch;
+    QPainter painter(m_grid.viewport());
     painter.setRenderHint(QPainter::Antialiasing);
-    const design::VeltoColors &c = design::VeltoColors::of(this);
-    const double viewWidth = viewport()->width();
-    const double width = std::max(viewWidth, m_widths.total);
-    const double scrollX = horizontalScrollBar()->value();
-    const double scrollY = verticalScrollBar()->value();
-    const QRectF card(0, 0, viewWidth, viewport()->height());
+    const design::VeltoColors &c = design::VeltoColors::of(&m_grid);
+    const double viewWidth = m_grid.viewport()->width();
+    const double width = std::max(viewWidth, m_grid.m_widths.total);
+    const double scrollX = m_grid.horizontalScrollBar()->value();
+    const double scrollY = m_grid.verticalScrollBar()->value();
+    const QRectF card(0, 0, viewWidth, m_grid.viewport()->height());
     const double radius = VeltoRadius::card;
     QPainterPath frame;
-    if (m_table->m_framed) {
+    if (m_grid.m_table->m_framed) {
         frame.addRoundedRect(card, radius, radius);
-        const QRect exposedRect = event->rect();
-        fillRounded(painter, card, radius, exposedRect.top(), exposedRect.bottom() + 1, c.surface);
+        fillRounded(painter, card, radius, exposed.top(), exposed.bottom() + 1, c.surface);
     }
     // Only what reaches into a rounded corner needs the corner's clip; the rest is painted
     // unclipped, which is much cheaper.
     const auto clipCorners = [&](double top, double bottom) {
-        if (!m_table->m_framed)
+        if (!m_grid.m_table->m_framed)
             return;
         const bool corner = top < card.top() + radius || bottom > card.bottom() - radius;
         if (corner)
@@ -260,12 +240,11 @@ void DashTableGrid::paintEvent(QPaintEvent *event)
         else
             painter.setClipping(false);
     };
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const bool rtl = m_grid.layoutDirection() == Qt::RightToLeft;
     const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
 
-    const QRect exposed = event->rect();
-    const int rows
-        = m_table->m_loading ? std::min(m_table->m_pageSize, 6) : int(m_table->m_shown.size());
+    const int rows = m_grid.m_table->m_loading ? std::min(m_grid.m_table->m_pageSize, 6)
+                                               : int(m_grid.m_table->m_shown.size());
     const int first = std::max(0, int((exposed.top() + scrollY - kHeaderHeight) / kRowPitch));
     const int last
         = std::min(rows - 1, int((exposed.bottom() + scrollY - kHeaderHeight) / kRowPitch));
@@ -278,45 +257,46 @@ void DashTableGrid::paintEvent(QPaintEvent *event)
     }
     // The header stays on top while the rows scroll under it.
     painter.setClipping(false);
-    if (m_table->m_framed)
+    if (m_grid.m_table->m_framed)
         fillRounded(painter, card, radius, 0, kHeaderHeight, c.surface);
     else
         painter.fillRect(QRectF(0, 0, viewWidth, kHeaderHeight), c.canvas);
     paintHeader(painter, x0, width);
     painter.fillRect(QRectF(0, kHeaderHeight - 1, viewWidth, 1), c.divider);
-    if (m_table->m_framed)
+    if (m_grid.m_table->m_framed)
         strokeRounded(painter, card, radius, c.divider);
 }
 
-void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
+void DashTablePainter::paintHeader(QPainter &painter, double x0, double width)
 {
-    const design::VeltoColors &c = design::VeltoColors::of(this);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    constexpr int kHeaderHeight = DashTableGrid::kHeaderHeight;
+    const design::VeltoColors &c = design::VeltoColors::of(&m_grid);
+    const bool rtl = m_grid.layoutDirection() == Qt::RightToLeft;
     const QFont font = design::DashType::tableHeader().font();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(c.textMuted);
-    for (std::size_t i = 0; i < m_visible.size(); ++i) {
-        const QRectF logical = columnRect(int(i));
+    for (std::size_t i = 0; i < m_grid.m_visible.size(); ++i) {
+        const QRectF logical = m_grid.columnRect(int(i));
         const double left
             = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
         const QRectF cell(left + VeltoSpace::lg, 0, logical.width() - 2 * VeltoSpace::lg,
                           kHeaderHeight);
-        const DashAlign align = m_visible[i]->effectiveAlign();
+        const DashAlign align = m_grid.m_visible[i]->effectiveAlign();
         Qt::Alignment h = Qt::AlignHCenter;
         if (align == DashAlign::Start)
-            h = dashStartEdge(layoutDirection());
+            h = dashStartEdge(m_grid.layoutDirection());
         else if (align == DashAlign::End)
-            h = dashEndEdge(layoutDirection());
+            h = dashEndEdge(m_grid.layoutDirection());
         // A heading reads in its own script's direction: an Arabic heading naming a Latin word
         // had its words laid out left to right.
-        const QString label = m_visible[i]->label.toUpper();
+        const QString label = m_grid.m_visible[i]->label.toUpper();
         QTextOption option(h | Qt::AlignVCenter | Qt::AlignAbsolute);
         option.setWrapMode(QTextOption::NoWrap);
         option.setTextDirection(
             dashTextDirectionOf(label).value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight));
-        const auto &sort = m_table->m_sort;
-        const bool sorted = sort && sort->column == m_visible[i]->key;
+        const auto &sort = m_grid.m_table->m_sort;
+        const bool sorted = sort && sort->column == m_grid.m_visible[i]->key;
         const QRectF textCell
             = sorted ? cell.adjusted(rtl ? kSortMark : 0, 0, rtl ? 0 : -kSortMark, 0) : cell;
         drawCellText(painter, textCell, label, option, m_texts, DashShapedTexts::Font::Heading);
@@ -328,18 +308,19 @@ void DashTableGrid::paintHeader(QPainter &painter, double x0, double width)
     }
 }
 
-void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x0, double width)
+void DashTablePainter::paintRow(QPainter &painter, int position, double y, double x0, double width)
 {
-    const design::VeltoColors &c = design::VeltoColors::of(this);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const double viewWidth = viewport()->width();
-    if (m_table->m_loading) {
+    constexpr int kRowHeight = DashTableGrid::kRowHeight;
+    const design::VeltoColors &c = design::VeltoColors::of(&m_grid);
+    const bool rtl = m_grid.layoutDirection() == Qt::RightToLeft;
+    const double viewWidth = m_grid.viewport()->width();
+    if (m_grid.m_table->m_loading) {
         painter.save();
         painter.setOpacity(m_pulseOpacity);
         painter.setPen(Qt::NoPen);
         painter.setBrush(c.surfaceMuted);
-        for (std::size_t i = 0; i < m_visible.size(); ++i) {
-            const QRectF logical = columnRect(int(i));
+        for (std::size_t i = 0; i < m_grid.m_visible.size(); ++i) {
+            const QRectF logical = m_grid.columnRect(int(i));
             const double bar
                 = std::min(double(VeltoSize::cellPlaceholder),
                            (logical.width() - 2 * VeltoSpace::lg) * (i == 0 ? 0.75 : 0.5));
@@ -352,11 +333,13 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
         painter.restore();
         return;
     }
-    const int row = m_table->m_shown[std::size_t(position)];
-    const bool active = m_table->isActiveRow(row);
-    const bool interactive = bool(m_table->m_onRowTap);
-    const bool hovered = interactive && (position == m_hoveredRow || position == m_pressedRow);
-    const bool focused = interactive && m_keyboardFocus && hasFocus() && position == m_focusedRow;
+    const int row = m_grid.m_table->m_shown[std::size_t(position)];
+    const bool active = m_grid.m_table->isActiveRow(row);
+    const bool interactive = bool(m_grid.m_table->m_onRowTap);
+    const bool hovered
+        = interactive && (position == m_grid.m_hoveredRow || position == m_grid.m_pressedRow);
+    const bool focused = interactive && m_grid.m_keyboardFocus && m_grid.hasFocus()
+                         && position == m_grid.m_focusedRow;
     const QRectF rowRect(0, y, viewWidth, kRowHeight);
     if (active) {
         painter.fillRect(rowRect, c.inkSoft);
@@ -376,30 +359,30 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
         painter.restore();
     }
     DashCellContext context{rtl, active, hovered, &c};
-    for (std::size_t i = 0; i < m_visible.size(); ++i) {
-        QRectF logical = columnRect(int(i));
+    for (std::size_t i = 0; i < m_grid.m_visible.size(); ++i) {
+        QRectF logical = m_grid.columnRect(int(i));
         const std::size_t first = i;
-        if (m_visible[first]->span
-            && !(m_visible[first]->createCell && m_visible[first]->bindCell)) {
-            const int span = m_visible[first]->span(row);
-            for (int k = 0; k < span && i + 1 < m_visible.size(); ++k)
-                logical.setWidth(logical.width() + m_widths.widths[++i]);
+        if (m_grid.m_visible[first]->span
+            && !(m_grid.m_visible[first]->createCell && m_grid.m_visible[first]->bindCell)) {
+            const int span = m_grid.m_visible[first]->span(row);
+            for (int k = 0; k < span && i + 1 < m_grid.m_visible.size(); ++k)
+                logical.setWidth(logical.width() + m_grid.m_widths.widths[++i]);
         }
         const double left
             = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
         if (left > viewWidth || left + logical.width() < 0)
             continue;
-        if (m_visible[first]->createCell && m_visible[first]->bindCell)
+        if (m_grid.m_visible[first]->createCell && m_grid.m_visible[first]->bindCell)
             continue;
         const QRectF cell(left + VeltoSpace::lg, y + VeltoSpace::md,
                           logical.width() - 2 * VeltoSpace::lg, kRowHeight - 2 * VeltoSpace::md);
-        paintCell(painter, *m_visible[first], cell, row, context, rtl);
+        paintCell(painter, *m_grid.m_visible[first], cell, row, context, rtl);
     }
-    if (!m_table->m_actions.empty()) {
-        const int count = int(m_table->m_actions.size());
+    if (!m_grid.m_table->m_actions.empty()) {
+        const int count = int(m_grid.m_table->m_actions.size());
         for (int i = 0; i < count; ++i) {
             const double logicalRight
-                = m_widths.total - VeltoSpace::md - (count - 1 - i) * VeltoSize::touch;
+                = m_grid.m_widths.total - VeltoSpace::md - (count - 1 - i) * VeltoSize::touch;
             const double left
                 = rtl ? x0 + width - logicalRight : x0 + logicalRight - VeltoSize::touch;
             const QRectF button(left, y + (kRowHeight - VeltoSize::touch) / 2.0, VeltoSize::touch,
@@ -408,14 +391,14 @@ void DashTableGrid::paintRow(QPainter &painter, int position, double y, double x
                                    QRectF(button.center().x() - VeltoSize::icon / 2.0,
                                           button.center().y() - VeltoSize::icon / 2.0,
                                           VeltoSize::icon, VeltoSize::icon),
-                                   m_table->m_actions[std::size_t(i)].icon, c.textMuted, c.surface,
-                                   rtl);
+                                   m_grid.m_table->m_actions[std::size_t(i)].icon, c.textMuted,
+                                   c.surface, rtl);
         }
     }
 }
 
-void DashTableGrid::paintCell(QPainter &painter, const DashColumn &column, const QRectF &cell,
-                              int row, const DashCellContext &context, bool rtl)
+void DashTablePainter::paintCell(QPainter &painter, const DashColumn &column, const QRectF &cell,
+                                 int row, const DashCellContext &context, bool rtl)
 {
     const design::VeltoColors &c = *context.colors;
     if (column.paint) {
@@ -438,9 +421,9 @@ void DashTableGrid::paintCell(QPainter &painter, const DashColumn &column, const
     Qt::Alignment h = Qt::AlignHCenter;
     const DashAlign align = column.effectiveAlign();
     if (align == DashAlign::Start)
-        h = dashStartEdge(layoutDirection());
+        h = dashStartEdge(m_grid.layoutDirection());
     else if (align == DashAlign::End)
-        h = dashEndEdge(layoutDirection());
+        h = dashEndEdge(m_grid.layoutDirection());
     // Physical alignment: the text direction must not flip it.
     QTextOption option(h | Qt::AlignVCenter | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);
