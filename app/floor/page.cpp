@@ -1,56 +1,31 @@
 #include "floor/page.h"
 
-#include "floor/canvas.h"
-#include "floor/chrome.h"
-#include "floor/dialogs.h"
-#include "floor/inspector.h"
-#include "floor/transfers.h"
+#include "floor/editor.h"
+#include "floor/frame.h"
+#include "floor/keys.h"
 
-#include "floor/data/clipboard.h"
-#include "floor/data/floor_queries.h"
-#include "floor/data/forms.h"
-
-#include "selling/customer_link.h"
 #include "selling/data/branch.h"
-#include "selling/data/labels.h"
 #include "selling/data/tables.h"
 #include "selling/status.h"
 
-#include "state/errors/request_error.h"
-
-#include "kit/buttons.h"
-#include "kit/display.h"
-#include "kit/foundation/overlay_layer.h"
-#include "kit/foundation/popover.h"
-#include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
-#include "kit/overlays.h"
-#include "kit/toast.h"
 #include "platform/clock.h"
+#include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/data/stale_paths.h"
+#include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
 #include "state/scope/state.h"
 
-#include "design/theme.h"
 #include "design/tokens/typography.h"
 
-#include <QAbstractSpinBox>
+#include "kit/toast.h"
+
 #include <QApplication>
-#include <QClipboard>
-#include <QDateTime>
-#include <QFrame>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QStackedWidget>
-#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -66,25 +41,6 @@ api::ApiDateTime clockNow(platform::ProviderContainer &container)
 {
     return std::chrono::time_point_cast<std::chrono::microseconds>(
         container.read(platform::clockProvider)->now());
-}
-
-kit::DashButton *toolButton(const QString &icon, const QString &label, const QString &key,
-                            std::function<void()> action)
-{
-    auto *button = new kit::DashIconButton(icon, label);
-    button->setObjectName(key);
-    button->setVariant(kit::DashButtonVariant::Ghost);
-    button->setAction(std::move(action));
-    return button;
-}
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(24);
-    return line;
 }
 
 } // namespace
@@ -106,27 +62,8 @@ FloorBody::FloorBody(platform::ProviderContainer &container, QString branchId, Q
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->setSpacing(12);
-
-    buildHeader(outer, t);
-
-    m_chips = new QWidget;
-    m_chips->setObjectName(QStringLiteral("floor-chips"));
-    new kit::DashWrapLayout(m_chips, 8, 8);
-    m_chips->layout()->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_chips);
-
-    auto *frame = new kit::DashCard(nullptr, nullptr, 0);
-    frame->setObjectName(QStringLiteral("floor-frame"));
-    auto *inner = new QWidget;
-    auto *frameColumn = new QVBoxLayout(inner);
-    frameColumn->setContentsMargins(0, 0, 0, 0);
-    frameColumn->setSpacing(0);
-
-    buildToolbar(frameColumn, t);
-
-    buildSplit(frameColumn, t);
-    frame->setChild(inner);
-    outer->addWidget(frame, 1);
+    m_editor = std::make_unique<FloorEditor>(*this);
+    m_frame = std::make_unique<FloorFrame>(*this, *m_editor, outer, t);
 
     m_clock = new QTimer(this);
     m_clock->setInterval(60000);
@@ -138,7 +75,7 @@ FloorBody::FloorBody(platform::ProviderContainer &container, QString branchId, Q
     });
     m_clock->start();
 
-    qApp->installEventFilter(this);
+    m_keys = std::make_unique<FloorKeys>(*this, *m_editor);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state != Qt::ApplicationActive)
@@ -182,7 +119,7 @@ void FloorBody::buildGeometry()
     callbacks.onSaved = floorStale;
     callbacks.onSaveFailed = [self](std::exception_ptr error, bool conflict) {
         if (self)
-            self->saveFailed(error, conflict);
+            self->editor().saveFailed(error, conflict);
     };
     // The page is gone: the failure is told over whatever the window shows now.
     callbacks.onLastSaveFailed
@@ -197,152 +134,9 @@ void FloorBody::buildGeometry()
     m_geometry = FloorGeometry::create(m_branchId, std::move(callbacks));
 }
 
-void FloorBody::buildHeader(QVBoxLayout *outer, const state::Translator &t)
-{
-    auto *header = new QHBoxLayout;
-    auto *title = new QLabel(t(QStringLiteral("floor.title")));
-    title->setFont(design::DashType::pageTitle().font());
-    title->setObjectName(QStringLiteral("floor-title"));
-    header->addWidget(title, 1);
-    m_saveIndicator = new SaveIndicator;
-    m_saveIndicator->hide();
-    header->addWidget(m_saveIndicator);
-    auto *zoomOut
-        = toolButton(QStringLiteral("minus"), t(QStringLiteral("floor.zoomOut")),
-                     QStringLiteral("floor-zoom-out"), [this] { m_viewport.zoomBy(0.8); });
-    auto *fitButton = toolButton(QStringLiteral("maximize-2"), t(QStringLiteral("floor.fit")),
-                                 QStringLiteral("floor-fit"), [this] { fit(); });
-    auto *zoomIn = toolButton(QStringLiteral("plus"), t(QStringLiteral("floor.zoomIn")),
-                              QStringLiteral("floor-zoom-in"), [this] { m_viewport.zoomBy(1.25); });
-    for (auto *button : {zoomOut, fitButton, zoomIn}) {
-        button->setVariant(kit::DashButtonVariant::Outline);
-        header->addWidget(button);
-    }
-    m_lock = new kit::DashButton;
-    m_lock->setObjectName(QStringLiteral("floor-lock"));
-    m_lock->setAction([this] { setEditing(!m_editing); });
-    header->addWidget(m_lock);
-    outer->addLayout(header);
-}
-
-void FloorBody::buildToolbar(QVBoxLayout *frameColumn, const state::Translator &t)
-{
-    m_toolbar = new QWidget;
-    m_toolbar->setObjectName(QStringLiteral("floor-toolbar"));
-    auto *tools = new QHBoxLayout(m_toolbar);
-    tools->setContentsMargins(8, 4, 8, 4);
-    tools->setSpacing(2);
-    auto *add = new kit::DashButton(t(QStringLiteral("floor.addTable")));
-    add->setObjectName(QStringLiteral("floor-add-table-button"));
-    add->setIcon(QStringLiteral("plus"));
-    add->setVariant(kit::DashButtonVariant::Ghost);
-    add->setButtonSize(kit::DashButtonSize::Compact);
-    add->setAction([this] { addTable(); });
-    tools->addWidget(add);
-    tools->addWidget(divider());
-    m_undo = toolButton(QStringLiteral("undo-2"), t(QStringLiteral("floor.undo")),
-                        QStringLiteral("floor-undo"), [this] { m_geometry->undo(); });
-    m_redo = toolButton(QStringLiteral("redo-2"), t(QStringLiteral("floor.redo")),
-                        QStringLiteral("floor-redo"), [this] { m_geometry->redo(); });
-    // Undo points back against the reading direction, so the two arrows trade places in Arabic.
-    m_undo->setDirectionalIcon({QStringLiteral("undo-2"), QStringLiteral("redo-2")});
-    m_redo->setDirectionalIcon({QStringLiteral("redo-2"), QStringLiteral("undo-2")});
-    tools->addWidget(m_undo);
-    tools->addWidget(m_redo);
-    tools->addWidget(divider());
-    m_alignH = toolButton(QStringLiteral("align-horizontal-justify-center"),
-                          t(QStringLiteral("floor.alignH")), QStringLiteral("floor-align-h"),
-                          [this] { align(FloorAlignment::HCenter); });
-    m_alignV = toolButton(QStringLiteral("align-vertical-justify-center"),
-                          t(QStringLiteral("floor.alignV")), QStringLiteral("floor-align-v"),
-                          [this] { align(FloorAlignment::VCenter); });
-    m_distribute = toolButton(QStringLiteral("arrow-left-right"), t(QStringLiteral("floor.spaceH")),
-                              QStringLiteral("floor-distribute"), [this] { distribute(); });
-    tools->addWidget(m_alignH);
-    tools->addWidget(m_alignV);
-    tools->addWidget(m_distribute);
-    tools->addWidget(divider());
-    m_copy = toolButton(QStringLiteral("copy"), t(QStringLiteral("floor.copy")),
-                        QStringLiteral("floor-copy"), [this] { copy(); });
-    m_delete = toolButton(QStringLiteral("trash-2"), t(QStringLiteral("common.delete")),
-                          QStringLiteral("floor-delete"), [this] { deleteSelection(); });
-    tools->addWidget(m_copy);
-    tools->addWidget(m_delete);
-    tools->addStretch(1);
-    m_hint = new QLabel(t(QStringLiteral("floor.hint")));
-    m_hint->setFont(design::DashType::small().font());
-    QPalette hintPalette = m_hint->palette();
-    hintPalette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
-    m_hint->setPalette(hintPalette);
-    tools->addWidget(m_hint);
-    frameColumn->addWidget(m_toolbar);
-}
-
-void FloorBody::buildSplit(QVBoxLayout *frameColumn, const state::Translator &t)
-{
-    auto *splitHolder = new QWidget;
-    m_split = new QBoxLayout(QBoxLayout::LeftToRight, splitHolder);
-    m_split->setContentsMargins(0, 0, 0, 0);
-    m_split->setSpacing(0);
-
-    m_canvasArea = new QWidget;
-    m_canvasArea->setObjectName(QStringLiteral("floor-canvas-area"));
-    auto *areaLayout = new QVBoxLayout(m_canvasArea);
-    areaLayout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget;
-    m_loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addWidget(kit::dashSkeleton(std::nullopt, 240, 12));
-    m_loading->setObjectName(QStringLiteral("floor-loading"));
-    m_stack->addWidget(m_loading);
-    FloorCanvas::Callbacks canvasCallbacks;
-    canvasCallbacks.onSelect = [this](QSet<QString> ids) { setSelection(ids); };
-    canvasCallbacks.onGestureStart = [this] { m_geometry->beginGesture(); };
-    canvasCallbacks.onGeometry = [this](std::vector<GeoItem> items) { m_geometry->setGeo(items); };
-    canvasCallbacks.onWarm = [this](const QString &id) {
-        state::DashPrefetcher(m_container)
-            .warm(floorTableHistoryProvider(FloorHistoryKey{id, {}, {}}));
-    };
-    m_canvas = new FloorCanvas(m_viewport, std::move(canvasCallbacks));
-    m_canvas->setAccessibleName(t(QStringLiteral("floor.canvasAria")));
-    m_stack->addWidget(m_canvas);
-    m_empty = new QWidget;
-    new QVBoxLayout(m_empty);
-    m_stack->addWidget(m_empty);
-    areaLayout->addWidget(m_stack, 1);
-
-    m_legend = new FloorOverlay(statusLegend(t), m_canvasArea);
-    m_legend->setObjectName(QStringLiteral("floor-legend-box"));
-    m_capacityLabel = new QLabel;
-    m_capacityLabel->setFont(design::DashType::small().font());
-    m_capacityLabel->setObjectName(QStringLiteral("floor-capacity"));
-    m_capacityBox = new FloorOverlay(m_capacityLabel, m_canvasArea);
-    m_capacityBox->setObjectName(QStringLiteral("floor-capacity-box"));
-    m_split->addWidget(m_canvasArea, 1);
-
-    auto *sideScroll = new QScrollArea;
-    sideScroll->setWidgetResizable(true);
-    sideScroll->setFrameShape(QFrame::NoFrame);
-    sideScroll->setObjectName(QStringLiteral("floor-side"));
-    auto *sideHolder = new QWidget;
-    auto *sideColumn = new QVBoxLayout(sideHolder);
-    sideColumn->setContentsMargins(0, 0, 0, 0);
-    sideColumn->setSpacing(0);
-    m_inspector = new FloorInspector(m_container);
-    sideColumn->addWidget(m_inspector);
-    m_queue = new TransferQueue(m_container);
-    sideColumn->addWidget(m_queue);
-    sideColumn->addStretch(1);
-    sideScroll->setWidget(sideHolder);
-    m_side = sideScroll;
-    m_sideContent = sideHolder;
-    m_split->addWidget(m_side);
-    frameColumn->addWidget(splitHolder, 1);
-}
-
 FloorBody::~FloorBody()
 {
-    qApp->removeEventFilter(this);
+    m_keys.reset();
     *m_lastSaveRoot = window() != this ? window() : nullptr;
     *m_lastSaveText = m_container.read(state::tProvider)(QStringLiteral("floor.notSaved"));
     m_geometry->dispose();
@@ -383,9 +177,167 @@ std::vector<GeoItem> FloorBody::currentGeometry(const QList<api::FloorTable> &ta
     return items;
 }
 
+FloorCanvas *FloorBody::canvas() const
+{
+    return m_frame->canvas();
+}
+
+FloorInspector *FloorBody::inspector() const
+{
+    return m_frame->inspector();
+}
+
+TransferQueue *FloorBody::transfers() const
+{
+    return m_frame->transfers();
+}
+
 QString FloorBody::capacityText() const
 {
-    return m_capacityLabel->text();
+    return m_frame->capacityText();
+}
+
+void FloorBody::setEditing(bool editing)
+{
+    // Arranging the floor is for those who may change its layout; the service refuses the rest.
+    if (m_editing == editing || (editing && !m_mayEditLayout))
+        return;
+    m_editing = editing;
+    changed();
+}
+
+void FloorBody::setSection(const std::optional<QString> &section)
+{
+    m_section = section;
+    changed();
+}
+
+void FloorBody::chooseMadeSection(const QString &id)
+{
+    QStringList listed;
+    for (const api::FloorSection &known : m_sections)
+        listed.append(known.id);
+    m_madeSection = std::make_pair(id, listed);
+    setSection(id);
+}
+
+void FloorBody::setSelection(const QSet<QString> &ids)
+{
+    m_selection = ids;
+    changed();
+}
+
+void FloorBody::fit()
+{
+    m_viewport.fitTo(currentGeometry(m_visible));
+}
+
+void FloorBody::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_frame->applyToolbar();
+    m_frame->applyLayout();
+    QTimer::singleShot(0, this, [self = QPointer<FloorBody>(this)] {
+        if (self)
+            self->m_frame->applyLayout();
+    });
+}
+
+void FloorBody::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const auto sections = m_watcher.watch(selling::floorSectionsProvider(m_branchId));
+    const auto tables = m_watcher.watch(selling::floorTablesProvider(m_branchId));
+    const auto tickets = m_watcher.watch(floorOpenTicketsProvider(m_branchId));
+    const auto transfers = m_watcher.watch(floorTransfersProvider(m_branchId));
+    m_mayEditLayout
+        = m_watcher.watch(state::authzProvider).can(QStringLiteral("floor.layout.edit"));
+    if (!m_mayEditLayout)
+        m_editing = false;
+
+    applySections(sections.value());
+    // A new answer is a new list for the store; the same answer is the same list.
+    if (tables.value() != m_tablesValue.value()) {
+        m_tablesValue = tables;
+        m_tablesShared = std::make_shared<const QList<api::FloorTable>>(
+            tables.value() ? *tables.value() : QList<api::FloorTable>());
+    }
+    if (!m_tablesShared)
+        m_tablesShared = std::make_shared<const QList<api::FloorTable>>();
+    m_geometry->syncTables(m_tablesShared);
+    m_all = *m_tablesShared;
+
+    m_visible.clear();
+    for (const api::FloorTable &table : m_all) {
+        if (!table.isActive)
+            continue;
+        if (m_section) {
+            const bool inArea
+                = *m_section == kUnassigned ? !table.sectionId : table.sectionId == *m_section;
+            if (!inArea)
+                continue;
+        }
+        m_visible.append(table);
+    }
+    m_selected.clear();
+    for (const api::FloorTable &table : m_visible)
+        if (m_selection.contains(table.id))
+            m_selected.append(table);
+
+    FloorFrameInputs inputs;
+    inputs.waiting = state::awaitingFirst(tables) || state::awaitingFirst(sections);
+    inputs.tickets = tickets.value() ? *tickets.value() : QList<api::OpenTicketView>();
+    inputs.transfers
+        = transfers.value() ? transfers.value()->transfers : QList<api::TransferView>();
+    inputs.occupants = occupantLabels(inputs.tickets);
+    inputs.hints = bookingHints(m_all, m_now, [format](const api::ApiDateTime &at) {
+        return format.fmtTime(state::Instant(at));
+    });
+    const QHash<QString, QString> &occupants = inputs.occupants;
+    std::vector<CapacityRow> rows;
+    for (const api::FloorTable &table : m_visible) {
+        const auto it = occupants.constFind(table.id);
+        rows.push_back({it != occupants.constEnd() ? std::optional<QString>(*it) : std::nullopt,
+                        table.seats, table.status});
+    }
+    m_capacity = capacityOf(rows);
+
+    const QString fitKey = m_section.value_or(QStringLiteral("all")) + QLatin1Char(':')
+                           + QString::number(m_visible.size());
+    if (!m_visible.isEmpty() && fitKey != m_fitKey) {
+        m_fitKey = fitKey;
+        m_viewport.fitTo(currentGeometry(m_visible), false);
+    }
+    m_frame->apply(inputs, t, format);
+}
+
+void FloorBody::applySections(const QList<api::FloorSection> *answer)
+{
+    m_sections = answer ? *answer : QList<api::FloorSection>();
+    std::stable_sort(m_sections.begin(), m_sections.end(),
+                     [](const api::FloorSection &a, const api::FloorSection &b) {
+                         if (a.ordering != b.ordering)
+                             return a.ordering < b.ordering;
+                         return a.name.toLower() < b.name.toLower();
+                     });
+    if (!m_section || *m_section == kUnassigned || !answer)
+        return;
+    const bool known = std::any_of(m_sections.begin(), m_sections.end(),
+                                   [&](const api::FloorSection &s) { return s.id == *m_section; });
+    QStringList listed;
+    for (const api::FloorSection &section : m_sections)
+        listed.append(section.id);
+    // The new area is chosen before the list that has it arrives.
+    const bool awaited
+        = m_madeSection && m_madeSection->first == *m_section && m_madeSection->second == listed;
+    if (!awaited)
+        m_madeSection.reset();
+    if (!known && !awaited) {
+        m_section.reset();
+        if (m_memory)
+            m_memory->rememberNow();
+    }
 }
 
 FloorPage::FloorPage(platform::ProviderContainer &container, QWidget *parent)

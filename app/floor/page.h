@@ -20,26 +20,13 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
-#include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
-class QBoxLayout;
-class QHBoxLayout;
-class QKeyEvent;
-class QLabel;
-class QScrollArea;
-class QStackedWidget;
 class QTimer;
-class QVBoxLayout;
-
-namespace velto::kit {
-class DashButton;
-class DashIconButton;
-} // namespace velto::kit
 
 namespace velto::state {
 class DashRememberedState;
@@ -49,77 +36,75 @@ struct DashMemo;
 namespace velto::floor {
 
 class FloorCanvas;
+class FloorEditor;
+class FloorFrame;
 class FloorInspector;
-class SaveIndicator;
+class FloorKeys;
 class TransferQueue;
 
 inline const QString kUnassigned = QStringLiteral("__unassigned__");
 
-// One branch's floor: its own store, selection and view; another branch gets a fresh body.
+// One branch's floor: its own store, selection and view; another branch gets a fresh body. The
+// body holds what the floor shows (its tables, areas, selection and view); its widgets are its
+// frame's, its edits its editor's and its shortcuts its keys'.
 class FloorBody : public QWidget
 {
 public:
     FloorBody(platform::ProviderContainer &container, QString branchId, QWidget *parent = nullptr);
     ~FloorBody() override;
 
+    [[nodiscard]] platform::ProviderContainer &container() const { return m_container; }
     [[nodiscard]] const QString &branchId() const { return m_branchId; }
     [[nodiscard]] bool editing() const { return m_editing; }
+    [[nodiscard]] bool mayEditLayout() const { return m_mayEditLayout; }
     [[nodiscard]] const std::optional<QString> &section() const { return m_section; }
+    // The chosen area when it is one of the branch's (not all, not the unassigned tables).
+    [[nodiscard]] std::optional<QString> activeSectionId() const;
     [[nodiscard]] const QSet<QString> &selection() const { return m_selection; }
+    [[nodiscard]] const QList<api::FloorTable> &allTables() const { return m_all; }
     [[nodiscard]] const QList<api::FloorTable> &visibleTables() const { return m_visible; }
     [[nodiscard]] const QList<api::FloorTable> &selectedTables() const { return m_selected; }
+    [[nodiscard]] const QList<api::FloorSection> &sections() const { return m_sections; }
+    [[nodiscard]] const Capacity &capacity() const { return m_capacity; }
     [[nodiscard]] FloorGeometry &geometry() const { return *m_geometry; }
+    [[nodiscard]] const std::shared_ptr<FloorGeometry> &sharedGeometry() const
+    {
+        return m_geometry;
+    }
     [[nodiscard]] FloorViewport &viewport() { return m_viewport; }
-    [[nodiscard]] FloorCanvas *canvas() const { return m_canvas; }
-    [[nodiscard]] FloorInspector *inspector() const { return m_inspector; }
-    [[nodiscard]] TransferQueue *transfers() const { return m_queue; }
+    [[nodiscard]] std::vector<GeoItem> currentGeometry(const QList<api::FloorTable> &tables) const;
+    [[nodiscard]] FloorFrame &frame() const { return *m_frame; }
+    [[nodiscard]] FloorEditor &editor() const { return *m_editor; }
+    [[nodiscard]] FloorKeys &keys() const { return *m_keys; }
+    [[nodiscard]] FloorCanvas *canvas() const;
+    [[nodiscard]] FloorInspector *inspector() const;
+    [[nodiscard]] TransferQueue *transfers() const;
     [[nodiscard]] QString capacityText() const;
 
     void setEditing(bool editing);
     void setSection(const std::optional<QString> &section);
+    // Chooses an area just made, which the next answers may not list yet.
+    void chooseMadeSection(const QString &id);
     void setSelection(const QSet<QString> &ids);
-    void addTable();
-    void editSection(const std::optional<api::FloorSection> &section);
-    void removeSection(const api::FloorSection &section);
-    void deleteSelection();
-    void align(FloorAlignment alignment);
-    void distribute();
-    void rotate(double degrees);
     void fit();
-    void copy();
-    void paste();
-    void nudge(double dx, double dy, bool fine);
-    // A key the page acts on; false lets it pass to other handlers.
-    bool onKey(QKeyEvent *event);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void apply();
+    // Sorts the answer's areas and drops a chosen area the answer no longer lists.
+    void applySections(const QList<api::FloorSection> *answer);
     void changed();
     void restore(const state::DashMemo &memo);
-    void saveFailed(std::exception_ptr error, bool conflict);
-    void applyChips(const state::Translator &t);
-    void applyToolbar();
-    void applyLayout();
-    void fillEmpty(const state::Translator &t);
-    void applyInspector(const QList<api::OpenTicketView> &ticketList);
     void buildGeometry();
-    void buildHeader(QVBoxLayout *outer, const state::Translator &t);
-    void buildToolbar(QVBoxLayout *frameColumn, const state::Translator &t);
-    void buildSplit(QVBoxLayout *frameColumn, const state::Translator &t);
-    // An editable text field or something inside one has the key: the receiver, else the focus.
-    [[nodiscard]] bool typing(const QWidget *receiver) const;
-    [[nodiscard]] bool topmost() const;
-    // The user panned or zoomed since the last fit for a change of form.
-    [[nodiscard]] bool viewMovedSinceFormFit() const;
-    [[nodiscard]] std::optional<QString> activeSectionId() const;
-    [[nodiscard]] std::vector<GeoItem> currentGeometry(const QList<api::FloorTable> &tables) const;
 
     platform::ProviderContainer &m_container;
     QString m_branchId;
+    // Declared first, so they go last: nothing the body tears down can reach a part already gone.
+    std::unique_ptr<FloorEditor> m_editor;
+    std::unique_ptr<FloorFrame> m_frame;
+    std::unique_ptr<FloorKeys> m_keys;
     platform::widgets::ProviderWatcher m_watcher;
     std::unique_ptr<state::DashRememberedState> m_memory;
     std::shared_ptr<FloorGeometry> m_geometry;
@@ -135,13 +120,6 @@ private:
     QSet<QString> m_selection;
     api::ApiDateTime m_now;
     QString m_fitKey;
-    // The page's form (phone or wide) at the last layout; after a change of form, the view fits
-    // the canvas as it takes its new size while the window keeps the size that changed the form
-    // and the user has not moved the view away from the last of those fits.
-    std::optional<bool> m_phoneForm;
-    bool m_refitForForm = false;
-    QSize m_formWindowSize;
-    FloorView m_formFitView;
     platform::AsyncValue<QList<api::FloorTable>> m_tablesValue;
     std::shared_ptr<const QList<api::FloorTable>> m_tablesShared;
     QList<api::FloorTable> m_all;
@@ -149,35 +127,7 @@ private:
     QList<api::FloorTable> m_selected;
     QList<api::FloorSection> m_sections;
     Capacity m_capacity;
-    QString m_chipsShown;
-
     QTimer *m_clock = nullptr;
-    SaveIndicator *m_saveIndicator = nullptr;
-    kit::DashButton *m_lock = nullptr;
-    QWidget *m_chips = nullptr;
-    QWidget *m_toolbar = nullptr;
-    kit::DashButton *m_undo = nullptr;
-    kit::DashButton *m_redo = nullptr;
-    kit::DashButton *m_alignH = nullptr;
-    kit::DashButton *m_alignV = nullptr;
-    kit::DashButton *m_distribute = nullptr;
-    kit::DashButton *m_copy = nullptr;
-    kit::DashButton *m_delete = nullptr;
-    QLabel *m_hint = nullptr;
-    QStackedWidget *m_stack = nullptr;
-    QWidget *m_loading = nullptr;
-    QWidget *m_canvasArea = nullptr;
-    FloorCanvas *m_canvas = nullptr;
-    QWidget *m_empty = nullptr;
-    QWidget *m_legend = nullptr;
-    QWidget *m_capacityBox = nullptr;
-    QLabel *m_capacityLabel = nullptr;
-    QScrollArea *m_side = nullptr;
-    QWidget *m_sideContent = nullptr;
-    QBoxLayout *m_split = nullptr;
-    FloorInspector *m_inspector = nullptr;
-    TransferQueue *m_queue = nullptr;
-    QString m_emptyShown;
 };
 
 class FloorPage : public QWidget

@@ -121,7 +121,9 @@ dashColumnsThatFit(const std::vector<const DashColumn *> &columns,
                    const std::vector<double> &minimums, double available,
                    std::optional<double> actionsWidth);
 
+class DashTableCellLayer;
 class DashTableGrid;
+class DashTablePainter;
 
 class DashDataTable : public QWidget
 {
@@ -206,7 +208,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    friend class DashTableCellLayer;
     friend class DashTableGrid;
+    friend class DashTablePainter;
     // The row is the one setActiveKey names.
     [[nodiscard]] bool isActiveRow(int row) const;
     void refresh();
@@ -308,6 +312,7 @@ class DashTableGrid : public QAbstractScrollArea
     Q_OBJECT
 public:
     explicit DashTableGrid(DashDataTable *table);
+    ~DashTableGrid() override;
 
     static constexpr int kHeaderHeight = design::VeltoSize::touch;
     static constexpr int kRowHeight = design::VeltoSize::listRow;
@@ -331,7 +336,7 @@ public:
     [[nodiscard]] QWidget *cellWidget(int position, const QString &key) const;
     [[nodiscard]] int cellWidgetCount() const;
     // The layer that holds the cell widgets, under the sticky header.
-    [[nodiscard]] QWidget *cellLayer() const { return m_cellLayer; }
+    [[nodiscard]] QWidget *cellLayer() const;
     // The bar that scrolls the grid sideways when its columns are wider than the room: inside the
     // card, at its bottom edge or at the bottom of what the window shows of it.
     [[nodiscard]] QScrollBar *sidewaysBar() const { return m_sideways; }
@@ -362,6 +367,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class DashTableCellLayer;
+    friend class DashTablePainter;
     // The part of the viewport that the window can show: a grid standing at its full height in a
     // page that scrolls is cut by the page's scroll area, not by its own viewport.
     [[nodiscard]] QRect shownArea() const;
@@ -372,40 +379,15 @@ private:
     void relayout();
     [[nodiscard]] int sidewaysBarHeight() const;
     void placeSidewaysBar();
-    void paintHeader(QPainter &painter, double x0, double width);
     // The shown column whose header holds a viewport point, or -1.
     [[nodiscard]] int headerColumnAt(const QPoint &point) const;
-    void paintRow(QPainter &painter, int position, double y, double x0, double width);
-    void paintCell(QPainter &painter, const DashColumn &column, const QRectF &cell, int row,
-                   const DashCellContext &context, bool rtl);
     [[nodiscard]] int actionAt(const QPoint &point, int position) const;
     void setHovered(int position);
     void fireIntent(int position);
     [[nodiscard]] bool hasActions() const;
-    // Places, binds and recycles the cell widgets of the rows in view.
-    void placeCellWidgets(bool rebind);
-    void placeCellWidgetsNow(bool rebind);
-
-    struct CellSlot
-    {
-        int position = -1;
-        QWidget *widget = nullptr;
-    };
-    struct WidgetColumn
-    {
-        std::vector<CellSlot> inUse;
-        std::vector<QWidget *> pool;
-    };
-    // Hides a cell widget that leaves its row; a focus inside it stays in the grid, on that row.
-    void releaseCellWidget(const CellSlot &slot);
-    // Deletes the widgets of columns whose key is not among `live`.
-    void dropCellColumns(const std::vector<QString> &live);
-    // Every cell in view goes back to its pool (no rows to show).
-    void releaseAllCells();
 
     DashDataTable *m_table;
     DashTableWidths m_widths;
-    DashShapedTexts m_texts;
     std::vector<const DashColumn *> m_visible;
     // The minimum each of the table's visible columns asks for with the rows now shown.
     std::vector<double> m_minimums;
@@ -415,17 +397,11 @@ private:
     bool m_keyboardFocus = false;
     QTimer m_intent;
     int m_intentRow = -1;
-    QWidget *m_cellLayer = nullptr;
+    // The widget cells of the rows in view.
+    std::unique_ptr<DashTableCellLayer> m_cells;
     QScrollBar *m_sideways = nullptr;
-    // Cell widgets by column key ("" is the actions cell).
-    std::map<QString, WidgetColumn> m_cellWidgets;
     std::vector<QPointer<QWidget>> m_ancestors;
-    // The placeholder pulse while loading: 1.0 → 0.5 → 1.0 every 1.8 s.
-    QVariantAnimation *m_pulse = nullptr;
-    // A placing under way, and a call that came back into it (moves of the page around the grid).
-    bool m_placing = false;
-    std::optional<bool> m_placeAgain;
-    double m_pulseOpacity = 1.0;
+    std::unique_ptr<DashTablePainter> m_painter;
 };
 
 // Adapts a vector of records to the index-based table.

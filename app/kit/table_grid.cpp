@@ -1,6 +1,10 @@
-// The data table's grid: its sizes, layout and the accessible rows; the cell widgets, the
-// painting and the input handling are in the table_grid_ files.
+// The data table's grid: its sizes, layout and the accessible rows. The input handling and hit
+// tests are in table_grid_input.cpp; the cell widgets are the cell layer's (table_cell_layer.h),
+// the painting the painter's (table_painter.h).
 #include "kit/table.h"
+
+#include "kit/table_cell_layer.h"
+#include "kit/table_painter.h"
 
 #include "kit/table_accessible.h"
 
@@ -68,12 +72,8 @@ DashTableGrid::DashTableGrid(DashDataTable *table)
     m_intent.setSingleShot(true);
     m_intent.setInterval(90);
     connect(&m_intent, &QTimer::timeout, this, [this] { fireIntent(m_intentRow); });
-    // Cell widgets live in a layer under the sticky header, so rows scrolling up are cut at its
-    // bottom edge; the layer's mask leaves the space between widgets to the painted rows.
-    m_cellLayer = new QWidget(viewport());
-    m_cellLayer->setObjectName("dashTableCells");
-    m_cellLayer->setAttribute(Qt::WA_NoSystemBackground);
-    m_cellLayer->hide();
+    m_cells = std::make_unique<DashTableCellLayer>(*this);
+    m_painter = std::make_unique<DashTablePainter>(*this);
     m_sideways = new QScrollBar(Qt::Horizontal, this);
     m_sideways->setObjectName("dashTableSideways");
     m_sideways->hide();
@@ -81,6 +81,28 @@ DashTableGrid::DashTableGrid(DashDataTable *table)
     connect(m_sideways, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
     connect(own, &QScrollBar::valueChanged, m_sideways, &QScrollBar::setValue);
     connect(own, &QScrollBar::rangeChanged, m_sideways, &QScrollBar::setRange);
+}
+
+DashTableGrid::~DashTableGrid() = default;
+
+void DashTableGrid::paintEvent(QPaintEvent *event)
+{
+    m_painter->paint(event->rect());
+}
+
+QWidget *DashTableGrid::cellWidget(int position, const QString &key) const
+{
+    return m_cells->widget(position, key);
+}
+
+int DashTableGrid::cellWidgetCount() const
+{
+    return m_cells->count();
+}
+
+QWidget *DashTableGrid::cellLayer() const
+{
+    return m_cells->layer();
 }
 
 bool DashTableGrid::hasActions() const
@@ -152,28 +174,7 @@ QSize DashTableGrid::minimumSizeHint() const
 void DashTableGrid::sync()
 {
     const bool pulse = m_table->m_loading && !design::DashMotion::reduced();
-    if (pulse && !m_pulse) {
-        m_pulse = new QVariantAnimation(this);
-        m_pulse->setDuration(1800);
-        m_pulse->setStartValue(0.0);
-        m_pulse->setEndValue(2.0);
-        m_pulse->setLoopCount(-1);
-        connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            const double v = value.toDouble();
-            const double leg = v <= 1.0 ? v : 2.0 - v;
-            m_pulseOpacity
-                = 1.0 - 0.5 * design::DashMotion::cubic(0.4, 0.0, 0.2, 1.0).valueForProgress(leg);
-            viewport()->update();
-        });
-    }
-    if (m_pulse) {
-        if (pulse && m_pulse->state() != QAbstractAnimation::Running)
-            m_pulse->start();
-        else if (!pulse) {
-            m_pulse->stop();
-            m_pulseOpacity = 1.0;
-        }
-    }
+    m_painter->setPulsing(pulse);
     if (m_hoveredRow >= int(m_table->m_shown.size()))
         m_hoveredRow = -1;
     if (m_focusedRow >= int(m_table->m_shown.size()))
@@ -183,7 +184,7 @@ void DashTableGrid::sync()
     updateGeometry();
     measureMinimums();
     relayout();
-    placeCellWidgets(true);
+    m_cells->place(true);
     viewport()->update();
 }
 
@@ -218,7 +219,7 @@ void DashTableGrid::measureMinimums()
                         rows.push_back(ranked[i].second);
                 }
                 for (const int row : rows) {
-                    std::unique_ptr<QWidget> cell(column->createCell(m_cellLayer));
+                    std::unique_ptr<QWidget> cell(column->createCell(m_cells->layer()));
                     if (!cell)
                         break;
                     column->bindCell(cell.get(), row, DashCellContext{rtl, false, false, &colors});
@@ -288,12 +289,12 @@ void DashTableGrid::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
-    placeCellWidgets(false);
+    m_cells->place(false);
 }
 
 void DashTableGrid::scrollContentsBy(int, int)
 {
-    placeCellWidgets(false);
+    m_cells->place(false);
     viewport()->update();
 }
 
@@ -326,7 +327,7 @@ void DashTableGrid::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
     watchAncestors();
-    placeCellWidgets(false);
+    m_cells->place(false);
 }
 
 bool DashTableGrid::eventFilter(QObject *watched, QEvent *event)
@@ -334,13 +335,13 @@ bool DashTableGrid::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::ParentChange:
         watchAncestors();
-        placeCellWidgets(false);
+        m_cells->place(false);
         break;
     case QEvent::Move:
     case QEvent::Resize:
         // A scroll area around the grid moves its content: other rows come into view.
         if (isVisible())
-            placeCellWidgets(false);
+            m_cells->place(false);
         break;
     default:
         break;

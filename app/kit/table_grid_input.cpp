@@ -1,4 +1,5 @@
-// The data table's grid: the pointer and keyboard handling.
+// The data table's grid: the pointer and keyboard handling, and where a point falls (a row, a
+// header, an action).
 #include "kit/table.h"
 
 #include "kit/table_accessible.h"
@@ -179,6 +180,62 @@ void DashTableGrid::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
+}
+
+QRectF DashTableGrid::columnRect(int visibleIndex) const
+{
+    double x = VeltoSpace::md;
+    for (int i = 0; i < visibleIndex; ++i)
+        x += m_widths.widths[std::size_t(i)];
+    return QRectF(x, 0, m_widths.widths[std::size_t(visibleIndex)], 0);
+}
+
+int DashTableGrid::rowAt(const QPoint &point) const
+{
+    const int y = point.y() + verticalScrollBar()->value() - kHeaderHeight;
+    if (y < 0 || m_table->m_loading)
+        return -1;
+    const int position = y / kRowPitch;
+    if (position >= int(m_table->m_shown.size()) || y % kRowPitch >= kRowHeight)
+        return -1;
+    return position;
+}
+
+int DashTableGrid::headerColumnAt(const QPoint &point) const
+{
+    if (point.y() < 0 || point.y() >= kHeaderHeight || m_table->m_loading)
+        return -1;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double viewWidth = viewport()->width();
+    const double width = std::max(viewWidth, m_widths.total);
+    const double scrollX = horizontalScrollBar()->value();
+    const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
+    // The logical x of the point, as the header is painted.
+    const double x = rtl ? x0 + width - point.x() : point.x() - x0;
+    for (std::size_t i = 0; i < m_visible.size(); ++i) {
+        const QRectF logical = columnRect(int(i));
+        if (x >= logical.left() && x < logical.left() + logical.width())
+            return int(i);
+    }
+    return -1;
+}
+
+int DashTableGrid::actionAt(const QPoint &point, int position) const
+{
+    if (m_table->m_actions.empty() || position < 0)
+        return -1;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double scroll = horizontalScrollBar()->value();
+    const double logicalEnd = m_widths.total - VeltoSpace::md;
+    const double x = rtl ? viewport()->width() - point.x() - 1 + scroll : point.x() + scroll;
+    const int count = int(m_table->m_actions.size());
+    for (int i = 0; i < count; ++i) {
+        // Touch-sized buttons sit at the end of the cell, the last one at the very end.
+        const double right = logicalEnd - (count - 1 - i) * VeltoSize::touch;
+        if (x >= right - VeltoSize::touch && x < right)
+            return i;
+    }
+    return -1;
 }
 
 } // namespace velto::kit

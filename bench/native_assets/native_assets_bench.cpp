@@ -9,6 +9,7 @@
 // (its list of rows); the bundle itself is never copied.
 // VELTO_BENCH_DIR puts the folders elsewhere (default: /dev/shm when writable, else the
 // temporary folder).
+#include "core/ledger/store_open.h"
 #include "core/store/assets.h"
 #include "core/store/store.h"
 
@@ -179,7 +180,7 @@ void UnpackNextToBareLoop(benchmark::State &state)
     for (auto _ : state) {
         ++n;
         {
-            auto store = *velto::core::Store::open("");
+            auto store = *velto::core::ledger::open_store("");
             const auto folder = fresh_folder("bare", n);
             g_peak.store(g_held.load());
             const int64_t before = g_held.load();
@@ -191,7 +192,7 @@ void UnpackNextToBareLoop(benchmark::State &state)
             std::filesystem::remove_all(folder);
         }
         {
-            auto store = *velto::core::Store::open("");
+            auto store = *velto::core::ledger::open_store("");
             const auto folder = fresh_folder("walk", n);
             g_peak.store(g_held.load());
             const int64_t before = g_held.load();

@@ -13,6 +13,7 @@
 //   at most 2 ms.
 // Each benchmark prints p50, p99 and the largest call as counters (microseconds).
 #include "core/cache/offline_cache.h"
+#include "core/ledger/store_open.h"
 #include "core/store/store.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -53,7 +54,7 @@ struct FullCache
               / ("velto-cache-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        store = *Store::open((dir / "bench.db").string());
+        store = *velto::core::ledger::open_store((dir / "bench.db").string());
         cache = *OfflineCache::create(store, 30000);
         (void)cache->claim("u1");
         const std::vector<uint8_t> body = answer(answer_bytes);

@@ -2,6 +2,7 @@
 // swaps the signed-in session as fast as it can (and flips its online flag between swaps), next to
 // the same reads with no writer. The session and the locale sit under reader-writer locks held only
 // to copy, so the writer should cost the readers well under 2x.
+#include "core/ledger/store_open.h"
 #include "core/outbox/refusals.h"
 #include "core/session/core.h"
 #include "core/store/outbox_ops.h"
@@ -47,7 +48,7 @@ struct FacadeBench
 
     explicit FacadeBench(bool with_writer)
     {
-        auto store = velto::core::Store::open("");
+        auto store = velto::core::ledger::open_store("");
         core = std::make_shared<Core>(
             *store, CoreConfig{"https://api.velto.test", "bench", "", "ar", "0.7.0"});
         core->apply_login(bench_session(0));

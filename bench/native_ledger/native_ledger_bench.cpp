@@ -12,6 +12,7 @@
 // VELTO_BENCH_DIR puts the stores in another folder (for example a memory-backed one).
 #include "core/ledger/apply.h"
 #include "core/ledger/rows.h"
+#include "core/ledger/store_open.h"
 #include "core/ledger/summary.h"
 #include "core/store/store.h"
 
@@ -246,13 +247,15 @@ void FoldFeedPageNextToBareInsert(benchmark::State &state)
     int run = 0;
     for (auto _ : state) {
         {
-            auto store = *Store::open((folder / ("bare-" + std::to_string(run) + ".db")).string());
+            auto store = *velto::core::ledger::open_store(
+                (folder / ("bare-" + std::to_string(run) + ".db")).string());
             const auto start = Clock::now();
             bare_insert(*store, page);
             bare_ms.push_back(bench_ms(start));
         }
         {
-            auto store = *Store::open((folder / ("fold-" + std::to_string(run) + ".db")).string());
+            auto store = *velto::core::ledger::open_store(
+                (folder / ("fold-" + std::to_string(run) + ".db")).string());
             const auto start = Clock::now();
             fold_page(*store, page);
             fold_ms.push_back(bench_ms(start));
@@ -306,7 +309,7 @@ double bare_sums(Store &store, const std::string &till)
 void TillSummaryNextToBareSum(benchmark::State &state)
 {
     const auto folder = bench_folder();
-    auto store = *Store::open((folder / "summary.db").string());
+    auto store = *velto::core::ledger::open_store((folder / "summary.db").string());
     {
         // One till among others: 2,500 rows of which 2,000 are its orders.
         auto page = feed_page(kSummaryOrders * 10 / 8, 1, "till-");

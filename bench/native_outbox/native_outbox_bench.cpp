@@ -25,9 +25,10 @@
 // loops' request bodies are made before they are timed.
 // VELTO_BENCH_DIR puts the stores in another folder (for example a memory-backed one: /dev/shm).
 #include "core/ledger/retention.h"
+#include "core/ledger/store_open.h"
 #include "core/outbox/drain.h"
 #include "core/store/store.h"
-#include "core/tests/outbox_test_host.h"
+#include "core/testing/outbox_test_host.h"
 
 #include "base/time_rfc3339.h"
 
@@ -124,7 +125,7 @@ std::shared_ptr<Store> open_bench_store(const std::filesystem::path &path, bool 
 {
     for (const char *suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(path.string() + suffix);
-    auto store = *Store::open(path.string());
+    auto store = *velto::core::ledger::open_store(path.string());
     if (!full_sync)
         store->lock().db().exec("PRAGMA synchronous = NORMAL");
     return store;
@@ -344,7 +345,7 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     ReplayEndpoint endpoint;
     const auto folder = bench_folder();
     velto::base::Runtime runtime;
-    auto memory = *Store::open("");
+    auto memory = *velto::core::ledger::open_store("");
     // As the bridge opens the core: the client waits on the runtime the calls run on.
     velto::core::testing::TestOutboxHost bare_host{memory, endpoint.url(), {}, runtime.executor()};
     std::vector<double> bare_ms, durable_ms, queue_ms, drain_ms, step_us, send_us;
@@ -537,7 +538,7 @@ void DrainWithOneRepeatedIdNextToOwnIds(benchmark::State &state)
         for (const bool one_id : {false, true}) {
             for (const char *suffix : {"", "-wal", "-shm"})
                 std::filesystem::remove(folder / (std::string("bench.db") + suffix));
-            auto store = *Store::open((folder / "bench.db").string());
+            auto store = *velto::core::ledger::open_store((folder / "bench.db").string());
             InstantHost host{*store, one_id};
             velto::core::OutboxDrain drain{host};
             for (int i = 0; i < kSales; ++i)
@@ -568,7 +569,7 @@ std::string bench_time(int64_t ms)
 // 35 days of a busy branch, written once into a file the sweep's runs copy.
 void build_busy_branch(const std::string &path, int64_t now)
 {
-    auto store = *Store::open(path);
+    auto store = *velto::core::ledger::open_store(path);
     auto l = store->lock();
     auto &db = l.db();
     db.exec("BEGIN");
@@ -656,7 +657,7 @@ void RetentionSweep(benchmark::State &state)
         std::filesystem::remove(copy + "-shm");
         std::filesystem::copy_file(pristine, copy,
                                    std::filesystem::copy_options::overwrite_existing);
-        auto store = *Store::open(copy);
+        auto store = *velto::core::ledger::open_store(copy);
         state.ResumeTiming();
         const auto t0 = Clock::now();
         removed += velto::core::ledger_retention_sweep(*store, now).value_or(0);

@@ -12,6 +12,7 @@
 // its highest quality: that costs the server more than the whole client side. Argument 0: the
 // same answer as "application/json; charset=utf-8", which it sends as is, so the figures show
 // what the client side costs.
+#include "core/ledger/store_open.h"
 #include "core/session/api_raw.h"
 #include "core/session/core.h"
 
@@ -99,7 +100,7 @@ struct RelayCore
         core->set_active_scope({std::string("o1"), std::string("b1")});
     }
     velto::base::Runtime runtime{2};
-    std::shared_ptr<velto::core::Store> store = *velto::core::Store::open("");
+    std::shared_ptr<velto::core::Store> store = *velto::core::ledger::open_store("");
     std::unique_ptr<velto::core::Core> core;
 };
 

@@ -8,6 +8,7 @@
 //   the same store: one BEGIN IMMEDIATE, one read per key, boost::json::parse, the same changes,
 //   serialize, one write per key and one prepared insert for the table's hold. Target:
 //   hold_vs_bare at most 2.
+#include "core/ledger/store_open.h"
 #include "core/facade/cart_hold.h"
 #include "core/ledger_ops/till_answers.h"
 #include "core/session/core.h"
@@ -278,7 +279,7 @@ struct HoldFixture
         folder = std::filesystem::temp_directory_path()
                  / ("velto-bench-selling-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
-        store = *velto::core::Store::open((folder / "hold.db").string());
+        store = *velto::core::ledger::open_store((folder / "hold.db").string());
         (void)store->kv_put("lan_device_id", "dev-1");
         core = std::make_shared<velto::core::Core>(
             store, velto::core::CoreConfig{"", "prod", "", "en", "0.7.0"});

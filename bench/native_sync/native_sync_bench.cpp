@@ -12,6 +12,7 @@
 //   pages.
 // The exchange with the service is not timed (it is the same bytes for both loops).
 // VELTO_BENCH_DIR puts the stores in another folder (for example a memory-backed one).
+#include "core/ledger/store_open.h"
 #include "core/session/authz_rows.h"
 #include "core/store/store.h"
 #include "core/sync/apply.h"
@@ -156,13 +157,15 @@ void SnapshotPagesNextToBareInsert(benchmark::State &state)
     int run = 0;
     for (auto _ : state) {
         {
-            auto store = *Store::open((folder / ("bare-" + std::to_string(run) + ".db")).string());
+            auto store = *velto::core::ledger::open_store(
+                (folder / ("bare-" + std::to_string(run) + ".db")).string());
             const auto start = Clock::now();
             bare_insert(*store, bodies);
             bare_ms.push_back(sync_ms(start));
         }
         {
-            auto store = *Store::open((folder / ("apply-" + std::to_string(run) + ".db")).string());
+            auto store = *velto::core::ledger::open_store(
+                (folder / ("apply-" + std::to_string(run) + ".db")).string());
             double grown = 0;
             const auto start = Clock::now();
             apply_snapshot(*store, bodies, grown);

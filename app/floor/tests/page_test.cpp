@@ -1,5 +1,7 @@
 #include "floor/canvas.h"
+#include "floor/editor.h"
 #include "floor/inspector.h"
+#include "floor/keys.h"
 #include "floor/page.h"
 
 #include "floor/data/clipboard.h"
@@ -177,7 +179,7 @@ struct FloorHarness : pages::testing::AreaFixture
     bool key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
-        return body().onKey(&event);
+        return body().keys().onKey(&event);
     }
     std::vector<QString> toasts()
     {
@@ -217,7 +219,7 @@ TEST_P(FloorPageTest, ShowsTheActiveTablesOfTheChosenArea)
 TEST_P(FloorPageTest, ANewAreaBecomesTheChosenOne)
 {
     FloorHarness harness(QString::fromLatin1(GetParam()));
-    harness.body().editSection(std::nullopt);
+    harness.body().editor().editSection(std::nullopt);
     settle();
     auto *name
         = harness.window.findChild<kit::DashTextField *>(QStringLiteral("floor-section-name"));
@@ -388,12 +390,12 @@ TEST_P(FloorPageTest, CopyThenPasteKeepsTheArrangement)
     body.setEditing(true);
     body.setSelection({"t1", "t3"});
     settle();
-    body.copy();
+    body.editor().copy();
     const auto copied = parseClipboard(QGuiApplication::clipboard()->text());
     ASSERT_TRUE(copied);
     ASSERT_EQ(copied->size(), 2u);
     EXPECT_EQ((*copied)[1].dy, 200);
-    body.paste();
+    body.editor().paste();
     settle();
     const auto requests = harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/tables"));
     ASSERT_EQ(requests.size(), 2u);
@@ -432,7 +434,7 @@ TEST_P(FloorPageTest, PastedTextIsUntrusted)
         FloorHarness harness(QString::fromLatin1(GetParam()));
         harness.body().setEditing(true);
         QGuiApplication::clipboard()->setText(QString::fromStdString(row.text));
-        harness.body().paste();
+        harness.body().editor().paste();
         settle();
         const auto requests = harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/tables"));
         ASSERT_EQ(requests.size(), row.requests);
@@ -449,7 +451,7 @@ TEST_P(FloorPageTest, PastedTextIsUntrusted)
     FloorHarness harness(QString::fromLatin1(GetParam()));
     harness.body().setEditing(true);
     QGuiApplication::clipboard()->setText(QString::fromStdString(many));
-    harness.body().paste();
+    harness.body().editor().paste();
     settle(400);
     EXPECT_LE(harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/tables")).size(), 200u);
 }
@@ -462,7 +464,7 @@ TEST_P(FloorPageTest, ADeleteThatFailsStopsAndKeepsTheSelection)
     body.setEditing(true);
     body.setSelection({"t1", "t2", "t3"});
     settle();
-    body.deleteSelection();
+    body.editor().deleteSelection();
     settle();
     auto *dialog = harness.window.findChild<kit::DashConfirmDialog *>();
     ASSERT_TRUE(dialog);

@@ -8,8 +8,10 @@ set(expected_upward "fixture_low \\(layer bottom\\): native/upward/low/low.cpp i
 set(expected_beside "fixture_low \\(layer bottom\\): native/beside/low/low.cpp includes beside/side/side.h of fixture_side, whose layer bottom is not below it")
 # A dependency on a higher layer without an include is refused too.
 set(expected_upward_dependency "fixture_low \\(layer bottom\\) depends on fixture_high of the layer top, which is not below it")
+# A member of the lower library's class defined by the higher one: no include shows the tie.
+set(expected_defined_above "fixture_high \\(layer top\\): native/defined_above/high/high.cpp defines Low::open, declared by fixture_low of the layer bottom")
 set(expected_unknown_layer "fixture_high names the layer middle, which velto_layers does not order")
-foreach(case IN ITEMS good upward beside upward_dependency unknown_layer)
+foreach(case IN ITEMS good upward beside upward_dependency defined_above unknown_layer)
     file(REMOVE_RECURSE ${WORK}/${case})
     execute_process(COMMAND ${CMAKE_COMMAND} -S ${fixture} -B ${WORK}/${case} -G ${GENERATOR}
             -DCMAKE_CXX_COMPILER=${CXX} -DVELTO_CMAKE_DIR=${VELTO_CMAKE_DIR} -DFIXTURE=${case}

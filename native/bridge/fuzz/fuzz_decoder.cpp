@@ -6,6 +6,7 @@
 // report is a fault.
 #include "bridge/wire/calls.h"
 #include "bridge/wire/runtime.h"
+#include "core/ledger/store_open.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +50,7 @@ struct Fixture
         : runtime(1)
     {
         store_post_function(post_nowhere, nullptr);
-        auto store = velto::core::Store::open("");
+        auto store = velto::core::ledger::open_store("");
         auto opened = std::make_shared<velto::core::Core>(
             *store, velto::core::CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});
         core = core_handles().add(std::make_shared<BridgeObject>(opened));

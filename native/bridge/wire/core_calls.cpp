@@ -3,6 +3,8 @@
 #include "bridge/wire/calls.h"
 
 #include "bridge/wire/runtime.h"
+#include "core/facade/core_open.h"
+#include "core/facade/logout.h"
 #include "core/outbox/core.h"
 #include "core/sync/cycle.h"
 
@@ -485,7 +487,7 @@ Prepared decode_logout(WireReader &r)
     const bool clear_outbox = r.boolean();
     return [handle, clear_outbox](WireWriter &w) {
         auto guard = handle->slot().hold();
-        auto result = handle->object().core->logout(clear_outbox);
+        auto result = core::facade::logout(*handle->object().core, clear_outbox);
         if (!result) {
             write_velto_failure(w, result.error());
             return;
@@ -501,7 +503,7 @@ Prepared decode_new(WireReader &r)
         core::CoreConfig cc{config.base_url, config.env, config.db_path, config.lang,
                             client_version_of(config)};
         // Its HTTP clients wait on the same runtime the calls run on: no thread hop per request.
-        auto core = core::Core::open(cc, Executor::get().runtime().executor());
+        auto core = core::facade::open_core(cc, Executor::get().runtime().executor());
         if (!core) {
             write_velto_failure(w, core.error());
             return;

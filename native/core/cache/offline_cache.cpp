@@ -1,4 +1,5 @@
 #include "core/cache/offline_cache.h"
+#include "core/ledger/store_open.h"
 #include "core/store/stored_json.h"
 
 #include "base/json_writer.h"
@@ -171,7 +172,7 @@ CoreResult<std::shared_ptr<OfflineCache>> OfflineCache::create(std::shared_ptr<S
 
 CoreResult<std::shared_ptr<OfflineCache>> OfflineCache::in_memory(int64_t window_ms)
 {
-    auto store = Store::open("");
+    auto store = ledger::open_store("");
     if (!store)
         return tl::unexpected(store.error());
     return create(std::move(*store), window_ms);

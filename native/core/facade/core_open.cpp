@@ -1,6 +1,6 @@
 // The opening of a core over its database file: the folder, the store, the telemetry and crash
 // reports, the secret key, the integrity check and the clean-up of held orders, in that order.
-#include "core/session/core.h"
+#include "core/facade/core_open.h"
 
 #include "core/facade/held_cleanup.h"
 #include "core/facade/menu_rebuild.h"
@@ -16,11 +16,11 @@
 #include <filesystem>
 #include <system_error>
 
-namespace velto::core {
+namespace velto::core::facade {
 
-CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
-                                             std::optional<base::Executor> executor,
-                                             std::unique_ptr<SecretKeySource> keys)
+CoreResult<std::shared_ptr<Core>> open_core(const CoreConfig &config,
+                                            std::optional<base::Executor> executor,
+                                            std::unique_ptr<SecretKeySource> keys)
 {
     // The access token must not travel in clear to anything but this machine.
     if (auto checked = net_check_base_url(config.base_url); !checked)
@@ -93,4 +93,4 @@ CoreResult<std::shared_ptr<Core>> Core::open(const CoreConfig &config,
     return core;
 }
 
-} // namespace velto::core
+} // namespace velto::core::facade

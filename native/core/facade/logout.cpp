@@ -1,7 +1,7 @@
 // Sign-out in its fixed order of steps; a failed step is dropped and the next one runs, except
 // the outbox deletion asked for and the erasing of the session (the log emptied, the key
 // replaced), whose failures are the call's result.
-#include "core/session/core.h"
+#include "core/facade/logout.h"
 
 #include "core/facade/cart.h"
 #include "core/facade/cart_hold.h"
@@ -15,114 +15,100 @@
 
 #include <chrono>
 
-namespace velto::core {
+namespace velto::core::facade {
 
-void Core::release_cart_draft(const CartScope &scope)
+namespace {
+
+// Hands back the held order the scope's cart was resumed from, when this device has it.
+void logout_release_cart_draft(Core &core, const CartScope &scope)
 {
-    const auto draft = cart_draft_id(*store_, scope);
+    const auto draft = cart_draft_id(core.store(), scope);
     if (!draft)
         return;
-    const std::string now = base::format_rfc3339(base::from_unix_millis(core_server_now_ms(*this)),
+    const std::string now = base::format_rfc3339(base::from_unix_millis(core_server_now_ms(core)),
                                                  base::Offset::Utc, base::Fraction::Auto);
-    (void)held_release_claim(*store_, *draft, lan_device_id(), now);
+    (void)held_release_claim(core.store(), *draft, core.lan_device_id(), now);
 }
 
-void Core::cart_signout_handover()
+} // namespace
+
+void cart_signout_handover(Core &core)
 {
-    std::lock_guard cart(cart_lock_);
+    std::lock_guard cart(core.cart_lock());
+    Store &store = core.store();
     // Every cart with lines waits as a held order, a table's on its table; each hold empties its
     // cart in the transaction that stores it, so a failed one leaves the cart as it was.
     std::vector<CartScope> scopes{std::nullopt};
-    if (auto tables = cart_tables_with_lines(*store_))
+    if (auto tables = cart_tables_with_lines(store))
         scopes.insert(scopes.end(), tables->begin(), tables->end());
     CartOwner signing_out;
-    {
-        std::shared_lock g(session_lock_);
-        if (session_) {
-            signing_out.user_id = session_->snapshot.user_id;
-            signing_out.name = session_->snapshot.display_name;
-        }
+    if (const auto session = core.current_session()) {
+        signing_out.user_id = session->user_id;
+        signing_out.name = session->display_name;
     }
     for (const CartScope &scope : scopes) {
-        auto lines = cart_load_lines(*store_, scope);
+        auto lines = cart_load_lines(store, scope);
         if (!lines || lines->empty())
             continue;
-        auto meta = cart_load_meta(*store_, scope);
+        auto meta = cart_load_meta(store, scope);
         const CartMeta header = meta ? std::move(*meta) : CartMeta{};
-        auto held = cart_hold(*this, scope, header.name, header.started_at, scope);
+        auto held = cart_hold(core, scope, header.name, header.started_at, scope);
         if (held)
             continue;
-        log("warn", "sign-out: a cart stays on this device, marked with its owner: "
-                        + held.error().display());
+        core.log("warn", "sign-out: a cart stays on this device, marked with its owner: "
+                             + held.error().display());
         // The cart stays on this device, marked with the person it belongs to.
-        auto owner = cart_load_owner(*store_, scope);
+        auto owner = cart_load_owner(store, scope);
         if (owner && *owner)
             continue;
-        (void)cart_save_owner(*store_, scope, signing_out);
+        (void)cart_save_owner(store, scope, signing_out);
     }
 }
 
-CoreResult<void> Core::logout(bool clear_outbox)
+CoreResult<void> logout(Core &core, bool clear_outbox)
 {
-    cart_signout_handover();
-    {
-        // A sign-in under way sees this and installs nothing.
-        std::lock_guard g(sign_out_lock_);
-        ++sign_outs_;
-        net_.replace_token(std::nullopt);
-        std::unique_lock session(session_lock_);
-        session_.reset();
-    }
-    (void)store_->blob_delete("session:blob");
-    (void)store_->blob_delete("staff:device");
-    (void)store_->kv_put("staff:token_expires_at", "");
-    (void)net_.replace_staff_device(std::nullopt);
-    {
-        std::lock_guard g(staff_device_lock_);
-        staff_device_.reset();
-    }
-    net_.clear_token_expiry();
-    stop_realtime();
-    set_realtime_sink(nullptr);
+    cart_signout_handover(core);
+    core.forget_session();
+    Store &store = core.store();
 
     // Held orders resumed into carts that are now empty go back to held.
-    const auto scopes = cart_scopes(*store_);
+    const auto scopes = cart_scopes(store);
     const std::vector<CartScope> contexts = scopes ? *scopes : std::vector<CartScope>{std::nullopt};
     for (const CartScope &scope : contexts) {
-        auto lines = cart_load_lines(*store_, scope);
+        auto lines = cart_load_lines(store, scope);
         if (lines && lines->empty())
-            release_cart_draft(scope);
+            logout_release_cart_draft(core, scope);
     }
     // Empty carts are cleared; a cart with lines keeps everything. The first failure ends
     // this step and skips the next.
     bool carts_ok = true;
     for (const CartScope &scope : contexts) {
-        auto lines = cart_load_lines(*store_, scope);
+        auto lines = cart_load_lines(store, scope);
         if (!lines) {
             carts_ok = false;
             break;
         }
         if (!lines->empty())
             continue;
-        if (!cart_clear(*store_, scope)
-            || !store_->kv_put(cart_scope_key("cart:kitchen_notes", scope), "{}")
-            || !store_->kv_put(cart_scope_key("cart:kitchen_note", scope), "")) {
+        if (!cart_clear(store, scope)
+            || !store.kv_put(cart_scope_key("cart:kitchen_notes", scope), "{}")
+            || !store.kv_put(cart_scope_key("cart:kitchen_note", scope), "")) {
             carts_ok = false;
             break;
         }
     }
     if (carts_ok) {
-        if (auto context = store_->kv_get("cart:context"); context && *context)
-            (void)store_->kv_delete("cart:context");
+        if (auto context = store.kv_get("cart:context"); context && *context)
+            (void)store.kv_delete("cart:context");
     }
-    if (session_migrate_current_shift(*store_))
-        (void)store_->kv_delete("till:active_user");
+    if (session_migrate_current_shift(store))
+        (void)store.kv_delete("till:active_user");
     // The deleted token must not outlive the sign-out: no copy in the write-ahead log, and no
     // key beside the store that opens a sealed copy left in a free page or an old log.
-    const auto emptied = store_->checkpoint();
-    const bool rotated = secrets_->rotate();
+    const auto emptied = store.checkpoint();
+    const bool rotated = core.secrets().rotate();
     if (clear_outbox)
-        if (auto cleared = store_outbox_clear(*store_); !cleared)
+        if (auto cleared = store_outbox_clear(store); !cleared)
             return cleared;
     if (!emptied)
         return tl::unexpected(CoreError::internal("cannot erase the signed-out session: "
@@ -133,4 +119,4 @@ CoreResult<void> Core::logout(bool clear_outbox)
     return {};
 }
 
-} // namespace velto::core
+} // namespace velto::core::facade

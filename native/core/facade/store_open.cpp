@@ -1,3 +1,4 @@
+#include "core/ledger/store_open.h"
 #include "core/facade/store_open.h"
 
 #include "core/store/outbox_queue.h"
@@ -50,7 +51,7 @@ void core_open_note(std::vector<std::string> *notes, std::string text)
 CoreResult<std::shared_ptr<Store>> core_open_store(const std::string &db_path,
                                                    std::vector<std::string> *notes)
 {
-    auto opened = Store::open(db_path);
+    auto opened = ledger::open_store(db_path);
     if (!opened)
         return tl::unexpected(opened.error());
     Store &store = **opened;

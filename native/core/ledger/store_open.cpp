@@ -1,8 +1,8 @@
-// The store as every caller opens it: its own tables, then the ledger's schema on top.
-#include "core/ledger/schema.h"
-#include "core/store/store.h"
+#include "core/ledger/store_open.h"
 
-namespace velto::core {
+#include "core/ledger/schema.h"
+
+namespace velto::core::ledger {
 
 namespace {
 
@@ -16,9 +16,9 @@ CoreResult<bool> store_open_ledger_upgrade(SQLite::Database &db)
 
 } // namespace
 
-CoreResult<std::shared_ptr<Store>> Store::open(const std::string &path, const char *vfs)
+CoreResult<std::shared_ptr<Store>> open_store(const std::string &path, const char *vfs)
 {
-    return open_upgraded(path, vfs, &store_open_ledger_upgrade);
+    return Store::open_upgraded(path, vfs, &store_open_ledger_upgrade);
 }
 
-} // namespace velto::core
+} // namespace velto::core::ledger

@@ -1,7 +1,7 @@
 // The native core: store, service client, session slot, locale and active scope. Declared here,
 // under the layers that take a core (ledger operations, outbox, mesh, sync); the opening of a
-// core and its sign-out, which reach the carts and every layer, are the facade's
-// (facade/core_open.cpp, facade/logout.cpp).
+// core and its sign-out, which reach the carts and every layer, are free functions of the
+// facade over it.
 #pragma once
 
 #include "core/error.h"
@@ -53,13 +53,6 @@ struct ReportScope
 class Core : public std::enable_shared_from_this<Core>
 {
 public:
-    // With an executor, the service clients wait for their sockets on it (its context must
-    // outlive the core); without one, each client runs a thread of its own. The secret key comes
-    // from `keys`, else from the desktop's key store; it is asked here, on the caller's thread
-    // (facade/core_open.cpp).
-    static CoreResult<std::shared_ptr<Core>>
-    open(const CoreConfig &config, std::optional<base::Executor> executor = std::nullopt,
-         std::unique_ptr<SecretKeySource> keys = nullptr);
     // A core over an existing store (tests, in-memory use).
     Core(std::shared_ptr<Store> store, const CoreConfig &config);
     // The same with the service client's limits, transports and the secret key's source given
@@ -87,15 +80,10 @@ public:
     // core must outlive it (session/sign_in.cpp).
     [[nodiscard]] base::Task<CoreResult<SessionSnapshot>>
     sign_in(std::string email, std::string password, std::optional<std::string> org_id);
-    // Signs out in the fixed order of steps; only the outbox deletion, when asked for, and the
-    // erasing of the session (the write-ahead log emptied, the secret key replaced) can fail
-    // the call (facade/logout.cpp). Blocks on the store for up to a few seconds while another
-    // connection reads: a job, never the UI thread.
-    CoreResult<void> logout(bool clear_outbox);
-    // Holds every cart with lines as a held order, a table's on its table; a cart whose hold
-    // fails keeps its lines and is marked with its owner. Under the cart lock; never fails
-    // (facade/logout.cpp).
-    void cart_signout_handover();
+    // The session part of a sign-out: counts it (a sign-in under way then installs nothing),
+    // drops the token, the session, the staff device and the token's expiry, in memory and
+    // stored, and stops the realtime stream. Each stored deletion is best effort.
+    void forget_session();
     // The media folders beside the database file ("images", "animations"); none in memory or
     // when the file names no parent folder.
     [[nodiscard]] const std::optional<std::filesystem::path> &images_dir() const
@@ -237,7 +225,7 @@ public:
     // Starts the run of pending queued commands for the topics of a local write.
     void start_op_run(std::vector<std::string> topics);
     // What runs after every complete pull of a branch, on the pull's thread: the selling
-    // caches' rebuild, which Core::open installs. None until installed.
+    // caches' rebuild, which the facade installs when it opens a core. None until installed.
     using AfterPull = void (*)(Core &core, const std::string &branch_id);
     void set_after_pull(AfterPull hook);
     void run_after_pull(const std::string &branch_id);
@@ -248,8 +236,6 @@ public:
 
 private:
     void migrate_and_mark_active_user(const std::string &user_id);
-    // Hands back the held order the scope's cart was resumed from, when this device has it.
-    void release_cart_draft(const CartScope &scope);
 
     std::shared_ptr<Store> store_;
     std::unique_ptr<SecretBox> secrets_;

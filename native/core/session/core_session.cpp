@@ -53,6 +53,29 @@ std::string token_expiry_text(int64_t epoch_ms)
     return out + "+00:00";
 }
 
+void Core::forget_session()
+{
+    {
+        // A sign-in under way sees this and installs nothing.
+        std::lock_guard g(sign_out_lock_);
+        ++sign_outs_;
+        net_.replace_token(std::nullopt);
+        std::unique_lock session(session_lock_);
+        session_.reset();
+    }
+    (void)store_->blob_delete("session:blob");
+    (void)store_->blob_delete("staff:device");
+    (void)store_->kv_put("staff:token_expires_at", "");
+    (void)net_.replace_staff_device(std::nullopt);
+    {
+        std::lock_guard g(staff_device_lock_);
+        staff_device_.reset();
+    }
+    net_.clear_token_expiry();
+    stop_realtime();
+    set_realtime_sink(nullptr);
+}
+
 std::optional<SessionState> Core::session_state() const
 {
     std::shared_lock g(session_lock_);

@@ -32,7 +32,7 @@ public:
     static constexpr std::chrono::milliseconds kIdle{500};
 
     // Null when its connection cannot be opened; the store then keeps SQLite's automatic
-    // checkpoints. `vfs` as for Store::open.
+    // checkpoints. `vfs` as for Store::open_upgraded.
     [[nodiscard]] static std::unique_ptr<StoreCheckpointer> start(const std::string &path,
                                                                   const char *vfs);
     // Stops the thread (waiting for a checkpoint under way) and closes the connection.

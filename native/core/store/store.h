@@ -32,19 +32,15 @@ public:
     static constexpr int kSchemaVersion = 9;
     static constexpr std::size_t kStatementCacheSize = 64;
 
-    // Opens (creating when missing) and prepares the database: pragmas, base schema, the outbox
-    // fix-ups and the ledger migration. An empty path opens a private database in memory. A
-    // file is created owner-only (0600), and so are its side files. A database written by a
-    // newer build opens read-only with future_schema() set. `vfs` names a registered SQLite
-    // VFS (tests inject faults through one); null is the default. The ledger defines it
-    // (ledger/store_open.cpp): open_upgraded with the ledger's migration.
-    [[nodiscard]] static CoreResult<std::shared_ptr<Store>> open(const std::string &path,
-                                                                 const char *vfs = nullptr);
     // The schema of the tables a layer above keeps in this file, brought up to this build's
     // version on the connection while it opens, after the store's own tables; answers true
     // when the file was written by a newer build (nothing ran).
     using Upgrade = CoreResult<bool> (*)(SQLite::Database &db);
-    // open without the ledger: the store's own tables, then `upgrade`.
+    // Opens (creating when missing) and prepares the database: pragmas, the store's own tables,
+    // the outbox fix-ups, then `upgrade` (the layer above passes its schema's). An empty path
+    // opens a private database in memory. A file is created owner-only (0600), and so are its
+    // side files. A database written by a newer build opens read-only with future_schema() set.
+    // `vfs` names a registered SQLite VFS (tests inject faults through one); null is the default.
     [[nodiscard]] static CoreResult<std::shared_ptr<Store>>
     open_upgraded(const std::string &path, const char *vfs, Upgrade upgrade);
 

@@ -3,6 +3,7 @@
 #include "bridge/wire/calls.h"
 #include "bridge/wire/runtime.h"
 #include "bridge/wire/testing/post_inbox.h"
+#include "core/ledger/store_open.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ void write_get(WireWriter &w, uint64_t core, const std::string &path)
 // A core over a private store, registered as the app's handle.
 uint64_t register_core(const std::string &base_url)
 {
-    auto store = velto::core::Store::open("");
+    auto store = velto::core::ledger::open_store("");
     EXPECT_TRUE(store);
     auto core = std::make_shared<velto::core::Core>(
         *store, velto::core::CoreConfig{base_url, "prod", "", "en", "0.7.0"});

@@ -3,6 +3,7 @@
 #include "bridge/wire/calls.h"
 #include "bridge/wire/runtime.h"
 #include "bridge/wire/testing/post_inbox.h"
+#include "core/ledger/store_open.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ struct ReportBridge : ::testing::Test
     void SetUp() override
     {
         store_post_function(post_to_inbox, &post_inbox());
-        auto store = velto::core::Store::open("");
+        auto store = velto::core::ledger::open_store("");
         ASSERT_TRUE(store);
         core = std::make_shared<velto::core::Core>(
             *store, velto::core::CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});

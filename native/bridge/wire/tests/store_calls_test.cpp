@@ -6,6 +6,7 @@
 #include "bridge/wire/dispatch.h"
 #include "bridge/wire/testing/post_inbox.h"
 
+#include "core/ledger/store_open.h"
 #include "core/store/store.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST_F(StoreCalls, AGarbageFileIsDiagnosedThenMovedAsideAndKept)
 TEST_F(StoreCalls, ASoundFileIsNotDiagnosed)
 {
     const std::string path = (dir / "velto.db").string();
-    ASSERT_TRUE(velto::core::Store::open(path));
+    ASSERT_TRUE(velto::core::ledger::open_store(path));
     const auto diag = run(velto::bridge_table::fn::store_diagnose, path);
     WireReader r(diag.data(), diag.size());
     ASSERT_EQ(r.u8(), static_cast<uint8_t>(ResultTag::success));
@@ -101,7 +102,7 @@ TEST(StoreAlertCalls, AnAlertReachesTheListenerOnceAndAReplacedListenerIsEnded)
 {
     using velto::bridge::testing::post_inbox;
     store_post_function(velto::bridge::testing::post_to_inbox, &post_inbox());
-    auto store = velto::core::Store::open("");
+    auto store = velto::core::ledger::open_store("");
     ASSERT_TRUE(store);
     auto core = std::make_shared<velto::core::Core>(
         *store, velto::core::CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});

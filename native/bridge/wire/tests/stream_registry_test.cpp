@@ -3,6 +3,7 @@
 #include "bridge/wire/calls.h"
 #include "bridge/wire/runtime.h"
 #include "bridge/wire/testing/post_inbox.h"
+#include "core/ledger/store_open.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(StreamRegistry, ASecondStreamUnderTheSameIdEndsTheFirstQuietly)
                                                  return false;
                                              });
         });
-    auto store = velto::core::Store::open("");
+    auto store = velto::core::ledger::open_store("");
     ASSERT_TRUE(store);
     auto core = std::make_shared<velto::core::Core>(
         *store, velto::core::CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});

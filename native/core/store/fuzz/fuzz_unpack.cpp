@@ -1,6 +1,7 @@
 // libFuzzer target of the asset archive walk: archive bytes unpacked into a temporary folder over
 // a store in memory. Nothing may appear outside that folder, and every recorded file must hash
 // to its name.
+#include "core/ledger/store_open.h"
 #include "core/store/assets.h"
 #include "core/store/store.h"
 
@@ -27,7 +28,7 @@ struct Place
             std::abort();
         root = pattern;
         folder = root / "assets";
-        auto opened = velto::core::Store::open("");
+        auto opened = velto::core::ledger::open_store("");
         if (!opened)
             std::abort();
         store = *opened;

@@ -1,4 +1,4 @@
 #include "good/high/high.h"
 #include "good/low/low.h"
 
-int high_unit() { return 0; }
+int high_unit() { return fixture::Low::open(); }

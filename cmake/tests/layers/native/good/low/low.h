@@ -5,4 +5,10 @@ inline int low_value()
 {
     return 1;
 }
+
+class Low
+{
+public:
+    static int open();
+};
 } // namespace fixture

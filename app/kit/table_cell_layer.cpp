@@ -1,0 +1,320 @@
+#include "kit/table_cell_layer.h"
+
+#include "kit/table.h"
+
+#include "kit/table_accessible.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/page_storage.h"
+#include "kit/foundation/popover.h"
+#include "kit/misc.h"
+#include "kit/pagination.h"
+
+#include "design/clipped_text.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/motion.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScrollBar>
+#include <QTextOption>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::kit {
+
+using design::VeltoRadius;
+
+using design::VeltoSize;
+using design::VeltoSpace;
+
+using design::withAlpha;
+
+namespace {
+
+// A widget a bind adds to a cell already on screen waits for a queued show, and a hidden widget
+// counts for nothing in its layout's size: measured then, a cell of pills in margins was 8 px
+// tall and the pills were never seen. They are shown before the cell is measured.
+void showAddedWidgets(QWidget *cell)
+{
+    for (QWidget *child : cell->findChildren<QWidget *>()) {
+        if (child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide)
+            && !child->isWindow())
+            child->show();
+    }
+}
+
+// The height a cell widget takes in its row at width `w`. Text that wraps takes the height of its
+// lines at the width it gets when they fit the row; its own hint is for its natural width, where
+// a short text is one line and lost its second. What would not fit keeps its hint (a wrap of
+// badges shows its first run). A widget that cannot be shorter (a touch-sized button) takes some
+// of the row's padding rather than being cut at its bottom; it still stays inside its row.
+int layerCellHeight(QWidget *widget, int w)
+{
+    constexpr int kRowHeight = DashTableGrid::kRowHeight;
+    const int room = kRowHeight - 2 * VeltoSpace::md;
+    const int lines = widget->hasHeightForWidth() ? widget->heightForWidth(w) : -1;
+    const int natural = lines > 0 && lines <= room ? lines : widget->sizeHint().height();
+    const int least = widget->hasHeightForWidth() ? 0 : widget->minimumSizeHint().height();
+    const int cap = least > room ? std::min(least, kRowHeight - 2 * VeltoSpace::xs) : room;
+    const int hint = std::clamp(natural, 0, cap);
+    return hint > 0 ? hint : kRowHeight - 2 * VeltoSpace::md;
+}
+
+} // namespace
+
+DashTableCellLayer::DashTableCellLayer(DashTableGrid &grid)
+    : m_grid(grid)
+{
+    // Under the sticky header, so rows scrolling up are cut at its bottom edge; the layer's mask
+    // leaves the space between widgets to the painted rows.
+    m_layer = new QWidget(grid.viewport());
+    m_layer->setObjectName("dashTableCells");
+    m_layer->setAttribute(Qt::WA_NoSystemBackground);
+    m_layer->hide();
+}
+
+QWidget *DashTableCellLayer::widget(int position, const QString &key) const
+{
+    const auto it = m_columns.find(key);
+    if (it == m_columns.end())
+        return nullptr;
+    for (const Slot &slot : it->second.inUse)
+        if (slot.position == position)
+            return slot.widget;
+    return nullptr;
+}
+
+int DashTableCellLayer::count() const
+{
+    int count = 0;
+    for (const auto &[key, column] : m_columns)
+        count += int(column.inUse.size() + column.pool.size());
+    return count;
+}
+
+void DashTableCellLayer::place(bool rebind)
+{
+    // Hiding, binding or showing a cell can come back here (a focus leaving a hidden cell scrolls
+    // the page around the grid, whose move places the cells again) while the slots are being
+    // walked: the inner call only asks for another round once this one is done.
+    if (m_placing) {
+        m_placeAgain = m_placeAgain.value_or(false) || rebind;
+        return;
+    }
+    m_placing = true;
+    placeNow(rebind);
+    // A few rounds at most: a cell that moves the page on every placing must not hang the grid.
+    for (int round = 0; round < 3 && m_placeAgain; ++round)
+        placeNow(*std::exchange(m_placeAgain, std::nullopt));
+    m_placeAgain.reset();
+    m_placing = false;
+}
+
+void DashTableCellLayer::release(const Slot &slot)
+{
+    // Hidden with the focus in it, Qt hands the focus to the page's next control and the page's
+    // scroll area scrolls to it ("Load more" under a list, after a row's menu or sheet).
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == slot.widget || slot.widget->isAncestorOf(focus))) {
+        m_grid.m_focusedRow
+            = std::clamp(slot.position, 0, std::max(0, int(m_grid.m_table->m_shown.size()) - 1));
+        m_grid.setFocus(Qt::OtherFocusReason);
+    }
+    slot.widget->hide();
+}
+
+void DashTableCellLayer::drop(const std::vector<QString> &live)
+{
+    // Columns that no longer hold widgets give theirs back.
+    for (auto it = m_columns.begin(); it != m_columns.end();) {
+        if (std::find(live.begin(), live.end(), it->first) != live.end()) {
+            ++it;
+            continue;
+        }
+        const Column gone = std::move(it->second);
+        it = m_columns.erase(it);
+        for (const Slot &slot : gone.inUse) {
+            release(slot);
+            delete slot.widget;
+        }
+        for (QWidget *widget : gone.pool)
+            delete widget;
+    }
+}
+
+void DashTableCellLayer::releaseAll()
+{
+    for (auto &[key, column] : m_columns) {
+        const std::vector<Slot> released = std::exchange(column.inUse, {});
+        for (const Slot &slot : released) {
+            release(slot);
+            column.pool.push_back(slot.widget);
+        }
+    }
+}
+
+void DashTableCellLayer::placeNow(bool rebind)
+{
+    constexpr int kHeaderHeight = DashTableGrid::kHeaderHeight;
+    constexpr int kRowHeight = DashTableGrid::kRowHeight;
+    constexpr int kRowPitch = DashTableGrid::kRowPitch;
+    struct Source
+    {
+        QString key;
+        const std::function<QWidget *(QWidget *)> *create;
+        const std::function<void(QWidget *, int, const DashCellContext &)> *bind;
+        QRectF logical;
+        bool actions;
+    };
+    std::vector<Source> sources;
+    for (std::size_t i = 0; i < m_grid.m_visible.size(); ++i)
+        if (m_grid.m_visible[i]->createCell && m_grid.m_visible[i]->bindCell)
+            sources.push_back({m_grid.m_visible[i]->key, &m_grid.m_visible[i]->createCell,
+                               &m_grid.m_visible[i]->bindCell, m_grid.columnRect(int(i)), false});
+    if (m_grid.m_table->m_actionsCreate && m_grid.m_table->m_actionsBind) {
+        const double width = m_grid.m_table->m_actionsWidth;
+        sources.push_back(
+            {QString(), &m_grid.m_table->m_actionsCreate, &m_grid.m_table->m_actionsBind,
+             QRectF(m_grid.m_widths.total - VeltoSpace::md - width, 0, width, 0), true});
+    }
+    std::vector<QString> live;
+    for (const Source &source : sources)
+        live.push_back(source.key);
+    drop(live);
+    const bool rows
+        = !m_grid.m_table->m_loading && !m_grid.m_table->m_shown.empty() && !sources.empty();
+    m_layer->setVisible(rows);
+    if (!rows) {
+        releaseAll();
+        m_grid.placeSidewaysBar();
+        return;
+    }
+    const int viewWidth = m_grid.viewport()->width();
+    const int layerHeight = std::max(0, m_grid.viewport()->height() - kHeaderHeight);
+    m_layer->setGeometry(0, kHeaderHeight, viewWidth, layerHeight);
+    const int scrollY = m_grid.verticalScrollBar()->value();
+    const int count = int(m_grid.m_table->m_shown.size());
+    // Rows under the header or outside what the window shows get no widgets: a grid at its full
+    // height would otherwise hold widgets for every row.
+    const QRect shown = m_grid.shownArea();
+    const int top = std::max(shown.top(), kHeaderHeight) - kHeaderHeight;
+    const int bottom = std::min(shown.bottom(), m_grid.viewport()->height() - 1) - kHeaderHeight;
+    const int first = std::clamp((scrollY + top) / kRowPitch, 0, count - 1);
+    const int last
+        = bottom < top ? first - 1 : std::clamp((scrollY + bottom) / kRowPitch, 0, count - 1);
+    const bool rtl = m_grid.layoutDirection() == Qt::RightToLeft;
+    const design::VeltoColors &c = design::VeltoColors::of(&m_grid);
+    const double width = std::max(double(viewWidth), m_grid.m_widths.total);
+    const double scrollX = m_grid.horizontalScrollBar()->value();
+    const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
+    QRegion mask;
+    for (const Source &source : sources) {
+        Column &column = m_columns[source.key];
+        // Rows that left the view give their widgets to the pool; those that stay keep theirs
+        // (bound again for new rows), so a focused cell keeps its focus.
+        std::vector<Slot> kept;
+        std::vector<Slot> released;
+        for (const Slot &slot : std::exchange(column.inUse, {}))
+            (slot.position >= first && slot.position <= last ? kept : released).push_back(slot);
+        column.inUse = std::move(kept);
+        for (const Slot &slot : released) {
+            release(slot);
+            column.pool.push_back(slot.widget);
+        }
+        for (int position = first; position <= last; ++position) {
+            const auto found
+                = std::find_if(column.inUse.begin(), column.inUse.end(),
+                               [position](const Slot &slot) { return slot.position == position; });
+            QWidget *widget = nullptr;
+            const int row = m_grid.m_table->m_shown[std::size_t(position)];
+            if (found != column.inUse.end()) {
+                widget = found->widget;
+                if (rebind) {
+                    (*source.bind)(
+                        widget, row,
+                        DashCellContext{rtl, m_grid.m_table->isActiveRow(row), false, &c});
+                    showAddedWidgets(widget);
+                }
+            } else {
+                if (!column.pool.empty()) {
+                    widget = column.pool.back();
+                    column.pool.pop_back();
+                } else {
+                    widget = (*source.create)(m_layer);
+                    if (!widget)
+                        continue;
+                    widget->setParent(m_layer);
+                }
+                column.inUse.push_back({position, widget});
+                const bool active = m_grid.m_table->isActiveRow(row);
+                (*source.bind)(widget, row, DashCellContext{rtl, active, false, &c});
+                showAddedWidgets(widget);
+            }
+            // The painted cells' padding; the actions cell takes its slot.
+            const double pad = source.actions ? 0 : VeltoSpace::lg;
+            const double cellWidth = std::max(0.0, source.logical.width() - 2 * pad);
+            const double start = source.logical.left() + pad;
+            const double left = rtl ? x0 + width - start - cellWidth : x0 + start;
+            const double top = position * kRowPitch - scrollY + VeltoSpace::md;
+            const int wanted = std::min(int(cellWidth), std::max(widget->sizeHint().width(), 0));
+            const DashAlign align
+                = source.actions
+                      ? DashAlign::End
+                      : m_grid
+                            .m_visible[std::size_t(std::find_if(m_grid.m_visible.begin(),
+                                                                m_grid.m_visible.end(),
+                                                                [&](const DashColumn *col) {
+                                                                    return col->key == source.key;
+                                                                })
+                                                   - m_grid.m_visible.begin())]
+                            ->effectiveAlign();
+            // Widgets keep their own width and take the column's alignment; an expanding one fills.
+            const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+            const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;
+            const int height = layerCellHeight(widget, w);
+            double x = left;
+            const bool toRight = (align == DashAlign::End) != rtl;
+            if (align == DashAlign::Center)
+                x = left + (cellWidth - w) / 2.0;
+            else if (toRight)
+                x = left + cellWidth - w;
+            const QRect geometry(
+                int(std::round(x)),
+                int(std::round(top + (kRowHeight - 2 * VeltoSpace::md - height) / 2.0)), w, height);
+            if (widget->geometry() != geometry)
+                widget->setGeometry(geometry);
+            if (!widget->isVisible())
+                widget->show();
+            mask += geometry;
+        }
+    }
+    if (m_grid.m_table->m_framed) {
+        // Widgets of a column scrolled half out stop inside the card's border and corners.
+        QPainterPath inside;
+        inside.addRoundedRect(QRectF(1, 1, viewWidth - 2, m_grid.viewport()->height() - 2),
+                              VeltoRadius::card - 1, VeltoRadius::card - 1);
+        mask &= QRegion(inside.toFillPolygon().toPolygon()).translated(0, -kHeaderHeight);
+    }
+    m_layer->setMask(mask.isEmpty() ? QRegion(0, 0, 1, 1) : mask);
+    m_grid.placeSidewaysBar();
+}
+
+} // namespace velto::kit

@@ -1,0 +1,62 @@
+#pragma once
+// The data table grid's cell widgets: the widget cells and the actions cell of the rows in view,
+// in a layer under the sticky header. Widgets exist only for rows the window shows; rows that
+// leave the view give theirs to a pool per column, from which new rows take them.
+
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace velto::kit {
+
+class DashTableGrid;
+
+class DashTableCellLayer
+{
+public:
+    // The layer goes into the grid's viewport, hidden until rows have cell widgets.
+    explicit DashTableCellLayer(DashTableGrid &grid);
+
+    [[nodiscard]] QWidget *layer() const { return m_layer; }
+    // The widget in view at a shown-row position for a column key ("" for the actions cell), or
+    // null.
+    [[nodiscard]] QWidget *widget(int position, const QString &key) const;
+    // How many cell widgets exist, in view and pooled.
+    [[nodiscard]] int count() const;
+    // Places, binds and recycles the widgets of the rows in view; `rebind` binds those that stay
+    // again (their rows changed).
+    void place(bool rebind);
+
+private:
+    struct Slot
+    {
+        int position = -1;
+        QWidget *widget = nullptr;
+    };
+    struct Column
+    {
+        std::vector<Slot> inUse;
+        std::vector<QWidget *> pool;
+    };
+    void placeNow(bool rebind);
+    // Hides a cell widget that leaves its row; a focus inside it stays in the grid, on that row.
+    void release(const Slot &slot);
+    // Deletes the widgets of columns whose key is not among `live`.
+    void drop(const std::vector<QString> &live);
+    // Every cell in view goes back to its pool (no rows to show).
+    void releaseAll();
+
+    DashTableGrid &m_grid;
+    QWidget *m_layer = nullptr;
+    // By column key ("" is the actions cell).
+    std::map<QString, Column> m_columns;
+    // A placing under way, and a call that came back into it (moves of the page around the grid).
+    bool m_placing = false;
+    std::optional<bool> m_placeAgain;
+};
+
+} // namespace velto::kit

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace fixture {
+int high_value();
+} // namespace fixture

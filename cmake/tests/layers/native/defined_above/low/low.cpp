@@ -1,0 +1,3 @@
+#include "defined_above/low/low.h"
+
+int low_unit() { return 0; }

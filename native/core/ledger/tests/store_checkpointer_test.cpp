@@ -1,0 +1,104 @@
+// The background checkpointer: commits leave the log to it, the log is restarted and trimmed
+// after a burst, a long burst cannot grow the log without bound, and the sign-out's truncating
+// checkpoint still empties the log while the background one runs.
+#include "core/ledger/store_open.h"
+#include "core/testing/store_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+using namespace velto::core;
+using namespace velto::core::testing;
+
+namespace {
+
+constexpr std::uintmax_t kFrameBytes = 4096 + 24;
+
+void put_rows(Store &store, int first, int count)
+{
+    const std::string value(3000, 'v');
+    for (int i = first; i < first + count; ++i)
+        ASSERT_TRUE(store.kv_put("row-" + std::to_string(i), value));
+}
+
+// Waits until the background checkpointer has caught up with the last commit.
+void wait_for_checkpoints(StoreCheckpointer &checkpointer, uint64_t beyond)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (checkpointer.completed() <= beyond && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(StoreCheckpointer::kIdle * 2);
+}
+
+TEST(StoreCheckpointer, TheLogIsCopiedInTheBackgroundAndRestartedAfterABurst)
+{
+    TempFolder folder;
+    const auto path = folder.file("store.db");
+    auto store = open_store_or_fail(path);
+    ASSERT_TRUE(store);
+    auto *checkpointer = store->checkpointer();
+    ASSERT_NE(checkpointer, nullptr);
+    EXPECT_EQ(ledger::open_store("")->get()->checkpointer(), nullptr);
+
+    // About three thousand frames: past the threshold, and the log file past its size limit.
+    put_rows(*store, 0, 1500);
+    wait_for_checkpoints(*checkpointer, 0);
+    EXPECT_GT(checkpointer->completed(), 0u);
+    EXPECT_GT(std::filesystem::file_size(path), 1500u * 3000u);
+    // Once everything is copied, the next commit starts the log over and trims the file. The
+    // copy of the burst's last frames may still be running on a loaded machine (its disk syncs
+    // take a while): a commit a little later, when the store has idled again, finds it done.
+    put_rows(*store, 1500, 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::filesystem::file_size(path + "-wal") > 4u * 1024 * 1024
+           && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(StoreCheckpointer::kIdle * 2);
+        ASSERT_TRUE(store->kv_put("idle-probe", "p"));
+    }
+    EXPECT_LE(std::filesystem::file_size(path + "-wal"), 4u * 1024 * 1024);
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM kv WHERE k LIKE 'row-%'"), 1501);
+
+    // A reopened file reads every row back.
+    store.reset();
+    auto again = open_store_or_fail(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(sql_int(*again, "SELECT COUNT(*) FROM kv WHERE k LIKE 'row-%'"), 1501);
+    EXPECT_EQ(sql_text(*again, "PRAGMA integrity_check"), "ok");
+}
+
+TEST(StoreCheckpointer, AnUnbrokenBurstKeepsTheLogBounded)
+{
+    TempFolder folder;
+    const auto path = folder.file("store.db");
+    auto store = open_store_or_fail(path);
+    ASSERT_TRUE(store);
+    // Three times the frames after which the committing connection takes its turn, with no
+    // pause in which a passive checkpoint could finish.
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 3 * StoreCheckpointer::kWriterPages / 2; i += 500) {
+        put_rows(*store, i, 500);
+        largest = std::max(largest, std::filesystem::file_size(path + "-wal"));
+    }
+    EXPECT_LE(largest,
+              (StoreCheckpointer::kWriterPages + 2 * StoreCheckpointer::kPages) * kFrameBytes);
+}
+
+TEST(StoreCheckpointer, TheTruncatingCheckpointEmptiesTheLogBesideTheBackgroundOne)
+{
+    TempFolder folder;
+    const auto path = folder.file("store.db");
+    auto store = open_store_or_fail(path);
+    ASSERT_TRUE(store);
+    for (int round = 0; round < 5; ++round) {
+        put_rows(*store, round * 800, 800);
+        auto done = store->checkpoint();
+        ASSERT_TRUE(done) << done.error().display();
+        EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
+    }
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM kv WHERE k LIKE 'row-%'"), 4000);
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The peer mesh's sending side: the signed line byte for byte, a line sent to a loopback peer and
+// read back there, tampered or foreign lines refused, short keys refused, and the choice of
+// targets (live peers of the branch, configured peers, nothing off the local network).
+#include "core/testing/run_task.h"
+
+#include "core/mesh/lan_mesh.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+using namespace velto::core;
+using velto::core::testing::test_runtime;
+
+namespace {
+
+const std::string kMeshKey(32, 'k');
+
+LanMessage mesh_message()
+{
+    return {"m-1", "b-1", "orders", "order.created", R"({"n":1})", 0, "dev-a", -5, std::nullopt};
+}
+
+TEST(LanLine, TheMessageAndItsSignatureAreFixedByteForByte)
+{
+    const std::string text
+        = R"({"msg_id":"m-1","branch_id":"b-1","topic":"orders","event_type":"order.created",)"
+          R"("data":"{\"n\":1}","hop":0,"sender_id":"dev-a","sent_at_ms":-5,"replay_op":null})";
+    EXPECT_EQ(lan_message_text(mesh_message()), text);
+    const auto signed_message = lan_sign_message(kMeshKey, mesh_message());
+    EXPECT_EQ(signed_message.sig,
+              "51a5ba44604333be0836bb7e84c94ee2e885719be5be8f8c3bd061ab04448b08");
+    // A key past the block size is hashed first.
+    EXPECT_EQ(lan_sign_message(std::string(65, 'k'), mesh_message()).sig,
+              "eb3cc24e71d569cbcb29646ba03391a950900c28a97012428b85c2b54010ce02");
+    auto hopped = mesh_message();
+    hopped.hop = 1;
+    EXPECT_NE(lan_sign_message(kMeshKey, hopped).sig, signed_message.sig);
+
+    const std::string line = lan_line_of(signed_message);
+    EXPECT_EQ(line.rfind("MSG {\"sig\":\"51a5", 0), 0u);
+    auto read = lan_read_line(kMeshKey, line + "\n");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, mesh_message());
+}
+
+TEST(LanLine, TamperedForeignOrMalformedLinesAreRefused)
+{
+    const std::string line = lan_line_of(lan_sign_message(kMeshKey, mesh_message()));
+    std::string flipped = line;
+    flipped[flipped.find("dev-a") + 4] = 'b';
+    const struct
+    {
+        const char *name;
+        std::string key;
+        std::string line;
+    } rows[] = {
+        {"a byte of msg changed", kMeshKey, flipped},
+        {"another mesh's key", std::string(32, 'x'), line},
+        {"no prefix", kMeshKey, line.substr(4)},
+        {"not JSON", kMeshKey, "MSG {"},
+        {"signature missing", kMeshKey, R"(MSG {"msg":"{}"})"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto read = lan_read_line(row.key, row.line);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().first, "lan line");
+    }
+    EXPECT_EQ(lan_read_line(kMeshKey, flipped).error().second, "bad signature");
+}
+
+// The read side took an empty key, a replayed line, any clock and any size.
+TEST(LanLine, TheReaderHoldsKeyReplaysClockAndSize)
+{
+    constexpr int64_t kNow = 1'800'000'000'000;
+    const auto line_of = [](const std::string &key, const std::string &id, int64_t sent,
+                            const std::string &data = "{}") {
+        auto message = mesh_message();
+        message.msg_id = id;
+        message.sent_at_ms = sent;
+        message.data = data;
+        return lan_line_of(lan_sign_message(key, message));
+    };
+    LanLineReader reader(kMeshKey);
+    const struct
+    {
+        const char *name;
+        std::string line;
+        std::string refusal; // empty when read
+    } rows[] = {
+        {"fresh", line_of(kMeshKey, "m-1", kNow - 1000), ""},
+        {"the same line again", line_of(kMeshKey, "m-1", kNow - 1000), "a message already read"},
+        {"the same id resent later", line_of(kMeshKey, "m-1", kNow), "a message already read"},
+        {"another id", line_of(kMeshKey, "m-2", kNow + kLanClockWindowMs), ""},
+        {"past the clock window", line_of(kMeshKey, "m-3", kNow + kLanClockWindowMs + 1),
+         "sent at a time too far from this device's clock"},
+        {"far in the past", line_of(kMeshKey, "m-4", INT64_MIN),
+         "sent at a time too far from this device's clock"},
+        {"at the end of time", line_of(kMeshKey, "m-5", INT64_MAX),
+         "sent at a time too far from this device's clock"},
+        {"over the size cap", line_of(kMeshKey, "m-6", kNow, std::string(kLanMaxLineBytes, 'x')),
+         "the line is too long"},
+        // A refused line is not remembered: once it is within the window it reads.
+        {"the clock refusal again, in time", line_of(kMeshKey, "m-3", kNow), ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto read = reader.read(row.line, kNow);
+        if (row.refusal.empty()) {
+            EXPECT_TRUE(read) << read.error().second;
+        } else {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error().second, row.refusal);
+        }
+    }
+    // The sending side's key floor holds for reading too: an empty key is no key.
+    EXPECT_EQ(lan_read_line("", line_of("", "m-7", kNow)).error().second,
+              "the mesh key is too short");
+    EXPECT_EQ(lan_read_line(std::string(31, 'k'), line_of(std::string(31, 'k'), "m-8", kNow))
+                  .error()
+                  .second,
+              "the mesh key is too short");
+}
+
+TEST(LanMeshTargets, OnlyLivePeersOfTheBranchAndConfiguredOnesOnTheLocalNetwork)
+{
+    std::vector<std::string> sent;
+    std::mutex lock;
+    LanMeshOptions options;
+    options.own_device_id = "dev-a";
+    options.branch_id = "b-1";
+    options.key = kMeshKey;
+    options.now_ms = [] { return int64_t{100'000}; };
+    options.manual_peers = {{"10.0.0.2", 7000}, // also a live peer: one line
+                            {"8.8.8.8", 7000},  // off the local network: none
+                            {"192.168.1.9", 7000}};
+    options.send_hook = [&](const std::string &host, uint16_t port, std::string line) {
+        std::lock_guard g(lock);
+        sent.push_back(host + ":" + std::to_string(port));
+        EXPECT_EQ(line.back(), '}');
+    };
+    auto mesh = LanMesh::create(options, test_runtime().context());
+    ASSERT_TRUE(mesh);
+    (*mesh)->update_peer("p1", {"dev-b", "b-1", "10.0.0.2", 7000, 88'000});    // 12 000 ms ago
+    (*mesh)->update_peer("p2", {"dev-c", "b-1", "10.0.0.3", 7000, 87'999});    // 12 001 ms ago
+    (*mesh)->update_peer("p3", {"dev-a", "b-1", "10.0.0.4", 7000, 100'000});   // this device
+    (*mesh)->update_peer("p4", {"dev-d", "b-2", "10.0.0.5", 7000, 100'000});   // another branch
+    (*mesh)->update_peer("p5", {"dev-e", "b-1", "172.20.0.1", 7000, 120'000}); // clock ahead
+    (*mesh)->publish("id-1", "orders", "order.created", "{}", std::nullopt, 1);
+    (*mesh)->publish("id-1", "orders", "order.created", "{}", std::nullopt, 1); // seen
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"10.0.0.2:7000", "172.20.0.1:7000", "192.168.1.9:7000"}));
+
+    options.key = std::string(31, 'k');
+    auto short_key = LanMesh::create(options, test_runtime().context());
+    ASSERT_FALSE(short_key);
+    EXPECT_EQ(short_key.error().first, "lan key");
+}
+
+TEST(LanMeshTargets, TheSeenSetForgetsTheOldestPast4096)
+{
+    LanSeen seen;
+    EXPECT_TRUE(seen.insert("first"));
+    EXPECT_FALSE(seen.insert("first"));
+    for (int i = 0; i < 4095; ++i)
+        ASSERT_TRUE(seen.insert("id-" + std::to_string(i)));
+    EXPECT_FALSE(seen.insert("first")); // still among the newest 4096
+    ASSERT_TRUE(seen.insert("one more"));
+    EXPECT_TRUE(seen.insert("first"));
+}
+
+TEST(LanMeshTargets, AddressesOffTheLocalNetworkAreRefused)
+{
+    const struct
+    {
+        const char *address;
+        bool allowed;
+    } rows[] = {
+        {"127.0.0.1", true},
+        {"10.1.2.3", true},
+        {"172.16.0.1", true},
+        {"172.31.255.255", true},
+        {"172.32.0.1", false},
+        {"192.168.0.7", true},
+        {"169.254.10.1", true},
+        {"8.8.8.8", false},
+        {"100.64.0.1", false},
+        {"::1", true},
+        {"fe80::1", true},
+        {"fd12::1", true},
+        {"2001:db8::1", false},
+        {"::ffff:10.0.0.1", true},
+        {"::ffff:8.8.8.8", false},
+        {"printer.local", false},
+        {"", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.address);
+        EXPECT_EQ(lan_address_allowed(row.address), row.allowed);
+    }
+}
+
+TEST(LanMeshSend, ALoopbackPeerReceivesOneSignedLine)
+{
+    boost::asio::io_context peer_context;
+    boost::asio::ip::tcp::acceptor acceptor(peer_context,
+                                            {boost::asio::ip::make_address("127.0.0.1"), 0});
+    const uint16_t port = acceptor.local_endpoint().port();
+    std::promise<std::string> received;
+    std::thread peer([&] {
+        boost::asio::ip::tcp::socket socket(peer_context);
+        acceptor.accept(socket);
+        boost::asio::streambuf buffer;
+        boost::system::error_code error;
+        boost::asio::read_until(socket, buffer, '\n', error);
+        std::string line(boost::asio::buffers_begin(buffer.data()),
+                         boost::asio::buffers_end(buffer.data()));
+        received.set_value(line);
+    });
+    LanMeshOptions options;
+    options.own_device_id = "dev-a";
+    options.branch_id = "b-1";
+    options.key = kMeshKey;
+    options.manual_peers = {{"127.0.0.1", port}};
+    auto mesh = LanMesh::create(options, test_runtime().context());
+    ASSERT_TRUE(mesh);
+    (*mesh)->publish("m-1", "orders", "order.created", R"({"n":1})", std::nullopt, -5);
+    auto arrived = received.get_future();
+    ASSERT_EQ(arrived.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    peer.join();
+    const std::string line = arrived.get();
+    ASSERT_TRUE(line.ends_with("\n"));
+    auto read = lan_read_line(kMeshKey, line);
+    ASSERT_TRUE(read) << read.error().second;
+    EXPECT_EQ(*read, mesh_message());
+}
+
+} // namespace

@@ -1,0 +1,494 @@
+// The pull cycle against a scripted loopback service: a multi-page snapshot whose type spans
+// pages, a snapshot cut off and resumed, a feed whose cursor does not move, the page cap, a
+// resync mid-cycle and the classification of failures.
+#include "core/testing/facade_test_support.h"
+#include "core/testing/run_task.h"
+#include "core/testing/store_test_support.h"
+
+#include "core/ledger/store_open.h"
+#include "core/store/assets.h"
+#include "core/sync/apply.h"
+#include "core/sync/cycle.h"
+#include "core/sync/rows.h"
+
+#include "base/testing/loopback_server.h"
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+using namespace velto::core;
+using namespace velto::core::testing;
+using velto::base::testing::LoopbackServer;
+namespace json = boost::json;
+
+namespace {
+
+const std::string kCycleBranch = "67e55044-10b1-426f-9247-bb680e5fe0c8";
+
+std::string cycle_all_types()
+{
+    std::string out;
+    for (const auto &type : sync_known_types())
+        out += (out.empty() ? "\"" : ",\"") + type + "\"";
+    return "[" + out + "]";
+}
+
+std::string cycle_cursor(int n)
+{
+    return R"({"after_seq":)" + std::to_string(n)
+           + R"(,"horizon":900,"started_at":"2026-12-18T01:00:00+00:00","window_from":"w"})";
+}
+
+std::string cycle_menu_rows(int from, int to)
+{
+    std::string out;
+    for (int i = from; i < to; ++i)
+        out += (out.empty() ? "" : ",") + std::string(R"({"id":"m)") + std::to_string(i)
+               + R"(","seq":)" + std::to_string(i) + "}";
+    return "[" + out + "]";
+}
+
+// One full page: the types it lists, its menu rows, more or not.
+std::string cycle_snapshot_page(const std::string &types, const std::string &rows,
+                                std::optional<int> next_cursor, int next)
+{
+    std::string out = R"({"full":true,"server_time":"2026-12-18T01:00:00+00:00","types":)" + types
+                      + R"(,"data":{"menu_item":)" + rows + R"(},"next":)" + std::to_string(next)
+                      + R"(,"has_more":)" + (next_cursor ? "true" : "false");
+    if (next_cursor)
+        out += R"(,"snapshot_cursor":)" + cycle_cursor(*next_cursor);
+    return out + "}";
+}
+
+std::string cycle_incremental(int next, bool has_more, const std::string &extra = "")
+{
+    return R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[],"next":)"
+           + std::to_string(next) + R"(,"has_more":)" + (has_more ? "true" : "false") + extra + "}";
+}
+
+class SyncCycle : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server_.server().Post("/sync/pull",
+                              [this](const httplib::Request &req, httplib::Response &res) {
+                                  std::lock_guard g(lock_);
+                                  bodies_.push_back(req.body);
+                                  if (answers_.empty()) {
+                                      res.status = 500;
+                                      return;
+                                  }
+                                  auto [status, body] = answers_.front();
+                                  answers_.pop_front();
+                                  res.status = status;
+                                  res.set_content(body, "application/json");
+                              });
+        auto store = ledger::open_store("");
+        ASSERT_TRUE(store);
+        core_ = std::make_shared<Core>(*store,
+                                       CoreConfig{server_.url(""), "prod", "", "en", "0.7.0"});
+        core_->apply_login(facade_session("org-1", kCycleBranch));
+        core_->net().replace_token("tok");
+        // The follow-ups' requests (till backfill) have nothing to do here.
+        ASSERT_TRUE(core_->store().kv_put("ledger:history_backfilled:" + kCycleBranch, "x"));
+        ASSERT_TRUE(core_->store().kv_put("ledger:parity_checked_at", "99999999999999"));
+    }
+    // An asset run a cycle started beside it ends before the service and the core go.
+    void TearDown() override { EXPECT_TRUE(loop_->wait_assets_idle(std::chrono::seconds(30))); }
+    void answer(std::string body, int status = 200)
+    {
+        std::lock_guard g(lock_);
+        answers_.emplace_back(status, std::move(body));
+    }
+    std::vector<std::string> bodies()
+    {
+        std::lock_guard g(lock_);
+        return bodies_;
+    }
+    CoreResult<uint32_t> pull() { return run(loop_->pull(core_, false)); }
+    std::optional<std::string> kv(const std::string &key)
+    {
+        auto value = core_->store().kv_get(key);
+        return value ? *value : std::nullopt;
+    }
+    int64_t menu_count()
+    {
+        return sql_int(core_->store(), "SELECT COUNT(*) FROM sync_rows WHERE type='menu_item'");
+    }
+    void seed_menu(const std::string &id)
+    {
+        sql_exec(core_->store(), "INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES "
+                                 "('menu_item','"
+                                     + id + "','" + kCycleBranch + "',1,'{}')");
+    }
+
+    LoopbackServer server_;
+    std::mutex lock_;
+    std::deque<std::pair<int, std::string>> answers_; // guarded by lock_
+    std::vector<std::string> bodies_;                 // guarded by lock_
+    std::shared_ptr<Core> core_;
+    std::shared_ptr<SyncLoop> loop_ = std::make_shared<SyncLoop>();
+};
+
+bool logged(const Core &core, const std::string &part)
+{
+    const auto logs = core.log_entries();
+    return std::any_of(logs.begin(), logs.end(), [&](const auto &entry) {
+        return entry.message.find(part) != std::string::npos;
+    });
+}
+
+TEST_F(SyncCycle, AMultiPageSnapshotKeepsATypeSpanningPagesAndPrunesOnlyAtTheEnd)
+{
+    seed_menu("stale"); // held before, listed by no page
+    answer(cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(0, 3), 1, 50));
+    answer(cycle_snapshot_page(R"(["till"])", "[]", 2, 50));
+    answer(cycle_snapshot_page(R"(["menu_item"])", cycle_menu_rows(3, 5), std::nullopt, 50));
+    auto pulled = pull();
+    ASSERT_TRUE(pulled) << pulled.error().display();
+    EXPECT_EQ(*pulled, 6u); // five rows written, one pruned
+    const auto sent = bodies();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].find("snapshot_cursor"), std::string::npos);
+    EXPECT_NE(sent[1].find(R"("after_seq":1)"), std::string::npos);
+    EXPECT_NE(sent[2].find(R"("after_seq":2)"), std::string::npos);
+    // Rows of page one survive the prune the last page makes for the same type.
+    EXPECT_EQ(menu_count(), 5);
+    EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_rows WHERE id='stale'"), 0);
+    EXPECT_EQ(sql_int(core_->store(), "SELECT seq FROM sync_tombstones WHERE id='stale'"), 50);
+    EXPECT_EQ(kv("sync:next:" + kCycleBranch), "50");
+    EXPECT_EQ(kv(sync_snapshot_key(kCycleBranch)), std::nullopt);
+    EXPECT_TRUE(kv("sync:last_ok_at:" + kCycleBranch));
+    EXPECT_EQ(loop_->status().phase, "done");
+    EXPECT_EQ(sql_text(core_->store(),
+                       "SELECT state FROM sync_streams WHERE stream='branch:" + kCycleBranch + "'"),
+              "live");
+
+    // The next cycle is incremental from the stored cursor.
+    answer(cycle_incremental(51, false));
+    ASSERT_TRUE(pull());
+    EXPECT_EQ(bodies().back().find("snapshot_cursor"), std::string::npos);
+}
+
+TEST_F(SyncCycle, ALedgerRowOnlyOnTheFirstPageSurvivesThePruneOfTheLast)
+{
+    const auto till = [](const std::string &id) {
+        return R"({"id":")" + id + R"(","branch_id":")" + kCycleBranch
+               + R"(","status":"open","opened_at":"2026-12-18T00:30:00+00:00","seq":3})";
+    };
+    const auto page = [&](const std::string &tills, std::optional<int> next_cursor) {
+        std::string out = R"({"full":true,"server_time":"2026-12-18T01:00:00+00:00","types":)"
+                          + cycle_all_types() + R"(,"data":{"till":[)" + tills
+                          + R"(]},"ledger_window":{"from":"2026-12-17T00:00:00+00:00"},"next":80)"
+                          + R"(,"has_more":)" + (next_cursor ? "true" : "false");
+        if (next_cursor)
+            out += R"(,"snapshot_cursor":)" + cycle_cursor(*next_cursor);
+        return out + "}";
+    };
+    answer(page(till("t-first"), 1));
+    answer(page("", 2));
+    answer(page(till("t-last"), std::nullopt));
+    auto pulled = pull();
+    ASSERT_TRUE(pulled) << pulled.error().display();
+    EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM ledger_tills WHERE id IN "
+                                      "('t-first','t-last')"),
+              2);
+}
+
+TEST_F(SyncCycle, AnInterruptedSnapshotResumesFromItsCursorAndStillPrunesRight)
+{
+    seed_menu("stale");
+    answer(cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(0, 3), 1, 70));
+    answer("", 503);
+    auto cut = pull();
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(menu_count(), 4); // page one committed, nothing pruned yet
+    EXPECT_TRUE(kv(sync_snapshot_key(kCycleBranch)));
+    EXPECT_EQ(kv("sync:next:" + kCycleBranch), std::nullopt);
+
+    // A new core over the same store (the app restarted) goes on from page two.
+    auto restarted = std::make_shared<Core>(core_->shared_store(),
+                                            CoreConfig{server_.url(""), "prod", "", "en", "0.7.0"});
+    restarted->apply_login(facade_session("org-1", kCycleBranch));
+    restarted->net().replace_token("tok");
+    answer(cycle_snapshot_page(R"(["menu_item"])", cycle_menu_rows(3, 5), std::nullopt, 70));
+    auto resumed = run(std::make_shared<SyncLoop>()->pull(restarted, false));
+    ASSERT_TRUE(resumed) << resumed.error().display();
+    EXPECT_NE(bodies().back().find(R"("after_seq":1)"), std::string::npos);
+    // Page one's rows were seen before the cut and are kept; the stale row goes.
+    EXPECT_EQ(menu_count(), 5);
+    EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_rows WHERE id='stale'"), 0);
+    EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_snapshot_seen"), 0);
+    EXPECT_EQ(kv("sync:next:" + kCycleBranch), "70");
+    EXPECT_EQ(kv(sync_snapshot_key(kCycleBranch)), std::nullopt);
+}
+
+TEST_F(SyncCycle, ACursorThatDoesNotMoveEndsTheCycleInsteadOfSpinning)
+{
+    ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "10"));
+    answer(cycle_incremental(10, true));
+    answer(cycle_incremental(10, true));
+    auto pulled = pull();
+    ASSERT_FALSE(pulled);
+    EXPECT_EQ(pulled.error().first, "sync pull: the feed cursor did not advance");
+    EXPECT_EQ(bodies().size(), 1u);
+    EXPECT_EQ(loop_->status().phase, "error");
+
+    // The same for a snapshot answering the cursor it was sent.
+    {
+        std::lock_guard g(lock_);
+        answers_.clear();
+        bodies_.clear();
+    }
+    ASSERT_TRUE(core_->store().kv_delete("sync:next:" + kCycleBranch));
+    answer(cycle_snapshot_page(cycle_all_types(), "[]", 4, 1));
+    answer(cycle_snapshot_page(cycle_all_types(), "[]", 4, 1));
+    pulled = pull();
+    ASSERT_FALSE(pulled);
+    EXPECT_EQ(pulled.error().first, "sync pull: the snapshot cursor did not advance");
+    EXPECT_EQ(bodies().size(), 2u);
+}
+
+// A page whose cursor goes back was applied before the stop, so the stored cursor went back too;
+// on a last page it was applied and committed, and the next cycle pulled old changes again.
+TEST_F(SyncCycle, AFeedCursorGoingBackIsRefusedBeforeTheCursorIsCommitted)
+{
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "last page" : "more to come");
+        ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "10"));
+        answer(R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
+               R"("menu_item","id":"00000000-0000-4000-8000-000000000009","op":"upsert","seq":5,)"
+               R"("data":{}}],"next":5,"has_more":)"
+               + std::string(last ? "false" : "true") + "}");
+        auto pulled = pull();
+        ASSERT_FALSE(pulled);
+        EXPECT_EQ(pulled.error().first, "sync pull: the feed cursor did not advance");
+        EXPECT_TRUE(
+            logged(*core_, "sync pull: internal: sync pull: the feed cursor did not advance"));
+        EXPECT_EQ(kv("sync:next:" + kCycleBranch), "10");
+        EXPECT_EQ(menu_count(), 0);
+    }
+    // A last page that leaves the cursor where it is still ends the cycle well.
+    answer(cycle_incremental(10, false));
+    ASSERT_TRUE(pull());
+    EXPECT_EQ(kv("sync:next:" + kCycleBranch), "10");
+}
+
+// Compared with the last cursor only, A, B, A, B ... ran to the page cap every cycle.
+TEST_F(SyncCycle, ASnapshotCursorSeenBeforeInTheCycleEndsIt)
+{
+    for (const int cursor : {4, 5, 4, 5, 4, 5})
+        answer(cycle_snapshot_page(cycle_all_types(), "[]", cursor, 1));
+    auto pulled = pull();
+    ASSERT_FALSE(pulled);
+    EXPECT_EQ(pulled.error().first, "sync pull: the snapshot cursor did not advance");
+    EXPECT_EQ(bodies().size(), 3u);
+}
+
+// A snapshot that never ends gathered its seen rows without bound, cycle after cycle.
+TEST_F(SyncCycle, ASnapshotPastItsCapStartsAgainFromItsFirstPage)
+{
+    loop_ = std::make_shared<SyncLoop>(SyncCycleLimits{3, std::chrono::minutes(10), 5});
+    for (int page = 1; page <= 7; ++page)
+        answer(cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(page * 10, page * 10 + 2),
+                                   page < 7 ? std::optional(page) : std::nullopt, 1));
+    ASSERT_TRUE(pull()); // three pages: the cycle's own cap
+    EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_snapshot_seen"), 6);
+    ASSERT_TRUE(pull()); // two more: the snapshot's cap
+    EXPECT_EQ(bodies().size(), 5u);
+    EXPECT_EQ(kv(sync_snapshot_key(kCycleBranch)), std::nullopt);
+    const auto logs = core_->log_entries();
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const auto &entry) {
+        return entry.message.find("the snapshot did not end within 5 pages") != std::string::npos;
+    }));
+    ASSERT_TRUE(pull());
+    const auto sent = bodies();
+    ASSERT_EQ(sent.size(), 7u);
+    EXPECT_EQ(sent[5].find("snapshot_cursor"), std::string::npos);
+    // The new round judged by its own pages alone: the old round's rows are pruned.
+    EXPECT_EQ(menu_count(), 4);
+    EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_snapshot_seen"), 0);
+}
+
+// A capped snapshot kept the rows it wrote, and the prune runs only when one completes: an
+// endless snapshot added a round's rows to the mirror every round.
+TEST_F(SyncCycle, AnEndlessSnapshotKeepsTheMirrorWithinOneRound)
+{
+    loop_ = std::make_shared<SyncLoop>(SyncCycleLimits{100, std::chrono::minutes(10), 4});
+    seed_menu("held"); // held before; every round carries it again
+    int next_id = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int page = 1; page <= 4; ++page) {
+            std::string rows = cycle_menu_rows(next_id, next_id + 5);
+            next_id += 5;
+            if (page == 1)
+                rows.insert(1, R"({"id":"held","seq":2},)");
+            answer(cycle_snapshot_page(cycle_all_types(), rows, round * 10 + page, 1));
+        }
+        ASSERT_TRUE(pull());
+        EXPECT_EQ(menu_count(), 1);
+        EXPECT_EQ(sql_int(core_->store(), "SELECT seq FROM sync_rows WHERE id='held'"), 2);
+        EXPECT_EQ(sql_int(core_->store(), "SELECT COUNT(*) FROM sync_snapshot_seen"), 0);
+        EXPECT_EQ(kv(sync_snapshot_key(kCycleBranch)), std::nullopt);
+        EXPECT_TRUE(
+            logged(*core_, "it starts again from its first page (20 rows it added removed)"));
+    }
+    // A snapshot that ends keeps what it brought.
+    answer(cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(0, 2), 1, 1));
+    answer(cycle_snapshot_page(cycle_all_types(), R"([{"id":"held","seq":3}])", std::nullopt, 9));
+    ASSERT_TRUE(pull());
+    EXPECT_EQ(menu_count(), 3);
+    EXPECT_EQ(kv(sync_snapshot_mark_key(kCycleBranch)), std::nullopt);
+}
+
+TEST_F(SyncCycle, ACycleStopsAtItsPageCapAndTheNextGoesOnFromTheCursor)
+{
+    loop_ = std::make_shared<SyncLoop>(SyncCycleLimits{3, std::chrono::minutes(10)});
+    ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "0"));
+    for (int i = 1; i <= 5; ++i)
+        answer(cycle_incremental(i, i < 5));
+    ASSERT_TRUE(pull());
+    EXPECT_EQ(bodies().size(), 3u);
+    EXPECT_EQ(kv("sync:next:" + kCycleBranch), "3");
+    ASSERT_TRUE(pull());
+    EXPECT_EQ(bodies().size(), 5u);
+    EXPECT_EQ(kv("sync:next:" + kCycleBranch), "5");
+}
+
+TEST_F(SyncCycle, AResyncOnTheFeedTurnsIntoASnapshotWithinTheCycle)
+{
+    ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "5"));
+    answer(cycle_incremental(6, false, R"(,"resync_required":true)"));
+    answer(cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(0, 1), std::nullopt, 9));
+    ASSERT_TRUE(pull());
+    const auto sent = bodies();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[1].find("ledger_page_size"), std::string::npos);
+    EXPECT_EQ(kv("sync:next:" + kCycleBranch), "9");
+
+    // A snapshot page asking for a resync cannot be served.
+    ASSERT_TRUE(core_->store().kv_delete("sync:next:" + kCycleBranch));
+    answer(R"({"full":true,"server_time":"x","has_more":false,"resync_required":true})");
+    auto refused = pull();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().first, "sync pull: resync_required on a full snapshot");
+}
+
+TEST_F(SyncCycle, ASnapshotMissingAKnownTypeStillCompletes)
+{
+    answer(cycle_snapshot_page(R"(["menu_item","till"])", cycle_menu_rows(0, 2), std::nullopt, 12));
+    ASSERT_TRUE(pull());
+    EXPECT_EQ(kv("sync:next:" + kCycleBranch), "12");
+    const auto missing = loop_->status().missing_types;
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "teller"), missing.end());
+    // So the next cycle does not start another full snapshot.
+    answer(cycle_incremental(13, false));
+    ASSERT_TRUE(pull());
+    EXPECT_EQ(bodies().back().find("ledger_page_size"), std::string::npos);
+}
+
+// The asset run was awaited inside the cycle: a bundle host sending a byte at a time held the
+// pull, the scheduler's pass and every later pull at the gate for as long as it kept sending.
+TEST_F(SyncCycle, ATricklingBundleHostNeverHoldsTheCycleAndItsRunEnds)
+{
+    using namespace std::chrono_literals;
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    const auto served = std::make_shared<std::atomic<int>>(0);
+    server_.server().Get(
+        "/bundles/slow.tar", [stop, served](const httplib::Request &req, httplib::Response &res) {
+            // The range asked for, from where it starts, one byte at a time.
+            const std::string range = req.get_header_value("Range");
+            const std::string from = range.substr(6, range.find('-') - 6);
+            res.status = 206;
+            res.set_header("Content-Range", "bytes " + from + "-999999/1000000");
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [stop, served](size_t, httplib::DataSink &sink) {
+                                                 if (stop->load()) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 std::this_thread::sleep_for(20ms);
+                                                 served->fetch_add(1);
+                                                 return sink.write("x", 1);
+                                             });
+        });
+    const struct
+    {
+        const char *name;
+        AssetRunLimits limits;
+        std::string logged;
+    } rows[] = {
+        {"below the least rate", {60s, 4096, 1s}, "slower than 4096 bytes a second"},
+        {"past the deadline", {2s, 0, 1s}, "the run passed its deadline of 2 s"},
+    };
+    int next = 10;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SyncCycleLimits limits;
+        limits.assets = row.limits;
+        loop_ = std::make_shared<SyncLoop>(limits);
+        ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, std::to_string(next)));
+        const std::string hash = asset_content_hash(row.name);
+        answer(R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
+               R"("menu_item","id":"00000000-0000-4000-8000-000000000009","op":"upsert","seq":)"
+               + std::to_string(next + 1) + R"(,"data":{"image_hash":")" + hash + R"("}}],"next":)"
+               + std::to_string(next + 1)
+               + R"(,"has_more":false,"asset_bundle":{"bytes":1000000,"seq":1,"sha256":")"
+               + std::string(64, 'a') + R"(","url":"/bundles/slow.tar"}})");
+        answer(cycle_incremental(next + 2, false));
+        next += 2;
+        const int before = served->load();
+        auto pulled = pull();
+        ASSERT_TRUE(pulled) << pulled.error().display();
+        // The bundle is still arriving; a later pull does not wait for it.
+        EXPECT_FALSE(loop_->wait_assets_idle(0ms));
+        ASSERT_TRUE(pull());
+        EXPECT_EQ(kv("sync:next:" + kCycleBranch), std::to_string(next));
+        // The run itself ends within its bounds, its reason logged.
+        EXPECT_TRUE(loop_->wait_assets_idle(30s));
+        EXPECT_GT(served->load(), before);
+        EXPECT_TRUE(logged(*core_, row.logged)) << [&] {
+            std::string all;
+            for (const auto &entry : core_->log_entries())
+                all += entry.message + "\n";
+            return all;
+        }();
+    }
+    stop->store(true);
+}
+
+TEST(SyncErrorIsOffline, OnlyTheFailuresOfAnUnreachableServiceCount)
+{
+    const struct
+    {
+        const char *name;
+        CoreError error;
+        bool offline;
+    } rows[] = {
+        {"offline", CoreError::offline("x"), true},
+        {"transient", CoreError::transient("x"), true},
+        {"proxy auth", CoreError::server(407, "", ""), true},
+        {"timeout", CoreError::server(408, "", ""), true},
+        {"captive portal", CoreError::server(511, "", ""), true},
+        {"captive page", CoreError::internal("decode: Received `text/html`"), true},
+        {"forbidden", CoreError::forbidden("no", "no"), false},
+        {"server error", CoreError::server(500, "", ""), false},
+        {"auth", CoreError::auth("x"), false},
+        {"short decode", CoreError::internal("decode"), false},
+        {"db", CoreError::internal("db: full"), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(sync_error_is_offline(row.error), row.offline);
+    }
+}
+
+} // namespace
