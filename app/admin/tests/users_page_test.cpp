@@ -26,6 +26,8 @@
 #include "state/testing/session_gateway.h"
 #include "state/testing/stale_log.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 
 #include <boost/json/parse.hpp>
@@ -49,10 +51,9 @@ const std::string kUsers = R"([
  {"id":"u4","name":"Platform","email":"p@velto.test","phone":null,"role":"super_admin",
   "org_id":"o1","branch_id":null,"is_active":true}])";
 
-const QList<QString> kAdmin = {QStringLiteral("staff.permissions.read"),
-                               QStringLiteral("staff.permissions.edit"),
-                               QStringLiteral("staff.users.edit"),
-                               QStringLiteral("staff.users.delete")};
+const QList<QString> kAdmin
+    = {QStringLiteral("staff.permissions.read"), QStringLiteral("staff.permissions.edit"),
+       QStringLiteral("staff.users.edit"), QStringLiteral("staff.users.delete")};
 
 struct UsersHarness : pages::testing::AreaFixture
 {
@@ -411,6 +412,39 @@ TEST(UserDialogTest, FieldRulesAndWhatASaveSends)
                                      "email":null,"org_id":"o1"})"));
 }
 
+// The PIN is typed on whatever keyboard the person has: Arabic-Indic digits are its digits, in
+// their Latin form; anything else, or a seventh digit, leaves the field as it was.
+TEST(UserDialogTest, ThePinTakesArabicIndicDigits)
+{
+    struct Row
+    {
+        const char *what;
+        const char *typed;
+        const char *pin;
+    };
+    const Row rows[] = {
+        {"Latin digits", "123456", "123456"},           {"Arabic-Indic digits", "١٢٣٤٥٦", "123456"},
+        {"Extended Arabic-Indic digits", "۱۲۳", "123"}, {"a letter among them", "12a4", "124"},
+        {"a seventh digit", "٩٨٧٦٥٤٣", "987654"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        DialogHarness h;
+        h.openDialog(std::nullopt);
+        ASSERT_TRUE(h.dialog);
+        auto *field = h.dialog->findChild<QWidget *>(QStringLiteral("user-pin"));
+        QLineEdit *line = field ? field->findChild<QLineEdit *>() : nullptr;
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        for (const QChar c : QString::fromUtf8(row.typed)) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(line, &key);
+        }
+        EXPECT_EQ(h.dialog->draft().text(QStringLiteral("pin")), QString::fromUtf8(row.pin));
+        EXPECT_EQ(line->text(), QString::fromUtf8(row.pin));
+    }
+}
+
 TEST(UserDialogTest, EditingLeavesEmptyCredentialsAndClearsThePhone)
 {
     DialogHarness h;
@@ -530,13 +564,18 @@ TEST(UsersPageTest, OnesOwnRowOffersOnlyWhatTheServiceAllowsForIt)
         QStringList own;
         QStringList other;
     };
-    const QList<QString> manager = {QStringLiteral("staff.users.read"),
-                                    QStringLiteral("staff.users.create"),
-                                    QStringLiteral("staff.users.edit")};
+    const QList<QString> manager
+        = {QStringLiteral("staff.users.read"), QStringLiteral("staff.users.create"),
+           QStringLiteral("staff.users.edit")};
     const Row rows[] = {
-        {"branch manager", manager, QStringLiteral("u2"), {QStringLiteral("user-edit")},
+        {"branch manager",
+         manager,
+         QStringLiteral("u2"),
+         {QStringLiteral("user-edit")},
          {QStringLiteral("user-edit")}},
-        {"owner", kAdmin, QStringLiteral("u1"),
+        {"owner",
+         kAdmin,
+         QStringLiteral("u1"),
          {QStringLiteral("user-access"), QStringLiteral("user-edit")},
          {QStringLiteral("user-access"), QStringLiteral("user-branches"),
           QStringLiteral("user-delete"), QStringLiteral("user-edit")}},
@@ -546,8 +585,8 @@ TEST(UsersPageTest, OnesOwnRowOffersOnlyWhatTheServiceAllowsForIt)
         UsersHarness h;
         h.capabilities = row.caps;
         auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
-        const QString role = row.self == u"u2" ? QStringLiteral("branch_manager")
-                                               : QStringLiteral("org_admin");
+        const QString role
+            = row.self == u"u2" ? QStringLiteral("branch_manager") : QStringLiteral("org_admin");
         gateway->restored = state::testing::makeSession(row.self, role, QStringLiteral("o1"));
         h.extra.push_back(state::sessionGatewayProvider.overrideWithValue(gateway));
         h.open();
