@@ -16,6 +16,7 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,10 @@
 namespace velto::admin {
 
 namespace {
+
+// The most of a person's name the subtitle shows: the rest of the sentence fits beside it on the
+// narrowest dialog.
+constexpr int kNameWidth = 200;
 
 QCoro::Task<> runBranchToggle(QPointer<BranchAccessDialog> dialog,
                               platform::ProviderContainer *container, QString userId,
@@ -55,9 +60,8 @@ QCoro::Task<> runBranchToggle(QPointer<BranchAccessDialog> dialog,
 
 } // namespace
 
-BranchAccessDialog::BranchAccessDialog(platform::ProviderContainer &container,
-                                       api::UserPublic user, kit::DashOverlayRoute *route,
-                                       QWidget *parent)
+BranchAccessDialog::BranchAccessDialog(platform::ProviderContainer &container, api::UserPublic user,
+                                       kit::DashOverlayRoute *route, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_user(std::move(user))
@@ -69,8 +73,11 @@ BranchAccessDialog::BranchAccessDialog(platform::ProviderContainer &container,
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(design::VeltoSpace::md);
+    // A long name is cut with an ellipsis: one unbroken word, a wrapped subtitle cannot break it
+    // and it ran past the dialog's edge.
+    const QFontMetrics metrics(design::DashType::body().font());
     state::TranslateOptions name;
-    name.args["name"] = m_user.name.toStdString();
+    name.args["name"] = metrics.elidedText(m_user.name, Qt::ElideRight, kNameWidth).toStdString();
     pages::DialogFrameSpec spec;
     spec.title = t(QStringLiteral("users.branchAccess"));
     spec.description = t(QStringLiteral("users.branchAccessHint"), name);
@@ -195,8 +202,7 @@ void BranchAccessDialog::toggle(const QString &branchId, bool wasOn)
         return;
     m_busy.insert(branchId);
     applySwitches();
-    runBranchToggle(QPointer<BranchAccessDialog>(this), &m_container, m_user.id, branchId,
-                    !wasOn);
+    runBranchToggle(QPointer<BranchAccessDialog>(this), &m_container, m_user.id, branchId, !wasOn);
 }
 
 void BranchAccessDialog::endBusy(const QString &branchId)

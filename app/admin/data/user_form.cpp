@@ -103,11 +103,14 @@ state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QStr
         spec.fields.push_back(
             state::switchField(QStringLiteral("is_active"), QStringLiteral("users.activeAccount"))
                 .startingAt(true)
-                .hint(QStringLiteral("users.activeHint")));
+                .hint(QStringLiteral("users.activeHint"))
+                .onPanel());
+    // Pairs stand side by side in a window of 640 or more, whatever the dialog's own width.
     spec.sideBySide = {
         {{QStringLiteral("role"), chooseOrg ? QStringLiteral("org_id") : QStringLiteral("phone")},
-         600},
-        {{QStringLiteral("email"), QStringLiteral("password")}, 600},
+         640,
+         true},
+        {{QStringLiteral("email"), QStringLiteral("password")}, 640, true},
     };
     if (creating && !chooseOrg && org)
         spec.finishBody = [org = *org](boost::json::object &body, const state::FormDraft &) {

@@ -373,6 +373,42 @@ TEST(FormView, ASwitchInACardStandsApartAndStillEdits)
     EXPECT_TRUE(h.draft.flag(QStringLiteral("active")));
 }
 
+// A pair stands side by side by the form's width or, declared so, by its window's (a dialog is
+// narrower than its window); either way the row is as high as its fields, even when the form has
+// height to spare: top-aligned fields let the row take it, opening a gap under the pair.
+TEST(FormView, APairIsAsHighAsItsFieldsAndFollowsItsWidth)
+{
+    struct Case
+    {
+        const char *what;
+        state::FieldRow row;
+        int window;
+        bool sideBySide;
+    };
+    const QStringList pair{QStringLiteral("label"), QStringLiteral("price")};
+    const Case cases[] = {
+        {"by the form, wide enough", {pair, 300}, 600, true},
+        {"by the form, too narrow", {pair, 700}, 600, false},
+        {"by the window, wide enough", {pair, 640, true}, 700, true},
+        {"by the window, too narrow", {pair, 640, true}, 630, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        state::FormSpec spec = tableForm();
+        spec.sideBySide = {c.row};
+        Harness h(std::move(spec));
+        h.window.resize(c.window, 900);
+        settle();
+        const QWidget *label = h.view->fieldWidget(QStringLiteral("label"));
+        const QWidget *price = h.view->fieldWidget(QStringLiteral("price"));
+        const QWidget *shape = h.view->fieldWidget(QStringLiteral("shape"));
+        ASSERT_TRUE(label && price && shape);
+        EXPECT_EQ(label->y() == price->y(), c.sideBySide);
+        const int pairBottom = std::max(label->geometry().bottom(), price->geometry().bottom());
+        EXPECT_EQ(shape->y() - pairBottom - 1, 16);
+    }
+}
+
 TEST(FormView, LeavingADirtyDialogAsksFirst)
 {
     Harness h(tableForm());
