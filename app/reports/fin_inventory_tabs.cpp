@@ -197,7 +197,14 @@ void FinValuationTab::apply()
     if (signature == m_signature)
         return;
     m_signature = signature;
+    // The strip stands in a row layout of its own: deleting only the column's widgets left the
+    // old strip (its loading cards) on the page under the new one, showing once a widen moved it.
     while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (QLayout *row = item->layout())
+            while (QLayoutItem *inner = row->takeAt(0)) {
+                delete inner->widget();
+                delete inner;
+            }
         delete item->widget();
         delete item;
     }

@@ -124,6 +124,28 @@ TEST(FinancialStock, TheValuationSumsCategoriesAndTheScopeOnlyShowsOnStockTabs)
     }
 }
 
+// The valuation answers after the tab showed its loading cards: once the answer is in, only the
+// loaded strip is left, also after the window widens and the strip lays its cards out again.
+TEST(FinancialStock, TheLoadingStripGoesWhenTheValuationAnswers)
+{
+    StockHarness h;
+    h.open();
+    h.page->selectTab(QStringLiteral("valuation"));
+    settle();
+    auto *tab = dynamic_cast<FinValuationTab *>(h.page->tabView());
+    ASSERT_NE(tab, nullptr);
+    // Asked again, the tab shows its loading state and then the answer.
+    h.container->invalidate(finBranchValuationProvider(QStringLiteral("b1")));
+    settle();
+    h.window.resize(1600, 900);
+    settle();
+    const auto strips = tab->findChildren<kit::DashLedgerStrip *>();
+    ASSERT_EQ(strips.size(), 1);
+    EXPECT_EQ(strips.front(), tab->strip());
+    for (const kit::DashStatCard *card : tab->strip()->cards())
+        EXPECT_FALSE(card->spec().loading);
+}
+
 TEST(FinancialStock, WithoutABranchTheBranchScopeShowsNothingAndAsksNothing)
 {
     StockHarness h;
