@@ -17,6 +17,7 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +29,10 @@
 namespace velto::admin {
 
 namespace {
+
+// The most of a person's name the subtitle shows: the rest of the sentence fits beside it on the
+// narrowest dialog.
+constexpr int kNameWidth = 200;
 
 QCoro::Task<> runBranchToggle(QPointer<BranchAccessDialog> dialog,
                               platform::ProviderContainer *container, QString userId,
@@ -69,8 +74,11 @@ BranchAccessDialog::BranchAccessDialog(platform::ProviderContainer &container, a
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(design::VeltoSpace::md);
+    // A long name is cut with an ellipsis: one unbroken word, a wrapped subtitle cannot break it
+    // and it ran past the dialog's edge.
+    const QFontMetrics metrics(design::DashType::body().font());
     state::TranslateOptions name;
-    name.args["name"] = m_user.name.toStdString();
+    name.args["name"] = metrics.elidedText(m_user.name, Qt::ElideRight, kNameWidth).toStdString();
     pages::DialogFrameSpec spec;
     spec.title = t(QStringLiteral("users.branchAccess"));
     spec.description = t(QStringLiteral("users.branchAccessHint"), name);

@@ -285,34 +285,45 @@ void DashTextInput::buildEditor()
         m_line->setTextMargins(0, VeltoSpace::md, 0, VeltoSpace::md);
         // The text before each edit (an edit is told only its result, before the text change).
         m_lineNow = m_value;
+        // The line's own text, not the signal's: an edit undone while it is told (a refused key)
+        // is still announced with the refused text after the undo.
         connect(m_line, &QLineEdit::textChanged, this,
-                [this](const QString &now) { m_lineNow = now; });
+                [this](const QString &) { m_lineNow = m_line->text(); });
         connect(m_line, &QLineEdit::textEdited, this, [this](const QString &edited) {
             QString text = edited;
+            // What the edit put in: the text between what it kept before and after; what it
+            // replaced is the same span of the text before.
+            const QString before = m_lineNow;
+            int head = 0;
+            while (head < before.size() && head < edited.size()
+                   && before.at(head) == edited.at(head))
+                ++head;
+            int tail = 0;
+            while (tail < before.size() - head && tail < edited.size() - head
+                   && before.at(before.size() - 1 - tail) == edited.at(edited.size() - 1 - tail))
+                ++tail;
+            // A refused edit changes nothing: the text and the selection it would have replaced
+            // come back, so the next accepted key replaces that selection as it would have.
+            const auto undo = [this, before, head, replaced = int(before.size()) - head - tail] {
+                if (m_line->text() != before)
+                    m_line->setText(before);
+                if (replaced > 0)
+                    m_line->setSelection(head, replaced);
+                else
+                    m_line->setCursorPosition(std::min(head, int(before.size())));
+            };
             if (m_accepts) {
-                // What the edit put in: the text between what it kept before and after.
-                const QString before = m_lineNow;
-                int head = 0;
-                while (head < before.size() && head < edited.size()
-                       && before.at(head) == edited.at(head))
-                    ++head;
-                int tail = 0;
-                while (tail < before.size() - head && tail < edited.size() - head
-                       && before.at(before.size() - 1 - tail)
-                              == edited.at(edited.size() - 1 - tail))
-                    ++tail;
                 const QString inserted = edited.mid(head, edited.size() - head - tail);
                 const bool foreign = std::any_of(inserted.begin(), inserted.end(),
                                                  [this](QChar c) { return !m_accepts(c); });
-                if (inserted.size() > 1 && foreign) {
-                    // A paste with letters in it is refused whole: stripped, "1e300" read 1300.
-                    const int cursor = head;
-                    m_line->setText(before);
-                    m_line->setCursorPosition(std::min(cursor, int(before.size())));
+                // A key or a paste outside the field's class is refused whole: stripped, a paste
+                // of "1e300" read 1300.
+                if (foreign) {
+                    undo();
                     return;
                 }
-                // A typed key outside the field's class is dropped; the cursor keeps its place
-                // among the kept characters.
+                // Characters of the old text outside the class go, the cursor keeping its place
+                // among the kept ones.
                 const int cursor = m_line->cursorPosition();
                 QString kept;
                 int keptBeforeCursor = 0;
@@ -330,6 +341,9 @@ void DashTextInput::buildEditor()
             }
             if (m_onChanged)
                 m_onChanged(text);
+            // The owner refused it by putting the text before it back.
+            if (text != before && m_line->text() == before)
+                undo();
         });
         connect(m_line, &QLineEdit::returnPressed, this, [this] {
             if (m_onSubmitted)

@@ -71,19 +71,24 @@ protected:
     {
         const design::VeltoColors &c = colors();
         painter.setRenderHint(QPainter::Antialiasing);
-        if (state.hovered) {
+        // A box that cannot be pressed is filled and outlined solid, as a disabled field is, and
+        // does not answer the pointer: faded dashes alone still read as a drop zone.
+        const bool hovered = state.highlighted();
+        if (hovered || !state.enabled) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(design::withAlpha(c.surfaceMuted, 0.3));
+            painter.setBrush(state.enabled ? design::withAlpha(c.surfaceMuted, 0.3)
+                                           : c.surfaceMuted);
             painter.drawRoundedRect(rect, VeltoRadius::lg, VeltoRadius::lg);
         }
         // Dashes 6 long every 10 along the outline, inset by 1.
-        QPen dashed(c.border, 2);
-        dashed.setDashPattern({3, 2});
-        painter.setPen(dashed);
+        QPen outline(c.border, 2);
+        if (state.enabled)
+            outline.setDashPattern({3, 2});
+        painter.setPen(outline);
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), VeltoRadius::lg, VeltoRadius::lg);
         const bool busy = m_owner->uploading();
-        const QColor ink = state.hovered ? c.text : c.textMuted;
+        const QColor ink = hovered ? c.text : c.textMuted;
         const QFont font = design::DashType::smallMedium().font();
         const QFontMetricsF metrics(font);
         const QString text = busy ? m_uploadingText : m_choose;

@@ -333,7 +333,9 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
     type.key = QStringLiteral("addon_type");
     type.label = t(QStringLiteral("menu.addonType"));
     type.editable = false;
-    type.valueOf = [this](int i) { return QVariant(m_addons[i].addonType); };
+    // The type in words, as the studio shows it: the stored word ("coffee_type") is no text.
+    type.valueOf
+        = [this](int i) { return QVariant(state::humanizeAddonType(m_addons[i].addonType)); };
     kit::DashEditableField addonPrice;
     addonPrice.key = QStringLiteral("default_price");
     addonPrice.label = t(QStringLiteral("common.price"));

@@ -3,6 +3,7 @@
 #include "kit/foundation/l10n.h"
 
 #include "pages/confirm.h"
+#include "pages/form_rows.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -11,6 +12,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/scroll_ancestor.h"
+#include "kit/foundation/window_watch.h"
 #include "kit/overlays.h"
 #include "kit/time.h"
 #include "kit/toast.h"
@@ -22,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <QVBoxLayout>
@@ -79,7 +82,7 @@ FormView::FormView(state::FormDraft &draft, state::Translator translator, QStrin
     for (const state::FormField &field : m_draft.spec().fields)
         build(field);
     for (const state::FieldRow &row : m_draft.spec().sideBySide)
-        placeSideBySide(row.keys, row.minWidth);
+        placeSideBySide(row);
     // The owner may drop its draft before this view (a dialog's members go before its child
     // widgets): the draft's callback checks that the view is there, and the view's end leaves the
     // draft alone.
@@ -270,6 +273,14 @@ void FormView::build(const state::FormField &field)
         auto *card = new kit::DashCard(entry.frame, nullptr, design::VeltoSpace::lg);
         card->setObjectName(name + QStringLiteral("-card"));
         m_column->addWidget(card);
+    } else if (field.panelled) {
+        auto *panel = new FormPanel;
+        panel->setObjectName(name + QStringLiteral("-panel"));
+        auto *inside = new QVBoxLayout(panel);
+        inside->setContentsMargins(design::VeltoSpace::md, design::VeltoSpace::md,
+                                   design::VeltoSpace::md, design::VeltoSpace::md);
+        inside->addWidget(entry.frame);
+        m_column->addWidget(panel);
     } else {
         m_column->addWidget(entry.frame);
     }
@@ -348,10 +359,15 @@ kit::DashButton *FormView::actionButton(const QString &name) const
 
 void FormView::placeSideBySide(const QStringList &keys, int minWidth)
 {
-    auto *row = new QBoxLayout(QBoxLayout::LeftToRight);
+    placeSideBySide(state::FieldRow{keys, minWidth});
+}
+
+void FormView::placeSideBySide(const state::FieldRow &spec)
+{
+    auto *row = new FormPairRow;
     row->setSpacing(12);
     int at = -1;
-    for (const QString &key : keys) {
+    for (const QString &key : spec.keys) {
         QWidget *widget = fieldWidget(key);
         if (!widget)
             continue;
@@ -362,17 +378,26 @@ void FormView::placeSideBySide(const QStringList &keys, int minWidth)
         row->addWidget(widget, 1, Qt::AlignTop);
     }
     m_column->insertLayout(std::max(at, 0), row);
-    m_rows.emplace_back(row, minWidth);
+    m_rows.emplace_back(row, spec);
     arrange();
 }
 
 void FormView::arrange()
 {
-    for (const auto &[row, minWidth] : m_rows) {
-        const auto direction
-            = width() >= minWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-        if (row->direction() != direction)
+    const bool fullScreen
+        = kit::DashSurfaceScope::maybeOf(this) == kit::DashSurfaceMode::FullScreen;
+    for (const auto &[row, spec] : m_rows) {
+        const bool side
+            = spec.byWindow ? !fullScreen && window() != this && window()->width() >= spec.minWidth
+                            : width() >= spec.minWidth;
+        const auto direction = side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        // Stacked, the pair stands as far apart as the fields around it.
+        row->setSpacing(side ? 12 : m_column->spacing());
+        if (row->direction() != direction) {
             row->setDirection(direction);
+            // The dialog around was sized for the other arrangement.
+            updateGeometry();
+        }
     }
 }
 
@@ -382,14 +407,30 @@ void FormView::resizeEvent(QResizeEvent *event)
     arrange();
 }
 
+void FormView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (std::any_of(m_rows.begin(), m_rows.end(),
+                    [](const auto &entry) { return entry.second.byWindow; }))
+        kit::dashWatchWindow(this, this, m_window);
+    arrange();
+}
+
+bool FormView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        arrange();
+    return QWidget::eventFilter(watched, event);
+}
+
 QWidget *FormView::takeField(const QString &key)
 {
     QWidget *widget = fieldWidget(key);
     if (!widget)
         return nullptr;
     m_column->removeWidget(widget);
-    for (const auto &[row, minWidth] : m_rows)
-        row->removeWidget(widget);
+    for (const auto &entry : m_rows)
+        entry.first->removeWidget(widget);
     widget->setParent(nullptr);
     return widget;
 }

@@ -72,6 +72,7 @@ public:
 
     // Lays the fields side by side while the form is at least `minWidth` wide.
     void placeSideBySide(const QStringList &keys, int minWidth = 300);
+    void placeSideBySide(const state::FieldRow &spec);
     // Hands the field's widget to the page to place elsewhere (a card of its own); the view keeps
     // showing its value and error.
     [[nodiscard]] QWidget *takeField(const QString &key);
@@ -111,6 +112,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Entry;
@@ -136,7 +139,8 @@ private:
     QString m_prefix;
     QVBoxLayout *m_column;
     std::vector<Entry> m_entries;
-    std::vector<std::pair<QBoxLayout *, int>> m_rows; // side-by-side rows and their least width
+    std::vector<std::pair<QBoxLayout *, state::FieldRow>> m_rows; // side-by-side rows
+    QPointer<QWidget> m_window; // watched for its width while a row is measured by it
     bool m_applying = false;
     std::function<void(const QString &)> m_onChanged;
     std::function<void()> m_onSubmit;

@@ -24,9 +24,36 @@ namespace velto::reports {
 
 namespace {
 
+// A plain label lines its text up by the text's own direction: a Latin category name stood at the
+// far left of an Arabic row. This one keeps to the reading side of the page.
+class ReadingSideLabel : public QLabel
+{
+public:
+    explicit ReadingSideLabel(const QString &text)
+        : QLabel(text)
+    {
+        alignToReadingSide();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            alignToReadingSide();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    void alignToReadingSide()
+    {
+        setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                     | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    }
+};
+
 QLabel *stockLabel(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = new ReadingSideLabel(text);
     // Category, supplier and ingredient names are the organisation's own words.
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -170,7 +197,14 @@ void FinValuationTab::apply()
     if (signature == m_signature)
         return;
     m_signature = signature;
+    // The strip stands in a row layout of its own: deleting only the column's widgets left the
+    // old strip (its loading cards) on the page under the new one, showing once a widen moved it.
     while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (QLayout *row = item->layout())
+            while (QLayoutItem *inner = row->takeAt(0)) {
+                delete inner->widget();
+                delete inner;
+            }
         delete item->widget();
         delete item;
     }

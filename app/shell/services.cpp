@@ -351,8 +351,7 @@ void openLink(platform::ProviderContainer &container, const QUrl &url)
 
 // ---- Brand data -------------------------------------------------------------------------------
 
-QString copyrightYearText(state::TimePort &rules, std::chrono::system_clock::time_point now,
-                          const QString &language)
+QString copyrightYearText(state::TimePort &rules, std::chrono::system_clock::time_point now)
 {
     const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(now);
     // No zone is sixteen hours from UTC: away from New Year both ends of that span fall in one
@@ -364,21 +363,14 @@ QString copyrightYearText(state::TimePort &rules, std::chrono::system_clock::tim
         = earliest == latest
               ? earliest
               : state::civilFields(state::inZone(rules, instant, "Africa/Cairo")).year;
-    QString year = QString::number(cairoYear);
-    if (language.startsWith(QLatin1String("ar"))) {
-        for (auto &c : year) {
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                c = QChar(c.unicode() + 0x630);
-        }
-    }
-    return year;
+    // In Latin digits in Arabic too, as every other figure on the page is shown.
+    return QString::number(cairoYear);
 }
 
 const platform::Provider<QString> copyrightYearProvider{
     "copyrightYearProvider", [](const platform::Ref &ref) {
         const auto clock = ref.watch(platform::clockProvider);
-        return copyrightYearText(*ref.watch(state::timePortProvider), clock->now(),
-                                 ref.watch(state::localeProvider));
+        return copyrightYearText(*ref.watch(state::timePortProvider), clock->now());
     }};
 
 QString copyrightLine(platform::ProviderContainer &container)

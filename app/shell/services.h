@@ -140,11 +140,10 @@ void openLink(platform::ProviderContainer &container, const QUrl &url);
 
 // ---- Brand data -------------------------------------------------------------------------------
 
-// The year in Cairo, in Arabic-Indic digits for Arabic.
+// The year in Cairo, in Latin digits in both languages as every figure is shown.
 extern const platform::Provider<QString> copyrightYearProvider;
 [[nodiscard]] QString copyrightYearText(state::TimePort &rules,
-                                        std::chrono::system_clock::time_point now,
-                                        const QString &language);
+                                        std::chrono::system_clock::time_point now);
 [[nodiscard]] QString copyrightLine(platform::ProviderContainer &container);
 
 // The organisation's public brand; none without an organisation or when it cannot be read.

@@ -356,7 +356,8 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
             }
             items.push_back(kit::DashMenuItem::separator());
             kit::DashMenuItem clear;
-            clear.label = t(QStringLiteral("staff.clearCell"));
+            clear.label = t(day ? QStringLiteral("staff.clearCell")
+                                : QStringLiteral("staff.clearEveryDayCell"));
             clear.enabled = mine.has_value();
             clear.onTap = [self, id = employee.id, day] {
                 if (self)

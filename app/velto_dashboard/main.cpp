@@ -284,8 +284,12 @@ protected:
             }
             m_signingIn = true;
             QPointer<QWidget> page = signIn;
+            // VELTO_SHOT_WIDTH=<n> takes the picture at another window width (700, say).
             if (page && !m_shot.isEmpty())
-                page->window()->resize(1280, 800);
+                page->window()->resize(qEnvironmentVariableIntValue("VELTO_SHOT_WIDTH") > 0
+                                           ? qEnvironmentVariableIntValue("VELTO_SHOT_WIDTH")
+                                           : 1280,
+                                       800);
             if (m_tour)
                 sayMemory("signin");
             if (m_tour || qEnvironmentVariable("VELTO_BENCH_SIGN_IN") == QLatin1String("ready"))

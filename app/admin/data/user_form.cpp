@@ -2,6 +2,7 @@
 
 #include "admin/data/users_queries.h"
 
+#include "state/format/menu_text.h"
 #include "state/forms/form_draft.h"
 
 #include <QRegularExpression>
@@ -38,10 +39,13 @@ state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QStr
                 return till(draft) ? QStringLiteral("users.pin6")
                                    : QStringLiteral("users.pinOptional");
             })
-            .typing([](const QString &typed) {
-                return typed.size() <= 6 && std::all_of(typed.begin(), typed.end(), [](QChar c) {
-                           return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                       });
+            // An Arabic keyboard types Arabic-Indic digits: they are the PIN's digits too.
+            .typingAs([](const QString &typed) -> std::optional<QString> {
+                const QString pin = state::latinDigits(typed);
+                const bool digits = std::all_of(pin.begin(), pin.end(), [](QChar c) {
+                    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                });
+                return digits && pin.size() <= 6 ? std::optional(pin) : std::nullopt;
             })
             .check([creating, till](const QVariant &value,
                                     const state::FormDraft &draft) -> std::optional<QString> {
@@ -99,11 +103,14 @@ state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QStr
         spec.fields.push_back(
             state::switchField(QStringLiteral("is_active"), QStringLiteral("users.activeAccount"))
                 .startingAt(true)
-                .hint(QStringLiteral("users.activeHint")));
+                .hint(QStringLiteral("users.activeHint"))
+                .onPanel());
+    // Pairs stand side by side in a window of 640 or more, whatever the dialog's own width.
     spec.sideBySide = {
         {{QStringLiteral("role"), chooseOrg ? QStringLiteral("org_id") : QStringLiteral("phone")},
-         600},
-        {{QStringLiteral("email"), QStringLiteral("password")}, 600},
+         640,
+         true},
+        {{QStringLiteral("email"), QStringLiteral("password")}, 640, true},
     };
     if (creating && !chooseOrg && org)
         spec.finishBody = [org = *org](boost::json::object &body, const state::FormDraft &) {

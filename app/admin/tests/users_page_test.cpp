@@ -26,6 +26,8 @@
 #include "state/testing/session_gateway.h"
 #include "state/testing/stale_log.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 
 #include <boost/json/parse.hpp>
@@ -49,10 +51,9 @@ const std::string kUsers = R"([
  {"id":"u4","name":"Platform","email":"p@velto.test","phone":null,"role":"super_admin",
   "org_id":"o1","branch_id":null,"is_active":true}])";
 
-const QList<QString> kAdmin = {QStringLiteral("staff.permissions.read"),
-                               QStringLiteral("staff.permissions.edit"),
-                               QStringLiteral("staff.users.edit"),
-                               QStringLiteral("staff.users.delete")};
+const QList<QString> kAdmin
+    = {QStringLiteral("staff.permissions.read"), QStringLiteral("staff.permissions.edit"),
+       QStringLiteral("staff.users.edit"), QStringLiteral("staff.users.delete")};
 
 struct UsersHarness : pages::testing::AreaFixture
 {
@@ -285,6 +286,32 @@ TEST(BranchAccessDialogTest, AFailedLoadOfTheUsersBranchesLeavesNothingToPress)
     EXPECT_EQ(h.transport->count(QStringLiteral("POST"), QStringLiteral("/users/u2/branches")), 0);
 }
 
+// A name of thousands of characters is one word the subtitle cannot wrap: it is cut with an
+// ellipsis, and the subtitle keeps within the dialog.
+TEST(BranchAccessDialogTest, ALongNameIsCutInTheSubtitle)
+{
+    UsersHarness h;
+    h.open();
+    api::UserPublic user;
+    user.id = QStringLiteral("u2");
+    user.name = QString(5000, u'N');
+    user.role = api::UserRole(QStringLiteral("teller"));
+    user.isActive = true;
+    showBranchAccessDialog(h.page, *h.container, user);
+    settle();
+    auto *dialog = h.window.findChild<QWidget *>(QStringLiteral("branch-access-dialog"));
+    ASSERT_TRUE(dialog);
+    QLabel *subtitle = nullptr;
+    for (QLabel *label : dialog->window()->findChildren<QLabel *>())
+        if (label->isVisible() && label->text().startsWith(QStringLiteral("The branches")))
+            subtitle = label;
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_TRUE(subtitle->text().contains(QChar(0x2026))) << subtitle->text().size();
+    EXPECT_TRUE(subtitle->text().endsWith(QStringLiteral("works in. Changes save at once.")));
+    const QWidget *surface = subtitle->parentWidget();
+    EXPECT_LE(subtitle->minimumSizeHint().width(), surface->width());
+}
+
 TEST(BranchAccessDialogTest, SwitchesSendAtOnceAndWaitForTheReload)
 {
     UsersHarness h(QStringLiteral("/access/users?branches=u2"));
@@ -411,6 +438,101 @@ TEST(UserDialogTest, FieldRulesAndWhatASaveSends)
                                      "email":null,"org_id":"o1"})"));
 }
 
+// The PIN is typed on whatever keyboard the person has: Arabic-Indic digits are its digits, in
+// their Latin form; anything else, or a seventh digit, leaves the field as it was.
+TEST(UserDialogTest, ThePinTakesArabicIndicDigits)
+{
+    struct Row
+    {
+        const char *what;
+        const char *typed;
+        const char *pin;
+    };
+    const Row rows[] = {
+        {"Latin digits", "123456", "123456"},           {"Arabic-Indic digits", "١٢٣٤٥٦", "123456"},
+        {"Extended Arabic-Indic digits", "۱۲۳", "123"}, {"a letter among them", "12a4", "124"},
+        {"a seventh digit", "٩٨٧٦٥٤٣", "987654"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        DialogHarness h;
+        h.openDialog(std::nullopt);
+        ASSERT_TRUE(h.dialog);
+        auto *field = h.dialog->findChild<QWidget *>(QStringLiteral("user-pin"));
+        QLineEdit *line = field ? field->findChild<QLineEdit *>() : nullptr;
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        for (const QChar c : QString::fromUtf8(row.typed)) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(line, &key);
+        }
+        EXPECT_EQ(h.dialog->draft().text(QStringLiteral("pin")), QString::fromUtf8(row.pin));
+        EXPECT_EQ(line->text(), QString::fromUtf8(row.pin));
+    }
+}
+
+// The dialog is narrower than the window: its pairs follow the window's width (640 or more), not
+// its own, which never reached the old 600. Stacked, a pair stands 16 apart as the other fields.
+TEST(UserDialogTest, PairsStandSideBySideInAWindowOf640OrMore)
+{
+    struct Row
+    {
+        int window;
+        bool sideBySide;
+    };
+    for (const Row row : {Row{1280, true}, Row{700, true}, Row{640, true}, Row{630, false}}) {
+        SCOPED_TRACE(row.window);
+        DialogHarness h;
+        h.openDialog(existing("teller"));
+        ASSERT_TRUE(h.dialog);
+        h.window.resize(row.window, 800);
+        settle();
+        for (const auto &[first, second] :
+             {std::pair{"user-role", "user-phone"}, std::pair{"user-email", "user-password"}}) {
+            SCOPED_TRACE(first);
+            auto *a = h.dialog->findChild<QWidget *>(QString::fromLatin1(first));
+            auto *b = h.dialog->findChild<QWidget *>(QString::fromLatin1(second));
+            ASSERT_TRUE(a && b);
+            const QRect ra(a->mapTo(h.dialog, QPoint()), a->size());
+            const QRect rb(b->mapTo(h.dialog, QPoint()), b->size());
+            if (row.sideBySide) {
+                EXPECT_EQ(ra.top(), rb.top());
+                EXPECT_EQ(ra.width(), rb.width());
+                EXPECT_EQ(std::abs(ra.center().x() - rb.center().x()), ra.width() + 12);
+            } else {
+                EXPECT_EQ(ra.left(), rb.left());
+                EXPECT_EQ(rb.top() - ra.bottom() - 1, 16);
+            }
+        }
+    }
+}
+
+// The active switch stands on its own tinted panel, with its hint, when editing only.
+TEST(UserDialogTest, TheActiveSwitchStandsOnItsPanelWhenEditing)
+{
+    for (const bool editing : {true, false}) {
+        SCOPED_TRACE(editing);
+        DialogHarness h;
+        h.openDialog(editing ? std::optional(existing("teller")) : std::nullopt);
+        ASSERT_TRUE(h.dialog);
+        auto *panel = h.dialog->findChild<QWidget *>(QStringLiteral("user-is_active-panel"));
+        EXPECT_EQ(panel != nullptr, editing);
+        if (!panel)
+            continue;
+        auto *active = panel->findChild<QWidget *>(QStringLiteral("user-is_active"));
+        ASSERT_NE(active, nullptr);
+        EXPECT_GT(active->mapTo(panel, QPoint()).x(), 0);
+        QStringList texts;
+        for (const QLabel *label : panel->findChildren<QLabel *>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(h.text(QStringLiteral("users.activeHint"))))
+            << texts.join(u'|').toStdString();
+        const QImage face = panel->grab().toImage();
+        EXPECT_NE(face.pixelColor(2, face.height() / 2),
+                  h.dialog->grab().toImage().pixelColor(h.dialog->width() / 2, 2));
+    }
+}
+
 TEST(UserDialogTest, EditingLeavesEmptyCredentialsAndClearsThePhone)
 {
     DialogHarness h;
@@ -530,13 +652,18 @@ TEST(UsersPageTest, OnesOwnRowOffersOnlyWhatTheServiceAllowsForIt)
         QStringList own;
         QStringList other;
     };
-    const QList<QString> manager = {QStringLiteral("staff.users.read"),
-                                    QStringLiteral("staff.users.create"),
-                                    QStringLiteral("staff.users.edit")};
+    const QList<QString> manager
+        = {QStringLiteral("staff.users.read"), QStringLiteral("staff.users.create"),
+           QStringLiteral("staff.users.edit")};
     const Row rows[] = {
-        {"branch manager", manager, QStringLiteral("u2"), {QStringLiteral("user-edit")},
+        {"branch manager",
+         manager,
+         QStringLiteral("u2"),
+         {QStringLiteral("user-edit")},
          {QStringLiteral("user-edit")}},
-        {"owner", kAdmin, QStringLiteral("u1"),
+        {"owner",
+         kAdmin,
+         QStringLiteral("u1"),
          {QStringLiteral("user-access"), QStringLiteral("user-edit")},
          {QStringLiteral("user-access"), QStringLiteral("user-branches"),
           QStringLiteral("user-delete"), QStringLiteral("user-edit")}},
@@ -546,8 +673,8 @@ TEST(UsersPageTest, OnesOwnRowOffersOnlyWhatTheServiceAllowsForIt)
         UsersHarness h;
         h.capabilities = row.caps;
         auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
-        const QString role = row.self == u"u2" ? QStringLiteral("branch_manager")
-                                               : QStringLiteral("org_admin");
+        const QString role
+            = row.self == u"u2" ? QStringLiteral("branch_manager") : QStringLiteral("org_admin");
         gateway->restored = state::testing::makeSession(row.self, role, QStringLiteral("o1"));
         h.extra.push_back(state::sessionGatewayProvider.overrideWithValue(gateway));
         h.open();

@@ -138,6 +138,7 @@ public:
              DashPopoverController *controller = nullptr);
 
     void setItems(std::vector<DashMenuItem> items) { m_items = std::move(items); }
+    [[nodiscard]] const std::vector<DashMenuItem> &items() const { return m_items; }
 
 private:
     QWidget *buildContent(DashPopoverController *controller);

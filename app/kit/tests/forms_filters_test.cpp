@@ -332,6 +332,43 @@ TEST(Uploader, TheHintShowsEveryLine)
     }
 }
 
+// A box that does nothing when pressed must not look like the empty drop zone: it is filled, and
+// hovering it changes nothing.
+TEST(Uploader, ADisabledEmptyBoxLooksDisabled)
+{
+    const auto face = [](bool enabled, bool hover) {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *uploader = new DashImageUploader;
+        column->addWidget(uploader);
+        uploader->setUploaderEnabled(enabled);
+        window.show();
+        QCoreApplication::processEvents();
+        DashPressable *box = nullptr;
+        for (DashPressable *pressable : uploader->findChildren<DashPressable *>())
+            if (pressable->isVisible()
+                && pressable->accessibleName() == QStringLiteral("Choose Image"))
+                box = pressable;
+        if (!box)
+            return QImage();
+        if (hover) {
+            QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), box->mapToGlobal(QPointF(20, 20)));
+            QCoreApplication::sendEvent(box, &enter);
+        }
+        return box->grab().toImage();
+    };
+    const QImage enabled = face(true, false);
+    const QImage disabled = face(false, false);
+    const QImage disabledHovered = face(false, true);
+    ASSERT_FALSE(enabled.isNull());
+    ASSERT_FALSE(disabled.isNull());
+    // Inside the outline, clear of the icon and the words.
+    const QPoint inside(enabled.width() / 6, enabled.height() / 6);
+    EXPECT_NE(enabled.pixelColor(inside), disabled.pixelColor(inside));
+    EXPECT_EQ(disabled, disabledHovered);
+    EXPECT_NE(face(true, true), enabled) << "an enabled box answers the pointer";
+}
+
 // A real picture's bytes, padded after its end to `size` as a file may be.
 QByteArray uploaderPicture(qsizetype size = 0)
 {

@@ -1,6 +1,7 @@
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/foundation/popover.h"
+#include "kit/number_input.h"
 #include "kit/select.h"
 
 #include "design/theme.h"
@@ -11,10 +12,12 @@
 #include <QClipboard>
 #include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -233,7 +236,9 @@ TEST(TextInput, CharacterFilterDropsTypedKeysAndRefusesForeignPastes)
         input.setCharacterFilter(numberChar);
         QStringList reported;
         input.setOnChanged([&](const QString &text) { reported << text; });
-        QTest::keyClicks(input.lineEdit(), "1a2");
+        // A refused key after a refused key: the second restores the text as it is, not as the
+        // first refused edit announced it.
+        QTest::keyClicks(input.lineEdit(), "1a2 ,");
         EXPECT_EQ(input.text(), "12");
         EXPECT_EQ(reported.last(), "12");
     }
@@ -272,6 +277,67 @@ TEST(TextInput, CharacterFilterDropsTypedKeysAndRefusesForeignPastes)
     QApplication::clipboard()->setText("1e3");
     QTest::keyClick(input.lineEdit(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(input.text(), "45");
+}
+
+// With "2" selected, a refused key changes nothing: the selection stays, and the next accepted key
+// replaces it as it would have. Dropping the selection with the refused key made "x٤" give 24
+// (or an empty field) instead of 4. The same holds whether the field filters the key itself, its
+// owner puts the old text back, or a number input refuses what cannot read as a number.
+TEST(TextInput, ARefusedKeyOverASelectionKeepsItSelected)
+{
+    const auto digit = [](QChar c) { return c.isDigit() && c.digitValue() >= 0; };
+    enum class Refuser { Filter, Owner, NumberInput };
+    struct Case
+    {
+        const char *name;
+        Refuser refuser;
+    };
+    for (const Case &c : {Case{"character filter", Refuser::Filter},
+                          Case{"owner puts the text back", Refuser::Owner},
+                          Case{"number input", Refuser::NumberInput}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        DashTextInput *input = nullptr;
+        if (c.refuser == Refuser::NumberInput) {
+            auto *number = new DashNumberInput;
+            number->setValue(2);
+            column->addWidget(number);
+            input = number->input();
+        } else {
+            input = new DashTextInput;
+            column->addWidget(input);
+            input->setValue(QStringLiteral("2"));
+            if (c.refuser == Refuser::Filter)
+                input->setCharacterFilter(digit);
+            else
+                input->setOnChanged(
+                    [input, digit, last = QStringLiteral("2")](const QString &text) mutable {
+                        if (std::all_of(text.begin(), text.end(), digit))
+                            last = text;
+                        else
+                            input->setValue(last);
+                    });
+        }
+        window.show();
+        QLineEdit *line = input->lineEdit();
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("x"));
+        EXPECT_EQ(line->text(), QStringLiteral("2"));
+        EXPECT_EQ(line->selectedText(), QStringLiteral("2"));
+        // QTest types only ASCII: the Arabic-Indic four as the key event a keyboard sends.
+        QKeyEvent four(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("٤"));
+        QCoreApplication::sendEvent(line, &four);
+        EXPECT_EQ(line->text(), QString::fromUtf8("٤"));
+        // Without a selection the refused key leaves the cursor where it was.
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("12"));
+        QTest::keyClick(line, Qt::Key_Left);
+        QTest::keyClicks(line, QStringLiteral("x"));
+        EXPECT_EQ(line->text(), QStringLiteral("12"));
+        EXPECT_EQ(line->cursorPosition(), 1);
+    }
 }
 
 TEST(SearchInput, DebounceEscapeAndOwnerReset)

@@ -138,6 +138,30 @@ TEST(MenuItemsPage, TheTabsCountTheMenuAndTheCardsShowTheCatalogue)
     EXPECT_TRUE(h.page->itemsGrid()->isHidden() || !h.page->itemsGrid()->isVisibleTo(h.page));
 }
 
+// An add-on's type is shown in words ("Coffee", "Extra"), as the studio names it, never as the
+// stored word ("coffee_type", "extra").
+TEST(MenuItemsPage, AnAddonsTypeShowsInWords)
+{
+    ItemsHarness h;
+    h.page->setTab(MenuTab::Addons);
+    settle();
+    ASSERT_FALSE(h.page->addonsGrid()->cards().empty());
+    QStringList types;
+    for (const api::AddonItem &addon : h.page->addons())
+        types << addon.addonType;
+    ASSERT_TRUE(types.contains(QStringLiteral("coffee_type"))) << types.join(u',').toStdString();
+    QStringList shown;
+    for (QWidget *card : h.page->addonsGrid()->cards())
+        for (const kit::DashInlineCell *cell : card->findChildren<kit::DashInlineCell *>())
+            shown << cell->shownText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Coffee"))) << shown.join(u',').toStdString();
+    for (const QString &type : types) {
+        if (type.contains(u'_') || type.at(0).isLower()) {
+            EXPECT_FALSE(shown.contains(type)) << type.toStdString();
+        }
+    }
+}
+
 // A stored picture carried in its address: drawn without a fetch.
 QString tileAddress(const QByteArray &bytes)
 {

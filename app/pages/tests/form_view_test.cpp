@@ -137,6 +137,31 @@ TEST(FormView, MoneyFieldRefusesWhatDoesNotReadAndReadsArabicDigits)
     }
 }
 
+// A saved amount comes back as a person would type it: grouped, with both decimals when it has
+// any ("1250.5" read as no amount anybody types), and it reads back as the same amount unchanged.
+TEST(FormView, ASavedAmountShowsGroupedAndReadsBackTheSame)
+{
+    struct Row
+    {
+        std::int64_t piastres;
+        const char *shown;
+    };
+    for (const Row row : {Row{125050, "1,250.50"}, Row{1250, "12.50"}, Row{520000, "5,200"},
+                          Row{5, "0.05"}, Row{123456789, "1,234,567.89"}, Row{0, "0"}}) {
+        SCOPED_TRACE(row.shown);
+        Harness h(tableForm());
+        json::object saved = record();
+        saved["price"] = row.piastres;
+        h.draft.load(saved);
+        settle();
+        kit::DashTextField *price = h.view->textField(QStringLiteral("price"));
+        ASSERT_TRUE(price);
+        EXPECT_EQ(price->input()->lineEdit()->text(), QString::fromLatin1(row.shown));
+        EXPECT_EQ(h.draft.piastres(QStringLiteral("price")), row.piastres);
+        EXPECT_FALSE(h.draft.dirty(QStringLiteral("price")));
+    }
+}
+
 // A field with its own cleaning rule shows what the rule keeps: a comma typed as the point
 // becomes one, a dropped letter never shows, and a refused edit puts back the text held.
 TEST(FormView, AFieldThatCleansItsTypingShowsOnlyWhatItKeeps)
@@ -371,6 +396,42 @@ TEST(FormView, ASwitchInACardStandsApartAndStillEdits)
     active->toggle()->activate();
     settle();
     EXPECT_TRUE(h.draft.flag(QStringLiteral("active")));
+}
+
+// A pair stands side by side by the form's width or, declared so, by its window's (a dialog is
+// narrower than its window); either way the row is as high as its fields, even when the form has
+// height to spare: top-aligned fields let the row take it, opening a gap under the pair.
+TEST(FormView, APairIsAsHighAsItsFieldsAndFollowsItsWidth)
+{
+    struct Case
+    {
+        const char *what;
+        state::FieldRow row;
+        int window;
+        bool sideBySide;
+    };
+    const QStringList pair{QStringLiteral("label"), QStringLiteral("price")};
+    const Case cases[] = {
+        {"by the form, wide enough", {pair, 300}, 600, true},
+        {"by the form, too narrow", {pair, 700}, 600, false},
+        {"by the window, wide enough", {pair, 640, true}, 700, true},
+        {"by the window, too narrow", {pair, 640, true}, 630, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        state::FormSpec spec = tableForm();
+        spec.sideBySide = {c.row};
+        Harness h(std::move(spec));
+        h.window.resize(c.window, 900);
+        settle();
+        const QWidget *label = h.view->fieldWidget(QStringLiteral("label"));
+        const QWidget *price = h.view->fieldWidget(QStringLiteral("price"));
+        const QWidget *shape = h.view->fieldWidget(QStringLiteral("shape"));
+        ASSERT_TRUE(label && price && shape);
+        EXPECT_EQ(label->y() == price->y(), c.sideBySide);
+        const int pairBottom = std::max(label->geometry().bottom(), price->geometry().bottom());
+        EXPECT_EQ(shape->y() - pairBottom - 1, 16);
+    }
 }
 
 TEST(FormView, LeavingADirtyDialogAsksFirst)

@@ -93,6 +93,26 @@ TEST(FinancialStock, TheValuationSumsCategoriesAndTheScopeOnlyShowsOnStockTabs)
             names << entry->findChild<QLabel *>()->text();
         ASSERT_EQ(names.size(), 2);
         EXPECT_EQ(names[0], QStringLiteral("Dairy"));
+        // The Latin name keeps to the reading side of the row: the right in Arabic.
+        const QLabel *dairy = tab->body()
+                                  ->findChild<QWidget *>(QStringLiteral("fin-category"))
+                                  ->findChild<QLabel *>();
+        const QImage card = tab->body()->grab().toImage();
+        const QRect box(dairy->mapTo(tab->body(), QPoint()), dairy->size());
+        const QColor ground = card.pixelColor(box.topLeft());
+        int first = box.right() + 1;
+        int last = -1;
+        for (int x = box.left(); x <= box.right(); ++x)
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                if (std::abs(card.pixelColor(x, y).lightness() - ground.lightness()) > 60) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(last, 0);
+        if (std::string_view(language) == "ar")
+            EXPECT_GT(first, box.center().x());
+        else
+            EXPECT_LT(last, box.center().x());
         EXPECT_EQ(names[1], h.container->read(state::tProvider)(
                                 QStringLiteral("reports.inventory.uncategorized")));
 
@@ -102,6 +122,28 @@ TEST(FinancialStock, TheValuationSumsCategoriesAndTheScopeOnlyShowsOnStockTabs)
         EXPECT_TRUE(csv.contains(QStringLiteral("Dairy"))) << csv.toStdString();
         EXPECT_FALSE(csv.contains(QStringLiteral("Coffee")));
     }
+}
+
+// The valuation answers after the tab showed its loading cards: once the answer is in, only the
+// loaded strip is left, also after the window widens and the strip lays its cards out again.
+TEST(FinancialStock, TheLoadingStripGoesWhenTheValuationAnswers)
+{
+    StockHarness h;
+    h.open();
+    h.page->selectTab(QStringLiteral("valuation"));
+    settle();
+    auto *tab = dynamic_cast<FinValuationTab *>(h.page->tabView());
+    ASSERT_NE(tab, nullptr);
+    // Asked again, the tab shows its loading state and then the answer.
+    h.container->invalidate(finBranchValuationProvider(QStringLiteral("b1")));
+    settle();
+    h.window.resize(1600, 900);
+    settle();
+    const auto strips = tab->findChildren<kit::DashLedgerStrip *>();
+    ASSERT_EQ(strips.size(), 1);
+    EXPECT_EQ(strips.front(), tab->strip());
+    for (const kit::DashStatCard *card : tab->strip()->cards())
+        EXPECT_FALSE(card->spec().loading);
 }
 
 TEST(FinancialStock, WithoutABranchTheBranchScopeShowsNothingAndAsksNothing)

@@ -1465,36 +1465,46 @@ TEST_F(ShellWidgetTest, DeliveryChannelAmountsStayAboveTheirBars)
     }
 }
 
-TEST(CopyrightYearTest, CairoYearAndArabicDigits)
+TEST(CopyrightYearTest, CairoYear)
 {
     using namespace std::chrono;
     struct Case
     {
         const char *what;
         sys_time<minutes> at;
-        const char *english;
-        const char *arabic;
+        const char *year;
         bool asksRules;
     };
     const Case cases[] = {
         // 22:30 UTC on New Year's Eve is already the new year in Cairo (UTC+2): only the rules
         // can tell.
-        {"new year's eve", sys_days(year(2025) / 12 / 31) + hours(22) + minutes(30), "2026", "٢٠٢٦",
-         true},
-        {"new year's morning", sys_days(year(2026) / 1 / 1) + hours(1), "2026", "٢٠٢٦", true},
+        {"new year's eve", sys_days(year(2025) / 12 / 31) + hours(22) + minutes(30), "2026", true},
+        {"new year's morning", sys_days(year(2026) / 1 / 1) + hours(1), "2026", true},
         // Well inside a year, every zone is in it: the year is known before the rules are in.
-        {"midsummer", sys_days(year(2026) / 7 / 15) + hours(12), "2026", "٢٠٢٦", false},
-        {"two days before", sys_days(year(2025) / 12 / 30), "2025", "٢٠٢٥", false},
+        {"midsummer", sys_days(year(2026) / 7 / 15) + hours(12), "2026", false},
+        {"two days before", sys_days(year(2025) / 12 / 30), "2025", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         velto::state::testing::TzTime rules;
-        EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(c.at), QStringLiteral("en")),
-                  QString::fromUtf8(c.english));
-        EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(c.at), QStringLiteral("ar")),
-                  QString::fromUtf8(c.arabic));
+        EXPECT_EQ(copyrightYearText(rules, system_clock::time_point(c.at)),
+                  QString::fromUtf8(c.year));
         EXPECT_EQ(rules.port->calls > 0, c.asksRules);
     }
+}
+
+// The footer sits under pages whose figures are all in Latin digits, in Arabic too: its year
+// follows the same rule rather than switching to Arabic-Indic digits.
+TEST(CopyrightYearTest, TheArabicFooterWritesItsYearAsThePageWritesFigures)
+{
+    shell::testing::ShellFixture fixture;
+    fixture.start(std::nullopt, QStringLiteral("ar"));
+    const QString line = copyrightLine(*fixture.container);
+    const QString year = fixture.container->read(copyrightYearProvider);
+    EXPECT_TRUE(line.contains(year)) << line.toStdString();
+    EXPECT_GE(year.toInt(), 2025) << year.toStdString();
+    for (const QChar c : line)
+        EXPECT_FALSE(c.unicode() >= 0x0660 && c.unicode() <= 0x0669) << line.toStdString();
 }
 
 TEST(SiteHrefTest, LanguagePathAndCampaign)

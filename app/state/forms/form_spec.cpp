@@ -200,6 +200,12 @@ FormField &FormField::inCard()
     return *this;
 }
 
+FormField &FormField::onPanel()
+{
+    panelled = true;
+    return *this;
+}
+
 FormField &FormField::typing(std::function<bool(const QString &typed)> accepted)
 {
     accepts = std::move(accepted);

@@ -133,8 +133,9 @@ struct FormField
     // While this answers false the field is neither checked nor sent, and keeps its value (a
     // list another field switches off).
     std::function<bool(const FormDraft &draft)> counts;
-    QString hintKey;     // a line under the field (beside a switch) saying what it does
-    bool carded = false; // stands apart from the fields in a card of its own
+    QString hintKey;       // a line under the field (beside a switch) saying what it does
+    bool carded = false;   // stands apart from the fields in a card of its own
+    bool panelled = false; // stands on a tinted, rounded panel of its own
     // What the field takes as it is typed; a keystroke or paste it refuses leaves the field as it
     // was. Number, money and percent fields take digits, separators and a sign by default.
     std::function<bool(const QString &typed)> accepts;
@@ -163,6 +164,7 @@ struct FormField
     FormField &countingWhile(std::function<bool(const FormDraft &draft)> predicate);
     FormField &hint(QString key);
     FormField &inCard();
+    FormField &onPanel();
     FormField &typing(std::function<bool(const QString &typed)> accepted);
     FormField &typingAs(std::function<std::optional<QString>(const QString &typed)> clean);
 
@@ -227,6 +229,9 @@ struct FieldRow
 {
     QStringList keys;
     int minWidth = 300;
+    // The least width is the window's, and a form filling the screen stacks the row: a dialog
+    // narrower than its window pairs its fields once the window is wide enough.
+    bool byWindow = false;
 };
 
 struct FormSpec

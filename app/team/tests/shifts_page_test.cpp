@@ -180,6 +180,21 @@ TEST(ShiftRosterGrid, CellsShowOwnInheritedAndTheirMenusOfferTheDaysShifts)
     }
 }
 
+// The every-day cell clears the shift all days inherit, so its menu must not say "this day".
+TEST(ShiftRosterGrid, TheClearItemNamesWhatItClears)
+{
+    ShiftsHarness h(kManager);
+    h.open();
+    const auto clearLabel = [&h](std::optional<int> day) {
+        const ShiftRosterCell *cell = h.cell(day);
+        return cell && cell->menu() && !cell->menu()->items().empty()
+                   ? cell->menu()->items().back().label
+                   : QString();
+    };
+    EXPECT_EQ(clearLabel(5), QStringLiteral("Clear this day"));
+    EXPECT_EQ(clearLabel(std::nullopt), QStringLiteral("Clear the every-day shift"));
+}
+
 TEST(ShiftRosterGrid, ClearingAWeekdayDeletesOnlyItsOwnAssignment)
 {
     ShiftsHarness h(kManager);

@@ -24,5 +24,17 @@ TEST(TeamStrings, KeysMadeFromCodesReadInBothLanguages)
         ADD_FAILURE() << problem.toStdString();
 }
 
+// The new-person dialog and the person editor ask for the same salary: one name for it in both.
+TEST(TeamStrings, TheSalaryFieldHasOneNameInBothPersonDialogs)
+{
+    const auto strings = pages::testing::areaStrings(QStringLiteral("team"));
+    for (const char *language : {"en", "ar"})
+        EXPECT_EQ(
+            strings->translate(QString::fromLatin1(language), QStringLiteral("sulvane.salaryEgp")),
+            strings->translate(QString::fromLatin1(language),
+                               QStringLiteral("staff.baseSalaryEgp")))
+            << language;
+}
+
 } // namespace
 } // namespace velto::team

@@ -1,0 +1,29 @@
+// The pieces a declared form's view lays its fields out with.
+#pragma once
+
+#include <QBoxLayout>
+#include <QWidget>
+
+namespace velto::pages {
+
+// A row of fields as high as its tallest: top-aligned fields let a box layout grow without bound,
+// and the row took a dialog's spare height, opening a gap under the pair.
+class FormPairRow : public QBoxLayout
+{
+public:
+    FormPairRow();
+    [[nodiscard]] QSize maximumSize() const override;
+    [[nodiscard]] Qt::Orientations expandingDirections() const override;
+};
+
+// A tinted panel with rounded corners under a field that stands apart from the others.
+class FormPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace velto::pages
