@@ -272,8 +272,10 @@ TEST_F(DrainFixture, ASaleTheServiceAlreadyHoldsWaitsForTheFeed)
     // The feed brings the order under the sale's key.
     sql_exec(*store, "INSERT INTO ledger_orders(okey, server_id, branch_id, till_id, status, "
                      "payment_method, created_at, raw, origin, acked, local_updated_at, srv_seq) "
-                     "VALUES ('" + key_of("recent") + "', 'srv-9', 'b', 't', 'complete', 'cash', "
-                     "'c', '{}', 'server', 1, 0, 7)");
+                     "VALUES ('"
+                         + key_of("recent")
+                         + "', 'srv-9', 'b', 't', 'complete', 'cash', "
+                           "'c', '{}', 'server', 1, 0, 7)");
     sql_exec(*store, "UPDATE outbox SET next_attempt_at=0 WHERE id='recent'");
     pass();
     EXPECT_EQ(status_of("recent"), "acked");
@@ -531,6 +533,39 @@ TEST_F(DrainFixture, AnAcknowledgementReusesTheStatementsOfTheOneBefore)
             << entity;
 }
 
+// The bodies of the rows a pass claims ahead are kept before they go: kept one by one, each took
+// a commit (and on disk a sync) of its own, and every send waited for one. They are kept in one.
+TEST_F(DrainFixture, ThePassKeepsTheClaimedRowsBodiesInOneCommit)
+{
+    int commits = 0;
+    const auto commits_of_pass = [&](const std::string &prefix, int rows) {
+        for (int i = 0; i < rows; ++i)
+            queue(order_op(prefix + std::to_string(i)));
+        // The first send is throttled, which ends the pass: only what came before it counts.
+        server.answer([](auto &, auto &a) { answer_status(a, 429, R"({"message":"slow down"})"); });
+        commits = 0;
+        pass();
+        return commits;
+    };
+    sqlite3 *connection = store->lock().db().getHandle();
+    sqlite3_commit_hook(
+        connection,
+        [](void *count) {
+            ++*static_cast<int *>(count);
+            return 0;
+        },
+        &commits);
+    // A store's first pass does some work of its own once.
+    (void)commits_of_pass("first-", 1);
+    const int few = commits_of_pass("few-", 2);
+    const int many = commits_of_pass("many-", 12);
+    sqlite3_commit_hook(connection, nullptr, nullptr);
+    EXPECT_EQ(many, few);
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE id LIKE 'many-%' AND "
+                              "sent_body IS NOT NULL AND status='pending'"),
+              12);
+}
+
 // The test host with a ledger fold of the test's own.
 struct FoldingHost final : OutboxHost
 {
@@ -723,7 +758,9 @@ TEST_F(DrainFixture, AClosedTillsAnswerIsKeptAsSentUnderItsCommandsTill)
     const std::string refused = R"({"reconciliation":[],"till":{"id":"c"}})";
     server.answer([&](const json::object &item, httplib::Response &a) {
         const auto &till = item.at("till_id").get_string();
-        a.set_content(till == "t2" ? refused : till == "t3" ? misdirected : kept,
+        a.set_content(till == "t2"   ? refused
+                      : till == "t3" ? misdirected
+                                     : kept,
                       "application/json");
     });
     const std::string others_result = R"({"till":{"id":")" + other + R"("}})";
@@ -749,8 +786,7 @@ TEST_F(DrainFixture, AClosedTillsAnswerIsKeptAsSentUnderItsCommandsTill)
     EXPECT_EQ(*store->kv_get("till:close_parked:c3"), misdirected);
     const auto logs = host.logs();
     EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string &line) {
-        return line.find("c3 for till t3 was answered for till " + other)
-               != std::string::npos;
+        return line.find("c3 for till t3 was answered for till " + other) != std::string::npos;
     })) << ::testing::PrintToString(logs);
 }
 
@@ -932,8 +968,8 @@ TEST_F(DrainFixture, ALongQueueGoesOutOnceInOrderAndAFailureKeepsTheAcknowledgem
     ASSERT_TRUE(run(folding_drain.drain()));
     const auto sent = sent_ops();
     ASSERT_EQ(sent.size(), first.size() + 30);
-    EXPECT_TRUE(std::equal(sent.begin() + static_cast<long>(first.size()), sent.end(),
-                           keys.begin() + 90));
+    EXPECT_TRUE(
+        std::equal(sent.begin() + static_cast<long>(first.size()), sent.end(), keys.begin() + 90));
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status='acked'"), 120);
 }
 
