@@ -387,6 +387,19 @@ bool StudioRecipeGrid::updateInPlace()
 
 void StudioRecipeGrid::fitHeight(bool settleCells)
 {
+    // The cost lines are sized anew with the table's structure: free first, so their columns
+    // are laid out as their texts ask, then fixed at the size they were given.
+    QList<QLabel *> costs;
+    if (settleCells) {
+        for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
+            if (!it.key().startsWith(QLatin1String("cost|")))
+                continue;
+            auto *label = static_cast<QLabel *>(it.value());
+            label->setMinimumSize(0, 0);
+            label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            costs << label;
+        }
+    }
     if (settleCells) {
         // Cells made or changed this turn have not laid themselves out yet, and the table would
         // read their old sizes: innermost first, so each reads its children's new ones.
@@ -398,6 +411,10 @@ void StudioRecipeGrid::fitHeight(bool settleCells)
     }
     // The grid scrolls sideways only: the area is as tall as the table.
     m_grid->activate();
+    for (QLabel *label : std::as_const(costs))
+        label->setFixedSize(label->width(), label->heightForWidth(label->width()));
+    if (!costs.isEmpty())
+        m_grid->activate();
     const int height
         = m_table->sizeHint().height() + m_scroll->horizontalScrollBar()->sizeHint().height();
     if (m_scroll->minimumHeight() != height || m_scroll->maximumHeight() != height)

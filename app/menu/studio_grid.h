@@ -107,6 +107,9 @@ private:
     bool updateInPlace();
     // settleCells: lays out the cells' own layouts first (after a build).
     void fitHeight(bool settleCells);
+    // A cost line keeps its size while its words change, so recosting a column lays out that
+    // line alone rather than the whole table; a text that needs another height resizes it.
+    static void keepCostSize(QLabel *label);
     void set(const GridBlocks &visible);
     bool onKey(int row, const QString &blockKey, QKeyEvent *event);
     QWidget *cell(const QString &id, const std::function<QWidget *()> &make);

@@ -436,7 +436,18 @@ QWidget *StudioRecipeGrid::costCell(int column, const Pass &pass)
                                                               : design::DashType::small().font();
     if (label->font() != font)
         label->setFont(font);
+    keepCostSize(label);
     return cost;
+}
+
+void StudioRecipeGrid::keepCostSize(QLabel *label)
+{
+    // Not fixed yet: the table's next fit places and fixes it.
+    if (label->minimumSize() != label->maximumSize())
+        return;
+    const int height = label->heightForWidth(label->width());
+    if (height != label->height())
+        label->setFixedHeight(height);
 }
 
 } // namespace velto::menu

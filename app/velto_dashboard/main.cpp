@@ -15,6 +15,7 @@
 #include "mock/server.h"
 #include "shell/app.h"
 #include "shell/area.h"
+#include "shell/page_fade.h"
 #include "shell/router.h"
 #include "shell/strings.h"
 #include "state/i18n/providers.h"
@@ -28,6 +29,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -249,7 +251,8 @@ void tourPages(std::vector<std::pair<const char *, QString>> pages)
 }
 
 // For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;
-// with VELTO_BENCH_FIRST_PAINT=form once a frame holds its form (it enters under a fading veil);
+// with VELTO_BENCH_FIRST_PAINT=form once a frame holds its whole form (heading, both fields and the
+// button), then "entered" once a frame shows it past its entrance's fading veil;
 // with VELTO_BENCH_FIRST_PAINT=home it then signs in as the demo owner the way a user does and says
 // "signing in" as it submits and "painted" once the home page's revenue trend has drawn its first
 // frame; with VELTO_BENCH_SIGN_IN=ready it signs in once the demo service has seeded. With
@@ -276,10 +279,30 @@ protected:
         QWidget *signIn = m_signingIn ? nullptr : enclosingSignInPage(watched);
         if (signIn) {
             if (!m_home) {
-                if (!m_form || withinForm(watched))
+                if (!m_form) {
                     done();
-                else if (!std::exchange(m_pagePainted, true))
+                } else if (m_saidPainted) {
+                    // The frame after the veil went: the form as it stays.
+                    if (!m_entered
+                        && !velto::shell::PageFade::of(
+                            signIn->findChild<QWidget *>(QStringLiteral("signin-column")))) {
+                        m_entered = true;
+                        QCoreApplication::instance()->removeEventFilter(this);
+                        QCoreApplication::postEvent(this, new QEvent(kSayEntered),
+                                                    Qt::HighEventPriority);
+                    }
+                } else if (const QString part = formPart(watched); !part.isEmpty()) {
+                    m_formPainted.insert(part);
+                    // Every part in the frames so far: this frame completes the form.
+                    if (m_formPainted.size() == kFormParts.size()) {
+                        m_saidPainted = true;
+                        m_column = signIn->findChild<QWidget *>(QStringLiteral("signin-column"));
+                        QCoreApplication::postEvent(this, new QEvent(kSayPainted),
+                                                    Qt::HighEventPriority);
+                    }
+                } else if (!std::exchange(m_pagePainted, true)) {
                     bootMark("page painting");
+                }
                 return false;
             }
             m_signingIn = true;
@@ -307,12 +330,13 @@ protected:
     }
 
 private:
-    static bool withinForm(QObject *object)
+    // The form's part a painting widget belongs to, or nothing.
+    static QString formPart(QObject *object)
     {
         for (QObject *at = object; at; at = at->parent())
-            if (at->objectName() == QLatin1String("signin-email"))
-                return true;
-        return false;
+            if (kFormParts.contains(at->objectName()))
+                return at->objectName();
+        return {};
     }
     static QWidget *enclosingSignInPage(QObject *object)
     {
@@ -446,6 +470,12 @@ private:
 protected:
     void customEvent(QEvent *event) override
     {
+        if (event->type() == kSayEntered) {
+            bootMark("entered");
+            std::puts("entered");
+            std::fflush(stdout);
+            return;
+        }
         if (event->type() != kSayPainted)
             return;
         bootMark("painted");
@@ -455,15 +485,29 @@ protected:
                                      : QString();
         std::printf("painted %s\n", qPrintable(language));
         std::fflush(stdout);
+        // A form with no entrance to play (reduced motion) is entered as it first shows.
+        if (m_form && m_saidPainted && !m_entered && !velto::shell::PageFade::of(m_column)) {
+            m_entered = true;
+            QCoreApplication::instance()->removeEventFilter(this);
+            QCoreApplication::postEvent(this, new QEvent(kSayEntered), Qt::HighEventPriority);
+        }
     }
 
 private:
     static constexpr auto kSayPainted = QEvent::Type(QEvent::User + 1);
+    static constexpr auto kSayEntered = QEvent::Type(QEvent::User + 2);
+    static inline const QSet<QString> kFormParts{
+        QStringLiteral("signin-heading"), QStringLiteral("signin-email"),
+        QStringLiteral("signin-password"), QStringLiteral("signin-submit")};
 
     bool m_home;
     bool m_form;
     bool m_tour;
     bool m_pagePainted = false;
+    bool m_saidPainted = false;
+    bool m_entered = false;
+    QSet<QString> m_formPainted;
+    QPointer<QWidget> m_column;
     QString m_shot;
     bool m_signingIn = false;
 };

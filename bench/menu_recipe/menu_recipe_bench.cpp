@@ -1,7 +1,8 @@
 // The recipe builder of a menu item with 10 sizes of 20 ingredient rows, its rules answered by the
 // native library through the bridge: the time one keystroke in a quantity takes, from the key
-// event to the recosted line, estimate and margin set on their widgets (median of many
-// keystrokes; the repaint that follows is not counted), next to the baseline: the same key sent
+// event until the window has painted the recosted line, estimate and margin (the layout and
+// repaint it causes included; median of many keystrokes), next to the baseline timed the same way
+// in the same window: the same key sent
 // to a bare line edit set up as the builder's quantity field, its text read, the rule calls that
 // key needs made through the bridge (the typed line converted to its base unit and costed, the
 // size's recipe cost over its lines, the other lines converted once before, the margin and its
@@ -9,6 +10,7 @@
 // button. The calls the builder makes per keystroke are counted and printed.
 
 #include "common/benchmarks.h"
+#include "common/painted.h"
 #include "common/widget_app.h"
 
 #include "menu/data/studio_costs.h"
@@ -292,8 +294,7 @@ int main(int argc, char **argv)
     const std::shared_ptr<state::CatalogPort> native = bridge_client::bridgeCatalogPort(bridge);
     auto rules = std::make_shared<CountingPort>(native);
 
-    pages::testing::AreaFixture fixture(
-        pages::testing::areaStrings(QStringLiteral("menu")));
+    pages::testing::AreaFixture fixture(pages::testing::areaStrings(QStringLiteral("menu")));
     fixture.answer(QStringLiteral("GET /inventory/orgs/o1/catalog"), "[]");
     fixture.start(QStringLiteral("en"), {state::catalogPortProvider.overrideWithValue(
                                             std::shared_ptr<state::CatalogPort>(rules))});
@@ -354,36 +355,31 @@ int main(int argc, char **argv)
     std::vector<double> builderMs;
     std::vector<double> reactionMs;
     std::vector<double> bareMs;
-    std::vector<double> builderAfterMs;
-    std::vector<double> bareAfterMs;
     std::size_t callsPerKeystroke = 0;
     bool sameTexts = true;
+    bool painted = true;
+    // The focus's own events (a field may select its text on focus) handled before the cursor is
+    // put at the end, outside the figure.
+    const auto focusAtEnd = [](QLineEdit *edit) {
+        edit->setFocus();
+        QApplication::processEvents();
+        edit->end(false);
+    };
     for (int i = 0; i < kKeystrokes; ++i) {
         const Qt::Key key = i % 2 ? Qt::Key_Backspace : Qt::Key_7;
         const QString before = field->text();
-        field->setFocus();
-        field->end(false);
+        focusAtEnd(field);
         rules->calls = 0;
         rules->counting = true;
-        QElapsedTimer timer;
-        timer.start();
-        QTest::keyClick(field, key);
-        builderMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        builderMs.push_back(
+            velto::bench::untilPainted(&window, [&] { QTest::keyClick(field, key); }));
         rules->counting = false;
-        // The repaint it asked for happens here, outside the figure.
-        timer.restart();
-        QApplication::processEvents();
-        builderAfterMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         callsPerKeystroke = std::max(callsPerKeystroke, rules->calls);
 
-        bare->field->setFocus();
-        bare->field->end(false);
-        timer.restart();
-        QTest::keyClick(bare->field, key);
-        bareMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        QApplication::processEvents();
-        bareAfterMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        focusAtEnd(bare->field);
+        bareMs.push_back(
+            velto::bench::untilPainted(&window, [&] { QTest::keyClick(bare->field, key); }));
+        painted = painted && builderMs.back() >= 0 && bareMs.back() >= 0;
         const QStringList shown{builder->lineCostText(id), builder->estimateText(kSizes / 2),
                                 builder->marginText(kSizes / 2)};
         sameTexts = sameTexts && bare->field->text() == field->text() && bare->texts() == shown
@@ -394,7 +390,8 @@ int main(int argc, char **argv)
         // the key (not timed).
         const QString after = field->text();
         field->setText(before);
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         builder->typeQuantity(id, before);
         reactionMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         field->setText(after);
@@ -405,6 +402,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the bare row showed other texts than the builder\n");
         return 1;
     }
+    if (!painted) {
+        std::fprintf(stderr, "a keystroke painted nothing\n");
+        return 1;
+    }
     const double builder50 = medianOf(builderMs);
     const double bare50 = medianOf(bareMs);
     const double reaction50 = medianOf(reactionMs);
@@ -413,12 +414,10 @@ int main(int argc, char **argv)
                 kSizes, kRows, callsPerKeystroke);
     std::printf(
         "baseline (the key in a bare line edit, the 5 bridge calls it needs, the same texts "
-        "on bare widgets): %.3f ms\n",
+        "on bare widgets, to painted): %.3f ms\n",
         bare50);
-    std::printf("key event to recosted widgets: %.3f ms   ratio %.2f (target <= 1.3)\n", builder50,
-                bare50 > 0 ? builder50 / bare50 : 0.0);
+    std::printf("key event to recosted widgets painted: %.3f ms   ratio %.2f (target <= 1.3)\n",
+                builder50, bare50 > 0 ? builder50 / bare50 : 0.0);
     std::printf("the builder's part (typed text to recosted widgets): %.3f ms\n", reaction50);
-    std::printf("not in the figures, the layout and paint that follow: %.3f ms, bare %.3f ms\n",
-                medianOf(builderAfterMs), medianOf(bareAfterMs));
     return 0;
 }

@@ -1,7 +1,8 @@
 // The item studio's recipe grid with 8 sizes of 60 ingredient rows, its rules answered by the
 // native library through the bridge, driven as the studio page drives it (each change handed back
-// with the columns whose recipe is unsaved). Two keystrokes, each timed from the key event to the
-// grid's cells and costs set (median of many keystrokes; the repaint that follows is not counted):
+// with the columns whose recipe is unsaved). Two keystrokes, each timed from the key event until
+// the window has painted what it changed (the layout and the repaint it causes included; median
+// of many keystrokes), the bare side timed the same way in the same window:
 // - one in a size's price, next to a bare line edit taking the same key, one margin call through
 //   the bridge and one label set with the same text (and the cell's tint turned as the grid turns
 //   it);
@@ -12,6 +13,7 @@
 // saved. The bare side shows the same texts as the grid, or the benchmark fails.
 
 #include "common/benchmarks.h"
+#include "common/painted.h"
 #include "common/widget_app.h"
 
 #include "menu/data/price_text.h"
@@ -108,39 +110,38 @@ struct Keyed
 {
     std::vector<double> grid;
     std::vector<double> bare;
-    // The layout and paint each key's events bring, outside the figures.
-    std::vector<double> gridAfter;
-    std::vector<double> bareAfter;
     bool same = true;
+    bool painted = true;
 };
 
-// Keys in turn into the grid's field and the bare one, each with the focus, the repaint after
-// each outside the figures.
+// One key into a field with the focus, until its window has painted it.
+double keyPainted(QLineEdit *field, Qt::Key key)
+{
+    // The focus's own events (a field may select its text on focus) handled before the cursor is
+    // put at the end, outside the figure.
+    field->setFocus();
+    QApplication::processEvents();
+    field->end(false);
+    return velto::bench::untilPainted(field->window(), [&] { QTest::keyClick(field, key); });
+}
+
+// Keys in turn into the grid's field and the bare one, each timed to its window painted.
 Keyed typeBoth(QLineEdit *field, BareCell *bare, const std::function<QString()> &gridText)
 {
     Keyed out;
     for (int i = 0; i < kKeystrokes; ++i) {
         const Qt::Key key = i % 2 ? Qt::Key_Backspace : Qt::Key_7;
-        field->setFocus();
-        field->end(false);
-        QElapsedTimer timer;
-        timer.start();
-        QTest::keyClick(field, key);
-        out.grid.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        QApplication::processEvents();
-        out.gridAfter.push_back(double(timer.nsecsElapsed()) / 1e6);
-
-        bare->field->setFocus();
-        bare->field->end(false);
-        timer.restart();
-        QTest::keyClick(bare->field, key);
-        out.bare.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        QApplication::processEvents();
-        out.bareAfter.push_back(double(timer.nsecsElapsed()) / 1e6);
-        out.same
-            = out.same && bare->field->text() == field->text() && bare->label->text() == gridText();
+        const double grid = keyPainted(field, key);
+        const double bareMs = keyPainted(bare->field, key);
+        out.painted = out.painted && grid >= 0 && bareMs >= 0;
+        out.grid.push_back(grid);
+        out.bare.push_back(bareMs);
+        const bool same = bare->field->text() == field->text() && bare->label->text() == gridText();
+        if (!same && out.same)
+            std::fprintf(stderr, "key %d: grid '%s' '%s', bare '%s' '%s'\n", i,
+                         qPrintable(field->text()), qPrintable(gridText()),
+                         qPrintable(bare->field->text()), qPrintable(bare->label->text()));
+        out.same = out.same && same;
     }
     return out;
 }
@@ -257,21 +258,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the bare cells showed other texts than the grid\n");
         return 1;
     }
+    if (!priced.painted || !quantities.painted) {
+        std::fprintf(stderr, "a keystroke painted nothing\n");
+        return 1;
+    }
     const double price50 = medianOf(priced.grid);
     const double barePrice50 = medianOf(priced.bare);
     const double quantity50 = medianOf(quantities.grid);
     const double bareQuantity50 = medianOf(quantities.bare);
     std::printf("studio recipe grid, %d sizes x %d rows\n", kSizes, kRows);
-    std::printf("price keystroke: %.3f ms   baseline (bare line edit, one margin call, one label): "
-                "%.3f ms   ratio %.2f (target <= 3)\n",
+    std::printf("price key to painted: %.3f ms   baseline (bare line edit, one margin call, one "
+                "label, to painted): %.3f ms   ratio %.2f (target <= 2)\n",
                 price50, barePrice50, barePrice50 > 0 ? price50 / barePrice50 : 0.0);
-    std::printf("quantity keystroke: %.3f ms   baseline (bare line edit, the typed line converted, "
-                "one recipe cost, one margin, one label): %.3f ms   ratio %.2f (target <= 2)\n",
+    std::printf("quantity key to painted: %.3f ms   baseline (bare line edit, the typed line "
+                "converted, one recipe cost, one margin, one label, to painted): %.3f ms   ratio "
+                "%.2f (target <= 2)\n",
                 quantity50, bareQuantity50, bareQuantity50 > 0 ? quantity50 / bareQuantity50 : 0.0);
-    std::printf(
-        "not in the figures, the layout and paint that follow: price %.3f ms, bare %.3f ms; "
-        "quantity %.3f ms, bare %.3f ms\n",
-        medianOf(priced.gridAfter), medianOf(priced.bareAfter), medianOf(quantities.gridAfter),
-        medianOf(quantities.bareAfter));
     return 0;
 }

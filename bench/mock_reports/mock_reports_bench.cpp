@@ -1,16 +1,19 @@
 // The reports demo's answers (sales, comparison, series, combined items, tellers, margin ledger)
-// for the
-// all-branches id over the 30-day seed, each through MockServer::respond (routing, query and
-// access checks, the daily rollups, the answer written out), beside the same body computed by a
-// direct loop over the same rows: the branches resolved beforehand, the same rollups, the same sort
-// and the same writer. Both bodies are checked equal first. Prints each pair's medians and their
-// ratio.
+// for the all-branches id, each through MockServer::respond (routing, query and access checks,
+// the daily rollups, the answer written out), beside the baseline: one pass over the period's
+// orders (the orders table walked once, the window's orders on the branches summed as they come,
+// then the same sort and the same writer). Both bodies are checked equal first. Each is timed over
+// the 30-day seed and over a year of orders (the seed's orders copied eleven times, each copy 30
+// days earlier, with ids and tills of its own), and the service's growth from 30 to 365 days is
+// printed beside the orders' growth: a linear answer grows no more than 1.3 times as much.
 
 #include "common/benchmarks.h"
 
 #include "mock/home/handlers.h"
+#include "mock/home/lines.h"
 #include "mock/home/rollup.h"
 #include "mock/home/sales.h"
+#include "mock/home/sums.h"
 #include "mock/reports/financial.h"
 #include "mock/reports/operations.h"
 #include "mock/reports/register.h"
@@ -27,16 +30,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
 using namespace velto::mock;
 namespace json = boost::json;
 
-const QString kFrom = QStringLiteral("2026-09-08T07:00:00Z");
 const QString kTo = QStringLiteral("2026-10-08T07:00:00Z");
+constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
+constexpr int kYearCopies = 11;
 
 QCoro::Task<void> respondInto(MockServer *server, velto::api::ApiRequest request,
                               std::optional<MockResponse> *out)
@@ -58,29 +64,26 @@ QByteArray respondNow(MockServer &server, const QString &path, velto::api::ApiQu
     return out->body;
 }
 
-velto::api::ApiQuery window()
-{
-    velto::api::ApiQuery query;
-    query.set(QStringLiteral("from"), {kFrom});
-    query.set(QStringLiteral("to"), {kTo});
-    return query;
-}
-
 qint64 millisOf(const QString &text)
 {
     return QDateTime::fromString(text, Qt::ISODateWithMs).toMSecsSinceEpoch();
+}
+
+QByteArray written(const json::value &value)
+{
+    return QByteArray::fromStdString(json::serialize(value));
 }
 
 struct Service
 {
     std::shared_ptr<MockContext> context = std::make_shared<MockContext>();
     MockServer server{context};
-    home::SalesRollupCache rollups;
-    reports::TellerRollupCache tellers;
     std::vector<QString> branchIds;
     std::vector<MockRow> branchRows;
+    std::shared_ptr<const home::OrderLines> lines;
 
-    Service()
+    // The seed's orders, and with copies that many more, each 30 days before the one after it.
+    explicit Service(int copies)
     {
         reports::registerReportsMocks(server, context->db());
         server.setPersona(Persona::Owner);
@@ -93,17 +96,99 @@ struct Service
             branchIds.push_back(home::rowText(*row, "id"));
             branchRows.push_back(row);
         }
-        (void)rollups.of(db);
-        (void)tellers.of(db);
+        MockTable &orders = db.table(QStringLiteral("orders"));
+        std::vector<json::object> earlier;
+        for (int copy = 1; copy <= copies; ++copy) {
+            for (const MockHeldRow &held : orders.heldRows()) {
+                held.read([&](const json::object &row) {
+                    const std::optional<qint64> at = home::createdAtOf(row);
+                    if (!at)
+                        return;
+                    json::object moved = row;
+                    moved["id"]
+                        = jsonString(home::rowText(row, "id") + QStringLiteral("-y%1").arg(copy));
+                    moved["created_at"] = home::instantJson(*at - copy * 30 * kDayMs);
+                    // A day of its own has tills of its own.
+                    if (const QString till = home::rowText(row, "till_id"); !till.isEmpty())
+                        moved["till_id"] = jsonString(till + QStringLiteral("-y%1").arg(copy));
+                    earlier.push_back(std::move(moved));
+                });
+            }
+        }
+        if (!earlier.empty())
+            orders.insertAll(std::move(earlier));
+        lines = std::make_shared<const home::OrderLines>(db);
+        // The service's own rollups, made before the first answer is timed.
+        (void)respondNow(server, "/reports/branches/" + home::kAllBranches + "/tellers", {});
+        (void)respondNow(server, "/reports/branches/" + home::kAllBranches + "/sales", {});
+    }
+
+    // One pass over the table: the window's orders on the branches, handed to visit with their
+    // position among them.
+    template<class Visit> void eachOrder(home::Bound from, home::Bound to, Visit visit)
+    {
+        std::size_t position = 0;
+        for (const MockHeldRow &held : home::ordersIn(context->db(), branchIds, from, to))
+            held.readInPassing([&](const json::object &row) { visit(row, position++); });
+    }
+    home::SalesSums sumsIn(home::Bound from, home::Bound to)
+    {
+        home::SalesSums sums;
+        eachOrder(from, to,
+                  [&](const json::object &row, std::size_t at) { sums.add(row, at, lines.get()); });
+        return sums;
+    }
+    std::size_t ordersIn(home::Bound from, home::Bound to)
+    {
+        std::size_t count = 0;
+        eachOrder(from, to, [&](const json::object &, std::size_t) { ++count; });
+        return count;
     }
 };
 
-// Times the service's answer and the direct one in turn, each going first in turn.
-void pair(benchmark::State &state, const char *what, const std::function<QByteArray()> &served,
-          const std::function<QByteArray()> &direct)
+Service &service(bool year)
+{
+    static Service month(0);
+    static Service wholeYear(kYearCopies);
+    return year ? wholeYear : month;
+}
+
+struct Window
+{
+    bool year = false;
+    QString from;
+    const char *name = "";
+};
+
+Window windowOf(bool year)
+{
+    const qint64 to = millisOf(kTo);
+    const qint64 from = to - (year ? 365 : 30) * kDayMs;
+    return {year, QDateTime::fromMSecsSinceEpoch(from, Qt::UTC).toString(Qt::ISODate),
+            year ? "365 days" : "30 days"};
+}
+
+velto::api::ApiQuery queryOf(const Window &window)
+{
+    velto::api::ApiQuery query;
+    query.set(QStringLiteral("from"), {window.from});
+    query.set(QStringLiteral("to"), {kTo});
+    return query;
+}
+
+// The service's median by answer and window, for the growth printed at the end.
+std::map<std::string, double> &servedMedians()
+{
+    static std::map<std::string, double> medians;
+    return medians;
+}
+
+// Times the service's answer and the one pass in turn, each going first in turn.
+void pair(benchmark::State &state, const std::string &what, const Window &window,
+          const std::function<QByteArray()> &served, const std::function<QByteArray()> &direct)
 {
     if (served() != direct()) {
-        state.SkipWithError("the direct body differs from the service's");
+        state.SkipWithError("the one pass's body differs from the service's");
         return;
     }
     std::vector<double> servedMs, directMs;
@@ -127,57 +212,58 @@ void pair(benchmark::State &state, const char *what, const std::function<QByteAr
     const double median = velto::bench::medianOf(servedMs);
     const double baseline = velto::bench::medianOf(directMs);
     state.counters["median_ms"] = median;
-    state.counters["direct_median_ms"] = baseline;
-    std::printf("mock_reports %s: through the service median %.3f ms; direct loop (baseline) "
-                "%.3f ms, %.2fx; target <= 1.5x\n",
-                what, median, baseline, baseline > 0 ? median / baseline : 0.0);
-}
-
-Service &service()
-{
-    static Service built;
-    return built;
+    state.counters["one_pass_median_ms"] = baseline;
+    servedMedians()[what + (window.year ? "|year" : "|month")] = median;
+    std::printf("mock_reports %s, all branches, %s: through the service median %.3f ms; one pass "
+                "over the period's orders (baseline) %.3f ms, %.2fx\n",
+                what.c_str(), window.name, median, baseline,
+                baseline > 0 ? median / baseline : 0.0);
 }
 
 void BM_Sales(benchmark::State &state)
 {
-    Service &s = service();
+    const Window window = windowOf(state.range(0) != 0);
+    Service &s = service(window.year);
     pair(
-        state, "sales, all branches, 30 days",
+        state, "sales", window,
         [&] {
             return respondNow(s.server, "/reports/branches/" + home::kAllBranches + "/sales",
-                              window());
+                              queryOf(window));
         },
         [&] {
-            MockDb &db = s.context->db();
-            const home::Bound from = millisOf(kFrom);
+            const home::Bound from = millisOf(window.from);
             const home::Bound to = millisOf(kTo);
-            const json::object report
-                = home::branchSalesReport(home::kAllBranches, QStringLiteral("All branches"), from,
-                                          s.rollups.of(db)->sumsIn(s.branchIds, from, to), to, 20);
-            return QByteArray::fromStdString(json::serialize(report));
+            home::SalesSums sums = s.sumsIn(from, to);
+            sums.sortByFirstSeen();
+            return written(home::branchSalesReport(
+                home::kAllBranches, QStringLiteral("All branches"), from, sums, to, 20));
         });
 }
-BENCHMARK(BM_Sales)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sales)->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_Comparison(benchmark::State &state)
 {
-    Service &s = service();
+    const Window window = windowOf(state.range(0) != 0);
+    Service &s = service(window.year);
     pair(
-        state, "branch comparison, 30 days",
+        state, "branch comparison", window,
         [&] {
             return respondNow(s.server, "/reports/orgs/" + SeedIds::oakrunOrg() + "/comparison",
-                              window());
+                              queryOf(window));
         },
         [&] {
-            MockDb &db = s.context->db();
-            const home::Bound from = millisOf(kFrom);
+            const home::Bound from = millisOf(window.from);
             const home::Bound to = millisOf(kTo);
-            const auto rollup = s.rollups.of(db);
+            std::map<QString, home::SalesSums> byBranch;
+            s.eachOrder(from, to, [&](const json::object &row, std::size_t at) {
+                byBranch[home::rowText(row, "branch_id")].add(row, at, s.lines.get());
+            });
             std::vector<json::object> rows;
-            for (std::size_t i = 0; i < s.branchIds.size(); ++i)
-                rows.push_back(home::branchComparisonRow(
-                    *s.branchRows[i], rollup->sumsIn({s.branchIds[i]}, from, to)));
+            for (std::size_t i = 0; i < s.branchIds.size(); ++i) {
+                home::SalesSums &sums = byBranch[s.branchIds[i]];
+                sums.sortByFirstSeen();
+                rows.push_back(home::branchComparisonRow(*s.branchRows[i], sums));
+            }
             std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
                 return a.at("total_revenue").as_int64() > b.at("total_revenue").as_int64();
             });
@@ -186,97 +272,135 @@ void BM_Comparison(benchmark::State &state)
             answer["from"] = home::instantJson(from);
             answer["org_id"] = jsonString(SeedIds::oakrunOrg());
             answer["to"] = home::instantJson(to);
-            return QByteArray::fromStdString(json::serialize(answer));
+            return written(answer);
         });
 }
-BENCHMARK(BM_Comparison)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Comparison)->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_Timeseries(benchmark::State &state)
 {
-    Service &s = service();
+    const Window window = windowOf(state.range(0) != 0);
+    Service &s = service(window.year);
     pair(
-        state, "daily sales series, all branches, 30 days",
+        state, "daily sales series", window,
         [&] {
             return respondNow(s.server,
                               "/reports/branches/" + home::kAllBranches + "/sales/timeseries",
-                              window());
+                              queryOf(window));
         },
         [&] {
             MockDb &db = s.context->db();
-            const QString zone = home::scopeZone(db, home::kAllBranches, SeedIds::oakrunOrg());
-            const json::array points = home::salesTimeseries(s.rollups.of(db)->periodsIn(
-                s.branchIds, millisOf(kFrom), millisOf(kTo), QStringLiteral("daily"), zone));
-            return QByteArray::fromStdString(json::serialize(points));
+            const QTimeZone zone = home::reportTimeZone(
+                home::scopeZone(db, home::kAllBranches, SeedIds::oakrunOrg()));
+            std::map<QString, home::SalesSums> periods;
+            s.eachOrder(
+                millisOf(window.from), millisOf(kTo), [&](const json::object &row, std::size_t at) {
+                    periods[home::periodIn(*home::createdAtOf(row), QStringLiteral("daily"), zone)]
+                        .add(row, at, s.lines.get());
+                });
+            for (auto &[period, sums] : periods)
+                sums.sortByFirstSeen();
+            return written(home::salesTimeseries(periods));
         });
 }
-BENCHMARK(BM_Timeseries)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Timeseries)->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_ItemsCombined(benchmark::State &state)
 {
-    Service &s = service();
+    const Window window = windowOf(state.range(0) != 0);
+    Service &s = service(window.year);
     pair(
-        state, "items combined, all branches, 30 days",
+        state, "items combined", window,
         [&] {
-            return respondNow(
-                s.server, "/reports/branches/" + home::kAllBranches + "/items-combined", window());
+            return respondNow(s.server,
+                              "/reports/branches/" + home::kAllBranches + "/items-combined",
+                              queryOf(window));
         },
         [&] {
-            const json::array items = reports::combinedItems(
-                s.rollups.of(s.context->db())->sumsIn(s.branchIds, millisOf(kFrom), millisOf(kTo)));
-            return QByteArray::fromStdString(json::serialize(items));
+            home::SalesSums sums = s.sumsIn(millisOf(window.from), millisOf(kTo));
+            sums.sortByFirstSeen();
+            return written(reports::combinedItems(sums));
         });
 }
-BENCHMARK(BM_ItemsCombined)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsCombined)->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_Tellers(benchmark::State &state)
 {
-    Service &s = service();
+    const Window window = windowOf(state.range(0) != 0);
+    Service &s = service(window.year);
     pair(
-        state, "tellers, all branches, 30 days",
+        state, "tellers", window,
         [&] {
             return respondNow(s.server, "/reports/branches/" + home::kAllBranches + "/tellers",
-                              window());
+                              queryOf(window));
         },
         [&] {
-            const json::array tellers = reports::tellerStats(
-                s.tellers.of(s.context->db())->sumsIn(s.branchIds, millisOf(kFrom), millisOf(kTo)));
-            return QByteArray::fromStdString(json::serialize(tellers));
+            reports::TellerSums sums;
+            s.eachOrder(millisOf(window.from), millisOf(kTo),
+                        [&](const json::object &row, std::size_t at) { sums.add(row, at); });
+            return written(reports::tellerStats(std::move(sums)));
         });
 }
-BENCHMARK(BM_Tellers)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tellers)->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_MarginLedger(benchmark::State &state)
 {
-    Service &s = service();
+    const Window window = windowOf(state.range(0) != 0);
+    Service &s = service(window.year);
     // The organisation's seeded target, as the service's own store holds it.
     const reports::MarginTargetStore targets;
     pair(
-        state, "margin ledger, all branches, 30 days",
+        state, "margin ledger", window,
         [&] {
             return respondNow(s.server, "/insights/branches/" + home::kAllBranches + "/menu-margin",
-                              window());
+                              queryOf(window));
         },
         [&] {
-            MockDb &db = s.context->db();
-            const home::Bound from = millisOf(kFrom);
+            const home::Bound from = millisOf(window.from);
             const home::Bound to = millisOf(kTo);
-            const auto rollup = s.rollups.of(db);
             const auto before = home::previousWindow(from, to, s.context->clock().nowMs());
-            const home::SalesSums previous
-                = before ? rollup->sumsIn(s.branchIds, before->first, before->second)
-                         : home::SalesSums{};
-            const json::object report = reports::marginLedgerReport(
-                home::kAllBranches, false, from, to, rollup->sumsIn(s.branchIds, from, to),
-                previous, targets.inForce(SeedIds::oakrunOrg(), home::kAllBranches));
-            return QByteArray::fromStdString(json::serialize(report));
+            home::SalesSums previous;
+            if (before)
+                previous = s.sumsIn(before->first, before->second);
+            previous.sortByFirstSeen();
+            home::SalesSums sums = s.sumsIn(from, to);
+            sums.sortByFirstSeen();
+            return written(reports::marginLedgerReport(
+                home::kAllBranches, false, from, to, sums, previous,
+                targets.inForce(SeedIds::oakrunOrg(), home::kAllBranches)));
         });
 }
-BENCHMARK(BM_MarginLedger)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarginLedger)->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// Each answer's growth from 30 days to 365 beside the orders'.
+void printGrowth()
+{
+    const Window month = windowOf(false);
+    const Window year = windowOf(true);
+    const double orders = double(service(true).ordersIn(millisOf(year.from), millisOf(kTo)))
+                          / double(std::max<std::size_t>(
+                              1, service(false).ordersIn(millisOf(month.from), millisOf(kTo))));
+    std::printf("mock_reports growth from 30 days to 365: the orders %.1fx\n", orders);
+    for (const char *what : {"sales", "branch comparison", "daily sales series", "items combined",
+                             "tellers", "margin ledger"}) {
+        const auto &medians = servedMedians();
+        const auto monthly = medians.find(std::string(what) + "|month");
+        const auto yearly = medians.find(std::string(what) + "|year");
+        if (monthly == medians.end() || yearly == medians.end() || monthly->second <= 0)
+            continue;
+        const double grown = yearly->second / monthly->second;
+        std::printf("mock_reports growth of %s through the service: %.1fx, %.2f x the orders' "
+                    "(target <= 1.3)\n",
+                    what, grown, grown / orders);
+    }
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return velto::bench::runBenchmarks(argc, argv);
+    const int status = velto::bench::runBenchmarks(argc, argv);
+    printGrowth();
+    return status;
 }

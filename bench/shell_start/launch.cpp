@@ -98,6 +98,17 @@ StartRun startOnce(const QString &program, const QProcessEnvironment &environmen
         run.ms = double(timer.nsecsElapsed()) / 1e6;
         run.peakKiB = readPeak(process.processId());
         run.language = QString::fromUtf8(*painted);
+        // The sign-in form then says when it is past its entrance.
+        if (environment.value(QStringLiteral("VELTO_BENCH_FIRST_PAINT")) == u"form") {
+            while (!out.contains("entered") && timer.elapsed() < timeoutMs) {
+                if (!process.waitForReadyRead(
+                        int(std::max<qint64>(1, timeoutMs - timer.elapsed()))))
+                    break;
+                out += process.readAllStandardOutput();
+            }
+            if (out.contains("entered"))
+                run.enteredMs = double(timer.nsecsElapsed()) / 1e6;
+        }
     }
     process.kill();
     process.waitForFinished(5000);
@@ -114,7 +125,7 @@ double median(std::vector<double> values)
 
 StartComparison compareStarts(const StartPlan &plan)
 {
-    std::vector<double> appTimes, minimalTimes, otherMinimalTimes, signInTimes;
+    std::vector<double> appTimes, minimalTimes, otherMinimalTimes, signInTimes, enteredTimes;
     StartComparison result;
     // One warm-up of each so all start from a warm page cache.
     (void)startWithHome(plan.app, plan.appEnvironment, plan.timeoutMs, plan.freshHomeEachRun);
@@ -141,6 +152,8 @@ StartComparison compareStarts(const StartPlan &plan)
             if (!result.appLanguages.contains(app.language))
                 result.appLanguages.push_back(app.language);
         }
+        if (app.enteredMs >= 0)
+            enteredTimes.push_back(app.enteredMs);
         if (app.ms >= 0 && app.signInMs >= 0)
             signInTimes.push_back(app.ms - app.signInMs);
         result.minimalPeakKiB = std::max(result.minimalPeakKiB, minimal.peakKiB);
@@ -151,6 +164,7 @@ StartComparison compareStarts(const StartPlan &plan)
     result.otherMinimalMs = median(otherMinimalTimes);
     result.appPainted = appTimes.size();
     result.appSignInToPaintMs = median(signInTimes);
+    result.appEnteredMs = median(enteredTimes);
     return result;
 }
 
@@ -167,6 +181,10 @@ void printComparison(const char *title, const char *appLabel, const StartCompari
                     "of which sign-in to painted:", result.appSignInToPaintMs);
     if (result.appMs > 0 && result.minimalMs > 0)
         std::printf("  ratio: %.2fx\n", result.appMs / result.minimalMs);
+    if (result.appEnteredMs >= 0 && result.appMs > 0)
+        std::printf("  %-30s %8.1f ms  (the entrance adds %.1f ms after the first full frame)\n",
+                    "to the form past its entrance:", result.appEnteredMs,
+                    result.appEnteredMs - result.appMs);
     if (result.otherMinimalMs > 0) {
         std::printf("  %-30s %8.1f ms\n", qPrintable(otherMinimalLabel), result.otherMinimalMs);
         if (result.appMs > 0)

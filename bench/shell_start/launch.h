@@ -14,8 +14,9 @@ namespace velto::bench {
 
 struct StartRun
 {
-    double ms = -1;       // process start to "painted"; -1 when it never painted
-    double signInMs = -1; // process start to "signing in"; -1 when it did not sign in
+    double ms = -1;        // process start to "painted"; -1 when it never painted
+    double signInMs = -1;  // process start to "signing in"; -1 when it did not sign in
+    double enteredMs = -1; // process start to "entered" (the form past its entrance); -1: none
     long peakKiB = 0;
     QString language; // the language the app said it painted in; empty when it named none
 };
@@ -29,6 +30,8 @@ struct StartComparison
     long appPeakKiB = 0;
     long minimalPeakKiB = 0;
     std::size_t appPainted = 0;
+    // Median of "entered" (the form past its entrance) over the runs that said it; -1 without any.
+    double appEnteredMs = -1;
     // Median of "signing in" to "painted" over the runs that signed in; -1 without any.
     double appSignInToPaintMs = -1;
     // The languages the app's painted runs named, each once.

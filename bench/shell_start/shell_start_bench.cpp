@@ -1,11 +1,12 @@
 // Starts the dashboard (signed out, its support folder made by the warm-up run) and a minimal Qt
 // window several times each, alternating, and prints the median time from process start to the
-// first frame that shows the sign-in form next to the minimal window's showing the same texts in
-// the same faces, sizes and weights (the baseline), and the minimal window's showing the form's
-// six widgets (three labels, two line edits, a button) in Qt's default font, with their peak
-// memory: once with no language chosen (the system's), once for a user who chose Arabic, which
-// fails unless the app says it painted in Arabic; the minimal window then draws Arabic text right
-// to left.
+// form's first full frame (the frame that completes its heading, both fields and its button; the
+// form is then still under its 160 ms entrance, whose end is printed with what it adds) next to the
+// minimal window's showing the same texts in the same faces, sizes and weights (the baseline), and
+// the minimal window's showing the form's six widgets (three labels, two line edits, a button) in
+// Qt's default font, with their peak memory: once with no language chosen (the system's), once for
+// a user who chose Arabic, which fails unless the app says it painted in Arabic; the minimal window
+// then draws Arabic text right to left.
 #include "launch.h"
 
 #include "velto_dashboard/real/app_names.h"
@@ -69,10 +70,13 @@ int main(int argc, char **argv)
         plan.minimalEnvironment.insert(QStringLiteral("VELTO_BENCH_FORM"),
                                        QStringLiteral("styled"));
         const StartComparison result = compareStarts(plan);
-        printComparison(language ? "process start to the painted sign-in form, Arabic chosen"
-                                 : "process start to the painted sign-in form, no language chosen",
+        printComparison(language ? "process start to the sign-in form's first full frame, Arabic "
+                                   "chosen"
+                                 : "process start to the sign-in form's first full frame, no "
+                                   "language chosen",
                         "sign-in form (velto_dashboard):", result, plan.runs,
                         QStringLiteral("six widgets in Qt's font:"));
+        std::printf("  target: ratio to the six widgets in Qt's font <= 1.5x\n");
         std::printf("  %-30s %s\n", "language painted:",
                     qPrintable(result.appLanguages.join(QStringLiteral(", "))));
         painted = painted && result.appPainted > 0;

@@ -231,6 +231,85 @@ TEST(StudioRecipeGrid, RowsASaveBringsKeepTheCostRowInSight)
     }
 }
 
+// Counts the layouts a widget is asked for.
+class LayoutRequests : public QObject
+{
+public:
+    explicit LayoutRequests(QWidget *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
+// A key that recosted a column laid out the whole table, every row of every size: the cost line
+// keeps its size, so only a text needing another height changes the table, and every text still
+// shows whole.
+TEST(StudioRecipeGrid, AKeyThatRecostsAColumnLaysOutNoTableAndShowsTheCostWhole)
+{
+    // The small size's saved cost is incomplete, a longer line than an estimate's.
+    GridBlocks blocks{saved("s", {line("milk", "200"), line("beans", "18")}),
+                      saved("l", {line("milk", "300"), line("beans", "24")})};
+    blocks[0] = std::make_shared<SizeBlock>(QStringLiteral("s"), QStringLiteral("s"),
+                                            QStringLiteral("s"), std::nullopt, blocks[0]->lines,
+                                            QStringLiteral("50"), QStringLiteral("s"),
+                                            QStringLiteral("50"), SavedCost{true, 1000});
+    GridHarness h(blocks);
+    settle();
+    auto *scroll = h.grid->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    auto *cost = h.grid->findChild<QLabel *>(QStringLiteral("studio-cell-cost|s"));
+    ASSERT_NE(cost, nullptr);
+    const auto whole = [&] {
+        EXPECT_FALSE(cost->text().isEmpty());
+        EXPECT_GE(cost->height(), cost->heightForWidth(cost->width()))
+            << cost->text().toStdString();
+        const int bottom = cost->mapTo(scroll->viewport(), QPoint(0, cost->height())).y();
+        EXPECT_LE(bottom, scroll->viewport()->height());
+    };
+    whole();
+    LayoutRequests requests(scroll->widget());
+    const struct
+    {
+        const char *name;
+        std::function<kit::DashTextInput *()> input;
+        QString text;
+        bool estimated;
+    } cases[] = {
+        {"a quantity", [&] { return h.grid->quantityInput(QStringLiteral("own:milk"), "s"); },
+         QStringLiteral("250"), true},
+        {"another quantity", [&] { return h.grid->quantityInput(QStringLiteral("own:milk"), "s"); },
+         QStringLiteral("260"), true},
+        {"a price", [&] { return h.grid->priceInput(QStringLiteral("s")); }, QStringLiteral("60"),
+         true},
+        {"the saved quantity back",
+         [&] { return h.grid->quantityInput(QStringLiteral("own:milk"), "s"); },
+         QStringLiteral("200"), true},
+        {"the saved price back", [&] { return h.grid->priceInput(QStringLiteral("s")); },
+         QStringLiteral("50"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = cost->text();
+        const int heightBefore = cost->height();
+        requests.count = 0;
+        GridHarness::type(c.input(), c.text);
+        EXPECT_EQ(cost->text().startsWith(QStringLiteral("≈")), c.estimated)
+            << cost->text().toStdString();
+        EXPECT_NE(cost->text(), before);
+        whole();
+        // Only a line of another height lays the table out again.
+        if (cost->height() == heightBefore) {
+            EXPECT_EQ(requests.count, 0);
+        }
+    }
+}
+
 // The grid saved a price the item dialog refuses, told only by a toast at save: the price's
 // refusal stands under its cell as it is typed, and goes when the price reads again.
 TEST(StudioRecipeGrid, APriceTheItemDialogRefusesIsRefusedUnderItsCell)

@@ -85,8 +85,8 @@ void TellerSums::add(const json::object &order, std::size_t position)
     const QString till = rowText(order, "till_id");
     if (till.isEmpty())
         teller.withoutTill = true;
-    else
-        teller.tills.insert(till);
+    else if (teller.tills.empty() || teller.tills.back() != till)
+        teller.tills.push_back(till);
 }
 
 void TellerSums::add(const TellerSums &other)
@@ -101,7 +101,7 @@ void TellerSums::add(const TellerSums &other)
         teller.sold += theirs.sold;
         teller.revenue += theirs.revenue;
         teller.voided += theirs.voided;
-        teller.tills.unite(theirs.tills);
+        teller.tills.insert(teller.tills.end(), theirs.tills.begin(), theirs.tills.end());
         teller.withoutTill = teller.withoutTill || theirs.withoutTill;
     }
 }
@@ -116,7 +116,10 @@ json::array tellerStats(TellerSums sums)
                      [](const TellerSum &a, const TellerSum &b) { return a.revenue > b.revenue; });
     json::array out;
     out.reserve(tellers.size());
-    for (const TellerSum &teller : tellers) {
+    for (TellerSum &teller : tellers) {
+        std::sort(teller.tills.begin(), teller.tills.end());
+        const auto distinct = std::unique(teller.tills.begin(), teller.tills.end());
+        teller.tills.erase(distinct, teller.tills.end());
         json::object row;
         row["avg_order_value"] = teller.sold ? teller.revenue / teller.sold : 0;
         row["orders"] = teller.sold;

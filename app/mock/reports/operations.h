@@ -31,7 +31,9 @@ struct TellerSum
     qint64 sold = 0;
     qint64 revenue = 0;
     qint64 voided = 0;
-    QSet<QString> tills;
+    // The tills met, kept as met and counted once each by tellerStats: a set per teller grown
+    // day by day cost more per day the longer the window.
+    std::vector<QString> tills;
     bool withoutTill = false; // the orders without a till count as one till together
 };
 

@@ -196,13 +196,23 @@ void OutboxDrain::run_commit(Commit &commit)
                                   [this] { return host_.lan_device_id(); },
                                   {},
                                   host_.branch_id()};
+    // Their first bodies are kept together, in one transaction and one sync, before any goes:
+    // kept one by one, each row's send waited for a sync of its own.
+    std::vector<std::pair<int64_t, std::string>> to_keep;
     for (const auto index : commit.claimed) {
         const auto &row = rows[index];
         if (row.op_type.rfind("sulvane_", 0) == 0)
             continue;
-        if (auto prepared = outbox_prepare_send(context, row))
+        std::optional<std::string> body;
+        if (auto prepared = outbox_prepare_send(context, row, body)) {
             commit.prepared.emplace_back(index, std::move(*prepared));
+            if (body)
+                to_keep.emplace_back(row.seq, std::move(*body));
+        }
     }
+    // A body that could not be kept is built again at its send, and kept then on its own.
+    if (!store_outbox_fix_bodies(store, to_keep))
+        commit.prepared.clear();
 }
 
 OutboxDrain::Running OutboxDrain::start_commit(Pass &pass)

@@ -43,6 +43,12 @@ outbox_execute_op(const ExecutorContext &context, const OutboxRow &row);
 // would move its times). For the sends to the service only.
 [[nodiscard]] tl::expected<PreparedReplay, std::string>
 outbox_prepare_send(const ExecutorContext &context, const OutboxRow &row);
+// The same for a caller that keeps many bodies at once: a body built now is handed back in
+// `to_keep` (left empty otherwise), and the caller keeps it with the row, in one transaction with
+// the others (store_outbox_fix_bodies), before the request goes.
+[[nodiscard]] tl::expected<PreparedReplay, std::string>
+outbox_prepare_send(const ExecutorContext &context, const OutboxRow &row,
+                    std::optional<std::string> &to_keep);
 
 // Whether the item of this op reads what an acknowledgement writes (the id map, the ledger's
 // rows), so that it cannot be built before the acknowledgements ahead of it have committed.

@@ -8,8 +8,10 @@
 namespace velto::core {
 
 tl::expected<PreparedReplay, std::string> outbox_prepare_send(const ExecutorContext &context,
-                                                              const OutboxRow &row)
+                                                              const OutboxRow &row,
+                                                              std::optional<std::string> &to_keep)
 {
+    to_keep.reset();
     // Built every time for its refusals and policy; the body of a first send stays the body.
     auto prepared = outbox_execute_op(context, row);
     if (!prepared)
@@ -22,7 +24,17 @@ tl::expected<PreparedReplay, std::string> outbox_prepare_send(const ExecutorCont
             return prepared;
         }
     }
-    (void)store_outbox_fix_body(context.store, row.seq, boost::json::serialize(prepared->body));
+    to_keep = boost::json::serialize(prepared->body);
+    return prepared;
+}
+
+tl::expected<PreparedReplay, std::string> outbox_prepare_send(const ExecutorContext &context,
+                                                              const OutboxRow &row)
+{
+    std::optional<std::string> to_keep;
+    auto prepared = outbox_prepare_send(context, row, to_keep);
+    if (to_keep)
+        (void)store_outbox_fix_body(context.store, row.seq, *to_keep);
     return prepared;
 }
 

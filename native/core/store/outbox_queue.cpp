@@ -422,6 +422,25 @@ CoreResult<void> store_outbox_fix_body(Store &store, int64_t seq, const std::str
                    }));
 }
 
+CoreResult<void> store_outbox_fix_bodies(Store &store,
+                                         const std::vector<std::pair<int64_t, std::string>> &bodies)
+{
+    if (bodies.empty())
+        return {};
+    auto l = store.lock();
+    return store_transaction(l.db(), [&]() -> CoreResult<void> {
+        auto &st = l.cached("UPDATE outbox SET sent_body=?2 WHERE seq=?1 AND sent_body IS NULL");
+        for (const auto &[seq, body] : bodies) {
+            st.reset();
+            st.bind(1, seq);
+            st.bind(2, body);
+            st.exec();
+        }
+        st.reset();
+        return {};
+    });
+}
+
 CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store, const std::string &id)
 {
     try {

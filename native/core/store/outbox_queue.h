@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velto::core {
@@ -109,6 +110,9 @@ struct NewOutboxOp
 // Keeps the body of the row's first send; a body already kept stays.
 [[nodiscard]] CoreResult<void> store_outbox_fix_body(Store &store, int64_t seq,
                                                      const std::string &body);
+// The same for many rows (seq, body) in one transaction: one sync for them all, not one each.
+[[nodiscard]] CoreResult<void>
+store_outbox_fix_bodies(Store &store, const std::vector<std::pair<int64_t, std::string>> &bodies);
 
 // The seq of the live (pending, in-flight or dead) row with that id.
 [[nodiscard]] CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store,

@@ -127,6 +127,10 @@ TEST_F(OperationsMock, TellersCountSoldOrdersVoidsAndTills)
     order("t1", "completed", 2001, nullptr, "2020-03-02T10:00:00Z");
     order(nullptr, "completed", 8000, "till-a", "2020-03-02T11:00:00Z");
     order("t3", "voided", 400, "till-c", "2020-03-02T12:00:00Z", "Hana");
+    // Tills met again, back and forth in a day and on the next: each counts once.
+    order("t1", "refunded", 50, "till-a", "2020-03-01T12:00:00Z");
+    order("t1", "refunded", 60, "till-b", "2020-03-02T13:00:00Z");
+    order("t1", "refunded", 70, "till-a", "2020-03-02T14:00:00Z");
     // Outside the window.
     order("t2", "completed", 100000, "till-z", "2020-03-05T09:00:00Z");
 

@@ -533,6 +533,39 @@ TEST_F(DrainFixture, AnAcknowledgementReusesTheStatementsOfTheOneBefore)
             << entity;
 }
 
+// The bodies of the rows a pass claims ahead are kept before they go: kept one by one, each took
+// a commit (and on disk a sync) of its own, and every send waited for one. They are kept in one.
+TEST_F(DrainFixture, ThePassKeepsTheClaimedRowsBodiesInOneCommit)
+{
+    int commits = 0;
+    const auto commits_of_pass = [&](const std::string &prefix, int rows) {
+        for (int i = 0; i < rows; ++i)
+            queue(order_op(prefix + std::to_string(i)));
+        // The first send is throttled, which ends the pass: only what came before it counts.
+        server.answer([](auto &, auto &a) { answer_status(a, 429, R"({"message":"slow down"})"); });
+        commits = 0;
+        pass();
+        return commits;
+    };
+    sqlite3 *connection = store->lock().db().getHandle();
+    sqlite3_commit_hook(
+        connection,
+        [](void *count) {
+            ++*static_cast<int *>(count);
+            return 0;
+        },
+        &commits);
+    // A store's first pass does some work of its own once.
+    (void)commits_of_pass("first-", 1);
+    const int few = commits_of_pass("few-", 2);
+    const int many = commits_of_pass("many-", 12);
+    sqlite3_commit_hook(connection, nullptr, nullptr);
+    EXPECT_EQ(many, few);
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE id LIKE 'many-%' AND "
+                              "sent_body IS NOT NULL AND status='pending'"),
+              12);
+}
+
 // The test host with a ledger fold of the test's own.
 struct FoldingHost final : OutboxHost
 {
