@@ -41,17 +41,25 @@ QString swTimes(const QString &start, const QString &end)
     return state::ltr(hhmm(start) + QChar(0x2013) + hhmm(end));
 }
 
+// The styles of a day's lines, looked up once for the grid rather than once a day.
+struct SwStyles
+{
+    const ScheduleLineStyle *small = &ScheduleLineStyle::of(design::DashType::small());
+    const ScheduleLineStyle *medium = &ScheduleLineStyle::of(design::DashType::smallMedium());
+    const ScheduleLineStyle *times = &swTimesStyle();
+};
+
 // A person's day line by line: off or a day off, each shift with its marks and times, the shifts
 // at other branches. `add` gets each line's style, mark, colour and alignment, and its text as a
 // call, so measuring a day makes no text.
 template<class Add>
-void swEachDayLine(const ScheduleGridSpec &spec, const QString &key, const design::VeltoColors &c,
-                   Add &&add)
+void swEachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, const QString &key,
+                   const design::VeltoColors &c, Add &&add)
 {
     const state::Translator &t = spec.translator;
     const RosterIndex &index = *spec.index;
-    const ScheduleLineStyle &small = ScheduleLineStyle::of(design::DashType::small());
-    const ScheduleLineStyle &medium = ScheduleLineStyle::of(design::DashType::smallMedium());
+    const ScheduleLineStyle &small = *styles.small;
+    const ScheduleLineStyle &medium = *styles.medium;
     using Mark = ScheduleLine::Mark;
     const Qt::Alignment center = Qt::AlignCenter;
     const Qt::Alignment times = Qt::AlignLeading | Qt::AlignVCenter;
@@ -117,12 +125,12 @@ void swEachDayLine(const ScheduleGridSpec &spec, const QString &key, const desig
     }
 }
 
-int swDayLinesHeight(const ScheduleGridSpec &spec, const QString &key)
+int swDayLinesHeight(const ScheduleGridSpec &spec, const SwStyles &styles, const QString &key)
 {
     static const design::VeltoColors none;
     int total = 0;
     int count = 0;
-    swEachDayLine(spec, key, none,
+    swEachDayLine(spec, styles, key, none,
                   [&](const ScheduleLineStyle &style, ScheduleLine::Mark mark, auto &&,
                       const QColor &, Qt::Alignment) {
                       total += scheduleLineHeight(style, mark);
@@ -328,6 +336,10 @@ ScheduleWeekModel::ScheduleWeekModel(const ScheduleGridSpec &spec)
         sample.setDense(true);
         m_warningHeight = sample.sizeHint().height();
     }
+    const SwStyles styles;
+    // A name's height depends only on whether something is said under it.
+    const int nameAlone = ScheduleNameText{}.naturalHeight();
+    const int nameWithPreferences = ScheduleNameText{{}, QStringLiteral(" ")}.naturalHeight();
     m_tops.reserve(std::size_t(m_roster.staff.size()) + 1);
     m_tops.push_back(0);
     int top = 0;
@@ -335,13 +347,11 @@ ScheduleWeekModel::ScheduleWeekModel(const ScheduleGridSpec &spec)
         const api::RosterPerson &person = m_roster.staff[row];
         m_rowOf.insert(person.employeeId, row);
         const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
-        ScheduleNameText name;
-        if (swSaysPreferences(person))
-            name.preferences = QStringLiteral(" ");
-        int height = std::max(prefs ? 74 : 56, name.naturalHeight());
+        int height = std::max(prefs ? 74 : 56,
+                              swSaysPreferences(person) ? nameWithPreferences : nameAlone);
         for (int day = 0; day < int(m_spec.days.size()); ++day) {
             const QString key = cellKey(person.employeeId, m_spec.days[day]);
-            const int lines = swDayLinesHeight(m_spec, key);
+            const int lines = swDayLinesHeight(m_spec, styles, key);
             const int warnings = int(m_index.warnings.value(key).size());
             const int parts
                 = warnings * m_warningHeight + kScheduleLineGap * std::max(0, warnings - 1);
@@ -403,10 +413,11 @@ const std::array<ScheduleLines, kScheduleDays> &ScheduleWeekModel::lines(int row
     const state::Translator &t = m_spec.translator;
     const QString changed = t(QStringLiteral("sulvane.changedAfterPublish"));
     const QString nextDay = t(QStringLiteral("staff.endsNextDay"));
+    const SwStyles styles;
     for (int day = 0; day < int(m_spec.days.size()) && day < kScheduleDays; ++day) {
         ScheduleLines &lines = made[std::size_t(day)];
         lines.setMarkTexts(changed, nextDay);
-        swEachDayLine(m_spec, key(row, day), m_colors,
+        swEachDayLine(m_spec, styles, key(row, day), m_colors,
                       [&](const ScheduleLineStyle &style, ScheduleLine::Mark mark, auto &&text,
                           const QColor &color, Qt::Alignment alignment) {
                           lines.add({text(), &style, color, alignment, mark});
