@@ -340,19 +340,22 @@ ScheduleWeekModel::ScheduleWeekModel(const ScheduleGridSpec &spec)
     // A name's height depends only on whether something is said under it.
     const int nameAlone = ScheduleNameText{}.naturalHeight();
     const int nameWithPreferences = ScheduleNameText{{}, QStringLiteral(" ")}.naturalHeight();
+    QString key;
     m_tops.reserve(std::size_t(m_roster.staff.size()) + 1);
     m_tops.push_back(0);
     int top = 0;
     for (int row = 0; row < int(m_roster.staff.size()); ++row) {
         const api::RosterPerson &person = m_roster.staff[row];
-        m_rowOf.insert(person.employeeId, row);
         const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
         int height = std::max(prefs ? 74 : 56,
                               swSaysPreferences(person) ? nameWithPreferences : nameAlone);
         for (int day = 0; day < int(m_spec.days.size()); ++day) {
-            const QString key = cellKey(person.employeeId, m_spec.days[day]);
+            // The key is written into one buffer: a team's week is thousands of days.
+            key.resize(0);
+            key.append(person.employeeId).append(QLatin1Char('|')).append(m_spec.days[day]);
             const int lines = swDayLinesHeight(m_spec, styles, key);
-            const int warnings = int(m_index.warnings.value(key).size());
+            const auto listed = m_index.warnings.constFind(key);
+            const int warnings = listed == m_index.warnings.constEnd() ? 0 : int(listed->size());
             const int parts
                 = warnings * m_warningHeight + kScheduleLineGap * std::max(0, warnings - 1);
             height = std::max(height, lines + (lines > 0 && parts > 0 ? kScheduleLineGap : 0)
@@ -386,6 +389,10 @@ const api::RosterPerson &ScheduleWeekModel::person(int row) const
 
 int ScheduleWeekModel::rowOf(const QString &employeeId) const
 {
+    // Made when first asked: opening the week does not need it.
+    if (m_rowOf.isEmpty())
+        for (int row = 0; row < rows(); ++row)
+            m_rowOf.insert(m_roster.staff[row].employeeId, row);
     return m_rowOf.value(employeeId, -1);
 }
 

@@ -77,7 +77,7 @@ private:
     api::RosterView m_roster;
     RosterIndex m_index;
     std::vector<int> m_tops;
-    QHash<QString, int> m_rowOf;
+    mutable QHash<QString, int> m_rowOf;
     int m_warningHeight = 0;
     QStringList m_dayLabels;
     mutable design::VeltoColors m_colors;
