@@ -320,3 +320,27 @@ TEST(ScheduleWeek, EachRowIsTallEnoughForEveryLineItsDaysPaint)
 
 } // namespace
 } // namespace velto::team
+
+namespace velto::team {
+namespace {
+
+// A week of nobody (the open shifts alone): the days take focus, keys and presses without a cell
+// to land on, and give assistive technology nothing.
+TEST(ScheduleWeek, AWeekWithoutPeopleHasNoCellToMoveToOrOpen)
+{
+    WeekHarness h(weekTeam(0));
+    ScheduleWeekDays *surface = h.days();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->model().rows(), 0);
+    surface->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Return, Qt::Key_Space})
+        QTest::keyClick(surface, key);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 0));
+    surface->repaint();
+    EXPECT_TRUE(h.edited.empty());
+    EXPECT_EQ(surface->itemCount(), 0);
+    EXPECT_EQ(surface->height(), 0);
+}
+
+} // namespace
+} // namespace velto::team
