@@ -4,6 +4,7 @@
 #include "team/data/week.h"
 #include "team/schedule_grid_cells.h"
 #include "team/schedule_shift_times.h"
+#include "team/schedule_week.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -18,7 +19,6 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -124,12 +124,6 @@ design::VeltoClippedText *scText(QWidget *cell, const QString &text,
     return label;
 }
 
-QString scWarning(const state::Translator &t, const QString &kind)
-{
-    const QString key = QStringLiteral("sulvane.warn_") + kind;
-    return t.exists(key) ? t(key) : kind;
-}
-
 } // namespace
 
 QWidget *buildScheduleLegend(const state::Translator &t, QWidget *parent)
@@ -180,180 +174,68 @@ QWidget *buildScheduleLegend(const state::Translator &t, QWidget *parent)
 
 namespace {
 
-// The two sides of the pin: the names' column and the days' grid.
+// A row of seven cells placed on the days' columns, as the painted rows place theirs, and as
+// tall as its tallest cell.
+class ScColumnsRow : public QWidget
+{
+public:
+    explicit ScColumnsRow(QWidget *parent)
+        : QWidget(parent)
+    {}
+
+    void setCells(std::vector<QWidget *> cells, int minHeight)
+    {
+        m_cells = std::move(cells);
+        int height = minHeight;
+        for (QWidget *cell : m_cells) {
+            cell->setParent(this);
+            height = std::max(height, cell->sizeHint().height());
+        }
+        setFixedHeight(height);
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            place();
+        return QWidget::event(event);
+    }
+
+private:
+    void place()
+    {
+        for (std::size_t day = 0; day < m_cells.size(); ++day)
+            m_cells[day]->setGeometry(
+                scheduleColumn(int(day), width(), 0, height(), layoutDirection()));
+    }
+
+    std::vector<QWidget *> m_cells;
+};
+
+// The two sides of the pin: the names' column and the days' column of rows.
 struct ScGridParts
 {
     QWidget *names = nullptr;
     QVBoxLayout *nameColumn = nullptr;
     QWidget *body = nullptr;
-    QGridLayout *grid = nullptr;
+    QVBoxLayout *dayColumn = nullptr;
 };
 
-// Each row takes the height of its tallest cell, on both sides of the pin.
-void scAddRow(ScGridParts &parts, QWidget *name, const std::vector<QWidget *> &cells, int rowIndex,
-              int minHeight)
+// The row's name takes the height of its days, which is the tallest cell's.
+void scAddRow(ScGridParts &parts, QWidget *name, std::vector<QWidget *> cells, int minHeight)
 {
-    int height = std::max(minHeight, name->sizeHint().height());
-    for (QWidget *cell : cells)
-        height = std::max(height, cell->sizeHint().height());
-    name->setFixedHeight(height);
+    auto *row = new ScColumnsRow(parts.body);
+    row->setCells(std::move(cells), std::max(minHeight, name->sizeHint().height()));
+    name->setFixedHeight(row->height());
     parts.nameColumn->addWidget(name);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        cells[i]->setFixedHeight(height);
-        parts.grid->addWidget(cells[i], rowIndex, int(i));
-    }
-}
-
-QString scAtBranch(const state::Translator &t, const QString &branch)
-{
-    return t(QStringLiteral("sulvaneOps.atBranch"), textArgs({{"branch", branch}}));
-}
-
-ScheduleLine scTimesLine(const QString &start, const QString &end, bool crossesMidnight,
-                         const QColor &muted)
-{
-    design::VeltoTextStyle mono = design::DashType::mono();
-    mono.size = 11;
-    return {state::ltr(hhmm(start) + QChar(0x2013) + hhmm(end)), &ScheduleLineStyle::of(mono),
-            muted, Qt::AlignLeading | Qt::AlignVCenter,
-            crossesMidnight ? ScheduleLine::Mark::NextDay : ScheduleLine::Mark::None};
-}
-
-// A person's day as lines: off or a day off, each shift with its marks and times, the shifts at
-// other branches.
-ScheduleLines scDayLines(const ScheduleGridSpec &spec, const QString &key,
-                         const design::VeltoColors &c)
-{
-    const state::Translator &t = spec.translator;
-    const RosterIndex &index = *spec.index;
-    const ScheduleLineStyle &small = ScheduleLineStyle::of(design::DashType::small());
-    const ScheduleLineStyle &medium = ScheduleLineStyle::of(design::DashType::smallMedium());
-    const QString other = t(QStringLiteral("sulvaneOps.otherBranch"));
-    ScheduleLines lines;
-    lines.setMarkTexts(t(QStringLiteral("sulvane.changedAfterPublish")),
-                       t(QStringLiteral("staff.endsNextDay")));
-    const auto shifts = index.shifts.constFind(key);
-    const auto elsewhere = index.elsewhere.constFind(key);
-    const bool noShifts = shifts == index.shifts.constEnd() || shifts->isEmpty();
-    const bool noElsewhere = elsewhere == index.elsewhere.constEnd() || elsewhere->isEmpty();
-    if (noShifts) {
-        if (index.dateSets.value(key, false))
-            lines.add({t(QStringLiteral("sulvane.dayOffSet")), &medium, c.text});
-        else if (noElsewhere)
-            lines.add({t(QStringLiteral("sulvane.off")), &small, c.textMuted});
-    } else {
-        for (const api::RosterShift &shift : *shifts) {
-            lines.add({shift.shiftName, shift.onLeave ? &small : &medium,
-                       shift.onLeave ? c.textMuted : c.text, Qt::AlignCenter,
-                       shift.changed ? ScheduleLine::Mark::Changed : ScheduleLine::Mark::None});
-            if (shift.onLeave)
-                lines.add({t(QStringLiteral("sulvaneOps.onLeave")), &small, c.textMuted});
-            if (shift.branchId != spec.branchId)
-                lines.add({scAtBranch(t, spec.branchNames.value(shift.branchId, other)), &small,
-                           c.textMuted});
-            lines.add(
-                scTimesLine(shift.startTime, shift.endTime, shift.crossesMidnight, c.textMuted));
-            if (shift.timesEdited)
-                lines.add({t(QStringLiteral("sulvane.edited")), &small, c.accent});
-        }
-    }
-    if (!noElsewhere) {
-        for (const api::ElsewhereShift &shift : *elsewhere) {
-            lines.add({shift.shiftName, &small, c.textMuted});
-            const QString where = !shift.branchName.isEmpty()
-                                      ? shift.branchName
-                                      : spec.branchNames.value(shift.branchId, other);
-            lines.add({scAtBranch(t, where), &small, c.textMuted});
-            lines.add(
-                scTimesLine(shift.startTime, shift.endTime, shift.crossesMidnight, c.textMuted));
-        }
-    }
-    return lines;
-}
-
-QWidget *scDayCell(const ScheduleGridSpec &spec, const api::RosterPerson &person,
-                   const QString &day, const QString &dayLabel, QWidget *body,
-                   const design::VeltoColors &c)
-{
-    const state::Translator &t = spec.translator;
-    const QString key = cellKey(person.employeeId, day);
-    ScheduleLines lines = scDayLines(spec, key, c);
-    const bool today = day == spec.today;
-    QWidget *cell = nullptr;
-    std::function<void(QWidget *)> addPart;
-    if (spec.canEdit) {
-        auto *pressable = new ScheduleDayCell(today, std::move(lines), body);
-        pressable->setPressScale(false);
-        pressable->setSemanticLabel(t(QStringLiteral("sulvane.editDay"),
-                                      textArgs({{"name", person.name}, {"date", dayLabel}})));
-        pressable->setOnTap([onEdit = spec.onEditDay, person, day] {
-            if (onEdit)
-                onEdit(person, day);
-        });
-        addPart = [pressable](QWidget *part) { pressable->addPart(part); };
-        cell = pressable;
-    } else {
-        auto *plain = new ScheduleReadCell(today, std::move(lines), body);
-        addPart = [plain](QWidget *part) { plain->addPart(part); };
-        cell = plain;
-    }
-    cell->setObjectName(QStringLiteral("schedule-cell-") + key);
-    for (const api::LabourWarning &warning : spec.index->warnings.value(key)) {
-        auto *chip
-            = new kit::DashStatusPill(scWarning(t, warning.kind), design::DashTone::Warning, cell);
-        chip->setIcon(QStringLiteral("triangle-alert"));
-        chip->setDense(true);
-        chip->setToolTip(scWarning(t, warning.kind) + QStringLiteral(": ")
-                         + fmtHours(t.language(), int(warning.minutes)) + QStringLiteral(" / ")
-                         + fmtHours(t.language(), int(warning.limitMinutes)));
-        addPart(chip);
-    }
-    return cell;
-}
-
-// The name cell of a person: the name, the preferences button and what the person prefers.
-QWidget *scNameCell(const ScheduleGridSpec &spec, const api::RosterPerson &person, QWidget *names,
-                    bool &prefs)
-{
-    const state::Translator &t = spec.translator;
-    prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
-    QStringList parts;
-    if (prefs) {
-        if (person.prefTime == QStringLiteral("morning"))
-            parts.append(t(QStringLiteral("sulvane.prefers_morning")));
-        else if (person.prefTime == QStringLiteral("evening"))
-            parts.append(t(QStringLiteral("sulvane.prefers_evening")));
-        if (!person.cantWorkDays.isEmpty()) {
-            QStringList dayNames;
-            for (const qint64 day : person.cantWorkDays)
-                dayNames.append(day >= 0 && day <= 6 ? t(QString::fromLatin1(kWeekdayTextKeys[day]))
-                                                     : QString());
-            parts.append(t(QStringLiteral("sulvane.cantWork"),
-                           textArgs({{"days", dayNames.join(QStringLiteral(", "))}})));
-        }
-        if (person.prefsSetBy == QStringLiteral("manager"))
-            parts.append(t(QStringLiteral("sulvane.setByManager")));
-    }
-    auto *name = new ScheduleNameLines(person.name, parts.join(QStringLiteral(" · ")), names);
-    name->setObjectName(QStringLiteral("schedule-name-") + person.employeeId);
-    auto *prefsButton = new kit::DashIconButton(
-        QStringLiteral("sliders-horizontal"),
-        t(QStringLiteral("sulvane.prefsOf"), textArgs({{"name", person.name}})), name);
-    prefsButton->setObjectName(QStringLiteral("schedule-prefs-") + person.employeeId);
-    prefsButton->setVariant(kit::DashButtonVariant::Ghost);
-    prefsButton->setIconSizePx(14);
-    prefsButton->setFixedSize(28, 28);
-    prefsButton->setShowTooltip(true);
-    prefsButton->setAction([onPrefs = spec.onPreferences, person] {
-        if (onPrefs)
-            onPrefs(person);
-    });
-    prefsButton->setOnIntent([onWarm = spec.onWarmPreferences, id = person.employeeId] {
-        if (onWarm)
-            onWarm(id);
-    });
-    name->setButton(prefsButton);
-    return name;
+    parts.dayColumn->addWidget(row);
 }
 
 void scAddHeaderRow(const ScheduleGridSpec &spec, ScGridParts &parts, const design::VeltoColors &c)
@@ -365,7 +247,7 @@ void scAddHeaderRow(const ScheduleGridSpec &spec, ScGridParts &parts, const desi
     std::vector<QWidget *> header;
     for (const QString &day : spec.days) {
         const bool isToday = day == spec.today;
-        auto *cell = new ScheduleCell(isToday, false, parts.body);
+        auto *cell = new ScheduleCell(isToday, false);
         cell->setObjectName(QStringLiteral("schedule-day-") + day);
         const int weekday = weekdayOf(day).value_or(0);
         scText(cell, t(QString::fromLatin1(kWeekdayTextKeys[weekday])),
@@ -377,7 +259,7 @@ void scAddHeaderRow(const ScheduleGridSpec &spec, ScGridParts &parts, const desi
                    c.accent);
         header.push_back(cell);
     }
-    scAddRow(parts, corner, header, 0, 56);
+    scAddRow(parts, corner, std::move(header), 56);
 }
 
 // The open-shift post menu of a day's cell, made when it is first opened.
@@ -444,8 +326,7 @@ QWidget *scOpenShiftBox(const ScheduleGridSpec &spec, const api::OpenShift &open
     return box;
 }
 
-void scAddOpenRow(const ScheduleGridSpec &spec, ScGridParts &parts, int rowIndex,
-                  const design::VeltoColors &c)
+void scAddOpenRow(const ScheduleGridSpec &spec, ScGridParts &parts, const design::VeltoColors &c)
 {
     const state::Translator &t = spec.translator;
     auto *openName = new ScheduleNameCell(false, true, parts.names);
@@ -453,7 +334,7 @@ void scAddOpenRow(const ScheduleGridSpec &spec, ScGridParts &parts, int rowIndex
            c.textMuted, Qt::AlignLeading | Qt::AlignVCenter);
     std::vector<QWidget *> openCells;
     for (const QString &day : spec.days) {
-        auto *cell = new ScheduleCell(day == spec.today, true, parts.body);
+        auto *cell = new ScheduleCell(day == spec.today, true);
         cell->setObjectName(QStringLiteral("schedule-open-") + day);
         for (const api::OpenShift &open : spec.roster->openShifts)
             if (open.onDate == day)
@@ -483,7 +364,7 @@ void scAddOpenRow(const ScheduleGridSpec &spec, ScGridParts &parts, int rowIndex
         }
         openCells.push_back(cell);
     }
-    scAddRow(parts, openName, openCells, rowIndex, 56);
+    scAddRow(parts, openName, std::move(openCells), 56);
 }
 
 } // namespace
@@ -491,11 +372,6 @@ void scAddOpenRow(const ScheduleGridSpec &spec, ScGridParts &parts, int rowIndex
 kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWidget *parent)
 {
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
-    // Each date written once, not once per person.
-    QHash<QString, QString> dayLabels;
-    for (const QString &day : spec.days)
-        dayLabels.insert(day, spec.dateLabel(day));
-
     ScGridParts parts;
     parts.names = new QWidget;
     parts.names->setObjectName(QStringLiteral("schedule-names"));
@@ -505,25 +381,22 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
     parts.nameColumn->setSpacing(0);
     parts.body = new QWidget;
     parts.body->setObjectName(QStringLiteral("schedule-days"));
-    parts.grid = new QGridLayout(parts.body);
-    parts.grid->setContentsMargins(0, 0, 0, 0);
-    parts.grid->setSpacing(0);
-    for (int i = 0; i < 7; ++i)
-        parts.grid->setColumnStretch(i, 1);
+    parts.dayColumn = new QVBoxLayout(parts.body);
+    parts.dayColumn->setContentsMargins(0, 0, 0, 0);
+    parts.dayColumn->setSpacing(0);
 
     scAddHeaderRow(spec, parts, c);
-    int rowIndex = 1;
-    for (const api::RosterPerson &person : spec.roster->staff) {
-        bool prefs = false;
-        QWidget *name = scNameCell(spec, person, parts.names, prefs);
-        std::vector<QWidget *> cells;
-        cells.reserve(std::size_t(spec.days.size()));
-        for (const QString &day : spec.days)
-            cells.push_back(scDayCell(spec, person, day, dayLabels.value(day), parts.body, c));
-        scAddRow(parts, name, cells, rowIndex++, prefs ? 74 : 56);
-    }
-    scAddOpenRow(spec, parts, rowIndex, c);
+    // The people's rows: two painted surfaces over one model, whatever the team's size.
+    auto model = std::make_shared<const ScheduleWeekModel>(spec);
+    auto *names = new ScheduleWeekNames(model, parts.names);
+    names->setObjectName(QStringLiteral("schedule-people-names"));
+    parts.nameColumn->addWidget(names);
+    auto *days = new ScheduleWeekDays(model, parts.body);
+    days->setObjectName(QStringLiteral("schedule-people-days"));
+    parts.dayColumn->addWidget(days);
+    scAddOpenRow(spec, parts, c);
     parts.nameColumn->addStretch(1);
+    parts.dayColumn->addStretch(1);
 
     auto *table = new kit::DashPinnedScroller(
         parts.names, parts.body, 7 * (spec.phone ? kSgDayMinPhone : kSgDayMin), parent);

@@ -2,18 +2,14 @@
 
 #include "platform/charts/painter_text.h"
 
-#include "design/hold_hint.h"
 #include "design/icons.h"
 
-#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextOption>
-#include <QToolTip>
 
 #include <cmath>
 #include <deque>
-#include <type_traits>
 
 namespace velto::team {
 
@@ -255,250 +251,82 @@ void ScheduleLines::carryColors(const design::VeltoColors &from, const design::V
         line.color = design::carryColor(line.color, from, to);
 }
 
-template<class Base>
-ScheduleLinesCell<Base>::ScheduleLinesCell(bool today, ScheduleLines lines, QWidget *parent)
-    : Base(parent)
-    , m_today(today)
-    , m_lines(std::move(lines))
+QRect scheduleLinesBox(const QRect &cell, int linesHeight, int partsHeight)
 {
-    if constexpr (!std::is_base_of_v<kit::DashPressable, Base>)
-        this->setAccessibleName(m_lines.spoken());
-}
-
-template<class Base> void ScheduleLinesCell<Base>::addPart(QWidget *part)
-{
-    part->setParent(this);
-    m_parts.push_back(part);
-    this->updateGeometry();
-    placeParts();
-}
-
-template<class Base> int ScheduleLinesCell<Base>::contentHeight() const
-{
-    int height = m_lines.height();
-    for (const QWidget *part : m_parts)
-        height += (height > 0 ? kScSpacing : 0) + part->sizeHint().height();
-    return height;
-}
-
-template<class Base> QSize ScheduleLinesCell<Base>::sizeHint() const
-{
-    int width = m_lines.naturalWidth();
-    for (const QWidget *part : m_parts)
-        width = std::max(width, part->sizeHint().width());
-    return {width + 2 * kScMargin, contentHeight() + 2 * kScMargin};
-}
-
-template<class Base> QSize ScheduleLinesCell<Base>::minimumSizeHint() const
-{
-    int width = 0;
-    for (const QWidget *part : m_parts)
-        width = std::max(width, part->minimumSizeHint().width());
-    return {width + 2 * kScMargin, contentHeight() + 2 * kScMargin};
-}
-
-template<class Base> QRect ScheduleLinesCell<Base>::linesBox() const
-{
+    const int content
+        = linesHeight + (partsHeight > 0 && linesHeight > 0 ? kScSpacing : 0) + partsHeight;
     // A row taller than the content keeps it together in the middle.
-    const int top = std::max(kScMargin, (this->height() - contentHeight()) / 2);
-    return {kScMargin, top, std::max(0, this->width() - 2 * kScMargin), m_lines.height()};
+    const int top = std::max(kScMargin, (cell.height() - content) / 2);
+    return {cell.x() + kScMargin, cell.y() + top, std::max(0, cell.width() - 2 * kScMargin),
+            linesHeight};
 }
 
-template<class Base> void ScheduleLinesCell<Base>::placeParts()
+int scheduleLineHeight(const ScheduleLineStyle &style, ScheduleLine::Mark mark)
 {
-    const QRect lines = linesBox();
-    int y = lines.bottom() + 1 + (m_lines.empty() ? 0 : kScSpacing);
-    if (m_lines.empty())
-        y = lines.top();
-    const bool rtl = this->layoutDirection() == Qt::RightToLeft;
-    for (QWidget *part : m_parts) {
-        const QSize hint = part->sizeHint();
-        const int width = std::min(hint.width(), lines.width());
-        part->setGeometry(rtl ? this->width() - kScMargin - width : kScMargin, y, width,
-                          hint.height());
-        y += hint.height() + kScSpacing;
-    }
+    return std::max(style.height, int(std::ceil(scMarkSize(mark).height())));
 }
 
-template<class Base> void ScheduleLinesCell<Base>::resizeEvent(QResizeEvent *event)
-{
-    Base::resizeEvent(event);
-    placeParts();
-    // A cut line shows whole in the hold hint, as a cut label's does.
-    QString cut = m_lines.cutAt(this->width() - 2 * kScMargin);
-    if (cut == m_cut)
-        return;
-    m_cut = std::move(cut);
-    if constexpr (std::is_base_of_v<kit::DashPressable, Base>)
-        this->setHint(m_cut);
-    else
-        design::VeltoHoldHint::attach(this, m_cut);
-}
-
-template<class Base> bool ScheduleLinesCell<Base>::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const QString tip = m_lines.tipAt(help->pos(), linesBox(), this->layoutDirection());
-        if (!tip.isEmpty()) {
-            QToolTip::showText(help->globalPos(), tip, this);
-            return true;
-        }
-    } else if (event->type() == QEvent::LayoutDirectionChange) {
-        placeParts();
-    }
-    return Base::event(event);
-}
-
-template<class Base>
-void ScheduleLinesCell<Base>::carryColors(const design::VeltoColors &from,
-                                          const design::VeltoColors &to)
-{
-    m_lines.carryColors(from, to);
-    this->update();
-}
-
-template<class Base>
-void ScheduleLinesCell<Base>::paintCell(QPainter &painter, const design::VeltoColors &colors) const
-{
-    m_lines.paint(painter, linesBox(), this->layoutDirection(), colors);
-}
-
-template class ScheduleLinesCell<kit::DashPressable>;
-template class ScheduleLinesCell<QWidget>;
-
-void ScheduleDayCell::paintFace(QPainter &painter, const QRectF &rect,
-                                const kit::DashPressState &state)
-{
-    const design::VeltoColors &c = colors();
-    if (today()) {
-        QColor tint = c.accent;
-        tint.setAlphaF(0.04);
-        painter.fillRect(rect, tint);
-    }
-    painter.setPen(QPen(c.divider, 1));
-    painter.drawLine(QPointF(0, 0.5), QPointF(rect.width(), 0.5));
-    const QRectF face = rect.adjusted(3, 3, -3, -3);
-    if (state.highlighted()) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(c.divider, 1));
-        painter.setBrush(c.inkSoft);
-        painter.drawRoundedRect(face, 8, 8);
-    }
-    kit::dashFocusRing(painter, face, state, 8, c);
-    paintCell(painter, c);
-}
-
-void ScheduleReadCell::paintEvent(QPaintEvent *)
-{
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    QPainter painter(this);
-    if (today()) {
-        QColor tint = c.accent;
-        tint.setAlphaF(0.04);
-        painter.fillRect(rect(), tint);
-    }
-    painter.setPen(QPen(c.divider, 1));
-    painter.drawLine(0, 0, width(), 0);
-    paintCell(painter, c);
-}
-
-ScheduleNameLines::ScheduleNameLines(QString name, QString preferences, QWidget *parent)
-    : QWidget(parent)
-    , m_name(std::move(name))
-    , m_preferences(std::move(preferences))
-{
-    const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
-    m_nameColor = c.text;
-    m_preferencesColor = c.textMuted;
-    setAccessibleName(m_preferences.isEmpty() ? m_name
-                                              : m_name + QStringLiteral(", ") + m_preferences);
-}
-
-void ScheduleNameLines::setButton(QWidget *button)
-{
-    m_button = button;
-    m_button->setParent(this);
-    resizeEvent(nullptr);
-}
-
-int ScheduleNameLines::contentHeight() const
+int ScheduleNameText::contentHeight() const
 {
     const int first
         = std::max(kScButton, ScheduleLineStyle::of(design::DashType::bodyMedium()).height);
-    return first + (m_preferences.isEmpty() ? 0 : kScSpacing + scSmall().height);
+    return first + (preferences.isEmpty() ? 0 : kScSpacing + scSmall().height);
 }
 
-QSize ScheduleNameLines::sizeHint() const
+int ScheduleNameText::naturalHeight() const
 {
-    const ScheduleLineStyle &name = ScheduleLineStyle::of(design::DashType::bodyMedium());
-    const int first = scTextWidth(name, m_name) + kScSpacing + kScButton;
-    const int second = m_preferences.isEmpty() ? 0 : scTextWidth(scSmall(), m_preferences);
-    return {std::max(first, second) + 2 * kScMargin, contentHeight() + 2 * kScMargin};
+    return contentHeight() + 2 * kScMargin;
 }
 
-QRect ScheduleNameLines::firstRow() const
+QRect ScheduleNameText::firstLine(const QRect &row) const
 {
-    const int top = std::max(kScMargin, (height() - contentHeight()) / 2);
+    const int top = std::max(kScMargin, (row.height() - contentHeight()) / 2);
     const int first
         = std::max(kScButton, ScheduleLineStyle::of(design::DashType::bodyMedium()).height);
-    return {kScMargin, top, std::max(0, width() - 2 * kScMargin), first};
+    return {row.x() + kScMargin, row.y() + top, std::max(0, row.width() - 2 * kScMargin), first};
 }
 
-void ScheduleNameLines::resizeEvent(QResizeEvent *)
+QRect ScheduleNameText::buttonRect(const QRect &row, Qt::LayoutDirection direction) const
 {
-    if (!m_button)
-        return;
-    const QRect row = firstRow();
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    m_button->setGeometry(rtl ? row.left() : row.right() + 1 - kScButton,
-                          row.top() + (row.height() - kScButton) / 2, kScButton, kScButton);
-    const ScheduleLineStyle &name = ScheduleLineStyle::of(design::DashType::bodyMedium());
+    const QRect first = firstLine(row);
+    const bool rtl = direction == Qt::RightToLeft;
+    return {rtl ? first.left() : first.right() + 1 - kScButton,
+            first.top() + (first.height() - kScButton) / 2, kScButton, kScButton};
+}
+
+QString ScheduleNameText::cutIn(const QRect &row) const
+{
+    const QRect first = firstLine(row);
+    const ScheduleLineStyle &style = ScheduleLineStyle::of(design::DashType::bodyMedium());
     QStringList cut;
-    if (name.advance(m_name) > row.width() - kScSpacing - kScButton + 0.5)
-        cut.append(m_name);
-    if (!m_preferences.isEmpty() && scSmall().advance(m_preferences) > row.width() + 0.5)
-        cut.append(m_preferences);
-    QString joined = cut.join(QLatin1Char('\n'));
-    if (joined != m_cut) {
-        m_cut = std::move(joined);
-        design::VeltoHoldHint::attach(this, m_cut);
-    }
+    if (style.advance(name) > first.width() - kScSpacing - kScButton + 0.5)
+        cut.append(name);
+    if (!preferences.isEmpty() && scSmall().advance(preferences) > first.width() + 0.5)
+        cut.append(preferences);
+    return cut.join(QLatin1Char('\n'));
 }
 
-void ScheduleNameLines::paintEvent(QPaintEvent *)
+QString ScheduleNameText::spoken() const
 {
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    QPainter painter(this);
-    // The names hide the days that scroll under them.
-    painter.fillRect(rect(), c.surface);
-    painter.setPen(QPen(c.divider, 1));
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const int edge = rtl ? 0 : width() - 1;
-    painter.drawLine(edge, 0, edge, height());
-    painter.drawLine(0, 0, width(), 0);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRect row = firstRow();
-    const int textWidth = std::max(0, row.width() - kScSpacing - kScButton);
+    return preferences.isEmpty() ? name : name + QStringLiteral(", ") + preferences;
+}
+
+void ScheduleNameText::paint(QPainter &painter, const QRect &row, Qt::LayoutDirection direction,
+                             const QColor &nameColor, const QColor &preferencesColor) const
+{
+    const QRect first = firstLine(row);
+    const bool rtl = direction == Qt::RightToLeft;
+    const int textWidth = std::max(0, first.width() - kScSpacing - kScButton);
     // The name's line in the middle of the button's height, as a row of the two placed it.
-    const ScheduleLineStyle &nameStyle = ScheduleLineStyle::of(design::DashType::bodyMedium());
-    const QRect nameBox(rtl ? row.right() + 1 - textWidth : row.left(),
-                        row.top() + (row.height() - nameStyle.height) / 2, textWidth,
-                        nameStyle.height);
-    scDrawText(painter, nameBox, m_name, nameStyle, m_nameColor, Qt::AlignLeading,
-               layoutDirection());
-    if (!m_preferences.isEmpty())
-        scDrawText(painter,
-                   QRect(row.left(), row.bottom() + 1 + kScSpacing, row.width(), scSmall().height),
-                   m_preferences, scSmall(), m_preferencesColor, Qt::AlignLeading,
-                   layoutDirection());
-}
-
-void ScheduleNameLines::carryColors(const design::VeltoColors &from, const design::VeltoColors &to)
-{
-    m_nameColor = design::carryColor(m_nameColor, from, to);
-    m_preferencesColor = design::carryColor(m_preferencesColor, from, to);
-    update();
+    const ScheduleLineStyle &style = ScheduleLineStyle::of(design::DashType::bodyMedium());
+    const QRect nameBox(rtl ? first.right() + 1 - textWidth : first.left(),
+                        first.top() + (first.height() - style.height) / 2, textWidth, style.height);
+    scDrawText(painter, nameBox, name, style, nameColor, Qt::AlignLeading, direction);
+    if (!preferences.isEmpty())
+        scDrawText(
+            painter,
+            QRect(first.left(), first.bottom() + 1 + kScSpacing, first.width(), scSmall().height),
+            preferences, scSmall(), preferencesColor, Qt::AlignLeading, direction);
 }
 
 } // namespace velto::team

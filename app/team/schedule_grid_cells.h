@@ -1,10 +1,7 @@
-// The schedule grid's cells that paint their own lines: a person's day (pressable for an editor)
-// and a person's name. A week of a large team has thousands of them; each is one widget, laid out
-// and painted as a column of one-line labels would be (8 inside, 2 between lines, the whole in
-// the middle of the cell), with child widgets only for what takes input or is rare.
+// What the schedule grid paints in its cells: a person's day as one-line texts with their marks,
+// and a person's name, laid out as a column of one-line labels would be (8 inside, 2 between
+// lines, the whole in the middle of the cell).
 #pragma once
-
-#include "kit/foundation/press.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -96,83 +93,33 @@ private:
     QString m_nextDayText;
 };
 
-// A person's day: its lines painted, today's column tinted, a line on top. `Base` is
-// kit::DashPressable for an editor (a press opens the day editor; hovered or pressed, the rounded
-// face takes the soft primary fill and a border), else QWidget.
-template<class Base> class ScheduleLinesCell : public Base, public design::VeltoThemedColors
+// A person's name at the start of the row: the name and the preferences button on the first line,
+// what the person prefers under them, the whole in the middle of the row.
+struct ScheduleNameText
 {
-public:
-    ScheduleLinesCell(bool today, ScheduleLines lines, QWidget *parent = nullptr);
+    static constexpr int kButton = 28;
 
-    // Rare parts that stay widgets (labour warnings), stacked under the lines.
-    void addPart(QWidget *part);
-    [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QSize minimumSizeHint() const override;
-    void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override;
+    QString name;
+    QString preferences;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
-    void paintCell(QPainter &painter, const design::VeltoColors &colors) const;
-    [[nodiscard]] bool today() const { return m_today; }
-
-private:
     [[nodiscard]] int contentHeight() const;
-    [[nodiscard]] QRect linesBox() const;
-    void placeParts();
-
-    bool m_today;
-    ScheduleLines m_lines;
-    std::vector<QWidget *> m_parts;
-    QString m_cut;
+    // The height the name takes with the row's margins.
+    [[nodiscard]] int naturalHeight() const;
+    [[nodiscard]] QRect firstLine(const QRect &row) const;
+    [[nodiscard]] QRect buttonRect(const QRect &row, Qt::LayoutDirection direction) const;
+    // The texts cut in the row, whole and one a line; empty when none is cut.
+    [[nodiscard]] QString cutIn(const QRect &row) const;
+    [[nodiscard]] QString spoken() const;
+    void paint(QPainter &painter, const QRect &row, Qt::LayoutDirection direction,
+               const QColor &nameColor, const QColor &preferencesColor) const;
 };
 
-class ScheduleDayCell : public ScheduleLinesCell<kit::DashPressable>
-{
-public:
-    using ScheduleLinesCell::ScheduleLinesCell;
-
-protected:
-    void paintFace(QPainter &painter, const QRectF &rect,
-                   const kit::DashPressState &state) override;
-};
-
-class ScheduleReadCell : public ScheduleLinesCell<QWidget>
-{
-public:
-    using ScheduleLinesCell::ScheduleLinesCell;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
-// A person's name at the start of the row, over the days that scroll under it: the name and the
-// preferences button on the first line, the preferences summary under them.
-class ScheduleNameLines : public QWidget, public design::VeltoThemedColors
-{
-public:
-    ScheduleNameLines(QString name, QString preferences, QWidget *parent = nullptr);
-
-    // The preferences button, a child, at the first line's end.
-    void setButton(QWidget *button);
-
-    [[nodiscard]] QSize sizeHint() const override;
-    void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    [[nodiscard]] int contentHeight() const;
-    [[nodiscard]] QRect firstRow() const;
-
-    QString m_name;
-    QString m_preferences;
-    QWidget *m_button = nullptr;
-    QColor m_nameColor;
-    QColor m_preferencesColor;
-    QString m_cut;
-};
+// A day's lines, 8 inside the cell and in the middle of its height with what is stacked under
+// them (`partsHeight`, with the gap before it).
+[[nodiscard]] QRect scheduleLinesBox(const QRect &cell, int linesHeight, int partsHeight);
+// The height of a line of the style with its mark.
+[[nodiscard]] int scheduleLineHeight(const ScheduleLineStyle &style, ScheduleLine::Mark mark);
+inline constexpr int kScheduleCellMargin = 8;
+inline constexpr int kScheduleLineGap = 2;
 
 } // namespace velto::team

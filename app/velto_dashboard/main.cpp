@@ -20,7 +20,9 @@
 #include "shell/strings.h"
 #include "state/i18n/providers.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -31,8 +33,10 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
+
 #include <QTimer>
 #include <QVBoxLayout>
+#include <unistd.h>
 
 #include <QCoroTask>
 
@@ -232,8 +236,74 @@ void sayMemory(const char *step)
     std::fflush(stdout);
 }
 
-// Opens each page in turn and says its memory once it has settled (its answers in, its entrance
-// over), then "painted".
+// For the page-open benchmark: the UI thread's busy runs, each from the first event the event loop
+// delivers after waiting to its next wait, the longest kept until it is said.
+class BusyWatch : public QObject
+{
+public:
+    static BusyWatch &instance()
+    {
+        static auto *watch = new BusyWatch;
+        return *watch;
+    }
+    // Says the longest busy run since the last time it was said (or since the watch started),
+    // and how many ran past a frame's 16 ms.
+    void say(const char *step)
+    {
+        // The run under way, which says this, counts too.
+        const qint64 now = m_running ? m_run.nsecsElapsed() : 0;
+        std::printf("busy %s %.1f %d\n", step, double(std::max(m_longest, now)) / 1e6, m_overFrame);
+        std::fflush(stdout);
+        m_longest = 0;
+        m_overFrame = 0;
+    }
+
+protected:
+    // A run starts with the first event the loop delivers after its last wait.
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        if (!std::exchange(m_running, true))
+            m_run.start();
+        return false;
+    }
+
+private:
+    BusyWatch()
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] {
+                    if (!std::exchange(m_running, false))
+                        return;
+                    const qint64 run = m_run.nsecsElapsed();
+                    m_longest = std::max(m_longest, run);
+                    m_overFrame += run > 16'000'000 ? 1 : 0;
+                });
+    }
+
+    QElapsedTimer m_run;
+    bool m_running = false;
+    qint64 m_longest = 0;
+    int m_overFrame = 0;
+};
+
+// The processor time this process has used, in seconds.
+double processorSeconds()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis; user and system time are the 12th and
+    // 13th of them.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Opens each page in turn and says its memory and longest busy run once it has settled (its
+// answers in, its entrance over), then "painted".
 void tourPages(std::vector<std::pair<const char *, QString>> pages)
 {
     if (pages.empty() || !g_booted || !g_booted->container) {
@@ -243,10 +313,26 @@ void tourPages(std::vector<std::pair<const char *, QString>> pages)
     }
     const auto [step, path] = pages.front();
     pages.erase(pages.begin());
+    BusyWatch::instance().say("between");
     g_booted->container->read(velto::shell::dashRouterProvider)->go(path);
     QTimer::singleShot(kTourSettleMs, [step = step, pages = std::move(pages)]() mutable {
+        BusyWatch::instance().say(step);
         sayMemory(step);
         tourPages(std::move(pages));
+    });
+}
+
+// Says the processor time the app takes, as a share of one core, over ten seconds left alone.
+void sayIdle(const char *step, std::function<void()> then)
+{
+    const double before = processorSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(10000, [step, before, clock, then = std::move(then)] {
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        std::printf("idle %s %.2f\n", step, 100 * (processorSeconds() - before) / seconds);
+        std::fflush(stdout);
+        then();
     });
 }
 
@@ -353,8 +439,11 @@ private:
             QTimer::singleShot(5, [page, tour] { signInWhenServiceReady(page, tour); });
             return;
         }
-        if (tour)
+        if (tour) {
             sayMemory("seeded");
+            // Home's busy runs are timed from the sign-in.
+            BusyWatch::instance().say("signin");
+        }
         signInAsOwner(page);
     }
     static void signInAsOwner(QPointer<QWidget> page)
@@ -455,10 +544,20 @@ private:
         }
         if (m_tour) {
             QTimer::singleShot(kTourSettleMs, [] {
+                BusyWatch::instance().say("home");
                 sayMemory("home");
-                tourPages({{"orders", QStringLiteral("/orders")},
-                           {"menu-items", QStringLiteral("/menu/items")},
-                           {"schedule", QStringLiteral("/staff/schedule")}});
+                sayIdle("home", [] {
+                    tourPages({{"orders", QStringLiteral("/orders")},
+                               {"menu-items", QStringLiteral("/menu/items")},
+                               {"schedule", QStringLiteral("/staff/schedule")},
+                               {"floor", QStringLiteral("/floor")},
+                               {"bookings", QStringLiteral("/bookings")},
+                               {"customers", QStringLiteral("/customers")},
+                               {"pricing", QStringLiteral("/menu/pricing")},
+                               {"operations", QStringLiteral("/reports/operations")},
+                               {"financial", QStringLiteral("/reports/financial")},
+                               {"payroll", QStringLiteral("/staff/payroll")}});
+                });
             });
             return;
         }

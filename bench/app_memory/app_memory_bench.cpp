@@ -1,11 +1,13 @@
 // Starts the dashboard on the demo service (fresh support folder, signed out) several times; each
 // run says its resident and peak resident memory at the sign-in page, once the demo service has
-// seeded, and after the owner has opened home, orders, menu items and the schedule, each settled.
+// seeded, and after the owner has opened home, orders, menu items and the schedule, then floor,
+// bookings, customers, pricing, the operations and financial reports and payroll, each settled.
 // Prints the medians of each step and the growth from the step before, the minimal Qt window's
 // peak beside them (the baseline), the file-backed pages once toured by what they map (the
 // binary's code and data apart, the largest other files by name), and what the demo service's
 // tables hold when it is set up alone in this process: each table's rows and the bytes its JSON
-// or packed rows take. Target: at most 110 MiB peak after the four pages.
+// or packed rows take. Targets: at most 105 MiB peak after the first four pages, 110 MiB after the
+// eleven.
 #include "mock/areas/demo_answers.h"
 #include "mock/db.h"
 #include "mock/packed_row.h"
@@ -35,6 +37,7 @@
 
 namespace {
 
+constexpr double kTargetFourMiB = 105;
 constexpr double kTargetMiB = 110;
 
 struct Step
@@ -345,17 +348,22 @@ int main(int argc, char **argv)
                 "anonymous", "file-backed");
     double before = 0;
     double last = 0;
+    double afterFour = 0;
     for (const QString &step : order) {
         const Step &at = steps[step];
         const double resident = median(at.resident);
         last = median(at.peak);
+        if (step == QStringLiteral("schedule"))
+            afterFour = last;
         std::printf("  %-12s %7.1f MiB %7.1f MiB %+7.1f MiB %8.1f MiB %8.1f MiB\n",
                     qPrintable(step), resident, last, resident - before, median(at.anonymous),
                     median(at.fileBacked));
         before = resident;
     }
     std::printf("  minimal Qt window (baseline): peak %.1f MiB\n", median(minimal));
-    std::printf("  peak after the four pages: %.1f MiB (target <= %.0f MiB)\n", last, kTargetMiB);
+    std::printf("  peak after home, orders, menu items and the schedule: %.1f MiB (target <= %.0f "
+                "MiB); after the eleven pages: %.1f MiB (target <= %.0f MiB)\n",
+                afterFour, kTargetFourMiB, last, kTargetMiB);
     if (!pages.program.empty()) {
         std::printf("  file-backed once toured: the app's own binary %.1f MiB, the native library "
                     "%.1f MiB, Qt %.1f MiB, other files %.1f MiB\n",

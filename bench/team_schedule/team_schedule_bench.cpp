@@ -1,9 +1,12 @@
-// The schedule's week grid for 300 people by 7 days with two shifts each day, as a manager who
-// may edit it sees it (every day cell a pressable, a post-open button per day). First paint: the
-// grid built, laid out and rendered into an image, next to a bare grid of one QLabel per cell
-// holding the same four lines, in a scroll area of the same size (the baseline). Scroll step: the
-// days moved sideways by one step and the grid rendered, next to the same grid without a pinned
-// column, scrolled whole. Medians of several runs.
+// The schedule's week grid with two shifts a person a day, as a manager who may edit it sees it,
+// for 300 and for 3,000 people. First paint: the grid built, laid out and rendered into an image,
+// in a scroll area of the page's size. Sideways step: the days moved sideways by one step with the
+// names pinned and the window rendered. The grid is given the page's index of the answer, which
+// the page makes once for its week bar, cards and grid; that index is timed and printed apart.
+// Baselines, built and timed the same way, interleaved with
+// the grid run by run: one widget painting the visible cells and names with QPainter (the floor),
+// and for the first paint one plain widget per cell painting its own lines. Each figure is the
+// median (min–max) of five runs.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -13,12 +16,15 @@
 
 #include "kit/pinned_scroller.h"
 
+#include "design/tokens/typography.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -26,19 +32,49 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace velto;
 
 namespace {
 
-constexpr int kPeople = 300;
-constexpr int kRuns = 7;
+constexpr int kRuns = 5;
 constexpr int kSteps = 12;
+constexpr int kNameWidth = 192;
+constexpr int kDayMin = 100;
 
 using velto::bench::medianOf;
 
-api::RosterView weekRoster(const QStringList &days)
+struct Spread
+{
+    std::vector<double> values;
+
+    void add(double value) { values.push_back(value); }
+    [[nodiscard]] double median() const { return medianOf(values); }
+    [[nodiscard]] QString text(const char *unit) const
+    {
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        return QStringLiteral("%1%4 (%2–%3)")
+            .arg(median(), 0, 'f', 2)
+            .arg(*low, 0, 'f', 2)
+            .arg(*high, 0, 'f', 2)
+            .arg(QString::fromLatin1(unit));
+    }
+};
+
+QStringList weekDays()
+{
+    QStringList days;
+    for (int d = 9; d <= 15; ++d)
+        days.append(QStringLiteral("2026-05-%1").arg(d, 2, 10, QLatin1Char('0')));
+    return days;
+}
+
+const std::tuple<const char *, const char *, const char *> kShifts[]
+    = {{"Morning", "07:00:00", "11:00:00"}, {"Evening", "15:00:00", "19:00:00"}};
+
+api::RosterView weekRoster(const QStringList &days, int people)
 {
     api::RosterView roster;
     api::WorkShiftBrief morning;
@@ -48,14 +84,13 @@ api::RosterView weekRoster(const QStringList &days)
     morning.endTime = QStringLiteral("11:00:00");
     morning.validDays = {0, 1, 2, 3, 4, 5, 6};
     roster.workShifts = {morning};
-    for (int p = 0; p < kPeople; ++p) {
+    for (int p = 0; p < people; ++p) {
         api::RosterPerson person;
         person.employeeId = QStringLiteral("e%1").arg(p);
         person.name = QStringLiteral("Person %1").arg(p);
         roster.staff.append(person);
         for (const QString &day : days) {
-            for (const auto &[name, start, end] : {std::tuple{"Morning", "07:00:00", "11:00:00"},
-                                                   std::tuple{"Evening", "15:00:00", "19:00:00"}}) {
+            for (const auto &[name, start, end] : kShifts) {
                 api::RosterShift shift;
                 shift.employeeId = person.employeeId;
                 shift.date = day;
@@ -70,7 +105,17 @@ api::RosterView weekRoster(const QStringList &days)
     return roster;
 }
 
-// The schedule grid in a window of the page's size that scrolls up and down, as the page does.
+// A page of the given width that scrolls up and down, holding `content`.
+std::unique_ptr<QScrollArea> pageOf(QWidget *content, int width)
+{
+    auto window = std::make_unique<QScrollArea>();
+    window->resize(width, 800);
+    window->setWidgetResizable(true);
+    window->setWidget(content);
+    return window;
+}
+
+// The schedule grid in a window of the page's size.
 struct GridRun
 {
     std::unique_ptr<QScrollArea> window;
@@ -78,12 +123,8 @@ struct GridRun
 };
 
 GridRun buildGrid(const api::RosterView &roster, const team::RosterIndex &index,
-                  const QStringList &days)
+                  const QStringList &days, int width)
 {
-    GridRun run;
-    run.window = std::make_unique<QScrollArea>();
-    run.window->resize(1000, 800);
-    run.window->setWidgetResizable(true);
     auto *page = new QWidget;
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -98,32 +139,173 @@ GridRun buildGrid(const api::RosterView &roster, const team::RosterIndex &index,
     spec.dateLabel = [](const QString &date) { return date; };
     spec.onPostOpen = [](const QString &, const api::WorkShiftBrief &) {};
     spec.onCancelOpen = [](const api::OpenShift &) {};
+    spec.onEditDay = [](const api::RosterPerson &, const QString &) {};
+    GridRun run;
     run.grid = team::buildScheduleWeekGrid(spec, page);
     layout->addWidget(run.grid);
-    run.window->setWidget(page);
+    run.window = pageOf(page, width);
     return run;
 }
 
-// The fastest honest grid of the same texts: one label per cell holding its four lines, a
-// label per name.
-std::unique_ptr<QScrollArea> labelGrid(const QStringList &days)
+// What both baselines draw in a cell: the two shifts' names and times, as the grid does.
+struct BaselineLook
 {
-    auto area = std::make_unique<QScrollArea>();
-    area->resize(1000, 800);
-    area->setWidgetResizable(true);
-    auto *body = new QWidget;
-    auto *grid = new QGridLayout(body);
-    const QString lines = QString::fromUtf8("Morning\n07:00–11:00\nEvening\n15:00–19:00");
-    for (int p = 0; p < kPeople; ++p) {
-        grid->addWidget(new QLabel(QStringLiteral("Person %1").arg(p)), p, 0);
-        for (int d = 0; d < days.size(); ++d) {
-            auto *cell = new QLabel(lines);
-            cell->setAlignment(Qt::AlignCenter);
-            grid->addWidget(cell, p, d + 1);
+    QFont name = design::DashType::smallMedium().font();
+    QFont times = [] {
+        design::VeltoTextStyle mono = design::DashType::mono();
+        mono.size = 11;
+        return mono.font();
+    }();
+    QFont person = design::DashType::bodyMedium().font();
+    int line = std::max(QFontMetrics(name).height(), QFontMetrics(times).height());
+    int rowHeight = 4 * line + 3 * 2 + 16;
+    QColor divider{0xe5, 0xe7, 0xeb};
+    QColor tint{37, 99, 235, 10};
+
+    void paintCell(QPainter &painter, const QRect &cell, bool today) const
+    {
+        if (today)
+            painter.fillRect(cell, tint);
+        painter.setPen(divider);
+        painter.drawLine(cell.topLeft(), cell.topRight());
+        painter.setPen(Qt::black);
+        int y = cell.top() + 8;
+        for (const auto &[title, start, end] : kShifts) {
+            painter.setFont(name);
+            painter.drawText(QRect(cell.left() + 8, y, cell.width() - 16, line), Qt::AlignCenter,
+                             QString::fromLatin1(title));
+            y += line + 2;
+            painter.setFont(times);
+            painter.drawText(QRect(cell.left() + 8, y, cell.width() - 16, line), Qt::AlignCenter,
+                             QString::fromLatin1(start).left(5) + QChar(0x2013)
+                                 + QString::fromLatin1(end).left(5));
+            y += line + 2;
         }
     }
-    area->setWidget(body);
-    return area;
+};
+
+// The floor: one widget painting only the rows in view, the names pinned at the visible start.
+class PaintedWeek : public QWidget
+{
+public:
+    PaintedWeek(int people, QStringList days)
+        : m_people(people)
+        , m_days(std::move(days))
+    {
+        setMinimumWidth(kNameWidth + 7 * kDayMin);
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {kNameWidth + 7 * kDayMin, 56 + m_people * m_look.rowHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::white);
+        const int left = visibleRegion().boundingRect().left();
+        const double dayWidth = double(width() - kNameWidth) / 7;
+        const auto dayRect = [&](int d, int top, int height) {
+            const int x0 = kNameWidth + int(d * dayWidth);
+            const int x1 = kNameWidth + int((d + 1) * dayWidth);
+            return QRect(x0, top, x1 - x0, height);
+        };
+        painter.setFont(m_look.name);
+        for (int d = 0; d < 7; ++d)
+            painter.drawText(dayRect(d, 0, 56), Qt::AlignCenter, m_days[d]);
+        const int first = std::max(0, (event->rect().top() - 56) / m_look.rowHeight);
+        const int last = std::min(m_people - 1, (event->rect().bottom() - 56) / m_look.rowHeight);
+        for (int p = first; p <= last; ++p) {
+            const int top = 56 + p * m_look.rowHeight;
+            for (int d = 0; d < 7; ++d) {
+                const QRect cell = dayRect(d, top, m_look.rowHeight);
+                if (cell.intersects(event->rect()))
+                    m_look.paintCell(painter, cell, d == 3);
+            }
+        }
+        // The names last, over the days that scroll under them.
+        painter.fillRect(QRect(left, 0, kNameWidth, height()), Qt::white);
+        painter.setPen(m_look.divider);
+        painter.drawLine(left + kNameWidth - 1, 0, left + kNameWidth - 1, height());
+        painter.setFont(m_look.person);
+        for (int p = first; p <= last; ++p) {
+            const QRect name(left + 8, 56 + p * m_look.rowHeight, kNameWidth - 16,
+                             m_look.rowHeight);
+            painter.setPen(m_look.divider);
+            painter.drawLine(left, name.top(), left + kNameWidth, name.top());
+            painter.setPen(Qt::black);
+            painter.drawText(name, Qt::AlignLeading | Qt::AlignVCenter,
+                             QStringLiteral("Person %1").arg(p));
+        }
+    }
+
+private:
+    int m_people;
+    QStringList m_days;
+    BaselineLook m_look;
+};
+
+// One plain widget per cell painting its own lines, and one per name.
+class LinesCell : public QWidget
+{
+public:
+    explicit LinesCell(const BaselineLook &look, bool today)
+        : m_look(look)
+        , m_today(today)
+    {}
+    [[nodiscard]] QSize sizeHint() const override { return {kDayMin, m_look.rowHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_look.paintCell(painter, rect(), m_today);
+    }
+
+private:
+    const BaselineLook &m_look;
+    bool m_today;
+};
+
+class NameCell : public QWidget
+{
+public:
+    NameCell(const BaselineLook &look, QString name)
+        : m_look(look)
+        , m_name(std::move(name))
+    {}
+    [[nodiscard]] QSize sizeHint() const override { return {kNameWidth, m_look.rowHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(m_look.divider);
+        painter.drawLine(0, 0, width(), 0);
+        painter.setPen(Qt::black);
+        painter.setFont(m_look.person);
+        painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeading | Qt::AlignVCenter, m_name);
+    }
+
+private:
+    const BaselineLook &m_look;
+    QString m_name;
+};
+
+std::unique_ptr<QScrollArea> cellWidgets(const BaselineLook &look, int people)
+{
+    auto *body = new QWidget;
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    for (int p = 0; p < people; ++p) {
+        grid->addWidget(new NameCell(look, QStringLiteral("Person %1").arg(p)), p, 0);
+        for (int d = 0; d < 7; ++d)
+            grid->addWidget(new LinesCell(look, d == 3), p, d + 1);
+    }
+    return pageOf(body, 1000);
 }
 
 double firstPaintMs(const std::function<QWidget *()> &make)
@@ -138,7 +320,7 @@ double firstPaintMs(const std::function<QWidget *()> &make)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The median time of a sideways step: the bar moved, then the widget rendered.
+// The median time of a sideways step: the bar moved, then the window rendered.
 double stepMs(QWidget *shown, QScrollBar *bar)
 {
     QImage frame(shown->size(), QImage::Format_ARGB32_Premultiplied);
@@ -157,69 +339,118 @@ double stepMs(QWidget *shown, QScrollBar *bar)
     return medianOf(steps);
 }
 
+struct PeopleFigures
+{
+    Spread index;
+    Spread grid;
+    Spread painted;
+    Spread cells;
+    Spread ratio;
+    Spread cellsRatio;
+    Spread gridStep;
+    Spread paintedStep;
+    Spread stepRatio;
+};
+
+PeopleFigures measure(int people, const QStringList &days, const BaselineLook &look)
+{
+    const api::RosterView roster = weekRoster(days, people);
+    PeopleFigures figures;
+    // Each build is gone, and what it left queued is done, before the next one is timed.
+    const auto settle = [] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+    for (int run = 0; run < kRuns; ++run) {
+        double grid = 0;
+        {
+            // The page indexes the answer once for its bar, cards and grid: timed on its own.
+            QElapsedTimer indexing;
+            indexing.start();
+            const team::RosterIndex index(&roster, QStringLiteral("b1"));
+            figures.index.add(double(indexing.nsecsElapsed()) / 1e6);
+            GridRun built;
+            grid = firstPaintMs([&] {
+                built = buildGrid(roster, index, days, 1000);
+                return built.window.get();
+            });
+        }
+        settle();
+        double painted = 0;
+        {
+            std::unique_ptr<QScrollArea> floor;
+            painted = firstPaintMs([&] {
+                floor = pageOf(new PaintedWeek(people, days), 1000);
+                return floor.get();
+            });
+        }
+        settle();
+        double cells = 0;
+        {
+            std::unique_ptr<QScrollArea> widgets;
+            cells = firstPaintMs([&] {
+                widgets = cellWidgets(look, people);
+                return widgets.get();
+            });
+        }
+        settle();
+        figures.grid.add(grid);
+        figures.painted.add(painted);
+        figures.cells.add(cells);
+        figures.ratio.add(grid / painted);
+        figures.cellsRatio.add(grid / cells);
+    }
+
+    // Sideways: a window narrower than the week, names pinned on both sides.
+    const team::RosterIndex index(&roster, QStringLiteral("b1"));
+    GridRun pinned = buildGrid(roster, index, days, 700);
+    pinned.window->show();
+    auto *paintedWeek = new PaintedWeek(people, days);
+    std::unique_ptr<QScrollArea> floor = pageOf(paintedWeek, 700);
+    floor->show();
+    QApplication::processEvents();
+    for (int run = 0; run < kRuns; ++run) {
+        const double grid
+            = stepMs(pinned.window.get(), pinned.grid->scrollArea()->horizontalScrollBar());
+        const double painted = stepMs(floor.get(), floor->horizontalScrollBar());
+        figures.gridStep.add(grid);
+        figures.paintedStep.add(painted);
+        figures.stepRatio.add(grid / painted);
+    }
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     velto::bench::BenchWidgetApp app(argc, argv);
+    const QStringList days = weekDays();
+    const BaselineLook look;
+    std::vector<std::pair<int, PeopleFigures>> all;
+    for (const int people : {300, 3000})
+        all.emplace_back(people, measure(people, days, look));
 
-    QStringList days;
-    for (int d = 9; d <= 15; ++d)
-        days.append(QStringLiteral("2026-05-%1").arg(d, 2, 10, QLatin1Char('0')));
-    const api::RosterView roster = weekRoster(days);
-    const team::RosterIndex index(&roster, QStringLiteral("b1"));
-
-    std::vector<double> grid;
-    std::vector<double> labels;
-    for (int run = 0; run < kRuns; ++run) {
-        GridRun built;
-        grid.push_back(firstPaintMs([&] {
-            built = buildGrid(roster, team::RosterIndex(&roster, QStringLiteral("b1")), days);
-            return built.window.get();
-        }));
-        std::unique_ptr<QScrollArea> plain;
-        labels.push_back(firstPaintMs([&] {
-            plain = labelGrid(days);
-            return plain.get();
-        }));
+    std::printf("team_schedule, median (min-max) of %d runs, grid and baselines interleaved; "
+                "%s platform\n",
+                kRuns, qPrintable(QGuiApplication::platformName()));
+    for (const auto &[people, f] : all) {
+        std::printf("  %d people x 7 days, first paint: grid %s, one painted widget %s, one "
+                    "widget per cell %s\n",
+                    people, qPrintable(f.grid.text(" ms")), qPrintable(f.painted.text(" ms")),
+                    qPrintable(f.cells.text(" ms")));
+        std::printf("    grid / painted widget %s (target <= 2x); grid / widget per cell %s; the "
+                    "page's index of the answer, before the grid and not in its figure, %s\n",
+                    qPrintable(f.ratio.text("x")), qPrintable(f.cellsRatio.text("x")),
+                    qPrintable(f.index.text(" ms")));
+        std::printf("  %d people, sideways step: grid %s, painted widget %s, ratio %s (target "
+                    "<= 2x)\n",
+                    people, qPrintable(f.gridStep.text(" ms")),
+                    qPrintable(f.paintedStep.text(" ms")), qPrintable(f.stepRatio.text("x")));
     }
-    const double gridMs = medianOf(grid);
-    const double labelsMs = medianOf(labels);
-    std::printf("team_schedule first paint: %d people x 7 days, grid %.1f ms, bare labels %.1f ms, "
-                "ratio %.2f (target <= 1.5)\n",
-                kPeople, gridMs, labelsMs, gridMs / labelsMs);
-
-    // Pinned: the names stay, the days' scroll area moves.
-    GridRun pinned = buildGrid(roster, index, days);
-    pinned.window->resize(700, 800);
-    pinned.window->show();
-    QApplication::processEvents();
-    // Unpinned: the same grid's names and days in one widget, scrolled whole.
-    GridRun whole = buildGrid(roster, index, days);
-    auto area = std::make_unique<QScrollArea>();
-    area->resize(700, 800);
-    auto *joined = new QWidget;
-    auto *row = new QHBoxLayout(joined);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(whole.grid->pinned(), 0, Qt::AlignTop);
-    row->addWidget(whole.grid->body(), 1, Qt::AlignTop);
-    area->setWidget(joined);
-    area->setWidgetResizable(true);
-    area->show();
-    QApplication::processEvents();
-
-    std::vector<double> pinnedSteps;
-    std::vector<double> wholeSteps;
-    for (int run = 0; run < kRuns; ++run) {
-        pinnedSteps.push_back(
-            stepMs(pinned.window.get(), pinned.grid->scrollArea()->horizontalScrollBar()));
-        wholeSteps.push_back(stepMs(area.get(), area->horizontalScrollBar()));
-    }
-    const double pinnedMs = medianOf(pinnedSteps);
-    const double wholeMs = medianOf(wholeSteps);
-    std::printf("team_schedule scroll step: pinned %.2f ms, unpinned %.2f ms, ratio %.2f "
-                "(target <= 1.2)\n",
-                pinnedMs, wholeMs, pinnedMs / wholeMs);
+    const double flat = all[1].second.grid.median() / all[0].second.grid.median();
+    std::printf("  flat in staff: grid first paint at 3,000 people / at 300 %.2fx (target: as "
+                "the painted widget's, %.2fx)\n",
+                flat, all[1].second.painted.median() / all[0].second.painted.median());
     return 0;
 }

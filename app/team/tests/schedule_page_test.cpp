@@ -1,4 +1,5 @@
 #include "team/schedule_page.h"
+#include "team/schedule_week.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -20,6 +21,7 @@
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -132,8 +134,9 @@ TEST(SchedulePage, OpensOnTodaysWeekWithItsShiftsAndTheBarsState)
     EXPECT_EQ(h.text("schedule-week-relative"), QStringLiteral("This week"));
     EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("schedule-this-week")), nullptr);
     ASSERT_NE(h.view()->grid(), nullptr);
-    auto *cell = h.window.findChild<QWidget *>(QStringLiteral("schedule-cell-e1|2026-05-12"));
-    ASSERT_NE(cell, nullptr);
+    auto *days = h.window.findChild<ScheduleWeekDays *>(QStringLiteral("schedule-people-days"));
+    ASSERT_NE(days, nullptr);
+    EXPECT_GE(days->model().rowOf(QStringLiteral("e1")), 0);
     // The draft week offers the publish button to a publisher.
     ASSERT_NE(h.view()->publishButton(), nullptr);
     EXPECT_EQ(h.text("schedule-week-hint"),
@@ -244,16 +247,18 @@ TEST(SchedulePage, ADayCellOpensTheDayEditorOnlyForEditors)
         SCOPED_TRACE(edit ? "editor" : "reader");
         ScheduleHarness h(edit ? kScheduler : QList<QString>{QStringLiteral("hr.schedule.read")});
         h.open();
-        auto *cell = h.window.findChild<QWidget *>(QStringLiteral("schedule-cell-e1|2026-05-12"));
-        ASSERT_NE(cell, nullptr);
-        auto *pressable = dynamic_cast<kit::DashPressable *>(cell);
-        EXPECT_EQ(pressable != nullptr, edit);
-        if (!pressable)
-            continue;
-        pressable->activate();
+        auto *days = h.window.findChild<ScheduleWeekDays *>(QStringLiteral("schedule-people-days"));
+        ASSERT_NE(days, nullptr);
+        const int row = days->model().rowOf(QStringLiteral("e1"));
+        ASSERT_GE(row, 0);
+        // 2026-05-12 is the week's fourth day.
+        const QRect cell = days->cellRect(row, 3);
+        QTest::mouseClick(days, Qt::LeftButton, {}, cell.center());
         settle();
         auto *editor = h.window.findChild<QWidget *>(QStringLiteral("day-editor"));
-        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor != nullptr, edit);
+        if (!editor)
+            continue;
         EXPECT_NE(editor->findChild<QWidget *>(QStringLiteral("day-shift-w1")), nullptr);
     }
 }

@@ -1,0 +1,479 @@
+#include "team/schedule_week.h"
+
+#include "team/data/team_format.h"
+#include "team/data/week.h"
+
+#include "kit/display.h"
+#include "kit/foundation/press.h"
+#include "state/format/dash_format.h"
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace velto::team {
+
+namespace {
+
+// Lines made for more rows than this are dropped and made again as rows come back into view.
+constexpr std::size_t kSwKeptRows = 600;
+
+const ScheduleLineStyle &swTimesStyle()
+{
+    static const ScheduleLineStyle &style = []() -> const ScheduleLineStyle & {
+        design::VeltoTextStyle mono = design::DashType::mono();
+        mono.size = 11;
+        return ScheduleLineStyle::of(mono);
+    }();
+    return style;
+}
+
+QString swAtBranch(const state::Translator &t, const QString &branch)
+{
+    return t(QStringLiteral("sulvaneOps.atBranch"), textArgs({{"branch", branch}}));
+}
+
+QString swTimes(const QString &start, const QString &end)
+{
+    return state::ltr(hhmm(start) + QChar(0x2013) + hhmm(end));
+}
+
+// The styles of a day's lines, looked up once for the grid rather than once a day.
+struct SwStyles
+{
+    const ScheduleLineStyle *small = &ScheduleLineStyle::of(design::DashType::small());
+    const ScheduleLineStyle *medium = &ScheduleLineStyle::of(design::DashType::smallMedium());
+    const ScheduleLineStyle *times = &swTimesStyle();
+};
+
+// A person's day line by line: off or a day off, each shift with its marks and times, the shifts
+// at other branches. `add` gets each line's style, mark, colour and alignment, and its text as a
+// call, so measuring a day makes no text.
+template<class Add>
+void swEachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, const QString &key,
+                   const design::VeltoColors &c, Add &&add)
+{
+    const state::Translator &t = spec.translator;
+    const RosterIndex &index = *spec.index;
+    const ScheduleLineStyle &small = *styles.small;
+    const ScheduleLineStyle &medium = *styles.medium;
+    using Mark = ScheduleLine::Mark;
+    const Qt::Alignment center = Qt::AlignCenter;
+    const Qt::Alignment times = Qt::AlignLeading | Qt::AlignVCenter;
+    const auto other = [&t] { return t(QStringLiteral("sulvaneOps.otherBranch")); };
+    const auto shifts = index.shifts.constFind(key);
+    const auto elsewhere = index.elsewhere.constFind(key);
+    const bool noShifts = shifts == index.shifts.constEnd() || shifts->isEmpty();
+    const bool noElsewhere = elsewhere == index.elsewhere.constEnd() || elsewhere->isEmpty();
+    if (noShifts) {
+        if (index.dateSets.value(key, false))
+            add(
+                medium, Mark::None, [&] { return t(QStringLiteral("sulvane.dayOffSet")); }, c.text,
+                center);
+        else if (noElsewhere)
+            add(
+                small, Mark::None, [&] { return t(QStringLiteral("sulvane.off")); }, c.textMuted,
+                center);
+    } else {
+        for (const api::RosterShift &shift : *shifts) {
+            add(
+                shift.onLeave ? small : medium, shift.changed ? Mark::Changed : Mark::None,
+                [&] { return shift.shiftName; }, shift.onLeave ? c.textMuted : c.text, center);
+            if (shift.onLeave)
+                add(
+                    small, Mark::None, [&] { return t(QStringLiteral("sulvaneOps.onLeave")); },
+                    c.textMuted, center);
+            if (shift.branchId != spec.branchId)
+                add(
+                    small, Mark::None,
+                    [&] {
+                        return swAtBranch(t, spec.branchNames.contains(shift.branchId)
+                                                 ? spec.branchNames.value(shift.branchId)
+                                                 : other());
+                    },
+                    c.textMuted, center);
+            add(
+                swTimesStyle(), shift.crossesMidnight ? Mark::NextDay : Mark::None,
+                [&] { return swTimes(shift.startTime, shift.endTime); }, c.textMuted, times);
+            if (shift.timesEdited)
+                add(
+                    small, Mark::None, [&] { return t(QStringLiteral("sulvane.edited")); },
+                    c.accent, center);
+        }
+    }
+    if (!noElsewhere) {
+        for (const api::ElsewhereShift &shift : *elsewhere) {
+            add(
+                small, Mark::None, [&] { return shift.shiftName; }, c.textMuted, center);
+            add(
+                small, Mark::None,
+                [&] {
+                    if (!shift.branchName.isEmpty())
+                        return swAtBranch(t, shift.branchName);
+                    return swAtBranch(t, spec.branchNames.contains(shift.branchId)
+                                             ? spec.branchNames.value(shift.branchId)
+                                             : other());
+                },
+                c.textMuted, center);
+            add(
+                swTimesStyle(), shift.crossesMidnight ? Mark::NextDay : Mark::None,
+                [&] { return swTimes(shift.startTime, shift.endTime); }, c.textMuted, times);
+        }
+    }
+}
+
+int swDayLinesHeight(const ScheduleGridSpec &spec, const SwStyles &styles, const QString &key)
+{
+    static const design::VeltoColors none;
+    int total = 0;
+    int count = 0;
+    swEachDayLine(spec, styles, key, none,
+                  [&](const ScheduleLineStyle &style, ScheduleLine::Mark mark, auto &&,
+                      const QColor &, Qt::Alignment) {
+                      total += scheduleLineHeight(style, mark);
+                      ++count;
+                  });
+    return total + kScheduleLineGap * std::max(0, count - 1);
+}
+
+// Whether a person's preferences have anything to say under the name.
+bool swSaysPreferences(const api::RosterPerson &person)
+{
+    const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
+    return person.prefTime == QStringLiteral("morning")
+           || person.prefTime == QStringLiteral("evening") || !person.cantWorkDays.isEmpty()
+           || (prefs && person.prefsSetBy == QStringLiteral("manager"));
+}
+
+QString swPreferences(const state::Translator &t, const api::RosterPerson &person)
+{
+    if (!person.prefTime.has_value() && person.cantWorkDays.isEmpty())
+        return {};
+    QStringList parts;
+    if (person.prefTime == QStringLiteral("morning"))
+        parts.append(t(QStringLiteral("sulvane.prefers_morning")));
+    else if (person.prefTime == QStringLiteral("evening"))
+        parts.append(t(QStringLiteral("sulvane.prefers_evening")));
+    if (!person.cantWorkDays.isEmpty()) {
+        QStringList dayNames;
+        for (const qint64 day : person.cantWorkDays)
+            dayNames.append(day >= 0 && day <= 6 ? t(QString::fromLatin1(kWeekdayTextKeys[day]))
+                                                 : QString());
+        parts.append(t(QStringLiteral("sulvane.cantWork"),
+                       textArgs({{"days", dayNames.join(QStringLiteral(", "))}})));
+    }
+    if (person.prefsSetBy == QStringLiteral("manager"))
+        parts.append(t(QStringLiteral("sulvane.setByManager")));
+    return parts.join(QStringLiteral(" · "));
+}
+
+// One painted cell or name for assistive technology.
+class SwItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    SwItemAccessible(QWidget *surface, SchedulePaintedItems *items, int item)
+        : m_surface(surface)
+        , m_items(items)
+        , m_item(item)
+    {}
+
+    [[nodiscard]] int item() const { return m_item; }
+    [[nodiscard]] bool isValid() const override
+    {
+        return m_surface && m_item < m_items->itemCount();
+    }
+    [[nodiscard]] QObject *object() const override { return nullptr; }
+    [[nodiscard]] QWindow *window() const override
+    {
+        return m_surface ? m_surface->window()->windowHandle() : nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface *parent() const override
+    {
+        return m_surface ? QAccessible::queryAccessibleInterface(m_surface) : nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface *child(int) const override { return nullptr; }
+    [[nodiscard]] QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    [[nodiscard]] QAccessibleInterface *focusChild() const override { return nullptr; }
+    [[nodiscard]] int childCount() const override { return 0; }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name && isValid() ? m_items->itemName(m_item) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    [[nodiscard]] QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_items->itemRect(m_item);
+        return {m_surface->mapToGlobal(local.topLeft()), local.size()};
+    }
+    [[nodiscard]] QAccessible::Role role() const override
+    {
+        return isValid() && m_items->itemPressable(m_item) ? QAccessible::Button
+                                                           : QAccessible::Cell;
+    }
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.focusable = m_items->itemPressable(m_item);
+        state.focused = m_items->itemFocused(m_item);
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
+    }
+    [[nodiscard]] QStringList actionNames() const override
+    {
+        return isValid() && m_items->itemPressable(m_item) ? QStringList{pressAction()}
+                                                           : QStringList{};
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && isValid() && m_items->itemPressable(m_item))
+            m_items->pressItem(m_item);
+    }
+    [[nodiscard]] QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<QWidget> m_surface;
+    SchedulePaintedItems *m_items;
+    int m_item;
+};
+
+// A surface with its painted items as children, each made when first asked for.
+class SwSurfaceAccessible : public QAccessibleWidget
+{
+public:
+    SwSurfaceAccessible(QWidget *surface, SchedulePaintedItems *items, QAccessible::Role role)
+        : QAccessibleWidget(surface, role)
+        , m_items(items)
+    {}
+    ~SwSurfaceAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_children))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    [[nodiscard]] int childCount() const override
+    {
+        return QAccessibleWidget::childCount() + m_items->itemCount();
+    }
+    [[nodiscard]] QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= m_items->itemCount())
+            return QAccessibleWidget::child(index - m_items->itemCount());
+        const auto kept = m_children.constFind(index);
+        if (kept != m_children.constEnd())
+            return QAccessible::accessibleInterface(*kept);
+        auto *made = new SwItemAccessible(widget(), m_items, index);
+        m_children.insert(index, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (const auto *item = dynamic_cast<const SwItemAccessible *>(child))
+            return item->item();
+        const int index = QAccessibleWidget::indexOfChild(child);
+        return index < 0 ? -1 : index + m_items->itemCount();
+    }
+    [[nodiscard]] QAccessibleInterface *focusChild() const override
+    {
+        for (int item = 0; widget()->hasFocus() && item < m_items->itemCount(); ++item)
+            if (m_items->itemFocused(item))
+                return child(item);
+        return QAccessibleWidget::focusChild();
+    }
+
+private:
+    SchedulePaintedItems *m_items;
+    mutable QHash<int, QAccessible::Id> m_children;
+};
+
+QAccessibleInterface *swAccessibleFactory(const QString &, QObject *object)
+{
+    if (auto *days = dynamic_cast<ScheduleWeekDays *>(object))
+        return new SwSurfaceAccessible(days, days, QAccessible::Table);
+    if (auto *names = dynamic_cast<ScheduleWeekNames *>(object))
+        return new SwSurfaceAccessible(names, names, QAccessible::List);
+    return nullptr;
+}
+
+} // namespace
+
+void installScheduleAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(swAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+ScheduleWeekModel::ScheduleWeekModel(const ScheduleGridSpec &spec)
+    : m_spec(spec)
+    , m_roster(spec.roster ? *spec.roster : api::RosterView{})
+    , m_index(*spec.index)
+{
+    // The page's roster and index are its own; the rows are painted long after they are gone.
+    m_spec.roster = &m_roster;
+    m_spec.index = &m_index;
+    for (const QString &day : m_spec.days)
+        m_dayLabels.append(m_spec.dateLabel ? m_spec.dateLabel(day) : day);
+    {
+        kit::DashStatusPill sample(QStringLiteral("x"), design::DashTone::Warning);
+        sample.setIcon(QStringLiteral("triangle-alert"));
+        sample.setDense(true);
+        m_warningHeight = sample.sizeHint().height();
+    }
+    const SwStyles styles;
+    // A name's height depends only on whether something is said under it.
+    const int nameAlone = ScheduleNameText{}.naturalHeight();
+    const int nameWithPreferences = ScheduleNameText{{}, QStringLiteral(" ")}.naturalHeight();
+    QString key;
+    m_tops.reserve(std::size_t(m_roster.staff.size()) + 1);
+    m_tops.push_back(0);
+    int top = 0;
+    for (int row = 0; row < int(m_roster.staff.size()); ++row) {
+        const api::RosterPerson &person = m_roster.staff[row];
+        const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
+        int height = std::max(prefs ? 74 : 56,
+                              swSaysPreferences(person) ? nameWithPreferences : nameAlone);
+        for (int day = 0; day < int(m_spec.days.size()); ++day) {
+            // The key is written into one buffer: a team's week is thousands of days.
+            key.resize(0);
+            key.append(person.employeeId).append(QLatin1Char('|')).append(m_spec.days[day]);
+            const int lines = swDayLinesHeight(m_spec, styles, key);
+            const auto listed = m_index.warnings.constFind(key);
+            const int warnings = listed == m_index.warnings.constEnd() ? 0 : int(listed->size());
+            const int parts
+                = warnings * m_warningHeight + kScheduleLineGap * std::max(0, warnings - 1);
+            height = std::max(height, lines + (lines > 0 && parts > 0 ? kScheduleLineGap : 0)
+                                          + parts + 2 * kScheduleCellMargin);
+        }
+        top += height;
+        m_tops.push_back(top);
+    }
+}
+
+int ScheduleWeekModel::rowAt(int y) const
+{
+    if (y < 0 || y >= height())
+        return -1;
+    return int(std::upper_bound(m_tops.begin(), m_tops.end(), y) - m_tops.begin()) - 1;
+}
+
+std::optional<std::pair<int, int>> ScheduleWeekModel::rowsIn(int top, int bottom) const
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height() - 1);
+    if (rows() == 0 || top > bottom)
+        return std::nullopt;
+    return std::pair{rowAt(top), rowAt(bottom)};
+}
+
+const api::RosterPerson &ScheduleWeekModel::person(int row) const
+{
+    return m_roster.staff[row];
+}
+
+int ScheduleWeekModel::rowOf(const QString &employeeId) const
+{
+    // Made when first asked: opening the week does not need it.
+    if (m_rowOf.isEmpty())
+        for (int row = 0; row < rows(); ++row)
+            m_rowOf.insert(m_roster.staff[row].employeeId, row);
+    return m_rowOf.value(employeeId, -1);
+}
+
+QString ScheduleWeekModel::key(int row, int day) const
+{
+    return cellKey(person(row).employeeId, m_spec.days[day]);
+}
+
+void ScheduleWeekModel::setColors(const design::VeltoColors &colors) const
+{
+    if (colors == m_colors)
+        return;
+    m_colors = colors;
+    m_lines.clear();
+}
+
+const std::array<ScheduleLines, kScheduleDays> &ScheduleWeekModel::lines(int row) const
+{
+    const auto kept = m_lines.find(row);
+    if (kept != m_lines.end())
+        return kept->second;
+    if (m_lines.size() >= kSwKeptRows)
+        m_lines.clear();
+    std::array<ScheduleLines, kScheduleDays> made;
+    const state::Translator &t = m_spec.translator;
+    const QString changed = t(QStringLiteral("sulvane.changedAfterPublish"));
+    const QString nextDay = t(QStringLiteral("staff.endsNextDay"));
+    const SwStyles styles;
+    for (int day = 0; day < int(m_spec.days.size()) && day < kScheduleDays; ++day) {
+        ScheduleLines &lines = made[std::size_t(day)];
+        lines.setMarkTexts(changed, nextDay);
+        swEachDayLine(m_spec, styles, key(row, day), m_colors,
+                      [&](const ScheduleLineStyle &style, ScheduleLine::Mark mark, auto &&text,
+                          const QColor &color, Qt::Alignment alignment) {
+                          lines.add({text(), &style, color, alignment, mark});
+                      });
+    }
+    return m_lines.emplace(row, std::move(made)).first->second;
+}
+
+const ScheduleNameText &ScheduleWeekModel::name(int row) const
+{
+    const auto kept = m_names.find(row);
+    if (kept != m_names.end())
+        return kept->second;
+    if (m_names.size() >= kSwKeptRows)
+        m_names.clear();
+    const api::RosterPerson &who = person(row);
+    return m_names.emplace(row, ScheduleNameText{who.name, swPreferences(m_spec.translator, who)})
+        .first->second;
+}
+
+QList<api::LabourWarning> ScheduleWeekModel::warnings(int row, int day) const
+{
+    return m_index.warnings.value(key(row, day));
+}
+
+int ScheduleWeekModel::partsHeight(int row, int day) const
+{
+    const int count = int(warnings(row, day).size());
+    return count * m_warningHeight + kScheduleLineGap * std::max(0, count - 1);
+}
+
+QString ScheduleWeekModel::dayName(int row, int day) const
+{
+    if (m_spec.canEdit)
+        return m_spec.translator(
+            QStringLiteral("sulvane.editDay"),
+            textArgs({{"name", person(row).name}, {"date", m_dayLabels.value(day)}}));
+    return lines(row)[std::size_t(day)].spoken();
+}
+
+void watchScheduleScrolls(QWidget *surface, const std::function<void()> &follow)
+{
+    for (QWidget *at = surface->parentWidget(); at; at = at->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(at);
+        if (!area)
+            continue;
+        for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+            QObject::connect(bar, &QScrollBar::valueChanged, surface, [follow] { follow(); });
+    }
+}
+
+} // namespace velto::team
