@@ -2,6 +2,7 @@
 
 #include "pages/page_route.h"
 #include "team/add_employee_dialog.h"
+#include "team/approvals_page.h"
 #include "team/employees_page.h"
 #include "team/payroll_page.h"
 #include "team/rules_page.h"
@@ -77,7 +78,11 @@ shell::DashArea teamArea()
                              return schedulePage(container, pages::routeNavigator(container),
                                                  context.parent);
                          }),
-        teamPlaceholderRoute("/staff/approvals", "nav.approvals", "Approvals"),
+        shell::dashRoute(QStringLiteral("/staff/approvals"),
+                         [](const shell::DashRouteContext &context) -> QWidget * {
+                             return approvalsPage(platform::widgets::containerOf(context.parent),
+                                                  context.parent);
+                         }),
         teamPlaceholderRoute("/staff/team", "nav.team", "Team"),
         pages::pageRoute<WorkShiftsPage>(QStringLiteral("/staff/shifts")),
         teamPlaceholderRoute("/staff/attendance", "nav.attendance", "Attendance"),
