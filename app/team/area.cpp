@@ -5,6 +5,7 @@
 #include "team/approvals_page.h"
 #include "team/employees_page.h"
 #include "team/payroll_page.h"
+#include "team/requests_page.h"
 #include "team/rules_page.h"
 #include "team/schedule_page.h"
 #include "team/shifts_page.h"
@@ -71,7 +72,11 @@ shell::DashArea teamArea()
                              return payrollPage(container, pages::routeNavigator(container),
                                                 context.parent);
                          }),
-        teamPlaceholderRoute("/staff/requests", "nav.requests", "Requests"),
+        shell::dashRoute(QStringLiteral("/staff/requests"),
+                         [](const shell::DashRouteContext &context) -> QWidget * {
+                             return requestsPage(platform::widgets::containerOf(context.parent),
+                                                 context.parent);
+                         }),
         shell::dashRoute(QStringLiteral("/staff/schedule"),
                          [](const shell::DashRouteContext &context) -> QWidget * {
                              auto &container = platform::widgets::containerOf(context.parent);

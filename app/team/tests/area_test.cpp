@@ -36,7 +36,7 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
         QStringLiteral("/staff/employees"), QStringLiteral("/staff/shifts"),
         QStringLiteral("/staff/schedule"),  QStringLiteral("/staff/rules"),
         QStringLiteral("/staff/payroll"),   QStringLiteral("/staff/reports"),
-        QStringLiteral("/staff/approvals")};
+        QStringLiteral("/staff/approvals"), QStringLiteral("/staff/requests")};
     struct Row
     {
         const char *language;
