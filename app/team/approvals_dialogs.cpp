@@ -28,22 +28,16 @@ namespace {
 constexpr int kApproveNoteLimit = 500;
 constexpr int kApproveDialogWidth = 448;
 
-state::FormSpec awpForm()
+// The kind of a request does not change while it waits: its wording is fixed when it opens.
+state::FormSpec awpForm(bool leave)
 {
     state::FormSpec spec;
     spec.fields = {
-        state::switchField(QStringLiteral("paid"), QStringLiteral("staff.paidTime"))
+        state::switchField(QStringLiteral("paid"), leave ? QStringLiteral("staff.paidLeaveSwitch")
+                                                         : QStringLiteral("staff.paidTime"))
             .notSent()
-            .labelFollows([](const state::FormDraft &draft) {
-                return draft.value(QStringLiteral("leave")).toBool()
-                           ? QStringLiteral("staff.paidLeaveSwitch")
-                           : QStringLiteral("staff.paidTime");
-            })
-            .hintFollows([](const state::FormDraft &draft) {
-                return draft.value(QStringLiteral("leave")).toBool()
-                           ? QStringLiteral("staff.paidLeaveHint")
-                           : QStringLiteral("staff.paidTimeHint");
-            }),
+            .hint(leave ? QStringLiteral("staff.paidLeaveHint")
+                        : QStringLiteral("staff.paidTimeHint")),
         state::textField(QStringLiteral("note"), QStringLiteral("staff.note"))
             .emptyAs(state::EmptyAs::Null)
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
@@ -53,9 +47,6 @@ state::FormSpec awpForm()
                 return std::nullopt;
             }),
     };
-    // Whether the request is a leave: it shapes the switch's wording, never sent.
-    spec.fields.push_back(
-        state::switchField(QStringLiteral("leave"), QStringLiteral("staff.kindLeave")).notSent());
     return spec;
 }
 
@@ -78,7 +69,8 @@ public:
     ApproveWithPayDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                          api::StaffRequest request,
                          platform::FutureProvider<QList<api::StaffRequest>> source)
-        : FormDialog(container, route, awpForm(), awpHost(container), awpFrame(container))
+        : FormDialog(container, route, awpForm(request.kind == u"leave"), awpHost(container),
+                     awpFrame(container))
         , m_request(std::move(request))
         , m_current(m_request)
         , m_source(std::move(source))
@@ -88,8 +80,8 @@ public:
         m_notes->setObjectName(QStringLiteral("approve-with-pay-notes"));
         m_notes->setWordWrap(true);
         m_notes->setTextFormat(Qt::PlainText);
-        column()->insertWidget(0, m_notes);
-        form()->setFieldVisible(QStringLiteral("leave"), false);
+        // Under the request's name and window, above the pay switch.
+        column()->insertWidget(column()->indexOf(form()), m_notes);
         ApproveWithPayDialog::follow();
     }
 
@@ -150,7 +142,6 @@ private:
             }
         }
         const bool leave = m_current.kind == u"leave";
-        fill(QStringLiteral("leave"), leave);
         if (!userSet(QStringLiteral("paid")))
             fill(QStringLiteral("paid"), m_current.paidDefault.value_or(true));
         setHint(state::isolate(m_current.employeeName.value_or(QString())) + QStringLiteral(" · ")
