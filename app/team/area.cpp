@@ -2,8 +2,10 @@
 
 #include "pages/page_route.h"
 #include "team/add_employee_dialog.h"
+#include "team/approvals_page.h"
 #include "team/employees_page.h"
 #include "team/payroll_page.h"
+#include "team/requests_page.h"
 #include "team/rules_page.h"
 #include "team/schedule_page.h"
 #include "team/shifts_page.h"
@@ -70,14 +72,22 @@ shell::DashArea teamArea()
                              return payrollPage(container, pages::routeNavigator(container),
                                                 context.parent);
                          }),
-        teamPlaceholderRoute("/staff/requests", "nav.requests", "Requests"),
+        shell::dashRoute(QStringLiteral("/staff/requests"),
+                         [](const shell::DashRouteContext &context) -> QWidget * {
+                             return requestsPage(platform::widgets::containerOf(context.parent),
+                                                 context.parent);
+                         }),
         shell::dashRoute(QStringLiteral("/staff/schedule"),
                          [](const shell::DashRouteContext &context) -> QWidget * {
                              auto &container = platform::widgets::containerOf(context.parent);
                              return schedulePage(container, pages::routeNavigator(container),
                                                  context.parent);
                          }),
-        teamPlaceholderRoute("/staff/approvals", "nav.approvals", "Approvals"),
+        shell::dashRoute(QStringLiteral("/staff/approvals"),
+                         [](const shell::DashRouteContext &context) -> QWidget * {
+                             return approvalsPage(platform::widgets::containerOf(context.parent),
+                                                  context.parent);
+                         }),
         teamPlaceholderRoute("/staff/team", "nav.team", "Team"),
         pages::pageRoute<WorkShiftsPage>(QStringLiteral("/staff/shifts")),
         teamPlaceholderRoute("/staff/attendance", "nav.attendance", "Attendance"),

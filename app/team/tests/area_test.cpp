@@ -35,16 +35,16 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
     const QStringList builtPages{
         QStringLiteral("/staff/employees"), QStringLiteral("/staff/shifts"),
         QStringLiteral("/staff/schedule"),  QStringLiteral("/staff/rules"),
-        QStringLiteral("/staff/payroll"),   QStringLiteral("/staff/reports")};
+        QStringLiteral("/staff/payroll"),   QStringLiteral("/staff/reports"),
+        QStringLiteral("/staff/approvals"), QStringLiteral("/staff/requests")};
     struct Row
     {
         const char *language;
-        const char *approvals;
         const char *note;
     };
     const Row rows[] = {
-        {"en", "Approvals", "This page is on its way"},
-        {"ar", "الموافقات", "هذه الصفحة قادمة قريبًا"},
+        {"en", "This page is on its way"},
+        {"ar", "هذه الصفحة قادمة قريبًا"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.language);
@@ -67,8 +67,7 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
             auto *page = dynamic_cast<pages::PlaceholderPage *>(route->builder(context));
             ASSERT_NE(page, nullptr);
             EXPECT_FALSE(page->titleText().isEmpty());
-            if (path == u"/staff/approvals") {
-                EXPECT_EQ(page->titleText(), QString::fromUtf8(row.approvals));
+            {
                 const auto *note = page->findChild<QLabel *>(QStringLiteral("placeholderNote"));
                 ASSERT_NE(note, nullptr);
                 EXPECT_EQ(note->text(), QString::fromUtf8(row.note));

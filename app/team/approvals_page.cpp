@@ -1,0 +1,591 @@
+#include "team/approvals_page.h"
+
+#include "team/approvals_dialogs.h"
+#include "team/data/approvals_queries.h"
+#include "team/data/employees_queries.h"
+#include "team/data/payroll_queries.h"
+#include "team/data/staff_queries.h"
+#include "team/data/team_format.h"
+#include "team/data/week.h"
+#include "team/page_gate.h"
+#include "team/payroll_dialogs.h"
+#include "team/refresh_button.h"
+#include "team/refresh_toast.h"
+
+#include "pages/confirm.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/misc.h"
+#include "kit/overlays.h"
+#include "kit/page.h"
+#include "kit/toast.h"
+#include "state/authz/gates.h"
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/data/stale_paths.h"
+#include "state/i18n/providers.h"
+#include "state/memory/list_memory.h"
+#include "state/memory/remembered_state.h"
+#include "state/session/state.h"
+
+#include "api/client/facade.h"
+#include "api/client/staff.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "platform/clock.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace velto::team {
+
+namespace {
+
+// The rounded tile behind a row's icon.
+class ApTile : public QWidget
+{
+public:
+    ApTile(const QString &icon, QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(36, 36);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *glyph = new kit::DashIcon(icon, 16, this);
+        glyph->setColor(design::VeltoTheme::of(parent).colors().textMuted);
+        layout->addWidget(glyph, 0, Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(design::VeltoTheme::of(this).colors().surfaceMuted);
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+};
+
+// The batch bar's frame.
+class ApBar : public QWidget
+{
+public:
+    explicit ApBar(QWidget *parent)
+        : QWidget(parent)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(c.border, 1));
+        painter.setBrush(c.surface);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
+QLabel *apText(const QString &text, const QColor &color, int pointDelta, QWidget *parent,
+               bool strong = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    if (pointDelta != 0)
+        font.setPointSizeF(font.pointSizeF() + pointDelta);
+    font.setBold(strong);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+kit::DashTone apTone(PendingTone tone)
+{
+    return tone == PendingTone::Success ? kit::DashTone::Success : kit::DashTone::Warning;
+}
+
+} // namespace
+
+ApprovalsQueue::ApprovalsQueue(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("approvals-queue"));
+    const state::Translator t = container.read(state::tProvider);
+    m_refresh = new SulvaneRefreshButton(container);
+    m_content = new QWidget;
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(16);
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(m_content);
+    layout->addStretch(1);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("sulvane.approvals"));
+    header.subtitle = t(QStringLiteral("sulvane.approvalsSubtitle"));
+    header.actions = {m_refresh};
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
+
+    m_memory = std::make_unique<state::DashRememberedState>(
+        container,
+        state::DashRememberedState::Page{
+            QStringLiteral("team.approvals"),
+            [this] {
+                return QVariantMap{{QStringLiteral("section"), sectionName(m_section)}};
+            },
+            [this](const state::DashMemo &memo) {
+                const QString name
+                    = memo.get<QString>(QStringLiteral("section")).value_or(QString());
+                m_section = ApprovalSection::All;
+                for (ApprovalSection s :
+                     {ApprovalSection::Requests, ApprovalSection::Money, ApprovalSection::Shifts}) {
+                    if (sectionName(s) == name)
+                        m_section = s;
+                }
+                m_signature.clear();
+                if (m_refresh)
+                    apply();
+            }});
+    apply();
+}
+
+ApprovalsQueue::~ApprovalsQueue() = default;
+
+void ApprovalsQueue::setSection(ApprovalSection section)
+{
+    if (section == m_section)
+        return;
+    m_memory->setState([&] { m_section = section; });
+    rebuild();
+}
+
+QList<Pending> ApprovalsQueue::sectionRows() const
+{
+    return inSection(m_visible, m_section);
+}
+
+QList<Pending> ApprovalsQueue::batchableRows() const
+{
+    QList<Pending> rows;
+    for (const Pending &row : sectionRows()) {
+        if (row.batchable && !row.rejectOnly)
+            rows.append(row);
+    }
+    return rows;
+}
+
+void ApprovalsQueue::pick(const QString &key, bool picked)
+{
+    if (picked)
+        m_picked.insert(key);
+    else
+        m_picked.remove(key);
+    rebuild();
+}
+
+void ApprovalsQueue::pickAll(bool all)
+{
+    m_picked.clear();
+    if (all) {
+        for (const Pending &row : batchableRows())
+            m_picked.insert(row.key);
+    }
+    rebuild();
+}
+
+void ApprovalsQueue::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    const std::optional<QString> userId = m_watcher.watch(state::sessionUserIdProvider);
+
+    QString signature = t.language() + QString::number(authz.loaded());
+    bool fetching = false;
+    bool waiting = false;
+    QList<std::function<void()>> invalidators;
+    QList<FailedSource> failed;
+    const auto read = [&](bool enabled, const char *labelKey, const auto &provider) {
+        using Value = typename std::decay_t<decltype(provider)>::ValueType;
+        if (!enabled)
+            return static_cast<const Value *>(nullptr);
+        const auto value = m_watcher.watch(provider);
+        const QString listenKey = QString::fromLatin1(labelKey ? labelKey : "employees");
+        if (!m_listened.contains(listenKey)) {
+            m_listened.insert(listenKey);
+            listenStaffRefreshFailure(m_watcher, this, provider);
+        }
+        invalidators.append([this, provider] { m_container.invalidate(provider); });
+        signature += QLatin1Char('|') + QString::number(quintptr(value.value()))
+                     + QString::number(value.hasError()) + QString::number(value.isLoading())
+                     + QString::number(value.isRetrying());
+        fetching = fetching || value.isLoading();
+        if (labelKey) {
+            if (!value.hasValue() && value.isLoading() && (!value.hasError() || value.isRetrying()))
+                waiting = true;
+            if (value.hasError() && !value.hasValue() && !value.isRetrying())
+                failed.append(FailedSource{QString::fromLatin1(labelKey), value.error(),
+                                           value.isLoading(),
+                                           [this, provider] { m_container.invalidate(provider); }});
+        }
+        return value.value();
+    };
+
+    const bool canRequests
+        = authz.canAny({QStringLiteral("hr.leave.edit"), QStringLiteral("hr.attendance.edit")});
+    const bool canSchedule = authz.can(QStringLiteral("hr.schedule.edit"));
+    PendingSources sources;
+    sources.requests = read(canRequests, "staff.requests", approvalsRequestsProvider());
+    const auto *employees = read(canRequests && userId.has_value(), nullptr,
+                                 employeesListProvider(EmployeesFilter{}));
+    sources.advances = read(authz.can(QStringLiteral("hr.advances.decide")),
+                            "sulvane.salaryAdvances", payrollAdvancesProvider);
+    sources.swaps = read(canSchedule, "sulvane.swap", approvalsSwapsProvider);
+    sources.claims = read(canSchedule, "sulvane.openShiftClaim",
+                          approvalsClaimsProvider(OpenShiftsKey{teamTodayIsoOf(m_container, -366),
+                                                                teamTodayIsoOf(m_container, 366)}));
+    sources.cover = read(authz.can(QStringLiteral("hr.shift_cover.confirm")), "sulvane.cover",
+                         approvalsAttendanceProvider(PendingRecordsKey{true, false}));
+    sources.overtime = read(authz.can(QStringLiteral("hr.overtime.approve")), "sulvane.overtime",
+                            approvalsAttendanceProvider(PendingRecordsKey{false, true}));
+    sources.payLines = read(authz.can(QStringLiteral("hr.payroll.run")), "sulvane.payLines",
+                            approvalsPayLinesProvider);
+    m_invalidateWatched = [invalidators] {
+        for (const auto &invalidate : invalidators)
+            invalidate();
+    };
+    const bool anyValue = sources.requests || sources.advances || sources.swaps || sources.claims
+                          || sources.cover || sources.overtime || sources.payLines;
+    m_resume.seen(anyValue, fetching, m_container.read(platform::clockProvider)->now());
+    m_refresh->setBusy(fetching);
+
+    QSet<QString> mine;
+    if (employees && userId) {
+        for (const api::Employee &employee : *employees) {
+            if (employee.userId == *userId)
+                mine.insert(employee.id);
+        }
+    }
+    QList<Pending> rows = buildPending(
+        sources, mine, authz.canEverywhere(QStringLiteral("hr.payroll.run")), format, t);
+    m_visible.clear();
+    for (const Pending &row : rows) {
+        if (!m_done.contains(row.key))
+            m_visible.append(row);
+    }
+
+    signature += QStringLiteral("|w") + QString::number(waiting);
+    for (const FailedSource &f : failed)
+        signature += QLatin1Char('|') + f.labelKey + QString::number(f.retrying);
+    m_failed = failed;
+    m_waiting = waiting;
+    if (signature == m_signature)
+        return;
+    m_signature = signature;
+    rebuild();
+}
+
+void ApprovalsQueue::rebuild()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    // The old rows may hold the button whose press got here: they go once it has returned.
+    if (m_shown) {
+        m_shown->hide();
+        m_shown->setParent(nullptr);
+        m_shown->deleteLater();
+    }
+    m_shown = new QWidget(m_content);
+    m_shown->setObjectName(QStringLiteral("approvals-shown"));
+    auto *column = new QVBoxLayout(m_shown);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_content->layout()->addWidget(m_shown);
+
+    // The sections with the rows each holds.
+    std::vector<kit::DashOption> options;
+    const std::pair<ApprovalSection, const char *> sections[]
+        = {{ApprovalSection::All, "sulvane.all"},
+           {ApprovalSection::Requests, "staff.requests"},
+           {ApprovalSection::Money, "sulvane.money"},
+           {ApprovalSection::Shifts, "sulvane.shifts"}};
+    for (const auto &[section, key] : sections) {
+        const qsizetype count = inSection(m_visible, section).size();
+        options.push_back(
+            kit::dashOption(sectionName(section), t(QString::fromLatin1(key)) + QStringLiteral(" (")
+                                                      + QString::number(count) + u')'));
+    }
+    auto *toolbar = new QHBoxLayout;
+    auto *segments = new kit::DashSegmentedControl(std::move(options), m_shown);
+    segments->setObjectName(QStringLiteral("approvals-sections"));
+    segments->setValue(sectionName(m_section));
+    segments->setOnChanged([this](const QVariant &value) {
+        for (ApprovalSection s : {ApprovalSection::All, ApprovalSection::Requests,
+                                  ApprovalSection::Money, ApprovalSection::Shifts}) {
+            if (sectionName(s) == value.toString())
+                setSection(s);
+        }
+    });
+    toolbar->addWidget(segments);
+    toolbar->addStretch(1);
+    column->addLayout(toolbar);
+
+    for (const FailedSource &f : m_failed) {
+        auto *error = new kit::DashErrorState(
+            approvalsErrorText(f.error, t, format), f.retry, f.retrying, true, m_shown,
+            t(QStringLiteral("sulvane.sectionLoadError"), textArgs({{"section", t(f.labelKey)}})),
+            t(QStringLiteral("common.retry")));
+        error->setObjectName(QStringLiteral("approvals-error"));
+        column->addWidget(error);
+    }
+    if (m_waiting) {
+        auto *skeleton = kit::dashSkeleton(std::nullopt, 240, 16, m_shown);
+        skeleton->setObjectName(QStringLiteral("approvals-skeleton"));
+        column->addWidget(skeleton);
+        return;
+    }
+
+    const QList<Pending> rows = sectionRows();
+    if (rows.isEmpty()) {
+        auto *empty = new kit::DashEmptyState(t(QStringLiteral("sulvane.nothingWaiting")),
+                                              t(QStringLiteral("sulvane.nothingWaitingHint")),
+                                              QStringLiteral("inbox"), nullptr, true, m_shown);
+        empty->setObjectName(QStringLiteral("approvals-empty"));
+        column->addWidget(empty);
+        return;
+    }
+    const QList<Pending> batchable = batchableRows();
+    const bool selectable = batchable.size() >= 2;
+    if (selectable)
+        column->addWidget(buildBatchBar(batchable, m_shown));
+    auto *card = new kit::DashListCard(m_shown);
+    card->setObjectName(QStringLiteral("approvals-list"));
+    for (const Pending &row : rows)
+        card->addRow(buildRow(row, selectable, card));
+    column->addWidget(card);
+}
+
+QWidget *ApprovalsQueue::buildBatchBar(const QList<Pending> &batchable, QWidget *parent)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    qsizetype pickedCount = 0;
+    for (const Pending &row : batchable)
+        pickedCount += m_picked.contains(row.key) ? 1 : 0;
+    const bool all = pickedCount == batchable.size();
+    auto *bar = new ApBar(parent);
+    bar->setObjectName(QStringLiteral("approvals-batch"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(12);
+    auto *box = new kit::DashCheckbox(bar);
+    box->setObjectName(QStringLiteral("approvals-select-all"));
+    state::TranslateOptions total;
+    total.count = double(batchable.size());
+    box->setLabel(t(QStringLiteral("sulvaneOps.selectAll"), total));
+    box->setValue(all                ? std::optional<bool>(true)
+                  : pickedCount == 0 ? std::optional<bool>(false)
+                                     : std::nullopt);
+    box->setOnChanged([this, all](bool) { pickAll(!all); });
+    box->setControlEnabled(!m_busy);
+    layout->addWidget(box);
+    auto *label = new kit::DashButton(t(QStringLiteral("sulvaneOps.selectAll"), total), bar);
+    label->setObjectName(QStringLiteral("approvals-select-all-label"));
+    label->setVariant(kit::DashButtonVariant::Ghost);
+    label->setButtonSize(kit::DashButtonSize::Compact);
+    label->setAction([this, all] { pickAll(!all); });
+    label->setPressEnabled(!m_busy);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    if (pickedCount == 0)
+        layout->addWidget(
+            apText(t(QStringLiteral("sulvaneOps.pickToBatch")), c.textMuted, -1, bar));
+    state::TranslateOptions count;
+    count.count = double(pickedCount);
+    auto *approve
+        = new kit::DashButton(pickedCount > 0 ? t(QStringLiteral("sulvaneOps.approveCount"), count)
+                                              : t(QStringLiteral("sulvaneOps.approveSelected")),
+                              bar);
+    approve->setObjectName(QStringLiteral("approvals-approve-picked"));
+    approve->setVariant(kit::DashButtonVariant::Primary);
+    approve->setButtonSize(kit::DashButtonSize::Compact);
+    approve->setIcon(QStringLiteral("check"));
+    approve->setLoading(m_busy == QStringLiteral("bulk"));
+    approve->setAction([this] { approvePicked(); });
+    approve->setPressEnabled(pickedCount > 0 && !m_busy);
+    layout->addWidget(approve);
+    return bar;
+}
+
+QWidget *ApprovalsQueue::buildRow(const Pending &row, bool selectable, QWidget *parent)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    const bool narrow = kit::DashBreakpoints::isPhone(this);
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(QStringLiteral("approvals-row-") + row.key);
+    auto *outer = new QVBoxLayout(widget);
+    outer->setContentsMargins(12, 10, 12, 10);
+    outer->setSpacing(8);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(12);
+    outer->addLayout(line);
+    if (selectable) {
+        if (row.batchable && !row.rejectOnly) {
+            auto *box = new kit::DashCheckbox(widget);
+            box->setObjectName(QStringLiteral("approvals-pick"));
+            box->setFixedWidth(44);
+            box->setValue(m_picked.contains(row.key));
+            box->setAccessibleName(t(QStringLiteral("sulvaneOps.selectItem"),
+                                     textArgs({{"name", row.who}, {"kind", row.kindLabel}})));
+            box->setOnChanged([this, key = row.key](bool on) { pick(key, on); });
+            line->addWidget(box, 0, Qt::AlignTop);
+        } else {
+            auto *slot = new QWidget(widget);
+            slot->setFixedWidth(44);
+            line->addWidget(slot);
+        }
+    }
+    line->addWidget(new ApTile(row.icon, widget), 0, Qt::AlignTop);
+
+    auto *text = new QVBoxLayout;
+    text->setSpacing(4);
+    auto *head = new QWidget(widget);
+    auto *wrap = new kit::DashWrapLayout(head, 6, 4);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    auto *who = apText(row.who, c.text, 0, head, true);
+    who->setWordWrap(false);
+    wrap->addWidget(who);
+    wrap->addWidget(new kit::DashBadge(row.kindLabel, kit::DashTone::Neutral, head));
+    QList<QLabel *> ownLines;
+    for (const PendingBadge &badge : row.badges) {
+        switch (badge.kind) {
+        case PendingBadgeKind::Outline: {
+            auto *b = new kit::DashBadge(badge.text, kit::DashTone::Neutral, head);
+            b->setOutline(true);
+            wrap->addWidget(b);
+            break;
+        }
+        case PendingBadgeKind::Pill:
+            wrap->addWidget(new kit::DashStatusPill(badge.text, apTone(badge.tone), head));
+            break;
+        case PendingBadgeKind::Note:
+            if (badge.ownLine) {
+                ownLines.append(apText(badge.text, c.textMuted, -1, widget));
+            } else {
+                QLabel *note = apText(badge.text, c.textMuted, -1, head);
+                note->setWordWrap(false);
+                wrap->addWidget(note);
+            }
+            break;
+        }
+    }
+    text->addWidget(head);
+    for (QLabel *note : ownLines)
+        text->addWidget(note);
+    auto *detail = apText(row.detail, c.textMuted, 0, widget);
+    detail->setObjectName(QStringLiteral("approvals-detail"));
+    text->addWidget(detail);
+    if (!row.means.isEmpty() && !row.rejectOnly) {
+        auto *means = apText(row.means, c.textFaint, -1, widget);
+        means->setObjectName(QStringLiteral("approvals-means"));
+        text->addWidget(means);
+    }
+    line->addLayout(text, 1);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    const bool busy = m_busy.has_value();
+    if (!row.rejectOnly) {
+        auto *approveButton = new kit::DashButton(t(QStringLiteral("common.approve")), widget);
+        approveButton->setObjectName(QStringLiteral("approvals-approve"));
+        approveButton->setButtonSize(kit::DashButtonSize::Compact);
+        approveButton->setIcon(QStringLiteral("check"));
+        approveButton->setAction([this, row] { approve(row); });
+        if (row.mode == ApproveMode::Mission && row.type == PendingType::Request
+            && !std::get<api::StaffRequest>(row.item).workedDates) {
+            const auto &request = std::get<api::StaffRequest>(row.item);
+            AttendanceFilter filter;
+            filter.employeeId = request.employeeId;
+            filter.from = request.onDate;
+            filter.to = request.endDate.value_or(request.onDate);
+            approveButton->setOnIntent([this, filter] {
+                state::DashPrefetcher(m_container).warm(attendanceListProvider(filter));
+            });
+        }
+        approveButton->setPressEnabled(!busy);
+        actions->addWidget(approveButton);
+    }
+    kit::DashButton *rejectButton = nullptr;
+    if (narrow) {
+        auto *icon = new kit::DashIconButton(QStringLiteral("x"),
+                                             t(QStringLiteral("common.reject")), widget);
+        icon->setShowTooltip(true);
+        rejectButton = icon;
+    } else {
+        rejectButton = new kit::DashButton(t(QStringLiteral("common.reject")), widget);
+        rejectButton->setButtonSize(kit::DashButtonSize::Compact);
+        rejectButton->setIcon(QStringLiteral("x"));
+    }
+    rejectButton->setObjectName(QStringLiteral("approvals-reject"));
+    rejectButton->setVariant(kit::DashButtonVariant::Ghost);
+    rejectButton->setAction([this, row] { reject(row); });
+    rejectButton->setPressEnabled(!busy);
+    actions->addWidget(rejectButton);
+    if (narrow) {
+        actions->insertStretch(0, 1);
+        outer->addLayout(actions);
+    } else {
+        line->addLayout(actions);
+        line->setAlignment(actions, Qt::AlignVCenter);
+    }
+    return widget;
+}
+
+void ApprovalsQueue::resumed()
+{
+    if (!m_resume.due(m_container.read(platform::clockProvider)->now()))
+        return;
+    if (m_invalidateWatched)
+        m_invalidateWatched();
+}
+
+QWidget *approvalsPage(platform::ProviderContainer &container, QWidget *parent)
+{
+    auto *queue = new ApprovalsQueue(container);
+    auto *gate = new TeamPageGate(
+        [](const state::Authz &authz) {
+            return authz.canAny(
+                {QStringLiteral("hr.leave.edit"), QStringLiteral("hr.attendance.edit"),
+                 QStringLiteral("hr.advances.decide"), QStringLiteral("hr.schedule.edit"),
+                 QStringLiteral("hr.shift_cover.confirm"), QStringLiteral("hr.overtime.approve"),
+                 QStringLiteral("hr.payroll.run")});
+        },
+        QStringLiteral("sulvane.approvals"), QStringLiteral("sulvane.approvalsNoAccess"), queue,
+        parent);
+    gate->setObjectName(QStringLiteral("approvals-page"));
+    return gate;
+}
+
+} // namespace velto::team

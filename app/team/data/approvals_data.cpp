@@ -1,0 +1,428 @@
+#include "team/data/approvals_data.h"
+
+#include "team/data/payroll_errors.h"
+#include "team/data/team_format.h"
+
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
+
+#include "api/codec.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace velto::team {
+
+namespace {
+
+using state::DashFormat;
+using state::Translator;
+
+QString adKey(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+// Names and typed text keep their own direction inside right-to-left lines.
+QString adBdi(const QString &text)
+{
+    return state::isolate(text);
+}
+
+QString adDate(const DashFormat &format, const QString &date)
+{
+    try {
+        return format.fmtDate(date.toStdString());
+    } catch (const std::range_error &) {
+        return date;
+    }
+}
+
+QString adTime(const DashFormat &format, const std::optional<api::ApiDateTime> &at)
+{
+    if (!at)
+        return format.fmtTime(std::monostate{});
+    return format.fmtTime(state::Instant(*at));
+}
+
+QString adUtc(const api::ApiDateTime &at)
+{
+    return api::encDateTime(at);
+}
+
+QString adJoin(const QStringList &parts, const QString &separator)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (!part.isEmpty())
+            kept.append(part);
+    }
+    return kept.join(separator);
+}
+
+QString adShown(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty() ? adBdi(*text) : QString();
+}
+
+QString adNameOr(const std::optional<QString> &name)
+{
+    return name ? *name : QStringLiteral(u"—");
+}
+
+QList<PendingBadge> adClosedBadges(bool closed, const Translator &t)
+{
+    if (!closed)
+        return {};
+    return {PendingBadge{PendingBadgeKind::Outline, t(adKey("staff.monthClosedRejectOnly"))},
+            PendingBadge{PendingBadgeKind::Note, t(adKey("sulvane.closedMonthNextLine")),
+                         PendingTone::Success, true}};
+}
+
+Pending adRequestRow(const api::StaffRequest &r, const DashFormat &format, const Translator &t)
+{
+    const auto [icon, labelKey] = requestKindMeta(r.kind);
+    const bool closed = r.monthClosed.value_or(false);
+    Pending row;
+    row.key = QStringLiteral("q|") + r.id;
+    row.section = ApprovalSection::Requests;
+    row.type = PendingType::Request;
+    row.icon = icon;
+    row.who = adNameOr(r.employeeName);
+    row.kindLabel = t(labelKey);
+    row.badges = requestBadges(r, t);
+    row.detail = adJoin({adBdi(describeWindow(r, t, format)), adShown(r.title), adShown(r.reason)},
+                        QStringLiteral(" · "));
+    row.sortAt = adUtc(r.createdAt);
+    row.item = r;
+    if (r.kind == u"leave" || r.kind == u"excuse" || r.kind == u"early_departure")
+        row.mode = ApproveMode::WithPay;
+    else if (r.kind == u"mission")
+        row.mode = ApproveMode::Mission;
+    row.rejectOnly = closed;
+    row.askNote = true;
+    row.means = approveMeans(r, t, format);
+    row.batchable = row.mode == ApproveMode::OneClick && !closed;
+    return row;
+}
+
+Pending adAdvanceRow(const api::SalaryAdvance &a, bool payrollEverywhere, const DashFormat &format,
+                     const Translator &t)
+{
+    Pending row;
+    row.key = QStringLiteral("v|") + a.id;
+    row.section = ApprovalSection::Money;
+    row.type = PendingType::Advance;
+    row.icon = QStringLiteral("hand-coins");
+    row.who = adNameOr(a.employeeName);
+    row.kindLabel = t(adKey("sulvane.salaryAdvance"));
+    row.badges = advanceCapNote(a, t, format, payrollEverywhere);
+    state::TranslateOptions meta
+        = textArgs({{"amount", format.fmtMoney(double(a.amountPiastres))}});
+    meta.count = double(a.installments);
+    row.detail = adJoin({adBdi(t(adKey("sulvane.advanceMeta"), meta)), adShown(a.reason)},
+                        QStringLiteral(" · "));
+    row.sortAt = adUtc(a.createdAt);
+    row.item = a;
+    row.mode = ApproveMode::Review;
+    row.rejectOnly = !a.withinCap && !payrollEverywhere;
+    row.askReason = true;
+    row.means = t(adKey("sulvaneOps.meansAdvance"));
+    return row;
+}
+
+Pending adPayLineRow(const api::Adjustment &a, const DashFormat &format, const Translator &t)
+{
+    const bool bonus = a.kind == u"bonus";
+    QString figure;
+    if (a.percentOfBase)
+        figure = QString::number(*a.percentOfBase, 'g', QLocale::FloatingPointShortest)
+                 + QLatin1Char('%');
+    else
+        figure = format.fmtMoney(double(a.amountPiastres.value_or(0)));
+    Pending row;
+    row.key = QStringLiteral("a|") + a.kind + QLatin1Char('|') + a.id;
+    row.section = ApprovalSection::Money;
+    row.type = PendingType::PayLine;
+    row.icon = QStringLiteral("receipt-text");
+    row.who = a.employeeName;
+    row.kindLabel
+        = t(bonus ? adKey("sulvane.bonusOverLimit") : adKey("sulvane.deductionOverLimit"));
+    row.detail = figure + QStringLiteral(" · ") + adBdi(a.reason);
+    row.sortAt = adUtc(a.createdAt);
+    row.item = a;
+    row.askReason = true;
+    row.means = t(bonus ? adKey("sulvaneOps.meansBonus") : adKey("sulvaneOps.meansDeduction"));
+    return row;
+}
+
+Pending adSwapRow(const api::Swap &s, const DashFormat &format, const Translator &t)
+{
+    Pending row;
+    row.key = QStringLiteral("w|") + s.id;
+    row.section = ApprovalSection::Shifts;
+    row.type = PendingType::Swap;
+    row.icon = QStringLiteral("arrow-left-right");
+    row.who = s.requesterName + QStringLiteral(u" ↔ ") + s.peerName;
+    row.kindLabel = t(adKey("sulvane.swap"));
+    row.detail = adBdi(s.requesterShiftName) + QLatin1Char(' ') + adDate(format, s.requesterDate)
+                 + QStringLiteral(u" ↔ ") + adBdi(s.peerShiftName) + QLatin1Char(' ')
+                 + adDate(format, s.peerDate);
+    row.sortAt = adUtc(s.createdAt);
+    row.item = s;
+    row.means = t(adKey("sulvaneOps.meansSwap"));
+    row.batchable = true;
+    return row;
+}
+
+Pending adClaimRow(const api::OpenShift &o, const DashFormat &format, const Translator &t)
+{
+    Pending row;
+    row.key = QStringLiteral("o|") + o.id;
+    row.section = ApprovalSection::Shifts;
+    row.type = PendingType::Claim;
+    row.icon = QStringLiteral("calendar-plus");
+    row.who = adNameOr(o.claimedByName);
+    row.kindLabel = t(adKey("sulvane.openShiftClaim"));
+    row.detail = adBdi(o.shiftName) + QStringLiteral(" · ") + adDate(format, o.onDate);
+    row.sortAt = o.onDate;
+    row.item = o;
+    row.means = t(adKey("sulvaneOps.meansClaim"));
+    row.batchable = true;
+    return row;
+}
+
+Pending adRecordRow(const api::AttendanceRecord &r, bool cover, const DashFormat &format,
+                    const Translator &t)
+{
+    const bool closed = r.monthClosed.value_or(false);
+    Pending row;
+    row.key = (cover ? QStringLiteral("c|") : QStringLiteral("t|")) + r.id;
+    row.section = ApprovalSection::Shifts;
+    row.type = cover ? PendingType::Cover : PendingType::Overtime;
+    row.icon = cover ? QStringLiteral("user-round-check") : QStringLiteral("timer");
+    row.who = adNameOr(r.employeeName);
+    row.kindLabel = t(cover ? adKey("sulvane.cover") : adKey("sulvane.overtime"));
+    row.badges = adClosedBadges(closed, t);
+    if (cover) {
+        row.detail = t(adKey("sulvane.coverDetail"),
+                       textArgs({{"shift", adBdi(r.workShiftName.value_or(QString()))},
+                                 {"date", adDate(format, r.businessDate)},
+                                 {"from", adTime(format, r.checkInAt)}}));
+        row.sortAt = adUtc(r.checkInAt.value_or(r.createdAt));
+        row.means = t(adKey("sulvaneOps.meansCover"));
+    } else {
+        row.detail = fmtMinutes(format, int(r.overtimeMinutes)) + QStringLiteral(" · ")
+                     + adDate(format, r.businessDate);
+        row.sortAt = adUtc(r.checkOutAt.value_or(r.createdAt));
+        row.means = t(adKey("sulvaneOps.meansOvertime"));
+    }
+    row.item = r;
+    row.rejectOnly = closed;
+    row.batchable = !closed;
+    return row;
+}
+
+template<typename T> const QList<T> &adOrEmpty(const QList<T> *list)
+{
+    static const QList<T> empty;
+    return list ? *list : empty;
+}
+
+} // namespace
+
+std::pair<QString, QString> requestKindMeta(const QString &kind)
+{
+    if (kind == u"late_arrival")
+        return {QStringLiteral("timer"), QStringLiteral("staff.kindLateArrival")};
+    if (kind == u"early_departure")
+        return {QStringLiteral("log-out"), QStringLiteral("staff.kindEarlyDeparture")};
+    if (kind == u"excuse")
+        return {QStringLiteral("clock-3"), QStringLiteral("staff.kindExcuse")};
+    if (kind == u"mission")
+        return {QStringLiteral("plane"), QStringLiteral("staff.kindMission")};
+    if (kind == u"correction")
+        return {QStringLiteral("shield-check"), QStringLiteral("sulvane.kindCorrection")};
+    return {QStringLiteral("calendar-off"), QStringLiteral("staff.kindLeave")};
+}
+
+QString wireTime(const DashFormat &format, const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return {};
+    return format.fmtWireTime(text->left(5));
+}
+
+QString describeWindow(const api::StaffRequest &r, const Translator &t, const DashFormat &format)
+{
+    const QString date = adDate(format, r.onDate);
+    if (r.kind == u"late_arrival")
+        return t(adKey("staff.windowLate"),
+                 textArgs({{"date", date}, {"time", wireTime(format, r.toTime)}}));
+    if (r.kind == u"early_departure")
+        return t(adKey("staff.windowEarly"),
+                 textArgs({{"date", date}, {"time", wireTime(format, r.fromTime)}}));
+    if (r.kind == u"excuse")
+        return t(adKey("staff.windowExcuse"), textArgs({{"date", date},
+                                                        {"from", wireTime(format, r.fromTime)},
+                                                        {"to", wireTime(format, r.toTime)}}));
+    if (r.kind == u"correction") {
+        QStringList parts{date};
+        const auto side = [&](const std::optional<QString> &wanted,
+                              const std::optional<api::ApiDateTime> &recorded, const char *setKey,
+                              const char *moveKey) {
+            if (!wanted || wanted->isEmpty())
+                return;
+            const QString now = adTime(format, recorded);
+            const QString to = wireTime(format, wanted);
+            parts.append(now == to ? t(adKey(setKey), textArgs({{"to", to}}))
+                                   : t(adKey(moveKey), textArgs({{"now", now}, {"to", to}})));
+        };
+        side(r.fromTime, r.recordCheckInAt, "staff.correctionInSet", "staff.correctionIn");
+        side(r.toTime, r.recordCheckOutAt, "staff.correctionOutSet", "staff.correctionOut");
+        return parts.join(QStringLiteral(" · "));
+    }
+    if (r.kind == u"leave" && r.isHalfDay)
+        return t(adKey("staff.windowHalfDay"), textArgs({{"date", date}}));
+    if (r.endDate && *r.endDate != r.onDate)
+        return date + QStringLiteral(u" → ") + adDate(format, *r.endDate);
+    return date;
+}
+
+QString approveMeans(const api::StaffRequest &r, const Translator &t, const DashFormat &format)
+{
+    if (r.kind == u"leave")
+        return t(adKey("sulvaneOps.meansLeave"));
+    if (r.kind == u"late_arrival")
+        return t(adKey("sulvaneOps.meansLate"), textArgs({{"time", wireTime(format, r.toTime)}}));
+    if (r.kind == u"early_departure")
+        return t(adKey("sulvaneOps.meansEarly"),
+                 textArgs({{"time", wireTime(format, r.fromTime)}}));
+    if (r.kind == u"excuse")
+        return t(adKey("sulvaneOps.meansExcuse"));
+    if (r.kind == u"mission")
+        return t(adKey("sulvaneOps.meansMission"));
+    if (r.kind == u"correction")
+        return t(adKey("sulvaneOps.meansCorrection"));
+    return {};
+}
+
+QList<PendingBadge> requestBadges(const api::StaffRequest &r, const Translator &t)
+{
+    QList<PendingBadge> badges;
+    const auto outline = [&](const char *key) {
+        badges.append(PendingBadge{PendingBadgeKind::Outline, t(adKey(key))});
+    };
+    if (r.isPaid == false)
+        outline("staff.unpaidBadge");
+    if (r.kind == u"leave" && r.isHalfDay)
+        outline(r.leaveHalf == u"second"  ? "staff.halfSecond"
+                : r.leaveHalf == u"first" ? "staff.halfFirst"
+                                          : "staff.halfDayUnsaid");
+    if (r.toOwner == true)
+        outline("staff.toOwner");
+    if (r.monthClosed == true && r.status == u"pending")
+        outline("staff.monthClosedRejectOnly");
+    return badges;
+}
+
+QList<PendingBadge> advanceCapNote(const api::SalaryAdvance &a, const Translator &t,
+                                   const DashFormat &format, bool payrollEverywhere)
+{
+    QList<PendingBadge> badges;
+    if (a.withinCap)
+        badges.append(PendingBadge{PendingBadgeKind::Pill, t(adKey("sulvane.withinCap")),
+                                   PendingTone::Success});
+    else
+        badges.append(PendingBadge{
+            PendingBadgeKind::Pill,
+            t(payrollEverywhere ? adKey("sulvane.overCap") : adKey("sulvane.overCapOwner")),
+            PendingTone::Warning});
+    if (a.capPiastres)
+        badges.append(
+            PendingBadge{PendingBadgeKind::Note,
+                         t(adKey("sulvane.capFigures"),
+                           textArgs({{"owed", format.fmtMoney(double(a.outstandingPiastres))},
+                                     {"cap", format.fmtMoney(double(*a.capPiastres))}}))});
+    return badges;
+}
+
+bool isMine(const api::StaffRequest &request, const QSet<QString> &mine)
+{
+    if (request.isOwn)
+        return *request.isOwn;
+    return mine.contains(request.employeeId);
+}
+
+QList<Pending> buildPending(const PendingSources &sources, const QSet<QString> &mine,
+                            bool payrollEverywhere, const DashFormat &format, const Translator &t)
+{
+    QList<Pending> rows;
+    for (const api::StaffRequest &r : adOrEmpty(sources.requests)) {
+        if (r.status != u"pending")
+            continue;
+        if (r.canDecide ? !*r.canDecide : isMine(r, mine))
+            continue;
+        rows.append(adRequestRow(r, format, t));
+    }
+    for (const api::SalaryAdvance &a : adOrEmpty(sources.advances)) {
+        if (a.status == u"pending")
+            rows.append(adAdvanceRow(a, payrollEverywhere, format, t));
+    }
+    for (const api::Adjustment &a : adOrEmpty(sources.payLines))
+        rows.append(adPayLineRow(a, format, t));
+    for (const api::Swap &s : adOrEmpty(sources.swaps))
+        rows.append(adSwapRow(s, format, t));
+    for (const api::OpenShift &o : adOrEmpty(sources.claims)) {
+        if (o.status == u"claimed")
+            rows.append(adClaimRow(o, format, t));
+    }
+    for (const api::AttendanceRecord &r : adOrEmpty(sources.cover)) {
+        if (r.coveredEmployeeId && r.coverStatus == u"pending")
+            rows.append(adRecordRow(r, true, format, t));
+    }
+    for (const api::AttendanceRecord &r : adOrEmpty(sources.overtime)) {
+        if (r.overtimeStatus == u"pending")
+            rows.append(adRecordRow(r, false, format, t));
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Pending &a, const Pending &b) { return a.sortAt > b.sortAt; });
+    return rows;
+}
+
+QList<Pending> inSection(const QList<Pending> &rows, ApprovalSection section)
+{
+    if (section == ApprovalSection::All)
+        return rows;
+    QList<Pending> kept;
+    for (const Pending &row : rows) {
+        if (row.section == section)
+            kept.append(row);
+    }
+    return kept;
+}
+
+QString sectionName(ApprovalSection section)
+{
+    switch (section) {
+    case ApprovalSection::Requests:
+        return QStringLiteral("requests");
+    case ApprovalSection::Money:
+        return QStringLiteral("money");
+    case ApprovalSection::Shifts:
+        return QStringLiteral("shifts");
+    case ApprovalSection::All:
+        break;
+    }
+    return QStringLiteral("all");
+}
+
+QString approvalsErrorText(const std::exception_ptr &error, const Translator &t,
+                           const DashFormat &format)
+{
+    // The owner's over-cap text and the status variants come with the payroll error text.
+    return sulvaneErrorMessage(error, t, format);
+}
+
+} // namespace velto::team

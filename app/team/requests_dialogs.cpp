@@ -1,0 +1,346 @@
+#include "team/requests_dialogs.h"
+
+#include "team/data/approvals_data.h"
+#include "team/data/employees_queries.h"
+#include "team/data/requests_data.h"
+#include "team/data/staff_queries.h"
+#include "team/data/team_format.h"
+#include "team/data/week.h"
+
+#include "pages/form_dialog.h"
+#include "pages/form_view.h"
+
+#include "kit/select.h"
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/format/dash_format.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+#include "state/session/state.h"
+
+#include "api/client/facade.h"
+#include "api/client/staff.h"
+
+namespace velto::team {
+
+namespace {
+
+constexpr int kRequestDialogWidth = 448;
+
+NewRequestForm rdFormOf(const state::FormDraft &draft)
+{
+    NewRequestForm form;
+    form.kind = draft.text(QStringLiteral("kind"));
+    const QString employee = draft.text(QStringLiteral("employee"));
+    if (!employee.isEmpty())
+        form.employeeId = employee;
+    form.onDate = draft.text(QStringLiteral("on_date"));
+    form.endDate = draft.text(QStringLiteral("end_date"));
+    form.fromTime = draft.text(QStringLiteral("from_time"));
+    form.toTime = draft.text(QStringLiteral("to_time"));
+    form.halfDay = draft.value(QStringLiteral("half_day")).toBool();
+    form.leaveHalf = draft.text(QStringLiteral("leave_half"));
+    form.pay = draft.text(QStringLiteral("pay"));
+    form.title = draft.value(QStringLiteral("title")).toString();
+    form.reason = draft.value(QStringLiteral("reason")).toString();
+    return form;
+}
+
+// The field's refusal from the whole form's checks.
+state::FieldCheckFunction rdProblem(const char *key)
+{
+    return [key = QString::fromLatin1(key)](
+               const QVariant &, const state::FormDraft &draft) -> std::optional<QString> {
+        const QMap<QString, QString> problems = newRequestProblems(rdFormOf(draft));
+        if (!problems.contains(key))
+            return std::nullopt;
+        return problems.value(key);
+    };
+}
+
+bool rdLeave(const state::FormDraft &draft)
+{
+    return draft.text(QStringLiteral("kind")) == u"leave";
+}
+
+// The pay question shows for a leave the signed-in user files for themselves with the right to
+// approve it at once.
+bool rdPayAsked(const state::FormDraft &draft)
+{
+    return rdLeave(draft) && draft.value(QStringLiteral("self_pay")).toBool();
+}
+
+state::FormSpec rdNewRequestForm(const QString &today)
+{
+    const auto kinds = [] {
+        std::vector<state::FieldOption> options;
+        for (const char *kind : {"leave", "late_arrival", "early_departure", "excuse", "mission"})
+            options.push_back(state::fieldOption(
+                QString::fromLatin1(kind), requestKindMeta(QString::fromLatin1(kind)).second));
+        return options;
+    };
+    state::FormSpec spec;
+    spec.fields = {
+        state::selectField(QStringLiteral("kind"), QStringLiteral("staff.kind"), kinds())
+            .startingAt(QStringLiteral("late_arrival")),
+        state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+            .required()
+            .placeholder(QStringLiteral("staff.pickEmployee")),
+        state::switchField(QStringLiteral("half_day"), QStringLiteral("staff.halfDayToggle"))
+            .countingWhile(rdLeave),
+        state::selectField(
+            QStringLiteral("leave_half"), QStringLiteral("staff.halfDayToggle"),
+            {state::fieldOption(QStringLiteral("first"), QStringLiteral("staff.firstHalf")),
+             state::fieldOption(QStringLiteral("second"), QStringLiteral("staff.secondHalf"))})
+            .startingAt(QStringLiteral("first"))
+            .segmented()
+            .countingWhile([](const state::FormDraft &draft) {
+                return rdLeave(draft) && draft.value(QStringLiteral("half_day")).toBool();
+            }),
+        state::selectField(
+            QStringLiteral("pay"), QStringLiteral("staff.leavePayQuestion"),
+            {state::fieldOption(QStringLiteral("paid"), QStringLiteral("staff.paid")),
+             state::fieldOption(QStringLiteral("unpaid"), QStringLiteral("staff.unpaid"))})
+            .segmented()
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toString().isEmpty())
+                    return QStringLiteral("staff.payChoiceNeeded");
+                return std::nullopt;
+            })
+            .countingWhile(rdPayAsked),
+        state::switchField(QStringLiteral("self_pay"), QStringLiteral("staff.leavePayQuestion")),
+        state::textField(QStringLiteral("title"), QStringLiteral("staff.missionTitleOptional"))
+            .untrimmed()
+            .check(rdProblem("title"))
+            .countingWhile([](const state::FormDraft &draft) {
+                return draft.text(QStringLiteral("kind")) == u"mission";
+            }),
+        state::dateField(QStringLiteral("on_date"), QStringLiteral("staff.date"))
+            .startingAt(today)
+            .labelFollows([](const state::FormDraft &draft) {
+                return rdFormOf(draft).isSpan() ? QStringLiteral("staff.from")
+                                                : QStringLiteral("staff.date");
+            }),
+        state::dateField(QStringLiteral("end_date"), QStringLiteral("staff.to"))
+            .startingAt(today)
+            .check(rdProblem("end_date"))
+            .countingWhile([](const state::FormDraft &draft) { return rdFormOf(draft).isSpan(); }),
+        state::timeField(QStringLiteral("from_time"), QStringLiteral("staff.windowFrom"))
+            .startingAt(QStringLiteral("12:00"))
+            .check(rdProblem("from_time"))
+            .labelFollows([](const state::FormDraft &draft) {
+                return draft.text(QStringLiteral("kind")) == u"early_departure"
+                           ? QStringLiteral("staff.leavingAt")
+                           : QStringLiteral("staff.windowFrom");
+            })
+            .countingWhile(
+                [](const state::FormDraft &draft) { return rdFormOf(draft).needsFrom(); }),
+        state::timeField(QStringLiteral("to_time"), QStringLiteral("staff.windowTo"))
+            .startingAt(QStringLiteral("14:00"))
+            .check(rdProblem("to_time"))
+            .labelFollows([](const state::FormDraft &draft) {
+                return draft.text(QStringLiteral("kind")) == u"late_arrival"
+                           ? QStringLiteral("staff.arrivingBy")
+                           : QStringLiteral("staff.windowTo");
+            })
+            .countingWhile([](const state::FormDraft &draft) { return rdFormOf(draft).needsTo(); }),
+        state::textField(QStringLiteral("reason"), QStringLiteral("staff.reason"))
+            .untrimmed()
+            .check(rdProblem("reason"))
+            .lines(2, 4),
+    };
+    for (state::FormField &field : spec.fields)
+        field.sent = false; // the body is the request's own (newRequestBody)
+    spec.sideBySide = {{{QStringLiteral("on_date"), QStringLiteral("end_date")}},
+                       {{QStringLiteral("from_time"), QStringLiteral("to_time")}}};
+    return spec;
+}
+
+QCoro::Task<pages::FormSaved> rdCreate(std::shared_ptr<api::DashboardApi> api,
+                                       api::CreateStaffRequest body, QString filed,
+                                       QString filedApproved)
+{
+    auto call = api->staff().createRequestAdmin(std::move(body));
+    const api::StaffRequest created = co_await std::move(call);
+    co_return pages::FormSaved{
+        std::nullopt, created.status == u"approved" ? filedApproved : filed, {}};
+}
+
+pages::FormHostSpec rdHost(platform::ProviderContainer &container, QString name, QString success)
+{
+    pages::FormHostSpec spec;
+    spec.name = std::move(name);
+    spec.stale = stale::staff();
+    spec.successText = std::move(success);
+    platform::ProviderContainer *held = &container;
+    spec.errorText = [held](const std::exception_ptr &failure) {
+        return approvalsErrorText(failure, held->read(state::tProvider),
+                                  held->read(state::formatProvider));
+    };
+    return spec;
+}
+
+pages::FormDialogSpec rdFrame(const QString &title, const QString &hint, const QString &save,
+                              bool destructive)
+{
+    pages::FormDialogSpec spec;
+    spec.title = title;
+    spec.hint = hint;
+    spec.saveLabel = save;
+    spec.destructive = destructive;
+    spec.cancelVariant = kit::DashButtonVariant::Ghost;
+    spec.spacing = 12;
+    return spec;
+}
+
+class NewRequestDialog final : public pages::FormDialog
+{
+public:
+    NewRequestDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route)
+        : FormDialog(
+            container, route, rdNewRequestForm(teamTodayIsoOf(container)),
+            rdHost(container, QStringLiteral("new-request"), {}),
+            rdFrame(container.read(state::tProvider)(QStringLiteral("staff.newRequest")),
+                    container.read(state::tProvider)(QStringLiteral("staff.newRequestHint")), {},
+                    false))
+    {
+        form()->setFieldVisible(QStringLiteral("self_pay"), false);
+        NewRequestDialog::follow();
+        showFields();
+    }
+
+protected:
+    std::optional<pages::FormSave> saving() override
+    {
+        const state::Translator t = m_container.read(state::tProvider);
+        api::CreateStaffRequest body = newRequestBody(rdFormOf(draft()), rdPayAsked(draft()));
+        return pages::FormSave([body, filed = t(QStringLiteral("staff.requestFiled")),
+                                approved = t(QStringLiteral("staff.requestFiledApproved"))](
+                                   std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return rdCreate(std::move(api), body, filed, approved);
+        });
+    }
+
+    void changed(const QString &key) override
+    {
+        if (key == u"on_date") {
+            // The end follows the start until it is picked, and is pulled along past it.
+            const QString start = draft().text(QStringLiteral("on_date"));
+            const QString end = draft().text(QStringLiteral("end_date"));
+            if (!userSet(QStringLiteral("end_date")) || end.isEmpty() || end < start)
+                fill(QStringLiteral("end_date"), start);
+        }
+        if (key == u"employee" || key == u"kind")
+            follow();
+        showFields();
+    }
+
+private:
+    void follow() override
+    {
+        const auto employees = m_watcher.watch(
+            employeesListProvider(EmployeesFilter{std::nullopt, QStringLiteral("active")}));
+        const std::optional<QString> userId = m_watcher.watch(state::sessionUserIdProvider);
+        const state::Authz authz = m_watcher.watch(state::authzProvider);
+        std::vector<kit::DashOption> options;
+        bool self = false;
+        const QString picked = draft().text(QStringLiteral("employee"));
+        if (employees.value()) {
+            for (const api::Employee &employee : *employees.value()) {
+                options.push_back(kit::dashOption(employee.id, employee.name));
+                if (employee.id == picked && userId && employee.userId == *userId)
+                    self = true;
+            }
+        }
+        form()->setOptions(QStringLiteral("employee"), std::move(options));
+        fill(QStringLiteral("self_pay"),
+             self && authz.can(QStringLiteral("hr.requests.self_approve")));
+        showFields();
+    }
+
+    void showFields()
+    {
+        const state::FormSpec &spec = draft().spec();
+        for (const state::FormField &field : spec.fields) {
+            if (field.key == u"self_pay")
+                continue;
+            form()->setFieldVisible(field.key, !field.counts || field.counts(draft()));
+        }
+    }
+};
+
+class CancelRequestDialog final : public pages::FormDialog
+{
+public:
+    CancelRequestDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                        const api::StaffRequest &request, bool mine)
+        : FormDialog(
+            container, route, cancelForm(mine, request.status),
+            rdHost(container, QStringLiteral("cancel-request"),
+                   container.read(state::tProvider)(QStringLiteral("staff.requestCancelled"))),
+            rdFrame(container.read(state::tProvider)(QStringLiteral("staff.cancelRequestTitle")),
+                    state::isolate(request.employeeName.value_or(QString())) + QStringLiteral(" · ")
+                        + describeWindow(request, container.read(state::tProvider),
+                                         container.read(state::formatProvider)),
+                    container.read(state::tProvider)(QStringLiteral("staff.cancelRequest")), true))
+        , m_id(request.id)
+    {}
+
+protected:
+    std::optional<pages::FormSave> saving() override
+    {
+        return pages::FormSave(
+            [id = m_id](std::shared_ptr<api::DashboardApi> api,
+                        boost::json::object body) -> QCoro::Task<pages::FormSaved> {
+                body["status"] = "cancelled";
+                auto call
+                    = api->staff().decideRequest(state::requestOf<api::RequestDecision>(body), id);
+                (void)co_await std::move(call);
+                co_return pages::FormSaved{};
+            });
+    }
+
+private:
+    static state::FormSpec cancelForm(bool mine, QString status)
+    {
+        state::FormSpec spec;
+        spec.fields
+            = {state::textField(QStringLiteral("note"), QStringLiteral("staff.cancelNote"))
+                   .emptyAs(state::EmptyAs::Null)
+                   .check([mine, status](const QVariant &value,
+                                         const state::FormDraft &) -> std::optional<QString> {
+                       return cancelNoteProblem(value.toString(), mine, status);
+                   })};
+        return spec;
+    }
+
+    QString m_id;
+};
+
+} // namespace
+
+kit::DashOverlayRoute *showNewRequestDialog(QWidget *context,
+                                            platform::ProviderContainer &container)
+{
+    return pages::showFormDialog(
+        context,
+        [&container](kit::DashOverlayRoute *route) {
+            return new NewRequestDialog(container, route);
+        },
+        kRequestDialogWidth);
+}
+
+kit::DashOverlayRoute *showCancelRequestDialog(QWidget *context,
+                                               platform::ProviderContainer &container,
+                                               const api::StaffRequest &request, bool mine)
+{
+    return pages::showFormDialog(
+        context,
+        [&container, request, mine](kit::DashOverlayRoute *route) {
+            return new CancelRequestDialog(container, route, request, mine);
+        },
+        kRequestDialogWidth);
+}
+
+} // namespace velto::team

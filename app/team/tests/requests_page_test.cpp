@@ -1,0 +1,294 @@
+#include "team/requests_page.h"
+
+#include "team/requests_dialogs.h"
+
+#include "pages/form_dialog.h"
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "state/forms/form_draft.h"
+#include "state/session/state.h"
+#include "state/testing/fake_transport.h"
+
+#include "api/client/staff_requests.h"
+#include "platform/future.h"
+
+#include <QMainWindow>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+// Holds the chosen routes' requests until the test lets each through.
+class RqGatedTransport : public state::testing::FakeTransport
+{
+public:
+    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+    {
+        const QString route = request.method + QLatin1Char(' ') + request.path;
+        if (gated.count(route)) {
+            platform::Completer<> gate;
+            gates[route].push_back(gate);
+            co_await gate;
+        }
+        co_return co_await FakeTransport::send(std::move(request));
+    }
+    void release(const QString &route)
+    {
+        auto &waiting = gates[route];
+        if (waiting.empty())
+            return;
+        const platform::Completer<> gate = waiting.front();
+        waiting.erase(waiting.begin());
+        gate.complete();
+    }
+    std::set<QString> gated;
+    std::map<QString, std::vector<platform::Completer<>>> gates;
+};
+
+std::string rqJson(const char *id, const char *kind, const char *status,
+                   const std::string &extra = {})
+{
+    return std::string(R"({"id":")") + id + R"(","org_id":"o1","employee_id":"e-)" + id
+           + R"(","employee_name":"Mona","kind":")" + kind + R"(","status":")" + status
+           + R"(","on_date":"2026-05-10","created_at":"2026-05-09T08:00:00Z",)"
+             R"("updated_at":"2026-05-09T08:00:00Z","is_half_day":false)"
+           + extra + "}";
+}
+
+const char *kRqEmployees = R"([
+ {"id":"e-me","org_id":"o1","name":"Layla","user_id":"u-layla","kind":"app","branch_ids":["b1"],
+  "cant_work_days":[],"created_at":"2026-01-01T10:00:00Z","employment_status":"active",
+  "pay_method":"cash","app_access":true,"advance_within_cap":true,"on_payroll":true,"salary_set":true,
+  "updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"e-other","org_id":"o1","name":"Omar","kind":"manual","branch_ids":["b1"],
+  "cant_work_days":[],"created_at":"2026-01-01T10:00:00Z","employment_status":"active",
+  "pay_method":"cash","app_access":false,"advance_within_cap":true,"on_payroll":true,"salary_set":true,
+  "updated_at":"2026-01-01T10:00:00Z"}])";
+
+struct RequestsHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<RqGatedTransport> gated = std::make_shared<RqGatedTransport>();
+    std::string list = "[]";
+
+    explicit RequestsHarness(QList<QString> caps
+                             = {QStringLiteral("hr.leave.edit"), QStringLiteral("hr.leave.create")},
+                             std::vector<platform::Override> extra = {})
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = std::move(caps);
+        gated->handler = transport->handler;
+        transport = gated;
+        routes[QStringLiteral("GET /staff/requests")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(list); };
+        answer(QStringLiteral("GET /staff/employees"), kRqEmployees);
+        start(QStringLiteral("en"), std::move(extra));
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+    }
+    void open()
+    {
+        auto *host = new QWidget;
+        window.setCentralWidget(host);
+        auto *layout = new QVBoxLayout(host);
+        layout->addWidget(requestsPage(*container, host));
+        window.show();
+        settle();
+    }
+    [[nodiscard]] RequestsInbox *inbox() const
+    {
+        return dynamic_cast<RequestsInbox *>(
+            window.findChild<QWidget *>(QStringLiteral("requests-inbox")));
+    }
+    [[nodiscard]] QWidget *in(const QString &id, const char *name) const
+    {
+        QWidget *row = window.findChild<QWidget *>(QStringLiteral("requests-row-") + id);
+        return row ? row->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
+    }
+    [[nodiscard]] pages::FormDialog *dialog(const char *name) const
+    {
+        return dynamic_cast<pages::FormDialog *>(
+            window.findChild<QWidget *>(QString::fromLatin1(name)));
+    }
+    [[nodiscard]] std::vector<std::string> patches() const
+    {
+        std::vector<std::string> all;
+        for (const api::ApiRequest &request : transport->requests) {
+            if (request.method == u"PATCH")
+                all.push_back(request.path.toStdString() + " " + bodyOf(request));
+        }
+        return all;
+    }
+};
+
+TEST(RequestsInbox, FiltersReadTheirOwnListAndTheEmptyStatesDiffer)
+{
+    RequestsHarness h;
+    h.open();
+    auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/requests"));
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(queryValue(reads[0], QStringLiteral("status")), QStringLiteral("pending"));
+    EXPECT_EQ(h.inbox()->key(), (RequestsKey{std::nullopt, QStringLiteral("pending")}));
+    // The pending list of every kind shows no way back, there being nowhere to go back to.
+    ASSERT_NE(h.window.findChild<QWidget *>(QStringLiteral("requests-empty")), nullptr);
+    EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("requests-show-pending")), nullptr);
+
+    h.inbox()->setFilter(QStringLiteral("__all__"), QStringLiteral("mission"));
+    settle();
+    reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/requests"));
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_TRUE(queryValue(reads[1], QStringLiteral("status")).isEmpty());
+    EXPECT_EQ(queryValue(reads[1], QStringLiteral("kind")), QStringLiteral("mission"));
+    auto *back = dynamic_cast<kit::DashButton *>(
+        h.window.findChild<QWidget *>(QStringLiteral("requests-show-pending")));
+    ASSERT_NE(back, nullptr);
+    back->activate();
+    settle();
+    EXPECT_EQ(h.inbox()->status(), QStringLiteral("pending"));
+    EXPECT_EQ(h.inbox()->kind(), std::nullopt);
+}
+
+TEST(RequestsInbox, WhatEachRowOffers)
+{
+    RequestsHarness h;
+    h.list = "[" + rqJson("a", "late_arrival", "pending") + ","
+             + rqJson("b", "late_arrival", "pending", R"(,"can_decide":false)") + ","
+             + rqJson("c", "late_arrival", "pending", R"(,"is_own":true)") + ","
+             + rqJson("d", "leave", "pending", R"(,"month_closed":true)") + ","
+             + rqJson("e", "leave", "approved", R"(,"month_closed":true)") + ","
+             + rqJson("f", "correction", "approved") + "," + rqJson("g", "leave", "approved") + ","
+             + rqJson("h", "leave", "rejected") + "]";
+    h.open();
+    struct Case
+    {
+        const char *id;
+        bool approve;
+        bool reject;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {"a", true, true, true},   {"b", false, false, true},  {"c", false, false, true},
+        {"d", false, true, true},  {"e", false, false, false}, {"f", false, false, false},
+        {"g", false, false, true}, {"h", false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString id = QString::fromLatin1(c.id);
+        ASSERT_NE(h.window.findChild<QWidget *>(QStringLiteral("requests-row-") + id), nullptr);
+        EXPECT_EQ(h.in(id, "requests-approve") != nullptr, c.approve);
+        EXPECT_EQ(h.in(id, "requests-reject") != nullptr, c.reject);
+        EXPECT_EQ(h.in(id, "requests-cancel") != nullptr, c.cancel);
+    }
+}
+
+TEST(RequestsInbox, EachRowsApprovalRunsOnItsOwn)
+{
+    RequestsHarness h;
+    h.list = "[" + rqJson("a", "late_arrival", "pending") + ","
+             + rqJson("b", "late_arrival", "pending") + "]";
+    for (const char *id : {"a", "b"}) {
+        const QString route = QStringLiteral("PATCH /staff/requests/") + QLatin1String(id)
+                              + QStringLiteral("/decision");
+        h.answer(route, rqJson(id, "late_arrival", "approved"));
+        h.gated->gated.insert(route);
+    }
+    h.open();
+    h.inbox()->approve(api::StaffRequest::fromJson(
+        boost::json::parse(rqJson("a", "late_arrival", "pending")).as_object()));
+    settle();
+    EXPECT_TRUE(h.inbox()->busy(QStringLiteral("a")));
+    // The second late arrival goes while the first still waits for its answer.
+    h.inbox()->approve(api::StaffRequest::fromJson(
+        boost::json::parse(rqJson("b", "late_arrival", "pending")).as_object()));
+    settle();
+    EXPECT_EQ(h.gated->gates[QStringLiteral("PATCH /staff/requests/a/decision")].size(), 1u);
+    EXPECT_EQ(h.gated->gates[QStringLiteral("PATCH /staff/requests/b/decision")].size(), 1u);
+    h.gated->release(QStringLiteral("PATCH /staff/requests/a/decision"));
+    settle();
+    EXPECT_FALSE(h.inbox()->busy(QStringLiteral("a")));
+    EXPECT_TRUE(h.inbox()->busy(QStringLiteral("b")));
+    h.gated->release(QStringLiteral("PATCH /staff/requests/b/decision"));
+    settle();
+    EXPECT_FALSE(h.inbox()->busy(QStringLiteral("b")));
+    EXPECT_EQ(h.patches()[0], R"(/staff/requests/a/decision {"status":"approved"})");
+}
+
+TEST(RequestsInbox, APayChoiceForOneselfDoesNotGoWithTheNextPersonPicked)
+{
+    RequestsHarness h({QStringLiteral("hr.leave.edit"), QStringLiteral("hr.leave.create"),
+                       QStringLiteral("hr.requests.self_approve")},
+                      {state::sessionUserIdProvider.overrideWithValue(
+                          std::optional<QString>(QStringLiteral("u-layla")))});
+    h.answer(QStringLiteral("POST /staff/requests"), rqJson("n", "leave", "pending"));
+    h.open();
+    (void)showNewRequestDialog(&h.window, *h.container);
+    settle();
+    pages::FormDialog *dialog = h.dialog("new-request");
+    ASSERT_NE(dialog, nullptr);
+    state::FormDraft &draft = dialog->draft();
+    (void)draft.setValue(QStringLiteral("kind"), QStringLiteral("leave"));
+    (void)draft.setValue(QStringLiteral("employee"), QStringLiteral("e-me"));
+    settle();
+    // For oneself the question shows, and the leave waits for its answer.
+    EXPECT_TRUE(draft.value(QStringLiteral("self_pay")).toBool());
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/requests")).empty());
+    (void)draft.setValue(QStringLiteral("pay"), QStringLiteral("unpaid"));
+    (void)draft.setValue(QStringLiteral("employee"), QStringLiteral("e-other"));
+    settle();
+    EXPECT_FALSE(draft.value(QStringLiteral("self_pay")).toBool());
+    dialog->save();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/requests"));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(bodyOf(posts[0]).find("is_paid"), std::string::npos) << bodyOf(posts[0]);
+    EXPECT_NE(bodyOf(posts[0]).find(R"("end_date":"2026-05-12")"), std::string::npos);
+}
+
+TEST(RequestsInbox, CancellingSomeoneElsesRequestNeedsANote)
+{
+    RequestsHarness h;
+    const std::string pending = rqJson("a", "leave", "pending");
+    h.answer(QStringLiteral("PATCH /staff/requests/a/decision"), pending);
+    h.open();
+    const auto request = api::StaffRequest::fromJson(boost::json::parse(pending).as_object());
+    (void)showCancelRequestDialog(&h.window, *h.container, request, false);
+    settle();
+    pages::FormDialog *dialog = h.dialog("cancel-request");
+    ASSERT_NE(dialog, nullptr);
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.patches().empty());
+    (void)dialog->draft().setValue(QStringLiteral("note"), QStringLiteral(" wrong day "));
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.patches().size(), 1u);
+    EXPECT_EQ(h.patches()[0],
+              R"(/staff/requests/a/decision {"note":"wrong day","status":"cancelled"})");
+
+    // One's own pending request goes without a note.
+    (void)showCancelRequestDialog(&h.window, *h.container, request, true);
+    settle();
+    dialog = h.dialog("cancel-request");
+    ASSERT_NE(dialog, nullptr);
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.patches().size(), 2u);
+    EXPECT_EQ(h.patches()[1], R"(/staff/requests/a/decision {"note":null,"status":"cancelled"})");
+}
+
+} // namespace
+} // namespace velto::team
