@@ -28,10 +28,18 @@ MockRegistrar inventoryDemo(std::shared_ptr<state::CatalogPort> rules)
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("inventory");
     registrar.tables = {
-        QStringLiteral("branch_stock"),       QStringLiteral("ingredient_categories"),
-        QStringLiteral("inventory_settings"), QStringLiteral("org_ingredients"),
-        QStringLiteral("stock_movements"),    QStringLiteral("stocktake_items"),
-        QStringLiteral("stocktakes"),         QStringLiteral("suppliers"),
+        QStringLiteral("branch_stock"),
+        QStringLiteral("goods_receipts"),
+        QStringLiteral("ingredient_categories"),
+        QStringLiteral("inventory_settings"),
+        QStringLiteral("org_ingredients"),
+        QStringLiteral("purchase_order_lines"),
+        QStringLiteral("purchase_orders"),
+        QStringLiteral("stock_movements"),
+        QStringLiteral("stock_transfers"),
+        QStringLiteral("stocktake_items"),
+        QStringLiteral("stocktakes"),
+        QStringLiteral("suppliers"),
     };
     registrar.answers
         = [rules](MockServer &server, MockDb &db) { registerInventoryMocks(server, db, rules); };
