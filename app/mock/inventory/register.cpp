@@ -6,6 +6,7 @@
 #include "mock/inventory/seed.h"
 #include "mock/inventory/shared_reads.h"
 #include "mock/inventory/today.h"
+#include "mock/inventory/waste.h"
 #include "mock/recipe_seed.h"
 
 namespace velto::mock::inventory {
@@ -20,6 +21,7 @@ void registerInventoryMocks(MockServer &server, MockDb &db,
     registerInventoryReads(server, db);
     registerIngredientsMocks(server, db);
     registerCountsMocks(server, db, std::move(rules));
+    registerWasteMocks(server, db);
     registerInventorySettings(server, db);
 }
 
