@@ -188,6 +188,12 @@ public:
     }
     std::int64_t milli(double value) override { return rules::milli(bridge(), value); }
     QStringList unitsOf(const QString &unit) override { return rules::unitsOf(bridge(), unit); }
+    state::PurchaseLineCosts lineCosts(double quantity, std::optional<std::int64_t> lineCost,
+                                       std::optional<std::int64_t> unitCost) override
+    {
+        const rules::LineCosts costs = rules::lineCosts(bridge(), quantity, lineCost, unitCost);
+        return {costs.lineCost, costs.unitCost, costs.unitCostExact, costs.error};
+    }
     std::optional<double> unitCostFromTotal(std::int64_t totalPiastres, double quantity) override
     {
         return rules::unitCostFromTotal(bridge(), totalPiastres, quantity);

@@ -123,6 +123,12 @@ public:
         count();
         return m_rules->unitsOf(unit);
     }
+    state::PurchaseLineCosts lineCosts(double quantity, std::optional<std::int64_t> lineCost,
+                                       std::optional<std::int64_t> unitCost) override
+    {
+        count();
+        return m_rules->lineCosts(quantity, lineCost, unitCost);
+    }
     std::optional<double> unitCostFromTotal(std::int64_t total, double quantity) override
     {
         count();
@@ -292,8 +298,7 @@ int main(int argc, char **argv)
     const std::shared_ptr<state::CatalogPort> native = bridge_client::bridgeCatalogPort(bridge);
     auto rules = std::make_shared<CountingPort>(native);
 
-    pages::testing::AreaFixture fixture(
-        pages::testing::areaStrings(QStringLiteral("menu")));
+    pages::testing::AreaFixture fixture(pages::testing::areaStrings(QStringLiteral("menu")));
     fixture.answer(QStringLiteral("GET /inventory/orgs/o1/catalog"), "[]");
     fixture.start(QStringLiteral("en"), {state::catalogPortProvider.overrideWithValue(
                                             std::shared_ptr<state::CatalogPort>(rules))});

@@ -452,6 +452,61 @@ TEST(RulePorts, TheCatalogueFakeAnswersTheStockRulesAsTheNativeRules)
         EXPECT_EQ(native->unitCostFromTotal(row.total, row.quantity), row.cost);
         EXPECT_EQ(fake.unitCostFromTotal(row.total, row.quantity), row.cost);
     }
+    struct Costed
+    {
+        const char *name;
+        double quantity;
+        std::optional<std::int64_t> lineCost, unitCost;
+        state::PurchaseLineCosts costs;
+    };
+    for (const Costed &row : {
+             Costed{"an invoice total over three",
+                    3,
+                    1000,
+                    std::nullopt,
+                    {1000, 333, 333.33333333, std::nullopt}},
+             Costed{"kilograms at their total",
+                    3,
+                    270000,
+                    std::nullopt,
+                    {270000, 90000, 90000, std::nullopt}},
+             Costed{"a unit cost times a fraction",
+                    2.5,
+                    std::nullopt,
+                    4500,
+                    {11250, 4500, 4500, std::nullopt}},
+             Costed{"a unit cost over a quantity that rounds to nothing",
+                    0.0004,
+                    std::nullopt,
+                    7,
+                    {0, 7, 7, std::nullopt}},
+             Costed{"a total over a quantity that rounds to nothing",
+                    0.0004,
+                    10,
+                    std::nullopt,
+                    {0, 0, 0, QStringLiteral("quantity_ordered must be greater than 0")}},
+             Costed{"a negative total",
+                    1,
+                    -1,
+                    std::nullopt,
+                    {0, 0, 0, QStringLiteral("line_cost cannot be negative")}},
+             Costed{"a negative unit cost",
+                    1,
+                    std::nullopt,
+                    -1,
+                    {0, 0, 0, QStringLiteral("unit_cost cannot be negative")}},
+             Costed{"no cost at all",
+                    1,
+                    std::nullopt,
+                    std::nullopt,
+                    {0, 0, 0,
+                     QStringLiteral(
+                         "each line needs its cost: line_cost (the invoice total for the line)")}},
+         }) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(native->lineCosts(row.quantity, row.lineCost, row.unitCost), row.costs);
+        EXPECT_EQ(fake.lineCosts(row.quantity, row.lineCost, row.unitCost), row.costs);
+    }
     struct Estimate
     {
         const char *name;

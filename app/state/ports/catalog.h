@@ -30,6 +30,17 @@ struct CostLine
     std::optional<double> costPerUnit;
 };
 
+// A purchase line's costs from its invoice total or its unit cost: the refusal's text when the
+// line cannot be costed.
+struct PurchaseLineCosts
+{
+    std::int64_t lineCost = 0;
+    std::int64_t unitCost = 0;
+    double unitCostExact = 0;
+    std::optional<QString> error;
+    friend bool operator==(const PurchaseLineCosts &, const PurchaseLineCosts &) = default;
+};
+
 struct RecipeCost
 {
     std::int64_t piastres = 0;
@@ -84,6 +95,14 @@ public:
     // the total is below zero or the rounded quantity is not above zero.
     [[nodiscard]] virtual std::optional<double> unitCostFromTotal(std::int64_t totalPiastres,
                                                                   double quantity)
+        = 0;
+    // With a line cost: it stands, the exact unit cost is it ÷ the quantity (to thousandths) to
+    // eight decimals, halves to even, and the unit cost that rounded half away from zero. Else
+    // with a unit cost: it stands, and the line cost is it × the quantity, halves away from zero.
+    // Refused for a negative cost, a line cost over a quantity that rounds to nothing, or no cost.
+    [[nodiscard]] virtual PurchaseLineCosts lineCosts(double quantity,
+                                                      std::optional<std::int64_t> lineCost,
+                                                      std::optional<std::int64_t> unitCost)
         = 0;
     // cost × quantity in the cost's unit, in whole minor units (halves away from zero); none
     // without a cost, for a quantity not above zero, for units of different families or unknown

@@ -457,6 +457,37 @@ std::optional<double> LocalCatalogPort::unitCostFromTotal(std::int64_t totalPias
     return std::strtod(text.c_str(), nullptr);
 }
 
+PurchaseLineCosts LocalCatalogPort::lineCosts(double quantity, std::optional<std::int64_t> lineCost,
+                                              std::optional<std::int64_t> unitCost)
+{
+    const auto refused = [](const char *text) {
+        PurchaseLineCosts costs;
+        costs.error = QString::fromLatin1(text);
+        return costs;
+    };
+    if (lineCost) {
+        if (*lineCost < 0)
+            return refused("line_cost cannot be negative");
+        const std::optional<double> exact = unitCostFromTotal(*lineCost, quantity);
+        if (!exact)
+            return refused("quantity_ordered must be greater than 0");
+        return {*lineCost, static_cast<std::int64_t>(std::round(*exact)), *exact, std::nullopt};
+    }
+    if (unitCost) {
+        ++calls;
+        if (*unitCost < 0)
+            return refused("unit_cost cannot be negative");
+        // unit × thousandths ÷ 1000, halves away from zero.
+        const CatalogWide product = CatalogWide(*unitCost) * milliOf(quantity);
+        const CatalogWide magnitude = product < 0 ? -product : product;
+        const CatalogWide whole = (magnitude + 500) / 1000;
+        const auto total = static_cast<std::int64_t>(product < 0 ? -whole : whole);
+        return {total, *unitCost, static_cast<double>(*unitCost), std::nullopt};
+    }
+    ++calls;
+    return refused("each line needs its cost: line_cost (the invoice total for the line)");
+}
+
 std::optional<std::int64_t> LocalCatalogPort::estimateLineTotal(std::optional<double> costPerUnit,
                                                                 double quantity,
                                                                 const QString &quantityUnit,

@@ -27,6 +27,8 @@ public:
     [[nodiscard]] QStringList unitsOf(const QString &unit) override;
     [[nodiscard]] std::optional<double> unitCostFromTotal(std::int64_t totalPiastres,
                                                           double quantity) override;
+    [[nodiscard]] PurchaseLineCosts lineCosts(double quantity, std::optional<std::int64_t> lineCost,
+                                              std::optional<std::int64_t> unitCost) override;
     [[nodiscard]] std::optional<std::int64_t> estimateLineTotal(std::optional<double> costPerUnit,
                                                                 double quantity,
                                                                 const QString &quantityUnit,
