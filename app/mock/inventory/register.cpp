@@ -3,6 +3,7 @@
 #include "mock/inventory/counts.h"
 #include "mock/inventory/handlers.h"
 #include "mock/inventory/ingredients.h"
+#include "mock/inventory/purchasing.h"
 #include "mock/inventory/seed.h"
 #include "mock/inventory/shared_reads.h"
 #include "mock/inventory/today.h"
@@ -20,6 +21,7 @@ void registerInventoryMocks(MockServer &server, MockDb &db,
     registerTodayMocks(server, db);
     registerInventoryReads(server, db);
     registerIngredientsMocks(server, db);
+    registerPurchasingMocks(server, db, rules);
     registerCountsMocks(server, db, std::move(rules));
     registerWasteMocks(server, db);
     registerInventorySettings(server, db);
