@@ -194,6 +194,22 @@ public:
         const rules::LineCosts costs = rules::lineCosts(bridge(), quantity, lineCost, unitCost);
         return {costs.lineCost, costs.unitCost, costs.unitCostExact, costs.error};
     }
+    std::optional<state::TransferStepRule> transferStep(const QString &status,
+                                                        const QString &action) override
+    {
+        const std::optional<rules::TransferStep> step
+            = rules::transferStep(bridge(), status, action);
+        if (!step)
+            return std::nullopt;
+        return state::TransferStepRule{step->side, step->capability, step->nextStatus};
+    }
+    state::ReceiveLineCheck checkReceiveLine(double expectedQty, double receivedQty,
+                                             const std::optional<QString> &note) override
+    {
+        const rules::ReceiveCheck check
+            = rules::checkReceiveLine(bridge(), expectedQty, receivedQty, note);
+        return {check.status, check.delta, check.error};
+    }
     std::optional<double> unitCostFromTotal(std::int64_t totalPiastres, double quantity) override
     {
         return rules::unitCostFromTotal(bridge(), totalPiastres, quantity);

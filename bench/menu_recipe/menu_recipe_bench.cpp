@@ -123,6 +123,18 @@ public:
         count();
         return m_rules->unitsOf(unit);
     }
+    std::optional<state::TransferStepRule> transferStep(const QString &status,
+                                                        const QString &action) override
+    {
+        count();
+        return m_rules->transferStep(status, action);
+    }
+    state::ReceiveLineCheck checkReceiveLine(double expectedQty, double receivedQty,
+                                             const std::optional<QString> &note) override
+    {
+        count();
+        return m_rules->checkReceiveLine(expectedQty, receivedQty, note);
+    }
     state::PurchaseLineCosts lineCosts(double quantity, std::optional<std::int64_t> lineCost,
                                        std::optional<std::int64_t> unitCost) override
     {

@@ -507,6 +507,65 @@ TEST(RulePorts, TheCatalogueFakeAnswersTheStockRulesAsTheNativeRules)
         EXPECT_EQ(native->lineCosts(row.quantity, row.lineCost, row.unitCost), row.costs);
         EXPECT_EQ(fake.lineCosts(row.quantity, row.lineCost, row.unitCost), row.costs);
     }
+    using Step = std::optional<state::TransferStepRule>;
+    const auto step = [](const char *side, const char *capability, const char *next) {
+        return Step(state::TransferStepRule{
+            QString::fromLatin1(side), QString::fromLatin1(capability), QString::fromLatin1(next)});
+    };
+    struct Stepped
+    {
+        const char *status, *action;
+        Step step;
+    };
+    for (const Stepped &row : {
+             Stepped{"requested", "accept", step("source", "inventory.transfers.create", "draft")},
+             Stepped{"requested", "edit",
+                     step("destination", "inventory.transfers.create", "requested")},
+             Stepped{"dispatched", "receive",
+                     step("destination", "inventory.transfers.edit", "received")},
+             Stepped{"dispatched", "cancel",
+                     step("source", "inventory.transfers.delete", "cancelled")},
+             Stepped{"draft", "accept", std::nullopt},
+             Stepped{"received", "cancel", std::nullopt},
+             Stepped{"Draft", "edit", std::nullopt}, // exact texts only
+             Stepped{"draft", "ship", std::nullopt},
+         }) {
+        SCOPED_TRACE(std::string(row.status) + " " + row.action);
+        EXPECT_EQ(
+            native->transferStep(QString::fromLatin1(row.status), QString::fromLatin1(row.action)),
+            row.step);
+        EXPECT_EQ(
+            fake.transferStep(QString::fromLatin1(row.status), QString::fromLatin1(row.action)),
+            row.step);
+    }
+    struct Arrived
+    {
+        const char *name;
+        double sent, received;
+        std::optional<QString> note;
+        state::ReceiveLineCheck check;
+    };
+    const auto status
+        = [](const char *text) { return std::optional<QString>(QString::fromLatin1(text)); };
+    for (const Arrived &row : {
+             Arrived{"all of it", 2, 2.0004, std::nullopt, {status("exact"), 0, std::nullopt}},
+             Arrived{"short", 2, 1.5, std::nullopt, {status("short"), -0.5, std::nullopt}},
+             Arrived{"over with a note",
+                     2,
+                     3,
+                     QStringLiteral("spare"),
+                     {status("over"), 1, std::nullopt}},
+             Arrived{"over with a blank note",
+                     2,
+                     3,
+                     QStringLiteral("  "),
+                     {std::nullopt, 0, status("over_needs_note")}},
+             Arrived{"below zero", 2, -1, std::nullopt, {std::nullopt, 0, status("negative")}},
+         }) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(native->checkReceiveLine(row.sent, row.received, row.note), row.check);
+        EXPECT_EQ(fake.checkReceiveLine(row.sent, row.received, row.note), row.check);
+    }
     struct Estimate
     {
         const char *name;

@@ -7,6 +7,7 @@
 #include "mock/inventory/seed.h"
 #include "mock/inventory/shared_reads.h"
 #include "mock/inventory/today.h"
+#include "mock/inventory/transfers.h"
 #include "mock/inventory/waste.h"
 #include "mock/recipe_seed.h"
 
@@ -22,8 +23,9 @@ void registerInventoryMocks(MockServer &server, MockDb &db,
     registerInventoryReads(server, db);
     registerIngredientsMocks(server, db);
     registerPurchasingMocks(server, db, rules);
-    registerCountsMocks(server, db, std::move(rules));
+    registerCountsMocks(server, db, rules);
     registerWasteMocks(server, db);
+    registerTransfersMocks(server, db, std::move(rules));
     registerInventorySettings(server, db);
 }
 

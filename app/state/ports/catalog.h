@@ -41,6 +41,26 @@ struct PurchaseLineCosts
     friend bool operator==(const PurchaseLineCosts &, const PurchaseLineCosts &) = default;
 };
 
+// An action open on a transfer in its status: the side that acts, the capability it needs there
+// and the status that follows.
+struct TransferStepRule
+{
+    QString side; // "source" or "destination"
+    QString capability;
+    QString nextStatus;
+    friend bool operator==(const TransferStepRule &, const TransferStepRule &) = default;
+};
+
+// A received line against what was sent: "exact", "short" or "over" with the difference, or the
+// refusal ("negative", "over_needs_note").
+struct ReceiveLineCheck
+{
+    std::optional<QString> status;
+    double delta = 0;
+    std::optional<QString> error;
+    friend bool operator==(const ReceiveLineCheck &, const ReceiveLineCheck &) = default;
+};
+
 struct RecipeCost
 {
     std::int64_t piastres = 0;
@@ -103,6 +123,14 @@ public:
     [[nodiscard]] virtual PurchaseLineCosts lineCosts(double quantity,
                                                       std::optional<std::int64_t> lineCost,
                                                       std::optional<std::int64_t> unitCost)
+        = 0;
+    // The step an action takes from a transfer's status; none when the action is not open there.
+    [[nodiscard]] virtual std::optional<TransferStepRule> transferStep(const QString &status,
+                                                                       const QString &action)
+        = 0;
+    // Compared in thousandths: what was sent or less passes; more needs a note that is not blank.
+    [[nodiscard]] virtual ReceiveLineCheck checkReceiveLine(double expectedQty, double receivedQty,
+                                                            const std::optional<QString> &note)
         = 0;
     // cost × quantity in the cost's unit, in whole minor units (halves away from zero); none
     // without a cost, for a quantity not above zero, for units of different families or unknown

@@ -457,6 +457,58 @@ std::optional<double> LocalCatalogPort::unitCostFromTotal(std::int64_t totalPias
     return std::strtod(text.c_str(), nullptr);
 }
 
+std::optional<TransferStepRule> LocalCatalogPort::transferStep(const QString &status,
+                                                               const QString &action)
+{
+    ++calls;
+    struct Row
+    {
+        const char *status, *action, *next, *side, *capability;
+    };
+    static constexpr Row kRows[] = {
+        {"requested", "edit", "requested", "destination", "inventory.transfers.create"},
+        {"requested", "accept", "draft", "source", "inventory.transfers.create"},
+        {"requested", "decline", "cancelled", "source", "inventory.transfers.create"},
+        {"requested", "cancel", "cancelled", "destination", "inventory.transfers.create"},
+        {"draft", "edit", "draft", "source", "inventory.transfers.create"},
+        {"draft", "dispatch", "dispatched", "source", "inventory.transfers.create"},
+        {"draft", "cancel", "cancelled", "source", "inventory.transfers.create"},
+        {"dispatched", "receive", "received", "destination", "inventory.transfers.edit"},
+        {"dispatched", "cancel", "cancelled", "source", "inventory.transfers.delete"},
+    };
+    for (const Row &row : kRows) {
+        if (status == QLatin1String(row.status) && action == QLatin1String(row.action))
+            return TransferStepRule{QString::fromLatin1(row.side),
+                                    QString::fromLatin1(row.capability),
+                                    QString::fromLatin1(row.next)};
+    }
+    return std::nullopt;
+}
+
+ReceiveLineCheck LocalCatalogPort::checkReceiveLine(double expectedQty, double receivedQty,
+                                                    const std::optional<QString> &note)
+{
+    ++calls;
+    const std::int64_t received = milliOf(receivedQty);
+    const std::int64_t expected = milliOf(expectedQty);
+    ReceiveLineCheck check;
+    const double delta = static_cast<double>(CatalogWide(received) - expected) / 1000.0;
+    if (received < 0) {
+        check.error = QStringLiteral("negative");
+    } else if (received == expected) {
+        check.status = QStringLiteral("exact");
+    } else if (received < expected) {
+        check.status = QStringLiteral("short");
+        check.delta = delta;
+    } else if (note && !note->trimmed().isEmpty()) {
+        check.status = QStringLiteral("over");
+        check.delta = delta;
+    } else {
+        check.error = QStringLiteral("over_needs_note");
+    }
+    return check;
+}
+
 PurchaseLineCosts LocalCatalogPort::lineCosts(double quantity, std::optional<std::int64_t> lineCost,
                                               std::optional<std::int64_t> unitCost)
 {

@@ -2,6 +2,7 @@
 // stock history (the walk test holds every pair's balances to its on-hand).
 #include "mock/inventory/seed.h"
 #include "mock/inventory/tests/inventory_service.h"
+#include "mock/inventory/transfers.h"
 
 #include "mock/seed_ids.h"
 #include "mock/selling/support.h"
@@ -73,7 +74,31 @@ TEST(InventorySeedSteps, TransfersMoveStockOutOfOneBranchIntoTheOther)
     EXPECT_EQ(moves,
               (std::vector<std::pair<QString, double>>{{QStringLiteral("transfer_in"), 2000},
                                                        {QStringLiteral("transfer_out"), -2000}}));
-    EXPECT_EQ(db.table(QStringLiteral("stock_transfers")).length(), 5u);
+    // Registration numbers them in time order, the open and cancelled ones after the received.
+    MockTable &transfers = db.table(QStringLiteral("stock_transfers"));
+    std::vector<std::pair<std::string, std::string>> numbered;
+    for (const char *key : {"t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8"}) {
+        const MockRow row = transfers.find(idOf({u"transfer:", QString::fromLatin1(key)}));
+        ASSERT_TRUE(row) << key;
+        numbered.emplace_back(textAt(*row, "reference").toStdString(),
+                              textAt(*row, "status").toStdString());
+    }
+    EXPECT_EQ(numbered, (std::vector<std::pair<std::string, std::string>>{{"TR-5", "received"},
+                                                                          {"TR-4", "received"},
+                                                                          {"TR-3", "received"},
+                                                                          {"TR-2", "received"},
+                                                                          {"TR-1", "received"},
+                                                                          {"TR-6", "requested"},
+                                                                          {"TR-7", "draft"},
+                                                                          {"TR-8", "cancelled"}}));
+    const MockRow first = transfers.find(t1);
+    const json::object &line = (*first)["lines"].as_array().front().as_object();
+    EXPECT_EQ(line.at("qty_received").to_number<double>(), 2000);
+    // A second registration over the same tables adds nothing.
+    const std::string before = s.tables({"stock_transfers"});
+    state::testing::LocalCatalogPort rules;
+    convertSeedTransfers(db, rules);
+    EXPECT_EQ(s.tables({"stock_transfers"}), before);
 }
 
 TEST(InventorySeedSteps, PurchaseOrdersAndReceiptsWithTheirStockIn)
