@@ -210,6 +210,15 @@ public:
             = rules::checkReceiveLine(bridge(), expectedQty, receivedQty, note);
         return {check.status, check.delta, check.error};
     }
+    state::ReplenishAdvice replenishSuggest(double onHand, double parMin,
+                                            std::optional<double> parMax, double inTransit,
+                                            double openInbound, double sourceOnHand,
+                                            double sourceDrafted) override
+    {
+        const rules::Replenish advice = rules::replenishSuggest(
+            bridge(), onHand, parMin, parMax, inTransit, openInbound, sourceOnHand, sourceDrafted);
+        return {advice.need, advice.available, advice.suggested};
+    }
     std::optional<double> unitCostFromTotal(std::int64_t totalPiastres, double quantity) override
     {
         return rules::unitCostFromTotal(bridge(), totalPiastres, quantity);

@@ -135,6 +135,15 @@ public:
         count();
         return m_rules->checkReceiveLine(expectedQty, receivedQty, note);
     }
+    state::ReplenishAdvice replenishSuggest(double onHand, double parMin,
+                                            std::optional<double> parMax, double inTransit,
+                                            double openInbound, double sourceOnHand,
+                                            double sourceDrafted) override
+    {
+        count();
+        return m_rules->replenishSuggest(onHand, parMin, parMax, inTransit, openInbound,
+                                         sourceOnHand, sourceDrafted);
+    }
     state::PurchaseLineCosts lineCosts(double quantity, std::optional<std::int64_t> lineCost,
                                        std::optional<std::int64_t> unitCost) override
     {

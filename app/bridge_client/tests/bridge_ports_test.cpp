@@ -566,6 +566,29 @@ TEST(RulePorts, TheCatalogueFakeAnswersTheStockRulesAsTheNativeRules)
         EXPECT_EQ(native->checkReceiveLine(row.sent, row.received, row.note), row.check);
         EXPECT_EQ(fake.checkReceiveLine(row.sent, row.received, row.note), row.check);
     }
+    struct Spare
+    {
+        const char *name;
+        double onHand, parMin;
+        std::optional<double> parMax;
+        double inTransit, openInbound, sourceOnHand, sourceDrafted;
+        state::ReplenishAdvice advice;
+    };
+    for (const Spare &row : {
+             Spare{"what is on its way counts", 2, 5, 8, 1, 1, 10, 3, {4, 7, 4}},
+             Spare{"at its minimum", 5, 5, std::nullopt, 0, 0, 10, 0, {0, 10, 0}},
+             Spare{"above its minimum", 6, 5, 8, 0, 0, 10, 0, {0, 10, 0}},
+             Spare{"no minimum", 0, 0, 8, 0, 0, 10, 0, {0, 10, 0}},
+             Spare{"the source promised it all", 0, 5, std::nullopt, 0, 0, 3, 4, {5, 0, 0}},
+         }) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(native->replenishSuggest(row.onHand, row.parMin, row.parMax, row.inTransit,
+                                           row.openInbound, row.sourceOnHand, row.sourceDrafted),
+                  row.advice);
+        EXPECT_EQ(fake.replenishSuggest(row.onHand, row.parMin, row.parMax, row.inTransit,
+                                        row.openInbound, row.sourceOnHand, row.sourceDrafted),
+                  row.advice);
+    }
     struct Estimate
     {
         const char *name;

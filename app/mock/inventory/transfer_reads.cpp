@@ -1,4 +1,5 @@
 #include "mock/inventory/seed_events.h"
+#include "mock/inventory/shared_reads.h"
 #include "mock/inventory/transfers.h"
 
 #include "mock/clock.h"
@@ -202,9 +203,188 @@ void convertSeedTransfers(MockDb &db, state::CatalogPort &rules)
     (void)rules;
 }
 
-void registerTransferReads(MockServer &server, MockDb &db)
+qint64 differenceValue(double value)
+{
+    return qint64(std::nearbyint(value)); // the default rounding: halves to even
+}
+
+namespace {
+
+json::array receivingDifferences(const MockRequest &request, MockDb &db, state::CatalogPort &rules)
+{
+    const QString org = request.param(QStringLiteral("org_id"));
+    request.requireSameOrg(org);
+    request.requireCap("inventory.transfers.read");
+    const std::optional<QDateTime> from = request.qDateTime(QStringLiteral("from"));
+    const std::optional<QDateTime> to = request.qDateTime(QStringLiteral("to"));
+    const std::optional<std::vector<QString>> locations = personaBranchIds(request.persona());
+    const auto at = [&locations](const QString &id) {
+        return !locations
+               || std::find(locations->begin(), locations->end(), id) != locations->end();
+    };
+    std::vector<json::object> out;
+    db.table(kTransferTable).each([&](const json::object &row) {
+        if (textAt(row, "org_id") != org || textAt(row, "status") != u"received"
+            || !(at(textAt(row, "source_branch_id")) || at(textAt(row, "destination_branch_id"))))
+            return;
+        const json::value *received = row.if_contains("received");
+        const std::optional<qint64> when = received && received->is_object()
+                                               ? parseIsoMillis(textAt(received->as_object(), "at"))
+                                               : std::nullopt;
+        if (!when || (from && *when < from->toMSecsSinceEpoch())
+            || (to && *when >= to->toMSecsSinceEpoch()))
+            return;
+        const json::value *lines = row.if_contains("lines");
+        if (!lines || !lines->is_array())
+            return;
+        for (const json::value &value : lines->as_array()) {
+            if (!value.is_object())
+                continue;
+            const json::object &line = value.as_object();
+            const json::value sentValue = rdValue(line, "qty_sent");
+            const json::value gotValue = rdValue(line, "qty_received");
+            const std::int64_t sent
+                = rules.milli(sentValue.is_number() ? sentValue.to_number<double>() : 0.0);
+            const std::int64_t got
+                = rules.milli(gotValue.is_number() ? gotValue.to_number<double>() : 0.0);
+            if (sent == got)
+                continue;
+            const double difference = double(got - sent) / 1000.0;
+            const json::value cost = rdValue(line, "unit_cost");
+            json::object entry;
+            entry["transfer_id"] = rdValue(row, "id");
+            entry["reference"] = rdValue(row, "reference");
+            entry["received_at"] = jsonString(isoMillis(*when));
+            entry["source_branch_name"] = rdValue(row, "source_branch_name");
+            entry["destination_branch_name"] = rdValue(row, "destination_branch_name");
+            for (const std::string_view key : {"org_ingredient_id", "ingredient_name", "unit"})
+                entry[key] = rdValue(line, key);
+            entry["qty_sent"] = sentValue;
+            entry["qty_received"] = gotValue;
+            entry["difference"] = difference;
+            entry["unit_cost"] = cost;
+            entry["value_difference"]
+                = cost.is_number()
+                      ? json::value(differenceValue(difference * cost.to_number<double>()))
+                      : json::value(nullptr);
+            entry["note"] = rdValue(line, "note");
+            out.push_back(std::move(entry));
+        }
+    });
+    std::stable_sort(out.begin(), out.end(), [](const json::object &a, const json::object &b) {
+        const QString left = textAt(a, "received_at");
+        const QString right = textAt(b, "received_at");
+        if (left != right)
+            return left > right;
+        return textAt(a, "ingredient_name") < textAt(b, "ingredient_name");
+    });
+    json::array answer;
+    for (std::size_t i = 0; i < out.size() && i < 2000; ++i)
+        answer.push_back(std::move(out[i]));
+    return answer;
+}
+
+// The quantity of the ingredient on the transfers that pass, whatever their organisation.
+double onTransfers(MockDb &db, const QString &ingredient,
+                   const std::function<bool(const json::object &)> &keep)
+{
+    double sum = 0;
+    db.table(kTransferTable).each([&](const json::object &row) {
+        const json::value *lines = row.if_contains("lines");
+        if (!keep(row) || !lines || !lines->is_array())
+            return;
+        for (const json::value &line : lines->as_array()) {
+            if (line.is_object() && textAt(line.as_object(), "org_ingredient_id") == ingredient) {
+                const json::value sent = rdValue(line.as_object(), "qty_sent");
+                sum += sent.is_number() ? sent.to_number<double>() : 0.0;
+            }
+        }
+    });
+    return sum;
+}
+
+json::array replenishment(const MockRequest &request, MockDb &db, state::CatalogPort &rules)
+{
+    const std::optional<QString> branchId = request.q(QStringLiteral("branch_id"));
+    if (!branchId)
+        request.badRequest(QStringLiteral("Query deserialize error: missing field `branch_id`"));
+    const QString warehouseId = request.param(QStringLiteral("warehouse_id"));
+    request.requireCap("inventory.transfers.read", warehouseId);
+    const MockRow warehouse = db.table(QStringLiteral("branches")).find(warehouseId);
+    const MockRow branch = db.table(QStringLiteral("branches")).find(*branchId);
+    if (!warehouse || !branch || textAt(*warehouse, "org_id") != textAt(*branch, "org_id")
+        || warehouseId == *branchId)
+        request.notFound(QStringLiteral("Warehouse or branch not found"));
+    if (transferKind(warehouse.get()) != u"warehouse")
+        request.badRequest(QStringLiteral("Replenishment comes from a warehouse."));
+    request.requireSameOrg(textAt(*warehouse, "org_id"));
+    std::vector<json::object> low;
+    for (const json::value &value : branchStockView(db, *branchId)) {
+        const json::object &row = value.as_object();
+        const json::value parMin = rdValue(row, "par_min");
+        const json::value onHand = rdValue(row, "on_hand");
+        const double minimum = parMin.is_number() ? parMin.to_number<double>() : 0.0;
+        if (minimum > 0 && onHand.is_number() && onHand.to_number<double>() <= minimum)
+            low.push_back(row);
+    }
+    std::stable_sort(low.begin(), low.end(), [](const json::object &a, const json::object &b) {
+        const std::string left = json::serialize(rdValue(a, "category_name"));
+        const std::string right = json::serialize(rdValue(b, "category_name"));
+        if (left != right)
+            return left < right;
+        return textAt(a, "ingredient_name") < textAt(b, "ingredient_name");
+    });
+    json::array out;
+    for (const json::object &row : low) {
+        const QString ingredient = textAt(row, "org_ingredient_id");
+        const auto toBranch = [&](std::initializer_list<const char16_t *> statuses) {
+            return [&, statuses](const json::object &transfer) {
+                if (textAt(transfer, "destination_branch_id") != *branchId)
+                    return false;
+                const QString status = textAt(transfer, "status");
+                return std::any_of(statuses.begin(), statuses.end(),
+                                   [&](const char16_t *s) { return status == QStringView(s); });
+            };
+        };
+        const double inTransit = onTransfers(db, ingredient, toBranch({u"dispatched"}));
+        const double openInbound = onTransfers(db, ingredient, toBranch({u"requested", u"draft"}));
+        const double reserved = onTransfers(db, ingredient, [&](const json::object &transfer) {
+            return textAt(transfer, "source_branch_id") == warehouseId
+                   && textAt(transfer, "status") == u"draft";
+        });
+        const double spare = transferOnHand(db, warehouseId, ingredient);
+        const json::value parMax = rdValue(row, "par_max");
+        const state::ReplenishAdvice advice = rules.replenishSuggest(
+            row.at("on_hand").to_number<double>(), row.at("par_min").to_number<double>(),
+            parMax.is_number() ? std::optional<double>(parMax.to_number<double>()) : std::nullopt,
+            inTransit, openInbound, spare, reserved);
+        json::object entry;
+        for (const std::string_view key : {"org_ingredient_id", "ingredient_name", "unit",
+                                           "category_name", "on_hand", "par_min", "par_max"})
+            entry[key] = rdValue(row, key);
+        entry["in_transit"] = inTransit;
+        entry["open_inbound"] = openInbound;
+        entry["warehouse_on_hand"] = spare;
+        entry["need"] = advice.need;
+        entry["available"] = advice.available;
+        entry["suggested"] = advice.suggested;
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+} // namespace
+
+void registerTransferReads(MockServer &server, MockDb &db,
+                           std::shared_ptr<state::CatalogPort> rules)
 {
     MockDb *database = &db;
+    server.onOperation("transfer_differences", [database, rules](const MockRequest &request) {
+        return MockResponse::ok(receivingDifferences(request, *database, *rules));
+    });
+    server.onOperation("replenishment", [database, rules](const MockRequest &request) {
+        return MockResponse::ok(replenishment(request, *database, *rules));
+    });
     server.onOperation("list_transfers", [database](const MockRequest &request) {
         const QString branch = request.param(QStringLiteral("branch_id"));
         QString org;

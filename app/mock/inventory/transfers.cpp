@@ -518,7 +518,7 @@ void registerTransfersMocks(MockServer &server, MockDb &db,
                             std::shared_ptr<state::CatalogPort> rules)
 {
     convertSeedTransfers(db, *rules);
-    registerTransferReads(server, db);
+    registerTransferReads(server, db, rules);
     const auto t = std::make_shared<Transfers>(db, std::move(rules));
     server.onOperation("create_transfer", [t](const MockRequest &request) {
         return onceByKey(request, "create_transfer", [&] { return createTransfer(*t, request); });

@@ -36,7 +36,11 @@ transferLine(const QString &transferId, int position, const boost::json::object 
 // The location's on-hand of the ingredient, 0 without a stock row.
 [[nodiscard]] double transferOnHand(MockDb &db, const QString &location, const QString &ingredient);
 
-void registerTransferReads(MockServer &server, MockDb &db);
+// To the nearest whole piastre, a half to the even neighbour: a receiving difference's value.
+[[nodiscard]] qint64 differenceValue(double value);
+
+void registerTransferReads(MockServer &server, MockDb &db,
+                           std::shared_ptr<state::CatalogPort> rules);
 void registerTransfersMocks(MockServer &server, MockDb &db,
                             std::shared_ptr<state::CatalogPort> rules);
 

@@ -61,6 +61,15 @@ struct ReceiveLineCheck
     friend bool operator==(const ReceiveLineCheck &, const ReceiveLineCheck &) = default;
 };
 
+// What a branch needs from a source, what the source can spare and the smaller of the two.
+struct ReplenishAdvice
+{
+    double need = 0;
+    double available = 0;
+    double suggested = 0;
+    friend bool operator==(const ReplenishAdvice &, const ReplenishAdvice &) = default;
+};
+
 struct RecipeCost
 {
     std::int64_t piastres = 0;
@@ -131,6 +140,12 @@ public:
     // Compared in thousandths: what was sent or less passes; more needs a note that is not blank.
     [[nodiscard]] virtual ReceiveLineCheck checkReceiveLine(double expectedQty, double receivedQty,
                                                             const std::optional<QString> &note)
+        = 0;
+    // In thousandths: at or below its minimum the branch needs up to the greater par, less what is
+    // on its way and what is asked for; the source spares its stock less what its drafts hold.
+    [[nodiscard]] virtual ReplenishAdvice
+    replenishSuggest(double onHand, double parMin, std::optional<double> parMax, double inTransit,
+                     double openInbound, double sourceOnHand, double sourceDrafted)
         = 0;
     // cost × quantity in the cost's unit, in whole minor units (halves away from zero); none
     // without a cost, for a quantity not above zero, for units of different families or unknown

@@ -509,6 +509,28 @@ ReceiveLineCheck LocalCatalogPort::checkReceiveLine(double expectedQty, double r
     return check;
 }
 
+ReplenishAdvice LocalCatalogPort::replenishSuggest(double onHand, double parMin,
+                                                   std::optional<double> parMax, double inTransit,
+                                                   double openInbound, double sourceOnHand,
+                                                   double sourceDrafted)
+{
+    ++calls;
+    const CatalogWide hand = milliOf(onHand);
+    const CatalogWide minimum = milliOf(parMin);
+    CatalogWide need = 0;
+    if (minimum > 0 && minimum >= hand) {
+        const CatalogWide target
+            = parMax ? std::max(minimum, CatalogWide(milliOf(*parMax))) : minimum;
+        need
+            = std::max(CatalogWide(0), target - (hand + milliOf(inTransit) + milliOf(openInbound)));
+    }
+    const CatalogWide available
+        = std::max(CatalogWide(0), CatalogWide(milliOf(sourceOnHand)) - milliOf(sourceDrafted));
+    const CatalogWide suggested = std::min(need, available);
+    return {static_cast<double>(need) / 1000.0, static_cast<double>(available) / 1000.0,
+            static_cast<double>(suggested) / 1000.0};
+}
+
 PurchaseLineCosts LocalCatalogPort::lineCosts(double quantity, std::optional<std::int64_t> lineCost,
                                               std::optional<std::int64_t> unitCost)
 {

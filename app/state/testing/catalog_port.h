@@ -31,6 +31,10 @@ public:
                                                                const QString &action) override;
     [[nodiscard]] ReceiveLineCheck checkReceiveLine(double expectedQty, double receivedQty,
                                                     const std::optional<QString> &note) override;
+    [[nodiscard]] ReplenishAdvice replenishSuggest(double onHand, double parMin,
+                                                   std::optional<double> parMax, double inTransit,
+                                                   double openInbound, double sourceOnHand,
+                                                   double sourceDrafted) override;
     [[nodiscard]] PurchaseLineCosts lineCosts(double quantity, std::optional<std::int64_t> lineCost,
                                               std::optional<std::int64_t> unitCost) override;
     [[nodiscard]] std::optional<std::int64_t> estimateLineTotal(std::optional<double> costPerUnit,

@@ -289,3 +289,99 @@ TEST(InventoryTransfersMock, ABranchListsWhatComesInAndWhatGoesOut)
 
 } // namespace
 } // namespace velto::mock::inventory
+
+namespace velto::mock::inventory {
+namespace {
+
+TEST(InventoryTransfersMock, DifferencesAreValuedAndTheWindowEndsBeforeItsEnd)
+{
+    const TrService s;
+    const MockRow t1 = s.db().table(QStringLiteral("stock_transfers")).find(seededTransfer("t1"));
+    json::object &line = (*t1)["lines"].as_array().front().as_object();
+    line["qty_sent"] = 10;
+    line["qty_received"] = 9.5;
+    line["unit_cost"] = 25;
+    const QString path
+        = QStringLiteral("/inventory/orgs/%1/transfer-differences").arg(SeedIds::oakrunOrg());
+    const auto count = [&](const char *from, const char *to) {
+        api::ApiQuery query;
+        if (from)
+            query.add(QStringLiteral("from"), QString::fromLatin1(from));
+        if (to)
+            query.add(QStringLiteral("to"), QString::fromLatin1(to));
+        const json::value list = TrService::parsed(s.respond("GET", path, {}, query));
+        return list.as_array().size();
+    };
+    const json::value all = s.answer("GET", path);
+    ASSERT_EQ(all.as_array().size(), 1u); // every other seeded line arrived in full
+    EXPECT_EQ(all.at(0).at("difference").to_number<double>(), -0.5);
+    EXPECT_EQ(all.at(0).at("value_difference").as_int64(), -12); // −12.5, half to even
+    EXPECT_EQ(count("2026-10-06T08:30:00Z", nullptr), 1u);
+    EXPECT_EQ(count(nullptr, "2026-10-06T08:30:00Z"), 0u);
+    EXPECT_EQ(differenceValue(2.5), 2);
+    EXPECT_EQ(differenceValue(3.5), 4);
+}
+
+TEST(InventoryTransfersMock, AWarehouseSparesWhatABranchNeedsLessWhatIsOnItsWay)
+{
+    const TrService s;
+    MockDb &db = s.db();
+    const std::string org = SeedIds::oakrunOrg().toStdString();
+    const std::string zamalek = SeedIds::zamalek().toStdString();
+    const std::string maadi = SeedIds::maadi().toStdString();
+    db.table(QStringLiteral("branches"))
+        .insert({{"id", "warehouse-1"},
+                 {"org_id", org},
+                 {"name", "Obour warehouse"},
+                 {"kind", "warehouse"},
+                 {"is_active", true}},
+                false);
+    for (const MockRow &row : db.table(QStringLiteral("branch_stock")).rows()) {
+        if (textAt(*row, "branch_id") == SeedIds::zamalek())
+            (*row)["par_min"] = nullptr; // only the almond milk below asks
+    }
+    const MockRow almond = stockOf(s, u"zamalek", u"almond_milk");
+    (*almond)["on_hand"] = 2;
+    (*almond)["par_min"] = 5;
+    (*almond)["par_max"] = 8;
+    const std::string almondId = ingredientId(u"almond_milk");
+    db.table(QStringLiteral("branch_stock"))
+        .insert({{"branch_id", "warehouse-1"}, {"org_ingredient_id", almondId}, {"on_hand", 10}},
+                false);
+    const auto transfer
+        = [&](const char *status, const std::string &from, const std::string &to, double quantity) {
+              db.table(QStringLiteral("stock_transfers"))
+                  .insert({{"org_id", org},
+                           {"status", status},
+                           {"source_branch_id", from},
+                           {"destination_branch_id", to},
+                           {"lines", json::array{json::object{{"org_ingredient_id", almondId},
+                                                              {"qty_sent", quantity}}}}},
+                          false);
+          };
+    transfer("dispatched", maadi, zamalek, 1);
+    transfer("requested", maadi, zamalek, 1);
+    transfer("draft", "warehouse-1", maadi, 3);
+    const QString path = QStringLiteral("/inventory/warehouses/%1/replenishment");
+    api::ApiQuery query;
+    query.add(QStringLiteral("branch_id"), SeedIds::zamalek());
+    const MockResponse answer = s.respond("GET", path.arg(u"warehouse-1"), {}, query);
+    ASSERT_EQ(answer.status, 200) << answer.text().toStdString();
+    const json::value rows = TrService::parsed(answer);
+    ASSERT_EQ(rows.as_array().size(), 1u);
+    const json::object &row = rows.at(0).as_object();
+    EXPECT_EQ(row.at("need").to_number<double>(), 4);
+    EXPECT_EQ(row.at("available").to_number<double>(), 7);
+    EXPECT_EQ(row.at("suggested").to_number<double>(), 4);
+    EXPECT_EQ(row.at("in_transit").to_number<double>(), 1);
+    EXPECT_EQ(row.at("open_inbound").to_number<double>(), 1);
+    // From a branch, from itself, or without saying for which branch.
+    EXPECT_EQ(s.respond("GET", path.arg(SeedIds::maadi()), {}, query).status, 400);
+    api::ApiQuery itself;
+    itself.add(QStringLiteral("branch_id"), QStringLiteral("warehouse-1"));
+    EXPECT_EQ(s.respond("GET", path.arg(u"warehouse-1"), {}, itself).status, 404);
+    EXPECT_EQ(s.respond("GET", path.arg(u"warehouse-1")).status, 400);
+}
+
+} // namespace
+} // namespace velto::mock::inventory
