@@ -188,6 +188,37 @@ public:
     }
     std::int64_t milli(double value) override { return rules::milli(bridge(), value); }
     QStringList unitsOf(const QString &unit) override { return rules::unitsOf(bridge(), unit); }
+    state::PurchaseLineCosts lineCosts(double quantity, std::optional<std::int64_t> lineCost,
+                                       std::optional<std::int64_t> unitCost) override
+    {
+        const rules::LineCosts costs = rules::lineCosts(bridge(), quantity, lineCost, unitCost);
+        return {costs.lineCost, costs.unitCost, costs.unitCostExact, costs.error};
+    }
+    std::optional<state::TransferStepRule> transferStep(const QString &status,
+                                                        const QString &action) override
+    {
+        const std::optional<rules::TransferStep> step
+            = rules::transferStep(bridge(), status, action);
+        if (!step)
+            return std::nullopt;
+        return state::TransferStepRule{step->side, step->capability, step->nextStatus};
+    }
+    state::ReceiveLineCheck checkReceiveLine(double expectedQty, double receivedQty,
+                                             const std::optional<QString> &note) override
+    {
+        const rules::ReceiveCheck check
+            = rules::checkReceiveLine(bridge(), expectedQty, receivedQty, note);
+        return {check.status, check.delta, check.error};
+    }
+    state::ReplenishAdvice replenishSuggest(double onHand, double parMin,
+                                            std::optional<double> parMax, double inTransit,
+                                            double openInbound, double sourceOnHand,
+                                            double sourceDrafted) override
+    {
+        const rules::Replenish advice = rules::replenishSuggest(
+            bridge(), onHand, parMin, parMax, inTransit, openInbound, sourceOnHand, sourceDrafted);
+        return {advice.need, advice.available, advice.suggested};
+    }
     std::optional<double> unitCostFromTotal(std::int64_t totalPiastres, double quantity) override
     {
         return rules::unitCostFromTotal(bridge(), totalPiastres, quantity);

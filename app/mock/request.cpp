@@ -111,6 +111,11 @@ std::optional<QString> MockRequest::branchHeader() const
     return header(QStringLiteral("X-Branch-Id"), QStringLiteral("x-branch-id"));
 }
 
+std::optional<QString> MockRequest::idempotencyKey() const
+{
+    return header(QStringLiteral("Idempotency-Key"), QStringLiteral("idempotency-key"));
+}
+
 QString MockRequest::orgId() const
 {
     if (const auto own = personaOrgId(m_persona))

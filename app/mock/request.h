@@ -39,11 +39,14 @@ public:
     [[nodiscard]] const MockClock &clock() const { return m_clock; }
     [[nodiscard]] MockDb &db() { return m_db; }
     [[nodiscard]] const QString &defaultOrgId() const { return m_defaultOrgId; }
+    // The first answers of the writes sent with an idempotency key (onceByKey).
+    [[nodiscard]] QMap<QString, MockResponse> &keyedAnswers() { return m_keyedAnswers; }
 
 private:
     MockClock m_clock;
     MockDb m_db;
     QString m_defaultOrgId;
+    QMap<QString, MockResponse> m_keyedAnswers;
 };
 
 class MockRequest
@@ -94,6 +97,8 @@ public:
     [[nodiscard]] std::optional<api::ApiFilePart> file(const QString &field) const;
     // "X-Branch-Id", else "x-branch-id".
     [[nodiscard]] std::optional<QString> branchHeader() const;
+    // "Idempotency-Key", else "idempotency-key".
+    [[nodiscard]] std::optional<QString> idempotencyKey() const;
     // The persona's organisation; the platform persona's comes from "X-Org-Id" or the default.
     [[nodiscard]] QString orgId() const;
     [[nodiscard]] QDateTime now() const { return m_context->clock().now(); }
@@ -129,6 +134,27 @@ private:
     QList<api::ApiFilePart> m_files;
     api::ApiHeaders m_headers;
 };
+
+// A write sent again with the same idempotency key, by the same persona, to the same operation
+// answers what its first success answered and runs nothing; one without a key, or whose first
+// try was refused, runs.
+template<class Run>
+MockResponse onceByKey(const MockRequest &request, std::string_view operation, Run &&run)
+{
+    const std::optional<QString> key = request.idempotencyKey();
+    if (!key || key->isEmpty())
+        return run();
+    const QString stored = QString::number(int(request.persona())) + u'|'
+                           + QString::fromLatin1(operation.data(), qsizetype(operation.size()))
+                           + u'|' + *key;
+    QMap<QString, MockResponse> &answers = request.context().keyedAnswers();
+    if (const auto found = answers.constFind(stored); found != answers.constEnd())
+        return *found;
+    MockResponse response = run();
+    if (response.status >= 200 && response.status < 300)
+        answers.insert(stored, response);
+    return response;
+}
 
 // "realtime:" + the branch id, or "realtime:org" without a branch.
 [[nodiscard]] QString realtimeChannel(const std::optional<QString> &branchId);

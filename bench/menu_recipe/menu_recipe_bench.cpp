@@ -125,6 +125,33 @@ public:
         count();
         return m_rules->unitsOf(unit);
     }
+    std::optional<state::TransferStepRule> transferStep(const QString &status,
+                                                        const QString &action) override
+    {
+        count();
+        return m_rules->transferStep(status, action);
+    }
+    state::ReceiveLineCheck checkReceiveLine(double expectedQty, double receivedQty,
+                                             const std::optional<QString> &note) override
+    {
+        count();
+        return m_rules->checkReceiveLine(expectedQty, receivedQty, note);
+    }
+    state::ReplenishAdvice replenishSuggest(double onHand, double parMin,
+                                            std::optional<double> parMax, double inTransit,
+                                            double openInbound, double sourceOnHand,
+                                            double sourceDrafted) override
+    {
+        count();
+        return m_rules->replenishSuggest(onHand, parMin, parMax, inTransit, openInbound,
+                                         sourceOnHand, sourceDrafted);
+    }
+    state::PurchaseLineCosts lineCosts(double quantity, std::optional<std::int64_t> lineCost,
+                                       std::optional<std::int64_t> unitCost) override
+    {
+        count();
+        return m_rules->lineCosts(quantity, lineCost, unitCost);
+    }
     std::optional<double> unitCostFromTotal(std::int64_t total, double quantity) override
     {
         count();

@@ -452,6 +452,143 @@ TEST(RulePorts, TheCatalogueFakeAnswersTheStockRulesAsTheNativeRules)
         EXPECT_EQ(native->unitCostFromTotal(row.total, row.quantity), row.cost);
         EXPECT_EQ(fake.unitCostFromTotal(row.total, row.quantity), row.cost);
     }
+    struct Costed
+    {
+        const char *name;
+        double quantity;
+        std::optional<std::int64_t> lineCost, unitCost;
+        state::PurchaseLineCosts costs;
+    };
+    for (const Costed &row : {
+             Costed{"an invoice total over three",
+                    3,
+                    1000,
+                    std::nullopt,
+                    {1000, 333, 333.33333333, std::nullopt}},
+             Costed{"kilograms at their total",
+                    3,
+                    270000,
+                    std::nullopt,
+                    {270000, 90000, 90000, std::nullopt}},
+             Costed{"a unit cost times a fraction",
+                    2.5,
+                    std::nullopt,
+                    4500,
+                    {11250, 4500, 4500, std::nullopt}},
+             Costed{"a unit cost over a quantity that rounds to nothing",
+                    0.0004,
+                    std::nullopt,
+                    7,
+                    {0, 7, 7, std::nullopt}},
+             Costed{"a total over a quantity that rounds to nothing",
+                    0.0004,
+                    10,
+                    std::nullopt,
+                    {0, 0, 0, QStringLiteral("quantity_ordered must be greater than 0")}},
+             Costed{"a negative total",
+                    1,
+                    -1,
+                    std::nullopt,
+                    {0, 0, 0, QStringLiteral("line_cost cannot be negative")}},
+             Costed{"a negative unit cost",
+                    1,
+                    std::nullopt,
+                    -1,
+                    {0, 0, 0, QStringLiteral("unit_cost cannot be negative")}},
+             Costed{"no cost at all",
+                    1,
+                    std::nullopt,
+                    std::nullopt,
+                    {0, 0, 0,
+                     QStringLiteral(
+                         "each line needs its cost: line_cost (the invoice total for the line)")}},
+         }) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(native->lineCosts(row.quantity, row.lineCost, row.unitCost), row.costs);
+        EXPECT_EQ(fake.lineCosts(row.quantity, row.lineCost, row.unitCost), row.costs);
+    }
+    using Step = std::optional<state::TransferStepRule>;
+    const auto step = [](const char *side, const char *capability, const char *next) {
+        return Step(state::TransferStepRule{
+            QString::fromLatin1(side), QString::fromLatin1(capability), QString::fromLatin1(next)});
+    };
+    struct Stepped
+    {
+        const char *status, *action;
+        Step step;
+    };
+    for (const Stepped &row : {
+             Stepped{"requested", "accept", step("source", "inventory.transfers.create", "draft")},
+             Stepped{"requested", "edit",
+                     step("destination", "inventory.transfers.create", "requested")},
+             Stepped{"dispatched", "receive",
+                     step("destination", "inventory.transfers.edit", "received")},
+             Stepped{"dispatched", "cancel",
+                     step("source", "inventory.transfers.delete", "cancelled")},
+             Stepped{"draft", "accept", std::nullopt},
+             Stepped{"received", "cancel", std::nullopt},
+             Stepped{"Draft", "edit", std::nullopt}, // exact texts only
+             Stepped{"draft", "ship", std::nullopt},
+         }) {
+        SCOPED_TRACE(std::string(row.status) + " " + row.action);
+        EXPECT_EQ(
+            native->transferStep(QString::fromLatin1(row.status), QString::fromLatin1(row.action)),
+            row.step);
+        EXPECT_EQ(
+            fake.transferStep(QString::fromLatin1(row.status), QString::fromLatin1(row.action)),
+            row.step);
+    }
+    struct Arrived
+    {
+        const char *name;
+        double sent, received;
+        std::optional<QString> note;
+        state::ReceiveLineCheck check;
+    };
+    const auto status
+        = [](const char *text) { return std::optional<QString>(QString::fromLatin1(text)); };
+    for (const Arrived &row : {
+             Arrived{"all of it", 2, 2.0004, std::nullopt, {status("exact"), 0, std::nullopt}},
+             Arrived{"short", 2, 1.5, std::nullopt, {status("short"), -0.5, std::nullopt}},
+             Arrived{"over with a note",
+                     2,
+                     3,
+                     QStringLiteral("spare"),
+                     {status("over"), 1, std::nullopt}},
+             Arrived{"over with a blank note",
+                     2,
+                     3,
+                     QStringLiteral("  "),
+                     {std::nullopt, 0, status("over_needs_note")}},
+             Arrived{"below zero", 2, -1, std::nullopt, {std::nullopt, 0, status("negative")}},
+         }) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(native->checkReceiveLine(row.sent, row.received, row.note), row.check);
+        EXPECT_EQ(fake.checkReceiveLine(row.sent, row.received, row.note), row.check);
+    }
+    struct Spare
+    {
+        const char *name;
+        double onHand, parMin;
+        std::optional<double> parMax;
+        double inTransit, openInbound, sourceOnHand, sourceDrafted;
+        state::ReplenishAdvice advice;
+    };
+    for (const Spare &row : {
+             Spare{"what is on its way counts", 2, 5, 8, 1, 1, 10, 3, {4, 7, 4}},
+             Spare{"at its minimum", 5, 5, std::nullopt, 0, 0, 10, 0, {0, 10, 0}},
+             Spare{"above its minimum", 6, 5, 8, 0, 0, 10, 0, {0, 10, 0}},
+             Spare{"no minimum", 0, 0, 8, 0, 0, 10, 0, {0, 10, 0}},
+             Spare{"the source promised it all", 0, 5, std::nullopt, 0, 0, 3, 4, {5, 0, 0}},
+         }) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(native->replenishSuggest(row.onHand, row.parMin, row.parMax, row.inTransit,
+                                           row.openInbound, row.sourceOnHand, row.sourceDrafted),
+                  row.advice);
+        EXPECT_EQ(fake.replenishSuggest(row.onHand, row.parMin, row.parMax, row.inTransit,
+                                        row.openInbound, row.sourceOnHand, row.sourceDrafted),
+                  row.advice);
+    }
     struct Estimate
     {
         const char *name;

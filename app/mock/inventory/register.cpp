@@ -3,9 +3,12 @@
 #include "mock/inventory/counts.h"
 #include "mock/inventory/handlers.h"
 #include "mock/inventory/ingredients.h"
+#include "mock/inventory/purchasing.h"
 #include "mock/inventory/seed.h"
 #include "mock/inventory/shared_reads.h"
 #include "mock/inventory/today.h"
+#include "mock/inventory/transfers.h"
+#include "mock/inventory/waste.h"
 #include "mock/recipe_seed.h"
 
 namespace velto::mock::inventory {
@@ -19,7 +22,10 @@ void registerInventoryMocks(MockServer &server, MockDb &db,
     registerTodayMocks(server, db);
     registerInventoryReads(server, db);
     registerIngredientsMocks(server, db);
-    registerCountsMocks(server, db, std::move(rules));
+    registerPurchasingMocks(server, db, rules);
+    registerCountsMocks(server, db, rules);
+    registerWasteMocks(server, db);
+    registerTransfersMocks(server, db, std::move(rules));
     registerInventorySettings(server, db);
 }
 
@@ -28,10 +34,18 @@ MockRegistrar inventoryDemo(std::shared_ptr<state::CatalogPort> rules)
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("inventory");
     registrar.tables = {
-        QStringLiteral("branch_stock"),       QStringLiteral("ingredient_categories"),
-        QStringLiteral("inventory_settings"), QStringLiteral("org_ingredients"),
-        QStringLiteral("stock_movements"),    QStringLiteral("stocktake_items"),
-        QStringLiteral("stocktakes"),         QStringLiteral("suppliers"),
+        QStringLiteral("branch_stock"),
+        QStringLiteral("goods_receipts"),
+        QStringLiteral("ingredient_categories"),
+        QStringLiteral("inventory_settings"),
+        QStringLiteral("org_ingredients"),
+        QStringLiteral("purchase_order_lines"),
+        QStringLiteral("purchase_orders"),
+        QStringLiteral("stock_movements"),
+        QStringLiteral("stock_transfers"),
+        QStringLiteral("stocktake_items"),
+        QStringLiteral("stocktakes"),
+        QStringLiteral("suppliers"),
     };
     registrar.answers
         = [rules](MockServer &server, MockDb &db) { registerInventoryMocks(server, db, rules); };

@@ -1,5 +1,8 @@
 #include "mock/inventory/seed.h"
 
+#include "mock/inventory/seed_counts.h"
+#include "mock/inventory/seed_events.h"
+
 #include "mock/clock.h"
 #include "mock/db.h"
 #include "mock/random.h"
@@ -122,162 +125,6 @@ constexpr InvOversold kOversold[] = {
     {"new-cairo", "house_blend", 2400},
 };
 
-// A variance fraction or reason of one line of a seed count, by ingredient key.
-struct InvLineVariance
-{
-    std::string_view ingredient;
-    double fraction;
-};
-struct InvLineReason
-{
-    std::string_view ingredient, reason;
-};
-
-struct InvCount
-{
-    std::string_view key, branch, status, startedAt, person, finalizedAt;
-    std::string_view scopeKind; // "full", "category" or "items"
-    std::vector<std::string_view> scope;
-    std::string_view note;
-    // By how much the shelf differs from the book on the lines that differ.
-    std::vector<InvLineVariance> variances;
-    std::vector<InvLineReason> reasons;
-    // An open or cancelled count's lines counted so far; empty means every line.
-    std::vector<std::string_view> countedSoFar;
-
-    double varianceOf(const QString &ingredient) const
-    {
-        for (const InvLineVariance &line : variances) {
-            if (QLatin1String(line.ingredient.data(), qsizetype(line.ingredient.size()))
-                == ingredient)
-                return line.fraction;
-        }
-        return 0;
-    }
-    std::string_view reasonOf(const QString &ingredient) const
-    {
-        for (const InvLineReason &line : reasons) {
-            if (QLatin1String(line.ingredient.data(), qsizetype(line.ingredient.size()))
-                == ingredient)
-                return line.reason;
-        }
-        return {};
-    }
-    bool countedYet(const QString &ingredient) const
-    {
-        if (countedSoFar.empty())
-            return true;
-        for (const std::string_view key : countedSoFar) {
-            if (QLatin1String(key.data(), qsizetype(key.size())) == ingredient)
-                return true;
-        }
-        return false;
-    }
-};
-
-const std::vector<InvCount> &countSpecs()
-{
-    static const std::vector<InvCount> counts{
-        {"zamalek-0920",
-         "zamalek",
-         "finalized",
-         "2026-09-20T18:40:00.000Z",
-         "karim",
-         "2026-09-20T19:30:00.000Z",
-         "full",
-         {},
-         "End-of-month full count",
-         {{"oat_milk", -0.08},
-          {"matcha", -0.12},
-          {"croissant_dough", -0.07},
-          {"sugar", 0.02},
-          {"house_blend", -0.03},
-          {"full_milk", 0.01}},
-         {{"oat_milk", "spoilage"}, {"matcha", "theft"}, {"croissant_dough", "miscount"}},
-         {}},
-        {"zamalek-0927",
-         "zamalek",
-         "cancelled",
-         "2026-09-27T19:00:00.000Z",
-         "karim",
-         "",
-         "category",
-         {"bakery"},
-         "Started by mistake",
-         {{"croissant_dough", -0.05}},
-         {},
-         {"croissant_dough"}},
-        {"zamalek-1004",
-         "zamalek",
-         "finalized",
-         "2026-10-04T19:50:00.000Z",
-         "karim",
-         "2026-10-04T20:10:00.000Z",
-         "category",
-         {"milk"},
-         "",
-         {{"full_milk", -0.06}, {"oat_milk", 0.04}},
-         {{"full_milk", "spoilage"}},
-         {}},
-        {"maadi-0902",
-         "maadi",
-         "finalized",
-         "2026-09-02T19:30:00.000Z",
-         "omar",
-         "2026-09-02T19:45:00.000Z",
-         "items",
-         {"full_milk", "heavy_cream"},
-         "Dairy spot check",
-         {{"full_milk", -0.02}},
-         {},
-         {}},
-        {"maadi-0930",
-         "maadi",
-         "finalized",
-         "2026-09-30T20:00:00.000Z",
-         "omar",
-         "2026-09-30T20:45:00.000Z",
-         "full",
-         {},
-         "",
-         {{"heavy_cream", -0.09}, {"cocoa", 0.06}, {"turkish_coffee", -0.01}},
-         {{"heavy_cream", "spoilage"}, {"cocoa", "miscount"}},
-         {}},
-        {"new-cairo-0912",
-         "new-cairo",
-         "finalized",
-         "2026-09-12T20:15:00.000Z",
-         "dina",
-         "2026-09-12T21:00:00.000Z",
-         "full",
-         {},
-         "",
-         {{"sugar", -0.1}, {"vanilla_syrup", -0.06}, {"house_blend", 0.02}},
-         {{"sugar", "breakage"}, {"vanilla_syrup", "spoilage"}},
-         {}},
-        {"new-cairo-1008",
-         "new-cairo",
-         "in_progress",
-         "2026-10-08T05:15:00.000Z",
-         "dina",
-         "",
-         "full",
-         {},
-         "",
-         {{"house_blend", -0.125},
-          {"croissant_dough", -0.23},
-          {"oat_milk", 0.02},
-          {"hot_lid", 0.01}},
-         {{"house_blend", "miscount"}},
-         {"house_blend", "croissant_dough", "full_milk", "skimmed_milk", "oat_milk", "sugar",
-          "cup_12oz", "hot_lid", "vanilla_syrup"}},
-    };
-    return counts;
-}
-
-constexpr std::string_view kPersonNames[][2]
-    = {{"karim", "Karim Adel"}, {"omar", "Omar Shaker"}, {"dina", "Dina Fawzy"}};
-
 constexpr std::string_view kSeedStart = "2026-01-12T09:00:00.000Z";
 constexpr std::string_view kInactiveSupplierUpdated = "2026-08-30T10:00:00.000Z";
 
@@ -311,11 +158,7 @@ const InvSupplier *supplierSpec(std::string_view key)
 
 QString personName(std::string_view key)
 {
-    for (const auto &person : kPersonNames) {
-        if (person[0] == key)
-            return text(person[1]);
-    }
-    return text(key);
+    return seedPersonName(key);
 }
 
 // The organisation's active catalogue rows in catalogue order, each with the menu key it was
@@ -419,6 +262,8 @@ struct InvEvent
     qint64 at;
     double quantity;
     const InvCount *count = nullptr;
+    // The waste, transfer or receipt row its step prepared; none for a sale or a count.
+    const json::object *movement = nullptr;
 };
 
 // The opening, book and counted quantities a count's line holds, by count key and ingredient.
@@ -484,10 +329,13 @@ struct WalkEnd
 // back over a sale rises clearly above the pars, a delivery explains it.
 WalkEnd walkPair(const InvBranch &branch, const CatalogEntry &entry, double present, double daily,
                  const InvStockSpec *spec, const json::value &cost,
-                 std::vector<json::object> &movements, CountFigures &figures)
+                 const std::vector<SeedEvent> &prepared, std::vector<json::object> &movements,
+                 CountFigures &figures)
 {
     const QString unit = textAt(*entry.row, "unit");
     std::vector<InvEvent> events = salesOf(branch, entry, daily);
+    for (const SeedEvent &event : prepared)
+        events.push_back({event.at, event.quantity, nullptr, &event.movement});
     for (const InvCount &count : countSpecs()) {
         if (count.branch != branch.key || !covers(count, entry))
             continue;
@@ -501,6 +349,15 @@ WalkEnd walkPair(const InvBranch &branch, const CatalogEntry &entry, double pres
     const double bottom = (spec && spec->parMin ? *spec->parMin : 2 * daily) * branch.scale;
     MockRandom deliveries(QStringLiteral("inventory-deliveries:") + text(branch.key) + u':'
                           + entry.key);
+    // What came in over the week before a sale already explains part of the stock.
+    const auto pendingBefore = [&prepared](qint64 at) {
+        double sum = 0;
+        for (const SeedEvent &event : prepared) {
+            if (event.quantity > 0 && event.at < at && event.at >= at - 7 * kDayMs)
+                sum += event.quantity;
+        }
+        return sum;
+    };
     double balance = present;
     WalkEnd end;
     const auto book = [&](json::object row, qint64 at) {
@@ -541,12 +398,18 @@ WalkEnd walkPair(const InvBranch &branch, const CatalogEntry &entry, double pres
             balance = before;
             continue;
         }
+        if (event.movement) {
+            book(*event.movement, event.at);
+            balance -= event.quantity;
+            continue;
+        }
         book(movementRow(branch, entry, event.at, event.quantity, "sale", "order", cost), event.at);
         balance -= event.quantity;
         if (balance <= top * 1.05)
             continue;
         const double delivery
-            = roundToUnit(unit, balance - bottom * (1.1 + 0.3 * deliveries.nextDouble()));
+            = roundToUnit(unit, balance - bottom * (1.1 + 0.3 * deliveries.nextDouble())
+                                    - pendingBefore(event.at));
         if (delivery <= 0)
             continue;
         const qint64 at = event.at - 30 * 60 * 1000LL;
@@ -567,8 +430,10 @@ json::value branchCost(const InvBranch &branch, const CatalogEntry &entry)
     return (*entry.row)["cost_per_unit"];
 }
 
-void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, CountFigures &figures)
+void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, const SeedEvents &prepared,
+               CountFigures &figures)
 {
+    static const std::vector<SeedEvent> kNoEvents;
     MockTable &stock = db.table(QStringLiteral("branch_stock"));
     std::vector<json::object> movements;
     for (const InvBranch &branch : stockedBranches()) {
@@ -596,8 +461,10 @@ void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, CountFigure
             row["par_min"] = par(spec ? spec->parMin : std::nullopt);
             row["par_max"] = par(spec ? spec->parMax : std::nullopt);
             row["cost_per_unit"] = cost;
-            const WalkEnd end
-                = walkPair(branch, entry, onHand, daily, spec, cost, movements, figures);
+            const auto pairEvents = prepared.find(branchKey + u'|' + entry.key);
+            const WalkEnd end = walkPair(
+                branch, entry, onHand, daily, spec, cost,
+                pairEvents == prepared.end() ? kNoEvents : pairEvents->second, movements, figures);
             const auto stamp = [](const std::optional<qint64> &at) {
                 return at ? json::value(jsonString(isoMillis(*at))) : json::value(nullptr);
             };
@@ -713,6 +580,51 @@ void seedCounts(MockDb &db, const QString &org, const std::vector<CatalogEntry> 
     }
 }
 
+// The builder's side of the waste, transfer and purchasing steps: their movement rows share the
+// walk's shape, ids and costs.
+SeedBuilderSeam builderSeam(const std::vector<CatalogEntry> &catalog)
+{
+    const auto find = [&catalog](std::string_view branchKey, std::string_view ingredient)
+        -> std::pair<const InvBranch *, const CatalogEntry *> {
+        const InvBranch &branch = branchOf(branchKey);
+        if (branch.key != branchKey || excluded(branch, text(ingredient)))
+            return {nullptr, nullptr};
+        for (const CatalogEntry &entry : catalog) {
+            if (entry.key == text(ingredient))
+                return {&branch, &entry};
+        }
+        return {nullptr, nullptr};
+    };
+    SeedBuilderSeam seam;
+    seam.cost = [find](std::string_view branchKey, std::string_view ingredient) {
+        const auto [branch, entry] = find(branchKey, ingredient);
+        return branch ? branchCost(*branch, *entry) : json::value(nullptr);
+    };
+    seam.movement = [find](const SeedMovementArgs &args) {
+        const auto [branch, entry] = find(args.branch, args.ingredient);
+        if (!branch)
+            return json::object();
+        const qint64 at = parseIsoMillis(args.at).value_or(0);
+        json::object row = movementRow(*branch, *entry, at, args.quantity, args.type, args.source,
+                                       branchCost(*branch, *entry));
+        row["id"] = jsonString(args.id.isEmpty()
+                                   ? mockUuid(QStringLiteral("movement:") + text(branch->key) + u':'
+                                              + entry->key + u':' + QLatin1String(args.type) + u':'
+                                              + text(args.at))
+                                   : args.id);
+        row["reason"] = textOrNull(args.reason);
+        row["note"] = textOrNull(args.note);
+        row["source_id"] = args.sourceId.isEmpty() ? json::value(nullptr)
+                                                   : json::value(jsonString(args.sourceId));
+        row["created_by"] = args.by.empty() ? json::value(nullptr)
+                                            : json::value(jsonString(SeedIds::user(text(args.by))));
+        row["created_by_name"]
+            = args.by.empty() ? json::value(nullptr) : json::value(jsonString(personName(args.by)));
+        return row;
+    };
+    return seam;
+}
+
 } // namespace
 
 namespace InvIds {
@@ -744,8 +656,13 @@ void InventorySeed::loadInto(MockDb &db)
     db.table(QStringLiteral("inventory_settings")).insert(std::move(settings), false);
     seedSuppliers(db, org);
     addStockFacts(db, catalog);
+    SeedEvents prepared;
+    const SeedBuilderSeam seam = builderSeam(catalog);
+    addSeedWaste(seam, prepared);
+    addSeedTransfers(db, seam, prepared);
+    addSeedPurchasing(db, seam, prepared);
     CountFigures figures;
-    seedStock(db, catalog, figures);
+    seedStock(db, catalog, prepared, figures);
     seedCounts(db, org, catalog, figures);
     (void)db.table(QStringLiteral("stock_movements"));
 }

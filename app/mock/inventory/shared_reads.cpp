@@ -160,6 +160,17 @@ MockRows srWaste(MockDb &db, const QStringList &branchIds)
 
 } // namespace
 
+json::object purchaseOrderView(MockDb &db, const json::object &order, bool full)
+{
+    json::object out = srPurchaseOrder(db, order);
+    if (full) {
+        MockRowQuery lines;
+        lines.filters["purchase_order_id"] = order.contains("id") ? order.at("id") : nullptr;
+        out["lines"] = jsonArrayOf(srRows(db, QStringLiteral("purchase_order_lines"), lines));
+    }
+    return out;
+}
+
 QStringList invBranchIds(const MockRequest &request, MockDb &db, const QString &pathBranchId)
 {
     if (pathBranchId == QLatin1String(kAllBranchesId)) {
@@ -321,12 +332,7 @@ void registerInventorySharedReads(MockServer &server, MockDb &db)
             request.notFound(QStringLiteral("Purchase order not found"));
         request.requireSameOrg(textAt(*order, "org_id"));
         request.requireBranch(textAt(*order, "branch_id"));
-        json::object out = srPurchaseOrder(*database, *order);
-        MockRowQuery lines;
-        lines.filters["purchase_order_id"] = jsonString(id);
-        out["lines"]
-            = jsonArrayOf(srRows(*database, QStringLiteral("purchase_order_lines"), lines));
-        return MockResponse::ok(out);
+        return MockResponse::ok(purchaseOrderView(*database, *order, true));
     });
     server.onOperation("list_waste", [database](const MockRequest &request) {
         request.requireCap("inventory.waste.read");

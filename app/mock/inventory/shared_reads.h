@@ -34,6 +34,10 @@ inline constexpr const char *kAllBranchesId = "00000000-0000-0000-0000-000000000
 [[nodiscard]] std::optional<boost::json::object>
 branchStockEntry(MockDb &db, const QString &branchId, const QString &ingredientId);
 
+// The order with its branch's and supplier's present names; full: with its lines in table order.
+[[nodiscard]] boost::json::object purchaseOrderView(MockDb &db, const boost::json::object &order,
+                                                    bool full);
+
 void registerInventorySharedReads(MockServer &server, MockDb &db);
 
 } // namespace velto::mock::inventory

@@ -30,6 +30,46 @@ struct CostLine
     std::optional<double> costPerUnit;
 };
 
+// A purchase line's costs from its invoice total or its unit cost: the refusal's text when the
+// line cannot be costed.
+struct PurchaseLineCosts
+{
+    std::int64_t lineCost = 0;
+    std::int64_t unitCost = 0;
+    double unitCostExact = 0;
+    std::optional<QString> error;
+    friend bool operator==(const PurchaseLineCosts &, const PurchaseLineCosts &) = default;
+};
+
+// An action open on a transfer in its status: the side that acts, the capability it needs there
+// and the status that follows.
+struct TransferStepRule
+{
+    QString side; // "source" or "destination"
+    QString capability;
+    QString nextStatus;
+    friend bool operator==(const TransferStepRule &, const TransferStepRule &) = default;
+};
+
+// A received line against what was sent: "exact", "short" or "over" with the difference, or the
+// refusal ("negative", "over_needs_note").
+struct ReceiveLineCheck
+{
+    std::optional<QString> status;
+    double delta = 0;
+    std::optional<QString> error;
+    friend bool operator==(const ReceiveLineCheck &, const ReceiveLineCheck &) = default;
+};
+
+// What a branch needs from a source, what the source can spare and the smaller of the two.
+struct ReplenishAdvice
+{
+    double need = 0;
+    double available = 0;
+    double suggested = 0;
+    friend bool operator==(const ReplenishAdvice &, const ReplenishAdvice &) = default;
+};
+
 struct RecipeCost
 {
     std::int64_t piastres = 0;
@@ -84,6 +124,28 @@ public:
     // the total is below zero or the rounded quantity is not above zero.
     [[nodiscard]] virtual std::optional<double> unitCostFromTotal(std::int64_t totalPiastres,
                                                                   double quantity)
+        = 0;
+    // With a line cost: it stands, the exact unit cost is it ÷ the quantity (to thousandths) to
+    // eight decimals, halves to even, and the unit cost that rounded half away from zero. Else
+    // with a unit cost: it stands, and the line cost is it × the quantity, halves away from zero.
+    // Refused for a negative cost, a line cost over a quantity that rounds to nothing, or no cost.
+    [[nodiscard]] virtual PurchaseLineCosts lineCosts(double quantity,
+                                                      std::optional<std::int64_t> lineCost,
+                                                      std::optional<std::int64_t> unitCost)
+        = 0;
+    // The step an action takes from a transfer's status; none when the action is not open there.
+    [[nodiscard]] virtual std::optional<TransferStepRule> transferStep(const QString &status,
+                                                                       const QString &action)
+        = 0;
+    // Compared in thousandths: what was sent or less passes; more needs a note that is not blank.
+    [[nodiscard]] virtual ReceiveLineCheck checkReceiveLine(double expectedQty, double receivedQty,
+                                                            const std::optional<QString> &note)
+        = 0;
+    // In thousandths: at or below its minimum the branch needs up to the greater par, less what is
+    // on its way and what is asked for; the source spares its stock less what its drafts hold.
+    [[nodiscard]] virtual ReplenishAdvice
+    replenishSuggest(double onHand, double parMin, std::optional<double> parMax, double inTransit,
+                     double openInbound, double sourceOnHand, double sourceDrafted)
         = 0;
     // cost × quantity in the cost's unit, in whole minor units (halves away from zero); none
     // without a cost, for a quantity not above zero, for units of different families or unknown

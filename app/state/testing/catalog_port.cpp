@@ -457,6 +457,111 @@ std::optional<double> LocalCatalogPort::unitCostFromTotal(std::int64_t totalPias
     return std::strtod(text.c_str(), nullptr);
 }
 
+std::optional<TransferStepRule> LocalCatalogPort::transferStep(const QString &status,
+                                                               const QString &action)
+{
+    ++calls;
+    struct Row
+    {
+        const char *status, *action, *next, *side, *capability;
+    };
+    static constexpr Row kRows[] = {
+        {"requested", "edit", "requested", "destination", "inventory.transfers.create"},
+        {"requested", "accept", "draft", "source", "inventory.transfers.create"},
+        {"requested", "decline", "cancelled", "source", "inventory.transfers.create"},
+        {"requested", "cancel", "cancelled", "destination", "inventory.transfers.create"},
+        {"draft", "edit", "draft", "source", "inventory.transfers.create"},
+        {"draft", "dispatch", "dispatched", "source", "inventory.transfers.create"},
+        {"draft", "cancel", "cancelled", "source", "inventory.transfers.create"},
+        {"dispatched", "receive", "received", "destination", "inventory.transfers.edit"},
+        {"dispatched", "cancel", "cancelled", "source", "inventory.transfers.delete"},
+    };
+    for (const Row &row : kRows) {
+        if (status == QLatin1String(row.status) && action == QLatin1String(row.action))
+            return TransferStepRule{QString::fromLatin1(row.side),
+                                    QString::fromLatin1(row.capability),
+                                    QString::fromLatin1(row.next)};
+    }
+    return std::nullopt;
+}
+
+ReceiveLineCheck LocalCatalogPort::checkReceiveLine(double expectedQty, double receivedQty,
+                                                    const std::optional<QString> &note)
+{
+    ++calls;
+    const std::int64_t received = milliOf(receivedQty);
+    const std::int64_t expected = milliOf(expectedQty);
+    ReceiveLineCheck check;
+    const double delta = static_cast<double>(CatalogWide(received) - expected) / 1000.0;
+    if (received < 0) {
+        check.error = QStringLiteral("negative");
+    } else if (received == expected) {
+        check.status = QStringLiteral("exact");
+    } else if (received < expected) {
+        check.status = QStringLiteral("short");
+        check.delta = delta;
+    } else if (note && !note->trimmed().isEmpty()) {
+        check.status = QStringLiteral("over");
+        check.delta = delta;
+    } else {
+        check.error = QStringLiteral("over_needs_note");
+    }
+    return check;
+}
+
+ReplenishAdvice LocalCatalogPort::replenishSuggest(double onHand, double parMin,
+                                                   std::optional<double> parMax, double inTransit,
+                                                   double openInbound, double sourceOnHand,
+                                                   double sourceDrafted)
+{
+    ++calls;
+    const CatalogWide hand = milliOf(onHand);
+    const CatalogWide minimum = milliOf(parMin);
+    CatalogWide need = 0;
+    if (minimum > 0 && minimum >= hand) {
+        const CatalogWide target
+            = parMax ? std::max(minimum, CatalogWide(milliOf(*parMax))) : minimum;
+        need
+            = std::max(CatalogWide(0), target - (hand + milliOf(inTransit) + milliOf(openInbound)));
+    }
+    const CatalogWide available
+        = std::max(CatalogWide(0), CatalogWide(milliOf(sourceOnHand)) - milliOf(sourceDrafted));
+    const CatalogWide suggested = std::min(need, available);
+    return {static_cast<double>(need) / 1000.0, static_cast<double>(available) / 1000.0,
+            static_cast<double>(suggested) / 1000.0};
+}
+
+PurchaseLineCosts LocalCatalogPort::lineCosts(double quantity, std::optional<std::int64_t> lineCost,
+                                              std::optional<std::int64_t> unitCost)
+{
+    const auto refused = [](const char *text) {
+        PurchaseLineCosts costs;
+        costs.error = QString::fromLatin1(text);
+        return costs;
+    };
+    if (lineCost) {
+        if (*lineCost < 0)
+            return refused("line_cost cannot be negative");
+        const std::optional<double> exact = unitCostFromTotal(*lineCost, quantity);
+        if (!exact)
+            return refused("quantity_ordered must be greater than 0");
+        return {*lineCost, static_cast<std::int64_t>(std::round(*exact)), *exact, std::nullopt};
+    }
+    if (unitCost) {
+        ++calls;
+        if (*unitCost < 0)
+            return refused("unit_cost cannot be negative");
+        // unit × thousandths ÷ 1000, halves away from zero.
+        const CatalogWide product = CatalogWide(*unitCost) * milliOf(quantity);
+        const CatalogWide magnitude = product < 0 ? -product : product;
+        const CatalogWide whole = (magnitude + 500) / 1000;
+        const auto total = static_cast<std::int64_t>(product < 0 ? -whole : whole);
+        return {total, *unitCost, static_cast<double>(*unitCost), std::nullopt};
+    }
+    ++calls;
+    return refused("each line needs its cost: line_cost (the invoice total for the line)");
+}
+
 std::optional<std::int64_t> LocalCatalogPort::estimateLineTotal(std::optional<double> costPerUnit,
                                                                 double quantity,
                                                                 const QString &quantityUnit,

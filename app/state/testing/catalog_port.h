@@ -27,6 +27,16 @@ public:
     [[nodiscard]] QStringList unitsOf(const QString &unit) override;
     [[nodiscard]] std::optional<double> unitCostFromTotal(std::int64_t totalPiastres,
                                                           double quantity) override;
+    [[nodiscard]] std::optional<TransferStepRule> transferStep(const QString &status,
+                                                               const QString &action) override;
+    [[nodiscard]] ReceiveLineCheck checkReceiveLine(double expectedQty, double receivedQty,
+                                                    const std::optional<QString> &note) override;
+    [[nodiscard]] ReplenishAdvice replenishSuggest(double onHand, double parMin,
+                                                   std::optional<double> parMax, double inTransit,
+                                                   double openInbound, double sourceOnHand,
+                                                   double sourceDrafted) override;
+    [[nodiscard]] PurchaseLineCosts lineCosts(double quantity, std::optional<std::int64_t> lineCost,
+                                              std::optional<std::int64_t> unitCost) override;
     [[nodiscard]] std::optional<std::int64_t> estimateLineTotal(std::optional<double> costPerUnit,
                                                                 double quantity,
                                                                 const QString &quantityUnit,

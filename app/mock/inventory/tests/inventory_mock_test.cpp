@@ -210,6 +210,9 @@ TEST(InventoryReadsTest, TheWasteLogIsTheBranchesWasteNewestFirstInPages)
 {
     const InventoryService s;
     MockTable &movements = s.db().table(QStringLiteral("stock_movements"));
+    // Over the rows below alone, without the seed's waste history.
+    movements.removeWhere(
+        [](const json::object &row) { return textAt(row, "movement_type") == u"waste"; });
     const auto waste = [&](const char *name, const char *occurred, const char *branch) {
         json::object row{{"movement_type", "waste"},
                          {"branch_id", branch},
@@ -266,6 +269,11 @@ TEST(InventoryReadsTest, PurchaseOrdersByBranchByOrganisationAndOneByOne)
     const InventoryService manager(Persona::Manager);
     for (const InventoryService *s : {&owner, &manager}) {
         MockTable &orders = s->db().table(QStringLiteral("purchase_orders"));
+        // Over the orders below alone, without the seed's purchase history.
+        orders.removeWhere([](const json::object &) { return true; });
+        s->db().table(QStringLiteral("purchase_order_lines")).removeWhere([](const json::object &) {
+            return true;
+        });
         const auto order = [&](const char *id, const QString &branch, const char *status,
                                const char *created, const char *expected) {
             json::object row{{"id", id},

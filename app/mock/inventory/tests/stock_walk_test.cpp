@@ -74,10 +74,15 @@ TEST(InventoryStockWalk, CountsBookTheirVarianceAndDeliveriesExplainRises)
     for (const MockRow &row : db.table(QStringLiteral("stock_movements")).rows()) {
         const QString type = textAt(*row, "movement_type");
         if (type == u"purchase_in") {
+            EXPECT_EQ(textAt(*row, "source_type"), u"goods_receipt");
+            // A delivery the walk adds names no receipt; a seeded receipt names its own.
+            if (!textAt(*row, "source_id").isEmpty())
+                continue;
             ++deliveries;
             EXPECT_GT((*row)["quantity"].to_number<double>(), 0);
-            EXPECT_EQ(textAt(*row, "source_type"), u"goods_receipt");
             EXPECT_EQ(textAt(*row, "note"), u"Supplier delivery");
+        } else if (type == u"waste" || type.startsWith(u"transfer_")) {
+            continue;
         } else if (type == u"stock_count") {
             ++counts;
             EXPECT_EQ(textAt(*row, "source_type"), u"stocktake");
