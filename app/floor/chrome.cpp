@@ -2,6 +2,7 @@
 
 #include "floor/painter.h"
 
+#include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 
 #include "design/icons.h"
@@ -43,16 +44,6 @@ private:
     TableTone m_tone;
 };
 
-QLabel *smallLabel(const QString &text, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setFont(design::DashType::small().font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 QString countText(const state::Translator &t, const QString &key, qint64 count)
@@ -87,8 +78,8 @@ QWidget *statusLegend(const state::Translator &t, QWidget *parent)
             mark->setColor(toneColor(colors, tone));
             row->addWidget(mark);
         }
-        row->addWidget(
-            smallLabel(t(QStringLiteral("floor.tone_") + toneName(tone)), colors.textMuted));
+        row->addWidget(kit::styledLabel(t(QStringLiteral("floor.tone_") + toneName(tone)),
+                                        design::DashType::small(), colors.textMuted, nullptr));
         layout->addWidget(entry);
     }
     return legend;

@@ -59,16 +59,6 @@ QCoro::Task<> runCloseTill(QPointer<CloseTillDialog> self, platform::ProviderCon
     }
 }
 
-QLabel *closeLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
-                   const QString &name = {})
-{
-    auto *label = kit::styledLabel(text, style, color, nullptr);
-    label->setWordWrap(true);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
-
 void setLabelColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
@@ -236,8 +226,8 @@ void CloseTillDialog::buildForm(const api::CloseTillPreview &)
     column->setSpacing(16);
     auto *cashBlock = new QVBoxLayout;
     cashBlock->setSpacing(8);
-    m_cashLabel = closeLabel(t(QStringLiteral("tills.closingCash")), design::DashType::bodyMedium(),
-                             colors.text);
+    m_cashLabel = kit::wrappedStyledLabel(t(QStringLiteral("tills.closingCash")),
+                                          design::DashType::bodyMedium(), colors.text);
     cashBlock->addWidget(m_cashLabel);
     m_cash = new kit::DashTextField;
     m_cash->setObjectName(QStringLiteral("closing-cash"));
@@ -247,11 +237,12 @@ void CloseTillDialog::buildForm(const api::CloseTillPreview &)
     m_cash->setOnChanged([this](const QString &text) { setCashText(text); });
     m_cash->input()->setOnSubmitted([this](const QString &) { submit(); });
     cashBlock->addWidget(m_cash);
-    m_expected = closeLabel(QString(), design::DashType::small(), colors.textMuted,
-                            QStringLiteral("expected-cash"));
+    m_expected = kit::wrappedStyledLabel(QString(), design::DashType::small(), colors.textMuted,
+                                         QStringLiteral("expected-cash"));
     cashBlock->addWidget(m_expected);
-    m_cashError = closeLabel(t(QStringLiteral("tills.cashRequired")), design::DashType::small(),
-                             colors.errorText(), QStringLiteral("cash-required"));
+    m_cashError = kit::wrappedStyledLabel(t(QStringLiteral("tills.cashRequired")),
+                                          design::DashType::small(), colors.errorText(),
+                                          QStringLiteral("cash-required"));
     m_cashError->setAccessibleDescription(QStringLiteral("live"));
     cashBlock->addWidget(m_cashError);
     column->addLayout(cashBlock);
@@ -292,8 +283,8 @@ void CloseTillDialog::rebuildRows(const api::CloseTillPreview &preview)
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const auto &colors = design::VeltoTheme::of(this).colors();
-    m_rowsLayout->addWidget(closeLabel(t(QStringLiteral("tills.reconciliation.title")),
-                                       design::DashType::bodyStrong(), colors.text));
+    m_rowsLayout->addWidget(kit::wrappedStyledLabel(t(QStringLiteral("tills.reconciliation.title")),
+                                                    design::DashType::bodyStrong(), colors.text));
     for (const auto &row : m_rows) {
         const QString code = row.method;
         qint64 system = 0;
@@ -311,9 +302,9 @@ void CloseTillDialog::rebuildRows(const api::CloseTillPreview &preview)
         column->setSpacing(8);
         auto *head = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
-        texts->addWidget(
-            closeLabel(paymentMethodLabel(t, code), design::DashType::bodyMedium(), colors.text));
-        texts->addWidget(closeLabel(
+        texts->addWidget(kit::wrappedStyledLabel(paymentMethodLabel(t, code),
+                                                 design::DashType::bodyMedium(), colors.text));
+        texts->addWidget(kit::wrappedStyledLabel(
             t(QStringLiteral("tills.reconciliation.system")) + QStringLiteral(": ")
                 + kit::dashFigure(format.fmtMoney(double(system))),
             design::DashType::small(), colors.textMuted, QStringLiteral("reconcile-system")));
@@ -352,8 +343,9 @@ void CloseTillDialog::rebuildRows(const api::CloseTillPreview &preview)
         note->setValue(row.noteText);
         note->setOnChanged([this, code](const QString &text) { setRowNote(code, text); });
         inputColumn->addWidget(note);
-        auto *error = closeLabel(QString(), design::DashType::small(), colors.errorText(),
-                                 QStringLiteral("reconcile-error"));
+        auto *error
+            = kit::wrappedStyledLabel(QString(), design::DashType::small(), colors.errorText(),
+                                      QStringLiteral("reconcile-error"));
         error->setAccessibleDescription(QStringLiteral("live"));
         inputColumn->addWidget(error);
         column->addWidget(inputs);
@@ -534,9 +526,9 @@ kit::DashOverlayRoute *showLastTillWarning(QWidget *context, platform::ProviderC
             options.args["bills"] = warning.openBillsCount;
             options.args["amount"] = format.fmtMoney(double(warning.openBillsAmount)).toStdString();
             options.args["tables"] = warning.seatedTablesCount;
-            row->addWidget(closeLabel(t(QStringLiteral("tills.lastTillBody"), options),
-                                      design::DashType::body(), colors.text,
-                                      QStringLiteral("last-till-body")),
+            row->addWidget(kit::wrappedStyledLabel(t(QStringLiteral("tills.lastTillBody"), options),
+                                                   design::DashType::body(), colors.text,
+                                                   QStringLiteral("last-till-body")),
                            1);
             QPointer<kit::DashOverlayRoute> guard(route);
             pages::DialogFrameSpec spec;

@@ -38,16 +38,6 @@ const design::VeltoColors &reportColors(const QWidget *widget)
     return design::VeltoTheme::of(widget).colors();
 }
 
-QLabel *reportLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
-                    const QString &name = {})
-{
-    auto *label = kit::styledLabel(text, style, color, nullptr);
-    label->setWordWrap(true);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
-
 QWidget *reportRule()
 {
     auto *rule = new QFrame;
@@ -66,8 +56,8 @@ QWidget *reportCard(const QString &key, const std::optional<QString> &title,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (title) {
-        auto *heading
-            = reportLabel(*title, design::DashType::bodyStrong(), reportColors(content).text);
+        auto *heading = kit::wrappedStyledLabel(*title, design::DashType::bodyStrong(),
+                                                reportColors(content).text);
         heading->setAccessibleDescription(QStringLiteral("heading"));
         column->addWidget(heading);
     }
@@ -148,9 +138,9 @@ private:
         const auto views = m_watcher.watch(tillSpotViewsProvider(m_tillId));
         const auto &colors = reportColors(this);
         if (state::failedFirst(views)) {
-            m_content
-                = reportLabel(state::requestErrorText(views.error(), t), design::DashType::body(),
-                              colors.textMuted, QStringLiteral("spot-views-error"));
+            m_content = kit::wrappedStyledLabel(state::requestErrorText(views.error(), t),
+                                                design::DashType::body(), colors.textMuted,
+                                                QStringLiteral("spot-views-error"));
             m_content->setAccessibleDescription(QStringLiteral("live"));
         } else if (!views.value()) {
             m_content = sectionPlaceholder();
@@ -165,9 +155,9 @@ private:
             header->setCount(QString::number(views.value()->size()));
             column->addWidget(header);
             if (views.value()->isEmpty()) {
-                column->addWidget(reportLabel(t(QStringLiteral("tills.spotViews.empty")),
-                                              design::DashType::body(), colors.textMuted,
-                                              QStringLiteral("spot-views-empty")));
+                column->addWidget(kit::wrappedStyledLabel(
+                    t(QStringLiteral("tills.spotViews.empty")), design::DashType::body(),
+                    colors.textMuted, QStringLiteral("spot-views-empty")));
             } else {
                 auto *list = new kit::DashListCard;
                 for (const auto &view : *views.value()) {
@@ -176,8 +166,8 @@ private:
                     auto *line = new QHBoxLayout(row);
                     line->setContentsMargins(12, 8, 12, 8);
                     auto *texts = new QVBoxLayout;
-                    texts->addWidget(
-                        reportLabel(view.viewedByName, design::DashType::body(), colors.text));
+                    texts->addWidget(kit::wrappedStyledLabel(
+                        view.viewedByName, design::DashType::body(), colors.text));
                     QString detail = kit::dashFigure(reportTime(format, view.viewedAt));
                     if (view.approvedBy) {
                         state::TranslateOptions options;
@@ -186,9 +176,9 @@ private:
                         detail += QStringLiteral(" · ")
                                   + t(QStringLiteral("tills.spotViews.unlockedBy"), options);
                     }
-                    texts->addWidget(reportLabel(detail, design::DashType::small(),
-                                                 colors.textMuted,
-                                                 QStringLiteral("spot-view-detail")));
+                    texts->addWidget(kit::wrappedStyledLabel(detail, design::DashType::small(),
+                                                             colors.textMuted,
+                                                             QStringLiteral("spot-view-detail")));
                     line->addLayout(texts, 1);
                     if (view.printed) {
                         auto *badge
@@ -240,9 +230,9 @@ private:
         }
         const auto &colors = reportColors(this);
         if (state::failedFirst(rows)) {
-            m_content = reportLabel(t(QStringLiteral("tills.deductions.loadError")),
-                                    design::DashType::body(), colors.textMuted,
-                                    QStringLiteral("deductions-error"));
+            m_content = kit::wrappedStyledLabel(t(QStringLiteral("tills.deductions.loadError")),
+                                                design::DashType::body(), colors.textMuted,
+                                                QStringLiteral("deductions-error"));
             m_content->setAccessibleDescription(QStringLiteral("live"));
         } else if (!rows.value()) {
             m_content = sectionPlaceholder();
@@ -338,18 +328,19 @@ QWidget *cashCard(const state::Translator &t, const state::DashFormat &format,
         auto *icon = new kit::DashIcon(QStringLiteral("alert-triangle"), 16);
         icon->setColor(design::DashToneColors::foreground(design::DashTone::Warning, colors));
         head->addWidget(icon);
-        head->addWidget(reportLabel(t(QStringLiteral("tills.openingEdited")),
-                                    design::DashType::bodyStrong(), colors.warning),
+        head->addWidget(kit::wrappedStyledLabel(t(QStringLiteral("tills.openingEdited")),
+                                                design::DashType::bodyStrong(), colors.warning),
                         1);
         if (till.openingCashOriginal)
-            head->addWidget(reportLabel(kit::dashFigure(openingDifferenceText(
+            head->addWidget(
+                kit::wrappedStyledLabel(kit::dashFigure(openingDifferenceText(
                                             format, till.openingCash, *till.openingCashOriginal)),
                                         design::DashType::monoMedium(), colors.warning,
                                         QStringLiteral("opening-difference")));
         boxColumn->addLayout(head);
         if (till.openingCashEditReason && !till.openingCashEditReason->isEmpty())
-            boxColumn->addWidget(
-                reportLabel(*till.openingCashEditReason, design::DashType::small(), colors.text));
+            boxColumn->addWidget(kit::wrappedStyledLabel(*till.openingCashEditReason,
+                                                         design::DashType::small(), colors.text));
         cash.push_back(box);
     }
     cash.push_back(new ReportLine(t(QStringLiteral("tills.cashIn")),
@@ -483,16 +474,17 @@ void ReconciliationTable::rebuild(bool wide)
         auto *column = new QVBoxLayout(cell);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
-        column->addWidget(
-            reportLabel(paymentMethodLabel(t, line.method), design::DashType::body(), colors.text));
+        column->addWidget(kit::wrappedStyledLabel(paymentMethodLabel(t, line.method),
+                                                  design::DashType::body(), colors.text));
         if (line.note && !line.note->isEmpty())
-            column->addWidget(reportLabel(*line.note, design::DashType::small(), colors.textMuted,
-                                          QStringLiteral("line-note")));
+            column->addWidget(kit::wrappedStyledLabel(*line.note, design::DashType::small(),
+                                                      colors.textMuted,
+                                                      QStringLiteral("line-note")));
         if (line.changedAfterClose) {
             state::TranslateOptions options;
             options.args["amount"]
                 = kit::dashFigure(reportMoney(format, line.currentSystemTotal)).toStdString();
-            column->addWidget(reportLabel(
+            column->addWidget(kit::wrappedStyledLabel(
                 t(QStringLiteral("tills.reconciliation.changedAfterClose"), options),
                 design::DashType::small(), changedColor, QStringLiteral("line-changed")));
         }
@@ -517,20 +509,22 @@ void ReconciliationTable::rebuild(bool wide)
                                 t(QStringLiteral("tills.reconciliation.declared")),
                                 t(QStringLiteral("common.status"))};
         for (int column = 0; column < heads.size(); ++column)
-            grid->addWidget(
-                reportLabel(heads[column], design::DashType::tableHeader(), colors.textMuted), 0,
-                column);
+            grid->addWidget(kit::wrappedStyledLabel(heads[column], design::DashType::tableHeader(),
+                                                    colors.textMuted),
+                            0, column);
         int rowIndex = 1;
         for (const auto &line : m_lines) {
             auto *method = methodCell(line);
             method->setObjectName(QStringLiteral("reconciliation-line-") + line.method);
             grid->addWidget(method, rowIndex, 0, Qt::AlignTop);
-            grid->addWidget(reportLabel(kit::dashFigure(reportMoney(format, line.systemTotal)),
+            grid->addWidget(
+                kit::wrappedStyledLabel(kit::dashFigure(reportMoney(format, line.systemTotal)),
                                         design::DashType::mono().withSize(13), colors.text,
                                         QStringLiteral("line-system")),
-                            rowIndex, 1, Qt::AlignTop);
-            grid->addWidget(reportLabel(declaredText(line), design::DashType::mono().withSize(13),
-                                        colors.text, QStringLiteral("line-declared")),
+                rowIndex, 1, Qt::AlignTop);
+            grid->addWidget(kit::wrappedStyledLabel(declaredText(line),
+                                                    design::DashType::mono().withSize(13),
+                                                    colors.text, QStringLiteral("line-declared")),
                             rowIndex, 2, Qt::AlignTop);
             grid->addWidget(statusPill(line), rowIndex, 3, Qt::AlignTop);
             ++rowIndex;
@@ -702,9 +696,9 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report,
 
     std::vector<QWidget *> payments;
     if (report.paymentSummary.isEmpty()) {
-        payments.push_back(reportLabel(t(QStringLiteral("common.noResults")),
-                                       design::DashType::body(), colors.textMuted,
-                                       QStringLiteral("payments-empty")));
+        payments.push_back(kit::wrappedStyledLabel(t(QStringLiteral("common.noResults")),
+                                                   design::DashType::body(), colors.textMuted,
+                                                   QStringLiteral("payments-empty")));
     } else {
         for (const auto &row : report.paymentSummary) {
             auto *line

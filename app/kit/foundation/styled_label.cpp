@@ -86,6 +86,14 @@ QLabel *wrappedStyledLabel(const QString &text, const design::VeltoTextStyle &st
     return label;
 }
 
+QLabel *wrappedStyledLabel(const QString &text, const design::VeltoTextStyle &style,
+                           const QColor &color, const QString &name, QWidget *parent)
+{
+    QLabel *label = wrappedStyledLabel(text, style, color, parent);
+    label->setObjectName(name);
+    return label;
+}
+
 QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
                        const QColor &color, QWidget *parent)
 {

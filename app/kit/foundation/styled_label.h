@@ -19,6 +19,10 @@ namespace velto::kit {
 // A styled label of several lines, wrapping at its width.
 [[nodiscard]] QLabel *wrappedStyledLabel(const QString &text, const design::VeltoTextStyle &style,
                                          const QColor &color, QWidget *parent = nullptr);
+// The same, named (tests and the accessibility tree find it by `name`).
+[[nodiscard]] QLabel *wrappedStyledLabel(const QString &text, const design::VeltoTextStyle &style,
+                                         const QColor &color, const QString &name,
+                                         QWidget *parent = nullptr);
 // A wrapped styled label of plain text, kept at its row's reading edge (dashKeepAtStart): a name
 // or a link holding "<" shows as written, never read as markup.
 [[nodiscard]] QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
