@@ -425,7 +425,10 @@ void OrvikaPage::rebuildTranscript(const OrvikaState &state)
             const OrvikaExchangePtr &x = state.exchanges[i];
             QWidget *widget = nullptr;
             for (auto &[id, shown] : m_exchanges) {
-                if (shown && static_cast<OrvikaExchangeView *>(shown)->exchange() == x) {
+                if (shown && id == x->id) {
+                    auto *view = static_cast<OrvikaExchangeView *>(shown);
+                    if (view->exchange() != x)
+                        view->setExchange(x);
                     widget = shown;
                     shown = nullptr;
                     break;
