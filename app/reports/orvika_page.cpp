@@ -389,6 +389,16 @@ QWidget *OrvikaPage::railList(const OrvikaState &state)
 void OrvikaPage::rebuildRail(const OrvikaState &state)
 {
     const bool inlineRail = railInline();
+    // A streamed frame changes the thread, not the list: the rail stays as it is.
+    QString shown = QString::number(int(inlineRail)) + QString::number(int(state.loadingList))
+                    + state.activeId.value_or(QString());
+    for (const api::ConversationSummary &summary : state.conversations)
+        shown += QLatin1Char('|') + summary.id + summary.title + QString::number(summary.turnCount)
+                 + QString::number(
+                     summary.lastTurnAt ? summary.lastTurnAt->time_since_epoch().count() : 0);
+    if (m_railShown == shown && m_built)
+        return;
+    m_railShown = shown;
     m_railHost->setVisible(inlineRail);
     QLayout *box = m_railHost->layout();
     while (QLayoutItem *item = box->takeAt(0)) {
@@ -425,7 +435,10 @@ void OrvikaPage::rebuildTranscript(const OrvikaState &state)
             const OrvikaExchangePtr &x = state.exchanges[i];
             QWidget *widget = nullptr;
             for (auto &[id, shown] : m_exchanges) {
-                if (shown && static_cast<OrvikaExchangeView *>(shown)->exchange() == x) {
+                if (shown && id == x->id) {
+                    auto *view = static_cast<OrvikaExchangeView *>(shown);
+                    if (view->exchange() != x)
+                        view->setExchange(x);
                     widget = shown;
                     shown = nullptr;
                     break;
@@ -440,8 +453,11 @@ void OrvikaPage::rebuildTranscript(const OrvikaState &state)
         }
         for (auto &[id, widget] : m_exchanges)
             delete widget;
-        for (std::size_t i = 0; i < kept.size(); ++i)
-            m_thread->insertWidget(int(i), kept[i].second);
+        // Moving a widget that already stands in its place would lay the whole thread out again.
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (m_thread->indexOf(kept[i].second) != int(i))
+                m_thread->insertWidget(int(i), kept[i].second);
+        }
         m_exchanges = std::move(kept);
     }
     m_shownExchanges = state.exchanges;

@@ -83,6 +83,7 @@ private:
     bool m_shownLoading = false;
     bool m_headerInline = false;
     std::optional<QString> m_headerTitle;
+    QString m_railShown;
     bool m_built = false;
     bool m_following = false;
     std::function<void()> m_dropRefresh;

@@ -90,30 +90,55 @@ OrvikaExchangeView::OrvikaExchangeView(platform::ProviderContainer &container,
                                        OrvikaExchangePtr exchange, std::function<void()> retry,
                                        QWidget *parent)
     : QWidget(parent)
-    , m_exchange(std::move(exchange))
+    , m_container(container)
+    , m_retry(std::move(retry))
 {
     setObjectName(QStringLiteral("orvika-exchange"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(12);
+    m_cards = new QVBoxLayout;
+    m_cards->setSpacing(12);
+    setExchange(std::move(exchange));
+}
+
+void OrvikaExchangeView::setExchange(OrvikaExchangePtr exchange)
+{
+    const OrvikaExchangePtr before = std::exchange(m_exchange, std::move(exchange));
     const OrvikaExchange &x = *m_exchange;
-    const state::Translator t = container.read(state::tProvider);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const state::Translator t = m_container.read(state::tProvider);
+    // The pieces above and below the cards are few and small: made again. The cards are kept
+    // while blocks are only added, so a streamed result builds its own card and no other.
+    const bool sameCards
+        = before && before->answer == x.answer && before->results.size() <= x.results.size();
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (item->layout() == m_cards)
+            continue; // taken out only: the cards stay in it
+        delete item->widget();
+        delete item;
+    }
+    if (!sameCards) {
+        while (QLayoutItem *item = m_cards->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+    }
     QLabel *question = orvikaText(state::isolate(x.question), design::DashType::sectionTitle());
     question->setObjectName(QStringLiteral("orvika-question"));
     question->setAccessibleName(x.question);
-    column->addWidget(question);
+    m_column->addWidget(question);
     if (x.pending && !x.answer)
-        column->addWidget(workingLine(x, t));
+        m_column->addWidget(workingLine(x, t));
     if (x.answer && !x.answer->isEmpty()) {
         QLabel *answer = orvikaText(state::isolate(*x.answer), design::DashType::body(),
                                     x.kind == QLatin1String("clarify") ? OrvikaTone::Muted
                                                                        : OrvikaTone::Normal);
         answer->setObjectName(QStringLiteral("orvika-answer"));
         answer->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        column->addWidget(answer);
+        m_column->addWidget(answer);
     }
     if (x.capturedAt && !x.results.isEmpty()) {
-        const state::DashFormat format = container.read(state::formatProvider);
+        const state::DashFormat format = m_container.read(state::formatProvider);
         QString when = *x.capturedAt;
         try {
             when = format.fmtDateTime(x.capturedAt->toStdString());
@@ -121,13 +146,15 @@ OrvikaExchangeView::OrvikaExchangeView(platform::ProviderContainer &container,
         }
         state::TranslateOptions options;
         options.args["when"] = when.toStdString();
-        column->addWidget(orvikaText(t(QStringLiteral("orvika.asAt"), options),
-                                     design::DashType::meta(), OrvikaTone::Muted));
+        m_column->addWidget(orvikaText(t(QStringLiteral("orvika.asAt"), options),
+                                       design::DashType::meta(), OrvikaTone::Muted));
     }
-    for (const api::ResultBlock &block : x.results)
-        column->addWidget(new OrvikaBlockCard(container, block, x.capturedAt.has_value()));
+    for (qsizetype i = m_cards->count(); i < x.results.size(); ++i)
+        m_cards->addWidget(
+            new OrvikaBlockCard(m_container, x.results[i], x.capturedAt.has_value()));
+    m_column->addLayout(m_cards);
     if (x.error)
-        column->addWidget(new FailurePanel(*x.error, x.retryable ? std::move(retry) : nullptr, t));
+        m_column->addWidget(new FailurePanel(*x.error, x.retryable ? m_retry : nullptr, t));
 }
 
 QWidget *orvikaWelcome(platform::ProviderContainer &container,

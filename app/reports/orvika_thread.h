@@ -20,9 +20,16 @@ public:
                        std::function<void()> retry, QWidget *parent = nullptr);
 
     [[nodiscard]] const OrvikaExchangePtr &exchange() const { return m_exchange; }
+    // The exchange changed (a frame patched it): shown again, its cards kept while blocks are only
+    // added.
+    void setExchange(OrvikaExchangePtr exchange);
 
 private:
+    platform::ProviderContainer &m_container;
+    std::function<void()> m_retry;
     OrvikaExchangePtr m_exchange;
+    class QVBoxLayout *m_column = nullptr;
+    class QVBoxLayout *m_cards = nullptr;
 };
 
 // The empty thread's greeting with four starters, each asking its text.

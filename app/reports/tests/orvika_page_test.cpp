@@ -11,6 +11,7 @@
 #include "state/data/core_providers.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTest>
 
@@ -141,6 +142,34 @@ TEST(OrvikaPage, RetryingAFailedQuestionAsksItAgainBelowIt)
     EXPECT_EQ(h.streams->asked[1].body->at("question"), "Peak hours");
     const auto views = h.window.findChildren<QWidget *>(QStringLiteral("orvika-exchange"));
     EXPECT_EQ(views.size(), 2) << "the failed exchange stays above the new one";
+}
+
+} // namespace
+} // namespace velto::reports
+
+namespace velto::reports {
+namespace {
+
+TEST(OrvikaPage, ServiceWordsShowAsPlainText)
+{
+    OrvikaHarness h;
+    h.answer(
+        QStringLiteral("GET /ai/conversations/c1"),
+        R"({"compacted":false,"created_at":"2026-05-01T09:00:00Z","id":"c1","title":"T",)"
+        R"("turn_count":1,"condensed":null,"turns":[{"answer":"<i>fine</i>",)"
+        R"("created_at":"2026-05-01T09:00:00Z","id":"t1","kind":"answer","question":"<b>q</b>",)"
+        R"("seq":1,"specs":[{"spec":{"dataset":"d"},"title":"<b>x</b>",)"
+        R"("captured_at":"2026-05-01T09:00:00Z","snapshot":{"columns":[],"rows":[],"row_count":0}}]}]})");
+    h.open(1280);
+    h.page->openConversation(QStringLiteral("c1"));
+    settle();
+    QStringList shown;
+    for (const QLabel *label : h.window.findChildren<QLabel *>())
+        if (label->textFormat() == Qt::PlainText)
+            shown.append(label->text());
+    const QString all = shown.join(QLatin1Char('\n'));
+    for (const char *text : {"<b>x</b>", "<b>q</b>", "<i>fine</i>"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(text))) << text << "\n" << all.toStdString();
 }
 
 } // namespace
