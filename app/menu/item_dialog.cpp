@@ -142,29 +142,51 @@ QString itemSaveStepText(const state::Translator &t, const ItemSaveError &error)
     return QString();
 }
 
-QCoro::Task<> runItemSave(QPointer<QWidget> dialog, QPointer<kit::DashOverlayRoute> route,
-                          platform::ProviderContainer *container, NewMenuItem item,
-                          std::shared_ptr<ItemSaveProgress> progress, std::function<void()> failed)
+// Each call of a save is made again only when what it sends changed (the progress): a
+// second call goes as a write of its own, never under the first one's key.
+QCoro::Task<pages::FormSaved> runItemSave(platform::ProviderContainer *container, NewMenuItem item,
+                                          std::shared_ptr<ItemSaveProgress> progress)
 {
-    const state::Translator t = container->read(state::tProvider);
-    QString message;
+    co_await saveNewMenuItem(*container, std::move(item), std::move(progress));
+    co_return pages::FormSaved{};
+}
+
+QString itemSaveFailure(const state::Translator &t, const std::exception_ptr &failure,
+                        const ItemSaveProgress &progress)
+{
     try {
-        co_await saveNewMenuItem(*container, std::move(item), progress);
+        std::rethrow_exception(failure);
     } catch (const ItemSaveError &error) {
         state::TranslateOptions args;
         args.args["step"] = itemSaveStepText(t, error).toStdString();
         args.args["error"] = state::requestErrorText(error.cause(), t).toStdString();
-        message = t(QStringLiteral("menu.itemSave.failed"), args);
-        if (progress->itemId)
+        QString message = t(QStringLiteral("menu.itemSave.failed"), args);
+        if (progress.itemId)
             message += QLatin1Char(' ') + t(QStringLiteral("menu.itemSave.resume"));
+        return message;
     } catch (...) {
-        message = state::requestErrorText(std::current_exception(), t);
+        return state::requestErrorText(std::current_exception(), t);
     }
-    if (!message.isEmpty()) {
-        pages::dialogFailed(dialog, message, failed);
-        co_return;
-    }
-    pages::dialogSucceeded(dialog, route, t(QStringLiteral("common.savedChanges")));
+}
+
+pages::FormHostSpec itemHost(const state::Translator &t)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("menu-item-dialog");
+    host.fieldPrefix = QStringLiteral("item");
+    host.successText = t(QStringLiteral("common.savedChanges"));
+    return host;
+}
+
+pages::FormDialogSpec itemFrame(const state::Translator &t)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("menu.newItem"));
+    frame.description = t(QStringLiteral("menu.itemDesc"));
+    frame.saveKey = QStringLiteral("item-save");
+    // The dialog's own guard: the sizes, recipe, picture and picks count too.
+    frame.guardLeaving = false;
+    return frame;
 }
 
 } // namespace
@@ -172,48 +194,28 @@ QCoro::Task<> runItemSave(QPointer<QWidget> dialog, QPointer<kit::DashOverlayRou
 MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString orgId,
                                std::optional<QString> categoryId, kit::DashOverlayRoute *route,
                                QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_route(route)
-    , m_watcher(this, container, [this] { apply(); })
-    , m_draft(std::make_unique<state::FormDraft>(newItemForm(categoryId),
-                                                 container.read(state::tProvider)))
+    : FormDialog(container, route, newItemForm(categoryId),
+                 itemHost(container.read(state::tProvider)),
+                 itemFrame(container.read(state::tProvider)), parent)
 {
-    setObjectName(QStringLiteral("menu-item-dialog"));
     m_item.orgId = std::move(orgId);
     m_item.sizes = {ItemSizeRow{m_nextKey++, kOneSizeLabel, QStringLiteral("0")}};
     m_initialSelection = selectionKey({});
     const state::Translator t = container.read(state::tProvider);
-    m_draft->loadNew();
     m_item = newItemOf(formValues(), std::move(m_item));
+    m_spec.errorText = [t, progress = m_progress](const std::exception_ptr &failure) {
+        return itemSaveFailure(t, failure, *progress);
+    };
+    m_spec.save = [self = QPointer<MenuItemDialog>(this), container = &container](
+                      std::shared_ptr<api::DashboardApi>, boost::json::object) {
+        return runItemSave(container, self->itemToSave(), self->m_progress);
+    };
+    QVBoxLayout *column = this->column();
 
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("menu.newItem"));
-    spec.description = t(QStringLiteral("menu.itemDesc"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("common.save"));
-    spec.submitKey = QStringLiteral("item-save");
-    spec.onSubmit = [this] { save(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_save = frame.submit;
-    QVBoxLayout *column = frame.column;
-
-    m_form = new pages::FormView(*m_draft, t, QStringLiteral("item"));
-    for (kit::DashTextField *field : {names()->english(), names()->arabic()}) {
-        field->input()->setMaxLength(kMenuNameLength);
-        field->input()->setOnSubmitted([this](const QString &) { save(); });
-    }
+    m_form = form();
     for (kit::DashTextField *field : {descriptions()->english(), descriptions()->arabic()})
         field->setMultiline(2, 5);
     m_form->setPlaceholder(QStringLiteral("category_id"), t(QStringLiteral("menu.selectCategory")));
-    m_form->setOnChanged([this](const QString &key) {
-        m_item = newItemOf(formValues(), std::move(m_item));
-        m_save->setLoading(saving());
-        // The packaging rule of each size may follow the category.
-        if (key == QLatin1String("category_id") && m_builder)
-            m_builder->pricesChanged();
-    });
-    column->addWidget(m_form);
 
     m_categoryRow = new QWidget;
     auto *categoryLine = new QHBoxLayout(m_categoryRow);
@@ -343,22 +345,25 @@ kit::DashSwitchField *MenuItemDialog::activeField() const
     return m_form->switchField(QStringLiteral("is_active"));
 }
 
-bool MenuItemDialog::saving() const
+void MenuItemDialog::changed(const QString &key)
 {
-    return m_draft->submitting();
+    m_item = newItemOf(formValues(), std::move(m_item));
+    // The packaging rule of each size may follow the category.
+    if (key == QLatin1String("category_id") && m_builder)
+        m_builder->pricesChanged();
 }
 
 QVariantMap MenuItemDialog::formValues() const
 {
     QVariantMap values;
-    for (const state::FormField &field : m_draft->spec().fields)
-        values.insert(field.key, m_draft->value(field.key));
+    for (const state::FormField &field : draft().spec().fields)
+        values.insert(field.key, draft().value(field.key));
     return values;
 }
 
 bool MenuItemDialog::unsaved() const
 {
-    if (m_draft->dirty() || !m_item.recipe.isEmpty() || m_item.image
+    if (draft().dirty() || !m_item.recipe.isEmpty() || m_item.image
         || selectionKey(m_item.addonIds) != m_initialSelection)
         return true;
     // The one free "one_size" row the dialog opens with is nothing typed.
@@ -410,7 +415,7 @@ void MenuItemDialog::resizeEvent(QResizeEvent *event)
 
 void MenuItemDialog::chooseCategory(const QString &categoryId)
 {
-    m_draft->setValue(QStringLiteral("category_id"), categoryId);
+    draft().setValue(QStringLiteral("category_id"), categoryId);
 }
 
 void MenuItemDialog::setPendingImage(std::optional<PickedImage> image)
@@ -519,64 +524,56 @@ void MenuItemDialog::refresh()
     buildChips();
     refreshPicker();
     refreshMissing();
-    m_save->setLoading(saving());
 }
 
-void MenuItemDialog::save()
+bool MenuItemDialog::prepare()
 {
-    if (saving())
-        return;
+    // The sizes' problems show under their rows beside the form's, whose first error the host's
+    // check then focuses.
     m_problems = checkNewMenuItem(m_item);
-    // The form's checks show and focus its first error; the sizes' show under their rows.
-    if (!m_form->submit()) {
+    if (!draft().valid()) {
         refresh();
-        return;
+        return true;
     }
     if (!m_problems.empty()) {
-        m_draft->submitFailed(nullptr);
         refresh();
         focusFirstSizeProblem();
-        return;
+        return false;
     }
     // A recipe line whose quantity does not read is refused under it, never left out.
     if (m_builder && !m_builder->checkQuantities()) {
-        m_draft->submitFailed(nullptr);
         refresh();
-        return;
+        return false;
     }
     // Picked add-ons cannot be placed in their groups before the groups are known.
-    const bool touched = selectionKey(m_item.addonIds) != m_initialSelection;
-    if (!m_groups && touched) {
-        m_draft->submitFailed(nullptr);
+    if (!m_groups && selectionKey(m_item.addonIds) != m_initialSelection) {
         m_groupsMissingFlag = true;
         refresh();
-        return;
+        return false;
     }
     refresh();
+    return true;
+}
+
+NewMenuItem MenuItemDialog::itemToSave() const
+{
     NewMenuItem item = m_item;
-    item.addonsTouched = touched;
+    item.addonsTouched = selectionKey(m_item.addonIds) != m_initialSelection;
     item.addonCatalog = m_addons;
     item.groups = m_groups.value_or(QList<api::GroupOut>());
-    QPointer<MenuItemDialog> self(this);
-    runItemSave(QPointer<QWidget>(this), m_route, &m_container, std::move(item), m_progress,
-                [self] {
-                    if (!self)
-                        return;
-                    self->m_draft->submitFailed(nullptr);
-                    self->refresh();
-                });
+    return item;
 }
 
 kit::DashOverlayRoute *showMenuItemDialog(QWidget *context, platform::ProviderContainer &container,
                                           const QString &orgId,
                                           const std::optional<QString> &categoryId)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, orgId, categoryId](kit::DashOverlayRoute *route) {
             return new MenuItemDialog(container, orgId, categoryId, route);
         },
-        true, 672);
+        672);
 }
 
 } // namespace velto::menu

@@ -10,6 +10,8 @@
 #include "api/client/inventory_catalog.h"
 #include "api/client/menu_bases.h"
 
+#include "pages/form_dialog.h"
+
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 
@@ -52,7 +54,7 @@ namespace velto::menu {
 class MenuPriceField;
 class RecipeBuilder;
 
-class MenuItemDialog : public QWidget
+class MenuItemDialog : public pages::FormDialog
 {
 public:
     MenuItemDialog(platform::ProviderContainer &container, QString orgId,
@@ -61,7 +63,7 @@ public:
     ~MenuItemDialog() override;
 
     [[nodiscard]] const NewMenuItem &item() const { return m_item; }
-    [[nodiscard]] bool saving() const;
+    [[nodiscard]] bool saving() const { return busy(); }
     // Anything typed or picked that a close would drop.
     [[nodiscard]] bool unsaved() const;
     [[nodiscard]] bool singlePrice() const { return isSinglePrice(m_item.sizes); }
@@ -77,7 +79,6 @@ public:
     void setAddonSearch(const QString &search);
     void setPendingImage(std::optional<PickedImage> image);
     void newCategory();
-    void save();
 
     // What is on screen.
     [[nodiscard]] kit::DashBilingualField *names() const;
@@ -97,10 +98,13 @@ public:
     [[nodiscard]] kit::DashButton *addonTypeToggle(const QString &type) const;
     [[nodiscard]] kit::DashSearchInput *addonSearch() const { return m_search; }
     [[nodiscard]] QWidget *groupsMissing() const { return m_groupsMissing; }
-    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void follow() override { apply(); }
+    void changed(const QString &key) override;
+    // The sizes, the recipe's quantities and the add-ons' groups, once the form's fields read.
+    [[nodiscard]] bool prepare() override;
 
 private:
     struct SizeRef
@@ -128,10 +132,9 @@ private:
     [[nodiscard]] QVariantMap formValues() const;
     [[nodiscard]] QString currencyField() const;
 
-    platform::ProviderContainer &m_container;
-    QPointer<kit::DashOverlayRoute> m_route;
-    platform::widgets::ProviderWatcher m_watcher;
-    std::unique_ptr<state::FormDraft> m_draft;
+    // The item as the save sends it: the form's values over the sizes, recipe and picks.
+    [[nodiscard]] NewMenuItem itemToSave() const;
+
     pages::FormView *m_form = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::shared_ptr<ItemSaveProgress> m_progress = std::make_shared<ItemSaveProgress>();
@@ -176,7 +179,6 @@ private:
     QHash<QString, QPointer<kit::DashCheckChip>> m_picks;
     QHash<QString, PickerTypeRef> m_pickerTypes;
     QWidget *m_groupsMissing = nullptr;
-    kit::DashButton *m_save = nullptr;
 };
 
 kit::DashOverlayRoute *showMenuItemDialog(QWidget *context, platform::ProviderContainer &container,
