@@ -1,5 +1,7 @@
 #include "menu/item_dialog.h"
 
+#include "menu/item_addons.h"
+
 #include "menu/category_dialog.h"
 #include "menu/data/items_writes.h"
 #include "menu/data/menu_queries.h"
@@ -106,21 +108,6 @@ QWidget *levelledWithSelect(QWidget *button, QWidget *field)
         new LevelWithControl(select, field, gap);
     return column;
 }
-
-// The add-on picker's frame: a one-pixel border with rounded corners.
-class ItemPickerFrame : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colors.border, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
 
 QString itemSaveStepText(const state::Translator &t, const ItemSaveError &error)
 {
@@ -280,39 +267,15 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     addonsHeader->setIcon(QStringLiteral("cup-soda"));
     addonsHeader->setSubtitle(t(QStringLiteral("menu.addonsHint")));
     column->addWidget(addonsHeader);
-    m_addonsColumn = new QVBoxLayout;
-    m_addonsColumn->setContentsMargins(0, 0, 0, 0);
-    m_addonsColumn->setSpacing(12);
-    column->addLayout(m_addonsColumn);
-    auto *picker = new ItemPickerFrame;
-    auto *pickerColumn = new QVBoxLayout(picker);
-    pickerColumn->setContentsMargins(12, 12, 12, 12);
-    pickerColumn->setSpacing(10);
-    m_search = new kit::DashSearchInput;
-    m_search->setObjectName(QStringLiteral("item-addon-search"));
-    m_search->setPlaceholder(t(QStringLiteral("menu.searchAddons")));
-    m_search->setDebounce(std::nullopt);
-    m_search->setOnChanged([this](const QString &text) { setAddonSearch(text); });
-    pickerColumn->addWidget(m_search);
-    auto *divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::Window, design::VeltoTheme::of(this).colors().border);
-    divider->setPalette(line);
-    pickerColumn->addWidget(divider);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(208);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *scrolled = new QWidget;
-    m_pickerColumn = new QVBoxLayout(scrolled);
-    m_pickerColumn->setContentsMargins(0, 0, 0, 0);
-    m_pickerColumn->setSpacing(12);
-    scroll->setWidget(scrolled);
-    pickerColumn->addWidget(scroll);
-    column->addWidget(picker);
+    m_addonsSection = new ItemAddonsSection(t);
+    m_addonsSection->setOnChanged([this] {
+        m_item.addonIds = m_addonsSection->picked();
+        refresh();
+    });
+    m_addonsSection->setOnRetryGroups([this] {
+        m_container.invalidate(modifierGroupsProvider(GroupsKey{false, m_item.orgId}));
+    });
+    column->addWidget(m_addonsSection);
 
     pages::guardLeavingWhile(
         route, this, [this] { return unsaved(); }, t);
@@ -398,12 +361,42 @@ kit::DashIconButton *MenuItemDialog::removeButton(int key) const
 
 kit::DashCheckChip *MenuItemDialog::addonPick(const QString &id) const
 {
-    return m_picks.value(id).data();
+    return m_addonsSection->pick(id);
 }
 
 kit::DashButton *MenuItemDialog::addonTypeToggle(const QString &type) const
 {
-    return m_pickerTypes.value(type).toggle.data();
+    return m_addonsSection->typeToggle(type);
+}
+
+QWidget *MenuItemDialog::addonChips() const
+{
+    return m_addonsSection->chips();
+}
+
+kit::DashSearchInput *MenuItemDialog::addonSearch() const
+{
+    return m_addonsSection->search();
+}
+
+QWidget *MenuItemDialog::groupsMissing() const
+{
+    return m_addonsSection->groupsMissing();
+}
+
+void MenuItemDialog::toggleAddon(const QString &id)
+{
+    m_addonsSection->toggle(id);
+}
+
+void MenuItemDialog::toggleAddonType(const QString &type)
+{
+    m_addonsSection->toggleType(type);
+}
+
+void MenuItemDialog::setAddonSearch(const QString &search)
+{
+    m_addonsSection->setSearch(search);
 }
 
 void MenuItemDialog::resizeEvent(QResizeEvent *event)
@@ -450,8 +443,6 @@ void MenuItemDialog::apply()
     m_ingredients = ingredients.value() ? *ingredients.value() : QList<api::OrgIngredient>();
     m_addons = addons.value() ? *addons.value() : QList<api::AddonItem>();
     m_groups = groups.value() ? std::optional(*groups.value()) : std::nullopt;
-    m_groupsFailed = state::failedFirst(groups);
-    m_groupsLoading = groups.isLoading();
 
     std::vector<kit::DashOption> options;
     QString shown;
@@ -474,7 +465,7 @@ void MenuItemDialog::apply()
         m_ingredientsShown = ingredientsShown;
         m_recipeSizes.clear();
     }
-    buildPicker();
+    m_addonsSection->setCatalog(m_addons, m_groups, state::failedFirst(groups), groups.isLoading());
     refresh();
 }
 
@@ -521,9 +512,6 @@ void MenuItemDialog::refresh()
 {
     refreshSizes();
     refreshRecipe();
-    buildChips();
-    refreshPicker();
-    refreshMissing();
 }
 
 bool MenuItemDialog::prepare()
@@ -547,7 +535,7 @@ bool MenuItemDialog::prepare()
     }
     // Picked add-ons cannot be placed in their groups before the groups are known.
     if (!m_groups && selectionKey(m_item.addonIds) != m_initialSelection) {
-        m_groupsMissingFlag = true;
+        m_addonsSection->askForGroups();
         refresh();
         return false;
     }

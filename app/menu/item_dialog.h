@@ -51,6 +51,7 @@ class FormDraft;
 
 namespace velto::menu {
 
+class ItemAddonsSection;
 class MenuPriceField;
 class RecipeBuilder;
 
@@ -93,11 +94,11 @@ public:
     [[nodiscard]] kit::DashIconButton *removeButton(int key) const;
     [[nodiscard]] QLabel *sizesError() const { return m_sizesError; }
     [[nodiscard]] RecipeBuilder *recipeBuilder() const { return m_builder; }
-    [[nodiscard]] QWidget *addonChips() const { return m_chips; }
+    [[nodiscard]] QWidget *addonChips() const;
     [[nodiscard]] kit::DashCheckChip *addonPick(const QString &id) const;
     [[nodiscard]] kit::DashButton *addonTypeToggle(const QString &type) const;
-    [[nodiscard]] kit::DashSearchInput *addonSearch() const { return m_search; }
-    [[nodiscard]] QWidget *groupsMissing() const { return m_groupsMissing; }
+    [[nodiscard]] kit::DashSearchInput *addonSearch() const;
+    [[nodiscard]] QWidget *groupsMissing() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -113,20 +114,11 @@ private:
         QPointer<MenuPriceField> price;
         QPointer<kit::DashIconButton> remove;
     };
-    struct PickerTypeRef
-    {
-        QPointer<kit::DashButton> toggle;
-        QStringList ids;
-    };
 
     void apply();
     void buildSizes();
     void refreshSizes();
-    void buildChips();
-    void buildPicker();
-    void refreshPicker();
     void refreshRecipe();
-    void refreshMissing();
     void refresh();
     void focusFirstSizeProblem();
     [[nodiscard]] QVariantMap formValues() const;
@@ -143,21 +135,15 @@ private:
     int m_nextKey = 1;
     int m_nextImage = 1;
     QString m_initialSelection;
-    QString m_addonSearchText;
     ItemFormProblems m_problems;
-    bool m_groupsMissingFlag = false;
 
     QList<api::Category> m_categories;
     QList<api::OrgIngredient> m_ingredients;
     QList<api::AddonItem> m_addons;
     std::optional<QList<api::GroupOut>> m_groups;
     QList<api::PackagingRuleOut> m_packagingRules;
-    bool m_groupsFailed = false;
-    bool m_groupsLoading = false;
     QString m_categoriesShown;
     QString m_ingredientsShown;
-    QString m_pickerShown;
-    QString m_chipsShown;
     QString m_sizesShape;
     QStringList m_recipeSizes;
 
@@ -171,14 +157,7 @@ private:
     QLabel *m_sizesError = nullptr;
     QHash<int, SizeRef> m_sizeRefs;
     RecipeBuilder *m_builder = nullptr;
-    QVBoxLayout *m_addonsColumn = nullptr;
-    QWidget *m_chips = nullptr;
-    kit::DashSearchInput *m_search = nullptr;
-    QVBoxLayout *m_pickerColumn = nullptr;
-    QWidget *m_pickerBody = nullptr;
-    QHash<QString, QPointer<kit::DashCheckChip>> m_picks;
-    QHash<QString, PickerTypeRef> m_pickerTypes;
-    QWidget *m_groupsMissing = nullptr;
+    ItemAddonsSection *m_addonsSection = nullptr;
 };
 
 kit::DashOverlayRoute *showMenuItemDialog(QWidget *context, platform::ProviderContainer &container,
