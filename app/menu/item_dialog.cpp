@@ -1,6 +1,7 @@
 #include "menu/item_dialog.h"
 
 #include "menu/item_addons.h"
+#include "menu/item_sizes.h"
 
 #include "menu/category_dialog.h"
 #include "menu/data/items_writes.h"
@@ -186,7 +187,6 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
                  itemFrame(container.read(state::tProvider)), parent)
 {
     m_item.orgId = std::move(orgId);
-    m_item.sizes = {ItemSizeRow{m_nextKey++, kOneSizeLabel, QStringLiteral("0")}};
     m_initialSelection = selectionKey({});
     const state::Translator t = container.read(state::tProvider);
     m_item = newItemOf(formValues(), std::move(m_item));
@@ -251,10 +251,17 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     imageColumn->addWidget(m_uploader);
     column->addWidget(imageBox);
 
-    m_sizesColumn = new QVBoxLayout;
-    m_sizesColumn->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_sizesColumn);
-    buildSizes();
+    m_sizesSection = new ItemSizesSection(container);
+    m_item.sizes = m_sizesSection->sizes();
+    m_sizesSection->setOnChanged([this](bool priceOnly) {
+        m_item.sizes = m_sizesSection->sizes();
+        if (priceOnly)
+            refreshRecipe();
+        else
+            refresh();
+    });
+    m_sizesSection->setOnSubmit([this] { save(); });
+    column->addWidget(m_sizesSection);
 
     auto *recipeHeader = new kit::DashSectionHeader(t(QStringLiteral("menu.recipe")));
     recipeHeader->setIcon(QStringLiteral("book-open"));
@@ -334,29 +341,54 @@ bool MenuItemDialog::unsaved() const
              && readPrice(m_item.sizes.first().price).piastres.value_or(0) == 0);
 }
 
-QString MenuItemDialog::currencyField() const
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    return t(QStringLiteral("common.price")) + QStringLiteral(" (")
-           + m_container.read(state::formatProvider).currencyLabel() + QLatin1Char(')');
-}
-
 kit::DashTextField *MenuItemDialog::labelField(int key) const
 {
-    const auto found = m_sizeRefs.find(key);
-    return found == m_sizeRefs.end() ? nullptr : found->label.data();
+    return m_sizesSection->labelField(key);
 }
 
 MenuPriceField *MenuItemDialog::priceField(int key) const
 {
-    const auto found = m_sizeRefs.find(key);
-    return found == m_sizeRefs.end() ? nullptr : found->price.data();
+    return m_sizesSection->priceField(key);
 }
 
 kit::DashIconButton *MenuItemDialog::removeButton(int key) const
 {
-    const auto found = m_sizeRefs.find(key);
-    return found == m_sizeRefs.end() ? nullptr : found->remove.data();
+    return m_sizesSection->removeButton(key);
+}
+
+QLabel *MenuItemDialog::sizesTitle() const
+{
+    return m_sizesSection->title();
+}
+
+kit::DashButton *MenuItemDialog::addSizeButton() const
+{
+    return m_sizesSection->addButton();
+}
+
+QLabel *MenuItemDialog::sizesError() const
+{
+    return m_sizesSection->error();
+}
+
+void MenuItemDialog::addSize()
+{
+    m_sizesSection->add();
+}
+
+void MenuItemDialog::removeSize(int key)
+{
+    m_sizesSection->remove(key);
+}
+
+void MenuItemDialog::setSizeLabel(int key, const QString &label)
+{
+    m_sizesSection->setLabel(key, label);
+}
+
+void MenuItemDialog::setSizePrice(int key, const QString &price)
+{
+    m_sizesSection->setPrice(key, price);
 }
 
 kit::DashCheckChip *MenuItemDialog::addonPick(const QString &id) const
@@ -510,7 +542,6 @@ void MenuItemDialog::refreshRecipe()
 
 void MenuItemDialog::refresh()
 {
-    refreshSizes();
     refreshRecipe();
 }
 
@@ -518,14 +549,15 @@ bool MenuItemDialog::prepare()
 {
     // The sizes' problems show under their rows beside the form's, whose first error the host's
     // check then focuses.
-    m_problems = checkNewMenuItem(m_item);
+    const ItemFormProblems problems = checkNewMenuItem(m_item);
+    m_sizesSection->showProblems(problems);
     if (!draft().valid()) {
         refresh();
         return true;
     }
-    if (!m_problems.empty()) {
+    if (!problems.empty()) {
         refresh();
-        focusFirstSizeProblem();
+        m_sizesSection->focusFirstProblem();
         return false;
     }
     // A recipe line whose quantity does not read is refused under it, never left out.

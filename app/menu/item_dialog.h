@@ -52,6 +52,7 @@ class FormDraft;
 namespace velto::menu {
 
 class ItemAddonsSection;
+class ItemSizesSection;
 class MenuPriceField;
 class RecipeBuilder;
 
@@ -87,12 +88,12 @@ public:
     [[nodiscard]] kit::DashSelectField *categoryField() const;
     [[nodiscard]] kit::DashSwitchField *activeField() const;
     [[nodiscard]] kit::DashImageUploader *uploader() const { return m_uploader; }
-    [[nodiscard]] QLabel *sizesTitle() const { return m_sizesTitle; }
-    [[nodiscard]] kit::DashButton *addSizeButton() const { return m_addSize; }
+    [[nodiscard]] QLabel *sizesTitle() const;
+    [[nodiscard]] kit::DashButton *addSizeButton() const;
     [[nodiscard]] kit::DashTextField *labelField(int key) const;
     [[nodiscard]] MenuPriceField *priceField(int key) const;
     [[nodiscard]] kit::DashIconButton *removeButton(int key) const;
-    [[nodiscard]] QLabel *sizesError() const { return m_sizesError; }
+    [[nodiscard]] QLabel *sizesError() const;
     [[nodiscard]] RecipeBuilder *recipeBuilder() const { return m_builder; }
     [[nodiscard]] QWidget *addonChips() const;
     [[nodiscard]] kit::DashCheckChip *addonPick(const QString &id) const;
@@ -108,21 +109,10 @@ protected:
     [[nodiscard]] bool prepare() override;
 
 private:
-    struct SizeRef
-    {
-        QPointer<kit::DashTextField> label;
-        QPointer<MenuPriceField> price;
-        QPointer<kit::DashIconButton> remove;
-    };
-
     void apply();
-    void buildSizes();
-    void refreshSizes();
     void refreshRecipe();
     void refresh();
-    void focusFirstSizeProblem();
     [[nodiscard]] QVariantMap formValues() const;
-    [[nodiscard]] QString currencyField() const;
 
     // The item as the save sends it: the form's values over the sizes, recipe and picks.
     [[nodiscard]] NewMenuItem itemToSave() const;
@@ -132,10 +122,8 @@ private:
     std::shared_ptr<ItemSaveProgress> m_progress = std::make_shared<ItemSaveProgress>();
 
     NewMenuItem m_item;
-    int m_nextKey = 1;
     int m_nextImage = 1;
     QString m_initialSelection;
-    ItemFormProblems m_problems;
 
     QList<api::Category> m_categories;
     QList<api::OrgIngredient> m_ingredients;
@@ -144,20 +132,14 @@ private:
     QList<api::PackagingRuleOut> m_packagingRules;
     QString m_categoriesShown;
     QString m_ingredientsShown;
-    QString m_sizesShape;
     QStringList m_recipeSizes;
 
     QWidget *m_categoryRow = nullptr;
     QWidget *m_categorySpacer = nullptr;
     kit::DashImageUploader *m_uploader = nullptr;
-    QVBoxLayout *m_sizesColumn = nullptr;
-    QWidget *m_sizesBox = nullptr;
-    QLabel *m_sizesTitle = nullptr;
-    kit::DashButton *m_addSize = nullptr;
-    QLabel *m_sizesError = nullptr;
-    QHash<int, SizeRef> m_sizeRefs;
     RecipeBuilder *m_builder = nullptr;
     ItemAddonsSection *m_addonsSection = nullptr;
+    ItemSizesSection *m_sizesSection = nullptr;
 };
 
 kit::DashOverlayRoute *showMenuItemDialog(QWidget *context, platform::ProviderContainer &container,

@@ -1,51 +1,29 @@
-#include "menu/item_dialog.h"
+#include "menu/item_sizes.h"
 
-#include "menu/category_dialog.h"
-#include "menu/data/menu_queries.h"
 #include "menu/menu_controls.h"
-#include "menu/recipe_builder.h"
-
-#include "pages/dialog_frame.h"
-#include "pages/image_pick.h"
-#include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
-#include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
-#include "kit/form_fields.h"
-#include "kit/foundation/l10n.h"
 #include "kit/foundation/scroll_ancestor.h"
-#include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
-#include "kit/overlays.h"
-#include "kit/select.h"
-#include "kit/uploader.h"
-#include "state/data/core_providers.h"
-#include "state/data/query_cache.h"
-#include "state/format/menu_text.h"
+#include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
-#include "state/ports/catalog.h"
-#include "state/scope/state.h"
 
+#include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <QCoroTask>
 
 namespace velto::menu {
 
 namespace {
 
-QLabel *itemDialogNote(const QString &text, QWidget *context, bool error = false)
+QLabel *sizesNote(const QString &text, QWidget *context, bool error = false)
 {
     auto *label = new QLabel(text);
     label->setWordWrap(true);
@@ -59,20 +37,71 @@ QLabel *itemDialogNote(const QString &text, QWidget *context, bool error = false
 
 } // namespace
 
-// The sizes section again: only when rows come or go or the single price starts or ends.
-void MenuItemDialog::buildSizes()
+ItemSizesSection::ItemSizesSection(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_t(container.read(state::tProvider))
+    , m_sizes({ItemSizeRow{m_nextKey++, kOneSizeLabel, QStringLiteral("0")}})
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const bool single = singlePrice();
+    m_currency = m_t(QStringLiteral("common.price")) + QStringLiteral(" (")
+                 + container.read(state::formatProvider).currencyLabel() + QLatin1Char(')');
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    build();
+}
+
+ItemSizesSection::~ItemSizesSection() = default;
+
+void ItemSizesSection::showProblems(ItemFormProblems problems)
+{
+    m_problems = std::move(problems);
+    refresh();
+}
+
+void ItemSizesSection::changed(bool priceOnly)
+{
+    if (m_onChanged)
+        m_onChanged(priceOnly);
+}
+
+void ItemSizesSection::submitted()
+{
+    if (m_onSubmit)
+        m_onSubmit();
+}
+
+kit::DashTextField *ItemSizesSection::labelField(int key) const
+{
+    const auto found = m_refs.find(key);
+    return found == m_refs.end() ? nullptr : found->label.data();
+}
+
+MenuPriceField *ItemSizesSection::priceField(int key) const
+{
+    const auto found = m_refs.find(key);
+    return found == m_refs.end() ? nullptr : found->price.data();
+}
+
+kit::DashIconButton *ItemSizesSection::removeButton(int key) const
+{
+    const auto found = m_refs.find(key);
+    return found == m_refs.end() ? nullptr : found->remove.data();
+}
+
+// The sizes section again: only when rows come or go or the single price starts or ends.
+void ItemSizesSection::build()
+{
+    const state::Translator &t = m_t;
+    const bool single = isSinglePrice(m_sizes);
     QString shape = single ? QStringLiteral("single") : QStringLiteral("sizes");
-    for (const ItemSizeRow &row : m_item.sizes)
+    for (const ItemSizeRow &row : m_sizes)
         shape += QLatin1Char('|') + QString::number(row.key);
     if (shape == m_sizesShape)
         return;
     m_sizesShape = shape;
     if (m_sizesBox)
         m_sizesBox->deleteLater();
-    m_sizeRefs.clear();
+    m_refs.clear();
     m_sizesBox = new QWidget;
     auto *column = new QVBoxLayout(m_sizesBox);
     column->setContentsMargins(0, 0, 0, 0);
@@ -93,23 +122,23 @@ void MenuItemDialog::buildSizes()
     m_addSize->setVariant(kit::DashButtonVariant::Outline);
     m_addSize->setButtonSize(kit::DashButtonSize::Compact);
     m_addSize->setIcon(QStringLiteral("plus"));
-    m_addSize->setAction([this] { addSize(); });
+    m_addSize->setAction([this] { add(); });
     headerRow->addWidget(m_addSize);
     column->addWidget(header);
 
     if (single) {
-        const ItemSizeRow &row = m_item.sizes.first();
+        const ItemSizeRow &row = m_sizes.first();
         const int key = row.key;
         auto *price = new MenuPriceField(
-            currencyField(), row.price,
-            [this, key](const QString &text) { setSizePrice(key, text); }, [this] { save(); });
+            m_currency, row.price, [this, key](const QString &text) { setPrice(key, text); },
+            [this] { submitted(); });
         price->setObjectName(QStringLiteral("item-price-") + QString::number(key));
-        m_sizeRefs.insert(key, SizeRef{nullptr, price, nullptr});
+        m_refs.insert(key, SizeRef{nullptr, price, nullptr});
         column->addWidget(price);
         column->addWidget(new PriceTaxHint(m_container));
-        column->addWidget(itemDialogNote(t(QStringLiteral("menu.addSizeHint")), this));
+        column->addWidget(sizesNote(t(QStringLiteral("menu.addSizeHint")), this));
     } else {
-        for (const ItemSizeRow &row : m_item.sizes) {
+        for (const ItemSizeRow &row : m_sizes) {
             const int key = row.key;
             auto *box = new QWidget;
             box->setObjectName(QStringLiteral("item-size-") + QString::number(key));
@@ -120,34 +149,34 @@ void MenuItemDialog::buildSizes()
             label->setLabel(t(QStringLiteral("menu.sizeLabel")));
             label->setPlaceholder(t(QStringLiteral("menu.sizeLabelPlaceholder")));
             label->setValue(row.label);
-            label->setOnChanged([this, key](const QString &text) { setSizeLabel(key, text); });
-            label->input()->setOnSubmitted([this](const QString &) { save(); });
+            label->setOnChanged([this, key](const QString &text) { setLabel(key, text); });
+            label->input()->setOnSubmitted([this](const QString &) { submitted(); });
             line->addWidget(label, 1, Qt::AlignTop);
             auto *price = new MenuPriceField(
-                currencyField(), row.price,
-                [this, key](const QString &text) { setSizePrice(key, text); }, [this] { save(); });
+                m_currency, row.price, [this, key](const QString &text) { setPrice(key, text); },
+                [this] { submitted(); });
             line->addWidget(price, 1, Qt::AlignTop);
             auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
                                                    t(QStringLiteral("menu.removeSize")));
             remove->setVariant(kit::DashButtonVariant::Ghost);
-            remove->setAction([this, key] { removeSize(key); });
+            remove->setAction([this, key] { this->remove(key); });
             line->addWidget(remove, 0, Qt::AlignBottom);
-            m_sizeRefs.insert(key, SizeRef{label, price, remove});
+            m_refs.insert(key, SizeRef{label, price, remove});
             column->addWidget(box);
         }
     }
-    m_sizesError = itemDialogNote(QString(), this, true);
+    m_sizesError = sizesNote(QString(), this, true);
     m_sizesError->setObjectName(QStringLiteral("item-sizes-error"));
     column->addWidget(m_sizesError);
-    m_sizesColumn->addWidget(m_sizesBox);
+    m_column->addWidget(m_sizesBox);
 }
 
-void MenuItemDialog::refreshSizes()
+void ItemSizesSection::refresh()
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const bool removable = m_item.sizes.size() >= 2;
-    for (const ItemSizeRow &row : m_item.sizes) {
-        const SizeRef ref = m_sizeRefs.value(row.key);
+    const state::Translator &t = m_t;
+    const bool removable = m_sizes.size() >= 2;
+    for (const ItemSizeRow &row : m_sizes) {
+        const SizeRef ref = m_refs.value(row.key);
         if (ref.label) {
             if (ref.label->value() != row.label)
                 ref.label->setValue(row.label);
@@ -171,10 +200,10 @@ void MenuItemDialog::refreshSizes()
     m_sizesError->setVisible(!error.isEmpty());
 }
 
-void MenuItemDialog::focusFirstSizeProblem()
+void ItemSizesSection::focusFirstProblem()
 {
-    for (const ItemSizeRow &row : m_item.sizes) {
-        const SizeRef ref = m_sizeRefs.value(row.key);
+    for (const ItemSizeRow &row : m_sizes) {
+        const SizeRef ref = m_refs.value(row.key);
         kit::DashTextField *field = m_problems.labels.contains(row.key)   ? ref.label.data()
                                     : m_problems.prices.contains(row.key) ? ref.price.data()
                                                                           : nullptr;
@@ -187,47 +216,50 @@ void MenuItemDialog::focusFirstSizeProblem()
     }
 }
 
-void MenuItemDialog::addSize()
+void ItemSizesSection::add()
 {
-    if (singlePrice())
-        m_item.sizes.first().label.clear();
-    m_item.sizes.append(ItemSizeRow{m_nextKey++, QString(), QStringLiteral("0")});
-    buildSizes();
+    if (isSinglePrice(m_sizes))
+        m_sizes.first().label.clear();
+    m_sizes.append(ItemSizeRow{m_nextKey++, QString(), QStringLiteral("0")});
+    build();
     refresh();
+    changed(false);
 }
 
-void MenuItemDialog::removeSize(int key)
+void ItemSizesSection::remove(int key)
 {
-    if (m_item.sizes.size() < 2)
+    if (m_sizes.size() < 2)
         return;
-    m_item.sizes.removeIf([key](const ItemSizeRow &row) { return row.key == key; });
+    m_sizes.removeIf([key](const ItemSizeRow &row) { return row.key == key; });
     m_problems.labels.remove(key);
     m_problems.prices.remove(key);
-    buildSizes();
+    build();
     refresh();
+    changed(false);
 }
 
-void MenuItemDialog::setSizeLabel(int key, const QString &label)
+void ItemSizesSection::setLabel(int key, const QString &label)
 {
-    for (ItemSizeRow &row : m_item.sizes) {
+    for (ItemSizeRow &row : m_sizes) {
         if (row.key == key)
             row.label = label;
     }
     m_problems.labels.remove(key);
-    buildSizes();
+    build();
     refresh();
+    changed(false);
 }
 
-void MenuItemDialog::setSizePrice(int key, const QString &price)
+void ItemSizesSection::setPrice(int key, const QString &price)
 {
-    for (ItemSizeRow &row : m_item.sizes) {
+    for (ItemSizeRow &row : m_sizes) {
         if (row.key == key)
             row.price = price;
     }
     m_problems.prices.remove(key);
-    // A price changes the sizes' errors and the recipe's margins, never the add-ons.
-    refreshSizes();
-    refreshRecipe();
+    // A price changes the sizes' errors and the recipe's margins, never the rows.
+    refresh();
+    changed(true);
 }
 
 } // namespace velto::menu
