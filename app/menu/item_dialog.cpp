@@ -1,5 +1,8 @@
 #include "menu/item_dialog.h"
 
+#include "menu/item_addons.h"
+#include "menu/item_sizes.h"
+
 #include "menu/category_dialog.h"
 #include "menu/data/items_writes.h"
 #include "menu/data/menu_queries.h"
@@ -107,21 +110,6 @@ QWidget *levelledWithSelect(QWidget *button, QWidget *field)
     return column;
 }
 
-// The add-on picker's frame: a one-pixel border with rounded corners.
-class ItemPickerFrame : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colors.border, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
-
 QString itemSaveStepText(const state::Translator &t, const ItemSaveError &error)
 {
     switch (error.step()) {
@@ -142,29 +130,51 @@ QString itemSaveStepText(const state::Translator &t, const ItemSaveError &error)
     return QString();
 }
 
-QCoro::Task<> runItemSave(QPointer<QWidget> dialog, QPointer<kit::DashOverlayRoute> route,
-                          platform::ProviderContainer *container, NewMenuItem item,
-                          std::shared_ptr<ItemSaveProgress> progress, std::function<void()> failed)
+// Each call of a save is made again only when what it sends changed (the progress): a
+// second call goes as a write of its own, never under the first one's key.
+QCoro::Task<pages::FormSaved> runItemSave(platform::ProviderContainer *container, NewMenuItem item,
+                                          std::shared_ptr<ItemSaveProgress> progress)
 {
-    const state::Translator t = container->read(state::tProvider);
-    QString message;
+    co_await saveNewMenuItem(*container, std::move(item), std::move(progress));
+    co_return pages::FormSaved{};
+}
+
+QString itemSaveFailure(const state::Translator &t, const std::exception_ptr &failure,
+                        const ItemSaveProgress &progress)
+{
     try {
-        co_await saveNewMenuItem(*container, std::move(item), progress);
+        std::rethrow_exception(failure);
     } catch (const ItemSaveError &error) {
         state::TranslateOptions args;
         args.args["step"] = itemSaveStepText(t, error).toStdString();
         args.args["error"] = state::requestErrorText(error.cause(), t).toStdString();
-        message = t(QStringLiteral("menu.itemSave.failed"), args);
-        if (progress->itemId)
+        QString message = t(QStringLiteral("menu.itemSave.failed"), args);
+        if (progress.itemId)
             message += QLatin1Char(' ') + t(QStringLiteral("menu.itemSave.resume"));
+        return message;
     } catch (...) {
-        message = state::requestErrorText(std::current_exception(), t);
+        return state::requestErrorText(std::current_exception(), t);
     }
-    if (!message.isEmpty()) {
-        pages::dialogFailed(dialog, message, failed);
-        co_return;
-    }
-    pages::dialogSucceeded(dialog, route, t(QStringLiteral("common.savedChanges")));
+}
+
+pages::FormHostSpec itemHost(const state::Translator &t)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("menu-item-dialog");
+    host.fieldPrefix = QStringLiteral("item");
+    host.successText = t(QStringLiteral("common.savedChanges"));
+    return host;
+}
+
+pages::FormDialogSpec itemFrame(const state::Translator &t)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("menu.newItem"));
+    frame.description = t(QStringLiteral("menu.itemDesc"));
+    frame.saveKey = QStringLiteral("item-save");
+    // The dialog's own guard: the sizes, recipe, picture and picks count too.
+    frame.guardLeaving = false;
+    return frame;
 }
 
 } // namespace
@@ -172,48 +182,27 @@ QCoro::Task<> runItemSave(QPointer<QWidget> dialog, QPointer<kit::DashOverlayRou
 MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString orgId,
                                std::optional<QString> categoryId, kit::DashOverlayRoute *route,
                                QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_route(route)
-    , m_watcher(this, container, [this] { apply(); })
-    , m_draft(std::make_unique<state::FormDraft>(newItemForm(categoryId),
-                                                 container.read(state::tProvider)))
+    : FormDialog(container, route, newItemForm(categoryId),
+                 itemHost(container.read(state::tProvider)),
+                 itemFrame(container.read(state::tProvider)), parent)
 {
-    setObjectName(QStringLiteral("menu-item-dialog"));
     m_item.orgId = std::move(orgId);
-    m_item.sizes = {ItemSizeRow{m_nextKey++, kOneSizeLabel, QStringLiteral("0")}};
     m_initialSelection = selectionKey({});
     const state::Translator t = container.read(state::tProvider);
-    m_draft->loadNew();
     m_item = newItemOf(formValues(), std::move(m_item));
+    m_spec.errorText = [t, progress = m_progress](const std::exception_ptr &failure) {
+        return itemSaveFailure(t, failure, *progress);
+    };
+    m_spec.save = [self = QPointer<MenuItemDialog>(this), container = &container](
+                      std::shared_ptr<api::DashboardApi>, boost::json::object) {
+        return runItemSave(container, self->itemToSave(), self->m_progress);
+    };
+    QVBoxLayout *column = this->column();
 
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("menu.newItem"));
-    spec.description = t(QStringLiteral("menu.itemDesc"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("common.save"));
-    spec.submitKey = QStringLiteral("item-save");
-    spec.onSubmit = [this] { save(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_save = frame.submit;
-    QVBoxLayout *column = frame.column;
-
-    m_form = new pages::FormView(*m_draft, t, QStringLiteral("item"));
-    for (kit::DashTextField *field : {names()->english(), names()->arabic()}) {
-        field->input()->setMaxLength(kMenuNameLength);
-        field->input()->setOnSubmitted([this](const QString &) { save(); });
-    }
+    m_form = form();
     for (kit::DashTextField *field : {descriptions()->english(), descriptions()->arabic()})
         field->setMultiline(2, 5);
     m_form->setPlaceholder(QStringLiteral("category_id"), t(QStringLiteral("menu.selectCategory")));
-    m_form->setOnChanged([this](const QString &key) {
-        m_item = newItemOf(formValues(), std::move(m_item));
-        m_save->setLoading(saving());
-        // The packaging rule of each size may follow the category.
-        if (key == QLatin1String("category_id") && m_builder)
-            m_builder->pricesChanged();
-    });
-    column->addWidget(m_form);
 
     m_categoryRow = new QWidget;
     auto *categoryLine = new QHBoxLayout(m_categoryRow);
@@ -262,10 +251,17 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     imageColumn->addWidget(m_uploader);
     column->addWidget(imageBox);
 
-    m_sizesColumn = new QVBoxLayout;
-    m_sizesColumn->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_sizesColumn);
-    buildSizes();
+    m_sizesSection = new ItemSizesSection(container);
+    m_item.sizes = m_sizesSection->sizes();
+    m_sizesSection->setOnChanged([this](bool priceOnly) {
+        m_item.sizes = m_sizesSection->sizes();
+        if (priceOnly)
+            refreshRecipe();
+        else
+            refresh();
+    });
+    m_sizesSection->setOnSubmit([this] { save(); });
+    column->addWidget(m_sizesSection);
 
     auto *recipeHeader = new kit::DashSectionHeader(t(QStringLiteral("menu.recipe")));
     recipeHeader->setIcon(QStringLiteral("book-open"));
@@ -278,39 +274,15 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     addonsHeader->setIcon(QStringLiteral("cup-soda"));
     addonsHeader->setSubtitle(t(QStringLiteral("menu.addonsHint")));
     column->addWidget(addonsHeader);
-    m_addonsColumn = new QVBoxLayout;
-    m_addonsColumn->setContentsMargins(0, 0, 0, 0);
-    m_addonsColumn->setSpacing(12);
-    column->addLayout(m_addonsColumn);
-    auto *picker = new ItemPickerFrame;
-    auto *pickerColumn = new QVBoxLayout(picker);
-    pickerColumn->setContentsMargins(12, 12, 12, 12);
-    pickerColumn->setSpacing(10);
-    m_search = new kit::DashSearchInput;
-    m_search->setObjectName(QStringLiteral("item-addon-search"));
-    m_search->setPlaceholder(t(QStringLiteral("menu.searchAddons")));
-    m_search->setDebounce(std::nullopt);
-    m_search->setOnChanged([this](const QString &text) { setAddonSearch(text); });
-    pickerColumn->addWidget(m_search);
-    auto *divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::Window, design::VeltoTheme::of(this).colors().border);
-    divider->setPalette(line);
-    pickerColumn->addWidget(divider);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMaximumHeight(208);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *scrolled = new QWidget;
-    m_pickerColumn = new QVBoxLayout(scrolled);
-    m_pickerColumn->setContentsMargins(0, 0, 0, 0);
-    m_pickerColumn->setSpacing(12);
-    scroll->setWidget(scrolled);
-    pickerColumn->addWidget(scroll);
-    column->addWidget(picker);
+    m_addonsSection = new ItemAddonsSection(t);
+    m_addonsSection->setOnChanged([this] {
+        m_item.addonIds = m_addonsSection->picked();
+        refresh();
+    });
+    m_addonsSection->setOnRetryGroups([this] {
+        m_container.invalidate(modifierGroupsProvider(GroupsKey{false, m_item.orgId}));
+    });
+    column->addWidget(m_addonsSection);
 
     pages::guardLeavingWhile(
         route, this, [this] { return unsaved(); }, t);
@@ -343,22 +315,25 @@ kit::DashSwitchField *MenuItemDialog::activeField() const
     return m_form->switchField(QStringLiteral("is_active"));
 }
 
-bool MenuItemDialog::saving() const
+void MenuItemDialog::changed(const QString &key)
 {
-    return m_draft->submitting();
+    m_item = newItemOf(formValues(), std::move(m_item));
+    // The packaging rule of each size may follow the category.
+    if (key == QLatin1String("category_id") && m_builder)
+        m_builder->pricesChanged();
 }
 
 QVariantMap MenuItemDialog::formValues() const
 {
     QVariantMap values;
-    for (const state::FormField &field : m_draft->spec().fields)
-        values.insert(field.key, m_draft->value(field.key));
+    for (const state::FormField &field : draft().spec().fields)
+        values.insert(field.key, draft().value(field.key));
     return values;
 }
 
 bool MenuItemDialog::unsaved() const
 {
-    if (m_draft->dirty() || !m_item.recipe.isEmpty() || m_item.image
+    if (draft().dirty() || !m_item.recipe.isEmpty() || m_item.image
         || selectionKey(m_item.addonIds) != m_initialSelection)
         return true;
     // The one free "one_size" row the dialog opens with is nothing typed.
@@ -366,39 +341,94 @@ bool MenuItemDialog::unsaved() const
              && readPrice(m_item.sizes.first().price).piastres.value_or(0) == 0);
 }
 
-QString MenuItemDialog::currencyField() const
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    return t(QStringLiteral("common.price")) + QStringLiteral(" (")
-           + m_container.read(state::formatProvider).currencyLabel() + QLatin1Char(')');
-}
-
 kit::DashTextField *MenuItemDialog::labelField(int key) const
 {
-    const auto found = m_sizeRefs.find(key);
-    return found == m_sizeRefs.end() ? nullptr : found->label.data();
+    return m_sizesSection->labelField(key);
 }
 
 MenuPriceField *MenuItemDialog::priceField(int key) const
 {
-    const auto found = m_sizeRefs.find(key);
-    return found == m_sizeRefs.end() ? nullptr : found->price.data();
+    return m_sizesSection->priceField(key);
 }
 
 kit::DashIconButton *MenuItemDialog::removeButton(int key) const
 {
-    const auto found = m_sizeRefs.find(key);
-    return found == m_sizeRefs.end() ? nullptr : found->remove.data();
+    return m_sizesSection->removeButton(key);
+}
+
+QLabel *MenuItemDialog::sizesTitle() const
+{
+    return m_sizesSection->title();
+}
+
+kit::DashButton *MenuItemDialog::addSizeButton() const
+{
+    return m_sizesSection->addButton();
+}
+
+QLabel *MenuItemDialog::sizesError() const
+{
+    return m_sizesSection->error();
+}
+
+void MenuItemDialog::addSize()
+{
+    m_sizesSection->add();
+}
+
+void MenuItemDialog::removeSize(int key)
+{
+    m_sizesSection->remove(key);
+}
+
+void MenuItemDialog::setSizeLabel(int key, const QString &label)
+{
+    m_sizesSection->setLabel(key, label);
+}
+
+void MenuItemDialog::setSizePrice(int key, const QString &price)
+{
+    m_sizesSection->setPrice(key, price);
 }
 
 kit::DashCheckChip *MenuItemDialog::addonPick(const QString &id) const
 {
-    return m_picks.value(id).data();
+    return m_addonsSection->pick(id);
 }
 
 kit::DashButton *MenuItemDialog::addonTypeToggle(const QString &type) const
 {
-    return m_pickerTypes.value(type).toggle.data();
+    return m_addonsSection->typeToggle(type);
+}
+
+QWidget *MenuItemDialog::addonChips() const
+{
+    return m_addonsSection->chips();
+}
+
+kit::DashSearchInput *MenuItemDialog::addonSearch() const
+{
+    return m_addonsSection->search();
+}
+
+QWidget *MenuItemDialog::groupsMissing() const
+{
+    return m_addonsSection->groupsMissing();
+}
+
+void MenuItemDialog::toggleAddon(const QString &id)
+{
+    m_addonsSection->toggle(id);
+}
+
+void MenuItemDialog::toggleAddonType(const QString &type)
+{
+    m_addonsSection->toggleType(type);
+}
+
+void MenuItemDialog::setAddonSearch(const QString &search)
+{
+    m_addonsSection->setSearch(search);
 }
 
 void MenuItemDialog::resizeEvent(QResizeEvent *event)
@@ -410,7 +440,7 @@ void MenuItemDialog::resizeEvent(QResizeEvent *event)
 
 void MenuItemDialog::chooseCategory(const QString &categoryId)
 {
-    m_draft->setValue(QStringLiteral("category_id"), categoryId);
+    draft().setValue(QStringLiteral("category_id"), categoryId);
 }
 
 void MenuItemDialog::setPendingImage(std::optional<PickedImage> image)
@@ -445,8 +475,6 @@ void MenuItemDialog::apply()
     m_ingredients = ingredients.value() ? *ingredients.value() : QList<api::OrgIngredient>();
     m_addons = addons.value() ? *addons.value() : QList<api::AddonItem>();
     m_groups = groups.value() ? std::optional(*groups.value()) : std::nullopt;
-    m_groupsFailed = state::failedFirst(groups);
-    m_groupsLoading = groups.isLoading();
 
     std::vector<kit::DashOption> options;
     QString shown;
@@ -469,7 +497,7 @@ void MenuItemDialog::apply()
         m_ingredientsShown = ingredientsShown;
         m_recipeSizes.clear();
     }
-    buildPicker();
+    m_addonsSection->setCatalog(m_addons, m_groups, state::failedFirst(groups), groups.isLoading());
     refresh();
 }
 
@@ -514,69 +542,58 @@ void MenuItemDialog::refreshRecipe()
 
 void MenuItemDialog::refresh()
 {
-    refreshSizes();
     refreshRecipe();
-    buildChips();
-    refreshPicker();
-    refreshMissing();
-    m_save->setLoading(saving());
 }
 
-void MenuItemDialog::save()
+bool MenuItemDialog::prepare()
 {
-    if (saving())
-        return;
-    m_problems = checkNewMenuItem(m_item);
-    // The form's checks show and focus its first error; the sizes' show under their rows.
-    if (!m_form->submit()) {
+    // The sizes' problems show under their rows beside the form's, whose first error the host's
+    // check then focuses.
+    const ItemFormProblems problems = checkNewMenuItem(m_item);
+    m_sizesSection->showProblems(problems);
+    if (!draft().valid()) {
         refresh();
-        return;
+        return true;
     }
-    if (!m_problems.empty()) {
-        m_draft->submitFailed(nullptr);
+    if (!problems.empty()) {
         refresh();
-        focusFirstSizeProblem();
-        return;
+        m_sizesSection->focusFirstProblem();
+        return false;
     }
     // A recipe line whose quantity does not read is refused under it, never left out.
     if (m_builder && !m_builder->checkQuantities()) {
-        m_draft->submitFailed(nullptr);
         refresh();
-        return;
+        return false;
     }
     // Picked add-ons cannot be placed in their groups before the groups are known.
-    const bool touched = selectionKey(m_item.addonIds) != m_initialSelection;
-    if (!m_groups && touched) {
-        m_draft->submitFailed(nullptr);
-        m_groupsMissingFlag = true;
+    if (!m_groups && selectionKey(m_item.addonIds) != m_initialSelection) {
+        m_addonsSection->askForGroups();
         refresh();
-        return;
+        return false;
     }
     refresh();
+    return true;
+}
+
+NewMenuItem MenuItemDialog::itemToSave() const
+{
     NewMenuItem item = m_item;
-    item.addonsTouched = touched;
+    item.addonsTouched = selectionKey(m_item.addonIds) != m_initialSelection;
     item.addonCatalog = m_addons;
     item.groups = m_groups.value_or(QList<api::GroupOut>());
-    QPointer<MenuItemDialog> self(this);
-    runItemSave(QPointer<QWidget>(this), m_route, &m_container, std::move(item), m_progress,
-                [self] {
-                    if (!self)
-                        return;
-                    self->m_draft->submitFailed(nullptr);
-                    self->refresh();
-                });
+    return item;
 }
 
 kit::DashOverlayRoute *showMenuItemDialog(QWidget *context, platform::ProviderContainer &container,
                                           const QString &orgId,
                                           const std::optional<QString> &categoryId)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, orgId, categoryId](kit::DashOverlayRoute *route) {
             return new MenuItemDialog(container, orgId, categoryId, route);
         },
-        true, 672);
+        672);
 }
 
 } // namespace velto::menu

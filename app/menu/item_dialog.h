@@ -10,6 +10,8 @@
 #include "api/client/inventory_catalog.h"
 #include "api/client/menu_bases.h"
 
+#include "pages/form_dialog.h"
+
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 
@@ -49,10 +51,12 @@ class FormDraft;
 
 namespace velto::menu {
 
+class ItemAddonsSection;
+class ItemSizesSection;
 class MenuPriceField;
 class RecipeBuilder;
 
-class MenuItemDialog : public QWidget
+class MenuItemDialog : public pages::FormDialog
 {
 public:
     MenuItemDialog(platform::ProviderContainer &container, QString orgId,
@@ -61,7 +65,7 @@ public:
     ~MenuItemDialog() override;
 
     [[nodiscard]] const NewMenuItem &item() const { return m_item; }
-    [[nodiscard]] bool saving() const;
+    [[nodiscard]] bool saving() const { return busy(); }
     // Anything typed or picked that a close would drop.
     [[nodiscard]] bool unsaved() const;
     [[nodiscard]] bool singlePrice() const { return isSinglePrice(m_item.sizes); }
@@ -77,7 +81,6 @@ public:
     void setAddonSearch(const QString &search);
     void setPendingImage(std::optional<PickedImage> image);
     void newCategory();
-    void save();
 
     // What is on screen.
     [[nodiscard]] kit::DashBilingualField *names() const;
@@ -85,98 +88,58 @@ public:
     [[nodiscard]] kit::DashSelectField *categoryField() const;
     [[nodiscard]] kit::DashSwitchField *activeField() const;
     [[nodiscard]] kit::DashImageUploader *uploader() const { return m_uploader; }
-    [[nodiscard]] QLabel *sizesTitle() const { return m_sizesTitle; }
-    [[nodiscard]] kit::DashButton *addSizeButton() const { return m_addSize; }
+    [[nodiscard]] QLabel *sizesTitle() const;
+    [[nodiscard]] kit::DashButton *addSizeButton() const;
     [[nodiscard]] kit::DashTextField *labelField(int key) const;
     [[nodiscard]] MenuPriceField *priceField(int key) const;
     [[nodiscard]] kit::DashIconButton *removeButton(int key) const;
-    [[nodiscard]] QLabel *sizesError() const { return m_sizesError; }
+    [[nodiscard]] QLabel *sizesError() const;
     [[nodiscard]] RecipeBuilder *recipeBuilder() const { return m_builder; }
-    [[nodiscard]] QWidget *addonChips() const { return m_chips; }
+    [[nodiscard]] QWidget *addonChips() const;
     [[nodiscard]] kit::DashCheckChip *addonPick(const QString &id) const;
     [[nodiscard]] kit::DashButton *addonTypeToggle(const QString &type) const;
-    [[nodiscard]] kit::DashSearchInput *addonSearch() const { return m_search; }
-    [[nodiscard]] QWidget *groupsMissing() const { return m_groupsMissing; }
-    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
+    [[nodiscard]] kit::DashSearchInput *addonSearch() const;
+    [[nodiscard]] QWidget *groupsMissing() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void follow() override { apply(); }
+    void changed(const QString &key) override;
+    // The sizes, the recipe's quantities and the add-ons' groups, once the form's fields read.
+    [[nodiscard]] bool prepare() override;
 
 private:
-    struct SizeRef
-    {
-        QPointer<kit::DashTextField> label;
-        QPointer<MenuPriceField> price;
-        QPointer<kit::DashIconButton> remove;
-    };
-    struct PickerTypeRef
-    {
-        QPointer<kit::DashButton> toggle;
-        QStringList ids;
-    };
-
     void apply();
-    void buildSizes();
-    void refreshSizes();
-    void buildChips();
-    void buildPicker();
-    void refreshPicker();
     void refreshRecipe();
-    void refreshMissing();
     void refresh();
-    void focusFirstSizeProblem();
     [[nodiscard]] QVariantMap formValues() const;
-    [[nodiscard]] QString currencyField() const;
 
-    platform::ProviderContainer &m_container;
-    QPointer<kit::DashOverlayRoute> m_route;
-    platform::widgets::ProviderWatcher m_watcher;
-    std::unique_ptr<state::FormDraft> m_draft;
+    // The item as the save sends it: the form's values over the sizes, recipe and picks.
+    [[nodiscard]] NewMenuItem itemToSave() const;
+
     pages::FormView *m_form = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::shared_ptr<ItemSaveProgress> m_progress = std::make_shared<ItemSaveProgress>();
 
     NewMenuItem m_item;
-    int m_nextKey = 1;
     int m_nextImage = 1;
     QString m_initialSelection;
-    QString m_addonSearchText;
-    ItemFormProblems m_problems;
-    bool m_groupsMissingFlag = false;
 
     QList<api::Category> m_categories;
     QList<api::OrgIngredient> m_ingredients;
     QList<api::AddonItem> m_addons;
     std::optional<QList<api::GroupOut>> m_groups;
     QList<api::PackagingRuleOut> m_packagingRules;
-    bool m_groupsFailed = false;
-    bool m_groupsLoading = false;
     QString m_categoriesShown;
     QString m_ingredientsShown;
-    QString m_pickerShown;
-    QString m_chipsShown;
-    QString m_sizesShape;
     QStringList m_recipeSizes;
 
     QWidget *m_categoryRow = nullptr;
     QWidget *m_categorySpacer = nullptr;
     kit::DashImageUploader *m_uploader = nullptr;
-    QVBoxLayout *m_sizesColumn = nullptr;
-    QWidget *m_sizesBox = nullptr;
-    QLabel *m_sizesTitle = nullptr;
-    kit::DashButton *m_addSize = nullptr;
-    QLabel *m_sizesError = nullptr;
-    QHash<int, SizeRef> m_sizeRefs;
     RecipeBuilder *m_builder = nullptr;
-    QVBoxLayout *m_addonsColumn = nullptr;
-    QWidget *m_chips = nullptr;
-    kit::DashSearchInput *m_search = nullptr;
-    QVBoxLayout *m_pickerColumn = nullptr;
-    QWidget *m_pickerBody = nullptr;
-    QHash<QString, QPointer<kit::DashCheckChip>> m_picks;
-    QHash<QString, PickerTypeRef> m_pickerTypes;
-    QWidget *m_groupsMissing = nullptr;
-    kit::DashButton *m_save = nullptr;
+    ItemAddonsSection *m_addonsSection = nullptr;
+    ItemSizesSection *m_sizesSection = nullptr;
 };
 
 kit::DashOverlayRoute *showMenuItemDialog(QWidget *context, platform::ProviderContainer &container,

@@ -504,14 +504,18 @@ private:
                         pressable->activate();
                         return;
                     }
-                    const QPointF at = QRectF(widget->rect()).center();
+                    // As a click would: to the innermost control under the centre.
+                    QWidget *target = widget->childAt(widget->rect().center());
+                    if (!target)
+                        target = widget;
+                    const QPointF at = QRectF(target->rect()).center();
                     for (const QEvent::Type type :
                          {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                        QMouseEvent click(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                        QMouseEvent click(type, at, target->mapToGlobal(at), Qt::LeftButton,
                                           type == QEvent::MouseButtonPress ? Qt::LeftButton
                                                                            : Qt::NoButton,
                                           Qt::NoModifier);
-                        QCoreApplication::sendEvent(widget, &click);
+                        QCoreApplication::sendEvent(target, &click);
                     }
                     return;
                 }
