@@ -219,6 +219,14 @@ public:
             bridge(), onHand, parMin, parMax, inTransit, openInbound, sourceOnHand, sourceDrafted);
         return {advice.need, advice.available, advice.suggested};
     }
+    std::optional<std::int64_t> deliveryCost(double receivedQty,
+                                             std::optional<std::int64_t> deliveredTotal,
+                                             std::optional<std::int64_t> unitCost,
+                                             std::int64_t lineCost, double orderedQty) override
+    {
+        return rules::deliveryCost(bridge(), receivedQty, deliveredTotal, unitCost, lineCost,
+                                   orderedQty);
+    }
     std::optional<double> unitCostFromTotal(std::int64_t totalPiastres, double quantity) override
     {
         return rules::unitCostFromTotal(bridge(), totalPiastres, quantity);

@@ -5,6 +5,7 @@
 #include "inventory/data/ingredient_writes.h"
 #include "inventory/data/ingredients_data.h"
 #include "inventory/data/inventory_queries.h"
+#include "inventory/data/stock_labels.h"
 #include "inventory/ingredient_dialog.h"
 
 #include "pages/form_view.h"
@@ -356,9 +357,7 @@ void IngredientDrawer::showHistory(const platform::AsyncValue<QList<api::StockMo
         line->setSpacing(12);
         auto *start = new QVBoxLayout;
         start->setSpacing(2);
-        const QString typeKey
-            = QStringLiteral("inventory.movements.types.") + movement.movementType;
-        start->addWidget(drawerText(t.exists(typeKey) ? t(typeKey) : movement.movementType,
+        start->addWidget(drawerText(movementTypeLabel(t, movement.movementType),
                                     design::DashType::bodyMedium(), std::nullopt, row));
         start->addWidget(
             drawerText(kit::dashFigure(format.fmtStamp(state::Instant(movement.createdAt))),

@@ -146,6 +146,14 @@ public:
         return m_rules->replenishSuggest(onHand, parMin, parMax, inTransit, openInbound,
                                          sourceOnHand, sourceDrafted);
     }
+    std::optional<std::int64_t> deliveryCost(double receivedQty,
+                                             std::optional<std::int64_t> deliveredTotal,
+                                             std::optional<std::int64_t> unitCost,
+                                             std::int64_t lineCost, double orderedQty) override
+    {
+        count();
+        return m_rules->deliveryCost(receivedQty, deliveredTotal, unitCost, lineCost, orderedQty);
+    }
     state::PurchaseLineCosts lineCosts(double quantity, std::optional<std::int64_t> lineCost,
                                        std::optional<std::int64_t> unitCost) override
     {

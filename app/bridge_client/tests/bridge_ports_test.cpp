@@ -566,6 +566,32 @@ TEST(RulePorts, TheCatalogueFakeAnswersTheStockRulesAsTheNativeRules)
         EXPECT_EQ(native->checkReceiveLine(row.sent, row.received, row.note), row.check);
         EXPECT_EQ(fake.checkReceiveLine(row.sent, row.received, row.note), row.check);
     }
+    struct Delivered
+    {
+        const char *name;
+        double received;
+        std::optional<std::int64_t> total, unitCost;
+        std::int64_t lineCost;
+        double ordered;
+        std::optional<std::int64_t> cost;
+    };
+    for (const Delivered &row : {
+             Delivered{"the invoice total stands", 5, 1234, 99, 270000, 60, 1234},
+             Delivered{"a unit cost times what came", 2.5, std::nullopt, 4500, 0, 60, 11250},
+             Delivered{"the order's share", 36, std::nullopt, std::nullopt, 270000, 60, 162000},
+             Delivered{"a share that halves", 1, std::nullopt, std::nullopt, 5, 2, 3},
+             Delivered{"nothing ordered", 1, std::nullopt, std::nullopt, 5, 0, 0},
+             Delivered{"a negative total", 1, -1, std::nullopt, 5, 2, std::nullopt},
+             Delivered{"a negative unit cost", 1, std::nullopt, -1, 5, 2, std::nullopt},
+         }) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(
+            native->deliveryCost(row.received, row.total, row.unitCost, row.lineCost, row.ordered),
+            row.cost);
+        EXPECT_EQ(
+            fake.deliveryCost(row.received, row.total, row.unitCost, row.lineCost, row.ordered),
+            row.cost);
+    }
     struct Spare
     {
         const char *name;

@@ -45,21 +45,47 @@ private:
     std::int64_t m_rows;
 };
 
+// The person stopped the export; nothing is written.
+class ExportStoppedError : public std::runtime_error
+{
+public:
+    ExportStoppedError()
+        : std::runtime_error("ExportStoppedError")
+    {}
+};
+
 template<typename T>
 using ExportPageFetch = std::function<QCoro::Task<ExportPage<T>>(int offset, int limit)>;
 
-// Every item of the list, in order. Throws ExportTooLargeError past the row limit; a failing
-// fetch ends the gathering with its own error and the rows read so far are dropped.
-template<typename T> [[nodiscard]] QCoro::Task<QList<T>> fetchAllPages(ExportPageFetch<T> fetch)
+// What a long export shows and how it is stopped: progress gets the rows read so far and the
+// total when the pages carry one; stopped is asked after every page.
+struct ExportGatherWatch
+{
+    std::function<void(std::int64_t read, std::optional<std::int64_t> total)> progress{};
+    std::function<bool()> stopped{};
+};
+
+// Every item of the list, in order. Throws ExportTooLargeError past the row limit, and
+// ExportStoppedError when the watch says stop (within one page); a failing fetch ends the
+// gathering with its own error and the rows read so far are dropped.
+template<typename T>
+[[nodiscard]] QCoro::Task<QList<T>> fetchAllPages(ExportPageFetch<T> fetch,
+                                                  ExportGatherWatch watch = {})
 {
     QList<T> result;
     int offset = 0;
     while (true) {
+        if (watch.stopped && watch.stopped())
+            throw ExportStoppedError();
         ExportPage<T> page = co_await fetch(offset, kExportPageSize);
+        if (watch.stopped && watch.stopped())
+            throw ExportStoppedError();
         if (page.total && *page.total > kExportMaxRows)
             throw ExportTooLargeError(*page.total);
         const int received = int(page.items.size());
         result.append(std::move(page.items));
+        if (watch.progress)
+            watch.progress(result.size(), page.total);
         if (received == 0)
             co_return result;
         if (page.total && result.size() >= *page.total)

@@ -147,6 +147,13 @@ public:
     replenishSuggest(double onHand, double parMin, std::optional<double> parMax, double inTransit,
                      double openInbound, double sourceOnHand, double sourceDrafted)
         = 0;
+    // What a delivery costs, in whole minor units (halves away from zero), each quantity to
+    // thousandths: the delivered total as typed, else the unit cost × the quantity received, else
+    // the order line's share for what arrived; none for a negative total or unit cost.
+    [[nodiscard]] virtual std::optional<std::int64_t>
+    deliveryCost(double receivedQty, std::optional<std::int64_t> deliveredTotal,
+                 std::optional<std::int64_t> unitCost, std::int64_t lineCost, double orderedQty)
+        = 0;
     // cost × quantity in the cost's unit, in whole minor units (halves away from zero); none
     // without a cost, for a quantity not above zero, for units of different families or unknown
     // ones, and on overflow.

@@ -531,6 +531,34 @@ ReplenishAdvice LocalCatalogPort::replenishSuggest(double onHand, double parMin,
             static_cast<double>(suggested) / 1000.0};
 }
 
+std::optional<std::int64_t>
+LocalCatalogPort::deliveryCost(double receivedQty, std::optional<std::int64_t> deliveredTotal,
+                               std::optional<std::int64_t> unitCost, std::int64_t lineCost,
+                               double orderedQty)
+{
+    ++calls;
+    // numerator ÷ denominator to the nearest whole, halves away from zero.
+    const auto nearest = [](CatalogWide numerator, CatalogWide denominator) {
+        const bool negative = (numerator < 0) != (denominator < 0);
+        const CatalogWide n = numerator < 0 ? -numerator : numerator;
+        const CatalogWide d = denominator < 0 ? -denominator : denominator;
+        const CatalogWide whole = (2 * n + d) / (2 * d);
+        return static_cast<std::int64_t>(negative ? -whole : whole);
+    };
+    const CatalogWide received = milliOf(receivedQty);
+    const CatalogWide ordered = milliOf(orderedQty);
+    if (deliveredTotal)
+        return *deliveredTotal < 0 ? std::nullopt : std::optional<std::int64_t>(*deliveredTotal);
+    if (unitCost) {
+        if (*unitCost < 0)
+            return std::nullopt;
+        return nearest(CatalogWide(*unitCost) * received, 1000);
+    }
+    if (ordered > 0)
+        return nearest(CatalogWide(lineCost) * received, ordered);
+    return 0;
+}
+
 PurchaseLineCosts LocalCatalogPort::lineCosts(double quantity, std::optional<std::int64_t> lineCost,
                                               std::optional<std::int64_t> unitCost)
 {

@@ -35,6 +35,10 @@ public:
                                                    std::optional<double> parMax, double inTransit,
                                                    double openInbound, double sourceOnHand,
                                                    double sourceDrafted) override;
+    [[nodiscard]] std::optional<std::int64_t>
+    deliveryCost(double receivedQty, std::optional<std::int64_t> deliveredTotal,
+                 std::optional<std::int64_t> unitCost, std::int64_t lineCost,
+                 double orderedQty) override;
     [[nodiscard]] PurchaseLineCosts lineCosts(double quantity, std::optional<std::int64_t> lineCost,
                                               std::optional<std::int64_t> unitCost) override;
     [[nodiscard]] std::optional<std::int64_t> estimateLineTotal(std::optional<double> costPerUnit,

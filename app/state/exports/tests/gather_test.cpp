@@ -220,3 +220,59 @@ TEST(ExportLogoUrlTest, OnlyCustomBrandingWithAnAddress)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FetchAllPagesTest, ReportsEachPageAndStopsWithinOneWhenAsked)
+{
+    struct Case
+    {
+        const char *name;
+        bool reportTotal;
+        int stopAfter; // pages read before the stop; -1: never
+        std::vector<std::pair<std::int64_t, std::optional<std::int64_t>>> progress;
+        std::size_t calls;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"with totals", true, -1, {{500, 1200}, {1000, 1200}, {1200, 1200}}, 3, false},
+        {"pages without a total",
+         false,
+         -1,
+         {{500, std::nullopt}, {1000, std::nullopt}, {1200, std::nullopt}, {1200, std::nullopt}},
+         4,
+         false},
+        {"stopped after the second page", true, 2, {{500, 1200}, {1000, 1200}}, 3, true},
+        {"stopped before the first", true, 0, {}, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PagedList list{.size = 1200, .reportTotal = c.reportTotal};
+        std::vector<std::pair<std::int64_t, std::optional<std::int64_t>>> seen;
+        ExportGatherWatch watch;
+        watch.progress = [&seen](std::int64_t read, std::optional<std::int64_t> total) {
+            seen.emplace_back(read, total);
+        };
+        watch.stopped = [&] {
+            // A stop pressed while the next page was on its way.
+            return c.stopAfter >= 0 && int(list.calls.size()) > c.stopAfter;
+        };
+        if (c.stopAfter == 0)
+            watch.stopped = [] { return true; };
+        auto settled = settle(fetchAllPages<int>(
+            [&list](int offset, int limit) { return list.page(offset, limit); }, watch));
+        bool stopped = false;
+        if (settled.failure) {
+            try {
+                std::rethrow_exception(settled.failure);
+            } catch (const ExportStoppedError &) {
+                stopped = true;
+            }
+        }
+        EXPECT_EQ(stopped, c.stopped);
+        EXPECT_EQ(seen, c.progress);
+        EXPECT_EQ(list.calls.size(), c.calls);
+    }
+}
+
+} // namespace
