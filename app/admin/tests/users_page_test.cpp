@@ -497,8 +497,9 @@ TEST(UserDialogTest, PairsStandSideBySideInAWindowOf640OrMore)
             const QRect rb(b->mapTo(h.dialog, QPoint()), b->size());
             if (row.sideBySide) {
                 EXPECT_EQ(ra.top(), rb.top());
-                EXPECT_EQ(ra.width(), rb.width());
-                EXPECT_EQ(std::abs(ra.center().x() - rb.center().x()), ra.width() + 12);
+                // Halves of an odd width differ by a pixel.
+                EXPECT_LE(std::abs(ra.width() - rb.width()), 1);
+                EXPECT_NEAR(std::abs(ra.center().x() - rb.center().x()), ra.width() + 12, 1);
             } else {
                 EXPECT_EQ(ra.left(), rb.left());
                 EXPECT_EQ(rb.top() - ra.bottom() - 1, 16);
