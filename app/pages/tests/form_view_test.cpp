@@ -137,6 +137,31 @@ TEST(FormView, MoneyFieldRefusesWhatDoesNotReadAndReadsArabicDigits)
     }
 }
 
+// A saved amount comes back as a person would type it: grouped, with both decimals when it has
+// any ("1250.5" read as no amount anybody types), and it reads back as the same amount unchanged.
+TEST(FormView, ASavedAmountShowsGroupedAndReadsBackTheSame)
+{
+    struct Row
+    {
+        std::int64_t piastres;
+        const char *shown;
+    };
+    for (const Row row : {Row{125050, "1,250.50"}, Row{1250, "12.50"}, Row{520000, "5,200"},
+                          Row{5, "0.05"}, Row{123456789, "1,234,567.89"}, Row{0, "0"}}) {
+        SCOPED_TRACE(row.shown);
+        Harness h(tableForm());
+        json::object saved = record();
+        saved["price"] = row.piastres;
+        h.draft.load(saved);
+        settle();
+        kit::DashTextField *price = h.view->textField(QStringLiteral("price"));
+        ASSERT_TRUE(price);
+        EXPECT_EQ(price->input()->lineEdit()->text(), QString::fromLatin1(row.shown));
+        EXPECT_EQ(h.draft.piastres(QStringLiteral("price")), row.piastres);
+        EXPECT_FALSE(h.draft.dirty(QStringLiteral("price")));
+    }
+}
+
 // A field with its own cleaning rule shows what the rule keeps: a comma typed as the point
 // becomes one, a dropped letter never shows, and a refused edit puts back the text held.
 TEST(FormView, AFieldThatCleansItsTypingShowsOnlyWhatItKeeps)

@@ -64,7 +64,8 @@ TEST(ComboDraftTest, ReadsTheServicesComboInSortOrder)
     const ComboDraft draft = ComboDraft::fromWire(wireCombo());
     state::FormDraft general = generalDraft();
     general.load(wireCombo().toJson());
-    EXPECT_EQ(general.text(QStringLiteral("price")), QStringLiteral("125.5"));
+    // Shown back as an amount is typed, with both decimals.
+    EXPECT_EQ(general.text(QStringLiteral("price")), QStringLiteral("125.50"));
     EXPECT_EQ(general.text(QStringLiteral("name-ar")), QStringLiteral("برانش"));
     EXPECT_EQ(general.flag(QStringLiteral("active")), wireCombo().isActive);
     EXPECT_FALSE(general.dirty());

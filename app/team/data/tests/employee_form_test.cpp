@@ -267,7 +267,7 @@ TEST(EmployeeForm, SeedProblemsAndThePutRequest)
     EXPECT_EQ(values.text(QStringLiteral("payMethod")), QStringLiteral("cash"));
     EXPECT_EQ(values.text(QStringLiteral("gender")), kNoChoice);
     EXPECT_EQ(values.text(QStringLiteral("department")), kNoChoice);
-    EXPECT_EQ(values.text(QStringLiteral("salary")), QStringLiteral("12.5"));
+    EXPECT_EQ(values.text(QStringLiteral("salary")), QStringLiteral("12.50"));
     EXPECT_EQ(state::textsOf(values.value(QStringLiteral("branches"))),
               QStringList{QStringLiteral("b1")});
     EXPECT_TRUE(problemLines(values).isEmpty());
