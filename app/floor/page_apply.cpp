@@ -284,49 +284,51 @@ void FloorBody::applyChips(const state::Translator &t)
     chip(
         t(QStringLiteral("floor.allAreas")), !m_section, [this] { setSection(std::nullopt); },
         QStringLiteral("floor-area-all"));
+    // The chosen area's actions stand right after its chip, not after the last chip, where they
+    // wrapped onto a line of their own with nothing to say whose they are.
+    const auto addSectionActions = [&](const api::FloorSection &section) {
+        auto *more = new kit::DashIconButton(QStringLiteral("chevron-down"),
+                                             t(QStringLiteral("floor.sectionActions")));
+        more->setObjectName(QStringLiteral("floor-section-actions"));
+        more->setVariant(kit::DashButtonVariant::Ghost);
+        kit::DashMenuItem rename;
+        rename.label = t(QStringLiteral("floor.renameSection"));
+        rename.icon = QStringLiteral("pencil");
+        QPointer<FloorBody> self(this);
+        rename.onTap = [self, section] {
+            if (self)
+                self->editSection(section);
+        };
+        kit::DashMenuItem remove;
+        remove.label = t(QStringLiteral("common.delete"));
+        remove.icon = QStringLiteral("trash-2");
+        remove.destructive = true;
+        remove.onTap = [self, section] {
+            if (self)
+                self->removeSection(section);
+        };
+        auto *menu = new kit::DashMenu(more, {rename, remove});
+        menu->setObjectName(QStringLiteral("floor-section-menu"));
+        menu->setAlign(kit::DashPopoverAlign::Start);
+        more->setAction([menu] { menu->controller()->toggle(); });
+        m_chips->layout()->addWidget(more);
+    };
     for (const api::FloorSection &section : m_sections) {
         const QString id = section.id;
         chip(
             section.name, m_section == id, [this, id] { setSection(id); },
             QStringLiteral("floor-area-") + id);
+        if (m_editing && chosen && chosen->id == id)
+            addSectionActions(section);
     }
     if (unassigned)
         chip(
             t(QStringLiteral("floor.unassigned")), m_section == kUnassigned,
             [this] { setSection(kUnassigned); }, QStringLiteral("floor-area-unassigned"));
-    if (!m_editing)
-        return;
-    chip(
-        t(QStringLiteral("floor.addSection")), false, [this] { editSection(std::nullopt); },
-        QStringLiteral("floor-add-section"), QStringLiteral("plus"));
-    if (!chosen)
-        return;
-    auto *more = new kit::DashIconButton(QStringLiteral("chevron-down"),
-                                         t(QStringLiteral("floor.sectionActions")));
-    more->setObjectName(QStringLiteral("floor-section-actions"));
-    more->setVariant(kit::DashButtonVariant::Ghost);
-    kit::DashMenuItem rename;
-    rename.label = t(QStringLiteral("floor.renameSection"));
-    rename.icon = QStringLiteral("pencil");
-    QPointer<FloorBody> self(this);
-    const api::FloorSection section = *chosen;
-    rename.onTap = [self, section] {
-        if (self)
-            self->editSection(section);
-    };
-    kit::DashMenuItem remove;
-    remove.label = t(QStringLiteral("common.delete"));
-    remove.icon = QStringLiteral("trash-2");
-    remove.destructive = true;
-    remove.onTap = [self, section] {
-        if (self)
-            self->removeSection(section);
-    };
-    auto *menu = new kit::DashMenu(more, {rename, remove});
-    menu->setObjectName(QStringLiteral("floor-section-menu"));
-    menu->setAlign(kit::DashPopoverAlign::Start);
-    more->setAction([menu] { menu->controller()->toggle(); });
-    m_chips->layout()->addWidget(more);
+    if (m_editing)
+        chip(
+            t(QStringLiteral("floor.addSection")), false, [this] { editSection(std::nullopt); },
+            QStringLiteral("floor-add-section"), QStringLiteral("plus"));
 }
 
 void FloorBody::applyToolbar()
