@@ -417,50 +417,52 @@ void FloorFrame::applyChips(const state::Translator &t)
     chip(
         t(QStringLiteral("floor.allAreas")), !m_body.section(),
         [this] { m_body.setSection(std::nullopt); }, QStringLiteral("floor-area-all"));
+    // The chosen area's actions stand right after its chip, not after the last chip, where they
+    // wrapped onto a line of their own with nothing to say whose they are.
+    const auto addSectionActions = [&](const api::FloorSection &section) {
+        auto *more = new kit::DashIconButton(QStringLiteral("chevron-down"),
+                                             t(QStringLiteral("floor.sectionActions")));
+        more->setObjectName(QStringLiteral("floor-section-actions"));
+        more->setVariant(kit::DashButtonVariant::Ghost);
+        kit::DashMenuItem rename;
+        rename.label = t(QStringLiteral("floor.renameSection"));
+        rename.icon = QStringLiteral("pencil");
+        QPointer<FloorBody> self(&m_body);
+        rename.onTap = [self, section] {
+            if (self)
+                self->editor().editSection(section);
+        };
+        kit::DashMenuItem remove;
+        remove.label = t(QStringLiteral("common.delete"));
+        remove.icon = QStringLiteral("trash-2");
+        remove.destructive = true;
+        remove.onTap = [self, section] {
+            if (self)
+                self->editor().removeSection(section);
+        };
+        auto *menu = new kit::DashMenu(more, {rename, remove});
+        menu->setObjectName(QStringLiteral("floor-section-menu"));
+        menu->setAlign(kit::DashPopoverAlign::Start);
+        more->setAction([menu] { menu->controller()->toggle(); });
+        m_chips->layout()->addWidget(more);
+    };
     for (const api::FloorSection &section : m_body.sections()) {
         const QString id = section.id;
         chip(
             section.name, m_body.section() == id, [this, id] { m_body.setSection(id); },
             QStringLiteral("floor-area-") + id);
+        if (m_body.editing() && chosen && chosen->id == id)
+            addSectionActions(section);
     }
     if (unassigned)
         chip(
             t(QStringLiteral("floor.unassigned")), m_body.section() == kUnassigned,
             [this] { m_body.setSection(kUnassigned); }, QStringLiteral("floor-area-unassigned"));
-    if (!m_body.editing())
-        return;
-    chip(
-        t(QStringLiteral("floor.addSection")), false,
-        [this] { m_editor.editSection(std::nullopt); }, QStringLiteral("floor-add-section"),
-        QStringLiteral("plus"));
-    if (!chosen)
-        return;
-    auto *more = new kit::DashIconButton(QStringLiteral("chevron-down"),
-                                         t(QStringLiteral("floor.sectionActions")));
-    more->setObjectName(QStringLiteral("floor-section-actions"));
-    more->setVariant(kit::DashButtonVariant::Ghost);
-    kit::DashMenuItem rename;
-    rename.label = t(QStringLiteral("floor.renameSection"));
-    rename.icon = QStringLiteral("pencil");
-    QPointer<FloorBody> self(&m_body);
-    const api::FloorSection section = *chosen;
-    rename.onTap = [self, section] {
-        if (self)
-            self->editor().editSection(section);
-    };
-    kit::DashMenuItem remove;
-    remove.label = t(QStringLiteral("common.delete"));
-    remove.icon = QStringLiteral("trash-2");
-    remove.destructive = true;
-    remove.onTap = [self, section] {
-        if (self)
-            self->editor().removeSection(section);
-    };
-    auto *menu = new kit::DashMenu(more, {rename, remove});
-    menu->setObjectName(QStringLiteral("floor-section-menu"));
-    menu->setAlign(kit::DashPopoverAlign::Start);
-    more->setAction([menu] { menu->controller()->toggle(); });
-    m_chips->layout()->addWidget(more);
+    if (m_body.editing())
+        chip(
+            t(QStringLiteral("floor.addSection")), false,
+            [this] { m_editor.editSection(std::nullopt); }, QStringLiteral("floor-add-section"),
+            QStringLiteral("plus"));
 }
 
 void FloorFrame::applyToolbar()

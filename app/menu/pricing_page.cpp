@@ -14,6 +14,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/pagination.h"
@@ -365,9 +366,17 @@ void PricingPage::build(bool hasOrg)
     if (hasOrg) {
         m_toolbar = new QWidget;
         m_toolbar->setObjectName(QStringLiteral("pricing-toolbar"));
-        auto *bar = new QHBoxLayout(m_toolbar);
+        // Beside a sidebar a 700-wide window leaves the page too narrow for the whole bar in one
+        // line: it wraps, or the page scrolled sideways and cut its captions mid-word.
+        QLayout *bar = nullptr;
+        if (m_phone) {
+            auto *line = new QHBoxLayout(m_toolbar);
+            line->setSpacing(12);
+            bar = line;
+        } else {
+            bar = new kit::DashWrapLayout(m_toolbar, 12, 8);
+        }
         bar->setContentsMargins(0, 0, 0, 0);
-        bar->setSpacing(12);
         m_tabs = new kit::DashSegmentedControl(
             {kit::dashOption(kItems, t(QStringLiteral("menu.pricing.menuItems"))),
              kit::dashOption(kAddons, t(QStringLiteral("menu.pricing.addonItems")))});
@@ -383,7 +392,9 @@ void PricingPage::build(bool hasOrg)
         if (!m_phone)
             m_search->setFixedBoxWidth(256);
         m_search->setOnChanged([this](const QString &text) { setSearch(text); });
-        bar->addWidget(m_search, m_phone ? 1 : 0);
+        bar->addWidget(m_search);
+        if (m_phone)
+            static_cast<QHBoxLayout *>(bar)->setStretchFactor(m_search, 1);
         m_branchName = new QLabel;
         m_branchName->setObjectName(QStringLiteral("pricing-branch"));
         auto *branch = new QWidget;
@@ -393,8 +404,9 @@ void PricingPage::build(bool hasOrg)
         branchRow->addWidget(new kit::DashIcon(QStringLiteral("store"), 16));
         branchRow->addWidget(m_branchName);
         bar->addWidget(branch);
-        bar->addStretch(1);
-        if (!m_phone)
+        if (m_phone)
+            static_cast<QHBoxLayout *>(bar)->addStretch(1);
+        else
             bar->addWidget(legend(t));
         column->addWidget(m_toolbar);
     }

@@ -33,7 +33,14 @@ DialogFrame buildDialogFrame(QWidget *owner, kit::DashOverlayRoute *route, Dialo
         frame.submit->setObjectName(spec.submitKey);
     frame.submit->setVariant(spec.submitVariant);
     frame.submit->setAction(std::move(spec.onSubmit));
-    actions.push_back(frame.submit);
+    // A dialog without a main action (one that only shows something) gets no blank button and,
+    // with nothing else, no empty action bar.
+    if (spec.submitLabel.isEmpty()) {
+        frame.submit->setParent(owner);
+        frame.submit->hide();
+    } else {
+        actions.push_back(frame.submit);
+    }
 
     kit::DashSurfaceSpec surface;
     surface.title = spec.title;

@@ -65,18 +65,23 @@ QString altOf(const state::Translator &t, const QString &title)
     return textWith(t, QStringLiteral("settings.qr.imageAlt"), "title", title);
 }
 
-QLabel *linkLine(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
-                 QWidget *parent)
+// A long address has few places to break ("-" before a digit is none), so one more after each of
+// its separators, or its tail is cut off at the card's edge.
+QString breakableLink(const QString &text)
 {
-    // A long address has few places to break ("-" before a digit is none), so one more after
-    // each of its separators, or its tail is cut off at the card's edge.
     QString breakable;
     for (const QChar ch : text) {
         breakable += ch;
         if (QStringView(u"/?&=-._").contains(ch))
             breakable += QChar(0x200B);
     }
-    QLabel *label = kit::styledLabel(breakable, style, colour, parent);
+    return breakable;
+}
+
+QLabel *linkLine(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
+                 QWidget *parent)
+{
+    QLabel *label = kit::styledLabel(breakableLink(text), style, colour, parent);
     label->setAccessibleName(text);
     label->setTextFormat(Qt::PlainText);
     label->setLayoutDirection(Qt::LeftToRight);
@@ -244,7 +249,7 @@ kit::DashOverlayRoute *showQrPreview(QWidget *context, platform::ProviderContain
             owner->setObjectName(QStringLiteral("qr-preview"));
             pages::DialogFrameSpec spec;
             spec.title = title;
-            spec.description = answer.longUrl;
+            spec.description = breakableLink(answer.longUrl);
             const pages::DialogFrame frame = pages::buildDialogFrame(owner, route, std::move(spec));
             auto *image = new QrImage(answer.qrDataUrl, altOf(t, title), frame.body);
             image->setMaximumWidth(224);

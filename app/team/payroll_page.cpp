@@ -381,8 +381,15 @@ QWidget *PayrollBody::buildStats(const PayrollShown &shown)
                              kit::DashStatFormat::Money, "receipt-text", std::nullopt),
                         card("sulvane.advancesCollected", double(shown.stats.advances),
                              kit::DashStatFormat::Money, "hand-coins", std::nullopt)};
-    for (int i = 0; i < 4; ++i)
+    // Made again after every write (a waiver), a card counted up from nothing once more, and its
+    // slow end showed a total short of the new one ("165,720.05" before "165,723.10").
+    for (int i = 0; i < 4; ++i) {
+        auto *figure = static_cast<kit::DashStatCard *>(cards[i])->figure();
+        if (m_statsCounted && figure)
+            figure->number()->setCounted();
         grid->addWidget(cards[i], i / columns, i % columns);
+    }
+    m_statsCounted = m_statsCounted || !shown.loading;
     return stats;
 }
 

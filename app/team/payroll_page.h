@@ -102,6 +102,8 @@ private:
     QSet<QString> m_listenedOlder;
     bool m_exporting = false;
     int m_statColumns = 0;
+    // The figures have counted up once; cards made again for new figures show them at once.
+    bool m_statsCounted = false;
     QLabel *m_subtitle = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;

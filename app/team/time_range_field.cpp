@@ -71,12 +71,24 @@ TeamTimeRangeField::TeamTimeRangeField(platform::ProviderContainer &container,
         field->setObjectName(key);
         field->setClearable(m_spec.clearable);
         box->addWidget(field);
+        // A refused time's message grows its own field downwards only: without the stretch the
+        // other field's caption and input spread over the taller row, out of line.
+        box->addStretch(1);
         row->addLayout(box, 1);
     };
     fieldBox(m_start, m_startCaption, m_spec.startKey);
     m_arrow = new kit::DashIcon(kit::DashDirectionalIcon::arrowForward(), 16, this);
     m_arrow->setObjectName(QStringLiteral("range-arrow"));
-    row->addWidget(m_arrow, 0, m_spec.compact ? Qt::AlignVCenter : Qt::AlignBottom);
+    // Level with the inputs: under the captions' line and centred on the inputs' height.
+    auto *arrowBox = new QVBoxLayout;
+    arrowBox->setSpacing(0);
+    if (m_startCaption)
+        arrowBox->addSpacing(m_startCaption->sizeHint().height() + 4);
+    const int inputHeight = m_start->input()->sizeHint().height();
+    arrowBox->addSpacing((inputHeight - 16) / 2);
+    arrowBox->addWidget(m_arrow, 0, Qt::AlignHCenter);
+    arrowBox->addStretch(1);
+    row->addLayout(arrowBox);
     fieldBox(m_end, m_endCaption, m_spec.endKey);
     column->addLayout(row);
     m_start->setOnChanged([this](const QString &start) {

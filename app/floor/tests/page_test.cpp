@@ -237,6 +237,32 @@ TEST_P(FloorPageTest, ANewAreaBecomesTheChosenOne)
     EXPECT_FALSE(harness.body().section().has_value());
 }
 
+// While editing, the chosen area's actions stand right after that area's chip: after the last
+// chip they wrapped onto a line of their own, a lone chevron saying nothing of whose they are.
+TEST_P(FloorPageTest, TheAreaActionsFollowTheChosenArea)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    harness.body().setEditing(true);
+    auto *chips = harness.window.findChild<QWidget *>(QStringLiteral("floor-chips"));
+    ASSERT_TRUE(chips);
+    const auto at = [chips](const QString &name) {
+        auto *widget = chips->findChild<QWidget *>(name);
+        return widget ? chips->layout()->indexOf(widget) : -1;
+    };
+    for (const QString &id : {QStringLiteral("s1"), QStringLiteral("s2")}) {
+        SCOPED_TRACE(id.toStdString());
+        harness.body().setSection(id);
+        settle();
+        ASSERT_GE(at(QStringLiteral("floor-area-") + id), 0);
+        EXPECT_EQ(at(QStringLiteral("floor-section-actions")),
+                  at(QStringLiteral("floor-area-") + id) + 1);
+    }
+    harness.body().setSection(std::nullopt);
+    settle();
+    EXPECT_EQ(at(QStringLiteral("floor-section-actions")), -1);
+    EXPECT_GE(at(QStringLiteral("floor-add-section")), 0);
+}
+
 TEST_P(FloorPageTest, EditingPressesSelectDragAndMarquee)
 {
     FloorHarness harness(QString::fromLatin1(GetParam()));

@@ -504,6 +504,29 @@ TEST(PricingPage, ASearchPutsOnlyItsOwnTabBackOnTheFirstPage)
     EXPECT_EQ(h.page->itemsPage(), 1);
 }
 
+// Beside a sidebar a 700-wide window leaves the page about 450 wide: the bar above the matrix
+// wraps instead of pushing the page wider than its window, which scrolled it sideways and cut the
+// subtitle mid-word.
+TEST(PricingPage, TheToolbarWrapsInsideANarrowPage)
+{
+    PricingHarness h(QStringLiteral("en"), 772);
+    // The sidebar's share of the window.
+    h.page->setFixedWidth(772 - 256);
+    settle();
+    auto *toolbar = h.page->findChild<QWidget *>(QStringLiteral("pricing-toolbar"));
+    ASSERT_TRUE(toolbar);
+    ASSERT_TRUE(toolbar->isVisible());
+    EXPECT_LE(toolbar->minimumSizeHint().width(), h.page->width());
+    EXPECT_LE(toolbar->mapTo(h.page, QPoint(toolbar->width(), 0)).x(), h.page->width());
+    for (const QWidget *child : toolbar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        EXPECT_GE(child->width(), child->minimumSizeHint().width())
+            << child->objectName().toStdString();
+        EXPECT_LE(child->geometry().right(), toolbar->width()) << child->objectName().toStdString();
+    }
+}
+
 TEST(PricingPage, WithoutAnOrganisationOnlyThePickStateShows)
 {
     PricingHarness h(QStringLiteral("en"), 1280, false);

@@ -184,6 +184,42 @@ TEST(QrPageTest, TheResultCardStacksItsButtonsWhenNarrow)
     }
 }
 
+// The preview only shows a code: it has no blank main button in an action bar of its own, and
+// its long address breaks inside the dialog instead of running past its edge.
+TEST(QrPageTest, ThePreviewHasNoBlankActionAndItsAddressKeepsInside)
+{
+    QrHarness h;
+    h.open();
+    api::QrResponse answer;
+    answer.kind = QStringLiteral("table");
+    answer.longUrl = QStringLiteral("https://order.velto.app/order/e3c354e3-8b2f-4c0f-b2d4-"
+                                    "d76d3bf82786?table=3e066c16-8172-425e-81f9-7ceda0123456");
+    answer.shortUrl = QStringLiteral("https://v.lt/abc");
+    answer.shortCode = QStringLiteral("abc");
+    showQrPreview(h.page, *h.container, answer, QStringLiteral("Table 1"));
+    settle();
+    auto *preview = h.window.findChild<QWidget *>(QStringLiteral("qr-preview"));
+    ASSERT_TRUE(preview);
+    for (const kit::DashButton *button : preview->findChildren<kit::DashButton *>()) {
+        if (button->isVisible()) {
+            EXPECT_FALSE(button->label().isEmpty() && button->iconName().isEmpty())
+                << "a blank button shows";
+        }
+    }
+    bool found = false;
+    for (const QLabel *label : preview->findChildren<QLabel *>()) {
+        if (!label->isVisible()
+            || !QString(label->text())
+                    .remove(QChar(0x200B))
+                    .startsWith(QStringLiteral("https://order")))
+            continue;
+        found = true;
+        EXPECT_LE(label->mapTo(preview, QPoint(label->width(), 0)).x(), preview->width());
+        EXPECT_LE(label->minimumSizeHint().width(), preview->width());
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST(QrPageTest, EachRequestCarriesTheOptionsAndAsksTheServiceAgain)
 {
     QrHarness h;

@@ -9,6 +9,7 @@
 #include "state/testing/stale_log.h"
 
 #include "kit/buttons.h"
+#include "kit/fields.h"
 #include "kit/misc.h"
 #include "kit/time.h"
 #include "kit/toast.h"
@@ -16,7 +17,9 @@
 #include "api/exception.h"
 #include "design/tokens/motion.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -265,6 +268,36 @@ TEST(TeamTimeRangeField, TheArrowPointsFromTheStartToTheEnd)
         EXPECT_EQ(arrow->name(),
                   start < end ? QStringLiteral("arrow-right") : QStringLiteral("arrow-left"));
     }
+}
+
+// A refused time puts its message under its own field: the two inputs and the arrow between them
+// stay on one line, as they stood before.
+TEST(TeamTimeRangeField, ARefusedTimeLeavesTheFieldsInLine)
+{
+    Chrome chrome;
+    TeamTimeRangeSpec spec;
+    spec.startLabel = QStringLiteral("Start");
+    spec.endLabel = QStringLiteral("End");
+    auto *field = new TeamTimeRangeField(*chrome.container, spec, chrome.host);
+    chrome.show(field);
+    field->setRange(QStringLiteral("09:00"), QStringLiteral("17:00"));
+    const auto line = [field](const QWidget *widget) {
+        return QRect(widget->mapTo(field, QPoint()), widget->size());
+    };
+    const QRect before = line(field->endField()->input());
+    QLineEdit *start = field->startField()->input()->lineEdit();
+    start->selectAll();
+    QTest::keyClicks(start, QStringLiteral("2599"));
+    field->startField()->settle();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(field->startField()->messageLabel()->isVisible());
+    const QRect startBox = line(field->startField()->input());
+    const QRect endBox = line(field->endField()->input());
+    EXPECT_EQ(startBox.top(), endBox.top());
+    EXPECT_EQ(endBox.top(), before.top());
+    auto *arrow = field->findChild<kit::DashIcon *>(QStringLiteral("range-arrow"));
+    ASSERT_TRUE(arrow);
+    EXPECT_NEAR(line(arrow).center().y(), endBox.center().y(), 1);
 }
 
 TEST(TeamTimeRangeField, AnErrorReplacesTheSameTimeTextAndDisabledFieldsSuggestNothing)

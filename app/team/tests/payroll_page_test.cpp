@@ -1,12 +1,15 @@
+#include "team/data/payroll_queries.h"
 #include "team/payroll_page.h"
 #include "team/tests/payroll_money_harness.h"
 
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
+#include "design/tokens/motion.h"
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
 #include "kit/overlays.h"
+#include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
@@ -160,6 +163,33 @@ TEST(PayrollPage, ApprovingAsksThenGeneratesOnceAndMarksTheStaffReadsStale)
                   .size(),
               1u);
     EXPECT_EQ(stale.marksOf(QStringLiteral("/staff")), 1);
+}
+
+// The cards count up once; after a write (a waiver) the page shows the new totals at once, not
+// counting up again from nothing, whose slow end read as a wrong total for a moment.
+TEST(PayrollPage, NewTotalsAfterAWriteShowAtOnce)
+{
+    const bool reduced = design::DashMotion::reduced();
+    design::DashMotion::setReduced(false);
+    PayrollHarness h(kRunner, currentJson(previewJson("e1", "Mona", false), 0));
+    const auto total = [&h]() -> kit::DashAnimatedNumber * {
+        for (auto *card : h.window.findChildren<kit::DashStatCard *>())
+            if (card->isVisible() && card->figure()
+                && card->spec().label == QStringLiteral("Total net pay"))
+                return card->figure()->number();
+        return nullptr;
+    };
+    ASSERT_NE(total(), nullptr);
+    std::string later = currentJson(previewJson("e1", "Mona", false), 0);
+    const std::string before = R"("net_piastres":1200000,"people":2)";
+    later.replace(later.find(before), before.size(), R"("net_piastres":1200305,"people":2)");
+    h.answer(QStringLiteral("GET /staff/payroll/current"), later);
+    h.container->invalidate(payrollCurrentProvider);
+    settle();
+    kit::DashAnimatedNumber *shown = total();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_DOUBLE_EQ(shown->shownValue(), 1200305.0);
+    design::DashMotion::setReduced(reduced);
 }
 
 TEST(PayrollPage, AReaderSeesThePeriodWithoutApproving)

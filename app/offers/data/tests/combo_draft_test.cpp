@@ -64,6 +64,7 @@ TEST(ComboDraftTest, ReadsTheServicesComboInSortOrder)
     const ComboDraft draft = ComboDraft::fromWire(wireCombo());
     state::FormDraft general = generalDraft();
     general.load(wireCombo().toJson());
+    // Shown back as an amount is typed, with both decimals.
     EXPECT_EQ(general.text(QStringLiteral("price")), QStringLiteral("125.50"));
     EXPECT_EQ(general.text(QStringLiteral("name-ar")), QStringLiteral("برانش"));
     EXPECT_EQ(general.flag(QStringLiteral("active")), wireCombo().isActive);
