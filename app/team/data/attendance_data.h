@@ -10,6 +10,7 @@
 #include <optional>
 
 namespace velto::state {
+class TimePort;
 class Translator;
 } // namespace velto::state
 
@@ -34,5 +35,20 @@ struct AttendanceTotals
 // has no check-in.
 [[nodiscard]] std::optional<QString> recordCoverer(const QList<api::AttendanceRecord> &rows,
                                                    const api::AttendanceRecord &record);
+
+// A branch's wall-clock time as typed, "YYYY-MM-DDTHH:MM" (no seconds, no offset), and the
+// instant it names in the branch's zone: a time the zone skips moves forward by the gap, a time
+// it shows twice is the earlier instant (the native rules). None for a text that is no such time.
+[[nodiscard]] std::optional<api::ApiDateTime>
+fromZonedInput(state::TimePort &rules, const QString &text, const std::string &zone);
+// The instant's wall-clock time in the zone; "" for none.
+[[nodiscard]] QString toZonedInput(state::TimePort &rules,
+                                   const std::optional<api::ApiDateTime> &instant,
+                                   const std::string &zone);
+// The empty text, or a whole "YYYY-MM-DDTHH:MM".
+[[nodiscard]] bool stampReadable(const QString &text);
+// False only when both are set and the check-out is not after the check-in.
+[[nodiscard]] bool outAfterIn(const QString &in, const QString &out);
+[[nodiscard]] QString joinDateTime(const QString &date, const QString &time);
 
 } // namespace velto::team
