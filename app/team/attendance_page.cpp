@@ -1,5 +1,6 @@
 #include "team/attendance_page.h"
 
+#include "team/attendance_dialogs.h"
 #include "team/data/approvals_queries.h"
 #include "team/data/attendance_data.h"
 #include "team/data/attendance_errors.h"
@@ -16,6 +17,7 @@
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table_cells.h"
+#include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -83,26 +85,12 @@ QString atYmd(const QDate &date)
 
 } // namespace
 
-AttendancePage::AttendancePage(platform::ProviderContainer &container,
-                               std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                               QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_navigator(std::move(navigator))
-    , m_watcher(this, container, [this] { apply(); })
+void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns)
 {
-    setObjectName(QStringLiteral("attendance-page"));
-    const state::Translator t = container.read(state::tProvider);
+    const state::Translator t = m_container.read(state::tProvider);
     const auto tr = [this] { return m_container.read(state::tProvider); };
     const auto fmt = [this] { return m_container.read(state::formatProvider); };
-    const auto punch = [this, fmt](const std::optional<api::ApiDateTime> &at,
-                                   const api::AttendanceRecord &record) {
-        if (!at)
-            return state::kMissingText;
-        return fmt().fmtDateTime(state::Instant(*at), zoneOf(record));
-    };
 
-    std::vector<pages::ListColumn<api::AttendanceRecord>> columns;
     pages::ListColumn<api::AttendanceRecord> name;
     name.key = QStringLiteral("name");
     name.label = t(QStringLiteral("staff.name"));
@@ -156,6 +144,21 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
           };
     status.minWidth = 136;
     columns.push_back(status);
+}
+
+void AttendancePage::addFigureColumns(
+    std::vector<pages::ListColumn<api::AttendanceRecord>> &columns)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+    const auto fmt = [this] { return m_container.read(state::formatProvider); };
+    const auto punch = [this, fmt](const std::optional<api::ApiDateTime> &at,
+                                   const api::AttendanceRecord &record) {
+        if (!at)
+            return state::kMissingText;
+        return fmt().fmtDateTime(state::Instant(*at), zoneOf(record));
+    };
+
     pages::ListColumn<api::AttendanceRecord> in;
     in.key = QStringLiteral("in");
     in.label = t(QStringLiteral("staff.checkIn"));
@@ -244,6 +247,12 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     overtime.minWidth = 88;
     overtime.searchable = false;
     columns.push_back(overtime);
+}
+
+AttendancePage::List::Spec
+AttendancePage::listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> columns)
+{
+    const state::Translator t = m_container.read(state::tProvider);
 
     pages::ListField person;
     person.key = kAtPerson;
@@ -292,12 +301,46 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     spec.rowKey = [](const api::AttendanceRecord &r) { return QVariant(r.id); };
     spec.rowLabel
         = [](const api::AttendanceRecord &r) { return r.employeeName.value_or(QString()); };
+    spec.rowName = QStringLiteral("attendance");
+    spec.rowMenu = [this](const api::AttendanceRecord &r) {
+        std::vector<kit::DashMenuItem> items;
+        if (!m_container.read(state::authzProvider).can(QStringLiteral("hr.attendance.edit"))
+            || r.monthClosed.value_or(false))
+            return items;
+        kit::DashMenuItem correct;
+        correct.label = m_container.read(state::tProvider)(QStringLiteral("staff.correct"));
+        correct.icon = QStringLiteral("pencil-line");
+        correct.onTap = [this, r] {
+            (void)showAttendanceCorrectDialog(
+                this, m_container, r, filter(),
+                zoneOf(r).value_or(m_container.read(state::formatProvider).timezone()));
+        };
+        items.push_back(std::move(correct));
+        return items;
+    };
     spec.emptyTitle = t(QStringLiteral("staff.noAttendance"));
     spec.emptyBody = t(QStringLiteral("staff.noAttendanceHint"));
     spec.emptyIcon = QStringLiteral("calendar-clock");
     spec.emptyName = QStringLiteral("attendance-empty");
     spec.pageSize = 10;
 
+    return spec;
+}
+
+AttendancePage::AttendancePage(platform::ProviderContainer &container,
+                               std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("attendance-page"));
+    const state::Translator t = m_container.read(state::tProvider);
+    std::vector<pages::ListColumn<api::AttendanceRecord>> columns;
+    addTextColumns(columns);
+    addFigureColumns(columns);
+    List::Spec spec = listSpec(std::move(columns));
     // The period is the page's own; the person and status are the list's fields.
     m_period = std::make_unique<state::DashRememberedState>(
         container,

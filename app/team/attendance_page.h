@@ -42,6 +42,10 @@ private:
     using List
         = pages::ListPage<api::AttendanceRecord, AttendanceFilter, QList<api::AttendanceRecord>>;
 
+    void addTextColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns);
+    void addFigureColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns);
+    [[nodiscard]] List::Spec
+    listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> columns);
     void apply();
     void showCards();
     [[nodiscard]] std::optional<std::string> zoneOf(const api::AttendanceRecord &record) const;

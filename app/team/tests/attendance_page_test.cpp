@@ -1,5 +1,11 @@
 #include "team/attendance_page.h"
 
+#include "team/attendance_dialogs.h"
+
+#include "pages/form_dialog.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+
 #include "pages/testing/area_fixture.h"
 
 #include "kit/stats.h"
@@ -7,6 +13,8 @@
 #include "state/testing/fake_transport.h"
 
 #include "api/exception.h"
+
+#include <boost/json/parse.hpp>
 
 #include <QMainWindow>
 #include <QVBoxLayout>
@@ -108,6 +116,117 @@ TEST(AttendancePage, TotalsThatCannotLoadShowADash)
     settle(200);
     for (const QString &text : h.cardTexts())
         EXPECT_EQ(text, QStringLiteral(u"—"));
+}
+
+} // namespace
+} // namespace velto::team
+
+namespace velto::team {
+namespace {
+
+struct CorrectHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    api::AttendanceRecord record;
+
+    CorrectHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = QList<QString>{QStringLiteral("hr.attendance.edit")};
+        const std::string json
+            = R"({"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1","employee_name":"Mona",)"
+              R"("business_date":"2026-10-29","created_at":"2026-10-29T05:00:00Z",)"
+              R"("updated_at":"2026-10-29T05:00:00Z","early_leave_minutes":0,"is_manual":false,)"
+              R"("late_minutes":0,"overtime_minutes":0,"status":"present","tracking_off":false,)"
+              R"("worked_minutes":480,"check_in_at":"2026-10-29T05:00:00Z",)"
+              R"("check_out_at":"2026-10-29T13:00:00Z"})";
+        record = api::AttendanceRecord::fromJson(boost::json::parse(json).as_object());
+        answer(QStringLiteral("GET /staff/attendance"), "[" + json + "]");
+        answer(QStringLiteral("PATCH /staff/attendance/a1"), json);
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1000, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+    }
+    pages::FormDialog *open()
+    {
+        AttendanceFilter key;
+        key.from = QStringLiteral("2026-10-23");
+        key.to = QStringLiteral("2026-10-29");
+        (void)showAttendanceCorrectDialog(&window, *container, record, key, "Africa/Cairo");
+        settle();
+        return dynamic_cast<pages::FormDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("attendance-correct")));
+    }
+    [[nodiscard]] std::vector<std::string> bodies() const
+    {
+        std::vector<std::string> out;
+        for (const api::ApiRequest &request :
+             sent(QStringLiteral("PATCH"), QStringLiteral("/staff/attendance/a1")))
+            out.push_back(pages::testing::bodyOf(request));
+        return out;
+    }
+};
+
+TEST(AttendanceCorrect, TimesGoAsTheBranchsInstantsAndOnlyWhatChanged)
+{
+    {
+        SCOPED_TRACE("a new reason only");
+        CorrectHarness h;
+        pages::FormDialog *dialog = h.open();
+        ASSERT_NE(dialog, nullptr);
+        // The stored punches read in Cairo's wall clock (summer time until the night's end).
+        EXPECT_EQ(dialog->draft().text(QStringLiteral("in_time")), QStringLiteral("08:00"));
+        (void)dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral(" forgot "));
+        dialog->save();
+        settle();
+        ASSERT_EQ(h.bodies().size(), 1u);
+        EXPECT_EQ(h.bodies()[0],
+                  R"({"check_in_at":null,"check_out_at":null,"reason":"forgot","status":null})");
+    }
+    {
+        SCOPED_TRACE("23:30 on the night the clocks go back");
+        CorrectHarness h;
+        pages::FormDialog *dialog = h.open();
+        ASSERT_NE(dialog, nullptr);
+        (void)dialog->draft().setValue(QStringLiteral("out_time"), QStringLiteral("23:30"));
+        (void)dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral("late close"));
+        dialog->save();
+        settle();
+        ASSERT_EQ(h.bodies().size(), 1u);
+        EXPECT_EQ(h.bodies()[0], R"({"check_in_at":null,"check_out_at":"2026-10-29T20:30:00.000Z",)"
+                                 R"("reason":"late close","status":null})");
+    }
+}
+
+TEST(AttendanceCorrect, EmptyingAStoredPunchOrAnOutBeforeTheInIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        QString outTime;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"emptied", QString(),
+         QStringLiteral("A recorded time can't be emptied here; change the status instead")},
+        {"before the check-in", QStringLiteral("07:00"),
+         QStringLiteral("Check-out must be after check-in")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CorrectHarness h;
+        pages::FormDialog *dialog = h.open();
+        ASSERT_NE(dialog, nullptr);
+        (void)dialog->draft().setValue(QStringLiteral("out_time"), c.outTime);
+        (void)dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral("fix"));
+        dialog->save();
+        settle();
+        EXPECT_TRUE(h.bodies().empty());
+        EXPECT_EQ(dialog->draft().error(QStringLiteral("out_time")),
+                  std::optional<QString>(c.refusal));
+    }
 }
 
 } // namespace
