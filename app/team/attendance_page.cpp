@@ -4,6 +4,7 @@
 #include "team/data/approvals_queries.h"
 #include "team/data/attendance_data.h"
 #include "team/data/attendance_errors.h"
+#include "team/data/attendance_export.h"
 #include "team/data/employees_queries.h"
 #include "team/data/setup_data.h"
 #include "team/data/team_format.h"
@@ -12,11 +13,14 @@
 #include "team/refresh_toast.h"
 #include "team/staff_reports_table.h"
 
+#include "kit/buttons.h"
 #include "kit/dates.h"
 #include "kit/display.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table_cells.h"
+#include "kit/toast.h"
+#include "pages/list_export.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
@@ -76,6 +80,29 @@ design::DashTone atTone(const QString &status)
     if (status == u"on_leave")
         return design::DashTone::Info;
     return design::DashTone::Neutral;
+}
+
+// The records of the filter fetched anew, out to the workbook.
+QCoro::Task<> atExport(QPointer<QWidget> page, platform::ProviderContainer *container,
+                       AttendanceFilter filter, std::function<void()> done)
+{
+    const state::Translator t = container->read(state::tProvider);
+    std::exception_ptr failure;
+    try {
+        auto fetching = exportAttendance(container->read(state::transportProvider), filter);
+        QList<api::AttendanceRecord> rows = co_await std::move(fetching);
+        if (page) {
+            auto writing = pages::exportWorkbook(page, container,
+                                                 attendanceExcel(t, filter, std::move(rows)));
+            co_await std::move(writing);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && page)
+        kit::DashToast::error(
+            page, attendanceErrorText(failure, t, container->read(state::formatProvider)));
+    done();
 }
 
 QString atYmd(const QDate &date)
@@ -400,7 +427,9 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("staff.attendance"));
     header.subtitle = t(QStringLiteral("staff.attendanceSubtitle"));
-    header.actions = {m_refresh};
+    m_export = new kit::DashExportButton([this] { exportRecords(); });
+    m_export->setObjectName(QStringLiteral("attendance-export"));
+    header.actions = {m_refresh, m_export};
     header.filters = filters;
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
@@ -469,6 +498,8 @@ void AttendancePage::apply()
     m_refresh->setBusy(anyFetching(list, summary, employees));
     m_range->setRange(QDate::fromString(m_from, QStringLiteral("yyyy-MM-dd")),
                       QDate::fromString(m_to, QStringLiteral("yyyy-MM-dd")));
+    m_export->setExportEnabled(!m_rows.isEmpty() && !m_exporting);
+    m_export->setLoading(m_exporting);
     m_list->apply();
     showCards();
 }
@@ -513,6 +544,21 @@ void AttendancePage::showCards()
         delete item;
     }
     m_cards->layout()->addWidget(reportCards(std::move(cards), width() >= 1024 ? 4 : 2));
+}
+
+void AttendancePage::exportRecords()
+{
+    if (m_exporting)
+        return;
+    m_exporting = true;
+    apply();
+    QPointer<AttendancePage> self(this);
+    (void)atExport(QPointer<QWidget>(this), &m_container, filter(), [self] {
+        if (!self)
+            return;
+        self->m_exporting = false;
+        self->apply();
+    });
 }
 
 void AttendancePage::resumed()

@@ -17,6 +17,7 @@
 
 namespace velto::kit {
 class DashDateRangeField;
+class DashExportButton;
 } // namespace velto::kit
 
 namespace velto::team {
@@ -36,6 +37,8 @@ public:
     void setPeriod(const QString &from, const QString &to);
     [[nodiscard]] kit::DashDataTable *table() const;
     [[nodiscard]] pages::ListFilterBar *filters() const;
+    // The filter's records fetched anew into the workbook.
+    void exportRecords();
     void resumed();
 
 private:
@@ -61,6 +64,8 @@ private:
     std::unique_ptr<List> m_list;
     StaffResumeClock m_resume{this, [this] { resumed(); }};
     SulvaneRefreshButton *m_refresh = nullptr;
+    kit::DashExportButton *m_export = nullptr;
+    bool m_exporting = false;
     kit::DashDateRangeField *m_range = nullptr;
     QWidget *m_cards = nullptr;
     QString m_cardsSignature;

@@ -1,6 +1,7 @@
 #include "team/attendance_page.h"
 
 #include "team/attendance_dialogs.h"
+#include "team/data/attendance_export.h"
 
 #include "pages/form_dialog.h"
 #include "state/forms/form_draft.h"
@@ -227,6 +228,49 @@ TEST(AttendanceCorrect, EmptyingAStoredPunchOrAnOutBeforeTheInIsRefused)
         EXPECT_EQ(dialog->draft().error(QStringLiteral("out_time")),
                   std::optional<QString>(c.refusal));
     }
+}
+
+} // namespace
+} // namespace velto::team
+
+namespace velto::team {
+namespace {
+
+TEST(AttendanceExport, SixteenColumnsUnderTheStatusAndPeriodFetchedAsAnExport)
+{
+    AttendanceHarness h;
+    h.open();
+    const state::Translator t = h.container->read(state::tProvider);
+    AttendanceFilter filter;
+    filter.from = QStringLiteral("2026-05-06");
+    filter.to = QStringLiteral("2026-05-12");
+    filter.status = QStringLiteral("late");
+    const state::ExcelConfig config = attendanceExcel(t, filter, {});
+    EXPECT_EQ(config.filePrefix, QStringLiteral("Velto-Attendance"));
+    EXPECT_EQ(config.meta, std::optional<QString>(QStringLiteral(u"2026-05-06 → 2026-05-12")));
+    ASSERT_EQ(config.sheets.size(), 1);
+    const state::ExcelSheet &sheet = config.sheets.front();
+    EXPECT_EQ(sheet.subtitle(), std::optional<QString>(t(QStringLiteral("staff.att_late"))));
+    EXPECT_TRUE(sheet.totals());
+    ASSERT_EQ(sheet.columns().size(), 16);
+    QList<int> summed;
+    for (int i = 0; i < sheet.columns().size(); ++i) {
+        if (sheet.columns()[i].sum)
+            summed.append(i + 1);
+    }
+    EXPECT_EQ(summed, (QList<int>{13, 14, 15, 16}));
+    EXPECT_EQ(sheet.columns()[2].type, state::ExcelColumnType::Date);
+    EXPECT_EQ(sheet.columns()[7].type, state::ExcelColumnType::Bool);
+
+    // The records are fetched anew, marked as an export read.
+    const std::size_t before
+        = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance")).size();
+    h.page->exportRecords();
+    settle();
+    const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance"));
+    ASSERT_EQ(reads.size(), before + 1);
+    EXPECT_EQ(reads.back().headers.value(QStringLiteral("X-Velto-Export")), QStringLiteral("1"));
+    EXPECT_EQ(queryValue(reads.back(), QStringLiteral("from")), QStringLiteral("2026-05-06"));
 }
 
 } // namespace
