@@ -3,6 +3,7 @@
 #include "pages/page_route.h"
 #include "team/add_employee_dialog.h"
 #include "team/approvals_page.h"
+#include "team/attendance_page.h"
 #include "team/employees_page.h"
 #include "team/payroll_page.h"
 #include "team/requests_page.h"
@@ -90,7 +91,12 @@ shell::DashArea teamArea()
                          }),
         teamPlaceholderRoute("/staff/team", "nav.team", "Team"),
         pages::pageRoute<WorkShiftsPage>(QStringLiteral("/staff/shifts")),
-        teamPlaceholderRoute("/staff/attendance", "nav.attendance", "Attendance"),
+        shell::dashRoute(QStringLiteral("/staff/attendance"),
+                         [](const shell::DashRouteContext &context) -> QWidget * {
+                             auto &container = platform::widgets::containerOf(context.parent);
+                             return new AttendancePage(container, pages::routeNavigator(container),
+                                                       context.parent);
+                         }),
         pages::pageRoute<EmployeesPage>(QStringLiteral("/staff/employees")),
         teamPlaceholderRoute("/staff/setup", "nav.staffSetup", "Set-up"),
     };

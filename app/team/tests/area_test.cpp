@@ -36,7 +36,8 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
         QStringLiteral("/staff/employees"), QStringLiteral("/staff/shifts"),
         QStringLiteral("/staff/schedule"),  QStringLiteral("/staff/rules"),
         QStringLiteral("/staff/payroll"),   QStringLiteral("/staff/reports"),
-        QStringLiteral("/staff/approvals"), QStringLiteral("/staff/requests")};
+        QStringLiteral("/staff/approvals"), QStringLiteral("/staff/requests"),
+        QStringLiteral("/staff/attendance")};
     struct Row
     {
         const char *language;

@@ -1,0 +1,574 @@
+#include "team/attendance_page.h"
+
+#include "team/attendance_dialogs.h"
+#include "team/data/approvals_queries.h"
+#include "team/data/attendance_data.h"
+#include "team/data/attendance_errors.h"
+#include "team/data/attendance_export.h"
+#include "team/data/employees_queries.h"
+#include "team/data/setup_data.h"
+#include "team/data/team_format.h"
+#include "team/data/week.h"
+#include "team/refresh_button.h"
+#include "team/refresh_toast.h"
+#include "team/staff_reports_table.h"
+
+#include "kit/buttons.h"
+#include "kit/dates.h"
+#include "kit/display.h"
+#include "kit/page.h"
+#include "kit/stats.h"
+#include "kit/table_cells.h"
+#include "kit/toast.h"
+#include "pages/list_export.h"
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/memory/list_memory.h"
+#include "state/memory/remembered_state.h"
+#include "state/scope/state.h"
+
+#include "api/client/branches.h"
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "platform/clock.h"
+
+#include <QDate>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velto::team {
+
+namespace {
+
+const QString kAtPerson = QStringLiteral("person");
+const QString kAtStatus = QStringLiteral("status");
+
+QWidget *atCell(QWidget *parent, bool column)
+{
+    auto *cell = new QWidget(parent);
+    QBoxLayout *layout = column ? static_cast<QBoxLayout *>(new QVBoxLayout(cell))
+                                : static_cast<QBoxLayout *>(new QHBoxLayout(cell));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(column ? 0 : 4);
+    return cell;
+}
+
+void atLine(QWidget *cell, const QString &text, const design::VeltoTextStyle &style,
+            std::optional<QColor> colour = std::nullopt)
+{
+    auto *label = new design::VeltoClippedText(text, cell);
+    label->setTextStyle(style);
+    label->setColor(colour);
+    // Each line reads in the direction of its own text, from the start edge.
+    label->setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    cell->layout()->addWidget(label);
+}
+
+design::DashTone atTone(const QString &status)
+{
+    if (status == u"present")
+        return design::DashTone::Success;
+    if (status == u"late" || status == u"half_day")
+        return design::DashTone::Warning;
+    if (status == u"absent")
+        return design::DashTone::Danger;
+    if (status == u"on_leave")
+        return design::DashTone::Info;
+    return design::DashTone::Neutral;
+}
+
+// The records of the filter fetched anew, out to the workbook.
+QCoro::Task<> atExport(QPointer<QWidget> page, platform::ProviderContainer *container,
+                       AttendanceFilter filter, std::function<void()> done)
+{
+    const state::Translator t = container->read(state::tProvider);
+    std::exception_ptr failure;
+    try {
+        auto fetching = exportAttendance(container->read(state::transportProvider), filter);
+        QList<api::AttendanceRecord> rows = co_await std::move(fetching);
+        if (page) {
+            auto writing = pages::exportWorkbook(page, container,
+                                                 attendanceExcel(t, filter, std::move(rows)));
+            co_await std::move(writing);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && page)
+        kit::DashToast::error(
+            page, attendanceErrorText(failure, t, container->read(state::formatProvider)));
+    done();
+}
+
+QString atYmd(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+    const auto fmt = [this] { return m_container.read(state::formatProvider); };
+
+    pages::ListColumn<api::AttendanceRecord> name;
+    name.key = QStringLiteral("name");
+    name.label = t(QStringLiteral("staff.name"));
+    name.text = [](const api::AttendanceRecord &r) { return r.employeeName.value_or(QString()); };
+    name.createCell = [](QWidget *parent) { return atCell(parent, true); };
+    name.bindCell
+        = [tr](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &context) {
+              kit::dashClearCell(cell);
+              const design::VeltoColors &c
+                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+              atLine(cell, r.employeeName.value_or(state::kMissingText), design::DashType::body());
+              atLine(cell, r.workShiftName.value_or(tr()(QStringLiteral("staff.unscheduled"))),
+                     design::DashType::small(), c.textMuted);
+          };
+    name.flex = 2;
+    name.minWidth = 120;
+    name.phoneRole = kit::DashPhoneRole::Title;
+    columns.push_back(name);
+    pages::ListColumn<api::AttendanceRecord> date;
+    date.key = QStringLiteral("date");
+    date.label = t(QStringLiteral("staff.date"));
+    date.text = [fmt](const api::AttendanceRecord &r) {
+        return fmt().fmtDate(r.businessDate.toStdString());
+    };
+    date.numeric = true;
+    date.align = kit::DashAlign::Start;
+    date.minWidth = 120;
+    columns.push_back(date);
+    pages::ListColumn<api::AttendanceRecord> status;
+    status.key = QStringLiteral("status");
+    status.label = t(QStringLiteral("staff.attendanceStatus"));
+    status.text = [](const api::AttendanceRecord &r) { return r.status; };
+    status.createCell = [](QWidget *parent) { return atCell(parent, false); };
+    status.bindCell
+        = [this, tr](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              auto *layout = static_cast<QBoxLayout *>(cell->layout());
+              layout->addWidget(new kit::DashStatusPill(attendanceStatusText(tr(), r.status),
+                                                        atTone(r.status), cell));
+              const auto badge = [&](const QString &text) {
+                  auto *b = new kit::DashBadge(text, design::DashTone::Neutral, cell);
+                  b->setOutline(true);
+                  layout->addWidget(b);
+              };
+              if (r.monthClosed.value_or(false))
+                  badge(tr()(QStringLiteral("staff.monthClosed")));
+              if (const std::optional<QString> coverer = recordCoverer(m_rows, r))
+                  badge(tr()(QStringLiteral("sulvane.coveredBy"),
+                             textArgs({{"name", state::isolate(*coverer)}})));
+              layout->addStretch(1);
+          };
+    status.minWidth = 136;
+    columns.push_back(status);
+}
+
+void AttendancePage::addFigureColumns(
+    std::vector<pages::ListColumn<api::AttendanceRecord>> &columns)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+    const auto fmt = [this] { return m_container.read(state::formatProvider); };
+    const auto punch = [this, fmt](const std::optional<api::ApiDateTime> &at,
+                                   const api::AttendanceRecord &record) {
+        if (!at)
+            return state::kMissingText;
+        return fmt().fmtDateTime(state::Instant(*at), zoneOf(record));
+    };
+
+    pages::ListColumn<api::AttendanceRecord> in;
+    in.key = QStringLiteral("in");
+    in.label = t(QStringLiteral("staff.checkIn"));
+    in.text = [tr, fmt, punch](const api::AttendanceRecord &r) {
+        QStringList parts{punch(r.checkInAt, r)};
+        const QString method = punchMethodText(tr(), r.checkInMethod);
+        if (!method.isEmpty())
+            parts.append(method);
+        if (r.checkInDistanceMeters)
+            parts.append(tr()(QStringLiteral("staff.metres"),
+                              textArgs({{"n", fmt().fmtNumber(double(
+                                                  std::llround(*r.checkInDistanceMeters)))}})));
+        if (r.punchReason && !r.punchReason->isEmpty())
+            parts.append(state::isolate(*r.punchReason));
+        return parts.join(QStringLiteral(" · "));
+    };
+    in.numeric = true;
+    in.align = kit::DashAlign::Start;
+    in.flex = 2;
+    in.minWidth = 160;
+    in.searchable = false;
+    columns.push_back(in);
+    pages::ListColumn<api::AttendanceRecord> out;
+    out.key = QStringLiteral("out");
+    out.label = t(QStringLiteral("staff.checkOut"));
+    out.text = [tr, punch](const api::AttendanceRecord &r) {
+        QStringList parts{punch(r.checkOutAt, r)};
+        const QString method = r.checkOutMethod == u"auto"
+                                   ? tr()(QStringLiteral("staff.autoClosed"))
+                                   : punchMethodText(tr(), r.checkOutMethod);
+        if (!method.isEmpty())
+            parts.append(method);
+        if (r.checkOutReason && !r.checkOutReason->isEmpty())
+            parts.append(state::isolate(*r.checkOutReason));
+        return parts.join(QStringLiteral(" · "));
+    };
+    out.numeric = true;
+    out.align = kit::DashAlign::Start;
+    out.flex = 2;
+    out.minWidth = 160;
+    out.searchable = false;
+    columns.push_back(out);
+    pages::ListColumn<api::AttendanceRecord> worked;
+    worked.key = QStringLiteral("worked");
+    worked.label = t(QStringLiteral("staff.worked"));
+    worked.text
+        = [fmt](const api::AttendanceRecord &r) { return fmtMinutes(fmt(), int(r.workedMinutes)); };
+    worked.numeric = true;
+    worked.minWidth = 96;
+    worked.searchable = false;
+    columns.push_back(worked);
+    pages::ListColumn<api::AttendanceRecord> late;
+    late.key = QStringLiteral("late");
+    late.label = t(QStringLiteral("sulvaneOps.lateEarly"));
+    late.text = [this, tr, fmt](const api::AttendanceRecord &r) {
+        if (r.lateMinutes < 1 && r.earlyLeaveMinutes < 1)
+            return state::kMissingText;
+        QStringList lines;
+        const auto line = [&](qint64 minutes, const std::optional<api::ApiDateTime> &at,
+                              const char *key) {
+            QString text = fmtMinutes(fmt(), int(minutes));
+            if (at)
+                text += u' '
+                        + tr()(QString::fromLatin1(key),
+                               textArgs({{"time", fmt().fmtTime(state::Instant(*at), zoneOf(r))}}));
+            lines.append(text);
+        };
+        if (r.lateMinutes > 0)
+            line(r.lateMinutes, r.scheduledStartAt, "sulvaneOps.lateAfter");
+        if (r.earlyLeaveMinutes > 0)
+            line(r.earlyLeaveMinutes, r.scheduledEndAt, "sulvaneOps.earlyBefore");
+        return lines.join(QStringLiteral(" · "));
+    };
+    late.numeric = true;
+    late.minWidth = 168;
+    late.searchable = false;
+    columns.push_back(late);
+    pages::ListColumn<api::AttendanceRecord> overtime;
+    overtime.key = QStringLiteral("overtime");
+    overtime.label = t(QStringLiteral("staff.overtime"));
+    overtime.text = [fmt](const api::AttendanceRecord &r) {
+        return r.overtimeMinutes < 1 ? state::kMissingText
+                                     : fmtMinutes(fmt(), int(r.overtimeMinutes));
+    };
+    overtime.numeric = true;
+    overtime.minWidth = 88;
+    overtime.searchable = false;
+    columns.push_back(overtime);
+}
+
+AttendancePage::List::Spec
+AttendancePage::listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> columns)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+
+    pages::ListField person;
+    person.key = kAtPerson;
+    person.label = t(QStringLiteral("staff.employee"));
+    person.allLabel = t(QStringLiteral("sulvaneOps.everyone"));
+    person.choicesOf = [this] {
+        std::vector<pages::ListChoice> choices;
+        const auto employees = m_container.read(employeesListProvider(EmployeesFilter{}));
+        if (const auto *list = employees.value()) {
+            for (const api::Employee &employee : *list)
+                choices.push_back({employee.id, employee.name});
+        }
+        return choices;
+    };
+    person.width = 176;
+    person.objectName = QStringLiteral("attendance-person");
+    pages::ListField statusField;
+    statusField.key = kAtStatus;
+    statusField.label = t(QStringLiteral("staff.attendanceStatus"));
+    statusField.allLabel = t(QStringLiteral("staff.allStatuses"));
+    for (const char *code : {"present", "late", "half_day", "absent", "on_leave"})
+        statusField.choices.push_back(
+            {QString::fromLatin1(code), attendanceStatusText(t, QString::fromLatin1(code))});
+    statusField.width = 136;
+    statusField.objectName = QStringLiteral("attendance-status");
+
+    List::Spec spec;
+    spec.name = QStringLiteral("attendance");
+    spec.fields = {person, statusField};
+    spec.memoryKey = QStringLiteral("team.attendance");
+    spec.columns = std::move(columns);
+    spec.provider = &attendanceListProvider;
+    spec.key = [this](const pages::ListFilters &filters, int) -> std::optional<AttendanceFilter> {
+        if (m_from.isEmpty())
+            return std::nullopt;
+        return AttendanceFilter{m_container.read(state::currentScopeProvider).branchId,
+                                filters.value(kAtPerson), m_from, filters.value(kAtStatus), m_to};
+    };
+    spec.rows = [](const QList<api::AttendanceRecord> &answer) {
+        return std::vector<api::AttendanceRecord>(answer.begin(), answer.end());
+    };
+    spec.context = [this] { return QStringList{m_from, m_to}; };
+    spec.errorText = [this](const std::exception_ptr &error, const state::Translator &tr) {
+        return attendanceErrorText(error, tr, m_container.read(state::formatProvider));
+    };
+    spec.rowKey = [](const api::AttendanceRecord &r) { return QVariant(r.id); };
+    spec.rowLabel
+        = [](const api::AttendanceRecord &r) { return r.employeeName.value_or(QString()); };
+    spec.rowName = QStringLiteral("attendance");
+    spec.rowMenu = [this](const api::AttendanceRecord &r) {
+        std::vector<kit::DashMenuItem> items;
+        if (!m_container.read(state::authzProvider).can(QStringLiteral("hr.attendance.edit"))
+            || r.monthClosed.value_or(false))
+            return items;
+        kit::DashMenuItem correct;
+        correct.label = m_container.read(state::tProvider)(QStringLiteral("staff.correct"));
+        correct.icon = QStringLiteral("pencil-line");
+        correct.onTap = [this, r] {
+            (void)showAttendanceCorrectDialog(
+                this, m_container, r, filter(),
+                zoneOf(r).value_or(m_container.read(state::formatProvider).timezone()));
+        };
+        items.push_back(std::move(correct));
+        return items;
+    };
+    spec.emptyTitle = t(QStringLiteral("staff.noAttendance"));
+    spec.emptyBody = t(QStringLiteral("staff.noAttendanceHint"));
+    spec.emptyIcon = QStringLiteral("calendar-clock");
+    spec.emptyName = QStringLiteral("attendance-empty");
+    spec.pageSize = 10;
+
+    return spec;
+}
+
+AttendancePage::AttendancePage(platform::ProviderContainer &container,
+                               std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("attendance-page"));
+    const state::Translator t = m_container.read(state::tProvider);
+    std::vector<pages::ListColumn<api::AttendanceRecord>> columns;
+    addTextColumns(columns);
+    addFigureColumns(columns);
+    List::Spec spec = listSpec(std::move(columns));
+    // The period is the page's own; the person and status are the list's fields.
+    m_period = std::make_unique<state::DashRememberedState>(
+        container,
+        state::DashRememberedState::Page{
+            QStringLiteral("team.attendancePeriod"),
+            [this] {
+                return QVariantMap{{QStringLiteral("from"), m_from}, {QStringLiteral("to"), m_to}};
+            },
+            [this](const state::DashMemo &memo) {
+                const QString from = memo.get<QString>(QStringLiteral("from")).value_or(QString());
+                const QString to = memo.get<QString>(QStringLiteral("to")).value_or(QString());
+                m_from = from.isEmpty() ? teamTodayIsoOf(m_container, -6) : from;
+                m_to = to.isEmpty() ? teamTodayIsoOf(m_container) : to;
+                if (m_list)
+                    apply();
+            }});
+
+    m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
+                                    [this] { apply(); });
+    m_list->table()->setSearchHint(t(QStringLiteral("staff.searchEmployees")));
+
+    m_refresh = new SulvaneRefreshButton(container);
+    m_range = new kit::DashDateRangeField;
+    m_range->setObjectName(QStringLiteral("attendance-period"));
+    m_range->setLabels(t(QStringLiteral("staff.from")), t(QStringLiteral("staff.to")));
+    m_range->setToday(QDate::fromString(teamTodayIsoOf(container), QStringLiteral("yyyy-MM-dd")));
+    m_range->setOnChanged([this](std::optional<QDate> from, std::optional<QDate> to) {
+        setPeriod(from ? atYmd(*from) : m_from, to ? atYmd(*to) : m_to);
+    });
+    m_range->setOnRangeIntent([this](const QDate &from, const QDate &to) {
+        AttendanceFilter warm = filter();
+        warm.from = atYmd(from);
+        warm.to = atYmd(to);
+        state::DashPrefetcher(m_container).warm(attendanceListProvider(warm));
+        state::DashPrefetcher(m_container).warm(attendanceSummaryProvider(warm));
+    });
+
+    m_cards = new QWidget;
+    m_cards->setObjectName(QStringLiteral("attendance-cards"));
+    new QVBoxLayout(m_cards);
+    m_cards->layout()->setContentsMargins(0, 0, 0, 0);
+
+    auto *filters = new QWidget;
+    auto *filterRow = new QHBoxLayout(filters);
+    filterRow->setContentsMargins(0, 0, 0, 0);
+    filterRow->setSpacing(8);
+    filterRow->addWidget(m_range);
+    filterRow->addWidget(m_list->filterBar(), 1);
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(24);
+    layout->addWidget(m_cards);
+    layout->addWidget(m_list->table(), 1);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("staff.attendance"));
+    header.subtitle = t(QStringLiteral("staff.attendanceSubtitle"));
+    m_export = new kit::DashExportButton([this] { exportRecords(); });
+    m_export->setObjectName(QStringLiteral("attendance-export"));
+    header.actions = {m_refresh, m_export};
+    header.filters = filters;
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
+
+    m_list->start();
+    apply();
+}
+
+AttendancePage::~AttendancePage() = default;
+
+AttendanceFilter AttendancePage::filter() const
+{
+    return m_list->key(1).value_or(AttendanceFilter{});
+}
+
+kit::DashDataTable *AttendancePage::table() const
+{
+    return m_list->table();
+}
+
+pages::ListFilterBar *AttendancePage::filters() const
+{
+    return m_list->filterBar();
+}
+
+void AttendancePage::setPeriod(const QString &from, const QString &to)
+{
+    if (from == m_from && to == m_to)
+        return;
+    m_period->setState([&] {
+        m_from = from;
+        m_to = to < from ? from : to;
+    });
+    apply();
+}
+
+std::optional<std::string> AttendancePage::zoneOf(const api::AttendanceRecord &record) const
+{
+    const QString zone = m_zones.value(record.branchId);
+    if (zone.trimmed().isEmpty())
+        return std::nullopt;
+    return zone.toStdString();
+}
+
+void AttendancePage::apply()
+{
+    if (!m_list || !m_refresh)
+        return;
+    (void)m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::currentScopeProvider);
+    const auto branches = m_watcher.watch(state::branchesProvider);
+    m_zones.clear();
+    if (branches.value() && *branches.value()) {
+        for (const api::Branch &branch : **branches.value())
+            m_zones.insert(branch.id, branch.timezone);
+    }
+    const auto employees = m_watcher.watch(employeesListProvider(EmployeesFilter{}));
+    const AttendanceFilter key = filter();
+    const auto list = m_watcher.watch(attendanceListProvider(key));
+    m_rows = list.value() ? *list.value() : QList<api::AttendanceRecord>();
+    const auto summary = m_watcher.watch(attendanceSummaryProvider(key));
+    m_resume.seen(list.hasValue(), list.isLoading(),
+                  m_container.read(platform::clockProvider)->now());
+    m_refresh->setBusy(anyFetching(list, summary, employees));
+    m_range->setRange(QDate::fromString(m_from, QStringLiteral("yyyy-MM-dd")),
+                      QDate::fromString(m_to, QStringLiteral("yyyy-MM-dd")));
+    m_export->setExportEnabled(!m_rows.isEmpty() && !m_exporting);
+    m_export->setLoading(m_exporting);
+    m_list->apply();
+    showCards();
+}
+
+void AttendancePage::showCards()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto summary = m_container.read(attendanceSummaryProvider(filter()));
+    const bool loading = !summary.hasValue() && summary.isLoading() && !summary.hasError();
+    const bool failed = summary.hasError() && !summary.hasValue() && !summary.isRetrying();
+    const AttendanceTotals totals
+        = attendanceTotals(summary.value() ? *summary.value() : QList<api::AttendanceSummary>());
+    const QString signature
+        = t.language() + QString::number(loading) + QString::number(failed)
+          + QString::number(totals.presentDays) + u',' + QString::number(totals.lateDays) + u','
+          + QString::number(totals.absentDays) + u',' + QString::number(totals.overtimeMinutes);
+    if (signature == m_cardsSignature)
+        return;
+    m_cardsSignature = signature;
+    const auto card = [&](const char *label, const char *icon, std::optional<double> value,
+                          std::optional<QString> text) {
+        kit::DashStatCardSpec spec;
+        spec.label = t(QString::fromLatin1(label));
+        spec.icon = QString::fromLatin1(icon);
+        spec.loading = loading;
+        if (failed)
+            spec.valueText = state::kMissingText;
+        else if (text)
+            spec.valueText = text;
+        else
+            spec.value = value;
+        return spec;
+    };
+    std::vector<kit::DashStatCardSpec> cards{
+        card("staff.presentDays", "calendar-check", double(totals.presentDays), std::nullopt),
+        card("staff.lateDays", "alarm-clock", double(totals.lateDays), std::nullopt),
+        card("staff.absentDays", "calendar-x", double(totals.absentDays), std::nullopt),
+        card("staff.overtime", "timer", std::nullopt,
+             fmtHours(t.language(), int(totals.overtimeMinutes)))};
+    while (QLayoutItem *item = m_cards->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_cards->layout()->addWidget(reportCards(std::move(cards), width() >= 1024 ? 4 : 2));
+}
+
+void AttendancePage::exportRecords()
+{
+    if (m_exporting)
+        return;
+    m_exporting = true;
+    apply();
+    QPointer<AttendancePage> self(this);
+    (void)atExport(QPointer<QWidget>(this), &m_container, filter(), [self] {
+        if (!self)
+            return;
+        self->m_exporting = false;
+        self->apply();
+    });
+}
+
+void AttendancePage::resumed()
+{
+    if (!m_resume.due(m_container.read(platform::clockProvider)->now()))
+        return;
+    const AttendanceFilter key = filter();
+    m_container.invalidate(attendanceListProvider(key));
+    m_container.invalidate(attendanceSummaryProvider(key));
+    m_container.invalidate(employeesListProvider(EmployeesFilter{}));
+}
+
+} // namespace velto::team

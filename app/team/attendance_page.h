@@ -1,0 +1,74 @@
+// The attendance records at "/staff/attendance": one row per person and business day with its
+// punches, lateness, early leave, worked time and overtime, filtered by period, person and status,
+// under the period's totals.
+#pragma once
+
+#include "team/data/attendance_summary.h"
+#include "team/resume_clock.h"
+
+#include "pages/list_page.h"
+
+#include "api/client/staff_attendance.h"
+#include "platform/widgets/providers.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace velto::kit {
+class DashDateRangeField;
+class DashExportButton;
+} // namespace velto::kit
+
+namespace velto::team {
+
+class SulvaneRefreshButton;
+
+class AttendancePage : public QWidget
+{
+public:
+    AttendancePage(platform::ProviderContainer &container,
+                   std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                   QWidget *parent = nullptr);
+    ~AttendancePage() override;
+
+    // The filter of the records and totals shown.
+    [[nodiscard]] AttendanceFilter filter() const;
+    void setPeriod(const QString &from, const QString &to);
+    [[nodiscard]] kit::DashDataTable *table() const;
+    [[nodiscard]] pages::ListFilterBar *filters() const;
+    // The filter's records fetched anew into the workbook.
+    void exportRecords();
+    void resumed();
+
+private:
+    using List
+        = pages::ListPage<api::AttendanceRecord, AttendanceFilter, QList<api::AttendanceRecord>>;
+
+    void addTextColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns);
+    void addFigureColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns);
+    [[nodiscard]] List::Spec
+    listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> columns);
+    void apply();
+    void showCards();
+    [[nodiscard]] std::optional<std::string> zoneOf(const api::AttendanceRecord &record) const;
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::unique_ptr<state::DashRememberedState> m_period;
+    QString m_from;
+    QString m_to;
+    QList<api::AttendanceRecord> m_rows;
+    QHash<QString, QString> m_zones;
+    std::unique_ptr<List> m_list;
+    StaffResumeClock m_resume{this, [this] { resumed(); }};
+    SulvaneRefreshButton *m_refresh = nullptr;
+    kit::DashExportButton *m_export = nullptr;
+    bool m_exporting = false;
+    kit::DashDateRangeField *m_range = nullptr;
+    QWidget *m_cards = nullptr;
+    QString m_cardsSignature;
+};
+
+} // namespace velto::team

@@ -1,0 +1,277 @@
+#include "team/attendance_page.h"
+
+#include "team/attendance_dialogs.h"
+#include "team/data/attendance_export.h"
+
+#include "pages/form_dialog.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "state/testing/fake_transport.h"
+
+#include "api/exception.h"
+
+#include <boost/json/parse.hpp>
+
+#include <QMainWindow>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+struct AttendanceHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    AttendancePage *page = nullptr;
+    bool failSummary = false;
+
+    AttendanceHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = QList<QString>{QStringLiteral("hr.attendance.read")};
+        answer(QStringLiteral("GET /staff/employees"), "[]");
+        answer(
+            QStringLiteral("GET /staff/attendance"),
+            R"([{"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1","employee_name":"Mona",)"
+            R"("business_date":"2026-05-10","created_at":"2026-05-10T05:00:00Z",)"
+            R"("updated_at":"2026-05-10T05:00:00Z","early_leave_minutes":0,"is_manual":false,)"
+            R"("late_minutes":0,"overtime_minutes":0,"status":"present","tracking_off":false,)"
+            R"("worked_minutes":480,"check_in_at":"2026-05-10T05:00:00Z"}])");
+        routes[QStringLiteral("GET /staff/attendance/summary")]
+            = [this](const api::ApiRequest &) -> api::ApiResponse {
+            if (failSummary)
+                throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
+            return state::testing::jsonAnswer(
+                R"([{"employee_id":"e1","employee_name":"Mona","present_days":4,"late_days":1,)"
+                R"("absent_days":2,"half_days":0,"leave_days":0,"total_overtime_minutes":95,)"
+                R"("total_late_minutes":0,"total_worked_minutes":0},)"
+                R"({"employee_id":"e2","employee_name":"Omar","present_days":3,"late_days":0,)"
+                R"("absent_days":1,"half_days":0,"leave_days":0,"total_overtime_minutes":0,)"
+                R"("total_late_minutes":0,"total_worked_minutes":0}])");
+        };
+    }
+    void open()
+    {
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        auto *host = new QWidget;
+        window.setCentralWidget(host);
+        page = new AttendancePage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/attendance")),
+            host);
+        auto *layout = new QVBoxLayout(host);
+        layout->addWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] QStringList cardTexts() const
+    {
+        QStringList texts;
+        for (const kit::DashStatCard *card : window.findChildren<kit::DashStatCard *>()) {
+            const kit::DashStatCardSpec &spec = card->spec();
+            texts.append(spec.valueText ? *spec.valueText
+                                        : QString::number(spec.value.value_or(-1)));
+        }
+        return texts;
+    }
+};
+
+TEST(AttendancePage, TheLastSevenDaysOfTheBranchUnderTheirTotals)
+{
+    AttendanceHarness h;
+    h.open();
+    const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance"));
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(queryValue(reads.back(), QStringLiteral("from")), QStringLiteral("2026-05-06"));
+    EXPECT_EQ(queryValue(reads.back(), QStringLiteral("to")), QStringLiteral("2026-05-12"));
+    EXPECT_EQ(queryValue(reads.back(), QStringLiteral("branch_id")), QStringLiteral("b1"));
+    EXPECT_TRUE(queryValue(reads.back(), QStringLiteral("status")).isEmpty());
+    EXPECT_EQ(h.page->table()->processed().size(), 1u);
+    const QString overtime = h.cardTexts().value(3);
+    EXPECT_EQ(h.cardTexts().mid(0, 3),
+              (QStringList{QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(overtime, QStringLiteral("1h 35m"));
+
+    h.page->setPeriod(QStringLiteral("2026-05-01"), QStringLiteral("2026-05-03"));
+    settle();
+    const auto later = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance/summary"));
+    EXPECT_EQ(queryValue(later.back(), QStringLiteral("from")), QStringLiteral("2026-05-01"));
+}
+
+TEST(AttendancePage, TotalsThatCannotLoadShowADash)
+{
+    AttendanceHarness h;
+    h.failSummary = true;
+    h.open();
+    settle(200);
+    for (const QString &text : h.cardTexts())
+        EXPECT_EQ(text, QStringLiteral(u"—"));
+}
+
+} // namespace
+} // namespace velto::team
+
+namespace velto::team {
+namespace {
+
+struct CorrectHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    api::AttendanceRecord record;
+
+    CorrectHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = QList<QString>{QStringLiteral("hr.attendance.edit")};
+        const std::string json
+            = R"({"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1","employee_name":"Mona",)"
+              R"("business_date":"2026-10-29","created_at":"2026-10-29T05:00:00Z",)"
+              R"("updated_at":"2026-10-29T05:00:00Z","early_leave_minutes":0,"is_manual":false,)"
+              R"("late_minutes":0,"overtime_minutes":0,"status":"present","tracking_off":false,)"
+              R"("worked_minutes":480,"check_in_at":"2026-10-29T05:00:00Z",)"
+              R"("check_out_at":"2026-10-29T13:00:00Z"})";
+        record = api::AttendanceRecord::fromJson(boost::json::parse(json).as_object());
+        answer(QStringLiteral("GET /staff/attendance"), "[" + json + "]");
+        answer(QStringLiteral("PATCH /staff/attendance/a1"), json);
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1000, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+    }
+    pages::FormDialog *open()
+    {
+        AttendanceFilter key;
+        key.from = QStringLiteral("2026-10-23");
+        key.to = QStringLiteral("2026-10-29");
+        (void)showAttendanceCorrectDialog(&window, *container, record, key, "Africa/Cairo");
+        settle();
+        return dynamic_cast<pages::FormDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("attendance-correct")));
+    }
+    [[nodiscard]] std::vector<std::string> bodies() const
+    {
+        std::vector<std::string> out;
+        for (const api::ApiRequest &request :
+             sent(QStringLiteral("PATCH"), QStringLiteral("/staff/attendance/a1")))
+            out.push_back(pages::testing::bodyOf(request));
+        return out;
+    }
+};
+
+TEST(AttendanceCorrect, TimesGoAsTheBranchsInstantsAndOnlyWhatChanged)
+{
+    {
+        SCOPED_TRACE("a new reason only");
+        CorrectHarness h;
+        pages::FormDialog *dialog = h.open();
+        ASSERT_NE(dialog, nullptr);
+        // The stored punches read in Cairo's wall clock (summer time until the night's end).
+        EXPECT_EQ(dialog->draft().text(QStringLiteral("in_time")), QStringLiteral("08:00"));
+        (void)dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral(" forgot "));
+        dialog->save();
+        settle();
+        ASSERT_EQ(h.bodies().size(), 1u);
+        EXPECT_EQ(h.bodies()[0],
+                  R"({"check_in_at":null,"check_out_at":null,"reason":"forgot","status":null})");
+    }
+    {
+        SCOPED_TRACE("23:30 on the night the clocks go back");
+        CorrectHarness h;
+        pages::FormDialog *dialog = h.open();
+        ASSERT_NE(dialog, nullptr);
+        (void)dialog->draft().setValue(QStringLiteral("out_time"), QStringLiteral("23:30"));
+        (void)dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral("late close"));
+        dialog->save();
+        settle();
+        ASSERT_EQ(h.bodies().size(), 1u);
+        EXPECT_EQ(h.bodies()[0], R"({"check_in_at":null,"check_out_at":"2026-10-29T20:30:00.000Z",)"
+                                 R"("reason":"late close","status":null})");
+    }
+}
+
+TEST(AttendanceCorrect, EmptyingAStoredPunchOrAnOutBeforeTheInIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        QString outTime;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"emptied", QString(),
+         QStringLiteral("A recorded time can't be emptied here; change the status instead")},
+        {"before the check-in", QStringLiteral("07:00"),
+         QStringLiteral("Check-out must be after check-in")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CorrectHarness h;
+        pages::FormDialog *dialog = h.open();
+        ASSERT_NE(dialog, nullptr);
+        (void)dialog->draft().setValue(QStringLiteral("out_time"), c.outTime);
+        (void)dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral("fix"));
+        dialog->save();
+        settle();
+        EXPECT_TRUE(h.bodies().empty());
+        EXPECT_EQ(dialog->draft().error(QStringLiteral("out_time")),
+                  std::optional<QString>(c.refusal));
+    }
+}
+
+} // namespace
+} // namespace velto::team
+
+namespace velto::team {
+namespace {
+
+TEST(AttendanceExport, SixteenColumnsUnderTheStatusAndPeriodFetchedAsAnExport)
+{
+    AttendanceHarness h;
+    h.open();
+    const state::Translator t = h.container->read(state::tProvider);
+    AttendanceFilter filter;
+    filter.from = QStringLiteral("2026-05-06");
+    filter.to = QStringLiteral("2026-05-12");
+    filter.status = QStringLiteral("late");
+    const state::ExcelConfig config = attendanceExcel(t, filter, {});
+    EXPECT_EQ(config.filePrefix, QStringLiteral("Velto-Attendance"));
+    EXPECT_EQ(config.meta, std::optional<QString>(QStringLiteral(u"2026-05-06 → 2026-05-12")));
+    ASSERT_EQ(config.sheets.size(), 1);
+    const state::ExcelSheet &sheet = config.sheets.front();
+    EXPECT_EQ(sheet.subtitle(), std::optional<QString>(t(QStringLiteral("staff.att_late"))));
+    EXPECT_TRUE(sheet.totals());
+    ASSERT_EQ(sheet.columns().size(), 16);
+    QList<int> summed;
+    for (int i = 0; i < sheet.columns().size(); ++i) {
+        if (sheet.columns()[i].sum)
+            summed.append(i + 1);
+    }
+    EXPECT_EQ(summed, (QList<int>{13, 14, 15, 16}));
+    EXPECT_EQ(sheet.columns()[2].type, state::ExcelColumnType::Date);
+    EXPECT_EQ(sheet.columns()[7].type, state::ExcelColumnType::Bool);
+
+    // The records are fetched anew, marked as an export read.
+    const std::size_t before
+        = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance")).size();
+    h.page->exportRecords();
+    settle();
+    const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance"));
+    ASSERT_EQ(reads.size(), before + 1);
+    EXPECT_EQ(reads.back().headers.value(QStringLiteral("X-Velto-Export")), QStringLiteral("1"));
+    EXPECT_EQ(queryValue(reads.back(), QStringLiteral("from")), QStringLiteral("2026-05-06"));
+}
+
+} // namespace
+} // namespace velto::team
