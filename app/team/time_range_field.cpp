@@ -4,6 +4,7 @@
 #include "team/time_range.h"
 
 #include "kit/buttons.h"
+#include "kit/fields.h"
 #include "kit/misc.h"
 #include "kit/time.h"
 #include "state/i18n/providers.h"
