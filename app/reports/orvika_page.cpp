@@ -9,6 +9,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"
@@ -24,6 +25,7 @@
 #include "platform/future.h"
 
 #include <QCoroTask>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -106,7 +108,15 @@ public:
         menu->setAlign(kit::DashPopoverAlign::End);
         more->setAction([menu] { menu->controller()->toggle(); });
         row->addWidget(more, 0, Qt::AlignVCenter);
-        (void)menuAlways;
+        // On a wide window the menu shows while the row is hovered or its button focused; it
+        // stays in the accessibility tree and takes focus meanwhile.
+        if (!menuAlways) {
+            m_more = more;
+            m_fade = new QGraphicsOpacityEffect(more);
+            m_fade->setOpacity(0);
+            more->setGraphicsEffect(m_fade);
+            more->installEventFilter(this);
+        }
         setSemanticLabel(m_summary.title + QStringLiteral(", ") + meta);
         setButtonRole(true);
         setSelected(open);
@@ -119,6 +129,23 @@ public:
     }
 
 protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        kit::DashPressable::enterEvent(event);
+        showMenu(true);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        kit::DashPressable::leaveEvent(event);
+        showMenu(m_more && m_more->hasFocus());
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_more
+            && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            showMenu(event->type() == QEvent::FocusIn || underMouse());
+        return kit::DashPressable::eventFilter(watched, event);
+    }
     void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
     {
         const design::VeltoColors &colors = design::VeltoColors::of(this);
@@ -134,9 +161,17 @@ protected:
     }
 
 private:
+    void showMenu(bool shown)
+    {
+        if (m_fade)
+            m_fade->setOpacity(shown ? 1 : 0);
+    }
+
     api::ConversationSummary m_summary;
     bool m_open;
     OrvikaController *m_controller;
+    QWidget *m_more = nullptr;
+    QGraphicsOpacityEffect *m_fade = nullptr;
 };
 
 QCoro::Task<pages::FormSaved> saveTitle(std::shared_ptr<api::DashboardApi> api, QString id,
@@ -448,6 +483,9 @@ void OrvikaPage::rebuildTranscript(const OrvikaState &state)
                 widget = new OrvikaExchangeView(m_container, x, [this, question = x->question] {
                     platform::runDetached(controller().ask(question), "ask the assistant again");
                 });
+                // A new exchange fades and rises in once (not under reduced motion).
+                if (m_built)
+                    kit::DashEntrance::play(widget, {}, 8);
             }
             kept.emplace_back(x->id, widget);
         }

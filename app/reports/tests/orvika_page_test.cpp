@@ -10,6 +10,7 @@
 #include "pages/testing/area_fixture.h"
 #include "state/data/core_providers.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -170,6 +171,33 @@ TEST(OrvikaPage, ServiceWordsShowAsPlainText)
     const QString all = shown.join(QLatin1Char('\n'));
     for (const char *text : {"<b>x</b>", "<b>q</b>", "<i>fine</i>"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(text))) << text << "\n" << all.toStdString();
+}
+
+} // namespace
+} // namespace velto::reports
+
+namespace velto::reports {
+namespace {
+
+TEST(OrvikaPage, ARowsMenuShowsOnAWideWindowOnlyWhileItsRowIsHoveredOrItIsFocused)
+{
+    OrvikaHarness h;
+    h.open(1280);
+    auto *menu = h.find<QWidget>(QStringLiteral("orvika-conversation-menu"));
+    ASSERT_NE(menu, nullptr);
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(menu->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->opacity(), 0.0);
+    QWidget *row = menu->parentWidget();
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QCoreApplication::sendEvent(row, &enter);
+    EXPECT_EQ(fade->opacity(), 1.0);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(row, &leave);
+    EXPECT_EQ(fade->opacity(), 0.0);
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(menu, &focus);
+    EXPECT_EQ(fade->opacity(), 1.0);
 }
 
 } // namespace
