@@ -251,12 +251,14 @@ void CloseTillDialog::follow()
     form()->setObjectName(shown ? kind : QStringLiteral("close-form-hidden"));
     cancelButton()->setVisible(shown);
     saveButton()->setVisible(shown);
-    if (!shown)
+    if (!shown) {
+        setHint(QString());
         return;
+    }
     const state::DashFormat format = m_container.read(state::formatProvider);
-    form()->setDescription(QStringLiteral("cash"),
-                           t(QStringLiteral("tills.expectedCash")) + QStringLiteral(": ")
-                               + format.fmtMoney(double(preview.value()->expectedCash)));
+    // Above the fields, so a refusal under the counted cash never hides what it is counted against.
+    setHint(t(QStringLiteral("tills.expectedCash")) + QStringLiteral(": ")
+            + format.fmtMoney(double(preview.value()->expectedCash)));
     m_rows->rows = syncCheckRows(m_rows->rows, preview.value()->methods);
     // Untouched, the rows as the preview gives them are what the form compares with.
     const QString rowsState = rowsSignature(m_rows->rows);

@@ -321,6 +321,10 @@ TEST_P(CloseTillTest, ValidatesTheRowsThenSendsTheCloseWithOneKeyForEveryTry)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->shownBody(), QStringLiteral("close-form"));
     ASSERT_EQ(dialog->rows().size(), 2u); // the cash method has no row
+    // What the count is held against stays above the fields, refused or not.
+    auto *expectedCash = dialog->findChild<QLabel *>(QStringLiteral("close-till-dialog-hint"));
+    ASSERT_NE(expectedCash, nullptr);
+    EXPECT_TRUE(expectedCash->text().contains(QStringLiteral("980.00")));
     EXPECT_EQ(dialog->rows()[0].method, QStringLiteral("card"));
     EXPECT_NE(dialog->findChild<QWidget *>(QStringLiteral("reconcile-row-digital_wallet")),
               nullptr);
