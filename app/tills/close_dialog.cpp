@@ -6,7 +6,6 @@
 #include "api/client/facade.h"
 #include "pages/dialog_frame.h"
 #include "pages/form_view.h"
-#include "state/data/header_transport.h"
 #include "state/data/stale_paths.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_body.h"
