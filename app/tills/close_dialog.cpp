@@ -44,8 +44,8 @@ sendCloseTill(std::shared_ptr<api::DashboardApi> api, QString tillId,
               std::shared_ptr<std::optional<api::LastTillWarning>> outcome,
               boost::json::object body)
 {
-    const api::CloseTillResponse answer
-        = co_await api->tills().closeTill(tillId, state::requestOf<api::CloseTillRequest>(body));
+    const api::CloseTillRequest request = state::requestOf<api::CloseTillRequest>(body);
+    const api::CloseTillResponse answer = co_await api->tills().closeTill(tillId, request);
     *outcome = answer.lastTillWarning;
     pages::FormSaved saved;
     saved.result = QVariant(answer.lastTillWarning.has_value());
