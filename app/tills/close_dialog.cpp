@@ -1,11 +1,15 @@
 #include "tills/close_dialog.h"
 
 #include "tills/amounts.h"
-#include "tills/data/tills_writes.h"
+#include "tills/data/forms.h"
 
+#include "api/client/facade.h"
 #include "pages/dialog_frame.h"
-#include "state/data/header_transport.h"
+#include "pages/form_view.h"
+#include "state/data/stale_paths.h"
 #include "state/errors/request_error.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -35,35 +39,27 @@ namespace velto::tills {
 
 namespace {
 
-QCoro::Task<> runCloseTill(QPointer<CloseTillDialog> self, platform::ProviderContainer *container,
-                           QString tillId, QString key, QPointer<kit::DashOverlayRoute> route,
-                           std::shared_ptr<std::optional<api::LastTillWarning>> outcome,
-                           api::CloseTillRequest request)
+QCoro::Task<pages::FormSaved>
+sendCloseTill(std::shared_ptr<api::DashboardApi> api, QString tillId,
+              std::shared_ptr<std::optional<api::LastTillWarning>> outcome,
+              boost::json::object body)
 {
-    const state::Translator t = container->read(state::tProvider);
-    try {
-        const api::CloseTillResponse answer
-            = co_await closeTill(*container, tillId, key, std::move(request));
-        if (!self)
-            co_return;
-        kit::DashToast::success(self, t(QStringLiteral("tills.closedToast")));
-        *outcome = answer.lastTillWarning;
-        if (route)
-            route->pop(QVariant(answer.lastTillWarning.has_value()));
-    } catch (...) {
-        const QString error = state::requestErrorText(std::current_exception(), t);
-        pages::dialogFailed(self.data(), error, [self] {
-            if (self)
-                self->clearBusy();
-        });
-    }
+    const api::CloseTillRequest request = state::requestOf<api::CloseTillRequest>(body);
+    const api::CloseTillResponse answer = co_await api->tills().closeTill(tillId, request);
+    *outcome = answer.lastTillWarning;
+    pages::FormSaved saved;
+    saved.result = QVariant(answer.lastTillWarning.has_value());
+    co_return saved;
 }
 
-void setLabelColor(QLabel *label, const QColor &color)
+// The rows' state as the draft holds it: what a row keeps that is sent, in order.
+QString rowsSignature(const std::vector<CheckRow> &rows)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    QStringList parts;
+    for (const auto &row : rows)
+        parts << row.method << (row.disagreed ? QStringLiteral("1") : QStringLiteral("0"))
+              << row.amountText << row.noteText;
+    return parts.join(QChar(0x1f));
 }
 
 } // namespace
@@ -126,49 +122,96 @@ CloseTillDialog::CloseTillDialog(platform::ProviderContainer &container, api::Ti
                                  kit::DashOverlayRoute *route,
                                  std::shared_ptr<std::optional<api::LastTillWarning>> outcome,
                                  QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+    : CloseTillDialog(container, std::move(till), route, std::move(outcome),
+                      std::make_shared<CloseRows>(), parent)
+{}
+
+CloseTillDialog::CloseTillDialog(platform::ProviderContainer &container, api::Till till,
+                                 kit::DashOverlayRoute *route,
+                                 std::shared_ptr<std::optional<api::LastTillWarning>> outcome,
+                                 std::shared_ptr<CloseRows> rows, QWidget *parent)
+    : FormDialog(
+        container, route,
+        closeTillForm(
+            [rows]() -> std::optional<QString> {
+                for (const auto &row : rows->rows)
+                    if (!row.valid(*rows->rules))
+                        return row.amountTooLarge()
+                                   ? QStringLiteral("tills.reconciliation.amountTooLarge")
+                                   : QStringLiteral("tills.reconciliation.noteRequired");
+                return std::nullopt;
+            },
+            [rows](boost::json::object &body) {
+                boost::json::array lines;
+                for (const auto &row : rows->rows)
+                    lines.emplace_back(row.toInput().toJson());
+                body["reconciliation"] = std::move(lines);
+            }),
+        [&] {
+            pages::FormHostSpec host;
+            host.name = QStringLiteral("close-till-dialog");
+            host.fieldPrefix = QStringLiteral("close");
+            host.stale = stale::tills();
+            host.successText
+                = container.read(state::tProvider)(QStringLiteral("tills.closedToast"));
+            host.save = [tillId = till.id, outcome](std::shared_ptr<api::DashboardApi> api,
+                                                    boost::json::object body) {
+                return sendCloseTill(std::move(api), tillId, outcome, std::move(body));
+            };
+            return host;
+        }(),
+        [&] {
+            const state::Translator t = container.read(state::tProvider);
+            pages::FormDialogSpec frame;
+            frame.title = t(QStringLiteral("tills.closeTill"));
+            frame.description = t(QStringLiteral("tills.closeDesc"));
+            frame.saveLabel = t(QStringLiteral("tills.closeTill"));
+            frame.saveKey = QStringLiteral("close-till-submit");
+            return frame;
+        }(),
+        parent)
     , m_till(std::move(till))
-    , m_route(route)
-    , m_outcome(std::move(outcome))
-    , m_watcher(this, container, [this] { apply(); })
-    , m_key(state::mintIdempotencyKey())
+    , m_rows(std::move(rows))
 {
-    setObjectName(QStringLiteral("close-till-dialog"));
-    const state::Translator t = container.read(state::tProvider);
-    auto *host = new QWidget;
-    m_bodyLayout = new QVBoxLayout(host);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("tills.closeTill"));
-    spec.description = t(QStringLiteral("tills.closeDesc"));
-    spec.body = host;
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("tills.closeTill"));
-    spec.submitKey = QStringLiteral("close-till-submit");
-    spec.onSubmit = [this] { submit(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_cancel = frame.cancel;
-    m_submit = frame.submit;
-    apply();
+    m_rows->rules = m_container.read(state::tillPortProvider).get();
+    const state::Translator t = m_container.read(state::tProvider);
+    m_rowsHost = new QWidget;
+    m_rowsHost->setObjectName(QStringLiteral("reconciliation-group"));
+    m_rowsHost->setAccessibleName(t(QStringLiteral("tills.reconciliation.title")));
+    m_rowsLayout = new QVBoxLayout(m_rowsHost);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(12);
+    // The rows are the "rows" field's editor: a refused row scrolls into view like a field.
+    form()->setEditor(QStringLiteral("rows"),
+                      {m_rowsHost, [](const QVariant &) {},
+                       [this](const std::optional<QString> &) { refreshRows(); }});
+    m_rowsHost->setObjectName(QStringLiteral("reconciliation-group"));
+    CloseTillDialog::follow();
 }
 
-bool CloseTillDialog::cashValid() const
+kit::DashTextField *CloseTillDialog::cashField() const
 {
-    return typedPiastres(m_cashText, true).piastres.has_value();
+    return form()->textField(QStringLiteral("cash"));
+}
+
+bool CloseTillDialog::attempted() const
+{
+    return draft().tried();
 }
 
 CheckRow *CloseTillDialog::rowOf(const QString &method)
 {
-    for (auto &row : m_rows) {
+    for (auto &row : m_rows->rows) {
         if (row.method == method)
             return &row;
     }
     return nullptr;
 }
 
-void CloseTillDialog::apply()
+void CloseTillDialog::follow()
 {
+    if (!m_rowsHost)
+        return;
     const state::Translator t = m_container.read(state::tProvider);
     const auto preview = m_watcher.watch(closePreviewProvider(m_till.id));
     QString kind;
@@ -179,93 +222,68 @@ void CloseTillDialog::apply()
     else
         kind = QStringLiteral("close-preview-loading");
     const QString signature = kind + QString::number(preview.isLoading());
-    if (kind != QStringLiteral("close-form") && signature == m_stateSignature && m_body)
-        return;
-    m_stateSignature = signature;
-    if (kind != m_bodyKind || kind != QStringLiteral("close-form")) {
-        if (m_body) {
-            m_body->hide();
-            m_body->deleteLater();
-            m_body = nullptr;
-        }
+    if (signature != m_stateSignature || kind != m_bodyKind) {
+        m_stateSignature = signature;
         m_bodyKind = kind;
+        if (m_status) {
+            m_status->hide();
+            m_status->deleteLater();
+            m_status = nullptr;
+        }
         if (kind == QStringLiteral("close-preview-loading")) {
-            m_body = kit::dashSkeleton(std::nullopt, 160, 12);
+            m_status = kit::dashSkeleton(std::nullopt, 160, 12);
         } else if (kind == QStringLiteral("close-preview-error")) {
             const QString tillId = m_till.id;
             auto *container = &m_container;
-            m_body = new kit::DashErrorState(
+            m_status = new kit::DashErrorState(
                 state::requestErrorText(preview.error(), t),
                 [container, tillId] { container->invalidate(closePreviewProvider(tillId)); },
                 preview.isLoading(), false, nullptr, t(QStringLiteral("common.loadFailed")));
-        } else {
-            buildForm(*preview.value());
         }
-        m_body->setObjectName(kind);
-        m_bodyLayout->addWidget(m_body);
+        if (m_status) {
+            m_status->setObjectName(kind);
+            column()->insertWidget(0, m_status);
+        }
     }
-    if (kind == QStringLiteral("close-form")) {
-        const state::DashFormat format = m_container.read(state::formatProvider);
-        m_expected->setText(t(QStringLiteral("tills.expectedCash")) + QStringLiteral(": ")
-                            + format.fmtMoney(double(preview.value()->expectedCash)));
-        m_rows = syncCheckRows(m_rows, preview.value()->methods);
-        rebuildRows(*preview.value());
+    const bool shown = kind == QStringLiteral("close-form");
+    form()->setVisible(shown);
+    form()->setObjectName(shown ? kind : QStringLiteral("close-form-hidden"));
+    cancelButton()->setVisible(shown);
+    saveButton()->setVisible(shown);
+    if (!shown) {
+        setHint(QString());
+        return;
     }
-    m_cancel->setVisible(kind == QStringLiteral("close-form"));
-    m_submit->setVisible(kind == QStringLiteral("close-form"));
-    refresh();
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    // Above the fields, so a refusal under the counted cash never hides what it is counted against.
+    setHint(t(QStringLiteral("tills.expectedCash")) + QStringLiteral(": ")
+            + format.fmtMoney(double(preview.value()->expectedCash)));
+    m_rows->rows = syncCheckRows(m_rows->rows, preview.value()->methods);
+    // Untouched, the rows as the preview gives them are what the form compares with.
+    const QString rowsState = rowsSignature(m_rows->rows);
+    if (!touched())
+        refill(boost::json::object{{"rows", rowsState.toStdString()}});
+    else
+        fill(QStringLiteral("rows"), rowsState);
+    rebuildRows(*preview.value());
+    refreshRows();
 }
 
-void CloseTillDialog::buildForm(const api::CloseTillPreview &)
+bool CloseTillDialog::prepare()
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const auto &colors = design::VeltoTheme::of(this).colors();
-    m_body = new QWidget;
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    auto *cashBlock = new QVBoxLayout;
-    cashBlock->setSpacing(8);
-    m_cashLabel = kit::wrappedStyledLabel(t(QStringLiteral("tills.closingCash")),
-                                          design::DashType::bodyMedium(), colors.text);
-    cashBlock->addWidget(m_cashLabel);
-    m_cash = new kit::DashTextField;
-    m_cash->setObjectName(QStringLiteral("closing-cash"));
-    m_cash->input()->setMono(true);
-    m_cash->input()->setTextDirection(Qt::LeftToRight);
-    m_cash->input()->setPlaceholder(t(QStringLiteral("tills.closingCash")));
-    m_cash->setOnChanged([this](const QString &text) { setCashText(text); });
-    m_cash->input()->setOnSubmitted([this](const QString &) { submit(); });
-    cashBlock->addWidget(m_cash);
-    m_expected = kit::wrappedStyledLabel(QString(), design::DashType::small(), colors.textMuted,
-                                         QStringLiteral("expected-cash"));
-    cashBlock->addWidget(m_expected);
-    m_cashError = kit::wrappedStyledLabel(t(QStringLiteral("tills.cashRequired")),
-                                          design::DashType::small(), colors.errorText(),
-                                          QStringLiteral("cash-required"));
-    m_cashError->setAccessibleDescription(QStringLiteral("live"));
-    cashBlock->addWidget(m_cashError);
-    column->addLayout(cashBlock);
-    m_note = new kit::DashTextField;
-    m_note->setObjectName(QStringLiteral("close-note"));
-    m_note->setLabel(t(QStringLiteral("common.notes")));
-    m_note->setMultiline(2, 4);
-    m_note->setOnChanged([this](const QString &text) { setNoteText(text); });
-    column->addWidget(m_note);
-    m_rowsHost = new QWidget;
-    m_rowsHost->setObjectName(QStringLiteral("reconciliation-group"));
-    m_rowsHost->setAccessibleName(t(QStringLiteral("tills.reconciliation.title")));
-    m_rowsLayout = new QVBoxLayout(m_rowsHost);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(12);
-    column->addWidget(m_rowsHost);
-    m_rowMethods.clear();
+    // Nothing is sent before the preview gives the rows to answer.
+    return m_bodyKind == QStringLiteral("close-form");
+}
+
+void CloseTillDialog::changed(const QString &)
+{
+    refreshRows();
 }
 
 void CloseTillDialog::rebuildRows(const api::CloseTillPreview &preview)
 {
     QStringList methods;
-    for (const auto &row : m_rows)
+    for (const auto &row : m_rows->rows)
         methods.append(row.method);
     if (methods == m_rowMethods && m_rowsLayout->count() > 0)
         return;
@@ -277,15 +295,15 @@ void CloseTillDialog::rebuildRows(const api::CloseTillPreview &preview)
         }
         delete item;
     }
-    m_rowsHost->setVisible(!m_rows.empty());
-    if (m_rows.empty())
+    m_rowsHost->setVisible(!m_rows->rows.empty());
+    if (m_rows->rows.empty())
         return;
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const auto &colors = design::VeltoTheme::of(this).colors();
     m_rowsLayout->addWidget(kit::wrappedStyledLabel(t(QStringLiteral("tills.reconciliation.title")),
                                                     design::DashType::bodyStrong(), colors.text));
-    for (const auto &row : m_rows) {
+    for (const auto &row : m_rows->rows) {
         const QString code = row.method;
         qint64 system = 0;
         for (const auto &method : preview.methods) {
@@ -333,7 +351,7 @@ void CloseTillDialog::rebuildRows(const api::CloseTillPreview &preview)
         amount->input()->setTextDirection(Qt::LeftToRight);
         amount->setValue(row.amountText);
         amount->setOnChanged([this, code](const QString &text) { setRowAmount(code, text); });
-        amount->input()->setOnSubmitted([this](const QString &) { submit(); });
+        amount->input()->setOnSubmitted([this](const QString &) { save(); });
         inputColumn->addWidget(amount);
         auto *note = new kit::DashTextField;
         note->setObjectName(QStringLiteral("reconcile-note-") + code);
@@ -353,30 +371,12 @@ void CloseTillDialog::rebuildRows(const api::CloseTillPreview &preview)
     }
 }
 
-void CloseTillDialog::refresh()
+void CloseTillDialog::refreshRows()
 {
-    m_submit->setLoading(m_busy);
-    if (m_bodyKind != QStringLiteral("close-form"))
+    if (!m_rowsHost || m_bodyKind != QStringLiteral("close-form"))
         return;
     const state::Translator t = m_container.read(state::tProvider);
-    const auto &colors = design::VeltoTheme::of(this).colors();
-    const bool cashShownInvalid = m_attempted && !cashValid();
-    if (m_cash->value() != m_cashText)
-        m_cash->setValue(m_cashText);
-    m_cash->input()->setInvalid(cashShownInvalid);
-    setLabelColor(m_cashLabel, cashShownInvalid ? colors.errorText() : colors.text);
-    m_cashError->setVisible(cashShownInvalid);
-    // A typed amount that does not read says why (a decimal comma), not only that one is needed.
-    const state::TypedAmount typed = typedPiastres(m_cashText, true);
-    if (typed.tooLarge())
-        m_cash->setErrorText(t(QStringLiteral("tills.amountTooLarge")));
-    else if (!typed.ok() && !typed.blank())
-        m_cash->setErrorText(t(QString::fromLatin1(state::amountRefusalKey(typed.refusal))));
-    else
-        m_cash->setErrorText(std::nullopt);
-    if (m_note->value() != m_noteText)
-        m_note->setValue(m_noteText);
-    for (const auto &row : m_rows) {
+    for (const auto &row : m_rows->rows) {
         auto *box = m_rowsHost->findChild<QFrame *>(QStringLiteral("reconcile-row-") + row.method);
         if (!box)
             continue;
@@ -391,8 +391,7 @@ void CloseTillDialog::refresh()
         auto *inputs = box->findChild<QWidget *>(QStringLiteral("reconcile-inputs"));
         inputs->setVisible(row.disagreed);
         // Only disagreed rows ask the rule, and only once the close was pressed.
-        const bool shownInvalid = m_attempted && row.disagreed
-                                  && !row.valid(*m_container.read(state::tillPortProvider));
+        const bool shownInvalid = attempted() && row.disagreed && !row.valid(*m_rows->rules);
         auto *amount = box->findChild<kit::DashTextField *>(QStringLiteral("reconcile-amount-")
                                                             + row.method);
         auto *note
@@ -407,29 +406,28 @@ void CloseTillDialog::refresh()
     }
 }
 
+void CloseTillDialog::rowsEdited()
+{
+    // Through the draft as the user's edit: the form's check runs again and leaving asks.
+    (void)draft().setValue(QStringLiteral("rows"), rowsSignature(m_rows->rows));
+    refreshRows();
+}
+
 void CloseTillDialog::setCashText(const QString &text)
 {
-    // The field holds only what could still read as an amount, as every money field does.
-    if (!state::typableAmount(text, state::AmountRules{})) {
-        if (m_cash)
-            m_cash->setValue(m_cashText);
-        return;
-    }
-    m_cashText = text;
-    refresh();
+    (void)draft().setValue(QStringLiteral("cash"), text);
 }
 
 void CloseTillDialog::setNoteText(const QString &text)
 {
-    m_noteText = text;
-    refresh();
+    (void)draft().setValue(QStringLiteral("note"), text);
 }
 
 void CloseTillDialog::setDisagreed(const QString &method, bool disagreed)
 {
     if (auto *row = rowOf(method))
         row->disagreed = disagreed;
-    refresh();
+    rowsEdited();
 }
 
 void CloseTillDialog::setRowAmount(const QString &method, const QString &text)
@@ -442,51 +440,14 @@ void CloseTillDialog::setRowAmount(const QString &method, const QString &text)
     }
     if (auto *row = rowOf(method))
         row->amountText = text;
-    refresh();
+    rowsEdited();
 }
 
 void CloseTillDialog::setRowNote(const QString &method, const QString &text)
 {
     if (auto *row = rowOf(method))
         row->noteText = text;
-    refresh();
-}
-
-void CloseTillDialog::clearBusy()
-{
-    m_busy = false;
-    refresh();
-}
-
-void CloseTillDialog::submit()
-{
-    if (m_busy || m_bodyKind != QStringLiteral("close-form"))
-        return;
-    m_attempted = true;
-    refresh();
-    const auto cash = typedPiastres(m_cashText, true).piastres;
-    if (!cash)
-        return;
-    state::TillPort &rules = *m_container.read(state::tillPortProvider);
-    for (const auto &row : m_rows) {
-        if (!row.valid(rules))
-            return;
-    }
-    m_busy = true;
-    refresh();
-    api::CloseTillRequest request;
-    const QString note = m_noteText.trimmed();
-    if (note.isEmpty())
-        request.explicitNulls.append(QStringLiteral("cash_note"));
-    else
-        request.cashNote = note;
-    request.closingCashDeclared = *cash;
-    QList<api::ReconciliationInput> lines;
-    for (const auto &row : m_rows)
-        lines.append(row.toInput());
-    request.reconciliation = lines;
-    runCloseTill(QPointer<CloseTillDialog>(this), &m_container, m_till.id, m_key, m_route,
-                 m_outcome, std::move(request));
+    rowsEdited();
 }
 
 kit::DashOverlayRoute *showCloseTillDialog(QWidget *context, platform::ProviderContainer &container,
@@ -494,7 +455,7 @@ kit::DashOverlayRoute *showCloseTillDialog(QWidget *context, platform::ProviderC
 {
     auto outcome = std::make_shared<std::optional<api::LastTillWarning>>();
     auto *route
-        = kit::showDashDialog(context, [&container, till, outcome](kit::DashOverlayRoute *route) {
+        = pages::showFormDialog(context, [&container, till, outcome](kit::DashOverlayRoute *route) {
               return new CloseTillDialog(container, till, route, outcome);
           });
     QPointer<QWidget> guard(context);

@@ -10,13 +10,16 @@ namespace velto::tills {
 namespace {
 
 // Too large is the tills' own words; every other refusal is the money kind's.
-state::FormField tillAmountField(const QString &key, const QString &labelKey, bool allowZero)
+state::FormField tillAmountField(const QString &key, const QString &labelKey, bool allowZero,
+                                 const QString &blankKey = {})
 {
     const state::AmountRules rules{false, allowZero, std::nullopt, state::kMaxPiastres};
     return state::moneyField(key, labelKey)
         .required()
         .amountRules(rules)
-        .check([rules](const QVariant &value, const state::FormDraft &) {
+        .check([rules, blankKey](const QVariant &value, const state::FormDraft &) {
+            if (!blankKey.isEmpty() && value.toString().trimmed().isEmpty())
+                return std::optional(blankKey);
             return state::readAmount(value.toString(), rules).tooLarge()
                        ? std::optional(QStringLiteral("tills.amountTooLarge"))
                        : std::nullopt;
@@ -67,6 +70,30 @@ state::FormSpec cashMovementForm(const QString &clientRef)
                 *amount = -amount->as_int64();
         tfPut(body, "client_ref", clientRef);
     };
+    return spec;
+}
+
+state::FormSpec closeTillForm(std::function<std::optional<QString>()> rowsRefusal,
+                              std::function<void(boost::json::object &body)> writeRows)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        tillAmountField(QStringLiteral("cash"), QStringLiteral("tills.closingCash"), true,
+                        QStringLiteral("tills.cashRequired"))
+            .wireName(QStringLiteral("closing_cash_declared"))
+            .placeholder(QStringLiteral("tills.closingCash")),
+        state::textField(QStringLiteral("note"), QStringLiteral("common.notes"))
+            .wireName(QStringLiteral("cash_note"))
+            .emptyAs(state::EmptyAs::Null)
+            .lines(2, 4),
+        state::textField(QStringLiteral("rows"), QStringLiteral("tills.reconciliation.title"))
+            .untrimmed()
+            .notSent()
+            .check([rowsRefusal = std::move(rowsRefusal)](
+                       const QVariant &, const state::FormDraft &) { return rowsRefusal(); }),
+    };
+    spec.finishBody = [writeRows = std::move(writeRows)](
+                          boost::json::object &body, const state::FormDraft &) { writeRows(body); };
     return spec;
 }
 

@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace velto::tills {
 
 // "cash": pounds, zero allowed, up to the service's amount; sent as "opening_cash" with the
@@ -17,5 +20,13 @@ namespace velto::tills {
 // "direction" ("in" or "out", not sent), "amount" (pounds above zero, sent negative for "out")
 // and a required "note", with the movement's `clientRef`.
 [[nodiscard]] state::FormSpec cashMovementForm(const QString &clientRef);
+
+// The close: "cash" (the counted pounds, zero allowed, sent as "closing_cash_declared"), "note"
+// (sent as "cash_note", null when blank) and "rows", the dialog's own rows of the non-cash
+// methods: `rowsRefusal` is their check, `writeRows` puts their "reconciliation" into the body;
+// the value is the rows' state, kept so the draft knows when they changed.
+[[nodiscard]] state::FormSpec
+closeTillForm(std::function<std::optional<QString>()> rowsRefusal,
+              std::function<void(boost::json::object &body)> writeRows);
 
 } // namespace velto::tills

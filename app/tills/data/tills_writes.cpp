@@ -8,18 +8,6 @@
 
 namespace velto::tills {
 
-QCoro::Task<api::CloseTillResponse> closeTill(platform::ProviderContainer &container,
-                                              QString tillId, QString idempotencyKey,
-                                              api::CloseTillRequest request)
-{
-    const state::StaleMarker marks(container, stale::tills());
-    const auto api
-        = state::apiWithIdempotencyKey(container.read(state::transportProvider), idempotencyKey);
-    api::CloseTillResponse answer = co_await api->tills().closeTill(tillId, request);
-    marks();
-    co_return answer;
-}
-
 QCoro::Task<> forceCloseTill(platform::ProviderContainer &container, QString tillId)
 {
     const state::StaleMarker marks(container, stale::tills());

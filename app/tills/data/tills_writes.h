@@ -14,10 +14,6 @@
 
 namespace velto::tills {
 
-// The key makes a retried close one close.
-[[nodiscard]] QCoro::Task<api::CloseTillResponse> closeTill(platform::ProviderContainer &container,
-                                                            QString tillId, QString idempotencyKey,
-                                                            api::CloseTillRequest request);
 // A key of its own makes a retried force-close one.
 [[nodiscard]] QCoro::Task<> forceCloseTill(platform::ProviderContainer &container, QString tillId);
 [[nodiscard]] QCoro::Task<> deleteTill(platform::ProviderContainer &container, QString tillId);

@@ -321,16 +321,21 @@ TEST_P(CloseTillTest, ValidatesTheRowsThenSendsTheCloseWithOneKeyForEveryTry)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->shownBody(), QStringLiteral("close-form"));
     ASSERT_EQ(dialog->rows().size(), 2u); // the cash method has no row
+    // What the count is held against stays above the fields, refused or not.
+    auto *expectedCash = dialog->findChild<QLabel *>(QStringLiteral("close-till-dialog-hint"));
+    ASSERT_NE(expectedCash, nullptr);
+    EXPECT_TRUE(expectedCash->text().contains(QStringLiteral("980.00")));
     EXPECT_EQ(dialog->rows()[0].method, QStringLiteral("card"));
     EXPECT_NE(dialog->findChild<QWidget *>(QStringLiteral("reconcile-row-digital_wallet")),
               nullptr);
 
     // The first press shows what is missing and sends nothing.
+    const state::Translator t = harness.container->read(state::tProvider);
     dialog->submit();
     EXPECT_TRUE(dialog->attempted());
-    EXPECT_FALSE(dialog->cashError()->isHidden());
+    EXPECT_EQ(dialog->cashField()->message(), t(QStringLiteral("tills.cashRequired")));
     dialog->setCashText(QStringLiteral("1,250.5"));
-    EXPECT_TRUE(dialog->cashError()->isHidden());
+    EXPECT_EQ(dialog->cashField()->message(), std::nullopt);
     dialog->setDisagreed(QStringLiteral("card"), true);
     dialog->setRowAmount(QStringLiteral("card"), QStringLiteral("515"));
     dialog->setRowNote(QStringLiteral("card"), QStringLiteral("   "));
@@ -368,8 +373,8 @@ TEST_P(CloseTillTest, ValidatesTheRowsThenSendsTheCloseWithOneKeyForEveryTry)
               nullptr); // no warning in the answer
 }
 
-// The closing cash and a row's amount take only what the money kind reads, typed key by key, and
-// a decimal comma says why it is refused.
+// The closing cash and a row's amount take only what the money kind reads, typed key by key; once
+// the close was pressed, a decimal comma says why it is refused.
 TEST_P(CloseTillTest, TheCountedCashTakesWhatTheMoneyKindReads)
 {
     DialogHarness harness(QString::fromLatin1(GetParam()));
@@ -381,23 +386,28 @@ TEST_P(CloseTillTest, TheCountedCashTakesWhatTheMoneyKindReads)
     testing::settle();
     auto *dialog = harness.overlay<CloseTillDialog>();
     ASSERT_NE(dialog, nullptr);
-    auto *cash = dialog->findChild<kit::DashTextField *>(QStringLiteral("closing-cash"));
+    auto *cash = dialog->cashField();
     ASSERT_NE(cash, nullptr);
     const state::Translator t = harness.container->read(state::tProvider);
+    dialog->submit();
+    testing::settle();
     struct Row
     {
         const char *typed;
-        const char *shown;
+        const char *shown; // the form shows the digits it reads in their Latin form
         std::optional<QString> message;
     };
     for (const Row &row : {Row{"12,555abc-", "12,555", std::nullopt},
                            Row{"12,50", "12,50", t(QStringLiteral("common.forms.commaDecimal"))},
-                           Row{"\u0661\u0662.5", "\u0661\u0662.5", std::nullopt}}) {
+                           Row{"99999999999999999999", "99999999999999999999",
+                               t(QStringLiteral("tills.amountTooLarge"))},
+                           Row{"\u0661\u0662.5", "12.5", std::nullopt}}) {
         SCOPED_TRACE(row.typed);
         type(cash, QString::fromUtf8(row.typed));
         EXPECT_EQ(cash->value(), QString::fromUtf8(row.shown));
         EXPECT_EQ(cash->message(), row.message);
     }
+    EXPECT_TRUE(harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/close")).empty());
     dialog->setDisagreed(QStringLiteral("card"), true);
     auto *amount = dialog->findChild<kit::DashTextField *>(QStringLiteral("reconcile-amount-card"));
     ASSERT_NE(amount, nullptr);
@@ -484,10 +494,73 @@ TEST_P(CloseTillTest, APreviewThatFailsShowsTheErrorAndNoActions)
     auto *dialog = harness.overlay<CloseTillDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->shownBody(), QStringLiteral("close-preview-error"));
-    EXPECT_TRUE(dialog->submitButton()->isHidden());
+    EXPECT_TRUE(dialog->saveButton()->isHidden());
     dialog->submit();
     testing::settle();
     EXPECT_TRUE(harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/close")).empty());
+}
+
+// The service's refusal of the counted cash lands under that field; a row changed afterwards is
+// another submission; and leaving with a row answered asks first.
+TEST_P(CloseTillTest, ARefusalLandsUnderTheCashAndLeavingAfterARowEditAsks)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /tills/t1/close-preview"), previewJson(kMethods));
+    int refusals = 1;
+    harness.routes[QStringLiteral("POST /tills/t1/close")]
+        = [&refusals](const api::ApiRequest &) -> api::ApiResponse {
+        if (refusals-- > 0)
+            throw api::ApiException(
+                400, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("Check the cash"),
+                boost::json::object{
+                    {"vars", boost::json::object{{"field", "closing_cash_declared"}}}});
+        return velto::state::testing::jsonAnswer(closeAnswer());
+    };
+    harness.open();
+    api::Till till;
+    till.id = QStringLiteral("t1");
+    showCloseTillDialog(harness.host, *harness.container, till);
+    testing::settle();
+    auto *dialog = harness.overlay<CloseTillDialog>();
+    ASSERT_NE(dialog, nullptr);
+    // A row answered and answered back is nothing to lose.
+    dialog->setDisagreed(QStringLiteral("card"), true);
+    dialog->setDisagreed(QStringLiteral("card"), false);
+    EXPECT_FALSE(dialog->unsaved());
+    // Only a row answered: leaving asks, and the dialog stays.
+    dialog->setDisagreed(QStringLiteral("card"), true);
+    dialog->cancelButton()->activate();
+    testing::settle();
+    EXPECT_EQ(harness.overlay<CloseTillDialog>(), dialog);
+    const QString leave
+        = harness.container->read(state::tProvider)(QStringLiteral("common.forms.leave"));
+    kit::DashButton *stay = nullptr;
+    for (auto *button : harness.window.findChildren<kit::DashButton *>())
+        if (button->isVisible() && !dialog->isAncestorOf(button) && button->label() != leave)
+            stay = button;
+    ASSERT_NE(stay, nullptr);
+    stay->activate();
+    testing::settle();
+    ASSERT_EQ(harness.overlay<CloseTillDialog>(), dialog);
+    dialog->setDisagreed(QStringLiteral("card"), false);
+    type(dialog->cashField(), QStringLiteral("980"));
+    dialog->submit();
+    testing::settle();
+    EXPECT_TRUE(dialog->cashField()->message().has_value());
+    EXPECT_FALSE(dialog->busy());
+    dialog->setDisagreed(QStringLiteral("card"), true);
+    dialog->setRowAmount(QStringLiteral("card"), QStringLiteral("510"));
+    dialog->setRowNote(QStringLiteral("card"), QStringLiteral("short"));
+    dialog->submit();
+    testing::settle();
+    const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/tills/t1/close"));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(bodyOf(sent[0]).find(R"("method":"card","status":"checked")"), std::string::npos);
+    EXPECT_NE(bodyOf(sent[1]).find(R"("declared_amount":51000,"method":"card","note":"short")"),
+              std::string::npos);
+    EXPECT_NE(sent[0].headers.value(state::kIdempotencyHeader),
+              sent[1].headers.value(state::kIdempotencyHeader));
+    EXPECT_EQ(harness.overlay<CloseTillDialog>(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, CloseTillTest, ::testing::Values("en", "ar"));
