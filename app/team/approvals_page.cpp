@@ -11,6 +11,7 @@
 #include "team/payroll_dialogs.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
+#include "team/row_parts.h"
 
 #include "pages/confirm.h"
 
@@ -48,32 +49,6 @@ namespace velto::team {
 
 namespace {
 
-// The rounded tile behind a row's icon.
-class ApTile : public QWidget
-{
-public:
-    ApTile(const QString &icon, QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(36, 36);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *glyph = new kit::DashIcon(icon, 16, this);
-        glyph->setColor(design::VeltoTheme::of(parent).colors().textMuted);
-        layout->addWidget(glyph, 0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(design::VeltoTheme::of(this).colors().surfaceMuted);
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
-
 // The batch bar's frame.
 class ApBar : public QWidget
 {
@@ -93,23 +68,6 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
 };
-
-QLabel *apText(const QString &text, const QColor &color, int pointDelta, QWidget *parent,
-               bool strong = false)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    if (pointDelta != 0)
-        font.setPointSizeF(font.pointSizeF() + pointDelta);
-    font.setBold(strong);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 kit::DashTone apTone(PendingTone tone)
 {
@@ -420,7 +378,7 @@ QWidget *ApprovalsQueue::buildBatchBar(const QList<Pending> &batchable, QWidget 
     layout->addStretch(1);
     if (pickedCount == 0)
         layout->addWidget(
-            apText(t(QStringLiteral("sulvaneOps.pickToBatch")), c.textMuted, -1, bar));
+            rowText(t(QStringLiteral("sulvaneOps.pickToBatch")), c.textMuted, -1, bar));
     state::TranslateOptions count;
     count.count = double(pickedCount);
     auto *approve
@@ -467,14 +425,14 @@ QWidget *ApprovalsQueue::buildRow(const Pending &row, bool selectable, QWidget *
             line->addWidget(slot);
         }
     }
-    line->addWidget(new ApTile(row.icon, widget), 0, Qt::AlignTop);
+    line->addWidget(new RowIconTile(row.icon, widget), 0, Qt::AlignTop);
 
     auto *text = new QVBoxLayout;
     text->setSpacing(4);
     auto *head = new QWidget(widget);
     auto *wrap = new kit::DashWrapLayout(head, 6, 4);
     wrap->setContentsMargins(0, 0, 0, 0);
-    auto *who = apText(row.who, c.text, 0, head, true);
+    auto *who = rowText(row.who, c.text, 0, head, true);
     who->setWordWrap(false);
     wrap->addWidget(who);
     wrap->addWidget(new kit::DashBadge(row.kindLabel, kit::DashTone::Neutral, head));
@@ -492,9 +450,9 @@ QWidget *ApprovalsQueue::buildRow(const Pending &row, bool selectable, QWidget *
             break;
         case PendingBadgeKind::Note:
             if (badge.ownLine) {
-                ownLines.append(apText(badge.text, c.textMuted, -1, widget));
+                ownLines.append(rowText(badge.text, c.textMuted, -1, widget));
             } else {
-                QLabel *note = apText(badge.text, c.textMuted, -1, head);
+                QLabel *note = rowText(badge.text, c.textMuted, -1, head);
                 note->setWordWrap(false);
                 wrap->addWidget(note);
             }
@@ -504,11 +462,11 @@ QWidget *ApprovalsQueue::buildRow(const Pending &row, bool selectable, QWidget *
     text->addWidget(head);
     for (QLabel *note : ownLines)
         text->addWidget(note);
-    auto *detail = apText(row.detail, c.textMuted, 0, widget);
+    auto *detail = rowText(row.detail, c.textMuted, 0, widget);
     detail->setObjectName(QStringLiteral("approvals-detail"));
     text->addWidget(detail);
     if (!row.means.isEmpty() && !row.rejectOnly) {
-        auto *means = apText(row.means, c.textFaint, -1, widget);
+        auto *means = rowText(row.means, c.textFaint, -1, widget);
         means->setObjectName(QStringLiteral("approvals-means"));
         text->addWidget(means);
     }

@@ -10,6 +10,7 @@
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
 #include "team/requests_dialogs.h"
+#include "team/row_parts.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -45,47 +46,6 @@ namespace velto::team {
 namespace {
 
 const QString kAllStatuses = QStringLiteral("__all__");
-
-class RqTile : public QWidget
-{
-public:
-    RqTile(const QString &icon, QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(36, 36);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *glyph = new kit::DashIcon(icon, 16, this);
-        glyph->setColor(design::VeltoTheme::of(parent).colors().textMuted);
-        layout->addWidget(glyph, 0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(design::VeltoTheme::of(this).colors().surfaceMuted);
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
-
-QLabel *rqText(const QString &text, const QColor &color, int pointDelta, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (pointDelta != 0) {
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() + pointDelta);
-        label->setFont(font);
-    }
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 kit::DashTone rqStatusTone(const QString &status)
 {
@@ -414,14 +374,14 @@ QWidget *RequestsInbox::buildRow(const api::StaffRequest &r, QWidget *parent)
     auto *line = new QHBoxLayout;
     line->setSpacing(12);
     outer->addLayout(line);
-    line->addWidget(new RqTile(requestKindMeta(r.kind).first, row), 0, Qt::AlignTop);
+    line->addWidget(new RowIconTile(requestKindMeta(r.kind).first, row), 0, Qt::AlignTop);
 
     auto *text = new QVBoxLayout;
     text->setSpacing(4);
     auto *head = new QWidget(row);
     auto *wrap = new kit::DashWrapLayout(head, 6, 4);
     wrap->setContentsMargins(0, 0, 0, 0);
-    auto *name = rqText(r.employeeName.value_or(QString()), c.text, 0, head);
+    auto *name = rowText(r.employeeName.value_or(QString()), c.text, 0, head);
     name->setWordWrap(false);
     QFont bold = name->font();
     bold.setBold(true);
@@ -462,14 +422,14 @@ QWidget *RequestsInbox::buildRow(const api::StaffRequest &r, QWidget *parent)
                                    decided, shown(r.decisionNote), cancelWords(r, m_names, t)},
                                   QStringLiteral(" · "));
     if (!said.isEmpty()) {
-        auto *detail = rqText(said, c.textMuted, 0, row);
+        auto *detail = rowText(said, c.textMuted, 0, row);
         detail->setObjectName(QStringLiteral("requests-detail"));
         text->addWidget(detail);
     }
     if (canDecide && !closed) {
         const QString means = approveMeans(r, t, format);
         if (!means.isEmpty())
-            text->addWidget(rqText(means, c.textFaint, -1, row));
+            text->addWidget(rowText(means, c.textFaint, -1, row));
     }
     line->addLayout(text, 1);
 

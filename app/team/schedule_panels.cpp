@@ -2,6 +2,7 @@
 
 #include "team/data/schedule_panels.h"
 #include "team/data/team_format.h"
+#include "team/row_parts.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -22,32 +23,6 @@
 namespace velto::team {
 
 namespace {
-
-// The rounded tile behind a row's icon.
-class SpTile : public QWidget
-{
-public:
-    SpTile(const QString &icon, QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(36, 36);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *glyph = new kit::DashIcon(icon, 16, this);
-        glyph->setColor(design::VeltoTheme::of(parent).colors().textMuted);
-        layout->addWidget(glyph, 0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(design::VeltoTheme::of(this).colors().surfaceMuted);
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
 
 QWidget *spSectionTitle(const QString &icon, const QString &title, QWidget *parent)
 {
@@ -75,7 +50,7 @@ QWidget *spListRow(const QString &icon, const QString &title, const QString &sub
     outer->setSpacing(8);
     auto *line = new QHBoxLayout;
     line->setSpacing(12);
-    line->addWidget(new SpTile(icon, row), 0, Qt::AlignTop);
+    line->addWidget(new RowIconTile(icon, row), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *titleLabel = kit::wrappedStyledLabel(title, design::DashType::bodyStrong(), c.text, row);

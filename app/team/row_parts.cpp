@@ -1,0 +1,49 @@
+#include "team/row_parts.h"
+
+#include "kit/misc.h"
+
+#include "design/theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace velto::team {
+
+RowIconTile::RowIconTile(const QString &icon, QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(36, 36);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *glyph = new kit::DashIcon(icon, 16, this);
+    glyph->setColor(design::VeltoTheme::of(parent).colors().textMuted);
+    layout->addWidget(glyph, 0, Qt::AlignCenter);
+}
+
+void RowIconTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(design::VeltoTheme::of(this).colors().surfaceMuted);
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+QLabel *rowText(const QString &text, const QColor &color, int pointDelta, QWidget *parent,
+                bool strong)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    if (pointDelta != 0)
+        font.setPointSizeF(font.pointSizeF() + pointDelta);
+    font.setBold(strong);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace velto::team
