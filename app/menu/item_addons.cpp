@@ -7,6 +7,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "state/format/menu_text.h"
@@ -28,14 +29,9 @@ namespace {
 
 QLabel *addonsNote(const QString &text, QWidget *context, bool error = false)
 {
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setFont(design::DashType::small().font());
     const design::VeltoColors &colors = design::VeltoTheme::of(context).colors();
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, error ? colors.danger : colors.textMuted);
-    label->setPalette(palette);
-    return label;
+    return kit::wrappedStyledLabel(text, design::DashType::small(),
+                                   error ? colors.danger : colors.textMuted);
 }
 
 // A picked add-on's pill: fully rounded, on the muted surface.

@@ -6,6 +6,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/scroll_ancestor.h"
+#include "kit/foundation/styled_label.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 
@@ -25,14 +26,9 @@ namespace {
 
 QLabel *sizesNote(const QString &text, QWidget *context, bool error = false)
 {
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setFont(design::DashType::small().font());
     const design::VeltoColors &colors = design::VeltoTheme::of(context).colors();
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, error ? colors.danger : colors.textMuted);
-    label->setPalette(palette);
-    return label;
+    return kit::wrappedStyledLabel(text, design::DashType::small(),
+                                   error ? colors.danger : colors.textMuted);
 }
 
 } // namespace
