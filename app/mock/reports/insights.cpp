@@ -334,7 +334,7 @@ void registerInsightsMocks(MockServer &server,
         decisions->add(std::move(row));
         return MockResponse::ok(std::move(answer));
     });
-    // Purchase orders and receipts are not kept by the demo yet: nothing was bought.
+    // These do not read the demo's purchase orders and receipts yet: they answer empty.
     for (const char *operation : {"org_supplier_spend", "org_material_cost_trend"}) {
         server.onOperation(operation, [](const MockRequest &request) {
             request.requireCap("purchasing.orders.read");
