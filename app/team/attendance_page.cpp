@@ -206,6 +206,8 @@ void AttendancePage::addFigureColumns(
     in.align = kit::DashAlign::Start;
     in.flex = 2;
     in.minWidth = 160;
+    // A punch's day and time show whole: the cell never cuts a figure.
+    in.fitContentUpTo = 240;
     in.searchable = false;
     columns.push_back(in);
     pages::ListColumn<api::AttendanceRecord> out;
@@ -226,6 +228,7 @@ void AttendancePage::addFigureColumns(
     out.align = kit::DashAlign::Start;
     out.flex = 2;
     out.minWidth = 160;
+    out.fitContentUpTo = 240;
     out.searchable = false;
     columns.push_back(out);
     pages::ListColumn<api::AttendanceRecord> worked;
