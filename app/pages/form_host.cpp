@@ -63,7 +63,10 @@ FormHost::FormHost(platform::ProviderContainer &container, state::FormSpec form,
     m_draft->loadNew();
 }
 
-FormHost::~FormHost() = default;
+FormHost::~FormHost()
+{
+    disconnect(m_focusWatch);
+}
 
 void FormHost::buildForm(QVBoxLayout *column)
 {
@@ -80,10 +83,11 @@ void FormHost::buildForm(QVBoxLayout *column)
     });
     column->addWidget(m_form);
     // The first focus inside the form counts as touching it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && m_form->isAncestorOf(now))
-            m_focused = true;
-    });
+    m_focusWatch
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+              if (now && m_form->isAncestorOf(now))
+                  m_focused = true;
+          });
 }
 
 bool FormHost::busy() const

@@ -144,6 +144,8 @@ private:
     boost::json::object m_keyBody; // the body the key was minted for
     QVariant m_result;
     bool m_focused = false;
+    // Ended before the members go: the focus watch reads the form, a child deleted after them.
+    QMetaObject::Connection m_focusWatch;
     bool m_filling = false;
     bool m_userEdited = false;
     QSet<QString> m_userKeys;
