@@ -187,7 +187,7 @@ QCoro::Task<pages::FormSaved> saveTitle(std::shared_ptr<api::DashboardApi> api, 
 state::FormSpec renameForm()
 {
     state::FormSpec spec;
-    spec.fields = {state::textField(QStringLiteral("title"), QStringLiteral("orvika.renamePrompt"))
+    spec.fields = {state::textField(QStringLiteral("title"), QStringLiteral("orvika.titleField"))
                        .required()
                        .maxLength(200)};
     return spec;
