@@ -15,6 +15,7 @@
 #include "design/tokens/colors.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -94,7 +95,8 @@ OrvikaExchangeView::OrvikaExchangeView(platform::ProviderContainer &container,
     , m_retry(std::move(retry))
 {
     setObjectName(QStringLiteral("orvika-exchange"));
-    m_column = new QVBoxLayout(this);
+    m_body = new QWidget(this);
+    m_column = new QVBoxLayout(m_body);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
     m_cards = new QVBoxLayout;
@@ -155,6 +157,58 @@ void OrvikaExchangeView::setExchange(OrvikaExchangePtr exchange)
     m_column->addLayout(m_cards);
     if (x.error)
         m_column->addWidget(new FailurePanel(*x.error, x.retryable ? m_retry : nullptr, t));
+    forgetSizes();
+    updateGeometry();
+}
+
+int OrvikaExchangeView::heightForWidth(int width) const
+{
+    // The layouts above ask at the column's width and at its narrowest, in turn.
+    for (const auto &[w, h] : m_heights)
+        if (w == width)
+            return h;
+    const int height = m_body->heightForWidth(width);
+    m_heights[m_nextHeight] = {width, height};
+    m_nextHeight = (m_nextHeight + 1) % int(m_heights.size());
+    return height;
+}
+
+QSize OrvikaExchangeView::sizeHint() const
+{
+    if (!m_sizeHint)
+        m_sizeHint = m_body->sizeHint();
+    return *m_sizeHint;
+}
+
+QSize OrvikaExchangeView::minimumSizeHint() const
+{
+    if (!m_minimumSizeHint)
+        m_minimumSizeHint = m_body->minimumSizeHint();
+    return *m_minimumSizeHint;
+}
+
+void OrvikaExchangeView::forgetSizes()
+{
+    m_sizeHint.reset();
+    m_minimumSizeHint.reset();
+    m_heights.fill({-1, 0});
+}
+
+bool OrvikaExchangeView::event(QEvent *event)
+{
+    // The body has no layout above it: its layout's requests come here and are passed up.
+    if (event->type() == QEvent::LayoutRequest) {
+        forgetSizes();
+        updateGeometry();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void OrvikaExchangeView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_body->setGeometry(rect());
 }
 
 QWidget *orvikaWelcome(platform::ProviderContainer &container,

@@ -9,7 +9,10 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace velto::reports {
 
@@ -24,7 +27,27 @@ public:
     // added.
     void setExchange(OrvikaExchangePtr exchange);
 
+    // Sizes answered from the body's last answer until the body asks again: a long thread is laid
+    // out again on every streamed frame, and without this each stored exchange's wrapped texts
+    // were measured again each time.
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void forgetSizes();
+
+    QWidget *m_body = nullptr;
+    mutable std::optional<QSize> m_sizeHint;
+    mutable std::optional<QSize> m_minimumSizeHint;
+    mutable std::array<std::pair<int, int>, 4> m_heights{
+        {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
+    mutable int m_nextHeight = 0;
     platform::ProviderContainer &m_container;
     std::function<void()> m_retry;
     OrvikaExchangePtr m_exchange;

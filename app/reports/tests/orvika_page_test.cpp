@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,56 @@ TEST(OrvikaPage, ARowsMenuShowsOnAWideWindowOnlyWhileItsRowIsHoveredOrItIsFocuse
     QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(menu, &focus);
     EXPECT_EQ(fade->opacity(), 1.0);
+}
+
+} // namespace
+} // namespace velto::reports
+
+namespace velto::reports {
+namespace {
+
+// An exchange keeps its measured height between layouts; whatever grows it, a new frame or a
+// piece inside it growing on its own, the thread still gives it the new height.
+TEST(OrvikaExchangeView, ItsHeightFollowsItsContentHoweverItGrows)
+{
+    pages::testing::AreaFixture fixture(pages::testing::areaStrings(QStringLiteral("reports")));
+    fixture.start(QStringLiteral("en"));
+    QWidget thread;
+    platform::widgets::setProviderContainer(&thread, fixture.container.get());
+    auto *column = new QVBoxLayout(&thread);
+    auto exchange = std::make_shared<OrvikaExchange>();
+    exchange->id = QStringLiteral("x1");
+    exchange->question = QStringLiteral("Top products");
+    exchange->answer = QStringLiteral("Short.");
+    auto *view = new OrvikaExchangeView(*fixture.container, exchange, {});
+    column->addWidget(view);
+    column->addStretch(1);
+    thread.resize(400, 2000);
+    thread.show();
+    settle();
+    const int first = view->height();
+    EXPECT_EQ(first, view->heightForWidth(view->width()));
+
+    const QString longText = QStringLiteral("A long answer that wraps over many lines. ").repeated(20);
+    auto grown = std::make_shared<OrvikaExchange>(*exchange);
+    grown->answer = longText;
+    view->setExchange(grown);
+    settle();
+    const int second = view->height();
+    EXPECT_GT(second, first) << "a new frame's longer answer kept the old height";
+    EXPECT_EQ(second, view->heightForWidth(view->width()));
+
+    auto *answer = view->findChild<QLabel *>(QStringLiteral("orvika-answer"));
+    ASSERT_NE(answer, nullptr);
+    answer->setText(longText + longText);
+    settle();
+    EXPECT_GT(view->height(), second) << "a piece growing inside the exchange kept its old height";
+    EXPECT_EQ(view->height(), view->heightForWidth(view->width()));
+
+    thread.resize(800, 2000);
+    settle();
+    EXPECT_LT(view->height(), second * 2) << "a wider thread kept the narrow height";
+    EXPECT_EQ(view->height(), view->heightForWidth(view->width()));
 }
 
 } // namespace
