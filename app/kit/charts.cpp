@@ -439,6 +439,12 @@ void DashLineChart::setTipFormat(std::function<QString(double)> format)
     rebuild();
 }
 
+void DashLineChart::setSeriesTipFormats(std::vector<std::function<QString(double)>> formats)
+{
+    m_seriesTipFormats = std::move(formats);
+    rebuild();
+}
+
 void DashLineChart::setChartHeight(int height)
 {
     m_height = height;
@@ -554,7 +560,7 @@ LineChartData DashLineChart::description() const
     data.tooltip.maxContentWidth = VeltoSize::chartTooltip;
     data.tooltip.rightToLeft = rtl;
     data.tooltip.items = [labels = m_labels, series = m_series, tip = m_tipFormat,
-                          c](const std::vector<ChartTouchedSpot> &spots) {
+                          own = m_seriesTipFormats, c](const std::vector<ChartTouchedSpot> &spots) {
         std::vector<ChartTouchedSpot> sorted = spots;
         std::stable_sort(
             sorted.begin(), sorted.end(),
@@ -575,8 +581,11 @@ LineChartData DashLineChart::description() const
             }
             item.spans.push_back({QStringLiteral("● "), nameFont, s.color});
             item.spans.push_back({s.name + "  ", nameFont, c.textMuted});
+            const std::size_t index = std::size_t(spot.bar);
+            const std::function<QString(double)> &format
+                = index < own.size() && own[index] ? own[index] : tip;
             item.spans.push_back(
-                {dashFigure(tip ? tip(spot.y) : QString::number(spot.y)), valueFont, c.text});
+                {dashFigure(format ? format(spot.y) : QString::number(spot.y)), valueFont, c.text});
             items.push_back(std::move(item));
         }
         return items;

@@ -199,6 +199,8 @@ public:
     void setData(QStringList labels, std::vector<DashSeries> series);
     void setAxisFormat(std::function<QString(double)> format);
     void setTipFormat(std::function<QString(double)> format);
+    // A series' own tooltip figure, by series index; a series without one uses the tip format.
+    void setSeriesTipFormats(std::vector<std::function<QString(double)>> formats);
     void setChartHeight(int height);
     void setAxisWidth(double width);
 
@@ -220,6 +222,7 @@ private:
     std::vector<DashSeries> m_series;
     std::function<QString(double)> m_axisFormat;
     std::function<QString(double)> m_tipFormat;
+    std::vector<std::function<QString(double)>> m_seriesTipFormats;
     int m_height = design::VeltoSize::chartHeight;
     double m_axisWidth = design::VeltoSize::chartAxis;
     std::vector<double> m_ticks;

@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QScrollArea>
 
+#include <optional>
+
 namespace velto::kit {
 
 using design::VeltoSize;
@@ -101,9 +103,12 @@ private:
 
 DashOverlayRoute *pushOverlay(QWidget *context, QWidget *frame, bool barrierDismissible,
                               std::function<QRect(const QSize &, const QSize &)> place,
-                              DashOverlayRoute *route, bool panel)
+                              DashOverlayRoute *route, bool panel,
+                              std::optional<bool> panelOnLeft = std::nullopt)
 {
-    const bool rightToLeft = context->layoutDirection() == Qt::RightToLeft;
+    // A panel slides in from the edge it stands at: the end edge unless it is told which.
+    const bool rightToLeft
+        = panelOnLeft.value_or(context->layoutDirection() == Qt::RightToLeft);
     DashOverlayLayer *layer = DashOverlayLayer::of(context);
     const bool dark = design::VeltoTheme::of(context).isDark();
     DashOverlayOptions options;
@@ -283,7 +288,7 @@ DashOverlayRoute *showDashSidePanel(QWidget *context, const DashOverlayBuilder &
         [width, rtl, full](const QSize &host, const QSize &) {
             return dashSidePanelRect(host, width, rtl, full);
         },
-        route, true);
+        route, true, rtl);
 }
 
 DashOverlayRoute *showDashConfirm(QWidget *context, const QString &title, const QString &message,

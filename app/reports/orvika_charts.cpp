@@ -184,8 +184,10 @@ QWidget *orvikaAreaChart(const QStringList &labels, const std::vector<OrvikaSeri
         lines.push_back({series[i].label, plotted(series[i]), kit::dashSeriesColor(chart, int(i))});
     chart->setChartHeight(height);
     chart->setAxisFormat([](double v) { return orvikaTick(v); });
-    if (!series.empty())
-        chart->setTipFormat(series.front().format);
+    std::vector<std::function<QString(double)>> formats;
+    for (const OrvikaSeries &one : series)
+        formats.push_back(one.format);
+    chart->setSeriesTipFormats(std::move(formats));
     chart->setData(labels, std::move(lines));
     chart->setLayoutDirection(Qt::LeftToRight);
     return chart;

@@ -356,30 +356,39 @@ TEST(Toasts, ActionRunsOnceAndRemoves)
     EXPECT_FALSE(handle.isShown());
 }
 
-TEST(Overlays, SidePanelSlidesFromTheEndEdgeUnlessMotionIsReduced)
+TEST(Overlays, SidePanelSlidesInFromTheEdgeItStandsAtUnlessMotionIsReduced)
 {
+    // A start-edge panel (a list beside the page) comes in from the reading start, never across
+    // the page from the other side.
     for (const bool rtl : {false, true}) {
-        SCOPED_TRACE(rtl);
-        OverlayWindow w;
-        w.window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        showDashSidePanel(&w.window, [](DashOverlayRoute *) {
-            auto *box = new QWidget;
-            box->setMinimumSize(100, 100);
-            return box;
-        });
-        DashOverlayEntry *entry = w.layer()->top();
-        ASSERT_TRUE(entry->transition());
-        EXPECT_EQ(entry->transition()->duration(), 320);
-        entry->transition()->pause();
-        entry->transition()->setCurrentTime(0);
-        const QRect start = entry->surface()->geometry();
-        // At the start the panel sits one full width beyond the end edge.
-        if (rtl)
-            EXPECT_LE(start.right(), 0);
-        else
-            EXPECT_GE(start.left(), w.window.width());
-        entry->transition()->setCurrentTime(320);
-        EXPECT_EQ(entry->surface()->geometry(), dashSidePanelRect(w.window.size(), 480, rtl));
+        for (const bool startEdge : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "rtl " << rtl << " start edge " << startEdge);
+            OverlayWindow w;
+            w.window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            showDashSidePanel(
+                &w.window,
+                [](DashOverlayRoute *) {
+                    auto *box = new QWidget;
+                    box->setMinimumSize(100, 100);
+                    return box;
+                },
+                480, false, startEdge);
+            DashOverlayEntry *entry = w.layer()->top();
+            ASSERT_TRUE(entry->transition());
+            EXPECT_EQ(entry->transition()->duration(), 320);
+            entry->transition()->pause();
+            entry->transition()->setCurrentTime(0);
+            const QRect start = entry->surface()->geometry();
+            const bool onLeft = rtl != startEdge;
+            // At the start the panel sits one full width beyond the edge it stands at.
+            if (onLeft)
+                EXPECT_LE(start.right(), 0);
+            else
+                EXPECT_GE(start.left(), w.window.width());
+            entry->transition()->setCurrentTime(320);
+            EXPECT_EQ(entry->surface()->geometry(),
+                      dashSidePanelRect(w.window.size(), 480, onLeft));
+        }
     }
     velto::design::DashMotion::setReduced(true);
     OverlayWindow w;

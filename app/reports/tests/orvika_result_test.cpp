@@ -4,6 +4,8 @@
 #include "reports/orvika_charts.h"
 #include "reports/orvika_result.h"
 
+#include "kit/charts.h"
+
 #include "state/i18n/strings.h"
 #include "state/testing/time_port.h"
 
@@ -175,6 +177,29 @@ TEST(OrvikaCharts, TheRangeAlwaysTakesInZeroAndTicksDropTrailingZeros)
     EXPECT_EQ(orvikaTick(2.5), QStringLiteral("2.5"));
     EXPECT_EQ(orvikaTick(0.25), QStringLiteral("0.25"));
     EXPECT_EQ(orvikaTick(-37.5), QStringLiteral("-37.5"));
+}
+
+// Each line's tooltip figure is written in its own series' format: revenue as money beside
+// orders as a count, never both in the first series' format.
+TEST(OrvikaCharts, EachSeriesTooltipUsesItsOwnFormat)
+{
+    const std::vector<OrvikaSeries> series{
+        {QStringLiteral("Revenue"), {1500.0, 2500.0},
+         [](double v) { return QStringLiteral("EGP %1").arg(v, 0, 'f', 2); }},
+        {QStringLiteral("Orders"), {12.0, 30.0}, [](double v) { return QString::number(v); }}};
+    std::unique_ptr<QWidget> widget(orvikaAreaChart({QStringLiteral("Mon"), QStringLiteral("Tue")},
+                                                    series, 200));
+    auto *chart = qobject_cast<kit::DashLineChart *>(widget.get());
+    ASSERT_NE(chart, nullptr);
+    widget->resize(600, 200);
+    const auto items = chart->description().tooltip.items(
+        {{0, 1, 1, 2500.0}, {1, 1, 1, 30.0}});
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(items[0].spans.back().text.contains(QStringLiteral("EGP 2500.00")))
+        << items[0].spans.back().text.toStdString();
+    EXPECT_TRUE(items[1].spans.back().text.contains(QStringLiteral("30")));
+    EXPECT_FALSE(items[1].spans.back().text.contains(QStringLiteral("EGP")))
+        << "the orders line was written as money";
 }
 
 } // namespace
