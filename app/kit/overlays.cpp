@@ -107,8 +107,7 @@ DashOverlayRoute *pushOverlay(QWidget *context, QWidget *frame, bool barrierDism
                               std::optional<bool> panelOnLeft = std::nullopt)
 {
     // A panel slides in from the edge it stands at: the end edge unless it is told which.
-    const bool rightToLeft
-        = panelOnLeft.value_or(context->layoutDirection() == Qt::RightToLeft);
+    const bool rightToLeft = panelOnLeft.value_or(context->layoutDirection() == Qt::RightToLeft);
     DashOverlayLayer *layer = DashOverlayLayer::of(context);
     const bool dark = design::VeltoTheme::of(context).isDark();
     DashOverlayOptions options;

@@ -45,8 +45,7 @@ private:
     QWidget *m_body = nullptr;
     mutable std::optional<QSize> m_sizeHint;
     mutable std::optional<QSize> m_minimumSizeHint;
-    mutable std::array<std::pair<int, int>, 4> m_heights{
-        {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
+    mutable std::array<std::pair<int, int>, 4> m_heights{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
     mutable int m_nextHeight = 0;
     platform::ProviderContainer &m_container;
     std::function<void()> m_retry;

@@ -229,7 +229,8 @@ TEST(OrvikaExchangeView, ItsHeightFollowsItsContentHoweverItGrows)
     const int first = view->height();
     EXPECT_EQ(first, view->heightForWidth(view->width()));
 
-    const QString longText = QStringLiteral("A long answer that wraps over many lines. ").repeated(20);
+    const QString longText
+        = QStringLiteral("A long answer that wraps over many lines. ").repeated(20);
     auto grown = std::make_shared<OrvikaExchange>(*exchange);
     grown->answer = longText;
     view->setExchange(grown);

@@ -184,16 +184,16 @@ TEST(OrvikaCharts, TheRangeAlwaysTakesInZeroAndTicksDropTrailingZeros)
 TEST(OrvikaCharts, EachSeriesTooltipUsesItsOwnFormat)
 {
     const std::vector<OrvikaSeries> series{
-        {QStringLiteral("Revenue"), {1500.0, 2500.0},
+        {QStringLiteral("Revenue"),
+         {1500.0, 2500.0},
          [](double v) { return QStringLiteral("EGP %1").arg(v, 0, 'f', 2); }},
         {QStringLiteral("Orders"), {12.0, 30.0}, [](double v) { return QString::number(v); }}};
-    std::unique_ptr<QWidget> widget(orvikaAreaChart({QStringLiteral("Mon"), QStringLiteral("Tue")},
-                                                    series, 200));
+    std::unique_ptr<QWidget> widget(
+        orvikaAreaChart({QStringLiteral("Mon"), QStringLiteral("Tue")}, series, 200));
     auto *chart = qobject_cast<kit::DashLineChart *>(widget.get());
     ASSERT_NE(chart, nullptr);
     widget->resize(600, 200);
-    const auto items = chart->description().tooltip.items(
-        {{0, 1, 1, 2500.0}, {1, 1, 1, 30.0}});
+    const auto items = chart->description().tooltip.items({{0, 1, 1, 2500.0}, {1, 1, 1, 30.0}});
     ASSERT_EQ(items.size(), 2u);
     EXPECT_TRUE(items[0].spans.back().text.contains(QStringLiteral("EGP 2500.00")))
         << items[0].spans.back().text.toStdString();
