@@ -102,11 +102,11 @@ QLabel *sectionTitle(const QString &text)
     return label;
 }
 
-// jsNumber when finite and not zero, else the fallback.
+// The count as the form reads and sends it when it reads and is not zero, else the fallback.
 double numberOr(const QString &text, double fallback)
 {
-    const double value = offersNumber(text);
-    return std::isfinite(value) && value != 0 ? value : fallback;
+    const std::optional<qint64> value = wholeNumber(text);
+    return value && *value != 0 ? double(*value) : fallback;
 }
 
 } // namespace

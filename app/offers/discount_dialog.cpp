@@ -9,7 +9,6 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
-#include "kit/foundation/number_text.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "state/forms/form_body.h"
@@ -142,9 +141,10 @@ void DiscountDialog::editKind(const QString &dtype)
 
 void DiscountDialog::editValue(const QString &typed)
 {
-    // A refused edit leaves the field as it was.
-    if (const std::optional<QString> kept = kit::numberTextInput(typed))
-        draft().setValue(QStringLiteral("value"), *kept);
+    // A refused edit leaves the field as it was: the field's own typing rule decides.
+    static const state::FormSpec spec = discountForm(false);
+    if (spec.field(QStringLiteral("value"))->accepts(typed))
+        draft().setValue(QStringLiteral("value"), typed);
 }
 
 void DiscountDialog::editActive(bool on)

@@ -3,6 +3,7 @@
 #include "offers/data/offers_format.h"
 
 #include "api/client/model.h"
+#include "state/format/number_kinds.h"
 #include "state/forms/form_body.h"
 
 #include <algorithm>
@@ -329,13 +330,10 @@ BranchStates withBranchState(BranchStates states, const QString &branchId, Branc
 
 std::optional<qint64> wholeNumber(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    const double value = offersNumber(trimmed);
-    if (!isWhole(value) || std::fabs(value) >= 9.0e15)
-        return std::nullopt;
-    return static_cast<qint64>(value);
+    // Counts are whole numbers of the one grammar: Arabic-Indic digits and grouped thousands
+    // read, a point, a sign or a decimal comma do not.
+    const state::TypedValue<std::int64_t> read = state::readWhole(text);
+    return read.ok() ? std::optional<qint64>(*read.value) : std::nullopt;
 }
 
 PoolEntryDraft PoolEntryDraft::empty(PoolTarget target)

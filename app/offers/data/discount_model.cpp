@@ -5,12 +5,25 @@
 #include "state/format/amount_text.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
 #include "state/i18n/strings.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace velto::offers {
+
+namespace {
+
+state::NumberRules discountValueRules()
+{
+    // The sign is kept while typed so its reason shows under the field.
+    state::NumberRules rules = state::signedRules();
+    rules.limit = 1e9;
+    return rules;
+}
+
+} // namespace
 
 namespace {
 
@@ -66,7 +79,8 @@ double discountWireValue(const QString &dtype, const QString &typed)
         const state::TypedAmount amount = state::readAmount(latin);
         return amount.ok() ? double(*amount.piastres) : 0;
     }
-    return state::percentToFraction(offersNumber(latin));
+    const state::TypedValue<double> read = state::readNumber(latin, discountValueRules());
+    return read.ok() ? state::percentToFraction(*read.value) : 0;
 }
 
 std::pair<std::optional<QString>, std::optional<QString>>
@@ -75,13 +89,19 @@ validateDiscount(const QString &dtype, const QString &name, const QString &value
     std::optional<QString> nameError;
     if (name.isEmpty())
         nameError = QStringLiteral("common.requiredField");
-    const double number = offersNumber(state::latinDigits(value));
     std::optional<QString> valueError;
-    if (std::isnan(number) || number < 0)
+    // Blank reads as nothing off; anything else by the one grammar of typed numbers.
+    const state::TypedValue<double> read
+        = value.trimmed().isEmpty() ? state::TypedValue<double>{0.0, state::NumberRefusal::None}
+                                    : state::readNumber(value, discountValueRules());
+    if (read.refusal == state::NumberRefusal::CommaDecimal)
+        valueError = QString::fromLatin1(
+            state::numberRefusalKey(state::NumberKind::Percent, read.refusal));
+    else if (!read.ok() || *read.value < 0)
         valueError = QStringLiteral("discounts.valueNegative");
-    else if (isPercentage(dtype) && number > 100)
+    else if (isPercentage(dtype) && *read.value > 100)
         valueError = QStringLiteral("discounts.percentRange");
-    else if (!std::isfinite(number) || !isWhole(number * 2))
+    else if (!isWhole(*read.value * 2))
         valueError = QStringLiteral("discounts.valueStep");
     return {nameError, valueError};
 }
@@ -153,14 +173,7 @@ state::FormSpec discountForm(bool editing)
                            : QStringLiteral("discounts.percentHint");
             })
             .typing([](const QString &typed) {
-                // Digits (Latin or Arabic-Indic), a point and a sign: no letters on screen.
-                return std::all_of(typed.begin(), typed.end(), [](QChar c) {
-                    const char16_t unit = c.unicode();
-                    return (unit >= u'0' && unit <= u'9')
-                           || (unit >= u'\u0660' && unit <= u'\u0669')
-                           || (unit >= u'\u06F0' && unit <= u'\u06F9') || unit == u'.'
-                           || unit == u'-';
-                });
+                return state::typableNumber(typed, discountValueRules());
             })
             .readWith([](const Record &record) -> QVariant {
                 return discountValueText(api::Discount::fromJson(record));

@@ -306,12 +306,21 @@ TEST(DiscountsPageTest, TheValueFieldTakesArabicDigitsAndRefusesLetters)
     h.open();
     DiscountDialog *dialog = h.page->dialog();
     ASSERT_TRUE(dialog);
-    dialog->editValue(QStringLiteral("١٢٫")); // the Arabic decimal mark is not a point
-    EXPECT_EQ(dialog->valueField()->value(), QStringLiteral("0"));
-    dialog->editValue(QStringLiteral("١٢.5"));
-    EXPECT_EQ(dialog->valueField()->value(), QStringLiteral("12.5"));
-    dialog->editValue(QStringLiteral("12.5a"));
-    EXPECT_EQ(dialog->valueField()->value(), QStringLiteral("12.5"));
+    // Typed as the one grammar of numbers reads them: the Arabic decimal mark is a point, a
+    // letter or a second point is refused as typed and the field keeps what it had.
+    const struct
+    {
+        const char16_t *typed;
+        const char16_t *held;
+    } rows[] = {
+        {u"١٢٫", u"١٢٫"},     {u"١٢.5", u"١٢.5"}, {u"12.5a", u"١٢.5"},
+        {u"12.5.1", u"١٢.5"}, {u"7", u"7"},
+    };
+    for (const auto &row : rows) {
+        dialog->editValue(QString::fromUtf16(row.typed));
+        EXPECT_EQ(dialog->valueField()->value(), QString::fromUtf16(row.held))
+            << QString::fromUtf16(row.typed).toStdString();
+    }
 }
 
 TEST(DiscountsPageTest, TheStatusSwitchSendsOnlyTheFlagAndTakesPressesAgain)

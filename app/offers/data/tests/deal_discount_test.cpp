@@ -112,13 +112,30 @@ TEST(DealDraftTest, ListsEditThroughTheForm)
               (QList<BranchChange>{{QStringLiteral("z"), false}}));
 }
 
-TEST(DealDraftTest, WholeNumbers)
+TEST(DealDraftTest, CountsAreWholeNumbersOfTheOneGrammar)
 {
-    for (const auto &[text, value] : {std::pair{"3", 3}, std::pair{" 3 ", 3}, std::pair{"3.0", 3},
-                                      std::pair{"1e1", 10}, std::pair{"0x14", 20}})
-        EXPECT_EQ(wholeNumber(QLatin1String(text)), value) << text;
-    for (const char *text : {"", "2.5", "abc", "Infinity", "1e300"})
-        EXPECT_EQ(wholeNumber(QLatin1String(text)), std::nullopt) << text;
+    const struct
+    {
+        const char16_t *text;
+        std::optional<qint64> value;
+    } rows[] = {
+        {u"3", 3},
+        {u" 3 ", 3},
+        {u"١٢", 12},
+        {u"1,000", 1000},
+        {u"", std::nullopt},
+        {u"3.0", std::nullopt},
+        {u"2.5", std::nullopt},
+        {u"12,5", std::nullopt},
+        {u"-3", std::nullopt},
+        {u"1e1", std::nullopt},
+        {u"0x14", std::nullopt},
+        {u"Infinity", std::nullopt},
+        {u"abc", std::nullopt},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(wholeNumber(QString::fromUtf16(row.text)), row.value)
+            << QString::fromUtf16(row.text).toStdString();
 }
 
 TEST(DealDraftTest, ChecksEachFieldByItsKind)
@@ -161,7 +178,9 @@ TEST(DealDraftTest, ChecksEachFieldByItsKind)
     } rows[] = {
         {"price -1", {{"price", QStringLiteral("-1")}}, "price", "deals.errors.price"},
         {"price letters", {{"price", QStringLiteral("abc")}}, "price", "deals.errors.price"},
-        {"qty 2.0", {{"qty", QStringLiteral("2.0")}}, "qty", ""},
+        // Counts are whole numbers: a point is refused, Arabic-Indic digits read.
+        {"qty 2.0", {{"qty", QStringLiteral("2.0")}}, "qty", "deals.errors.qtyN"},
+        {"qty ١٢", {{"qty", QStringLiteral("١٢")}}, "qty", ""},
         {"qty 2.5", {{"qty", QStringLiteral("2.5")}}, "qty", "deals.errors.qtyN"},
         {"qty 1 for n", {{"qty", QStringLiteral("1")}}, "qty", "deals.errors.qtyN"},
         {"qty 20", {{"qty", QStringLiteral("20")}}, "qty", ""},
@@ -259,6 +278,7 @@ TEST(DiscountModelTest, RatesFormValuesAndExports)
     EXPECT_EQ(discountWireValue(QStringLiteral("percentage"), QStringLiteral("100")), 1);
     EXPECT_EQ(discountWireValue(QStringLiteral("fixed"), QStringLiteral("12.5")), 1250);
     EXPECT_EQ(discountWireValue(QStringLiteral("fixed"), QString()), 0);
+    EXPECT_EQ(discountWireValue(QStringLiteral("percentage"), QStringLiteral("١٢٫٥")), 0.125);
 }
 
 TEST(DiscountModelTest, ValuesGoInHalfSteps)
@@ -278,11 +298,15 @@ TEST(DiscountModelTest, ValuesGoInHalfSteps)
         {"fixed", "", ""},
         {"fixed", "abc", "discounts.valueNegative"},
         {"fixed", "-1", "discounts.valueNegative"},
-        {"fixed", "Infinity", "discounts.valueStep"},
+        {"fixed", "Infinity", "discounts.valueNegative"},
+        {"fixed", "١٢٫٥", ""},
+        {"fixed", "1,250", ""},
+        {"fixed", "12,5", "common.forms.commaDecimal"},
+        {"percentage", "0x10", "discounts.valueNegative"},
     };
     for (const auto &row : rows) {
         const auto [nameError, valueError] = validateDiscount(
-            QLatin1String(row.dtype), QStringLiteral("  "), QLatin1String(row.value));
+            QLatin1String(row.dtype), QStringLiteral("  "), QString::fromUtf8(row.value));
         EXPECT_FALSE(nameError); // a name of spaces is a name
         const std::optional<QString> expected
             = *row.error ? std::optional(QString::fromLatin1(row.error)) : std::nullopt;
