@@ -1101,3 +1101,36 @@ TEST(ComboEditorTest, AtPhoneWidthEveryFieldLiesInsideTheColumn)
 
 } // namespace combo_editor_tests
 } // namespace velto::offers
+
+namespace velto::offers::combo_editor_tests {
+
+// A choice's error wraps to as many lines as it needs beside the choice's fields, at a wide
+// window and at a phone's width, never cut at one line's height.
+TEST(SlotsEditorTest, AChoicesErrorShowsWhole)
+{
+    for (const int width : {1280, 700, 420}) {
+        SCOPED_TRACE(width);
+        EditorHarness h(QStringLiteral("k1"));
+        h.window.resize(width, 800);
+        ComboEditor *editor = h.open();
+        ComboDraft draft = editor->draft();
+        draft.slots_[0].choices.push_back(ChoiceDraft::empty());
+        editor->set(draft);
+        settle();
+        editor->submit();
+        settle();
+        QTest::qWait(400);
+        settle();
+        const QString expected
+            = h.container->read(state::tProvider)(QStringLiteral("combos.errors.choiceTarget"));
+        QLabel *error = nullptr;
+        for (QLabel *label : editor->slotsEditor()->findChildren<QLabel *>())
+            if (label->text() == expected && label->isVisible())
+                error = label;
+        ASSERT_TRUE(error) << "no choice error shown";
+        EXPECT_GE(error->height(), error->heightForWidth(error->width()))
+            << "the error is cut: " << error->width() << " wide";
+    }
+}
+
+} // namespace velto::offers::combo_editor_tests
