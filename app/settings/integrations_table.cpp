@@ -5,6 +5,7 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table_cells.h"
@@ -39,7 +40,9 @@ QWidget *credentialLabelCell(QWidget *parent)
     username->setObjectName(QStringLiteral("credential-username"));
     username->setTextFormat(Qt::PlainText);
     username->setFont(design::DashType::mono().font());
-    username->setLayoutDirection(Qt::LeftToRight);
+    // Latin names and user names start under the column's heading in Arabic too.
+    kit::dashKeepAtStart(name);
+    kit::dashKeepAtStart(username);
     column->addWidget(name);
     column->addWidget(username);
     return cell;
