@@ -81,8 +81,10 @@ constexpr int kBreathMs = 6000;
 // Steps of the dot's alpha across its range: finer than the eye tells apart on a 28-px dot,
 // coarse enough that the mark repaints about ten times a second, not at the screen's rate.
 constexpr int kBreathLevels = 32;
-// The tick only has to catch each step; the fastest stretch of the curve takes about 60 ms one.
-constexpr int kTickMs = 50;
+// The next tick is set for the next step, found to within this many milliseconds: the fastest
+// stretch of the curve takes about 60 ms a step, the slowest several hundred, so the mark wakes
+// about as often as it repaints.
+constexpr int kStepSearchMs = 10;
 
 double breathAlpha(int level)
 {
@@ -96,7 +98,7 @@ AnimatedBrandMark::AnimatedBrandMark(double size, const QColor &color, QWidget *
     , m_tick(new QTimer(this))
 {
     setColor(color);
-    m_tick->setInterval(kTickMs);
+    m_tick->setSingleShot(true);
     m_tick->setTimerType(Qt::CoarseTimer);
     connect(m_tick, &QTimer::timeout, this, [this] { tick(); });
 }
@@ -120,6 +122,16 @@ void AnimatedBrandMark::tick()
         m_level = level;
         update();
     }
+    m_tick->start(msToNextLevel(m_phase));
+}
+
+int AnimatedBrandMark::msToNextLevel(double phase)
+{
+    const int level = levelAt(phase);
+    int ms = kStepSearchMs;
+    while (ms < kBreathMs / 4 && levelAt(phase + double(ms) / kBreathMs) == level)
+        ms += kStepSearchMs;
+    return ms;
 }
 
 // Runs only while someone can see it: shown, in the active window, not minimised, motion on.
@@ -133,7 +145,6 @@ void AnimatedBrandMark::syncMotion()
         return;
     if (wanted) {
         m_clock.start();
-        m_tick->start();
         tick();
     } else {
         m_phaseAtStart = m_phase;

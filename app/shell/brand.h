@@ -43,6 +43,8 @@ public:
     // The breathing dot's alpha step shown now; a repaint happens only when it changes.
     [[nodiscard]] int level() const { return m_level; }
     [[nodiscard]] static int levelAt(double phase);
+    // How long from this phase until the dot's step changes, to the search's 10 ms.
+    [[nodiscard]] static int msToNextLevel(double phase);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <cstdlib>
 #include <set>
 
 using velto::shell::AnimatedBrandMark;
@@ -33,6 +34,26 @@ TEST(ShellBrandMark, RepaintsAboutTenTimesASecondOverOneBreath)
     EXPECT_EQ(*seen.rbegin(), 32);
     EXPECT_LE(changes, 6 * 12);
     EXPECT_GE(changes, 6 * 8);
+}
+
+// The mark wakes when its next step is due, not on a fixed short tick: about as many wake-ups
+// as repaints over a breath, and no step ever skipped.
+TEST(ShellBrandMark, WakesAboutOncePerStepAndSkipsNone)
+{
+    int wakeUps = 0;
+    int changes = 0;
+    for (int ms = 0; ms < 6000;) {
+        const int next = AnimatedBrandMark::msToNextLevel(ms / 6000.0);
+        ASSERT_GT(next, 0);
+        const int before = AnimatedBrandMark::levelAt(ms / 6000.0);
+        const int after = AnimatedBrandMark::levelAt((ms + next) / 6000.0);
+        EXPECT_LE(std::abs(after - before), 1) << "a step was skipped at " << ms << " ms";
+        changes += after != before;
+        ++wakeUps;
+        ms += next;
+    }
+    EXPECT_GE(changes, 6 * 8);
+    EXPECT_LE(wakeUps, changes + 6) << "the mark woke far more often than it repainted";
 }
 
 TEST(ShellBrandMark, RunsOnlyWhileItsWindowIsShownAndActive)
