@@ -47,8 +47,8 @@ const BdKind *bdKnown(const QString &kind)
 
 } // namespace
 
-const platform::Family<platform::FutureProvider<api::TeamPresence>, BoardKey>
-    teamPresenceProvider{"teamPresenceProvider", bdLoadPresence, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::TeamPresence>, BoardKey> teamPresenceProvider{
+    "teamPresenceProvider", bdLoadPresence, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::AttendanceFlag>>, BoardKey>
     teamFlagsProvider{"teamFlagsProvider", bdLoadFlags, platform::kAutoDispose};
 
@@ -108,8 +108,8 @@ QString flagPounds(qint64 piastres)
 
 } // namespace velto::team
 
-std::size_t std::hash<velto::team::BoardKey>::operator()(
-    const velto::team::BoardKey &key) const noexcept
+std::size_t
+std::hash<velto::team::BoardKey>::operator()(const velto::team::BoardKey &key) const noexcept
 {
     return velto::state::hashKey(key.branchId);
 }

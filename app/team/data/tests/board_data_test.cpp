@@ -68,7 +68,8 @@ TEST(TeamBoardData, AnUnknownFlagKindBorrowsTheSuspiciousLookButTheNeutralHint)
     EXPECT_EQ(flagMeta(QStringLiteral("new_phone")).icon, QStringLiteral("smartphone"));
     EXPECT_EQ(flagMeta(QStringLiteral("new_phone")).labelKey,
               QStringLiteral("board.flag_new_phone"));
-    EXPECT_EQ(flagHintKey(QStringLiteral("phone_died")), QStringLiteral("board.flagHint_phone_died"));
+    EXPECT_EQ(flagHintKey(QStringLiteral("phone_died")),
+              QStringLiteral("board.flagHint_phone_died"));
     EXPECT_EQ(flagMeta(QStringLiteral("teleported")).icon, QStringLiteral("shield-alert"));
     EXPECT_EQ(flagMeta(QStringLiteral("teleported")).labelKey,
               QStringLiteral("board.flag_suspicious"));
