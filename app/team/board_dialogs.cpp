@@ -149,8 +149,7 @@ public:
         form()->setDescription(
             QStringLiteral("amount"),
             t(QStringLiteral("board.suggested"),
-              textArgs(
-                  {{"amount", format.fmtMoney(double(m_flag.suggestedDeductionPiastres) / 100)}})));
+              textArgs({{"amount", format.fmtMoney(double(m_flag.suggestedDeductionPiastres))}})));
         if (leftShift) {
             m_excuses = new QWidget;
             auto *halves = new QHBoxLayout(m_excuses);

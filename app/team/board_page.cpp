@@ -406,13 +406,13 @@ void TeamBoard::showFlags(const platform::AsyncValue<QList<api::AttendanceFlag>>
         return;
     }
     auto *card = new kit::DashListCard;
-    card->setObjectName(QStringLiteral("board-flag-list"));
+    card->setObjectName(QStringLiteral("board-flags-list"));
     for (const api::AttendanceFlag &flag : open) {
         const FlagLook look = flagMeta(flag.kind);
         auto *row = new kit::DashListRow(
             state::isolate(flag.employeeName) + QStringLiteral(" · ") + t(look.labelKey),
             canEdit ? kit::DashListRowVariant::Nav : kit::DashListRowVariant::Item, card);
-        row->setObjectName(QStringLiteral("board-flag-") + flag.id);
+        row->setObjectName(QStringLiteral("board-flagrow-") + flag.id);
         row->setIcon(look.icon);
         QStringList parts{state::ltr(format.fmtDateTime(state::Instant(flag.detectedAt)))};
         if (flag.minutesAway != 0)
@@ -541,8 +541,8 @@ QWidget *TeamBoard::presenceRow(const api::PresenceRow &row, const QString &day,
         button->setIcon(QStringLiteral("log-in"));
         if (coverer) {
             button->setPressEnabled(false);
-            button->setToolTip(t(QStringLiteral("board.punchCoveredWhy"),
-                                 textArgs({{"name", state::isolate(*coverer)}})));
+            button->setHint(t(QStringLiteral("board.punchCoveredWhy"),
+                              textArgs({{"name", state::isolate(*coverer)}})));
         } else {
             button->setAction([this, row] { (void)showPunchDialog(this, m_container, row); });
         }
