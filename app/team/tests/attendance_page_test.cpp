@@ -109,6 +109,45 @@ TEST(AttendancePage, TheLastSevenDaysOfTheBranchUnderTheirTotals)
     EXPECT_EQ(queryValue(later.back(), QStringLiteral("from")), QStringLiteral("2026-05-01"));
 }
 
+// Shown texts do not order: "29 Apr" would follow "10 May" and "1h 5m" would follow "45m".
+TEST(AttendancePage, ColumnsSortByTheirValuesNotTheirTexts)
+{
+    AttendanceHarness h;
+    const auto record = [](const char *id, const char *name, const char *date, const char *in,
+                           int worked) {
+        return std::string(R"({"id":")") + id + R"(","org_id":"o1","branch_id":"b1",)"
+               + R"("employee_id":"e1","employee_name":")" + name + R"(","business_date":")" + date
+               + R"(","created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+               + R"("early_leave_minutes":0,"is_manual":false,"late_minutes":0,)"
+               + R"("overtime_minutes":0,"status":"present","tracking_off":false,)"
+               + R"("worked_minutes":)" + std::to_string(worked)
+               + (in ? std::string(R"(,"check_in_at":")") + in + R"(")" : std::string()) + "}";
+    };
+    h.answer(QStringLiteral("GET /staff/attendance"),
+             "[" + record("a", "Mona", "2026-05-10", "2026-05-10T09:00:00Z", 45) + ","
+                 + record("b", "omar", "2026-04-29", "2026-04-29T05:00:00Z", 65) + ","
+                 + record("c", "Hana", "2026-05-11", nullptr, 600) + "]");
+    h.open();
+    struct Case
+    {
+        const char *column;
+        std::vector<int> ascending;
+    };
+    const Case cases[] = {
+        {"date", {1, 0, 2}},
+        {"in", {1, 0, 2}}, // no punch sorts last
+        {"worked", {0, 1, 2}},
+        {"name", {2, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        h.page->table()->setSort(
+            kit::DashSort{QString::fromLatin1(c.column), kit::DashSortOrder::Ascending});
+        settle();
+        EXPECT_EQ(h.page->table()->processed(), c.ascending);
+    }
+}
+
 TEST(AttendancePage, TotalsThatCannotLoadShowADash)
 {
     AttendanceHarness h;
