@@ -514,6 +514,16 @@ void AttendancePage::apply()
             m_zones.insert(branch.id, branch.timezone);
     }
     const auto employees = m_watcher.watch(employeesListProvider(EmployeesFilter{}));
+    // A remembered person who is no longer listed would filter every record away unseen.
+    if (const auto *listed = employees.value()) {
+        std::optional<QStringList> ids = QStringList();
+        for (const api::Employee &employee : *listed)
+            ids->append(employee.id);
+        if (state::dashStale(m_list->filters().value(kAtPerson), ids)) {
+            m_list->set(kAtPerson, std::nullopt);
+            return; // the change has shown the page anew
+        }
+    }
     const AttendanceFilter key = filter();
     const auto list = m_watcher.watch(attendanceListProvider(key));
     m_rows = list.value() ? *list.value() : QList<api::AttendanceRecord>();

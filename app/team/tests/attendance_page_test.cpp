@@ -6,6 +6,7 @@
 #include "pages/form_dialog.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
+#include "state/memory/list_memory.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -59,9 +60,12 @@ struct AttendanceHarness : pages::testing::AreaFixture
                 R"("total_late_minutes":0,"total_worked_minutes":0}])");
         };
     }
-    void open()
+    void open(const QVariantMap &remembered = {})
     {
         start();
+        if (!remembered.isEmpty())
+            container->read(state::dashListMemoryProvider)
+                ->remember(QStringLiteral("team.attendance"), remembered);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         auto *host = new QWidget;
@@ -145,6 +149,35 @@ TEST(AttendancePage, ColumnsSortByTheirValuesNotTheirTexts)
             kit::DashSort{QString::fromLatin1(c.column), kit::DashSortOrder::Ascending});
         settle();
         EXPECT_EQ(h.page->table()->processed(), c.ascending);
+    }
+}
+
+TEST(AttendancePage, ARememberedPersonNoLongerListedIsForgotten)
+{
+    const std::string mona
+        = R"([{"id":"e1","org_id":"o1","name":"Mona","kind":"app","branch_ids":["b1"],)"
+          R"("cant_work_days":[],"created_at":"2026-01-01T10:00:00Z","employment_status":"active",)"
+          R"("pay_method":"cash","app_access":true,"advance_within_cap":true,"on_payroll":true,)"
+          R"("salary_set":true,"updated_at":"2026-01-01T10:00:00Z"}])";
+    struct Case
+    {
+        const char *remembered;
+        const char *sent;
+    };
+    const Case cases[] = {{"e1", "e1"}, {"e9", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.remembered);
+        AttendanceHarness h;
+        h.answer(QStringLiteral("GET /staff/employees"), mona);
+        h.open({{QStringLiteral("person"), QString::fromLatin1(c.remembered)}});
+        const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance"));
+        ASSERT_FALSE(reads.empty());
+        EXPECT_EQ(queryValue(reads.back(), QStringLiteral("employee_id")),
+                  QString::fromLatin1(c.sent));
+        const state::DashMemo memo = h.container->read(state::dashListMemoryProvider)
+                                         ->recall(QStringLiteral("team.attendance"));
+        EXPECT_EQ(memo.string(QStringLiteral("person")).value_or(QString()),
+                  QString::fromLatin1(c.sent));
     }
 }
 
