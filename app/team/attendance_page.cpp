@@ -1,6 +1,7 @@
 #include "team/attendance_page.h"
 
 #include "team/attendance_dialogs.h"
+#include "team/attendance_words.h"
 #include "team/data/approvals_queries.h"
 #include "team/data/attendance_data.h"
 #include "team/data/attendance_errors.h"
@@ -447,6 +448,7 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(24);
     layout->addWidget(m_cards);
+    layout->addWidget(new AttendanceWords(t));
     layout->addWidget(m_list->table(), 1);
 
     kit::DashPageHeaderSpec header;

@@ -1,6 +1,7 @@
 #include "team/attendance_page.h"
 
 #include "team/attendance_dialogs.h"
+#include "team/attendance_words.h"
 #include "team/data/attendance_export.h"
 
 #include "pages/form_dialog.h"
@@ -10,6 +11,7 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/buttons.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "state/testing/fake_transport.h"
@@ -18,6 +20,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
 
@@ -179,6 +182,23 @@ TEST(AttendancePage, ARememberedPersonNoLongerListedIsForgotten)
         EXPECT_EQ(memo.string(QStringLiteral("person")).value_or(QString()),
                   QString::fromLatin1(c.sent));
     }
+}
+
+TEST(AttendancePage, TheGlossaryStartsClosedAndItsHeaderTogglesIt)
+{
+    AttendanceHarness h;
+    h.open();
+    auto *words = h.page->findChild<AttendanceWords *>(QStringLiteral("attendance-words"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_FALSE(words->isOpen());
+    words->header()->activate();
+    EXPECT_TRUE(words->isOpen());
+    const auto labels = words->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
+        return label->text() == QStringLiteral("Left early");
+    }));
+    words->header()->activate();
+    EXPECT_FALSE(words->isOpen());
 }
 
 TEST(AttendancePage, TotalsThatCannotLoadShowADash)
