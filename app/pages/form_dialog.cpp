@@ -35,6 +35,7 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
     frame.submitVariant = dialog.destructive ? kit::DashButtonVariant::Destructive
                                              : kit::DashButtonVariant::Primary;
     frame.onSubmit = [this] { save(); };
+    frame.leadingActions = std::move(dialog.leadingActions);
     const DialogFrame built = buildDialogFrame(this, route, std::move(frame));
     m_save = built.submit;
     m_cancel = built.cancel;

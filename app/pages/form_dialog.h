@@ -12,6 +12,8 @@
 
 #include "kit/buttons.h"
 
+#include <vector>
+
 namespace velto::kit {
 class DashOverlayRoute;
 } // namespace velto::kit
@@ -31,6 +33,8 @@ struct FormDialogSpec
     // Escape, the barrier, close and cancel ask before dropping unsaved edits.
     bool guardLeaving = true;
     int spacing = 16; // between the hint and the fields
+    // Buttons of the dialog's own that stand before cancel in the action bar.
+    std::vector<QWidget *> leadingActions;
 };
 
 class FormDialog : public FormHost

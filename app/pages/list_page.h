@@ -316,6 +316,9 @@ private:
             if (spec.text)
                 column.value
                     = [this, text = spec.text](int row) { return text(m_rows[std::size_t(row)]); };
+            if (spec.sortKey)
+                column.sortKey
+                    = [this, key = spec.sortKey](int row) { return key(m_rows[std::size_t(row)]); };
             column.createCell = spec.createCell;
             if (spec.bindCell)
                 column.bindCell = [this, bind = spec.bindCell](

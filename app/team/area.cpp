@@ -4,6 +4,7 @@
 #include "team/add_employee_dialog.h"
 #include "team/approvals_page.h"
 #include "team/attendance_page.h"
+#include "team/board_page.h"
 #include "team/employees_page.h"
 #include "team/payroll_page.h"
 #include "team/requests_page.h"
@@ -89,7 +90,12 @@ shell::DashArea teamArea()
                              return approvalsPage(platform::widgets::containerOf(context.parent),
                                                   context.parent);
                          }),
-        teamPlaceholderRoute("/staff/team", "nav.team", "Team"),
+        shell::dashRoute(QStringLiteral("/staff/team"),
+                         [](const shell::DashRouteContext &context) -> QWidget * {
+                             auto &container = platform::widgets::containerOf(context.parent);
+                             return teamBoardPage(container, pages::routeNavigator(container),
+                                                  context.parent);
+                         }),
         pages::pageRoute<WorkShiftsPage>(QStringLiteral("/staff/shifts")),
         shell::dashRoute(QStringLiteral("/staff/attendance"),
                          [](const shell::DashRouteContext &context) -> QWidget * {

@@ -1,6 +1,7 @@
 #include "team/attendance_page.h"
 
 #include "team/attendance_dialogs.h"
+#include "team/attendance_words.h"
 #include "team/data/approvals_queries.h"
 #include "team/data/attendance_data.h"
 #include "team/data/attendance_errors.h"
@@ -122,6 +123,9 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
     name.key = QStringLiteral("name");
     name.label = t(QStringLiteral("staff.name"));
     name.text = [](const api::AttendanceRecord &r) { return r.employeeName.value_or(QString()); };
+    name.sortKey = [](const api::AttendanceRecord &r) -> kit::DashSortKey {
+        return r.employeeName.value_or(QString());
+    };
     name.createCell = [](QWidget *parent) { return atCell(parent, true); };
     name.bindCell
         = [tr](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &context) {
@@ -142,6 +146,9 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
     date.text = [fmt](const api::AttendanceRecord &r) {
         return fmt().fmtDate(r.businessDate.toStdString());
     };
+    // By the day itself: "YYYY-MM-DD" orders as it reads.
+    date.sortKey
+        = [](const api::AttendanceRecord &r) -> kit::DashSortKey { return r.businessDate; };
     date.numeric = true;
     date.align = kit::DashAlign::Start;
     date.minWidth = 120;
@@ -150,6 +157,7 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
     status.key = QStringLiteral("status");
     status.label = t(QStringLiteral("staff.attendanceStatus"));
     status.text = [](const api::AttendanceRecord &r) { return r.status; };
+    status.sortKey = [](const api::AttendanceRecord &r) -> kit::DashSortKey { return r.status; };
     status.createCell = [](QWidget *parent) { return atCell(parent, false); };
     status.bindCell
         = [this, tr](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &) {
@@ -186,6 +194,14 @@ void AttendancePage::addFigureColumns(
         return fmt().fmtDateTime(state::Instant(*at), zoneOf(record));
     };
 
+    // Punches by their instant, minute figures by their count, not by the texts shown.
+    const auto instant = [](const std::optional<api::ApiDateTime> &at) -> kit::DashSortKey {
+        if (!at)
+            return std::monostate{};
+        return double(at->time_since_epoch().count());
+    };
+    const auto count = [](qint64 minutes) -> kit::DashSortKey { return double(minutes); };
+
     pages::ListColumn<api::AttendanceRecord> in;
     in.key = QStringLiteral("in");
     in.label = t(QStringLiteral("staff.checkIn"));
@@ -203,6 +219,7 @@ void AttendancePage::addFigureColumns(
         return parts.join(QStringLiteral(" · "));
     };
     in.numeric = true;
+    in.sortKey = [instant](const api::AttendanceRecord &r) { return instant(r.checkInAt); };
     in.align = kit::DashAlign::Start;
     in.flex = 2;
     in.minWidth = 160;
@@ -225,6 +242,7 @@ void AttendancePage::addFigureColumns(
         return parts.join(QStringLiteral(" · "));
     };
     out.numeric = true;
+    out.sortKey = [instant](const api::AttendanceRecord &r) { return instant(r.checkOutAt); };
     out.align = kit::DashAlign::Start;
     out.flex = 2;
     out.minWidth = 160;
@@ -237,6 +255,7 @@ void AttendancePage::addFigureColumns(
     worked.text
         = [fmt](const api::AttendanceRecord &r) { return fmtMinutes(fmt(), int(r.workedMinutes)); };
     worked.numeric = true;
+    worked.sortKey = [count](const api::AttendanceRecord &r) { return count(r.workedMinutes); };
     worked.minWidth = 96;
     worked.searchable = false;
     columns.push_back(worked);
@@ -263,6 +282,9 @@ void AttendancePage::addFigureColumns(
         return lines.join(QStringLiteral(" · "));
     };
     late.numeric = true;
+    late.sortKey = [count](const api::AttendanceRecord &r) {
+        return count(r.lateMinutes + r.earlyLeaveMinutes);
+    };
     late.minWidth = 168;
     late.searchable = false;
     columns.push_back(late);
@@ -274,6 +296,7 @@ void AttendancePage::addFigureColumns(
                                      : fmtMinutes(fmt(), int(r.overtimeMinutes));
     };
     overtime.numeric = true;
+    overtime.sortKey = [count](const api::AttendanceRecord &r) { return count(r.overtimeMinutes); };
     overtime.minWidth = 88;
     overtime.searchable = false;
     columns.push_back(overtime);
@@ -425,6 +448,7 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(24);
     layout->addWidget(m_cards);
+    layout->addWidget(new AttendanceWords(t));
     layout->addWidget(m_list->table(), 1);
 
     kit::DashPageHeaderSpec header;
@@ -492,6 +516,16 @@ void AttendancePage::apply()
             m_zones.insert(branch.id, branch.timezone);
     }
     const auto employees = m_watcher.watch(employeesListProvider(EmployeesFilter{}));
+    // A remembered person who is no longer listed would filter every record away unseen.
+    if (const auto *listed = employees.value()) {
+        std::optional<QStringList> ids = QStringList();
+        for (const api::Employee &employee : *listed)
+            ids->append(employee.id);
+        if (state::dashStale(m_list->filters().value(kAtPerson), ids)) {
+            m_list->set(kAtPerson, std::nullopt);
+            return; // the change has shown the page anew
+        }
+    }
     const AttendanceFilter key = filter();
     const auto list = m_watcher.watch(attendanceListProvider(key));
     m_rows = list.value() ? *list.value() : QList<api::AttendanceRecord>();

@@ -33,11 +33,11 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
     }
     ASSERT_EQ(area.routes.size(), tablePaths.size());
     const QStringList builtPages{
-        QStringLiteral("/staff/employees"), QStringLiteral("/staff/shifts"),
-        QStringLiteral("/staff/schedule"),  QStringLiteral("/staff/rules"),
-        QStringLiteral("/staff/payroll"),   QStringLiteral("/staff/reports"),
-        QStringLiteral("/staff/approvals"), QStringLiteral("/staff/requests"),
-        QStringLiteral("/staff/attendance")};
+        QStringLiteral("/staff/employees"),  QStringLiteral("/staff/shifts"),
+        QStringLiteral("/staff/schedule"),   QStringLiteral("/staff/rules"),
+        QStringLiteral("/staff/payroll"),    QStringLiteral("/staff/reports"),
+        QStringLiteral("/staff/approvals"),  QStringLiteral("/staff/requests"),
+        QStringLiteral("/staff/attendance"), QStringLiteral("/staff/team")};
     struct Row
     {
         const char *language;

@@ -1,14 +1,17 @@
 #include "team/attendance_page.h"
 
 #include "team/attendance_dialogs.h"
+#include "team/attendance_words.h"
 #include "team/data/attendance_export.h"
 
 #include "pages/form_dialog.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
+#include "state/memory/list_memory.h"
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/buttons.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "state/testing/fake_transport.h"
@@ -17,6 +20,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
 
@@ -59,9 +63,12 @@ struct AttendanceHarness : pages::testing::AreaFixture
                 R"("total_late_minutes":0,"total_worked_minutes":0}])");
         };
     }
-    void open()
+    void open(const QVariantMap &remembered = {})
     {
         start();
+        if (!remembered.isEmpty())
+            container->read(state::dashListMemoryProvider)
+                ->remember(QStringLiteral("team.attendance"), remembered);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         auto *host = new QWidget;
@@ -107,6 +114,91 @@ TEST(AttendancePage, TheLastSevenDaysOfTheBranchUnderTheirTotals)
     settle();
     const auto later = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance/summary"));
     EXPECT_EQ(queryValue(later.back(), QStringLiteral("from")), QStringLiteral("2026-05-01"));
+}
+
+// Shown texts do not order: "29 Apr" would follow "10 May" and "1h 5m" would follow "45m".
+TEST(AttendancePage, ColumnsSortByTheirValuesNotTheirTexts)
+{
+    AttendanceHarness h;
+    const auto record = [](const char *id, const char *name, const char *date, const char *in,
+                           int worked) {
+        return std::string(R"({"id":")") + id + R"(","org_id":"o1","branch_id":"b1",)"
+               + R"("employee_id":"e1","employee_name":")" + name + R"(","business_date":")" + date
+               + R"(","created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+               + R"("early_leave_minutes":0,"is_manual":false,"late_minutes":0,)"
+               + R"("overtime_minutes":0,"status":"present","tracking_off":false,)"
+               + R"("worked_minutes":)" + std::to_string(worked)
+               + (in ? std::string(R"(,"check_in_at":")") + in + R"(")" : std::string()) + "}";
+    };
+    h.answer(QStringLiteral("GET /staff/attendance"),
+             "[" + record("a", "Mona", "2026-05-10", "2026-05-10T09:00:00Z", 45) + ","
+                 + record("b", "omar", "2026-04-29", "2026-04-29T05:00:00Z", 65) + ","
+                 + record("c", "Hana", "2026-05-11", nullptr, 600) + "]");
+    h.open();
+    struct Case
+    {
+        const char *column;
+        std::vector<int> ascending;
+    };
+    const Case cases[] = {
+        {"date", {1, 0, 2}},
+        {"in", {1, 0, 2}}, // no punch sorts last
+        {"worked", {0, 1, 2}},
+        {"name", {2, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        h.page->table()->setSort(
+            kit::DashSort{QString::fromLatin1(c.column), kit::DashSortOrder::Ascending});
+        settle();
+        EXPECT_EQ(h.page->table()->processed(), c.ascending);
+    }
+}
+
+TEST(AttendancePage, ARememberedPersonNoLongerListedIsForgotten)
+{
+    const std::string mona
+        = R"([{"id":"e1","org_id":"o1","name":"Mona","kind":"app","branch_ids":["b1"],)"
+          R"("cant_work_days":[],"created_at":"2026-01-01T10:00:00Z","employment_status":"active",)"
+          R"("pay_method":"cash","app_access":true,"advance_within_cap":true,"on_payroll":true,)"
+          R"("salary_set":true,"updated_at":"2026-01-01T10:00:00Z"}])";
+    struct Case
+    {
+        const char *remembered;
+        const char *sent;
+    };
+    const Case cases[] = {{"e1", "e1"}, {"e9", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.remembered);
+        AttendanceHarness h;
+        h.answer(QStringLiteral("GET /staff/employees"), mona);
+        h.open({{QStringLiteral("person"), QString::fromLatin1(c.remembered)}});
+        const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance"));
+        ASSERT_FALSE(reads.empty());
+        EXPECT_EQ(queryValue(reads.back(), QStringLiteral("employee_id")),
+                  QString::fromLatin1(c.sent));
+        const state::DashMemo memo = h.container->read(state::dashListMemoryProvider)
+                                         ->recall(QStringLiteral("team.attendance"));
+        EXPECT_EQ(memo.string(QStringLiteral("person")).value_or(QString()),
+                  QString::fromLatin1(c.sent));
+    }
+}
+
+TEST(AttendancePage, TheGlossaryStartsClosedAndItsHeaderTogglesIt)
+{
+    AttendanceHarness h;
+    h.open();
+    auto *words = h.page->findChild<AttendanceWords *>(QStringLiteral("attendance-words"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_FALSE(words->isOpen());
+    words->header()->activate();
+    EXPECT_TRUE(words->isOpen());
+    const auto labels = words->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
+        return label->text() == QStringLiteral("Left early");
+    }));
+    words->header()->activate();
+    EXPECT_FALSE(words->isOpen());
 }
 
 TEST(AttendancePage, TotalsThatCannotLoadShowADash)

@@ -1,0 +1,566 @@
+#include "team/board_page.h"
+
+#include "team/add_employee_dialog.h"
+#include "team/board_dialogs.h"
+#include "team/data/approvals_queries.h"
+#include "team/data/attendance_errors.h"
+#include "team/data/covered_by.h"
+#include "team/data/employees_queries.h"
+#include "team/data/payroll_queries.h"
+#include "team/data/setup_data.h"
+#include "team/data/team_format.h"
+#include "team/import_people_dialog.h"
+#include "team/page_gate.h"
+#include "team/payroll_dialogs.h"
+#include "team/refresh_button.h"
+#include "team/refresh_toast.h"
+#include "team/row_parts.h"
+#include "team/rules_banner.h"
+#include "team/staff_reports_table.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/page.h"
+#include "kit/stats.h"
+#include "state/authz/state.h"
+#include "state/data/query_cache.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+#include "state/session/state.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace velto::team {
+
+namespace {
+
+constexpr std::chrono::seconds kBoardPollEvery{60};
+
+kit::DashTone bpStateTone(const QString &state)
+{
+    if (state == u"in")
+        return kit::DashTone::Success;
+    if (state == u"late")
+        return kit::DashTone::Warning;
+    if (state == u"absent")
+        return kit::DashTone::Danger;
+    if (state == u"on_leave")
+        return kit::DashTone::Info;
+    return kit::DashTone::Neutral;
+}
+
+// A value still awaited: nothing shown yet and no failure standing.
+template<typename T> bool bpAwaiting(const platform::AsyncValue<T> &value)
+{
+    return !value.hasValue() && value.isLoading() && (!value.hasError() || value.isRetrying());
+}
+
+template<typename T> QString bpStateOf(const platform::AsyncValue<T> &value)
+{
+    return QString::number(quintptr(value.value())) + QString::number(value.hasError())
+           + QString::number(value.isLoading()) + QString::number(value.isRetrying());
+}
+
+QLabel *bpHeading(const QString &text, QWidget *context)
+{
+    auto *label = new QLabel(text);
+    QFont font = design::DashType::body().font();
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(context).colors().textMuted);
+    label->setPalette(palette);
+    label->setAccessibleDescription(QStringLiteral("heading"));
+    return label;
+}
+
+QWidget *bpHost(QVBoxLayout *column, const QString &name)
+{
+    auto *host = new QWidget;
+    host->setObjectName(name);
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    column->addWidget(host);
+    return host;
+}
+
+void bpClear(QWidget *host)
+{
+    while (QLayoutItem *item = host->layout()->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // The press that got here may come from a child: it goes once it has returned.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+api::ApiDateTime bpNow(platform::ProviderContainer &container)
+{
+    return std::chrono::time_point_cast<std::chrono::microseconds>(
+        container.read(platform::clockProvider)->now());
+}
+
+kit::DashButton *bpHeaderButton(const QString &label, const char *icon, const char *name,
+                                bool primary)
+{
+    auto *button = new kit::DashButton(label);
+    button->setVariant(primary ? kit::DashButtonVariant::Primary : kit::DashButtonVariant::Outline);
+    button->setIcon(QString::fromLatin1(icon));
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+} // namespace
+
+TeamBoard::TeamBoard(platform::ProviderContainer &container,
+                     std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("team-board"));
+    const state::Translator t = container.read(state::tProvider);
+    m_refresh = new SulvaneRefreshButton(container);
+    m_payLine = bpHeaderButton(t(QStringLiteral("board.addPayLineHere")), "receipt-text",
+                               "board-pay-line", false);
+    m_payLine->setAction([this] { (void)showAdjustmentDialog(this, m_container); });
+    m_payLine->setOnIntent([this] {
+        state::DashPrefetcher(m_container).warm(payrollCurrentProvider);
+        state::DashPrefetcher(m_container).warm(setupActiveEmployeesProvider);
+    });
+    m_expense
+        = bpHeaderButton(t(QStringLiteral("sulvane.logExpense")), "wallet", "board-expense", false);
+    m_expense->setAction([this] { (void)showExpenseAdvanceDialog(this, m_container); });
+    m_expense->setOnIntent(
+        [this] { state::DashPrefetcher(m_container).warm(setupActiveEmployeesProvider); });
+    m_import = bpHeaderButton(t(QStringLiteral("sulvane.importTitle")), "file-spreadsheet",
+                              "board-import", false);
+    m_import->setAction([this] { (void)showImportPeopleDialog(this, m_container); });
+    m_addEmployee = bpHeaderButton(t(QStringLiteral("sulvane.addEmployee")), "user-round-plus",
+                                   "board-add-employee", true);
+    m_addEmployee->setAction([this] { (void)showAddEmployeeDialog(this, m_container); });
+    m_addEmployee->setOnIntent([this] { warmAddEmployee(m_container); });
+
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(new RulesFirstBanner(container, std::move(navigator)));
+    m_cards = bpHost(column, QStringLiteral("board-cards"));
+    auto *flags = new QWidget;
+    auto *flagsColumn = new QVBoxLayout(flags);
+    flagsColumn->setContentsMargins(0, 0, 0, 0);
+    flagsColumn->setSpacing(12);
+    flagsColumn->addWidget(bpHeading(t(QStringLiteral("board.flags")), this));
+    m_flags = bpHost(flagsColumn, QStringLiteral("board-flags"));
+    column->addWidget(flags);
+    auto *presence = new QWidget;
+    auto *presenceColumn = new QVBoxLayout(presence);
+    presenceColumn->setContentsMargins(0, 0, 0, 0);
+    presenceColumn->setSpacing(12);
+    m_presenceTitle = bpHeading(t(QStringLiteral("board.rightNow")), this);
+    presenceColumn->addWidget(m_presenceTitle);
+    m_monthClosed = new QLabel(t(QStringLiteral("board.todayMonthClosed")));
+    m_monthClosed->setObjectName(QStringLiteral("board-month-closed"));
+    m_monthClosed->setWordWrap(true);
+    QPalette muted = m_monthClosed->palette();
+    muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+    m_monthClosed->setPalette(muted);
+    m_monthClosed->hide();
+    presenceColumn->addWidget(m_monthClosed);
+    m_presence = bpHost(presenceColumn, QStringLiteral("board-presence"));
+    column->addWidget(presence);
+    column->addStretch(1);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("board.title"));
+    header.subtitle = t(QStringLiteral("board.subtitle"));
+    header.actions = {m_refresh, m_payLine, m_expense, m_import, m_addEmployee};
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
+
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { m_appState = state; });
+    arm();
+    apply();
+}
+
+TeamBoard::~TeamBoard()
+{
+    m_poll.reset();
+}
+
+BoardKey TeamBoard::key() const
+{
+    return BoardKey{m_container.read(state::currentScopeProvider).branchId};
+}
+
+bool TeamBoard::canRead() const
+{
+    return m_container.read(state::authzProvider).can(QStringLiteral("hr.attendance.read"));
+}
+
+void TeamBoard::arm()
+{
+    QPointer<TeamBoard> self(this);
+    m_poll = m_container.read(platform::clockProvider)->startTimer(kBoardPollEvery, [self] {
+        if (!self)
+            return;
+        self->poll();
+        self->arm();
+    });
+}
+
+void TeamBoard::poll()
+{
+    // Only the presence moves by the minute; nothing is fetched while the app is behind others.
+    if (!canRead() || (m_appState && *m_appState != Qt::ApplicationActive))
+        return;
+    m_container.invalidate(teamPresenceProvider(key()));
+}
+
+void TeamBoard::resumed()
+{
+    m_appState = Qt::ApplicationActive;
+    if (!canRead() || !m_resume.due(m_container.read(platform::clockProvider)->now()))
+        return;
+    m_container.invalidate(teamPresenceProvider(key()));
+    m_container.invalidate(teamFlagsProvider(key()));
+    m_container.invalidate(staffActiveEmployeesProvider);
+    m_container.invalidate(staffWorkShiftsProvider);
+    m_container.invalidate(staffAttendanceSettingsProvider);
+}
+
+void TeamBoard::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    const BoardKey board{m_watcher.watch(state::currentScopeProvider).branchId};
+
+    const bool read = authz.can(QStringLiteral("hr.attendance.read"));
+    const bool punch = authz.can(QStringLiteral("hr.attendance.punch_others"));
+    const bool edit = authz.can(QStringLiteral("hr.attendance.edit"));
+    const bool staff = authz.can(QStringLiteral("hr.staff.create"));
+    m_payLine->setVisible(authz.canAny(
+        {QStringLiteral("hr.adjustments.create"), QStringLiteral("hr.deductions.create")}));
+    m_expense->setVisible(authz.can(QStringLiteral("hr.expense_advances.log")));
+    m_import->setVisible(staff);
+    m_addEmployee->setVisible(staff);
+
+    // Without the right nothing is fetched: both stay loading.
+    platform::AsyncValue<api::TeamPresence> presence
+        = platform::AsyncValue<api::TeamPresence>::loading();
+    platform::AsyncValue<QList<api::AttendanceFlag>> flags
+        = platform::AsyncValue<QList<api::AttendanceFlag>>::loading();
+    if (read) {
+        presence = m_watcher.watch(teamPresenceProvider(board));
+        flags = m_watcher.watch(teamFlagsProvider(board));
+        if (!m_listening) {
+            m_listening = true;
+            listenStaffRefreshFailure(m_watcher, this, teamPresenceProvider(board));
+            listenStaffRefreshFailure(m_watcher, this, teamFlagsProvider(board));
+        }
+    }
+    m_resume.seen(presence.hasValue() || flags.hasValue(), false,
+                  m_container.read(platform::clockProvider)->now());
+
+    const std::optional<QString> day
+        = presence.value() ? std::optional<QString>(presence.value()->businessDate) : std::nullopt;
+    QList<api::AttendanceRecord> today;
+    bool busy = presence.isLoading() || flags.isLoading();
+    if (punch && day) {
+        const auto records = m_watcher.watch(attendanceListProvider(
+            AttendanceFilter{board.branchId, std::nullopt, *day, std::nullopt, *day}));
+        if (records.value())
+            today = *records.value();
+        busy = busy || records.isLoading();
+    }
+    busy = m_watcher.watch(setupActiveEmployeesProvider).isLoading() || busy;
+    busy = m_watcher.watch(setupWorkShiftsProvider).isLoading() || busy;
+    busy = m_watcher.watch(setupAttendanceSettingsProvider).isLoading() || busy;
+    m_refresh->setBusy(busy);
+
+    bool monthClosed = false;
+    for (const api::AttendanceRecord &record : today)
+        monthClosed = monthClosed || record.monthClosed.value_or(false);
+    QList<api::AttendanceFlag> open;
+    if (flags.value()) {
+        for (const api::AttendanceFlag &flag : *flags.value()) {
+            if (!flag.resolution)
+                open.append(flag);
+        }
+    }
+
+    m_presenceTitle->setText(day ? t(QStringLiteral("board.rightNow")) + QStringLiteral(" · ")
+                                       + state::ltr(*day)
+                                 : t(QStringLiteral("board.rightNow")));
+    m_monthClosed->setVisible(punch && monthClosed);
+    showCards(presence, flags, int(open.size()));
+    showFlags(flags, open, edit);
+    showPresence(presence, today, punch && !monthClosed);
+}
+
+void TeamBoard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int perRow = width() >= 1024 ? 4 : 2;
+    if (perRow != m_perRow) {
+        m_perRow = perRow;
+        m_cardsSignature.clear();
+        apply();
+    }
+}
+
+void TeamBoard::showCards(const platform::AsyncValue<api::TeamPresence> &presence,
+                          const platform::AsyncValue<QList<api::AttendanceFlag>> &flags,
+                          int openCount)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const QString signature = t.language() + bpStateOf(presence) + bpStateOf(flags)
+                              + QString::number(openCount) + QString::number(m_perRow);
+    if (signature == m_cardsSignature)
+        return;
+    m_cardsSignature = signature;
+    const api::TeamPresence *now = presence.value();
+    const auto card = [&](const char *label, const char *icon, kit::DashTone tone,
+                          std::optional<double> value, bool loading) {
+        kit::DashStatCardSpec spec;
+        spec.label = t(QString::fromLatin1(label));
+        spec.icon = QString::fromLatin1(icon);
+        spec.tone = tone;
+        spec.loading = loading;
+        if (value)
+            spec.value = value;
+        else
+            spec.valueText = state::kMissingText;
+        return spec;
+    };
+    const auto count = [now](qint64 api::TeamPresence::*member) -> std::optional<double> {
+        if (!now)
+            return std::nullopt;
+        return double((*now).*member);
+    };
+    const bool flagsFailed = flags.hasError() && !flags.hasValue();
+    std::vector<kit::DashStatCardSpec> cards{
+        card("board.stateIn", "users-round", kit::DashTone::Success,
+             count(&api::TeamPresence::present), bpAwaiting(presence)),
+        card("board.stateLate", "clock-3", kit::DashTone::Warning, count(&api::TeamPresence::late),
+             bpAwaiting(presence)),
+        card("board.stateAbsent", "circle-alert", kit::DashTone::Danger,
+             count(&api::TeamPresence::absent), bpAwaiting(presence)),
+        card("board.openFlags", "shield-alert", kit::DashTone::Neutral,
+             flagsFailed ? std::nullopt : std::optional<double>(openCount), bpAwaiting(flags)),
+    };
+    bpClear(m_cards);
+    m_cards->layout()->addWidget(reportCards(std::move(cards), m_perRow > 0 ? m_perRow : 4));
+}
+
+void TeamBoard::showFlags(const platform::AsyncValue<QList<api::AttendanceFlag>> &flags,
+                          const QList<api::AttendanceFlag> &open, bool canEdit)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const std::optional<QString> userId = m_container.read(state::sessionUserIdProvider);
+    QString signature = t.language() + bpStateOf(flags) + QString::number(canEdit)
+                        + QString::number(userId.has_value());
+    if (signature == m_flagsSignature)
+        return;
+    m_flagsSignature = signature;
+    bpClear(m_flags);
+    const BoardKey board = key();
+    if (flags.hasError() && !flags.hasValue()) {
+        auto *error = new kit::DashErrorState(
+            attendanceErrorText(flags.error(), t, format),
+            [this, board] { m_container.invalidate(teamFlagsProvider(board)); }, flags.isLoading(),
+            true, nullptr, t(QStringLiteral("board.flagsLoadError")),
+            t(QStringLiteral("common.retry")));
+        error->setObjectName(QStringLiteral("board-flags-error"));
+        m_flags->layout()->addWidget(error);
+        return;
+    }
+    if (!flags.value()) {
+        m_flags->layout()->addWidget(kit::dashSkeleton(std::nullopt, 96, 12));
+        return;
+    }
+    if (open.isEmpty()) {
+        auto *empty = new kit::DashEmptyState(t(QStringLiteral("board.noFlags")),
+                                              t(QStringLiteral("board.noFlagsHint")),
+                                              QStringLiteral("shield-alert"), nullptr, true);
+        empty->setObjectName(QStringLiteral("board-no-flags"));
+        m_flags->layout()->addWidget(empty);
+        return;
+    }
+    auto *card = new kit::DashListCard;
+    card->setObjectName(QStringLiteral("board-flags-list"));
+    for (const api::AttendanceFlag &flag : open) {
+        const FlagLook look = flagMeta(flag.kind);
+        auto *row = new kit::DashListRow(
+            state::isolate(flag.employeeName) + QStringLiteral(" · ") + t(look.labelKey),
+            canEdit ? kit::DashListRowVariant::Nav : kit::DashListRowVariant::Item, card);
+        row->setObjectName(QStringLiteral("board-flagrow-") + flag.id);
+        row->setIcon(look.icon);
+        QStringList parts{state::ltr(format.fmtDateTime(state::Instant(flag.detectedAt)))};
+        if (flag.minutesAway != 0)
+            parts.append(t(QStringLiteral("board.minutesAway"),
+                           textArgs({{"m", state::ltr(QString::number(flag.minutesAway))}})));
+        row->setSubtitle(parts.join(QStringLiteral(" · ")));
+        if (canEdit) {
+            row->setAction([this, flag] { (void)showFlagDialog(this, m_container, flag); });
+            if (userId)
+                row->setOnIntent([this] {
+                    state::DashPrefetcher(m_container)
+                        .warm(employeesListProvider(EmployeesFilter{}));
+                });
+        }
+        card->addRow(row);
+    }
+    m_flags->layout()->addWidget(card);
+}
+
+void TeamBoard::showPresence(const platform::AsyncValue<api::TeamPresence> &presence,
+                             const QList<api::AttendanceRecord> &today, bool punchAllowed)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const api::ApiDateTime now = bpNow(m_container);
+    // The punch window opens by the minute: the rows are built anew at each poll's answer.
+    QString signature = t.language() + bpStateOf(presence) + QString::number(punchAllowed)
+                        + QString::number(now.time_since_epoch().count() / 60'000'000);
+    for (const api::AttendanceRecord &record : today)
+        signature += record.id + record.coverStatus.value_or(QString())
+                     + record.coveredEmployeeId.value_or(QString());
+    if (signature == m_presenceSignature)
+        return;
+    m_presenceSignature = signature;
+    bpClear(m_presence);
+    const BoardKey board = key();
+    if (presence.hasError() && !presence.hasValue()) {
+        auto *error = new kit::DashErrorState(
+            attendanceErrorText(presence.error(), t, format),
+            [this, board] { m_container.invalidate(teamPresenceProvider(board)); },
+            presence.isLoading(), true, nullptr, t(QStringLiteral("board.teamLoadError")),
+            t(QStringLiteral("common.retry")));
+        error->setObjectName(QStringLiteral("board-presence-error"));
+        m_presence->layout()->addWidget(error);
+        return;
+    }
+    if (!presence.value()) {
+        m_presence->layout()->addWidget(kit::dashSkeleton(std::nullopt, 192, 12));
+        return;
+    }
+    const api::TeamPresence &team = *presence.value();
+    if (!anyoneRostered(team.rows)) {
+        auto *empty = new kit::DashEmptyState(t(QStringLiteral("board.nobodyRostered")),
+                                              t(QStringLiteral("board.nobodyRosteredHint")),
+                                              QStringLiteral("users-round"), nullptr, true);
+        empty->setObjectName(QStringLiteral("board-nobody"));
+        m_presence->layout()->addWidget(empty);
+        return;
+    }
+    auto *card = new kit::DashListCard;
+    card->setObjectName(QStringLiteral("board-presence-list"));
+    for (const api::PresenceRow &row : team.rows)
+        card->addRow(presenceRow(row, team.businessDate, today, punchAllowed, now, card));
+    m_presence->layout()->addWidget(card);
+}
+
+QWidget *TeamBoard::presenceRow(const api::PresenceRow &row, const QString &day,
+                                const QList<api::AttendanceRecord> &today, bool punchAllowed,
+                                api::ApiDateTime now, QWidget *parent)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    const bool clockedIn = row.checkInAt && !row.checkOutAt;
+    const std::optional<QString> coverer
+        = clockedIn || day.isEmpty() ? std::nullopt : coveredBy(today, row.employeeId, day);
+
+    auto *line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("board-person-") + row.employeeId);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(12);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    auto *name = rowText(row.employeeName, c.text, 0, line, true);
+    name->setObjectName(QStringLiteral("board-person-name"));
+    text->addWidget(name);
+    QStringList parts;
+    if (row.branchName && !row.branchName->isEmpty())
+        parts.append(state::isolate(*row.branchName));
+    if (row.checkInAt)
+        parts.append(
+            t(QStringLiteral("board.inAt"),
+              textArgs({{"time", state::ltr(format.fmtTime(state::Instant(*row.checkInAt)))}})));
+    if (row.lateMinutes > 0)
+        parts.append(t(QStringLiteral("board.lateBy"),
+                       textArgs({{"m", fmtMinutes(format, int(row.lateMinutes))}})));
+    auto *subtitle = rowText(parts.join(QStringLiteral(" · ")), c.textMuted, -1, line);
+    subtitle->setObjectName(QStringLiteral("board-person-subtitle"));
+    subtitle->setVisible(!parts.isEmpty());
+    text->addWidget(subtitle);
+    layout->addLayout(text, 1);
+
+    auto *trailing = new QWidget(line);
+    auto *wrap = new kit::DashWrapLayout(trailing, 8, 4);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    const QString stateKey = QStringLiteral("board.state_") + row.state;
+    auto *pill = new kit::DashStatusPill(t.exists(stateKey) ? t(stateKey) : row.state,
+                                         bpStateTone(row.state), trailing);
+    pill->setObjectName(QStringLiteral("board-person-state"));
+    wrap->addWidget(pill);
+    if (coverer) {
+        auto *note = rowText(
+            t(QStringLiteral("board.coveredBy"), textArgs({{"name", state::isolate(*coverer)}})),
+            c.textMuted, -1, trailing);
+        note->setObjectName(QStringLiteral("board-person-covered"));
+        wrap->addWidget(note);
+    }
+    if (punchAllowed && punchOffered(row, now)) {
+        auto *button = new kit::DashButton(
+            t(clockedIn ? QStringLiteral("board.punchOut") : QStringLiteral("board.punchIn")),
+            trailing);
+        button->setObjectName(QStringLiteral("board-person-punch"));
+        button->setVariant(kit::DashButtonVariant::Outline);
+        button->setButtonSize(kit::DashButtonSize::Compact);
+        button->setIcon(QStringLiteral("log-in"));
+        if (coverer) {
+            button->setPressEnabled(false);
+            button->setHint(t(QStringLiteral("board.punchCoveredWhy"),
+                              textArgs({{"name", state::isolate(*coverer)}})));
+        } else {
+            button->setAction([this, row] { (void)showPunchDialog(this, m_container, row); });
+        }
+        wrap->addWidget(button);
+    }
+    layout->addWidget(trailing, 0, Qt::AlignVCenter);
+    return line;
+}
+
+QWidget *teamBoardPage(platform::ProviderContainer &container,
+                       std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
+{
+    auto *board = new TeamBoard(container, std::move(navigator));
+    auto *gate = new TeamPageGate(
+        [](const state::Authz &authz) { return authz.can(QStringLiteral("hr.attendance.read")); },
+        QStringLiteral("board.title"), QStringLiteral("board.noAccess"), board, parent);
+    gate->setObjectName(QStringLiteral("team-board-page"));
+    return gate;
+}
+
+} // namespace velto::team

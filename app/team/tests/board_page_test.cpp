@@ -1,0 +1,621 @@
+#include "team/board_page.h"
+
+#include "team/board_dialogs.h"
+
+#include "pages/form_dialog.h"
+#include "pages/form_view.h"
+#include "state/forms/form_draft.h"
+#include "state/session/state.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/overlays.h"
+#include "kit/stats.h"
+#include "kit/toast.h"
+
+#include "api/exception.h"
+
+#include <boost/json/parse.hpp>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace velto::team {
+namespace {
+
+using pages::testing::settle;
+
+// The fixture's clock stands at 2026-05-12 10:00 UTC, 13:00 in Cairo.
+std::string boardPerson(const char *id, const char *name, const char *state, int scheduled,
+                        const char *checkIn, const char *checkOut, const char *opens)
+{
+    const auto instant
+        = [](const char *at) { return at ? "\"" + std::string(at) + "\"" : std::string("null"); };
+    return std::string(R"({"employee_id":")") + id + R"(","employee_name":")" + name
+           + R"(","state":")" + state + R"(","scheduled_minutes":)" + std::to_string(scheduled)
+           + R"(,"late_minutes":0,"worked_minutes":0,"branch_name":"Maadi","check_in_at":)"
+           + instant(checkIn) + R"(,"check_out_at":)" + instant(checkOut) + R"(,"punch_opens_at":)"
+           + instant(opens) + "}";
+}
+
+const std::string kBoardPeople
+    = "[" + boardPerson("e1", "Mona", "in", 480, "2026-05-12T06:00:00Z", nullptr, nullptr) + ","
+      + boardPerson("e2", "Omar", "done", 480, "2026-05-12T04:00:00Z", "2026-05-12T09:00:00Z",
+                    nullptr)
+      + "," + boardPerson("e3", "Hana", "absent", 480, nullptr, nullptr, nullptr) + ","
+      + boardPerson("e4", "Sara", "off", 240, nullptr, nullptr, "2026-05-12T10:01:00Z") + ","
+      + boardPerson("e5", "Adel", "on_leave", 480, nullptr, nullptr, nullptr) + ","
+      + boardPerson("e6", "Ziad", "off", 0, nullptr, nullptr, nullptr) + "]";
+
+const char *const kBoardFlags
+    = R"([{"id":"f1","kind":"left_mid_shift","employee_id":"e1","employee_name":"Mona",)"
+      R"("detected_at":"2026-05-12T08:00:00Z","minutes_away":25,"suggested_deduction_piastres":1250},)"
+      R"({"id":"f2","kind":"new_phone","employee_id":"e3","employee_name":"Hana",)"
+      R"("detected_at":"2026-05-12T07:00:00Z","minutes_away":0,"suggested_deduction_piastres":0,)"
+      R"("resolution":"ignored"}])";
+
+struct BoardHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    TeamBoard *board = nullptr;
+    std::string people = kBoardPeople;
+    std::string records = "[]";
+
+    BoardHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = QList<QString>{QStringLiteral("hr.attendance.read"),
+                                      QStringLiteral("hr.attendance.punch_others"),
+                                      QStringLiteral("hr.attendance.edit")};
+        routes[QStringLiteral("GET /staff/team/presence")] = [this](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(
+                R"({"business_date":"2026-05-12","present":1,"late":0,"absent":1,"on_leave":1,)"
+                R"("planned_minutes":0,"worked_minutes":0,"rows":)"
+                + people + "}");
+        };
+        routes[QStringLiteral("GET /staff/attendance")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(records); };
+        answer(QStringLiteral("GET /staff/flags"), kBoardFlags);
+        answer(QStringLiteral("GET /staff/employees"), "[]");
+    }
+    void open()
+    {
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        auto *host = new QWidget;
+        window.setCentralWidget(host);
+        board = new TeamBoard(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/team")), host);
+        auto *layout = new QVBoxLayout(host);
+        layout->addWidget(board);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] std::size_t reads(const char *path) const
+    {
+        return sent(QStringLiteral("GET"), QString::fromLatin1(path)).size();
+    }
+    [[nodiscard]] kit::DashButton *punchOf(const char *id) const
+    {
+        auto *row
+            = board->findChild<QWidget *>(QStringLiteral("board-person-") + QLatin1String(id));
+        if (!row)
+            return nullptr;
+        auto *button = row->findChild<kit::DashButton *>(QStringLiteral("board-person-punch"));
+        return button && button->isVisibleTo(board) ? button : nullptr;
+    }
+    [[nodiscard]] QStringList cards() const
+    {
+        QStringList texts;
+        for (const kit::DashStatCard *card : board->findChildren<kit::DashStatCard *>()) {
+            if (!card->isVisibleTo(board))
+                continue;
+            const kit::DashStatCardSpec &spec = card->spec();
+            texts.append(spec.valueText ? *spec.valueText
+                                        : QString::number(spec.value.value_or(-1)));
+        }
+        return texts;
+    }
+    void advance(int seconds)
+    {
+        clock->advance(std::chrono::seconds(seconds));
+        settle();
+    }
+};
+
+TEST(TeamBoard, CountsOpenFlagsAndAPunchForWhoeverMayBePunched)
+{
+    BoardHarness h;
+    h.open();
+    EXPECT_EQ(h.cards(), (QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
+                                      QStringLiteral("1")}));
+    // The handled flag stays off the list.
+    EXPECT_NE(h.board->findChild<QWidget *>(QStringLiteral("board-flagrow-f1")), nullptr);
+    EXPECT_EQ(h.board->findChild<QWidget *>(QStringLiteral("board-flagrow-f2")), nullptr);
+
+    struct Case
+    {
+        const char *id;
+        std::optional<QString> label;
+    };
+    const Case cases[] = {
+        {"e1", QStringLiteral("Punch out")}, // in, not out yet
+        {"e2", std::nullopt},                // done
+        {"e3", QStringLiteral("Punch in")},  // absent
+        {"e4", std::nullopt},                // off, check-in opens in a minute
+        {"e5", std::nullopt},                // on leave
+        {"e6", std::nullopt},                // not rostered, still listed
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(
+            h.board->findChild<QWidget *>(QStringLiteral("board-person-") + QLatin1String(c.id)),
+            nullptr);
+        kit::DashButton *punch = h.punchOf(c.id);
+        EXPECT_EQ(punch ? std::optional<QString>(punch->label()) : std::nullopt, c.label);
+    }
+    // Today's records are read for the covers and the month's state, for the day the board shows.
+    const auto today = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance"));
+    ASSERT_FALSE(today.empty());
+    EXPECT_EQ(pages::testing::queryValue(today.back(), QStringLiteral("from")),
+              QStringLiteral("2026-05-12"));
+    EXPECT_EQ(pages::testing::queryValue(today.back(), QStringLiteral("to")),
+              QStringLiteral("2026-05-12"));
+
+    // The minute's poll brings the punch once check-in has opened.
+    h.advance(60);
+    ASSERT_NE(h.punchOf("e4"), nullptr);
+    EXPECT_EQ(h.punchOf("e4")->label(), QStringLiteral("Punch in"));
+}
+
+TEST(TeamBoard, PollsOnlyWhileInFrontAndRefreshesOnReturnAfterThirtySeconds)
+{
+    BoardHarness h;
+    h.open();
+    ASSERT_EQ(h.reads("/staff/team/presence"), 1u);
+    h.advance(60);
+    EXPECT_EQ(h.reads("/staff/team/presence"), 2u);
+    EXPECT_EQ(h.reads("/staff/flags"), 1u); // only the presence is polled
+
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    h.advance(60);
+    EXPECT_EQ(h.reads("/staff/team/presence"), 2u);
+
+    // Back in front two minutes after the first answer: everything once.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    settle();
+    EXPECT_EQ(h.reads("/staff/team/presence"), 3u);
+    EXPECT_EQ(h.reads("/staff/flags"), 2u);
+    // And not again 29 seconds later.
+    h.clock->advance(std::chrono::seconds(29));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    settle();
+    EXPECT_EQ(h.reads("/staff/flags"), 2u);
+    h.clock->advance(std::chrono::seconds(1));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    settle();
+    EXPECT_EQ(h.reads("/staff/flags"), 3u);
+}
+
+TEST(TeamBoard, TodaysRecordsHoldPunchesBackWhenCoveredOrTheMonthIsClosed)
+{
+    const std::string record
+        = R"({"id":"r1","org_id":"o1","branch_id":"b1","employee_id":"e9",)"
+          R"("employee_name":"Karim","business_date":"2026-05-12",)"
+          R"("created_at":"2026-05-12T05:00:00Z","updated_at":"2026-05-12T05:00:00Z",)"
+          R"("early_leave_minutes":0,"is_manual":false,"late_minutes":0,)"
+          R"("overtime_minutes":0,"status":"present","tracking_off":false,)"
+          R"("worked_minutes":0,"covered_employee_id":"e3","cover_status":"pending")";
+    {
+        SCOPED_TRACE("a colleague covers the absent person");
+        BoardHarness h;
+        h.records = "[" + record + "}]";
+        h.open();
+        kit::DashButton *punch = h.punchOf("e3");
+        ASSERT_NE(punch, nullptr);
+        EXPECT_FALSE(punch->isActive());
+        EXPECT_TRUE(punch->hint().contains(QStringLiteral("Karim")));
+        EXPECT_NE(h.board->findChild<QLabel *>(QStringLiteral("board-person-covered")), nullptr);
+    }
+    {
+        SCOPED_TRACE("the month is closed");
+        BoardHarness h;
+        h.records = "[" + record + R"(,"month_closed":true}])";
+        h.open();
+        EXPECT_EQ(h.punchOf("e1"), nullptr);
+        EXPECT_EQ(h.punchOf("e3"), nullptr);
+        EXPECT_TRUE(h.board->findChild<QLabel *>(QStringLiteral("board-month-closed"))
+                        ->isVisibleTo(h.board));
+    }
+    {
+        SCOPED_TRACE("without the punch right");
+        BoardHarness h;
+        h.records = "[" + record + R"(,"month_closed":true}])";
+        h.capabilities = QList<QString>{QStringLiteral("hr.attendance.read")};
+        h.open();
+        EXPECT_EQ(h.punchOf("e1"), nullptr);
+        EXPECT_EQ(h.reads("/staff/attendance"), 0u);
+        EXPECT_FALSE(h.board->findChild<QLabel *>(QStringLiteral("board-month-closed"))
+                         ->isVisibleTo(h.board));
+    }
+}
+
+TEST(TeamBoard, NobodyRosteredAndAFailedFirstLoadShowTheirStates)
+{
+    {
+        BoardHarness h;
+        h.people = "[" + boardPerson("e6", "Ziad", "off", 0, nullptr, nullptr, nullptr) + "]";
+        h.open();
+        EXPECT_NE(h.board->findChild<QWidget *>(QStringLiteral("board-nobody")), nullptr);
+    }
+    {
+        BoardHarness h;
+        h.routes[QStringLiteral("GET /staff/team/presence")] = [](const api::ApiRequest &) {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"), {});
+            return api::ApiResponse{};
+        };
+        h.open();
+        settle(200);
+        EXPECT_NE(h.board->findChild<QWidget *>(QStringLiteral("board-presence-error")), nullptr);
+        EXPECT_EQ(h.cards().mid(0, 3),
+                  (QStringList{QStringLiteral(u"—"), QStringLiteral(u"—"), QStringLiteral(u"—")}));
+    }
+}
+
+} // namespace
+} // namespace velto::team
+
+namespace velto::team {
+namespace {
+
+api::AttendanceFlag boardFlag(const char *kind, qint64 suggested = 1250)
+{
+    api::AttendanceFlag flag;
+    flag.id = QStringLiteral("f1");
+    flag.kind = QString::fromLatin1(kind);
+    flag.employeeId = QStringLiteral("e1");
+    flag.employeeName = QStringLiteral("Mona");
+    flag.minutesAway = 25;
+    flag.suggestedDeductionPiastres = suggested;
+    return flag;
+}
+
+struct FlagHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::function<api::ApiResponse(const api::ApiRequest &)> resolve;
+    std::optional<QString> userId;
+
+    FlagHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = QList<QString>{QStringLiteral("hr.attendance.edit"),
+                                      QStringLiteral("hr.deductions.create")};
+        answer(QStringLiteral("GET /staff/employees"),
+               R"([{"id":"e1","org_id":"o1","name":"Mona","user_id":"u1","kind":"app",)"
+               R"("branch_ids":["b1"],"cant_work_days":[],"created_at":"2026-01-01T10:00:00Z",)"
+               R"("employment_status":"active","pay_method":"cash","app_access":true,)"
+               R"("advance_within_cap":true,"on_payroll":true,"salary_set":true,)"
+               R"("updated_at":"2026-01-01T10:00:00Z"}])");
+        answer(QStringLiteral("GET /staff/flags"), "[]");
+        routes[QStringLiteral("PATCH /staff/flags/f1")] = [this](const api::ApiRequest &request) {
+            if (resolve)
+                return resolve(request);
+            return state::testing::jsonAnswer(
+                R"({"id":"f1","kind":"left_mid_shift","employee_id":"e1","employee_name":"Mona",)"
+                R"("detected_at":"2026-05-12T08:00:00Z","minutes_away":25,)"
+                R"("suggested_deduction_piastres":1250,"resolution":"ignored"})");
+        };
+    }
+    pages::FormDialog *open(const api::AttendanceFlag &flag)
+    {
+        start(QStringLiteral("en"), {state::sessionUserIdProvider.overrideWithValue(userId)});
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1000, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+        (void)showFlagDialog(&window, *container, flag);
+        settle();
+        return dialog();
+    }
+    [[nodiscard]] pages::FormDialog *dialog() const
+    {
+        return dynamic_cast<pages::FormDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("board-flag")));
+    }
+    [[nodiscard]] QStringList actions() const
+    {
+        QStringList shown;
+        for (kit::DashButton *button : dialog()->findChildren<kit::DashButton *>()) {
+            const QString action = button->property("action").toString();
+            if (!action.isEmpty() && button->isVisibleTo(dialog()))
+                shown.append(action);
+        }
+        shown.sort();
+        return shown;
+    }
+    void press(const char *action) const
+    {
+        for (kit::DashButton *button : dialog()->findChildren<kit::DashButton *>()) {
+            if (button->property("action").toString() == QLatin1String(action))
+                button->activate();
+        }
+        settle();
+    }
+    [[nodiscard]] std::vector<std::string> bodies() const
+    {
+        std::vector<std::string> out;
+        for (const api::ApiRequest &request :
+             sent(QStringLiteral("PATCH"), QStringLiteral("/staff/flags/f1")))
+            out.push_back(pages::testing::bodyOf(request));
+        return out;
+    }
+    [[nodiscard]] std::vector<std::pair<kit::DashToastKind, QString>> toasts()
+    {
+        std::vector<std::pair<kit::DashToastKind, QString>> out;
+        if (auto *layer = kit::DashToastLayer::of(&window, false)) {
+            for (const auto &entry : layer->entries())
+                out.emplace_back(entry->kind, entry->title);
+        }
+        return out;
+    }
+};
+
+TEST(TeamFlagDialog, TheActionsOfferedFollowTheKindAndTheRights)
+{
+    const QString edit = QStringLiteral("hr.attendance.edit");
+    struct Case
+    {
+        const char *name;
+        const char *kind;
+        QList<QString> capabilities;
+        std::optional<QString> userId;
+        QStringList actions;
+    };
+    const Case cases[] = {
+        {"left mid-shift, may deduct",
+         "left_mid_shift",
+         {edit, QStringLiteral("hr.deductions.create")},
+         std::nullopt,
+         {QStringLiteral("deduct"), QStringLiteral("excuse_paid"), QStringLiteral("excuse_unpaid"),
+          QStringLiteral("ignore")}},
+        {"left mid-shift, may not deduct",
+         "left_mid_shift",
+         {edit},
+         std::nullopt,
+         {QStringLiteral("excuse_paid"), QStringLiteral("ignore")}},
+        {"new phone with the staff edit right",
+         "new_phone",
+         {edit, QStringLiteral("hr.staff.edit")},
+         std::nullopt,
+         {QStringLiteral("ignore"), QStringLiteral("revoke")}},
+        {"new phone without it", "new_phone", {edit}, std::nullopt, {QStringLiteral("ignore")}},
+        {"cover with the cover right",
+         "cover",
+         {edit, QStringLiteral("hr.shift_cover.confirm")},
+         std::nullopt,
+         {QStringLiteral("confirm"), QStringLiteral("reject")}},
+        {"cover without it: not even ignore", "cover", {edit}, std::nullopt, {}},
+        {"a flag about oneself",
+         "left_mid_shift",
+         {edit, QStringLiteral("hr.deductions.create")},
+         QStringLiteral("u1"),
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FlagHarness h;
+        h.capabilities = c.capabilities;
+        h.userId = c.userId;
+        ASSERT_NE(h.open(boardFlag(c.kind)), nullptr);
+        EXPECT_EQ(h.actions(), c.actions);
+    }
+}
+
+TEST(TeamFlagDialog, AnAmountThatIsNoPiastreAboveZeroIsRefusedAndNothingSent)
+{
+    const char *const typed[] = {"0", "0.004", "", "-5", "abc"};
+    for (const char *text : typed) {
+        SCOPED_TRACE(text);
+        FlagHarness h;
+        pages::FormDialog *dialog = h.open(boardFlag("left_mid_shift"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->draft().text(QStringLiteral("amount")), QStringLiteral("12.5"));
+        (void)dialog->draft().setValue(QStringLiteral("amount"), QString::fromUtf8(text));
+        h.press("deduct");
+        EXPECT_TRUE(h.bodies().empty());
+        EXPECT_EQ(dialog->draft().error(QStringLiteral("amount")),
+                  std::optional<QString>(QStringLiteral("Type an amount above zero")));
+    }
+}
+
+TEST(TeamFlagDialog, BodiesCarryTheAmountAndReasonOnlyForADeduction)
+{
+    struct Case
+    {
+        const char *name;
+        const char *action;
+        const char *amount;
+        const char *body;
+    };
+    const Case cases[] = {
+        {"ignore drops a typed reason", "ignore", "12.5",
+         R"({"action":"ignore","amount_piastres":null,"reason":null})"},
+        {"excused without pay", "excuse_unpaid", "12.5",
+         R"({"action":"excuse_unpaid","amount_piastres":null,"reason":null})"},
+        {"a deduction typed in Arabic figures", "deduct", "١٢٫٥",
+         R"({"action":"deduct","amount_piastres":1250,"reason":"left early"})"},
+        {"a grouped amount", "deduct", "1,250",
+         R"({"action":"deduct","amount_piastres":125000,"reason":"left early"})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FlagHarness h;
+        pages::FormDialog *dialog = h.open(boardFlag("left_mid_shift"));
+        ASSERT_NE(dialog, nullptr);
+        (void)dialog->draft().setValue(QStringLiteral("amount"), QString::fromUtf8(c.amount));
+        (void)dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral(" left early "));
+        h.press(c.action);
+        ASSERT_EQ(h.bodies().size(), 1u);
+        EXPECT_EQ(h.bodies()[0], c.body);
+        EXPECT_EQ(h.dialog(), nullptr); // closed on success
+        ASSERT_FALSE(h.toasts().empty());
+        EXPECT_EQ(h.toasts().back(),
+                  std::make_pair(kit::DashToastKind::Success, QStringLiteral("Flag handled")));
+    }
+}
+
+TEST(TeamFlagDialog, APendingDeductionSaysSoAndAStaleFlagClosesAfterItsRefusal)
+{
+    {
+        SCOPED_TRACE("the answer's deduction waits");
+        FlagHarness h;
+        h.resolve = [](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(
+                R"({"id":"f1","kind":"left_mid_shift","employee_id":"e1","employee_name":"Mona",)"
+                R"("detected_at":"2026-05-12T08:00:00Z","minutes_away":25,)"
+                R"("suggested_deduction_piastres":1250,"deduction_status":"pending"})");
+        };
+        ASSERT_NE(h.open(boardFlag("left_mid_shift")), nullptr);
+        h.press("deduct");
+        ASSERT_FALSE(h.toasts().empty());
+        EXPECT_EQ(h.toasts().back().first, kit::DashToastKind::Info);
+    }
+    {
+        SCOPED_TRACE("someone else handled it");
+        FlagHarness h;
+        h.resolve = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(404, QStringLiteral("FLAG_HANDLED"),
+                                    QStringLiteral("That flag is already handled."));
+        };
+        ASSERT_NE(h.open(boardFlag("new_phone")), nullptr);
+        const std::size_t before
+            = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/flags")).size();
+        auto watch = h.container->listen(teamFlagsProvider(BoardKey{}), [](auto *, auto &) {});
+        settle();
+        h.press("ignore");
+        EXPECT_EQ(h.dialog(), nullptr);
+        EXPECT_GT(h.sent(QStringLiteral("GET"), QStringLiteral("/staff/flags")).size(), before + 1);
+        ASSERT_FALSE(h.toasts().empty());
+        EXPECT_EQ(h.toasts().back().first, kit::DashToastKind::Error);
+    }
+    {
+        SCOPED_TRACE("any other refusal keeps the dialog for another try");
+        FlagHarness h;
+        h.resolve = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+        };
+        ASSERT_NE(h.open(boardFlag("new_phone")), nullptr);
+        h.press("ignore");
+        EXPECT_NE(h.dialog(), nullptr);
+        EXPECT_EQ(h.bodies().size(), 1u);
+    }
+}
+
+struct PunchHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::function<api::ApiResponse(const api::ApiRequest &)> punch;
+
+    PunchHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = QList<QString>{QStringLiteral("hr.attendance.punch_others")};
+        routes[QStringLiteral("POST /staff/attendance/punch")]
+            = [this](const api::ApiRequest &request) {
+                  if (punch)
+                      return punch(request);
+                  return state::testing::jsonAnswer(
+                      R"({"id":"r1","org_id":"o1","branch_id":"b1","employee_id":"e1",)"
+                      R"("business_date":"2026-05-12","created_at":"2026-05-12T05:00:00Z",)"
+                      R"("updated_at":"2026-05-12T05:00:00Z","early_leave_minutes":0,)"
+                      R"("is_manual":true,"late_minutes":0,"overtime_minutes":0,)"
+                      R"("status":"present","tracking_off":false,"worked_minutes":0})");
+              };
+    }
+    pages::FormDialog *open(bool checkedIn)
+    {
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1000, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+        api::PresenceRow row;
+        row.employeeId = QStringLiteral("e1");
+        row.employeeName = QStringLiteral("Mona");
+        row.state = checkedIn ? QStringLiteral("in") : QStringLiteral("absent");
+        if (checkedIn)
+            row.checkInAt = api::ApiDateTime(std::chrono::hours(24 * 365 * 56));
+        route = showPunchDialog(&window, *container, row);
+        settle();
+        return dynamic_cast<pages::FormDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("board-punch")));
+    }
+    [[nodiscard]] std::vector<std::string> bodies() const
+    {
+        std::vector<std::string> out;
+        for (const api::ApiRequest &request :
+             sent(QStringLiteral("POST"), QStringLiteral("/staff/attendance/punch")))
+            out.push_back(pages::testing::bodyOf(request));
+        return out;
+    }
+    kit::DashOverlayRoute *route = nullptr;
+};
+
+TEST(TeamPunchDialog, AReasonIsNeededAndAQuickReasonReplacesWhatWasTyped)
+{
+    PunchHarness h;
+    pages::FormDialog *dialog = h.open(true);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<kit::DashSurface *>()->title(),
+              QStringLiteral("Punch out for ") + state::isolate(QStringLiteral("Mona")));
+    EXPECT_EQ(dialog->saveButton()->label(), QStringLiteral("Punch out"));
+    EXPECT_FALSE(dialog->saveButton()->isActive());
+    (void)dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral("   "));
+    EXPECT_FALSE(dialog->saveButton()->isActive());
+    dialog->save(); // Enter in the field
+    settle();
+    EXPECT_TRUE(h.bodies().empty());
+    EXPECT_EQ(dialog->draft().error(QStringLiteral("reason")),
+              std::optional<QString>(QStringLiteral("Add a reason")));
+
+    (void)dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral("typed"));
+    auto *quick = dialog->findChild<kit::DashButton *>(QStringLiteral("board-punch-quick"));
+    ASSERT_NE(quick, nullptr);
+    quick->activate();
+    settle();
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("reason")), QStringLiteral("Their phone died"));
+    EXPECT_TRUE(dialog->saveButton()->isActive());
+    dialog->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.bodies().size(), 1u);
+    EXPECT_EQ(h.bodies()[0], R"({"employee_id":"e1","reason":"Their phone died"})");
+    EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("board-punch")), nullptr);
+}
+
+TEST(TeamPunchDialog, ARefusalKeepsTheDialogAndItsReason)
+{
+    PunchHarness h;
+    h.punch = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(409, QStringLiteral("RULES_NOT_SET"), QStringLiteral("no rules"));
+    };
+    pages::FormDialog *dialog = h.open(false);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->saveButton()->label(), QStringLiteral("Punch in"));
+    (void)dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral("no signal"));
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.bodies().size(), 1u);
+    ASSERT_NE(h.window.findChild<QWidget *>(QStringLiteral("board-punch")), nullptr);
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("reason")), QStringLiteral("no signal"));
+}
+
+} // namespace
+} // namespace velto::team
