@@ -87,6 +87,7 @@ public:
     void locate();
     void save();
 
+    [[nodiscard]] state::FormDraft &draft() const { return *m_draft; }
     [[nodiscard]] const std::optional<LatLng> &pin() const { return m_pin; }
     [[nodiscard]] std::optional<double> radius() const;
     [[nodiscard]] std::optional<QString> pasteError() const;

@@ -91,7 +91,8 @@ json::object suSettings(bool saved, const char *tiers = "[]", const std::string 
     if (saved)
         s["rules_saved_at"] = "2026-02-01T10:00:00Z";
     if (!extra.empty()) {
-        for (const auto &member : json::parse(extra).as_object())
+        const json::value parsed = json::parse(extra);
+        for (const auto &member : parsed.as_object())
             s[member.key()] = member.value();
     }
     return s;
