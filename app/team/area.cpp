@@ -10,6 +10,7 @@
 #include "team/requests_page.h"
 #include "team/rules_page.h"
 #include "team/schedule_page.h"
+#include "team/setup_page.h"
 #include "team/shifts_page.h"
 #include "team/staff_reports_page.h"
 
@@ -104,7 +105,12 @@ shell::DashArea teamArea()
                                                        context.parent);
                          }),
         pages::pageRoute<EmployeesPage>(QStringLiteral("/staff/employees")),
-        teamPlaceholderRoute("/staff/setup", "nav.staffSetup", "Set-up"),
+        shell::dashRoute(QStringLiteral("/staff/setup"),
+                         [](const shell::DashRouteContext &context) -> QWidget * {
+                             auto &container = platform::widgets::containerOf(context.parent);
+                             return teamSetupPage(container, pages::routeNavigator(container),
+                                                  context.parent);
+                         }),
     };
     area.overrides.push_back(
         shell::addEmployeeOpenerProvider.overrideWithValue(addEmployeeOpener()));

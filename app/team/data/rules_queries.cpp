@@ -43,6 +43,17 @@ QCoro::Task<api::AttendanceSettings> saveAttendanceRules(platform::ProviderConta
 {
     const state::StaleMarker attendanceStale(container, stale::attendance());
     auto request = state::requestOf<api::PutAttendanceSettingsRequest>(body);
+    // A rung's "to_minutes": null (an open end sent as such) is kept through the request model,
+    // which would otherwise leave the key out.
+    if (const auto *tiers = body.if_contains("late_deduction_tiers");
+        tiers && tiers->is_array() && request.lateDeductionTiers) {
+        for (qsizetype i = 0; i < request.lateDeductionTiers->size(); ++i) {
+            const auto &tier = tiers->as_array().at(std::size_t(i));
+            if (tier.is_object() && tier.as_object().contains("to_minutes")
+                && tier.as_object().at("to_minutes").is_null())
+                (*request.lateDeductionTiers)[i].explicitNulls.append(QStringLiteral("to_minutes"));
+        }
+    }
     const auto api = container.read(state::apiProvider);
     auto saved = co_await api->staff().putAttendanceSettings(std::move(request));
     attendanceStale();

@@ -142,7 +142,9 @@ const platform::Provider<TeamSetupData> teamSetupDataProvider{
     },
     platform::kAutoDispose};
 
-void retryTeamSetup(const platform::Ref &ref)
+namespace {
+
+template<typename R> void sdRetry(R &ref)
 {
     if (sdFirstLoadFailed(ref.read(state::branchesProvider)))
         ref.invalidate(state::branchesProvider);
@@ -158,6 +160,18 @@ void retryTeamSetup(const platform::Ref &ref)
         ref.invalidate(staffAttendanceSettingsProvider);
         ref.invalidate(setupAttendanceSettingsProvider);
     }
+}
+
+} // namespace
+
+void retryTeamSetup(const platform::Ref &ref)
+{
+    sdRetry(ref);
+}
+
+void retryTeamSetup(platform::ProviderContainer &container)
+{
+    sdRetry(container);
 }
 
 } // namespace velto::team

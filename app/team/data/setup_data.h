@@ -50,5 +50,6 @@ extern const platform::Provider<TeamSetupData> teamSetupDataProvider;
 
 // Loads again whatever failed on its first load; loaded and loading sources are left alone.
 void retryTeamSetup(const platform::Ref &ref);
+void retryTeamSetup(platform::ProviderContainer &container);
 
 } // namespace velto::team

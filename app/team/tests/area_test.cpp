@@ -65,6 +65,8 @@ TEST(TeamArea, EveryTeamRouteOpensItsPageInBothLanguages)
             // The built pages have tests of their own.
             if (builtPages.contains(path))
                 continue;
+            if (path == u"/staff/setup")
+                continue;
             auto *page = dynamic_cast<pages::PlaceholderPage *>(route->builder(context));
             ASSERT_NE(page, nullptr);
             EXPECT_FALSE(page->titleText().isEmpty());

@@ -1,0 +1,171 @@
+#include "team/data/setup_pin.h"
+
+#include "state/format/menu_text.h"
+#include "state/i18n/strings.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace velto::team {
+
+namespace {
+
+// Digits are [0-9]: under the Unicode option \d would take any script's digits, which the
+// normalisation has already turned Latin.
+#define SP_NUM "(-?[0-9]{1,3}(?:\\.[0-9]+)?)"
+
+struct SpPatterns
+{
+    QRegularExpression shortLink;
+    QRegularExpression patterns[5];
+};
+
+const SpPatterns &spPatterns()
+{
+    static const SpPatterns compiled = [] {
+        const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
+        SpPatterns out;
+        out.shortLink = QRegularExpression(
+            QStringLiteral("^(?:https?://)?(?:maps\\.app\\.goo\\.gl|goo\\.gl/maps)/"),
+            unicode | QRegularExpression::CaseInsensitiveOption);
+        const char *sources[5] = {
+            "!3d" SP_NUM "!4d" SP_NUM,
+            "[?&](?:q|query|ll|destination|daddr|center|sll)=(?:loc:)?" SP_NUM "\\s*,\\s*" SP_NUM,
+            "^geo:" SP_NUM "\\s*,\\s*" SP_NUM,
+            "@" SP_NUM "," SP_NUM,
+            "^" SP_NUM "\\s*[,\\s]\\s*" SP_NUM "\\z",
+        };
+        for (int i = 0; i < 5; ++i)
+            out.patterns[i] = QRegularExpression(QString::fromLatin1(sources[i]), unicode);
+        return out;
+    }();
+    return compiled;
+}
+
+#undef SP_NUM
+
+int spHex(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+double spSixDecimals(double value)
+{
+    return std::floor(value * 1000000.0 + 0.5) / 1000000.0;
+}
+
+// toFixed(5) of the exact binary value: the nearest five-decimal text, a tie away from zero.
+QString spFixed5(double value)
+{
+    char buffer[512];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::fixed, 400);
+    std::string text(buffer, result.ptr);
+    const auto dot = text.find('.');
+    std::string kept = text.substr(0, dot + 6);
+    const std::string rest = text.substr(dot + 6);
+    if (!rest.empty() && rest[0] >= '5') {
+        for (auto i = qsizetype(kept.size()) - 1; i >= 0; --i) {
+            if (kept[std::size_t(i)] == '.')
+                continue;
+            if (kept[std::size_t(i)] == '9') {
+                kept[std::size_t(i)] = '0';
+                if (i == 0)
+                    kept.insert(kept.begin(), '1');
+                continue;
+            }
+            ++kept[std::size_t(i)];
+            break;
+        }
+    }
+    return QString::fromStdString((value < 0 ? "-" : "") + kept);
+}
+
+} // namespace
+
+std::optional<QString> decodeUriComponent(const QString &text)
+{
+    if (!text.contains(u'%'))
+        return text;
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'%') {
+            bytes += QStringView(text).mid(i, 1).toUtf8();
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        const int high = spHex(text[i + 1].unicode());
+        const int low = spHex(text[i + 2].unicode());
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes += char(high * 16 + low);
+        i += 2;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString out = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return out;
+}
+
+PinParse parsePin(const QString &text)
+{
+    QString normal = state::latinDigits(text);
+    normal.replace(QChar(0x060C), u',');
+    normal.replace(QChar(0x066B), u'.');
+    normal = normal.trimmed();
+    if (normal.isEmpty())
+        return {};
+    const QString decoded = decodeUriComponent(normal).value_or(normal);
+    const SpPatterns &compiled = spPatterns();
+    if (compiled.shortLink.match(decoded).hasMatch())
+        return {std::nullopt, PinProblem::ShortLink};
+    for (const QRegularExpression &pattern : compiled.patterns) {
+        const QRegularExpressionMatch match = pattern.match(decoded);
+        if (!match.hasMatch())
+            continue;
+        const double latitude = match.captured(1).toDouble();
+        const double longitude = match.captured(2).toDouble();
+        if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::fabs(latitude) > 90
+            || std::fabs(longitude) > 180)
+            return {std::nullopt, PinProblem::OutOfRange};
+        return {LatLng{spSixDecimals(latitude), spSixDecimals(longitude)}, PinProblem::None};
+    }
+    return {};
+}
+
+QString fmtLatLng(const LatLng &point)
+{
+    return spFixed5(point.latitude) + QStringLiteral(", ") + spFixed5(point.longitude);
+}
+
+QUrl mapsLink(const LatLng &point)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(QStringLiteral("www.google.com"));
+    url.setPath(QStringLiteral("/maps"));
+    url.setQuery(QStringLiteral("q=") + state::jsNumberString(point.latitude) + u','
+                 + state::jsNumberString(point.longitude));
+    return url;
+}
+
+bool inEgypt(const LatLng &point)
+{
+    return point.latitude >= 21.5 && point.latitude <= 32 && point.longitude >= 24.5
+           && point.longitude <= 37;
+}
+
+} // namespace velto::team
