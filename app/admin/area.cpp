@@ -1,5 +1,9 @@
 #include "admin/area.h"
 
+#include "admin/branches_page.h"
+#include "admin/data/branches_queries.h"
+#include "admin/devices_page.h"
+
 #include "admin/data/roles_queries.h"
 #include "admin/data/users_queries.h"
 #include "admin/roles_page.h"
@@ -39,6 +43,12 @@ void prefetchRoles(state::DashPrefetcher &prefetcher, const state::Scope &scope)
     prefetcher.warm(rolesPolicyProvider);
 }
 
+void prefetchBranches(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (scope.orgId)
+        prefetcher.warm(adminBranchesProvider(*scope.orgId));
+}
+
 void prefetchUsers(state::DashPrefetcher &prefetcher, const state::Scope &scope)
 {
     if (scope.orgId)
@@ -55,9 +65,11 @@ shell::DashArea adminArea()
         reviewRoute(),
         pages::pageRoute<RolesPage>(QStringLiteral("/access/roles"), prefetchRoles),
         pages::pageRoute<UsersPage>(QStringLiteral("/access/users"), prefetchUsers),
+        pages::pageRoute<BranchesPage>(QStringLiteral("/branches"), prefetchBranches),
+        pages::pageRoute<DevicesPage>(QStringLiteral("/devices")),
     };
     // The tenancy and set-up pages come later; their table rows already open a page of their own.
-    for (const char *path : {"/orgs", "/branches", "/branch-setup", "/devices", "/onboarding"}) {
+    for (const char *path : {"/orgs", "/branch-setup", "/onboarding"}) {
         const state::DashRouteInfo &info = state::dashRouteInfo(QString::fromLatin1(path));
         area.routes.push_back(pages::placeholderRoute(info.path, info.titleKey, info.title,
                                                       QStringLiteral("access.placeholderBody")));

@@ -1,6 +1,5 @@
 #include "mock/admin/onboarding_mock.h"
 
-#include "mock/admin/menu_backend.h"
 #include "mock/request.h"
 #include "mock/seed.h"
 #include "mock/server.h"

@@ -15,7 +15,10 @@ namespace json = boost::json;
 
 namespace {
 
-const QStringList kOrgZones = {QStringLiteral("Africa/Cairo"),  QStringLiteral("Asia/Dubai"),
+// The zones the demo service takes, sorted: GET /timezones lists them.
+const QStringList kOrgZones = {QStringLiteral("Africa/Cairo"),  QStringLiteral("Africa/Casablanca"),
+                               QStringLiteral("Africa/Tunis"),  QStringLiteral("Asia/Amman"),
+                               QStringLiteral("Asia/Beirut"),   QStringLiteral("Asia/Dubai"),
                                QStringLiteral("Asia/Kuwait"),   QStringLiteral("Asia/Qatar"),
                                QStringLiteral("Asia/Riyadh"),   QStringLiteral("Europe/Istanbul"),
                                QStringLiteral("Europe/London"), QStringLiteral("UTC")};
@@ -407,11 +410,23 @@ bool knownZone(const QString &zone)
     return kOrgZones.contains(zone);
 }
 
+const QStringList &knownZones()
+{
+    return kOrgZones;
+}
+
 void registerOrgsMocks(MockServer &server, MockDb &db)
 {
     (void)db;
     server.onOperation("list_orgs", orgList);
     server.onOperation("list_templates", orgTemplates);
+    // Any signed-in user may read the zone names a branch or an organisation can take.
+    server.onOperation("list_timezones", [](const MockRequest &) {
+        json::array zones;
+        for (const QString &zone : kOrgZones)
+            zones.push_back(jsonString(zone));
+        return MockResponse::ok(std::move(zones));
+    });
     server.onOperation("delete_org", orgDelete);
     server.onOperation("update_org", orgPatch);
     server.onOperation("upload_org_logo", orgLogo);

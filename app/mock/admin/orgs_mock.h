@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <boost/json/object.hpp>
 
@@ -23,6 +24,8 @@ boost::json::object &liveOrg(const MockRequest &request, const QString &id);
 // The first problem of a short name, or nullopt when it may be used.
 [[nodiscard]] std::optional<QString> slugProblem(const QString &slug);
 [[nodiscard]] bool knownZone(const QString &zone);
+// The same zones, sorted, as GET /timezones lists them.
+[[nodiscard]] const QStringList &knownZones();
 
 void registerOrgsMocks(MockServer &server, MockDb &db);
 

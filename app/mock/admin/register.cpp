@@ -3,7 +3,6 @@
 #include "mock/admin/base_rows.h"
 #include "mock/admin/branches_mock.h"
 #include "mock/admin/devices_mock.h"
-#include "mock/admin/menu_backend.h"
 #include "mock/admin/onboarding_mock.h"
 #include "mock/admin/orgs_mock.h"
 #include "mock/admin/plan_mock.h"
@@ -64,8 +63,6 @@ MockRegistrar adminDemo()
         QStringLiteral("users"),
     };
     registrar.answers = registerAdminMocks;
-    registrar.fallbacks
-        = [](MockServer &server, MockDb &db) { (void)registerEditorFallbacks(server, db); };
     return registrar;
 }
 

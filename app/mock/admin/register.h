@@ -1,7 +1,6 @@
 // The administration area's one entry into the demo service: the base rows of the demo tenants,
 // the administration seed, then the organisations, users, branches and session answers, on the
-// one server and database of the assembled service; the onboarding menu editor's fallbacks come
-// after every area's answers.
+// one server and database of the assembled service.
 #pragma once
 
 #include "mock/registrar.h"

@@ -221,6 +221,18 @@ const QString &smouha()
     return id;
 }
 
+const QString &obourWarehouse()
+{
+    static const QString id = mockUuid(u"branch:oakrun-obour-warehouse");
+    return id;
+}
+
+const QString &downtown()
+{
+    static const QString id = mockUuid(u"branch:oakrun-downtown");
+    return id;
+}
+
 const QString &teyvoOwner()
 {
     static const QString id = SeedIds::user(u"nour");
@@ -310,7 +322,43 @@ Rows branches()
     smouhaRow["phone"] = "+2034251234";
     smouhaRow["timezone"] = "Africa/Cairo";
     smouhaRow["updated_at"] = seedIso(utcMillis(2026, 7, 15, 9));
-    return {garden, smouhaRow};
+
+    // Pinned like the selling branches, so every branch of the team's set-up stays located.
+    json::object obour;
+    obour["address"] = "Industrial Zone 1, Al Obour City";
+    obour["code"] = "OW";
+    obour["created_at"] = seedIso(utcMillis(2026, 2, 10, 9));
+    obour["geo_radius_meters"] = 300;
+    obour["id"] = jsonString(obourWarehouse());
+    obour["is_active"] = true;
+    obour["kind"] = "warehouse";
+    obour["latitude"] = 30.2283;
+    obour["longitude"] = 31.4797;
+    obour["name"] = "Obour warehouse";
+    obour["old_bill_hours"] = 3;
+    obour["org_id"] = jsonString(SeedIds::oakrunOrg());
+    obour["phone"] = "+20244890120";
+    obour["timezone"] = "Africa/Cairo";
+    obour["updated_at"] = seedIso(utcMillis(2026, 2, 10, 9));
+
+    json::object downtownRow;
+    downtownRow["address"] = "Talaat Harb St, Downtown Cairo";
+    downtownRow["code"] = "DT";
+    downtownRow["created_at"] = seedIso(utcMillis(2025, 11, 4, 9));
+    downtownRow["geo_radius_meters"] = 200;
+    downtownRow["id"] = jsonString(downtown());
+    downtownRow["is_active"] = false;
+    downtownRow["kind"] = "branch";
+    downtownRow["latitude"] = 30.0500;
+    downtownRow["longitude"] = 31.2422;
+    downtownRow["name"] = "Downtown";
+    downtownRow["old_bill_hours"] = 3;
+    downtownRow["org_id"] = jsonString(SeedIds::oakrunOrg());
+    downtownRow["phone"] = "+20223930455";
+    downtownRow["standard_float"] = 100000;
+    downtownRow["timezone"] = "Africa/Cairo";
+    downtownRow["updated_at"] = seedIso(utcMillis(2026, 6, 30, 18));
+    return {garden, smouhaRow, obour, downtownRow};
 }
 
 Rows owners()

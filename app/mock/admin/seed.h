@@ -30,6 +30,10 @@ using velto::mock::AdminSeed::deviceId;
 [[nodiscard]] const QString &ferrantOrg();
 [[nodiscard]] const QString &gardenCity();
 [[nodiscard]] const QString &smouha();
+// Oakrun's warehouse (also the inventory transfers' warehouse) and its closed branch: rows of
+// this seed only, so the selling areas' shared branch list keeps its four selling branches.
+[[nodiscard]] const QString &obourWarehouse();
+[[nodiscard]] const QString &downtown();
 [[nodiscard]] const QString &teyvoOwner();
 [[nodiscard]] const QString &ferrantOwner();
 // The id of a person's membership of a branch, so a later assignment replaces the seeded row.

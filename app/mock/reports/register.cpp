@@ -104,7 +104,14 @@ json::object comparison(const MockRequest &request, MockDb &db, const home::Sale
         const QString id = rowText(*row, "id");
         if (seen && std::find(seen->begin(), seen->end(), id) == seen->end())
             continue;
-        rows.push_back(home::branchComparisonRow(*row, rollup.sumsIn({id}, from, to)));
+        const home::SalesSums sums = rollup.sumsIn({id}, from, to);
+        // A warehouse or a closed branch that sold nothing in the period is not compared.
+        const json::value *active = row->if_contains("is_active");
+        const bool selling = rowText(*row, "kind") != QLatin1String("warehouse") && active
+                             && active->is_bool() && active->get_bool();
+        if (!selling && sums.orders == 0)
+            continue;
+        rows.push_back(home::branchComparisonRow(*row, sums));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
         return a.at("total_revenue").as_int64() > b.at("total_revenue").as_int64();

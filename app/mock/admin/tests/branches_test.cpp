@@ -251,11 +251,11 @@ TEST(AdminBranchesTest, WarehouseChangeNeedsAQuietBranchAndRoom)
                                 "devices."},
                       {"code", "BRANCH_STILL_SELLING"}}));
 
-    // One warehouse allowed and already there.
+    // Two warehouses allowed: the seeded one and one more.
     service.actAs(Persona::Platform);
     ASSERT_EQ(service
                   .respond(request("PATCH", QStringLiteral("/orgs/") + SeedIds::oakrunOrg(),
-                                   {{"max_warehouses", 1}}))
+                                   {{"max_warehouses", 2}}))
                   .status,
               200);
     api::CreateBranchRequest store = newBranch(QStringLiteral("Central store"));
@@ -266,7 +266,7 @@ TEST(AdminBranchesTest, WarehouseChangeNeedsAQuietBranchAndRoom)
     EXPECT_EQ(full.status(), 409);
     EXPECT_EQ(full.code(), QStringLiteral("WAREHOUSE_LIMIT"));
     EXPECT_EQ(full.message(),
-              QStringLiteral("This organization can have 1 warehouse(s), and has 1."));
+              QStringLiteral("This organization can have 2 warehouse(s), and has 2."));
     const MockResponse convert = service.respond(
         request("PATCH", QStringLiteral("/branches/") + SeedIds::maadi(), {{"kind", "warehouse"}}));
     EXPECT_EQ(bodyOf(convert).at("code"), "WAREHOUSE_LIMIT");

@@ -140,7 +140,7 @@ TEST(AdminOnboardingTest, TheSeededTenantReadsCompletedAndStaysSo)
     EXPECT_EQ(keys, (QStringList{"org_id", "completed", "completed_at", "can_complete",
                                  "recipe_coverage", "steps"}));
     EXPECT_EQ(body.at("steps").as_array().size(), 10u);
-    EXPECT_EQ(onboardingStep(body, "branch").at("count").as_int64(), 4);
+    EXPECT_EQ(onboardingStep(body, "branch").at("count").as_int64(), 6);
 
     const MockResponse complete
         = service.respond(request("POST", path + QStringLiteral("/complete")));

@@ -31,7 +31,7 @@ TEST(AdminSeedTest, FreshDatabaseGetsEveryTableOnce)
     MockDb &db = context.db();
     loadAdminSeed(db);
     const std::map<std::string, std::size_t> expected
-        = {{"orgs", 2},         {"branches", 2},         {"users", 2},
+        = {{"orgs", 2},         {"branches", 4},         {"users", 2},
            {"devices", 12},     {"activation_codes", 8}, {"client_versions", 13},
            {"replay_flags", 8}, {"org_templates", 2},    {"user_branches", 17}};
     for (const auto &[table, count] : expected)

@@ -34,8 +34,10 @@ QString orgOf(Persona persona)
 // branches it works in.
 TEST(AdminSessionTest, EveryPersonaReachesItsScope)
 {
-    const QStringList oakrun{SeedIds::heliopolis(), SeedIds::maadi(), SeedIds::newCairo(),
-                             SeedIds::zamalek()};
+    // The organisation's whole list: its four selling branches, its warehouse and a closed one.
+    const QStringList oakrun{SeedIds::heliopolis(),       SeedIds::maadi(),
+                             SeedIds::newCairo(),         SeedIds::zamalek(),
+                             AdminSeed::obourWarehouse(), AdminSeed::downtown()};
     struct Row
     {
         Persona persona;

@@ -284,7 +284,7 @@ TEST(InventoryTransfersMock, ABranchListsWhatComesInAndWhatGoesOut)
               400);
     const json::value places = s.answer(
         "GET", QStringLiteral("/inventory/orgs/%1/transfer-locations").arg(SeedIds::oakrunOrg()));
-    EXPECT_EQ(places.as_array().size(), 4u);
+    EXPECT_EQ(places.as_array().size(), 5u);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ TEST(TeamMockThroughTheClient, EveryTeamReadDecodes)
         run(staff.listOpenShifts(QStringLiteral("2026-10-01"), QStringLiteral("2026-10-31")))
             .isEmpty());
     EXPECT_EQ(run(staff.getAttendanceSettings(SeedIds::zamalek())).limitDayHours, 10.0);
-    EXPECT_EQ(run(staff.listBranchRules()).size(), 4);
+    EXPECT_EQ(run(staff.listBranchRules()).size(), 6);
     EXPECT_EQ(run(staff.linkableUsers()).size(), 2);
     EXPECT_EQ(run(staff.preferenceLog(SeedIds::employee(u"sherif"))).size(), 2);
 }

@@ -35,7 +35,7 @@ TEST(TeamRulesMock, EffectiveRulesFromFallbacksAndBranchOverrides)
 
     const json::value branches
         = jsonOf(service.send("GET", QStringLiteral("/staff/attendance/settings/branches")));
-    ASSERT_EQ(branches.as_array().size(), 4u);
+    ASSERT_EQ(branches.as_array().size(), 6u);
     for (const json::value &branch : branches.as_array()) {
         SCOPED_TRACE(textAt(branch, "branch_name").toStdString());
         EXPECT_EQ(branch.as_object().contains("updated_at"),

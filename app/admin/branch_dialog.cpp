@@ -1,0 +1,257 @@
+#include "admin/branch_dialog.h"
+
+#include "admin/data/admin_errors.h"
+#include "admin/data/branch_form.h"
+#include "admin/data/branches_queries.h"
+#include "admin/data/users_queries.h"
+
+#include "pages/form_view.h"
+
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "kit/toast.h"
+#include "state/data/core_providers.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+#include "state/session/org_selection.h"
+#include "state/session/state.h"
+
+#include "api/client/facade.h"
+
+#include <QCoroTask>
+
+namespace velto::admin {
+
+namespace {
+
+bool bdPlatform(platform::ProviderContainer &container)
+{
+    const state::SessionValue session = container.read(state::currentSessionProvider);
+    return session && session->isPlatform();
+}
+
+QString bdKindOf(const std::optional<api::Branch> &branch, const QString &kind)
+{
+    if (branch)
+        return branch->kind.value() == QLatin1String("warehouse") ? QStringLiteral("warehouse")
+                                                                  : QStringLiteral("branch");
+    return kind == QLatin1String("warehouse") ? kind : QStringLiteral("branch");
+}
+
+// What one press of save sends, fixed when it is pressed.
+struct BranchSend
+{
+    BranchValues values;
+    std::optional<api::Branch> stored;
+    QString orgId;
+    QString newKind; // the kind a new branch was opened with
+    bool platform = false;
+    QString toast;
+};
+
+QCoro::Task<pages::FormSaved> sendBranch(std::shared_ptr<api::DashboardApi> api, BranchSend send,
+                                         std::shared_ptr<std::optional<QString>> created,
+                                         state::StaleMarker branchesStale)
+{
+    if (send.stored || *created) {
+        const QString id = send.stored ? send.stored->id : **created;
+        const auto body = branchFullBody(send.values, send.stored, send.newKind, send.platform);
+        (void)co_await api->branches().patchBranch(
+            id, state::requestOf<api::UpdateBranchRequest>(body));
+    } else {
+        const auto request
+            = state::requestOf<api::CreateBranchRequest>(branchCreateBody(send.values, send.orgId));
+        const api::Branch made = co_await api->branches().createBranch(request);
+        // The branch exists now: the lists show it even when the update after it fails.
+        branchesStale();
+        if (send.values.kind != QLatin1String("warehouse")) {
+            *created = made.id;
+            const auto tills = state::requestOf<api::UpdateBranchRequest>(
+                branchTillsBody(send.values, send.platform));
+            (void)co_await api->branches().patchBranch(made.id, tills);
+        }
+    }
+    pages::FormSaved saved;
+    saved.toast = send.toast;
+    co_return saved;
+}
+
+pages::FormHostSpec bdHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("branch-dialog");
+    host.fieldPrefix = QStringLiteral("branch");
+    host.stale = stale::branches();
+    platform::ProviderContainer *held = &container;
+    host.errorText = [held](const std::exception_ptr &failure) {
+        return orgErrorWords(failure, held->read(state::tProvider));
+    };
+    host.toastFallback = std::move(opener);
+    return host;
+}
+
+QString bdTitleKey(bool editing, const QString &kind)
+{
+    const bool warehouse = kind == QLatin1String("warehouse");
+    if (editing)
+        return warehouse ? QStringLiteral("branches.editWarehouseTitle")
+                         : QStringLiteral("branches.editTitle");
+    return warehouse ? QStringLiteral("branches.newWarehouseTitle")
+                     : QStringLiteral("branches.newTitle");
+}
+
+pages::FormDialogSpec bdFrame(const state::Translator &t, bool editing, const QString &kind)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(bdTitleKey(editing, kind));
+    frame.description = t(QStringLiteral("branches.subtitle"));
+    frame.saveLabel = t(editing ? QStringLiteral("common.save") : QStringLiteral("common.create"));
+    frame.saveKey = QStringLiteral("branch-submit");
+    return frame;
+}
+
+} // namespace
+
+BranchDialog::BranchDialog(platform::ProviderContainer &container,
+                           std::optional<api::Branch> branch, const QString &kind,
+                           kit::DashOverlayRoute *route, QPointer<QWidget> opener)
+    : FormDialog(
+        container, route,
+        branchForm(branch.has_value(), bdPlatform(container), bdKindOf(branch, kind)),
+        bdHost(container, std::move(opener)),
+        bdFrame(container.read(state::tProvider), branch.has_value(), bdKindOf(branch, kind)))
+    , m_branch(std::move(branch))
+    , m_platform(bdPlatform(container))
+    , m_orgId(container.read(state::orgIdProvider))
+{
+    if (m_branch)
+        load(m_branch->toJson());
+    BranchDialog::follow();
+    applySections();
+}
+
+void BranchDialog::follow()
+{
+    (void)m_watcher.watch(state::tProvider);
+    std::vector<kit::DashOption> zones;
+    const QString current = draft().text(QStringLiteral("timezone"));
+    QList<QString> listed;
+    if (const auto *names = m_watcher.watch(branchTimezonesProvider).value())
+        listed = *names;
+    // The current zone stays selectable while the list loads, fails or lacks it.
+    if (!current.isEmpty() && !listed.contains(current))
+        zones.push_back(kit::dashOption(current, current));
+    for (const QString &zone : listed)
+        zones.push_back(kit::dashOption(zone, zone));
+    form()->setOptions(QStringLiteral("timezone"), std::move(zones));
+
+    if (!m_branch || !m_orgId)
+        return;
+    const auto list = m_watcher.watch(adminBranchesProvider(*m_orgId));
+    const QList<api::Branch> *branches = list.value();
+    if (!branches)
+        return;
+    for (const api::Branch &fresher : *branches) {
+        if (fresher.id == m_branch->id) {
+            if (!touched())
+                m_branch = fresher;
+            refill(fresher.toJson());
+            return;
+        }
+    }
+    // Deleted elsewhere: the editor has nothing left to edit.
+    if (!m_closing && route()) {
+        m_closing = true;
+        route()->pop(QVariant(false));
+    }
+}
+
+void BranchDialog::changed(const QString &key)
+{
+    if (key.isEmpty() || key == QLatin1String("kind") || key == QLatin1String("printer_brand")
+        || key == QLatin1String("tax_override"))
+        applySections();
+}
+
+void BranchDialog::applySections()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const QString kind = draft().text(QStringLiteral("kind"));
+    const bool branch = kind != QLatin1String("warehouse");
+    const bool printer
+        = branch && draft().text(QStringLiteral("printer_brand")) != QLatin1String("none");
+    const bool tax = m_platform && branch;
+    const bool override = tax && draft().flag(QStringLiteral("tax_override"));
+    pages::FormView *view = form();
+    view->setFieldVisible(QStringLiteral("old_bill_hours"), branch);
+    view->setFieldVisible(QStringLiteral("standard_float"), branch);
+    view->setFieldVisible(QStringLiteral("printer_brand"), branch);
+    view->setFieldVisible(QStringLiteral("printer_ip"), printer);
+    view->setFieldVisible(QStringLiteral("printer_port"), printer);
+    view->setFieldVisible(QStringLiteral("tax_override"), tax);
+    for (const char *key :
+         {"tax_rate", "service_charge_rate", "tax_inclusive", "service_charge_taxable"})
+        view->setFieldVisible(QString::fromLatin1(key), override);
+    view->setDescription(QStringLiteral("kind"),
+                         t(branch ? QStringLiteral("branches.kindBranchHint")
+                                  : QStringLiteral("branches.kindWarehouseHint")));
+    // Turning a stored branch into the other kind says what that changes.
+    QString warning;
+    if (m_branch && bdKindOf(m_branch, QString()) != kind)
+        warning = t(branch ? QStringLiteral("branches.toBranchHint")
+                           : QStringLiteral("branches.toWarehouseHint"));
+    setHint(warning);
+    // The title follows the kind control.
+    if (auto *surface = findChild<kit::DashSurface *>())
+        surface->setTitles(t(bdTitleKey(m_branch.has_value(), kind)),
+                           t(QStringLiteral("branches.subtitle")));
+}
+
+// A new branch needs the organisation it belongs to: without one, the save says so and the
+// dialog stays.
+bool BranchDialog::prepare()
+{
+    if (m_branch || *m_created)
+        return true;
+    m_orgId = m_container.read(state::orgIdProvider);
+    if (m_orgId)
+        return true;
+    kit::DashToast::error(this,
+                          m_container.read(state::tProvider)(QStringLiteral("branches.pickOrg")));
+    return false;
+}
+
+std::optional<pages::FormSave> BranchDialog::saving()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    BranchSend send;
+    send.values = branchValuesOf(draft());
+    send.stored = m_branch;
+    send.orgId = m_orgId.value_or(QString());
+    send.newKind = bdKindOf(std::nullopt, send.values.kind);
+    if (*m_created)
+        send.newKind = QStringLiteral("branch");
+    send.platform = m_platform;
+    send.toast = t(m_branch ? QStringLiteral("branches.updatedToast")
+                   : send.values.kind == QLatin1String("warehouse")
+                       ? QStringLiteral("branches.warehouseCreatedToast")
+                       : QStringLiteral("branches.createdToast"));
+    state::StaleMarker marker(m_container, stale::branches());
+    return pages::FormSave([send = std::move(send), created = m_created,
+                            marker](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+        return sendBranch(std::move(api), send, created, marker);
+    });
+}
+
+kit::DashOverlayRoute *showBranchDialog(QWidget *context, platform::ProviderContainer &container,
+                                        std::optional<api::Branch> branch, const QString &kind)
+{
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
+        context, [&container, branch, kind, opener](kit::DashOverlayRoute *route) {
+            return new BranchDialog(container, branch, kind, route, opener);
+        });
+}
+
+} // namespace velto::admin

@@ -1,0 +1,535 @@
+#include "admin/branches_page.h"
+
+#include "admin/branch_dialog.h"
+#include "admin/data/admin_errors.h"
+#include "admin/data/branches_queries.h"
+#include "admin/data/users_queries.h"
+#include "admin/pick_org_page.h"
+#include "admin/row_action.h"
+
+#include "pages/address_panel.h"
+#include "pages/confirm.h"
+#include "pages/list_export.h"
+#include "pages/list_page.h"
+
+#include "kit/display.h"
+#include "kit/equal_row.h"
+#include "kit/misc.h"
+#include "kit/page.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "kit/table_cells.h"
+#include "kit/toast.h"
+#include "state/data/query_cache.h"
+#include "state/i18n/providers.h"
+#include "state/session/org_selection.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace velto::admin {
+
+namespace {
+
+constexpr int kBranchRows = 10;
+
+bool bpHasText(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+bool bpWarehouse(const api::Branch &branch)
+{
+    return branch.kind.value() == QLatin1String("warehouse");
+}
+
+QString bpBrand(const api::Branch &branch)
+{
+    return branch.printerBrand ? branch.printerBrand->value() : QString();
+}
+
+QString bpStatus(const state::Translator &t, const api::Branch &branch)
+{
+    return t(branch.isActive ? QStringLiteral("common.active") : QStringLiteral("common.inactive"));
+}
+
+QWidget *bpRowCell(QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(design::VeltoSpace::md);
+    return cell;
+}
+
+design::VeltoClippedText *bpLine(const QString &text, QWidget *parent,
+                                 std::optional<Qt::LayoutDirection> direction = std::nullopt)
+{
+    auto *line = new design::VeltoClippedText(text, parent);
+    line->setLayoutDirection(
+        direction.value_or(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight));
+    return line;
+}
+
+void bindBranchName(QWidget *cell, const api::Branch &branch, const kit::DashCellContext &context,
+                    const state::Translator &t)
+{
+    kit::dashClearCell(cell);
+    const design::VeltoColors &colors
+        = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+    auto *tile = new QWidget(cell);
+    tile->setFixedSize(32, 32);
+    tile->setObjectName(QStringLiteral("branch-tile"));
+    tile->setStyleSheet(QStringLiteral("#branch-tile { border-radius: 8px; background: %1; }")
+                            .arg(colors.surfaceMuted.name()));
+    auto *tileLayout = new QHBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    tileLayout->addWidget(new kit::DashIcon(bpWarehouse(branch) ? QStringLiteral("warehouse")
+                                                                : QStringLiteral("git-branch"),
+                                            16, tile),
+                          0, Qt::AlignCenter);
+    cell->layout()->addWidget(tile);
+
+    auto *lines = new QWidget(cell);
+    auto *column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(design::VeltoSpace::sm);
+    auto *name = bpLine(branch.name, lines);
+    name->setObjectName(QStringLiteral("branch-name"));
+    name->setTextStyle(design::DashType::bodyStrong());
+    top->addWidget(name, 1);
+    if (bpWarehouse(branch)) {
+        auto *pill = new kit::DashStatusPill(t(QStringLiteral("branches.kindWarehouse")),
+                                             design::DashTone::Info, lines);
+        pill->setObjectName(QStringLiteral("branch-warehouse-pill"));
+        top->addWidget(pill);
+    }
+    column->addLayout(top);
+    if (bpHasText(branch.address)) {
+        auto *place = new QHBoxLayout;
+        place->setSpacing(design::VeltoSpace::xs);
+        place->addWidget(new kit::DashIcon(QStringLiteral("map-pin"), 12, lines));
+        auto *address = bpLine(*branch.address, lines);
+        address->setObjectName(QStringLiteral("branch-address"));
+        address->setTextStyle(design::DashType::small());
+        address->setColor(colors.textMuted);
+        place->addWidget(address, 1);
+        column->addLayout(place);
+    }
+    cell->layout()->addWidget(lines);
+}
+
+void bindBranchPrinter(QWidget *cell, const api::Branch &branch,
+                       const kit::DashCellContext &context, const state::Translator &t)
+{
+    kit::dashClearCell(cell);
+    const design::VeltoColors &colors
+        = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+    if (bpBrand(branch).isEmpty()) {
+        auto *none = bpLine(t(QStringLiteral("branches.noPrinter")), cell);
+        none->setObjectName(QStringLiteral("branch-no-printer"));
+        none->setTextStyle(design::DashType::small());
+        none->setColor(colors.textMuted);
+        cell->layout()->addWidget(none);
+        return;
+    }
+    cell->layout()->addWidget(new kit::DashIcon(QStringLiteral("printer"), 14, cell));
+    auto *lines = new QWidget(cell);
+    auto *column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *brand = bpLine(printerBrandLabel(bpBrand(branch)), lines, Qt::LeftToRight);
+    brand->setObjectName(QStringLiteral("branch-printer-brand"));
+    brand->setTextStyle(design::DashType::smallStrong());
+    column->addWidget(brand);
+    auto *address = bpLine(printerAddress(branch), lines, Qt::LeftToRight);
+    address->setTextStyle(design::DashType::mono());
+    column->addWidget(address);
+    cell->layout()->addWidget(lines);
+}
+
+QCoro::Task<> runBranchDelete(QPointer<BranchesPage> page, platform::ProviderContainer *container,
+                              QString branchId)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        co_await deleteBranch(*container, branchId);
+    } catch (...) {
+        if (page)
+            kit::DashToast::error(page, orgErrorWords(std::current_exception(), t));
+        co_return;
+    }
+    if (page)
+        kit::DashToast::success(page, t(QStringLiteral("branches.deletedToast")));
+}
+
+} // namespace
+
+std::vector<pages::ListColumn<api::Branch>> BranchesPage::columns(const state::Translator &t)
+{
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+    std::vector<pages::ListColumn<api::Branch>> out;
+    pages::ListColumn<api::Branch> name;
+    name.key = QStringLiteral("name");
+    name.label = t(QStringLiteral("common.name"));
+    name.text = [](const api::Branch &branch) { return branch.name; };
+    name.flex = 3;
+    name.minWidth = 180;
+    name.phoneRole = kit::DashPhoneRole::Title;
+    name.createCell = bpRowCell;
+    name.bindCell
+        = [tr](QWidget *cell, const api::Branch &branch, const kit::DashCellContext &context) {
+              bindBranchName(cell, branch, context, tr());
+          };
+    name.exportType = state::ExcelColumnType::Text;
+    name.exportWidth = 28;
+    out.push_back(name);
+
+    pages::ListColumn<api::Branch> address;
+    address.key = QStringLiteral("address");
+    address.label = t(QStringLiteral("branches.address"));
+    address.text = [](const api::Branch &branch) {
+        return bpHasText(branch.address) ? *branch.address : QStringLiteral("—");
+    };
+    address.inTable = false;
+    address.exportType = state::ExcelColumnType::Text;
+    address.exportWidth = 32;
+    out.push_back(address);
+
+    // Searchable whatever the first branch holds: an absent phone is empty text.
+    pages::ListColumn<api::Branch> phone;
+    phone.key = QStringLiteral("phone");
+    phone.label = t(QStringLiteral("branches.phone"));
+    phone.text = [](const api::Branch &branch) { return branch.phone.value_or(QString()); };
+    phone.flex = 2;
+    phone.minWidth = 150;
+    phone.align = kit::DashAlign::Start;
+    phone.createCell = bpRowCell;
+    phone.bindCell
+        = [](QWidget *cell, const api::Branch &branch, const kit::DashCellContext &context) {
+              kit::dashClearCell(cell);
+              const design::VeltoColors &colors
+                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+              const bool has = bpHasText(branch.phone);
+              auto *text = bpLine(has ? *branch.phone : QStringLiteral("—"), cell, Qt::LeftToRight);
+              if (!has)
+                  text->setColor(colors.textMuted);
+              cell->layout()->addWidget(text);
+          };
+    phone.exportType = state::ExcelColumnType::Text;
+    phone.exportWidth = 18;
+    phone.exportValue = [](const api::Branch &branch) {
+        return state::ExportValue(bpHasText(branch.phone) ? *branch.phone : QStringLiteral("—"));
+    };
+    out.push_back(phone);
+
+    pages::ListColumn<api::Branch> zone;
+    zone.key = QStringLiteral("timezone");
+    zone.label = t(QStringLiteral("branches.timezone"));
+    zone.text = [](const api::Branch &branch) { return branch.timezone; };
+    zone.inTable = false;
+    zone.searchable = false;
+    zone.exportType = state::ExcelColumnType::Text;
+    zone.exportWidth = 18;
+    out.push_back(zone);
+
+    pages::ListColumn<api::Branch> printer;
+    printer.key = QStringLiteral("printer");
+    printer.label = t(QStringLiteral("branches.printer"));
+    printer.text = bpBrand;
+    printer.flex = 2;
+    printer.minWidth = 180;
+    printer.createCell = bpRowCell;
+    printer.bindCell
+        = [tr](QWidget *cell, const api::Branch &branch, const kit::DashCellContext &context) {
+              bindBranchPrinter(cell, branch, context, tr());
+          };
+    printer.exportType = state::ExcelColumnType::Text;
+    printer.exportWidth = 26;
+    printer.exportValue
+        = [](const api::Branch &branch) { return state::ExportValue(printerExportCell(branch)); };
+    out.push_back(printer);
+
+    pages::ListColumn<api::Branch> status;
+    status.key = QStringLiteral("status");
+    status.label = t(QStringLiteral("common.status"));
+    status.text = [tr](const api::Branch &branch) { return bpStatus(tr(), branch); };
+    status.flex = 1;
+    status.minWidth = 120;
+    status.searchable = false;
+    status.createCell = bpRowCell;
+    status.bindCell = [tr](QWidget *cell, const api::Branch &branch, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        cell->layout()->addWidget(new kit::DashStatusPill(
+            bpStatus(tr(), branch),
+            branch.isActive ? design::DashTone::Success : design::DashTone::Neutral, cell));
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+    };
+    status.exportType = state::ExcelColumnType::Text;
+    status.exportWidth = 12;
+    out.push_back(status);
+    return out;
+}
+
+BranchesPage::BranchesPage(platform::ProviderContainer &container,
+                           std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("branches-page"));
+    const state::Translator t = container.read(state::tProvider);
+
+    List::Spec spec;
+    spec.name = QStringLiteral("branches");
+    spec.memoryKey = QStringLiteral("admin.branches");
+    spec.columns = columns(t);
+    spec.provider = &adminBranchesProvider;
+    spec.key = [this](const pages::ListFilters &, int) { return m_orgId; };
+    spec.rows = [](const QList<api::Branch> &answer) {
+        return std::vector<api::Branch>(answer.begin(), answer.end());
+    };
+    spec.errorText = orgErrorWords;
+    spec.rowKey = [](const api::Branch &branch) { return QVariant(branch.id); };
+    spec.rowLabel = [](const api::Branch &branch) { return branch.name; };
+    spec.onRowTap = [this](const api::Branch &branch) { openEditor(branch.id); };
+    spec.emptyTitle = t(QStringLiteral("branches.empty"));
+    spec.emptyIcon = QStringLiteral("git-branch");
+    spec.emptyName = QStringLiteral("branches-empty");
+    spec.pageSize = kBranchRows;
+    m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
+                                    [this] { apply(); });
+    m_list->table()->setSearchHint(t(QStringLiteral("common.search")));
+    m_list->table()->setActionsCell(
+        adminActionsCell,
+        [this](QWidget *cell, int row, const kit::DashCellContext &) {
+            const api::Branch *branch = m_list->row(row);
+            if (!branch)
+                return;
+            const state::Translator words = m_container.read(state::tProvider);
+            AdminRowAction edit;
+            edit.icon = QStringLiteral("pencil");
+            edit.label = words(QStringLiteral("common.edit"));
+            edit.name = QStringLiteral("branch-edit-") + branch->id;
+            edit.onTap = [this, id = branch->id] { openEditor(id); };
+            edit.onIntent = [this] { warm(); };
+            AdminRowAction remove;
+            remove.icon = QStringLiteral("trash-2");
+            remove.label = words(QStringLiteral("common.delete"));
+            remove.name = QStringLiteral("branch-delete-") + branch->id;
+            remove.destructive = true;
+            remove.onTap = [this, copy = *branch] { this->remove(copy); };
+            bindAdminActions(cell, {edit, remove});
+        },
+        adminActionsWidth(2));
+
+    m_export = new kit::DashExportButton([this] { exportAll(); });
+    m_export->setObjectName(QStringLiteral("branches-export"));
+    m_newWarehouse = new kit::DashButton(t(QStringLiteral("branches.newWarehouse")));
+    m_newWarehouse->setObjectName(QStringLiteral("branches-new-warehouse"));
+    m_newWarehouse->setIcon(QStringLiteral("warehouse"));
+    m_newWarehouse->setVariant(kit::DashButtonVariant::Outline);
+    m_newWarehouse->setAction([this] { openEditor(QStringLiteral("new-warehouse")); });
+    m_newWarehouse->setOnIntent([this] { warm(); });
+    m_new = new kit::DashButton(t(QStringLiteral("common.new")));
+    m_new->setObjectName(QStringLiteral("branches-new"));
+    m_new->setIcon(QStringLiteral("plus"));
+    m_new->setVariant(kit::DashButtonVariant::Primary);
+    m_new->setAction([this] { openEditor(QStringLiteral("new")); });
+    m_new->setOnIntent([this] { warm(); });
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(design::VeltoSpace::xxxl);
+    m_stats = new kit::OpsEqualRow(
+        {}, [](int width) { return width >= 1024 ? 4 : 2; }, content);
+    m_stats->setObjectName(QStringLiteral("branches-stats"));
+    column->addWidget(m_stats);
+    column->addWidget(m_list->table(), 1);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("branches.title"));
+    header.subtitle = t(QStringLiteral("branches.subtitle"));
+    header.actions = {m_export, m_newWarehouse, m_new};
+    m_scaffold = new kit::DashPageScaffold(std::move(header), content, kit::DashPageWidth::Full);
+    PickOrgPageSpec pick;
+    pick.title = t(QStringLiteral("branches.title"));
+    pick.heading = t(QStringLiteral("branches.pickOrg"));
+    pick.message = t(QStringLiteral("branches.pickOrgDescription"));
+    pick.icon = QStringLiteral("git-branch");
+    m_pickOrg = new PickOrgPage(std::move(pick));
+    m_pickOrg->setObjectName(QStringLiteral("branches-pick-org"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scaffold);
+    outer->addWidget(m_pickOrg);
+
+    pages::AddressPanelSpec edit;
+    edit.parameter = QStringLiteral("edit");
+    // An id the list does not hold (yet) opens nothing and stays in the address.
+    edit.record = [this](const QString &value) {
+        if (value == QLatin1String("new") || value == QLatin1String("new-warehouse"))
+            return pages::AddressRecord::Present;
+        return listed(value) ? pages::AddressRecord::Present : pages::AddressRecord::Loading;
+    };
+    edit.open = [this](const QString &value) -> kit::DashOverlayRoute * {
+        const bool fresh = value == QLatin1String("new") || value == QLatin1String("new-warehouse");
+        return showBranchDialog(this, m_container, fresh ? std::nullopt : listed(value),
+                                value == QLatin1String("new-warehouse")
+                                    ? QStringLiteral("warehouse")
+                                    : QStringLiteral("branch"));
+    };
+    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
+    m_navigator->onChanged(this, [this] { apply(); });
+    m_list->start();
+    apply();
+}
+
+BranchesPage::~BranchesPage() = default;
+
+kit::DashDataTable *BranchesPage::table() const
+{
+    return m_list->table();
+}
+
+int BranchesPage::shownRows() const
+{
+    return int(m_list->rows().size());
+}
+
+const api::Branch *BranchesPage::shownRow(int row) const
+{
+    return m_list->row(row);
+}
+
+kit::DashOverlayRoute *BranchesPage::editor() const
+{
+    return m_edit->route();
+}
+
+std::optional<api::Branch> BranchesPage::listed(const QString &id) const
+{
+    for (const api::Branch &branch : m_branches.value_or(QList<api::Branch>())) {
+        if (branch.id == id)
+            return branch;
+    }
+    return std::nullopt;
+}
+
+// The editor's zone list loads while the pointer rests on a way into it.
+void BranchesPage::warm()
+{
+    state::DashPrefetcher(m_container).warm(branchTimezonesProvider);
+}
+
+void BranchesPage::apply()
+{
+    (void)m_watcher.watch(state::tProvider);
+    m_orgId = m_watcher.watch(state::orgIdProvider);
+    m_pickOrg->setVisible(!m_orgId);
+    m_scaffold->setVisible(m_orgId.has_value());
+    m_branches.reset();
+    if (m_orgId) {
+        const auto answer = m_watcher.watch(adminBranchesProvider(*m_orgId));
+        if (answer.value())
+            m_branches = *answer.value();
+    }
+    m_list->apply();
+    m_export->setLoading(m_exporting);
+    m_export->setExportEnabled(m_branches && !m_branches->isEmpty() && !m_exporting);
+    applyStats();
+    m_edit->sync();
+}
+
+void BranchesPage::applyStats()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const QList<api::Branch> branches = m_branches.value_or(QList<api::Branch>());
+    const bool loading = m_list->awaiting();
+    int active = 0;
+    int warehouses = 0;
+    for (const api::Branch &branch : branches) {
+        active += branch.isActive ? 1 : 0;
+        warehouses += bpWarehouse(branch) ? 1 : 0;
+    }
+    const std::pair<const char *, int> cards[] = {
+        {"common.total", int(branches.size())},
+        {"common.active", active},
+        {"branches.warehouses", warehouses},
+        {"common.inactive", int(branches.size()) - active},
+    };
+    QString shown = t.language() + QString::number(loading);
+    for (const auto &card : cards)
+        shown += QLatin1Char('|') + QString::number(card.second);
+    if (shown == m_statsShown)
+        return;
+    m_statsShown = shown;
+    std::vector<QWidget *> cells;
+    for (const auto &[label, value] : cards) {
+        kit::DashStatCardSpec spec;
+        spec.label = t(QString::fromLatin1(label));
+        spec.value = value;
+        spec.loading = loading;
+        auto *card = new kit::DashStatCard(std::move(spec));
+        card->setObjectName(QStringLiteral("branches-stat"));
+        cells.push_back(card);
+    }
+    static_cast<kit::OpsEqualRow *>(m_stats)->setCells(std::move(cells));
+}
+
+void BranchesPage::openEditor(const std::optional<QString> &value)
+{
+    m_edit->set(value);
+}
+
+void BranchesPage::remove(const api::Branch &branch)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions options;
+    options.args["name"] = branch.name.toStdString();
+    pages::confirmThen(this, t(QStringLiteral("branches.deleteTitle"), options),
+                       t(QStringLiteral("branches.deleteDescription")),
+                       t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
+                       [this, id = branch.id] {
+                           runBranchDelete(QPointer<BranchesPage>(this), &m_container, id);
+                       });
+}
+
+state::ExcelConfig BranchesPage::workbook() const
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    return pages::listWorkbook(t(QStringLiteral("branches.title")),
+                               QStringLiteral("Velto-Branches"), m_list->exportColumns(),
+                               m_branches.value_or(QList<api::Branch>()));
+}
+
+void BranchesPage::exportAll()
+{
+    if (m_exporting || !m_branches || m_branches->isEmpty())
+        return;
+    m_exporting = true;
+    apply();
+    QPointer<BranchesPage> self(this);
+    auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container, workbook());
+    QCoro::connect(std::move(task), this, [self] {
+        if (!self)
+            return;
+        self->m_exporting = false;
+        self->apply();
+    });
+}
+
+} // namespace velto::admin

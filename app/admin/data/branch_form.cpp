@@ -1,0 +1,402 @@
+#include "admin/data/branch_form.h"
+
+#include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
+#include "state/format/typed_number.h"
+#include "state/forms/form_draft.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace velto::admin {
+
+namespace json = boost::json;
+
+namespace stale {
+state::StalePaths branches()
+{
+    return {QStringLiteral("/branches")};
+}
+} // namespace stale
+
+namespace {
+
+json::value bfText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+std::string bfKey(const char *key)
+{
+    return std::string(key);
+}
+
+template<typename T> void bfPut(json::object &body, const char *key, const std::optional<T> &value)
+{
+    if (value)
+        body[bfKey(key)] = *value;
+    else
+        body[bfKey(key)] = nullptr;
+}
+
+void bfPutText(json::object &body, const char *key, const std::optional<QString> &text)
+{
+    if (text)
+        body[bfKey(key)] = bfText(*text);
+    else
+        body[bfKey(key)] = nullptr;
+}
+
+bool bfWarehouse(const state::FormDraft &draft)
+{
+    return draft.text(QStringLiteral("kind")) == QLatin1String("warehouse");
+}
+
+bool bfHasPrinter(const state::FormDraft &draft)
+{
+    return !bfWarehouse(draft)
+           && draft.text(QStringLiteral("printer_brand")) != QLatin1String("none");
+}
+
+bool bfOverride(const state::FormDraft &draft)
+{
+    return !bfWarehouse(draft) && draft.flag(QStringLiteral("tax_override"));
+}
+
+QString bfNumberText(const json::value *value)
+{
+    return value && value->is_number() ? state::numberFieldText(value->to_number<double>())
+                                       : QString();
+}
+
+// A printer's address: four dotted numbers of 0 to 255, or an IPv6 form.
+bool bfLooksLikeIp(const QString &text)
+{
+    static const QRegularExpression v4(
+        QStringLiteral("^((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\\.){3}"
+                       "(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])$"));
+    static const QRegularExpression v6(QStringLiteral("^[0-9A-Fa-f:.]+$"));
+    return text.contains(QLatin1Char(':')) ? v6.match(text).hasMatch() : v4.match(text).hasMatch();
+}
+
+std::optional<qint64> bfPort(const QString &text)
+{
+    const state::TypedValue<std::int64_t> port = state::readWhole(state::latinDigits(text));
+    return port.value ? std::optional<qint64>(*port.value) : std::nullopt;
+}
+
+// A stored value when it is there, the previous one cleared as "", none when it was empty.
+std::optional<QString> bfBlank(const QString &text, const std::optional<api::Branch> &stored,
+                               const std::optional<QString> &previous)
+{
+    if (!text.isEmpty())
+        return text;
+    if (stored && previous && !previous->isEmpty())
+        return QString();
+    return std::nullopt;
+}
+
+std::optional<QString> bfUnlessEmpty(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+void bfPrinterAndPlace(json::object &body, const BranchValues &values)
+{
+    const bool printer = values.printer != QLatin1String("none") && !values.printer.isEmpty();
+    bfPutText(body, "printer_brand",
+              printer ? std::optional<QString>(values.printer) : std::nullopt);
+    bfPutText(body, "printer_ip",
+              printer ? bfUnlessEmpty(values.printerIp) : std::optional<QString>());
+    bfPut(body, "printer_port", printer ? values.printerPort : std::nullopt);
+    bfPut(body, "latitude", values.latitude);
+    bfPut(body, "longitude", values.longitude);
+    bfPut(body, "geo_radius_meters", wholeOf(values.radius));
+}
+
+void bfTaxOverride(json::object &body, const BranchValues &values)
+{
+    body["tax_rate"] = state::percentToFraction(values.taxRate.value_or(0));
+    body["tax_inclusive"] = values.taxInclusive;
+    body["service_charge_rate"] = state::percentToFraction(values.serviceCharge.value_or(0));
+    body["service_charge_taxable"] = values.serviceChargeTaxable;
+}
+
+std::vector<state::FormField> bfTaxFields()
+{
+    const auto anyTax = [](const json::object &record) {
+        for (const char *key :
+             {"tax_rate", "tax_inclusive", "service_charge_rate", "service_charge_taxable"}) {
+            const json::value *value = record.if_contains(key);
+            if (value && !value->is_null())
+                return QVariant(true);
+        }
+        return QVariant(false);
+    };
+    const auto percentOf = [](const char *key) {
+        return [key](const json::object &record) {
+            const json::value *value = record.if_contains(key);
+            return QVariant(state::numberFieldText(state::fractionToPercent(
+                value && value->is_number() ? value->to_number<double>() : 0.0)));
+        };
+    };
+    return {
+        state::switchField(QStringLiteral("tax_override"), QStringLiteral("branches.taxOverride"))
+            .hint(QStringLiteral("branches.taxOverrideHint"))
+            .readWith(anyTax)
+            .notSent()
+            .countingWhile([](const state::FormDraft &draft) { return !bfWarehouse(draft); })
+            .onPanel(),
+        state::percentField(QStringLiteral("tax_rate"), QStringLiteral("orgs.taxRate"))
+            .readWith(percentOf("tax_rate"))
+            .countingWhile(bfOverride),
+        state::percentField(QStringLiteral("service_charge_rate"),
+                            QStringLiteral("orgs.serviceCharge"))
+            .readWith(percentOf("service_charge_rate"))
+            .countingWhile(bfOverride),
+        state::switchField(QStringLiteral("tax_inclusive"), QStringLiteral("orgs.taxInclusive"))
+            .countingWhile(bfOverride),
+        state::switchField(QStringLiteral("service_charge_taxable"),
+                           QStringLiteral("orgs.serviceChargeTaxable"))
+            .startingAt(true)
+            .readWith([](const json::object &record) {
+                const json::value *value = record.if_contains("service_charge_taxable");
+                return QVariant(value && value->is_bool() ? value->get_bool() : true);
+            })
+            .countingWhile(bfOverride),
+    };
+}
+
+} // namespace
+
+std::optional<qint64> wholeOf(std::optional<double> value)
+{
+    // 2^63: the first value a 64-bit integer no longer holds.
+    constexpr double kBeyond = 9223372036854775808.0;
+    if (!value || !std::isfinite(*value) || std::fabs(*value) >= kBeyond)
+        return std::nullopt;
+    const double rounded = std::round(*value);
+    if (std::fabs(rounded) >= kBeyond)
+        return std::nullopt;
+    return static_cast<qint64>(rounded);
+}
+
+state::FormSpec branchForm(bool editing, bool platform, const QString &kind)
+{
+    const auto branchOnly = [](const state::FormDraft &draft) { return !bfWarehouse(draft); };
+    state::FormSpec spec;
+    spec.fields = {
+        state::selectField(
+            QStringLiteral("kind"), QStringLiteral("branches.kind"),
+            {state::fieldOption(QStringLiteral("branch"), QStringLiteral("branches.kindBranch")),
+             state::fieldOption(QStringLiteral("warehouse"),
+                                QStringLiteral("branches.kindWarehouse"))})
+            .segmented()
+            .startingAt(kind == QLatin1String("warehouse") ? kind : QStringLiteral("branch")),
+        state::textField(QStringLiteral("name"), QStringLiteral("branches.branchName"))
+            .required()
+            .untrimmed()
+            .labelFollows([](const state::FormDraft &draft) {
+                return bfWarehouse(draft) ? QStringLiteral("branches.warehouseName")
+                                          : QStringLiteral("branches.branchName");
+            }),
+        state::textField(QStringLiteral("phone"), QStringLiteral("branches.phone"))
+            .untrimmed()
+            .leftToRight(),
+        state::providerSelectField(QStringLiteral("timezone"), QStringLiteral("branches.timezone"))
+            .startingAt(QStringLiteral("Africa/Cairo")),
+        state::numberField(QStringLiteral("old_bill_hours"),
+                           QStringLiteral("branches.oldBillHours"))
+            .required()
+            .range(1, 168)
+            .startingAt(QStringLiteral("3"))
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                const auto hours = state::readNumber(value.toString()).value;
+                if (hours && *hours != std::round(*hours))
+                    return QStringLiteral("common.forms.between");
+                return std::nullopt;
+            })
+            .countingWhile(branchOnly),
+        state::moneyField(QStringLiteral("standard_float"),
+                          QStringLiteral("branches.standardFloat"))
+            .emptyAs(state::EmptyAs::Null)
+            .countingWhile(branchOnly),
+        state::textField(QStringLiteral("address"), QStringLiteral("branches.address")).untrimmed(),
+        state::selectField(
+            QStringLiteral("printer_brand"), QStringLiteral("branches.printerBrand"),
+            {state::fieldOption(QStringLiteral("none"), QStringLiteral("branches.brands.none")),
+             state::fieldOption(QStringLiteral("star"), QStringLiteral("branches.brands.star")),
+             state::fieldOption(QStringLiteral("epson"), QStringLiteral("branches.brands.epson"))})
+            .startingAt(QStringLiteral("none"))
+            .readWith([](const json::object &record) {
+                const json::value *brand = record.if_contains("printer_brand");
+                const QString text = brand && brand->is_string()
+                                         ? QString::fromUtf8(brand->get_string().c_str())
+                                         : QString();
+                return QVariant(text == QLatin1String("star") || text == QLatin1String("epson")
+                                    ? text
+                                    : QStringLiteral("none"));
+            })
+            .countingWhile(branchOnly),
+        state::textField(QStringLiteral("printer_ip"), QStringLiteral("branches.printerIp"))
+            .leftToRight()
+            .mono()
+            .placeholderAsIs(QStringLiteral("192.168.1.100"))
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                const QString ip = value.toString().trimmed();
+                if (!ip.isEmpty() && !bfLooksLikeIp(ip))
+                    return QStringLiteral("branches.invalidIp");
+                return std::nullopt;
+            })
+            .countingWhile(bfHasPrinter),
+        state::textField(QStringLiteral("printer_port"), QStringLiteral("branches.printerPort"))
+            .leftToRight()
+            .mono()
+            .range(1, 65535)
+            .startingAt(QStringLiteral("9100"))
+            .readWith([](const json::object &record) {
+                const json::value *port = record.if_contains("printer_port");
+                return QVariant(port && port->is_number() ? bfNumberText(port)
+                                                          : QStringLiteral("9100"));
+            })
+            // An Arabic keyboard types Arabic-Indic digits: they are the port's digits too.
+            .typingAs([](const QString &typed) -> std::optional<QString> {
+                const QString digits = state::latinDigits(typed);
+                for (const QChar c : digits) {
+                    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                        return std::nullopt;
+                }
+                return digits;
+            })
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toString().isEmpty())
+                    return std::nullopt;
+                const std::optional<qint64> port = bfPort(value.toString());
+                if (!port || *port < 1 || *port > 65535)
+                    return QStringLiteral("common.forms.between");
+                return std::nullopt;
+            })
+            .countingWhile(bfHasPrinter),
+        state::numberField(QStringLiteral("latitude"), QStringLiteral("branches.latitude"))
+            .range(-90, 90)
+            .emptyAs(state::EmptyAs::Null),
+        state::numberField(QStringLiteral("longitude"), QStringLiteral("branches.longitude"))
+            .range(-180, 180)
+            .emptyAs(state::EmptyAs::Null),
+        state::numberField(QStringLiteral("geo_radius_meters"),
+                           QStringLiteral("branches.geoRadius"))
+            .required()
+            .range(0, 1e9)
+            .startingAt(QStringLiteral("200")),
+    };
+    if (platform) {
+        for (state::FormField &field : bfTaxFields())
+            spec.fields.push_back(std::move(field));
+    }
+    if (editing)
+        spec.fields.push_back(
+            state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
+                .startingAt(true)
+                .hint(QStringLiteral("branches.activeHint"))
+                .onPanel());
+    spec.sideBySide = {
+        {{QStringLiteral("phone"), QStringLiteral("timezone")}, 640, true},
+        {{QStringLiteral("old_bill_hours"), QStringLiteral("standard_float")}, 640, true},
+        {{QStringLiteral("printer_ip"), QStringLiteral("printer_port")}, 640, true},
+        {{QStringLiteral("latitude"), QStringLiteral("longitude"),
+          QStringLiteral("geo_radius_meters")},
+         640,
+         true},
+        {{QStringLiteral("tax_rate"), QStringLiteral("service_charge_rate")}, 640, true},
+    };
+    return spec;
+}
+
+BranchValues branchValuesOf(const state::FormDraft &draft)
+{
+    const auto has = [&draft](const char *key) {
+        return draft.spec().field(QString::fromLatin1(key)) != nullptr;
+    };
+    BranchValues values;
+    values.kind = draft.text(QStringLiteral("kind"));
+    values.name = draft.text(QStringLiteral("name"));
+    values.phone = draft.text(QStringLiteral("phone"));
+    values.address = draft.text(QStringLiteral("address"));
+    values.timezone = draft.text(QStringLiteral("timezone"));
+    values.active = !has("is_active") || draft.flag(QStringLiteral("is_active"));
+    values.printer = draft.text(QStringLiteral("printer_brand"));
+    values.printerIp = draft.text(QStringLiteral("printer_ip")).trimmed();
+    values.printerPort = bfPort(draft.text(QStringLiteral("printer_port")));
+    values.latitude = draft.number(QStringLiteral("latitude"));
+    values.longitude = draft.number(QStringLiteral("longitude"));
+    values.radius = draft.number(QStringLiteral("geo_radius_meters"));
+    values.oldBillHours = draft.number(QStringLiteral("old_bill_hours"));
+    values.standardFloat = draft.piastres(QStringLiteral("standard_float"));
+    if (has("tax_override")) {
+        values.taxOverride = draft.flag(QStringLiteral("tax_override"));
+        values.taxRate = draft.number(QStringLiteral("tax_rate"));
+        values.taxInclusive = draft.flag(QStringLiteral("tax_inclusive"));
+        values.serviceCharge = draft.number(QStringLiteral("service_charge_rate"));
+        values.serviceChargeTaxable = draft.flag(QStringLiteral("service_charge_taxable"));
+    }
+    return values;
+}
+
+json::object branchCreateBody(const BranchValues &values, const QString &orgId)
+{
+    json::object body;
+    body["name"] = bfText(values.name);
+    body["org_id"] = bfText(orgId);
+    body["kind"] = bfText(values.kind);
+    body["timezone"] = bfText(values.timezone);
+    bfPutText(body, "address", bfUnlessEmpty(values.address));
+    bfPutText(body, "phone", bfUnlessEmpty(values.phone));
+    bfPrinterAndPlace(body, values);
+    return body;
+}
+
+json::object branchTillsBody(const BranchValues &values, bool platform)
+{
+    json::object body;
+    if (const auto hours = wholeOf(values.oldBillHours))
+        body["old_bill_hours"] = *hours;
+    bfPut(body, "standard_float", values.standardFloat);
+    if (platform && values.taxOverride)
+        bfTaxOverride(body, values);
+    return body;
+}
+
+json::object branchFullBody(const BranchValues &values, const std::optional<api::Branch> &stored,
+                            const QString &createdKind, bool platform)
+{
+    json::object body;
+    body["name"] = bfText(values.name);
+    const QString storedKind = stored ? stored->kind.value() : createdKind;
+    if (values.kind != storedKind)
+        body["kind"] = bfText(values.kind);
+    body["timezone"] = bfText(values.timezone);
+    bfPutText(body, "address",
+              bfBlank(values.address, stored, stored ? stored->address : std::nullopt));
+    bfPutText(body, "phone", bfBlank(values.phone, stored, stored ? stored->phone : std::nullopt));
+    bfPrinterAndPlace(body, values);
+    if (stored)
+        body["is_active"] = values.active;
+    if (const auto hours = wholeOf(values.oldBillHours))
+        body["old_bill_hours"] = *hours;
+    bfPut(body, "standard_float", values.standardFloat);
+    if (platform) {
+        if (values.taxOverride) {
+            bfTaxOverride(body, values);
+        } else {
+            for (const char *key :
+                 {"tax_rate", "tax_inclusive", "service_charge_rate", "service_charge_taxable"})
+                body[bfKey(key)] = nullptr;
+        }
+    }
+    return body;
+}
+
+} // namespace velto::admin

@@ -1,0 +1,291 @@
+// The branches page and its editor against the demo service: the seeded counts, the rows in words,
+// the phone search, the editor named by the address, and what a save keeps; and, against a
+// recording service, a creation whose following update fails.
+#include "admin/branch_dialog.h"
+#include "admin/branches_page.h"
+
+#include "pages/form_view.h"
+#include "pages/testing/area_fixture.h"
+
+#include "api/client/facade.h"
+#include "design/clipped_text.h"
+#include "kit/buttons.h"
+#include "kit/overlays.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "kit/toast.h"
+#include "mock/admin/register.h"
+#include "mock/admin/seed.h"
+#include "mock/seed_ids.h"
+#include "mock/server.h"
+#include "platform/provider_async.h"
+#include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
+#include "state/forms/form_draft.h"
+#include "state/session/state.h"
+#include "state/testing/session_gateway.h"
+
+#include <QMainWindow>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::admin {
+namespace branches_tests {
+
+using pages::testing::settle;
+
+struct BranchesHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator;
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
+    BranchesPage *page = nullptr;
+
+    explicit BranchesHarness(const QString &location = QStringLiteral("/branches"))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("admin")))
+        , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
+    {
+        capabilities = QList<QString>{};
+        mock::admin::registerAdminMocks(*server, server->context().db());
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        scope.branchId.reset();
+        // Every request of the app, reads and saves alike, goes to the demo service.
+        transport->handler = [server = server](const api::ApiRequest &request) {
+            return platform::testing::runTask(server->send(request));
+        };
+    }
+    void open(const QString &language = QStringLiteral("en"),
+              const QString &role = QStringLiteral("org_admin"))
+    {
+        auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+        gateway->restored = state::testing::makeSession(QStringLiteral("me"), role, scope.orgId);
+        start(language, {state::sessionGatewayProvider.overrideWithValue(gateway)});
+        (void)platform::testing::runTask(platform::readFuture(*container, state::sessionProvider));
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        page = new BranchesPage(*container, navigator);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] BranchDialog *dialog() const
+    {
+        return static_cast<BranchDialog *>(window.findChild<QWidget *>("branch-dialog"));
+    }
+    [[nodiscard]] QString text(const QString &key) const
+    {
+        return strings->table(QStringLiteral("en"))->at(key);
+    }
+    [[nodiscard]] api::Branch stored(const QString &id) const
+    {
+        return platform::testing::runTask(api->branches().getBranch(id));
+    }
+    [[nodiscard]] std::vector<QString> toasts() const
+    {
+        std::vector<QString> titles;
+        if (auto *layer = kit::DashToastLayer::of(page, false)) {
+            for (const auto &entry : layer->entries())
+                titles.push_back(entry->title);
+        }
+        return titles;
+    }
+};
+
+TEST(BranchesPageTest, TheOwnerSeesEveryBranchAndWarehouseCounted)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BranchesHarness h;
+        h.open(QString::fromLatin1(language));
+        EXPECT_EQ(h.page->shownRows(), 6);
+        std::vector<double> counts;
+        for (auto *card : h.page->statGrid()->findChildren<kit::DashStatCard *>("branches-stat"))
+            counts.push_back(card->spec().value.value_or(-1));
+        // Total, active, warehouses, inactive: the warehouse counts among the active too.
+        EXPECT_EQ(counts, (std::vector<double>{6, 5, 1, 1}));
+        EXPECT_EQ(h.page->table()->findChildren<QWidget *>("branch-warehouse-pill").size(), 1);
+        EXPECT_EQ(h.page->table()->findChildren<QWidget *>("branch-no-printer").size(), 2);
+        QStringList brands;
+        for (const auto *brand :
+             h.page->table()->findChildren<design::VeltoClippedText *>("branch-printer-brand"))
+            brands << brand->text();
+        EXPECT_EQ(brands.size(), 4);
+        EXPECT_TRUE(brands.contains(QStringLiteral("Epson")));
+    }
+}
+
+// The fault: phones were searched only when the first branch of the list had one.
+TEST(BranchesPageTest, APhoneIsFoundWhateverTheFirstBranchHolds)
+{
+    BranchesHarness h;
+    boost::json::object &first = h.server->context()
+                                     .db()
+                                     .table(QStringLiteral("branches"))
+                                     .get(mock::SeedIds::heliopolis());
+    first.erase("phone");
+    first.erase("printer_brand");
+    h.open();
+    ASSERT_EQ(h.page->shownRow(0)->id, mock::SeedIds::heliopolis());
+    const QString maadiPhone = h.stored(mock::SeedIds::maadi()).phone.value_or(QString());
+    ASSERT_FALSE(maadiPhone.isEmpty());
+    h.page->table()->setQuery(maadiPhone);
+    ASSERT_EQ(h.page->table()->processed().size(), 1U);
+    EXPECT_EQ(h.page->shownRow(h.page->table()->processed().front())->id, mock::SeedIds::maadi());
+    h.page->table()->setQuery(QStringLiteral("epson"));
+    EXPECT_EQ(h.page->table()->processed().size(), 3U);
+}
+
+TEST(BranchesPageTest, TheEditorOpensAndClosesWithTheAddress)
+{
+    struct Row
+    {
+        QString location;
+        bool opens;
+        QString title;
+    };
+    const Row rows[] = {
+        {QStringLiteral("/branches?edit=new"), true, QStringLiteral("branches.newTitle")},
+        {QStringLiteral("/branches?edit=new-warehouse"), true,
+         QStringLiteral("branches.newWarehouseTitle")},
+        {QStringLiteral("/branches?edit=") + mock::admin::AdminSeed::obourWarehouse(), true,
+         QStringLiteral("branches.editWarehouseTitle")},
+        {QStringLiteral("/branches?edit=no-such-branch"), false, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.location.toStdString());
+        BranchesHarness h(row.location);
+        h.open();
+        ASSERT_EQ(h.dialog() != nullptr, row.opens);
+        if (!row.opens) {
+            // An id the list never holds leaves the address as it is.
+            EXPECT_TRUE(h.navigator->current.queryValue(QStringLiteral("edit")).has_value());
+            continue;
+        }
+        auto *surface = h.dialog()->findChild<kit::DashSurface *>();
+        ASSERT_TRUE(surface);
+        EXPECT_EQ(surface->title(), h.text(row.title));
+        h.dialog()->cancelButton()->activate();
+        settle();
+        EXPECT_EQ(h.dialog(), nullptr);
+        EXPECT_FALSE(h.navigator->current.queryValue(QStringLiteral("edit")).has_value());
+    }
+}
+
+// The fault: someone who is not a platform operator sent the tax values the dialog had read when
+// it opened, overwriting an override an operator set meanwhile.
+TEST(BranchesPageTest, AnOwnersSaveKeepsAnOverrideSetMeanwhile)
+{
+    const QString zamalek = mock::SeedIds::zamalek();
+    BranchesHarness h(QStringLiteral("/branches?edit=") + zamalek);
+    h.open();
+    ASSERT_TRUE(h.dialog());
+    EXPECT_EQ(h.dialog()->form()->findChild<QWidget *>("branch-tax_override"), nullptr);
+
+    h.server->setPersona(mock::Persona::Platform);
+    api::UpdateBranchRequest override;
+    override.taxRate = 0.2;
+    override.serviceChargeRate = 0.1;
+    (void)platform::testing::runTask(h.api->branches().patchBranch(zamalek, override));
+    h.server->setPersona(mock::Persona::Owner);
+
+    (void)h.dialog()->draft().setValue(QStringLiteral("name"), QStringLiteral("Zamalek Nile"));
+    h.dialog()->submit();
+    settle();
+    EXPECT_EQ(h.dialog(), nullptr);
+    const api::Branch saved = h.stored(zamalek);
+    EXPECT_EQ(saved.name, QStringLiteral("Zamalek Nile"));
+    EXPECT_EQ(saved.taxRate, 0.2);
+    EXPECT_EQ(saved.serviceChargeRate, 0.1);
+}
+
+// The fault: saving a new branch with no organisation selected did nothing visible.
+TEST(BranchesPageTest, ANewBranchWithoutAnOrganisationSaysSoAndStays)
+{
+    BranchesHarness h;
+    h.scope.orgId.reset();
+    h.open();
+    EXPECT_TRUE(h.page->findChild<QWidget *>("branches-pick-org")->isVisible());
+    const std::size_t before = h.server->context().db().table(QStringLiteral("branches")).length();
+    showBranchDialog(h.page, *h.container, std::nullopt, QStringLiteral("branch"));
+    settle();
+    ASSERT_TRUE(h.dialog());
+    (void)h.dialog()->draft().setValue(QStringLiteral("name"), QStringLiteral("Dokki"));
+    h.dialog()->submit();
+    settle();
+    EXPECT_TRUE(h.dialog());
+    const std::vector<QString> toasts = h.toasts();
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(), h.text(QStringLiteral("branches.pickOrg"))),
+              toasts.end());
+    EXPECT_EQ(h.server->context().db().table(QStringLiteral("branches")).length(), before);
+}
+
+TEST(BranchesPageTest, ANewWarehouseIsOneCreationAndListed)
+{
+    BranchesHarness h(QStringLiteral("/branches?edit=new-warehouse"));
+    h.server->setPersona(mock::Persona::Platform);
+    h.open(QStringLiteral("en"), QStringLiteral("super_admin"));
+    h.server->setPersona(mock::Persona::Platform);
+    ASSERT_TRUE(h.dialog());
+    (void)h.dialog()->draft().setValue(QStringLiteral("name"), QStringLiteral("Tenth store"));
+    h.dialog()->submit();
+    settle();
+    EXPECT_EQ(h.dialog(), nullptr);
+    const std::vector<QString> toasts = h.toasts();
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(),
+                        h.text(QStringLiteral("branches.warehouseCreatedToast"))),
+              toasts.end());
+    EXPECT_EQ(h.page->shownRows(), 7);
+}
+
+// Against a recording service: the creation succeeds and the update after it fails; the next
+// save updates the created branch and creates nothing more.
+TEST(BranchDialogTest, ABranchIsCreatedAtMostOnce)
+{
+    pages::testing::AreaFixture f(pages::testing::areaStrings(QStringLiteral("admin")));
+    f.capabilities = QList<QString>{};
+    f.answer(QStringLiteral("GET /branches"), "[]");
+    f.answer(QStringLiteral("GET /timezones"), R"(["Africa/Cairo","UTC"])");
+    f.answer(QStringLiteral("POST /branches"),
+             R"({"id":"b9","name":"Dokki","org_id":"o1","kind":"branch","is_active":true,
+                 "old_bill_hours":3,"timezone":"Africa/Cairo",
+                 "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})");
+    int patches = 0;
+    f.routes[QStringLiteral("PATCH /branches/b9")] = [&patches](const api::ApiRequest &) {
+        ++patches;
+        if (patches == 1)
+            return api::ApiResponse{500, {}, QByteArray(R"({"error":"Database error: busy"})")};
+        return api::ApiResponse{200, {}, QByteArray(R"({"id":"b9","name":"Dokki","org_id":"o1",
+            "kind":"branch","is_active":true,"old_bill_hours":3,"timezone":"Africa/Cairo",
+            "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})")};
+    };
+    f.start();
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, f.container.get());
+    auto *host = new QWidget;
+    window.setCentralWidget(host);
+    window.show();
+    showBranchDialog(host, *f.container, std::nullopt, QStringLiteral("branch"));
+    settle();
+    auto *dialog = static_cast<BranchDialog *>(window.findChild<QWidget *>("branch-dialog"));
+    ASSERT_TRUE(dialog);
+    (void)dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Dokki"));
+    dialog->submit();
+    settle();
+    ASSERT_TRUE(window.findChild<QWidget *>("branch-dialog"));
+    EXPECT_EQ(dialog->createdId(), QStringLiteral("b9"));
+    dialog->submit();
+    settle();
+    EXPECT_EQ(f.sent(QStringLiteral("POST"), QStringLiteral("/branches")).size(), 1U);
+    const auto sent = f.sent(QStringLiteral("PATCH"), QStringLiteral("/branches/b9"));
+    ASSERT_EQ(sent.size(), 2U);
+    // The retry is the full form, its name included.
+    EXPECT_EQ(boost::json::parse(pages::testing::bodyOf(sent[1])).as_object().at("name"), "Dokki");
+    EXPECT_EQ(window.findChild<QWidget *>("branch-dialog"), nullptr);
+}
+
+} // namespace branches_tests
+} // namespace velto::admin

@@ -1,0 +1,273 @@
+// The devices page against the demo service: the pick-branch state, a branch's devices with their
+// apps and its enrolment codes, issuing and revoking a code, the device code rule, the clients tab
+// and its window in the address.
+#include "admin/data/devices_queries.h"
+#include "admin/device_dialogs.h"
+#include "admin/devices_page.h"
+
+#include "pages/form_view.h"
+#include "pages/testing/area_fixture.h"
+
+#include "api/client/facade.h"
+#include "design/clipped_text.h"
+#include "kit/buttons.h"
+#include "kit/overlays.h"
+#include "kit/table.h"
+#include "mock/admin/register.h"
+#include "mock/seed_ids.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::admin {
+namespace devices_tests {
+
+using pages::testing::settle;
+
+struct DevicesHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator;
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
+    DevicesPage *page = nullptr;
+
+    explicit DevicesHarness(const QString &location = QStringLiteral("/devices"),
+                            std::optional<QString> branch = mock::SeedIds::heliopolis())
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("admin")))
+        , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
+    {
+        capabilities = QList<QString>{QStringLiteral("branches.edit")};
+        mock::admin::registerAdminMocks(*server, server->context().db());
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        scope.branchId = std::move(branch);
+        transport->handler = [server = server](const api::ApiRequest &request) {
+            return platform::testing::runTask(server->send(request));
+        };
+    }
+    void open(const QString &language = QStringLiteral("en"))
+    {
+        start(language);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        page = new DevicesPage(*container, navigator);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] QStringList texts(QWidget *in) const
+    {
+        // By name: the clipped text has no meta-object of its own to cast by.
+        QStringList out;
+        for (QWidget *widget : in->findChildren<QWidget *>()) {
+            const QString name = widget->objectName();
+            if (name == QLatin1String("cell-text")
+                || name.startsWith(QLatin1String("activation-code-")))
+                out << static_cast<design::VeltoClippedText *>(widget)->text();
+        }
+        return out;
+    }
+    [[nodiscard]] QString text(const QString &key) const
+    {
+        return strings->table(QStringLiteral("en"))->at(key);
+    }
+};
+
+TEST(DevicesPageTest, ABranchListsItsDevicesAppsAndCodesInBothLanguages)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        DevicesHarness h;
+        h.open(QString::fromLatin1(language));
+        EXPECT_FALSE(h.page->pickBranch()->isVisible());
+        const QStringList devices = h.texts(h.page->devicesTable());
+        for (const char *shown : {"Counter 1", "Kitchen screen", "android · 0.12.4"})
+            EXPECT_TRUE(devices.contains(QString::fromUtf8(shown))) << shown;
+        ASSERT_TRUE(h.page->codesSection()->isVisible());
+        EXPECT_TRUE(h.texts(h.page->codesTable()).contains(QStringLiteral("9182 6354")));
+    }
+}
+
+TEST(DevicesPageTest, AllBranchesAskForABranchWhileTheClientsTabListsTheOrganisation)
+{
+    DevicesHarness h(QStringLiteral("/devices"), std::nullopt);
+    h.open();
+    EXPECT_TRUE(h.page->pickBranch()->isVisible());
+    EXPECT_FALSE(h.page->codesSection()->isVisible());
+    EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/devices/activation-codes")).size(),
+              0U);
+
+    h.page->chooseTab(true);
+    settle();
+    EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/devices?view=clients"));
+    EXPECT_TRUE(h.page->clientsTable()->isVisible());
+    const auto sent = h.sent(QStringLiteral("GET"), QStringLiteral("/devices/client-versions"));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_TRUE(pages::testing::queryValue(sent.back(), QStringLiteral("branch_id")).isEmpty());
+    EXPECT_EQ(pages::testing::queryValue(sent.back(), QStringLiteral("days")),
+              QStringLiteral("14"));
+
+    // The default window and filter leave the address.
+    h.page->chooseDays(30);
+    h.page->chooseLegacyOnly(false);
+    EXPECT_EQ(h.navigator->current.toString(),
+              QStringLiteral("/devices?view=clients&days=30&all=true"));
+    h.page->chooseDays(14);
+    h.page->chooseLegacyOnly(true);
+    h.page->chooseTab(false);
+    EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/devices"));
+}
+
+TEST(DevicesSearchTest, UnusableValuesReadAsTheDefaults)
+{
+    const struct
+    {
+        std::optional<QString> view, days, all;
+        bool clients;
+        int window;
+        bool everyClient;
+    } rows[] = {
+        {std::nullopt, std::nullopt, std::nullopt, false, 14, false},
+        {QStringLiteral("clients"), QStringLiteral("30"), QStringLiteral("true"), true, 30, true},
+        {QStringLiteral("other"), QStringLiteral("15"), QStringLiteral("1"), false, 14, false},
+        {std::nullopt, QStringLiteral("seven"), std::nullopt, false, 14, false},
+        {std::nullopt, QStringLiteral("90"), std::nullopt, false, 90, false},
+    };
+    for (const auto &row : rows) {
+        const DevicesSearch search = DevicesSearch::parse(row.view, row.days, row.all);
+        EXPECT_EQ(search.clients, row.clients);
+        EXPECT_EQ(search.days, row.window);
+        EXPECT_EQ(search.all, row.everyClient);
+    }
+}
+
+TEST(DevicesTextsTest, OneKindTextAndGroupedCodes)
+{
+    DevicesHarness h;
+    h.start();
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(deviceKindLabel(t, QStringLiteral("kds")),
+              h.text(QStringLiteral("devices.kinds.kds")));
+    // A kind the tables do not know shows as it came.
+    EXPECT_EQ(deviceKindLabel(t, QStringLiteral("printer")), QStringLiteral("printer"));
+    EXPECT_EQ(activationStateLabel(t, QStringLiteral("parked")), QStringLiteral("parked"));
+    EXPECT_EQ(groupActivationCode(QStringLiteral("91826354")), QStringLiteral("9182 6354"));
+    EXPECT_EQ(groupActivationCode(QStringLiteral("9182635")), QStringLiteral("9182635"));
+}
+
+TEST(DeviceFormTest, TheCodeRule)
+{
+    const struct
+    {
+        const char *typed;
+        bool refused;
+        const char *sent;
+    } rows[] = {
+        {"t7", false, "T7"}, {" k2 ", false, "K2"}, {"ABC123", false, "ABC123"},
+        {"", true, ""},      {"  ", true, ""},      {"A-1", true, ""},
+        {"Ä1", true, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.typed);
+        state::FormDraft draft(
+            deviceForm(), state::Translator(pages::testing::areaStrings(QStringLiteral("admin")),
+                                            QStringLiteral("en")));
+        draft.loadNew();
+        (void)draft.setValue(QStringLiteral("code"), QString::fromUtf8(row.typed));
+        EXPECT_EQ(draft.checkMessage(QStringLiteral("code")).has_value(), row.refused);
+        if (!row.refused) {
+            EXPECT_EQ(deviceUpdate(draft.text(QStringLiteral("code")), QString(), false).code,
+                      QString::fromUtf8(row.sent));
+        }
+    }
+    // A seventh character is not taken; a blank label clears the stored one.
+    const state::FormField *code = deviceForm().field(QStringLiteral("code"));
+    ASSERT_TRUE(code && code->cleans);
+    EXPECT_EQ(code->cleans(QStringLiteral("abcdef")), QStringLiteral("ABCDEF"));
+    EXPECT_EQ(code->cleans(QStringLiteral("abcdefg")), std::nullopt);
+    const api::UpdateDeviceRequest cleared
+        = deviceUpdate(QStringLiteral("T1"), QStringLiteral("  "), true);
+    EXPECT_FALSE(cleared.label.has_value());
+    EXPECT_TRUE(cleared.explicitNulls.contains(QStringLiteral("label")));
+    EXPECT_EQ(deviceUpdate(QStringLiteral("T1"), QStringLiteral(" Bar "), false).label,
+              QStringLiteral("Bar"));
+}
+
+TEST(DevicesPageTest, IssuingACodeShowsItOnceAndRevokingFreesNothingMore)
+{
+    DevicesHarness h;
+    h.open();
+    const QString heliopolis = mock::SeedIds::heliopolis();
+    const auto codesNow = [&h, &heliopolis] {
+        return platform::testing::runTask(h.api->devices().listCodes(heliopolis));
+    };
+    const qsizetype before = codesNow().size();
+
+    h.page->issueCode();
+    settle();
+    auto *dialog
+        = static_cast<IssueCodeDialog *>(h.window.findChild<QWidget *>("issue-code-dialog"));
+    ASSERT_TRUE(dialog);
+    (void)dialog->draft().setValue(QStringLiteral("label"), QStringLiteral("  "));
+    (void)dialog->draft().setValue(QStringLiteral("kind"), QStringLiteral("waiter"));
+    dialog->submit();
+    settle();
+    ASSERT_TRUE(dialog->issued().has_value());
+    auto *shown = dialog->findChild<QLabel *>("issued-code");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), groupActivationCode(dialog->issued()->code));
+    const auto posted = h.sent(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes"));
+    ASSERT_EQ(posted.size(), 1U);
+    EXPECT_NE(pages::testing::bodyOf(posted[0]).find("\"label\":null"), std::string::npos);
+    // Done closes; the dialog issues no second code.
+    dialog->saveButton()->activate();
+    settle();
+    EXPECT_EQ(h.window.findChild<QWidget *>("issue-code-dialog"), nullptr);
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes")).size(),
+              1U);
+    EXPECT_EQ(codesNow().size(), before + 1);
+    // The list shows it, with its revoke button.
+    const api::ActivationCode issued = [&] {
+        for (const api::ActivationCode &code : codesNow())
+            if (code.state.value() == QLatin1String("free")
+                && code.kind.value() == QLatin1String("waiter"))
+                return code;
+        return api::ActivationCode{};
+    }();
+    ASSERT_FALSE(issued.id.isEmpty());
+    EXPECT_TRUE(h.page->codesTable()->findChild<QWidget *>(QStringLiteral("revoke-") + issued.id));
+
+    h.page->revoke(issued);
+    settle();
+    auto *confirm = h.window.findChild<kit::DashButton *>(QStringLiteral("confirm-ok"));
+    if (!confirm) {
+        for (auto *button : h.window.findChildren<kit::DashButton *>())
+            if (button->label() == h.text(QStringLiteral("devices.activation.revoke"))
+                && button->isVisible()
+                && !button->objectName().startsWith(QLatin1String("revoke-")))
+                confirm = button;
+    }
+    ASSERT_TRUE(confirm);
+    confirm->activate();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes/")
+                                                 + issued.id + QStringLiteral("/revoke"))
+                  .size(),
+              1U);
+    for (const api::ActivationCode &code : codesNow()) {
+        if (code.id == issued.id) {
+            EXPECT_EQ(code.state.value(), QStringLiteral("revoked"));
+        }
+    }
+    EXPECT_FALSE(h.page->codesTable()->findChild<QWidget *>(QStringLiteral("revoke-") + issued.id));
+}
+
+} // namespace devices_tests
+} // namespace velto::admin
