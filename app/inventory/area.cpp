@@ -4,6 +4,7 @@
 #include "inventory/counts_page.h"
 #include "inventory/data/prefetch.h"
 #include "inventory/ingredients_page.h"
+#include "inventory/purchasing_page.h"
 #include "inventory/settings_page.h"
 #include "pages/page_route.h"
 
@@ -45,7 +46,8 @@ shell::DashArea inventoryArea()
             prefetchCountEditor),
         pages::pageRoute<IngredientsPage>(QStringLiteral("/inventory/ingredients"),
                                           prefetchIngredients),
-        inventoryPlaceholderRoute("/inventory/purchasing", "nav.invPurchasing", "Purchasing"),
+        pages::pageRoute<PurchasingPage>(QStringLiteral("/inventory/purchasing"),
+                                         prefetchPurchasing),
         inventoryPlaceholderRoute("/inventory/waste", "nav.invWaste", "Waste"),
         inventoryPlaceholderRoute("/inventory/transfers", "nav.invTransfers", "Transfers"),
         pages::pageRoute<InventorySettingsPage>(QStringLiteral("/inventory/settings"),

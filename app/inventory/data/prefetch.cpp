@@ -1,6 +1,7 @@
 #include "inventory/data/prefetch.h"
 
 #include "inventory/data/inventory_queries.h"
+#include "inventory/data/purchasing_data.h"
 
 namespace velto::inventory {
 
@@ -26,6 +27,16 @@ void prefetchIngredients(state::DashPrefetcher &prefetcher, const state::Scope &
     prefetcher.warm(state::branchesProvider);
     if (scope.branchId)
         prefetcher.warm(branchStockProvider(*scope.branchId));
+}
+
+void prefetchPurchasing(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (!scope.orgId)
+        return;
+    prefetcher.warm(purchaseOrdersProvider(PurchaseOrdersKey{
+        scope.branchId.value_or(QString::fromLatin1(kNoBranchId)), std::nullopt}));
+    prefetcher.warm(inventorySuppliersProvider(*scope.orgId));
+    prefetcher.warm(state::inventoryCatalogProvider(*scope.orgId));
 }
 
 void prefetchSettings(state::DashPrefetcher &prefetcher, const state::Scope &scope)
