@@ -277,10 +277,24 @@ QCoro::Task<> markedWrite(const state::StaleMarker &marks, QCoro::Task<> write)
         std::rethrow_exception(failure);
 }
 
+// The lines' nulls go as null too, as the body says (the request reader keeps only the top's).
+template<typename Line> void keepLineNulls(QList<Line> &lines, const json::object &body)
+{
+    const json::array &sent = body.at("lines").as_array();
+    for (qsizetype i = 0; i < lines.size() && std::size_t(i) < sent.size(); ++i) {
+        for (const auto &member : sent[std::size_t(i)].as_object()) {
+            if (member.value().is_null())
+                lines[i].explicitNulls.append(QString::fromUtf8(
+                    member.key().data(), static_cast<qsizetype>(member.key().size())));
+        }
+    }
+}
+
 QCoro::Task<> sendCreate(std::shared_ptr<api::DashboardApi> api, QString branchId,
                          json::object body)
 {
     auto request = state::requestOf<api::CreatePurchaseOrderRequest>(body);
+    keepLineNulls(request.lines, body);
     (void)co_await api->purchasing().createPurchaseOrder(std::move(request), branchId);
 }
 
@@ -288,6 +302,7 @@ QCoro::Task<> sendReceive(std::shared_ptr<api::DashboardApi> api, QString orderI
                           json::object body)
 {
     auto request = state::requestOf<api::ReceivePurchaseOrderRequest>(body);
+    keepLineNulls(request.lines, body);
     (void)co_await api->purchasing().receivePurchaseOrder(std::move(request), orderId);
 }
 
