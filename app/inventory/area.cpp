@@ -6,6 +6,7 @@
 #include "inventory/ingredients_page.h"
 #include "inventory/purchasing_page.h"
 #include "inventory/settings_page.h"
+#include "inventory/today_page.h"
 #include "pages/page_route.h"
 
 #include "pages/placeholder_page.h"
@@ -33,7 +34,7 @@ shell::DashArea inventoryArea()
     shell::DashArea area;
     area.id = QStringLiteral("inventory");
     area.routes = {
-        inventoryPlaceholderRoute("/inventory/today", "nav.invToday", "Today"),
+        pages::pageRoute<TodayPage>(QStringLiteral("/inventory/today"), prefetchToday),
         pages::pageRoute<CountsPage>(QStringLiteral("/inventory/counts"), prefetchCounts),
         shell::dashRoute(
             QStringLiteral("/inventory/counts/:stocktakeId"),

@@ -31,7 +31,7 @@ TEST(InventoryArea, EveryRouteOfTheGroupOpensAPageAndTheBuiltOnesWarmTheirReads)
                                         "/inventory/transfers", "/inventory/settings"}));
     EXPECT_EQ(warmed, (std::set<QString>{"/inventory/counts", "/inventory/counts/:stocktakeId",
                                          "/inventory/ingredients", "/inventory/purchasing",
-                                         "/inventory/settings"}));
+                                         "/inventory/settings", "/inventory/today"}));
 }
 
 TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
