@@ -225,6 +225,8 @@ void ReceiveDialog::fill(const api::PurchaseOrderFull &order)
             layout->setColumnMinimumWidth(c, columns[c].second);
     }
     layout->setColumnStretch(0, 1);
+    // The name stays legible; a narrow dialog scrolls the table sideways instead.
+    layout->setColumnMinimumWidth(0, 112);
     const bool past = pastReceiving();
     int row = 1;
     for (const api::PurchaseOrderLine &line : order.lines) {
