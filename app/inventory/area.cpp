@@ -4,7 +4,9 @@
 #include "inventory/counts_page.h"
 #include "inventory/data/prefetch.h"
 #include "inventory/ingredients_page.h"
+#include "inventory/purchasing_page.h"
 #include "inventory/settings_page.h"
+#include "inventory/today_page.h"
 #include "pages/page_route.h"
 
 #include "pages/placeholder_page.h"
@@ -32,7 +34,7 @@ shell::DashArea inventoryArea()
     shell::DashArea area;
     area.id = QStringLiteral("inventory");
     area.routes = {
-        inventoryPlaceholderRoute("/inventory/today", "nav.invToday", "Today"),
+        pages::pageRoute<TodayPage>(QStringLiteral("/inventory/today"), prefetchToday),
         pages::pageRoute<CountsPage>(QStringLiteral("/inventory/counts"), prefetchCounts),
         shell::dashRoute(
             QStringLiteral("/inventory/counts/:stocktakeId"),
@@ -45,7 +47,8 @@ shell::DashArea inventoryArea()
             prefetchCountEditor),
         pages::pageRoute<IngredientsPage>(QStringLiteral("/inventory/ingredients"),
                                           prefetchIngredients),
-        inventoryPlaceholderRoute("/inventory/purchasing", "nav.invPurchasing", "Purchasing"),
+        pages::pageRoute<PurchasingPage>(QStringLiteral("/inventory/purchasing"),
+                                         prefetchPurchasing),
         inventoryPlaceholderRoute("/inventory/waste", "nav.invWaste", "Waste"),
         inventoryPlaceholderRoute("/inventory/transfers", "nav.invTransfers", "Transfers"),
         pages::pageRoute<InventorySettingsPage>(QStringLiteral("/inventory/settings"),

@@ -219,6 +219,18 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
     spec.subtitle = costLine(nullptr);
     spec.body = body;
     spec.actions = {edit, recipes};
+    if (m_branchId) {
+        m_waste = new kit::DashButton(t(QStringLiteral("inventory.waste.record")));
+        m_waste->setObjectName(QStringLiteral("ingredient-drawer-waste"));
+        m_waste->setIcon(QStringLiteral("trash-2"));
+        m_waste->setVariant(kit::DashButtonVariant::Outline);
+        m_waste->setPressEnabled(false);
+        m_waste->setAction([this] {
+            if (m_route)
+                m_route->pop(QVariant(QString::fromLatin1(kDrawerRecordWaste)));
+        });
+        spec.actions = {edit, m_waste, recipes};
+    }
     m_surface = new kit::DashSurface(std::move(spec), route, this);
     m_surface->setObjectName(QStringLiteral("ingredient-drawer"));
     auto *outer = new QVBoxLayout(this);
@@ -268,6 +280,8 @@ void IngredientDrawer::apply()
     const api::BranchStockRow *row = found == rows.constEnd() ? nullptr : &*found;
     m_surface->setTitles(m_item.name, costLine(row));
     const double onHand = row ? row->onHand : 0;
+    // Nothing on hand (or below zero) leaves nothing to waste.
+    m_waste->setPressEnabled(onHand > 0);
     m_onHand->setValue(kit::dashFigure(quantityText(format, t, onHand, m_item.unit)),
                        isBelowZero(onHand), t(QStringLiteral("inventory.catalog.belowZero")));
     if (row && row->lastCountedAt) {

@@ -1,7 +1,7 @@
 // The ingredient drawer: one catalogue ingredient and, with a branch chosen, that branch's stock of
 // it: the on-hand figure with a count of this one item, the reorder levels with their save bar,
 // and the latest movements. Its route finishes with "edit" when the user asks to edit the
-// ingredient, else with nothing.
+// ingredient, "recordWaste" to record its waste at the branch, else with nothing.
 #pragma once
 
 #include "api/client/inventory_catalog.h"
@@ -38,6 +38,7 @@ class QVBoxLayout;
 namespace velto::inventory {
 
 inline constexpr const char *kDrawerEdit = "edit";
+inline constexpr const char *kDrawerRecordWaste = "recordWaste";
 
 class IngredientDrawer : public QWidget
 {
@@ -54,6 +55,7 @@ public:
     [[nodiscard]] state::FormDraft *parDraft() const { return m_parDraft.get(); }
     [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_saveBar; }
     [[nodiscard]] QWidget *history() const { return m_history; }
+    [[nodiscard]] kit::DashButton *wasteButton() const { return m_waste; }
     void savePars();
     void countThisItem();
     // The par save's end, told by its request.
@@ -77,6 +79,7 @@ private:
     kit::OnHandFigure *m_onHand = nullptr;
     QLabel *m_counted = nullptr;
     kit::DashButton *m_count = nullptr;
+    kit::DashButton *m_waste = nullptr;
     std::unique_ptr<state::FormDraft> m_parDraft;
     pages::FormView *m_parForm = nullptr;
     kit::DashSaveBar *m_saveBar = nullptr;

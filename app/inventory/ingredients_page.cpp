@@ -5,6 +5,7 @@
 #include "inventory/ingredient_dialog.h"
 #include "inventory/ingredient_drawer.h"
 #include "inventory/no_org_page.h"
+#include "inventory/waste_dialog.h"
 
 #include "pages/address_panel.h"
 #include "pages/list_export.h"
@@ -403,7 +404,18 @@ kit::DashOverlayRoute *IngredientsPage::showDrawer(const QString &id)
         = showIngredientDrawer(this, m_container, *m_orgId, m_branchId, *ingredient,
                                [navigator](const QString &path) { navigator->go(path); });
     QPointer<IngredientsPage> self(this);
-    route->onFinished([self, id](const std::optional<QVariant> &result) {
+    route->onFinished([self, id, navigator](const std::optional<QVariant> &result) {
+        if (result && result->toString() == QLatin1String(kDrawerRecordWaste) && self
+            && self->m_branchId)
+            QMetaObject::invokeMethod(
+                self,
+                [self, id, navigator] {
+                    if (self && self->m_branchId)
+                        (void)showRecordWasteDialog(
+                            self, self->m_container, *self->m_branchId, id,
+                            [navigator](const QString &path) { navigator->go(path); });
+                },
+                Qt::QueuedConnection);
         // Editing opens the dialog once the drawer has left the address. The answer is read
         // first: a page being destroyed pops the drawer with none, and its guarded pointer must
         // not be read then.

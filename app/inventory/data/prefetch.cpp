@@ -1,6 +1,8 @@
 #include "inventory/data/prefetch.h"
 
 #include "inventory/data/inventory_queries.h"
+#include "inventory/data/purchasing_data.h"
+#include "inventory/data/today_data.h"
 
 namespace velto::inventory {
 
@@ -26,6 +28,30 @@ void prefetchIngredients(state::DashPrefetcher &prefetcher, const state::Scope &
     prefetcher.warm(state::branchesProvider);
     if (scope.branchId)
         prefetcher.warm(branchStockProvider(*scope.branchId));
+}
+
+void prefetchPurchasing(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (!scope.orgId)
+        return;
+    prefetcher.warm(purchaseOrdersProvider(PurchaseOrdersKey{
+        scope.branchId.value_or(QString::fromLatin1(kNoBranchId)), std::nullopt}));
+    prefetcher.warm(inventorySuppliersProvider(*scope.orgId));
+    prefetcher.warm(state::inventoryCatalogProvider(*scope.orgId));
+}
+
+void prefetchToday(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (!scope.orgId)
+        return;
+    const TodayScopeKey key{*scope.orgId, scope.branchId};
+    prefetcher.warm(todayValuationProvider(key));
+    prefetcher.warm(todayLowStockProvider(key));
+    if (!scope.branchId)
+        return;
+    prefetcher.warm(branchStockProvider(*scope.branchId));
+    prefetcher.warm(stocktakesProvider(*scope.branchId));
+    prefetcher.warm(todayWasteProvider(*scope.branchId));
 }
 
 void prefetchSettings(state::DashPrefetcher &prefetcher, const state::Scope &scope)

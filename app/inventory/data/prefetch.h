@@ -14,6 +14,12 @@ void prefetchCounts(state::DashPrefetcher &prefetcher, const state::Scope &scope
 void prefetchCountEditor(state::DashPrefetcher &prefetcher, const state::Scope &scope);
 // The catalogue and the branches; the branch's stock.
 void prefetchIngredients(state::DashPrefetcher &prefetcher, const state::Scope &scope);
+// The branch's orders of every status (every branch's without one), the suppliers and the
+// catalogue the order dialog lists.
+void prefetchPurchasing(state::DashPrefetcher &prefetcher, const state::Scope &scope);
+// The day view's stock value and low stock of the scope, and the branch's stock, counts and
+// waste.
+void prefetchToday(state::DashPrefetcher &prefetcher, const state::Scope &scope);
 // The settings and the ingredient categories.
 void prefetchSettings(state::DashPrefetcher &prefetcher, const state::Scope &scope);
 

@@ -30,7 +30,8 @@ TEST(InventoryArea, EveryRouteOfTheGroupOpensAPageAndTheBuiltOnesWarmTheirReads)
                                         "/inventory/purchasing", "/inventory/waste",
                                         "/inventory/transfers", "/inventory/settings"}));
     EXPECT_EQ(warmed, (std::set<QString>{"/inventory/counts", "/inventory/counts/:stocktakeId",
-                                         "/inventory/ingredients", "/inventory/settings"}));
+                                         "/inventory/ingredients", "/inventory/purchasing",
+                                         "/inventory/settings", "/inventory/today"}));
 }
 
 TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
@@ -70,12 +71,29 @@ TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
                  false,
                  {"/inventory/orgs/o1/settings", "/inventory/orgs/o1/categories"}},
              Row{"settings without an organisation", prefetchSettings, false, false, {}},
+             Row{"purchasing with a branch",
+                 prefetchPurchasing,
+                 true,
+                 true,
+                 {"/purchasing/branches/b1/orders", "/purchasing/orgs/o1/suppliers",
+                  "/inventory/orgs/o1/catalog"}},
+             // Every branch's orders under the no-branch id.
+             Row{"purchasing without one",
+                 prefetchPurchasing,
+                 true,
+                 false,
+                 {"/purchasing/branches/00000000-0000-0000-0000-000000000000/orders",
+                  "/purchasing/orgs/o1/suppliers", "/inventory/orgs/o1/catalog"}},
+             Row{"purchasing without an organisation", prefetchPurchasing, false, false, {}},
          }) {
         SCOPED_TRACE(row.name);
         pages::testing::AreaFixture fixture(
             pages::testing::areaStrings(QStringLiteral("inventory")));
-        for (const char *path : {"/inventory/orgs/o1/catalog", "/inventory/branches/b1/stock",
-                                 "/stocktakes/branches/b1", "/inventory/orgs/o1/categories"})
+        for (const char *path :
+             {"/inventory/orgs/o1/catalog", "/inventory/branches/b1/stock",
+              "/stocktakes/branches/b1", "/inventory/orgs/o1/categories",
+              "/purchasing/branches/b1/orders", "/purchasing/orgs/o1/suppliers",
+              "/purchasing/branches/00000000-0000-0000-0000-000000000000/orders"})
             fixture.answer(QStringLiteral("GET ") + QString::fromLatin1(path), "[]");
         fixture.answer(QStringLiteral("GET /inventory/orgs/o1/settings"),
                        R"({"stocktake_variance_threshold_pct":5})");
@@ -91,7 +109,8 @@ TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
         std::set<QString> sent;
         for (const api::ApiRequest &request : fixture.transport->requests) {
             if (request.path.startsWith(QStringLiteral("/inventory"))
-                || request.path.startsWith(QStringLiteral("/stocktakes")))
+                || request.path.startsWith(QStringLiteral("/stocktakes"))
+                || request.path.startsWith(QStringLiteral("/purchasing")))
                 sent.insert(request.path);
         }
         std::set<QString> expected;

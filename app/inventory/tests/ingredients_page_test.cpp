@@ -11,8 +11,10 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/on_hand_figure.h"
+#include "kit/select.h"
 #include "kit/table.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
@@ -192,6 +194,38 @@ TEST(IngredientsPage, ARowOpensItsDrawerWhoseEditOpensTheDialog)
         EXPECT_FALSE(h.page->drawerRoute());
         ASSERT_TRUE(h.page->dialogRoute());
         EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("ingredient-dialog")));
+    }
+}
+
+// The drawer's waste action: only stock on hand can be wasted, and it opens the record dialog on
+// the drawer's ingredient once the drawer has gone.
+TEST(IngredientsPage, TheDrawersWasteActionOpensTheRecordDialogOnItsIngredient)
+{
+    struct Row
+    {
+        const char *id;
+        bool enabled;
+    };
+    for (const Row row : {Row{"full", true}, Row{"oat", false}, Row{"cups", false}}) {
+        SCOPED_TRACE(row.id);
+        Harness h;
+        h.page->openDrawer(QString::fromLatin1(row.id));
+        settle();
+        auto *waste
+            = h.window.findChild<kit::DashButton *>(QStringLiteral("ingredient-drawer-waste"));
+        ASSERT_TRUE(waste);
+        EXPECT_EQ(waste->isActive(), row.enabled);
+        waste->activate();
+        settle();
+        auto *dialog = h.window.findChild<QWidget *>(QStringLiteral("waste-dialog"));
+        EXPECT_EQ(dialog != nullptr, row.enabled);
+        if (!dialog)
+            continue;
+        EXPECT_FALSE(h.page->drawerRoute());
+        auto *select
+            = dialog->findChild<kit::DashSelectField *>(QStringLiteral("waste-ingredient"));
+        ASSERT_TRUE(select);
+        EXPECT_EQ(select->select()->value().toString(), QString::fromLatin1(row.id));
     }
 }
 

@@ -1,0 +1,359 @@
+#include "inventory/data/purchasing_data.h"
+
+#include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
+#include "state/data/stale_paths.h"
+#include "state/format/amount_text.h"
+#include "state/format/number_kinds.h"
+#include "state/format/typed_number.h"
+#include "state/forms/form_body.h"
+#include "state/ports/catalog.h"
+#include "state/query/key_hash.h"
+#include "state/query/service_read.h"
+
+#include "api/client/facade.h"
+#include "api/exception.h"
+
+#include <boost/json/array.hpp>
+#include <boost/json/value.hpp>
+
+#include <cmath>
+
+namespace velto::inventory {
+
+namespace json = boost::json;
+
+const QStringList &poStatuses()
+{
+    static const QStringList statuses{QStringLiteral("draft"), QStringLiteral("ordered"),
+                                      QStringLiteral("partially_received"),
+                                      QStringLiteral("received"), QStringLiteral("cancelled")};
+    return statuses;
+}
+
+namespace paths {
+
+QString branchOrders(const QString &branchId)
+{
+    return QStringLiteral("/purchasing/branches/") + branchId + QStringLiteral("/orders");
+}
+QString order(const QString &orderId)
+{
+    return QStringLiteral("/purchasing/orders/") + orderId;
+}
+QString orderReceipts(const QString &orderId)
+{
+    return order(orderId) + QStringLiteral("/receipts");
+}
+QString reorderSuggestions(const QString &branchId)
+{
+    return QStringLiteral("/purchasing/branches/") + branchId
+           + QStringLiteral("/reorder-suggestions");
+}
+
+} // namespace paths
+
+namespace {
+
+QCoro::Task<QList<api::PurchaseOrder>> loadOrders(platform::Ref ref, PurchaseOrdersKey key)
+{
+    const auto api = state::serviceRead(ref, paths::branchOrders(key.branchId));
+    return api->purchasing().listPurchaseOrders(key.branchId, key.status);
+}
+
+QCoro::Task<api::PurchaseOrderFull> loadOrder(platform::Ref ref, QString orderId)
+{
+    const auto api = state::serviceRead(ref, paths::order(orderId));
+    return api->purchasing().getPurchaseOrder(orderId);
+}
+
+QCoro::Task<QList<api::GoodsReceipt>> loadReceipts(platform::Ref ref, QString orderId)
+{
+    const auto api = state::serviceRead(ref, paths::orderReceipts(orderId));
+    return api->purchasing().listPoReceipts(orderId);
+}
+
+QCoro::Task<QList<api::ReorderSuggestion>> loadSuggestions(platform::Ref ref, QString branchId)
+{
+    const auto api = state::serviceRead(ref, paths::reorderSuggestions(branchId));
+    return api->purchasing().reorderSuggestions(branchId);
+}
+
+json::string jsonText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return json::string(json::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+bool blankText(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+const InventoryQuery<QList<api::PurchaseOrder>, PurchaseOrdersKey> purchaseOrdersProvider{
+    "purchaseOrdersProvider", loadOrders, platform::kAutoDispose};
+const InventoryQuery<api::PurchaseOrderFull> purchaseOrderProvider{
+    "purchaseOrderProvider", loadOrder, platform::kAutoDispose};
+const InventoryQuery<QList<api::GoodsReceipt>> poReceiptsProvider{
+    "poReceiptsProvider", loadReceipts, platform::kAutoDispose};
+const InventoryQuery<QList<api::ReorderSuggestion>> reorderSuggestionsProvider{
+    "reorderSuggestionsProvider", loadSuggestions, platform::kAutoDispose};
+
+QString poReference(const QString &id, const std::optional<QString> &reference)
+{
+    if (reference && !reference->isEmpty())
+        return *reference;
+    return QLatin1Char('#') + id.left(8);
+}
+
+QString piastresToEgpFixed(std::int64_t piastres)
+{
+    const bool negative = piastres < 0;
+    // Whole division keeps every piastre exact, however large.
+    const std::uint64_t magnitude
+        = negative ? std::uint64_t(0) - std::uint64_t(piastres) : std::uint64_t(piastres);
+    const QString text = QString::number(magnitude / 100) + QLatin1Char('.')
+                         + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+PoLineCheck checkPoLine(const PoLineText &line)
+{
+    PoLineCheck check;
+    const bool chosen = line.ingredientId && !line.ingredientId->isEmpty();
+    if (!chosen && blankText(line.quantity) && blankText(line.total))
+        return check;
+    const state::TypedValue<double> quantity = state::readQuantity(line.quantity);
+    const state::TypedAmount total = state::readAmount(line.total);
+    check.ingredientMissing = !chosen;
+    check.quantityInvalid = !quantity.ok() || *quantity.value <= 0;
+    check.totalInvalid = !total.ok();
+    if (!check.quantityInvalid)
+        check.quantity = quantity.value;
+    if (!check.totalInvalid)
+        check.totalPiastres = total.piastres;
+    check.state = check.ingredientMissing || check.quantityInvalid || check.totalInvalid
+                      ? PoLineState::Invalid
+                      : PoLineState::Valid;
+    return check;
+}
+
+std::optional<json::object>
+purchaseOrderBody(const PurchaseOrderDraft &draft,
+                  const std::function<QString(const QString &ingredientId)> &baseUnitOf)
+{
+    json::array lines;
+    for (const PoLineText &line : draft.lines) {
+        const PoLineCheck check = checkPoLine(line);
+        if (check.state == PoLineState::Invalid)
+            return std::nullopt;
+        if (check.state == PoLineState::Blank)
+            continue;
+        QString unit = line.unit;
+        if (unit.isEmpty() && baseUnitOf)
+            unit = baseUnitOf(*line.ingredientId);
+        if (unit.isEmpty())
+            unit = QStringLiteral("pcs");
+        json::object out;
+        out["line_cost"] = *check.totalPiastres;
+        out["org_ingredient_id"] = jsonText(*line.ingredientId);
+        out["purchase_unit"] = jsonText(unit);
+        out["quantity_ordered"] = *check.quantity;
+        out["units_per_purchase_unit"] = nullptr;
+        lines.push_back(std::move(out));
+    }
+    if (lines.empty())
+        return std::nullopt;
+    json::object body;
+    body["expected_at"]
+        = draft.expectedAtIso ? json::value(jsonText(*draft.expectedAtIso)) : json::value(nullptr);
+    body["lines"] = std::move(lines);
+    const QString reference = draft.reference.trimmed();
+    body["reference"]
+        = reference.isEmpty() ? json::value(nullptr) : json::value(jsonText(reference));
+    body["supplier_id"] = draft.supplierId && !draft.supplierId->isEmpty()
+                              ? json::value(jsonText(*draft.supplierId))
+                              : json::value(nullptr);
+    return body;
+}
+
+std::int64_t purchaseOrderTotal(const QList<PoLineText> &lines)
+{
+    std::int64_t total = 0;
+    for (const PoLineText &line : lines) {
+        const PoLineCheck check = checkPoLine(line);
+        if (check.state == PoLineState::Valid)
+            total += *check.totalPiastres;
+    }
+    return total;
+}
+
+ReceiveTextCheck checkReceiveInput(const ReceiveLineText &line)
+{
+    ReceiveTextCheck check;
+    if (!blankText(line.quantity)) {
+        const state::TypedValue<double> quantity = state::readQuantity(line.quantity);
+        check.quantityInvalid = !quantity.ok();
+        // Zero receives nothing of the line.
+        if (quantity.ok() && *quantity.value > 0)
+            check.quantity = quantity.value;
+    }
+    if (!blankText(line.total)) {
+        const state::TypedAmount total = state::readAmount(line.total);
+        check.totalInvalid = !total.ok();
+        if (total.ok())
+            check.cost = total.piastres;
+    }
+    return check;
+}
+
+std::optional<json::object> receiveBody(const QList<ReceiveLineText> &lines)
+{
+    json::array out;
+    for (const ReceiveLineText &line : lines) {
+        const ReceiveTextCheck check = checkReceiveInput(line);
+        if (check.quantityInvalid || check.totalInvalid)
+            return std::nullopt;
+        if (!check.quantity)
+            continue;
+        json::object sent;
+        sent["line_cost"] = check.cost ? json::value(*check.cost) : json::value(nullptr);
+        sent["line_id"] = jsonText(line.lineId);
+        sent["quantity_received"] = *check.quantity;
+        sent["unit_cost"] = nullptr;
+        out.push_back(std::move(sent));
+    }
+    if (out.empty())
+        return std::nullopt;
+    json::object body;
+    body["lines"] = std::move(out);
+    return body;
+}
+
+QString remainingText(const api::PurchaseOrderLine &line)
+{
+    const double remaining = line.quantityOrdered - line.quantityReceived;
+    return remaining > 0 ? state::numberFieldText(remaining) : QString();
+}
+
+std::optional<std::int64_t> expectedDeliveryCost(state::CatalogPort &rules,
+                                                 const api::PurchaseOrderLine &line,
+                                                 const QString &quantity)
+{
+    const state::TypedValue<double> typed = state::readQuantity(quantity);
+    if (!typed.ok() || *typed.value <= 0)
+        return std::nullopt;
+    return rules.deliveryCost(*typed.value, std::nullopt, std::nullopt, line.lineCost,
+                              line.quantityOrdered);
+}
+
+bool answerLost(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const api::ApiException &error) {
+        return error.status() == 0 || error.status() == 408 || error.status() >= 500;
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace {
+
+// A write whose answer was lost may have been taken: the reads refetch either way.
+QCoro::Task<> markedWrite(const state::StaleMarker &marks, QCoro::Task<> write)
+{
+    std::exception_ptr failure;
+    try {
+        co_await write;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure || answerLost(failure))
+        marks();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The lines' nulls go as null too, as the body says (the request reader keeps only the top's).
+template<typename Line> void keepLineNulls(QList<Line> &lines, const json::object &body)
+{
+    const json::array &sent = body.at("lines").as_array();
+    for (qsizetype i = 0; i < lines.size() && std::size_t(i) < sent.size(); ++i) {
+        for (const auto &member : sent[std::size_t(i)].as_object()) {
+            if (member.value().is_null())
+                lines[i].explicitNulls.append(QString::fromUtf8(
+                    member.key().data(), static_cast<qsizetype>(member.key().size())));
+        }
+    }
+}
+
+QCoro::Task<> sendCreate(std::shared_ptr<api::DashboardApi> api, QString branchId,
+                         json::object body)
+{
+    auto request = state::requestOf<api::CreatePurchaseOrderRequest>(body);
+    keepLineNulls(request.lines, body);
+    (void)co_await api->purchasing().createPurchaseOrder(std::move(request), branchId);
+}
+
+QCoro::Task<> sendReceive(std::shared_ptr<api::DashboardApi> api, QString orderId,
+                          json::object body)
+{
+    auto request = state::requestOf<api::ReceivePurchaseOrderRequest>(body);
+    keepLineNulls(request.lines, body);
+    (void)co_await api->purchasing().receivePurchaseOrder(std::move(request), orderId);
+}
+
+} // namespace
+
+QCoro::Task<> createPurchaseOrder(platform::ProviderContainer *container, QString idempotencyKey,
+                                  QString branchId, json::object body)
+{
+    const state::StaleMarker marks(*container, stale::stock());
+    auto api
+        = state::apiWithIdempotencyKey(container->read(state::transportProvider), idempotencyKey);
+    co_await markedWrite(marks, sendCreate(std::move(api), branchId, std::move(body)));
+}
+
+QCoro::Task<> receivePurchaseOrder(platform::ProviderContainer *container, QString idempotencyKey,
+                                   QString orderId, json::object body)
+{
+    const state::StaleMarker marks(*container, stale::stock());
+    auto api
+        = state::apiWithIdempotencyKey(container->read(state::transportProvider), idempotencyKey);
+    co_await markedWrite(marks, sendReceive(std::move(api), orderId, std::move(body)));
+}
+
+QCoro::Task<> submitPurchaseOrder(platform::ProviderContainer *container, QString orderId)
+{
+    const state::StaleMarker marks(*container, stale::stock());
+    const auto api = container->read(state::apiProvider);
+    (void)co_await api->purchasing().submitPurchaseOrder(orderId);
+    marks();
+}
+
+QCoro::Task<> cancelPurchaseOrder(platform::ProviderContainer *container, QString orderId)
+{
+    const state::StaleMarker marks(*container, stale::stock());
+    const auto api = container->read(state::apiProvider);
+    (void)co_await api->purchasing().cancelPurchaseOrder(orderId);
+    marks();
+}
+
+QCoro::Task<> deleteSupplier(platform::ProviderContainer *container, QString supplierId)
+{
+    const state::StaleMarker marks(*container, stale::stock());
+    const auto api = container->read(state::apiProvider);
+    co_await api->purchasing().deleteSupplier(supplierId);
+    marks();
+}
+
+} // namespace velto::inventory
+
+std::size_t std::hash<velto::inventory::PurchaseOrdersKey>::operator()(
+    const velto::inventory::PurchaseOrdersKey &key) const noexcept
+{
+    return velto::state::hashKey(key.branchId, key.status.value_or(QString()));
+}

@@ -1,0 +1,152 @@
+// The purchasing reads (a branch's orders by status, one order, its deliveries, the branch's
+// reorder suggestions) and what the order and delivery dialogs send. A line the user typed is
+// either sent as shown or marks the dialog invalid: a quantity or total that does not read is
+// never dropped or booked at another cost.
+#pragma once
+
+#include "inventory/data/inventory_queries.h"
+
+#include "api/client/purchasing.h"
+#include "platform/provider_container.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <boost/json/object.hpp>
+
+#include <cstdint>
+#include <optional>
+
+namespace velto::state {
+class CatalogPort;
+} // namespace velto::state
+
+namespace velto::inventory {
+
+// The order statuses, in the order every list of them is written.
+[[nodiscard]] const QStringList &poStatuses();
+
+struct PurchaseOrdersKey
+{
+    QString branchId; // kNoBranchId for every branch
+    std::optional<QString> status;
+    bool operator==(const PurchaseOrdersKey &) const = default;
+};
+
+} // namespace velto::inventory
+
+template<> struct std::hash<velto::inventory::PurchaseOrdersKey>
+{
+    std::size_t operator()(const velto::inventory::PurchaseOrdersKey &key) const noexcept;
+};
+
+namespace velto::inventory {
+
+namespace paths {
+[[nodiscard]] QString branchOrders(const QString &branchId);
+[[nodiscard]] QString order(const QString &orderId);
+[[nodiscard]] QString orderReceipts(const QString &orderId);
+[[nodiscard]] QString reorderSuggestions(const QString &branchId);
+} // namespace paths
+
+extern const InventoryQuery<QList<api::PurchaseOrder>, PurchaseOrdersKey> purchaseOrdersProvider;
+extern const InventoryQuery<api::PurchaseOrderFull> purchaseOrderProvider;
+extern const InventoryQuery<QList<api::GoodsReceipt>> poReceiptsProvider;
+extern const InventoryQuery<QList<api::ReorderSuggestion>> reorderSuggestionsProvider;
+
+// The reference as stored when there is one, else "#" and the first eight characters of the id.
+[[nodiscard]] QString poReference(const QString &id, const std::optional<QString> &reference);
+// Piastres as pounds with two decimals: 12345 → "123.45", -5 → "-0.05".
+[[nodiscard]] QString piastresToEgpFixed(std::int64_t piastres);
+
+// One line of the order dialog as typed.
+struct PoLineText
+{
+    std::optional<QString> ingredientId;
+    QString unit; // empty: the ingredient's base unit
+    QString quantity;
+    QString total; // pounds
+};
+
+enum class PoLineState {
+    Blank,   // nothing chosen or typed: not sent, blocks nothing
+    Valid,   // sent as shown
+    Invalid, // marked, and the order is not sent
+};
+
+struct PoLineCheck
+{
+    PoLineState state = PoLineState::Blank;
+    bool ingredientMissing = false;
+    bool quantityInvalid = false;
+    bool totalInvalid = false;
+    std::optional<double> quantity;
+    std::optional<std::int64_t> totalPiastres;
+};
+
+[[nodiscard]] PoLineCheck checkPoLine(const PoLineText &line);
+
+struct PurchaseOrderDraft
+{
+    std::optional<QString> supplierId;
+    std::optional<QString> expectedAtIso; // the last millisecond of the chosen day, UTC
+    QString reference;
+    QList<PoLineText> lines;
+};
+
+// The create body: every non-blank line valid and at least one of them, else none. A line's
+// unit falls back to `baseUnitOf` its ingredient, then "pcs".
+[[nodiscard]] std::optional<boost::json::object>
+purchaseOrderBody(const PurchaseOrderDraft &draft,
+                  const std::function<QString(const QString &ingredientId)> &baseUnitOf);
+// The sum of the lines that will be sent, in piastres.
+[[nodiscard]] std::int64_t purchaseOrderTotal(const QList<PoLineText> &lines);
+
+// One order line's delivery as typed.
+struct ReceiveLineText
+{
+    QString lineId;
+    QString quantity;
+    QString total; // pounds; empty: the order's pro-rata cost
+};
+
+struct ReceiveTextCheck
+{
+    bool quantityInvalid = false;
+    bool totalInvalid = false;
+    std::optional<double> quantity;   // above zero: the line is sent
+    std::optional<std::int64_t> cost; // the typed total
+};
+
+[[nodiscard]] ReceiveTextCheck checkReceiveInput(const ReceiveLineText &line);
+// The receive body: lines with a quantity above zero; none while any field does not read or
+// nothing is received.
+[[nodiscard]] std::optional<boost::json::object> receiveBody(const QList<ReceiveLineText> &lines);
+
+// What still arrives of a line, as the quantity field starts ("" when nothing).
+[[nodiscard]] QString remainingText(const api::PurchaseOrderLine &line);
+// The pro-rata share of the line's cost for a typed quantity; none when it does not read.
+[[nodiscard]] std::optional<std::int64_t> expectedDeliveryCost(state::CatalogPort &rules,
+                                                               const api::PurchaseOrderLine &line,
+                                                               const QString &quantity);
+
+// Whether a failure may have been taken by the service (no answer, a time-out, a 5xx).
+[[nodiscard]] bool answerLost(const std::exception_ptr &failure);
+
+// The writes, each under the dialog's one idempotency key, marking every stock read stale once
+// taken.
+[[nodiscard]] QCoro::Task<> createPurchaseOrder(platform::ProviderContainer *container,
+                                                QString idempotencyKey, QString branchId,
+                                                boost::json::object body);
+[[nodiscard]] QCoro::Task<> receivePurchaseOrder(platform::ProviderContainer *container,
+                                                 QString idempotencyKey, QString orderId,
+                                                 boost::json::object body);
+[[nodiscard]] QCoro::Task<> submitPurchaseOrder(platform::ProviderContainer *container,
+                                                QString orderId);
+[[nodiscard]] QCoro::Task<> cancelPurchaseOrder(platform::ProviderContainer *container,
+                                                QString orderId);
+[[nodiscard]] QCoro::Task<> deleteSupplier(platform::ProviderContainer *container,
+                                           QString supplierId);
+
+} // namespace velto::inventory

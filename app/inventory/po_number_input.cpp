@@ -1,0 +1,15 @@
+#include "inventory/po_number_input.h"
+
+#include "inventory/data/count_rules.h"
+
+namespace velto::inventory {
+
+PoNumberInput::PoNumberInput(const QString &value, QWidget *parent)
+    : kit::DashTextInput(value, parent)
+{
+    setTextDirection(Qt::LeftToRight);
+    setMaxLength(24);
+    setCharacterFilter(poNumberChar);
+}
+
+} // namespace velto::inventory

@@ -1,0 +1,699 @@
+#include "inventory/purchasing_tabs.h"
+
+#include "inventory/data/ingredients_data.h"
+#include "inventory/data/stock_labels.h"
+#include "inventory/receive_dialog.h"
+#include "inventory/status_tones.h"
+#include "inventory/supplier_dialog.h"
+
+#include "pages/list_page.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/overlays.h"
+#include "kit/table.h"
+#include "kit/table_cells.h"
+#include "kit/toast.h"
+#include "state/data/query_cache.h"
+#include "state/errors/request_error.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/i18n/strings.h"
+#include "state/scope/state.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <boost/json/serialize.hpp>
+
+#include <QCoroTask>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velto::inventory {
+
+namespace {
+
+QWidget *rowCell(QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    return cell;
+}
+
+QString dateText(const state::DashFormat &format, const std::optional<api::ApiDateTime> &at)
+{
+    return at ? format.fmtDate(state::Instant(*at)) : state::kMissingText;
+}
+
+QString textOr(const std::optional<QString> &text, const QString &fallback)
+{
+    return text && !text->isEmpty() ? *text : fallback;
+}
+
+// Runs after the menu that asked has closed, while the tab stands.
+void afterMenu(QWidget *tab, std::function<void()> action)
+{
+    QTimer::singleShot(0, tab, std::move(action));
+}
+
+QCoro::Task<> runPlace(QPointer<PurchaseOrdersTab> tab, platform::ProviderContainer *container,
+                       QString orderId, std::function<void(std::exception_ptr)> done)
+{
+    std::exception_ptr failure;
+    try {
+        auto placing = submitPurchaseOrder(container, orderId);
+        co_await placing;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (tab)
+        done(failure);
+}
+
+QCoro::Task<> runWrite(QPointer<QWidget> tab, platform::ProviderContainer *container,
+                       QCoro::Task<> write)
+{
+    const state::Translator t = container->read(state::tProvider);
+    std::exception_ptr failure;
+    try {
+        co_await write;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!tab)
+        co_return;
+    if (failure)
+        kit::DashToast::error(tab.data(), state::requestErrorText(failure, t));
+    else
+        kit::DashToast::success(tab.data(), t(QStringLiteral("common.done")));
+}
+
+kit::DashButton *actionButton(const QString &label, const QString &icon, const QString &name,
+                              QWidget *parent)
+{
+    auto *button = new kit::DashButton(label, parent);
+    button->setObjectName(name);
+    button->setIcon(icon);
+    button->setVariant(kit::DashButtonVariant::Outline);
+    button->setButtonSize(kit::DashButtonSize::Compact);
+    return button;
+}
+
+std::vector<pages::ListColumn<api::PurchaseOrder>>
+orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
+             std::function<bool()> allBranches)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [&container] { return container.read(state::tProvider); };
+    const auto format = [&container] { return container.read(state::formatProvider); };
+    std::vector<pages::ListColumn<api::PurchaseOrder>> columns;
+
+    pages::ListColumn<api::PurchaseOrder> reference;
+    reference.key = QStringLiteral("reference");
+    reference.label = t(QStringLiteral("inventory.purchasing.reference"));
+    reference.text = [](const api::PurchaseOrder &row) {
+        return state::ltr(poReference(row.id, row.reference));
+    };
+    reference.minWidth = 112;
+    reference.phoneRole = kit::DashPhoneRole::Title;
+    reference.searchable = false;
+    columns.push_back(reference);
+
+    pages::ListColumn<api::PurchaseOrder> branch;
+    branch.key = QStringLiteral("branch_name");
+    branch.label = t(QStringLiteral("inventory.purchasing.branch"));
+    branch.text
+        = [](const api::PurchaseOrder &row) { return textOr(row.branchName, state::kMissingText); };
+    branch.minWidth = 96;
+    branch.searchable = false;
+    branch.shownWhen = std::move(allBranches);
+    columns.push_back(branch);
+
+    pages::ListColumn<api::PurchaseOrder> supplier;
+    supplier.key = QStringLiteral("supplier_name");
+    supplier.label = t(QStringLiteral("inventory.purchasing.supplier"));
+    supplier.text = [](const api::PurchaseOrder &row) {
+        return textOr(row.supplierName, state::kMissingText);
+    };
+    supplier.minWidth = 176;
+    supplier.searchable = false;
+    columns.push_back(supplier);
+
+    pages::ListColumn<api::PurchaseOrder> status;
+    status.key = QStringLiteral("status");
+    status.label = t(QStringLiteral("inventory.purchasing.status"));
+    status.text = [tr](const api::PurchaseOrder &row) { return poStatusLabel(tr(), row.status); };
+    status.minWidth = 168;
+    status.searchable = false;
+    status.createCell = rowCell;
+    status.bindCell
+        = [tr](QWidget *cell, const api::PurchaseOrder &row, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              auto *pill = new kit::DashStatusPill(poStatusLabel(tr(), row.status),
+                                                   poStatusTone(row.status), cell);
+              pill->setObjectName(QStringLiteral("po-status-") + row.id);
+              cell->layout()->addWidget(pill);
+              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+          };
+    columns.push_back(status);
+
+    for (const bool expected : {true, false}) {
+        pages::ListColumn<api::PurchaseOrder> day;
+        day.key = expected ? QStringLiteral("expected_at") : QStringLiteral("created_at");
+        day.label = t(expected ? QStringLiteral("inventory.purchasing.expectedAt")
+                               : QStringLiteral("inventory.purchasing.createdAt"));
+        day.text = [format, expected](const api::PurchaseOrder &row) {
+            return expected ? dateText(format(), row.expectedAt)
+                            : dateText(format(), row.createdAt);
+        };
+        day.numeric = true;
+        day.minWidth = 136;
+        day.searchable = false;
+        columns.push_back(day);
+    }
+
+    pages::ListColumn<api::PurchaseOrder> actions;
+    actions.key = QStringLiteral("actions");
+    actions.label = QString();
+    actions.text = [](const api::PurchaseOrder &) { return QString(); };
+    // Wide enough for a draft's two buttons in this language, and the menu.
+    const QFontMetricsF metrics(design::DashType::smallMedium().font());
+    const auto button = [&](const char *key) {
+        return metrics.horizontalAdvance(t(QString::fromLatin1(key))) + 56;
+    };
+    actions.minWidth = std::max(button("inventory.purchasing.placeOrder")
+                                    + button("inventory.purchasing.receive"),
+                                button("inventory.purchasing.receiveRemaining"))
+                       + 60;
+    actions.flex = 0;
+    actions.searchable = false;
+    actions.toggleable = false;
+    actions.createCell = rowCell;
+    actions.bindCell = [tab, tr, &container](QWidget *cell, const api::PurchaseOrder &row,
+                                             const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+        const state::Translator t = tr();
+        if (row.status == u"draft") {
+            auto *place = actionButton(t(QStringLiteral("inventory.purchasing.placeOrder")),
+                                       QStringLiteral("send-horizonal"),
+                                       QStringLiteral("po-place-") + row.id, cell);
+            place->setLoading(tab->placing() == row.id);
+            place->setAction([tab, row] { tab->place(row); });
+            cell->layout()->addWidget(place);
+        }
+        if (row.status == u"draft" || row.status == u"ordered"
+            || row.status == u"partially_received") {
+            auto *receive = actionButton(
+                t(row.status == u"partially_received"
+                      ? QStringLiteral("inventory.purchasing.receiveRemaining")
+                      : QStringLiteral("inventory.purchasing.receive")),
+                QStringLiteral("package-check"), QStringLiteral("po-receive-") + row.id, cell);
+            receive->setAction([tab, id = row.id] { tab->open(id); });
+            receive->setOnIntent([&container, id = row.id] {
+                state::DashPrefetcher(container).warm(purchaseOrderProvider(id));
+            });
+            cell->layout()->addWidget(receive);
+        }
+    };
+    columns.push_back(actions);
+    return columns;
+}
+
+} // namespace
+
+PurchaseOrdersTab::PurchaseOrdersTab(platform::ProviderContainer &container,
+                                     std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("po-tab"));
+    const state::Translator t = container.read(state::tProvider);
+    m_branchId = container.read(state::currentScopeProvider).branchId;
+    pages::ListField status;
+    status.key = QStringLiteral("status");
+    status.label = t(QStringLiteral("inventory.purchasing.status"));
+    status.allLabel = t(QStringLiteral("inventory.purchasing.allStatuses"));
+    for (const QString &value : poStatuses())
+        status.choices.push_back({value, poStatusLabel(t, value)});
+    status.width = 176;
+    status.objectName = QStringLiteral("po-status-filter");
+
+    List::Spec spec;
+    spec.name = QStringLiteral("po");
+    spec.fields = {status};
+    spec.memoryKey = QStringLiteral("inventory.purchasing");
+    spec.columns = orderColumns(this, container, [this] { return !m_branchId.has_value(); });
+    spec.provider = &purchaseOrdersProvider;
+    spec.key = [this](const pages::ListFilters &filters, int) -> std::optional<PurchaseOrdersKey> {
+        return PurchaseOrdersKey{m_branchId.value_or(QString::fromLatin1(kNoBranchId)),
+                                 filters.value(QStringLiteral("status"))};
+    };
+    spec.rows = [](const QList<api::PurchaseOrder> &answer) {
+        return std::vector<api::PurchaseOrder>(answer.begin(), answer.end());
+    };
+    spec.context = [this] { return QStringList{m_branchId.value_or(QString())}; };
+    spec.rowKey = [](const api::PurchaseOrder &row) { return QVariant(row.id); };
+    spec.rowLabel
+        = [](const api::PurchaseOrder &row) { return poReference(row.id, row.reference); };
+    spec.onRowTap = [this](const api::PurchaseOrder &row) { open(row.id); };
+    spec.onRowIntent = [this](const api::PurchaseOrder &row) {
+        state::DashPrefetcher(m_container).warm(purchaseOrderProvider(row.id));
+    };
+    spec.rowName = QStringLiteral("po");
+    spec.rowMenu = [this](const api::PurchaseOrder &row) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        std::vector<kit::DashMenuItem> items;
+        kit::DashMenuItem view;
+        view.label = tr(QStringLiteral("inventory.purchasing.viewOrder"));
+        view.onTap = [this, id = row.id] { afterMenu(this, [this, id] { open(id); }); };
+        view.onIntent = [this, id = row.id] {
+            state::DashPrefetcher(m_container).warm(purchaseOrderProvider(id));
+        };
+        items.push_back(std::move(view));
+        if (row.status == u"draft" || row.status == u"ordered") {
+            kit::DashMenuItem stop;
+            stop.label = tr(QStringLiteral("inventory.purchasing.cancel"));
+            stop.icon = QStringLiteral("x-circle");
+            stop.destructive = true;
+            stop.onTap = [this, row] { afterMenu(this, [this, row] { cancel(row); }); };
+            items.push_back(std::move(stop));
+        }
+        return items;
+    };
+    spec.emptyTitle = t(QStringLiteral("inventory.purchasing.noOrders"));
+    spec.emptyIcon = QStringLiteral("truck");
+    spec.emptyName = QStringLiteral("po-empty");
+    spec.pageSize = 10;
+    m_list = std::make_unique<List>(container, m_watcher, std::move(navigator), std::move(spec),
+                                    [this] { apply(); });
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(m_list->filterBar());
+    column->addWidget(m_list->table(), 1);
+    m_list->start();
+    apply();
+}
+
+PurchaseOrdersTab::~PurchaseOrdersTab() = default;
+
+kit::DashDataTable *PurchaseOrdersTab::table() const
+{
+    return m_list->table();
+}
+
+pages::ListFilterBar *PurchaseOrdersTab::filterBar() const
+{
+    return m_list->filterBar();
+}
+
+QList<api::PurchaseOrder> PurchaseOrdersTab::orders() const
+{
+    const auto &rows = m_list->rows();
+    return QList<api::PurchaseOrder>(rows.begin(), rows.end());
+}
+
+void PurchaseOrdersTab::apply()
+{
+    (void)m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::formatProvider);
+    m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
+    m_list->apply();
+}
+
+void PurchaseOrdersTab::open(const QString &orderId)
+{
+    (void)showReceiveDialog(this, m_container, orderId);
+}
+
+void PurchaseOrdersTab::place(const api::PurchaseOrder &order)
+{
+    if (m_placing == order.id)
+        return;
+    m_placing = order.id;
+    m_list->apply();
+    QPointer<PurchaseOrdersTab> self(this);
+    (void)runPlace(self, &m_container, order.id, [self](std::exception_ptr failure) {
+        const state::Translator t = self->m_container.read(state::tProvider);
+        if (failure)
+            kit::DashToast::error(self.data(), state::requestErrorText(failure, t));
+        else
+            kit::DashToast::success(self.data(),
+                                    t(QStringLiteral("inventory.purchasing.orderPlaced")));
+        self->m_placing.reset();
+        self->m_list->apply();
+    });
+}
+
+void PurchaseOrdersTab::cancel(const api::PurchaseOrder &order)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions options;
+    options.args["ref"] = poReference(order.id, order.reference).toStdString();
+    auto *route = kit::showDashConfirm(
+        this, t(QStringLiteral("inventory.purchasing.cancelTitle"), options),
+        t(QStringLiteral("inventory.purchasing.cancelConsequence")),
+        t(QStringLiteral("inventory.purchasing.cancel")), t(QStringLiteral("common.cancel")), true);
+    QPointer<QWidget> self(this);
+    route->onFinished([self, this, id = order.id](const std::optional<QVariant> &result) {
+        if (!self || !result || !result->toBool())
+            return;
+        (void)runWrite(self, &m_container, cancelPurchaseOrder(&m_container, id));
+    });
+}
+
+SuppliersTab::SuppliersTab(platform::ProviderContainer &container,
+                           std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("supplier-tab"));
+    const state::Translator t = container.read(state::tProvider);
+    m_orgId = container.read(state::currentScopeProvider).orgId.value_or(QString());
+    const auto tr = [&container] { return container.read(state::tProvider); };
+    std::vector<pages::ListColumn<api::Supplier>> columns;
+    const auto textColumn
+        = [&](const char *key, const char *label,
+              std::function<std::optional<QString>(const api::Supplier &)> of, bool title) {
+              pages::ListColumn<api::Supplier> column;
+              column.key = QString::fromLatin1(key);
+              column.label = t(QString::fromLatin1(label));
+              column.text
+                  = [of](const api::Supplier &row) { return textOr(of(row), state::kMissingText); };
+              column.minWidth = 128;
+              if (title)
+                  column.phoneRole = kit::DashPhoneRole::Title;
+              columns.push_back(column);
+          };
+    textColumn(
+        "name", "inventory.purchasing.supplier",
+        [](const api::Supplier &row) { return std::optional<QString>(row.name); }, true);
+    textColumn(
+        "contact_name", "inventory.purchasing.contactName",
+        [](const api::Supplier &row) { return row.contactName; }, false);
+    textColumn(
+        "email", "inventory.purchasing.email", [](const api::Supplier &row) { return row.email; },
+        false);
+    textColumn(
+        "phone", "inventory.purchasing.phone", [](const api::Supplier &row) { return row.phone; },
+        false);
+    pages::ListColumn<api::Supplier> active;
+    active.key = QStringLiteral("is_active");
+    active.label = t(QStringLiteral("common.status"));
+    active.text = [tr](const api::Supplier &row) {
+        return tr()(row.isActive ? QStringLiteral("common.active")
+                                 : QStringLiteral("common.inactive"));
+    };
+    active.minWidth = 128;
+    active.searchable = false;
+    active.createCell = rowCell;
+    active.bindCell = [tr](QWidget *cell, const api::Supplier &row, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        cell->layout()->addWidget(new kit::DashStatusPill(
+            tr()(row.isActive ? QStringLiteral("common.active")
+                              : QStringLiteral("common.inactive")),
+            row.isActive ? design::DashTone::Success : design::DashTone::Neutral, cell));
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+    };
+    columns.push_back(active);
+
+    pages::ListField search;
+    search.key = QStringLiteral("q");
+    search.kind = pages::ListFieldKind::Search;
+    search.label = t(QStringLiteral("common.search"));
+    search.width = 240;
+    search.objectName = QStringLiteral("supplier-search");
+
+    List::Spec spec;
+    spec.name = QStringLiteral("supplier");
+    spec.fields = {search};
+    spec.memoryKey = QStringLiteral("inventory.suppliers");
+    spec.columns = std::move(columns);
+    spec.provider = &inventorySuppliersProvider;
+    spec.key = [this](const pages::ListFilters &, int) -> std::optional<QString> {
+        if (m_orgId.isEmpty())
+            return std::nullopt;
+        return m_orgId;
+    };
+    spec.rows = [this](const QList<api::Supplier> &answer) {
+        const QString query
+            = m_list ? m_list->filters().text(QStringLiteral("q")).trimmed().toLower() : QString();
+        std::vector<api::Supplier> rows;
+        for (const api::Supplier &row : answer) {
+            const QStringList searched{row.name, row.contactName.value_or(QString()),
+                                       row.email.value_or(QString()),
+                                       row.phone.value_or(QString())};
+            bool match = query.isEmpty();
+            for (const QString &text : searched)
+                match = match || text.toLower().contains(query);
+            if (match)
+                rows.push_back(row);
+        }
+        return rows;
+    };
+    spec.context = [this] { return QStringList{m_orgId}; };
+    spec.rowKey = [](const api::Supplier &row) { return QVariant(row.id); };
+    spec.rowLabel = [](const api::Supplier &row) { return row.name; };
+    spec.rowName = QStringLiteral("supplier");
+    spec.rowMenu = [this](const api::Supplier &row) {
+        const state::Translator tr = m_container.read(state::tProvider);
+        std::vector<kit::DashMenuItem> items;
+        kit::DashMenuItem editItem;
+        editItem.label = tr(QStringLiteral("common.edit"));
+        editItem.onTap = [this, row] { afterMenu(this, [this, row] { edit(row); }); };
+        items.push_back(std::move(editItem));
+        kit::DashMenuItem deleteItem;
+        deleteItem.label = tr(QStringLiteral("common.delete"));
+        deleteItem.destructive = true;
+        deleteItem.onTap = [this, row] { afterMenu(this, [this, row] { remove(row); }); };
+        items.push_back(std::move(deleteItem));
+        return items;
+    };
+    spec.emptyTitle = t(QStringLiteral("inventory.purchasing.noSuppliers"));
+    spec.emptyIcon = QStringLiteral("users");
+    spec.emptyName = QStringLiteral("supplier-empty");
+    spec.pageSize = 10;
+    m_list = std::make_unique<List>(container, m_watcher, std::move(navigator), std::move(spec),
+                                    [this] { apply(); });
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(m_list->filterBar());
+    column->addWidget(m_list->table(), 1);
+    m_list->start();
+    apply();
+}
+
+SuppliersTab::~SuppliersTab() = default;
+
+kit::DashDataTable *SuppliersTab::table() const
+{
+    return m_list->table();
+}
+
+QList<api::Supplier> SuppliersTab::suppliers() const
+{
+    if (m_orgId.isEmpty())
+        return {};
+    const auto answer = m_container.read(inventorySuppliersProvider(m_orgId));
+    return answer.value() ? *answer.value() : QList<api::Supplier>();
+}
+
+void SuppliersTab::apply()
+{
+    (void)m_watcher.watch(state::tProvider);
+    m_orgId = m_watcher.watch(state::currentScopeProvider).orgId.value_or(QString());
+    m_list->apply();
+}
+
+void SuppliersTab::edit(const api::Supplier &supplier)
+{
+    (void)showSupplierDialog(this, m_container, m_orgId, supplier);
+}
+
+void SuppliersTab::remove(const api::Supplier &supplier)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions options;
+    options.args["name"] = supplier.name.toStdString();
+    auto *route = kit::showDashConfirm(
+        this, t(QStringLiteral("inventory.purchasing.deleteSupplierConfirm"), options),
+        t(QStringLiteral("inventory.purchasing.deleteSupplierConsequence")),
+        t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true);
+    QPointer<QWidget> self(this);
+    route->onFinished([self, this, id = supplier.id](const std::optional<QVariant> &result) {
+        if (!self || !result || !result->toBool())
+            return;
+        (void)runWrite(self, &m_container, deleteSupplier(&m_container, id));
+    });
+}
+
+PurchaseOrderPrefill reorderPrefill(const api::ReorderSuggestion &group)
+{
+    PurchaseOrderPrefill prefill;
+    prefill.supplierId = group.supplierId;
+    for (const api::ReorderLine &line : group.lines)
+        prefill.lines.append({line.orgIngredientId, line.suggestedQty});
+    return prefill;
+}
+
+ReorderTab::ReorderTab(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("reorder-tab"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(32);
+    apply();
+}
+
+void ReorderTab::createDraft(int position)
+{
+    if (!m_branchId || position < 0 || position >= m_groups.size())
+        return;
+    (void)showPurchaseOrderDialog(this, m_container, *m_branchId,
+                                  reorderPrefill(m_groups[position]));
+}
+
+void ReorderTab::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
+    QString shown;
+    std::optional<platform::AsyncValue<QList<api::ReorderSuggestion>>> answer;
+    if (m_branchId) {
+        answer = m_watcher.watch(reorderSuggestionsProvider(*m_branchId));
+        if (answer->value())
+            m_groups = *answer->value();
+        shown = answer->value()                              ? QStringLiteral("rows")
+                : answer->hasError() && !answer->isLoading() ? QStringLiteral("error")
+                                                             : QStringLiteral("loading");
+    }
+    // Rebuilt only when what it shows changed: a reload that answers the same keeps the widgets.
+    QString print = shown;
+    for (const api::ReorderSuggestion &group : m_groups)
+        print += QString::fromStdString(boost::json::serialize(group.toJson()));
+    print += t.language();
+    if (print == m_shown)
+        return;
+    m_shown = print;
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!answer)
+        return;
+    if (shown == u"error") {
+        const QString branchId = *m_branchId;
+        m_column->addWidget(new kit::DashErrorState(
+            state::requestErrorText(answer->error(), t),
+            [this, branchId] { m_container.invalidate(reorderSuggestionsProvider(branchId)); },
+            false, true, nullptr, t(QStringLiteral("inventory.purchasing.reorderFailed"))));
+        m_column->addStretch(1);
+        return;
+    }
+    if (shown == u"loading") {
+        m_column->addWidget(kit::dashSkeleton(192, 32, 8));
+        m_column->addStretch(1);
+        return;
+    }
+    if (m_groups.isEmpty()) {
+        auto *empty
+            = new kit::DashEmptyState(t(QStringLiteral("inventory.purchasing.noReorder")),
+                                      t(QStringLiteral("inventory.purchasing.noReorderHint")),
+                                      QStringLiteral("trending-down"));
+        empty->setObjectName(QStringLiteral("reorder-empty"));
+        m_column->addWidget(empty);
+        m_column->addStretch(1);
+        return;
+    }
+    const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
+    for (int position = 0; position < m_groups.size(); ++position) {
+        const api::ReorderSuggestion &group = m_groups[position];
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("reorder-group-")
+                           + group.supplierId.value_or(QStringLiteral("none")));
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        auto *header = new QHBoxLayout;
+        auto *title = new QLabel(
+            textOr(group.supplierName, t(QStringLiteral("inventory.purchasing.noSupplier"))));
+        title->setTextFormat(Qt::PlainText);
+        title->setFont(design::DashType::sectionTitle().font());
+        header->addWidget(title);
+        header->addWidget(
+            new kit::DashBadge(QString::number(group.lines.size()), design::DashTone::Neutral));
+        header->addStretch(1);
+        auto *create = new kit::DashButton(t(QStringLiteral("inventory.purchasing.createDraftPo")));
+        create->setObjectName(QStringLiteral("reorder-create-") + QString::number(position));
+        create->setIcon(QStringLiteral("plus-circle"));
+        create->setVariant(kit::DashButtonVariant::Primary);
+        create->setButtonSize(kit::DashButtonSize::Compact);
+        create->setAction([this, position] { createDraft(position); });
+        header->addWidget(create);
+        column->addLayout(header);
+        auto *table = new QWidget;
+        table->setObjectName(QStringLiteral("reorder-lines-") + QString::number(position));
+        table->setAttribute(Qt::WA_StyledBackground);
+        table->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; }")
+                                 .arg(table->objectName(), colours.border.name()));
+        auto *grid = new QGridLayout(table);
+        grid->setContentsMargins(16, 10, 16, 10);
+        grid->setHorizontalSpacing(16);
+        grid->setVerticalSpacing(8);
+        const std::vector<const char *> headings{
+            "inventory.catalog.name", "inventory.catalog.onHand", "inventory.purchasing.suggested"};
+        for (int c = 0; c < 3; ++c) {
+            auto *label = new QLabel(t(QString::fromLatin1(headings[std::size_t(c)])).toUpper());
+            label->setFont(design::DashType::small().font());
+            label->setAlignment((c ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
+            grid->addWidget(label, 0, c);
+        }
+        grid->setColumnStretch(0, 2);
+        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(2, 1);
+        int row = 1;
+        for (const api::ReorderLine &line : group.lines) {
+            auto *name = new design::VeltoClippedText(line.ingredientName);
+            name->setTextStyle(design::DashType::bodyMedium());
+            grid->addWidget(name, row, 0);
+            auto *onHand
+                = new QLabel(kit::dashFigure(quantityText(format, t, line.onHand, line.unit)));
+            onHand->setFont(design::DashType::mono().font());
+            onHand->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            QPalette danger = onHand->palette();
+            danger.setColor(QPalette::WindowText, colours.danger);
+            onHand->setPalette(danger);
+            grid->addWidget(onHand, row, 1);
+            auto *suggested = new QLabel(
+                kit::dashFigure(quantityText(format, t, line.suggestedQty, line.unit)));
+            suggested->setFont(design::DashType::monoStrong().font());
+            suggested->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            grid->addWidget(suggested, row, 2);
+            ++row;
+        }
+        column->addWidget(table);
+        m_column->addWidget(box);
+    }
+    m_column->addStretch(1);
+}
+
+} // namespace velto::inventory

@@ -1,0 +1,417 @@
+#include "inventory/receive_dialog.h"
+
+#include "inventory/po_number_input.h"
+
+#include "pages/dialog_frame.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/overlays.h"
+#include "state/data/header_transport.h"
+#include "state/errors/request_error.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/i18n/strings.h"
+#include "state/ports/catalog.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QCoroTask>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <boost/json/serialize.hpp>
+
+namespace velto::inventory {
+
+namespace {
+
+constexpr int kReceiveDialogWidth = 768;
+constexpr int kReceiveTableWidth = 560;
+
+QCoro::Task<> runReceive(QPointer<ReceiveDialog> dialog, platform::ProviderContainer *container,
+                         QString key, QString orderId, boost::json::object body)
+{
+    std::exception_ptr failure;
+    try {
+        auto receiving = receivePurchaseOrder(container, key, orderId, std::move(body));
+        co_await receiving;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (dialog)
+        dialog->finish(failure);
+}
+
+QLabel *figure(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(state::ltr(text), parent);
+    label->setFont(design::DashType::mono().font());
+    label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    return label;
+}
+
+QLabel *heading(const QString &text, QWidget *parent, bool end)
+{
+    auto *label = new QLabel(text.toUpper(), parent);
+    label->setFont(design::DashType::small().font());
+    label->setAlignment((end ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(parent).colors().textMuted);
+    label->setPalette(palette);
+    return label;
+}
+
+QString signedQuantity(const state::DashFormat &format, double quantity)
+{
+    const QString text = format.fmtNumber(std::abs(quantity));
+    if (quantity > 0)
+        return QLatin1Char('+') + text;
+    if (quantity < 0)
+        return QChar(0x2212) + text;
+    return text;
+}
+
+} // namespace
+
+ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString orderId,
+                             kit::DashOverlayRoute *route, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_orderId(std::move(orderId))
+    , m_route(route)
+    , m_key(state::mintIdempotencyKey())
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("receive-dialog"));
+    const state::Translator t = container.read(state::tProvider);
+    pages::DialogFrameSpec spec;
+    spec.title = t(QStringLiteral("inventory.purchasing.receiveTitle"));
+    spec.description = t(QStringLiteral("inventory.purchasing.partialHint"));
+    spec.cancelLabel = t(QStringLiteral("common.cancel"));
+    spec.submitLabel = t(QStringLiteral("inventory.purchasing.receive"));
+    spec.submitKey = QStringLiteral("receive-submit");
+    spec.onSubmit = [this] { submit(); };
+    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
+    m_submit = frame.submit;
+    m_surfaceTitleOwner = frame.surface;
+
+    m_tabs = new kit::DashSegmentedControl(
+        {kit::dashOption(QStringLiteral("receive"),
+                         t(QStringLiteral("inventory.purchasing.receive"))),
+         kit::dashOption(QStringLiteral("history"),
+                         t(QStringLiteral("inventory.purchasing.deliveryHistory")))});
+    m_tabs->setObjectName(QStringLiteral("receive-tabs"));
+    m_tabs->setValue(QStringLiteral("receive"));
+    m_tabs->setOnChanged(
+        [this](const QVariant &value) { openHistory(value.toString() == u"history"); });
+    frame.column->addWidget(m_tabs, 0, Qt::AlignLeading);
+
+    m_receiveTab = new QWidget;
+    auto *receiveColumn = new QVBoxLayout(m_receiveTab);
+    receiveColumn->setContentsMargins(0, 0, 0, 0);
+    frame.column->addWidget(m_receiveTab);
+    m_historyTab = new QWidget;
+    m_historyTab->setObjectName(QStringLiteral("receive-history"));
+    m_historyColumn = new QVBoxLayout(m_historyTab);
+    m_historyColumn->setContentsMargins(0, 0, 0, 0);
+    m_historyColumn->setSpacing(12);
+    m_historyTab->hide();
+    frame.column->addWidget(m_historyTab);
+    apply();
+}
+
+ReceiveDialog::~ReceiveDialog() = default;
+
+kit::DashTextInput *ReceiveDialog::quantityInput(const QString &lineId) const
+{
+    for (const Line &line : m_lines) {
+        if (line.id == lineId)
+            return line.quantity;
+    }
+    return nullptr;
+}
+
+kit::DashTextInput *ReceiveDialog::totalInput(const QString &lineId) const
+{
+    for (const Line &line : m_lines) {
+        if (line.id == lineId)
+            return line.total;
+    }
+    return nullptr;
+}
+
+bool ReceiveDialog::pastReceiving() const
+{
+    return m_order && (m_order->status == u"received" || m_order->status == u"cancelled");
+}
+
+void ReceiveDialog::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const auto order = m_watcher.watch(purchaseOrderProvider(m_orderId));
+    if (const auto *value = order.value()) {
+        const std::string text = boost::json::serialize(value->toJson());
+        const QString fingerprint = QString::fromStdString(text);
+        if (fingerprint != m_fingerprint) {
+            m_fingerprint = fingerprint;
+            fill(*value);
+        }
+    } else {
+        auto *layout = static_cast<QVBoxLayout *>(m_receiveTab->layout());
+        delete m_state;
+        if (order.hasError() && !order.isLoading()) {
+            m_state = new kit::DashErrorState(
+                state::requestErrorText(order.error(), t),
+                [this] { m_container.invalidate(purchaseOrderProvider(m_orderId)); }, false, true);
+        } else {
+            m_state = new QWidget;
+            auto *skeletons = new QVBoxLayout(m_state);
+            skeletons->setContentsMargins(0, 0, 0, 0);
+            for (int i = 0; i < 2; ++i)
+                skeletons->addWidget(kit::dashSkeleton(std::nullopt, 40, 8));
+        }
+        m_state->setObjectName(QStringLiteral("receive-state"));
+        layout->addWidget(m_state);
+    }
+    if (m_historyOpen)
+        buildHistory();
+    refresh();
+}
+
+void ReceiveDialog::fill(const api::PurchaseOrderFull &order)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    m_order = order;
+    delete m_state;
+    m_state = nullptr;
+    delete m_table;
+    m_lines.clear();
+    if (auto *title = m_surfaceTitleOwner->findChild<QLabel *>(QStringLiteral("dialog-title"))) {
+        QString text = t(QStringLiteral("inventory.purchasing.receiveTitle"));
+        if (order.supplierName && !order.supplierName->isEmpty())
+            text += QStringLiteral(" · ") + *order.supplierName;
+        title->setText(text);
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("receive-lines"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *grid = new QWidget;
+    grid->setMinimumWidth(kReceiveTableWidth);
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setHorizontalSpacing(12);
+    layout->setVerticalSpacing(8);
+    const std::vector<std::pair<const char *, int>> columns{
+        {"inventory.catalog.name", 0},
+        {"inventory.purchasing.qtyOrdered", 80},
+        {"inventory.purchasing.alreadyReceived", 80},
+        {"inventory.purchasing.remaining", 80},
+        {"inventory.purchasing.receiving", 96},
+        {"inventory.purchasing.invoiceTotal", 144}};
+    for (int c = 0; c < int(columns.size()); ++c) {
+        layout->addWidget(heading(t(QString::fromLatin1(columns[c].first)), grid, c > 0), 0, c);
+        if (columns[c].second)
+            layout->setColumnMinimumWidth(c, columns[c].second);
+    }
+    layout->setColumnStretch(0, 1);
+    // The name stays legible; a narrow dialog scrolls the table sideways instead.
+    layout->setColumnMinimumWidth(0, 112);
+    const bool past = pastReceiving();
+    int row = 1;
+    for (const api::PurchaseOrderLine &line : order.lines) {
+        auto *name = new design::VeltoClippedText(line.ingredientName, grid);
+        name->setObjectName(QStringLiteral("receive-line-") + line.id);
+        layout->addWidget(name, row, 0);
+        const double remaining = line.quantityOrdered - line.quantityReceived;
+        layout->addWidget(
+            figure(format.fmtNumber(line.quantityOrdered) + QLatin1Char(' ') + line.purchaseUnit,
+                   grid),
+            row, 1);
+        layout->addWidget(figure(format.fmtNumber(line.quantityReceived), grid), row, 2);
+        layout->addWidget(figure(format.fmtNumber(remaining), grid), row, 3);
+        Line entry;
+        entry.id = line.id;
+        entry.order = line;
+        entry.quantity = new PoNumberInput(remainingText(line), grid);
+        entry.quantity->setObjectName(QStringLiteral("receive-qty-") + line.id);
+        entry.quantity->setLabel(t(QStringLiteral("inventory.purchasing.receiving"))
+                                 + QStringLiteral(" · ") + line.ingredientName);
+        entry.quantity->setFixedWidth(96);
+        entry.total = new PoNumberInput(QString(), grid);
+        entry.total->setObjectName(QStringLiteral("receive-total-") + line.id);
+        entry.total->setLabel(t(QStringLiteral("inventory.purchasing.invoiceTotal"))
+                              + QStringLiteral(" · ") + line.ingredientName);
+        entry.total->setFixedWidth(112);
+        const bool off = remaining <= 0 || past;
+        entry.quantity->setInputEnabled(!off);
+        entry.total->setInputEnabled(!off);
+        entry.quantity->setOnChanged([this](const QString &) { refresh(); });
+        entry.total->setOnChanged([this](const QString &) { refresh(); });
+        layout->addWidget(entry.quantity, row, 4);
+        layout->addWidget(entry.total, row, 5, Qt::AlignTrailing);
+        m_lines.push_back(entry);
+        ++row;
+    }
+    scroll->setWidget(grid);
+    m_table = scroll;
+    m_table->setAttribute(Qt::WA_StyledBackground);
+    m_table->setStyleSheet(
+        QStringLiteral("#receive-lines { border: 1px solid %1; border-radius: 10px; }")
+            .arg(design::VeltoTheme::of(this).colors().border.name()));
+    m_receiveTab->layout()->addWidget(m_table);
+    // A newer order starts the typing over, on the receive tab.
+    m_tabs->setValue(QStringLiteral("receive"));
+    m_historyOpen = false;
+    m_historyTab->hide();
+    m_receiveTab->show();
+}
+
+QList<ReceiveLineText> ReceiveDialog::typed() const
+{
+    QList<ReceiveLineText> out;
+    for (const Line &line : m_lines)
+        out.append({line.id, line.quantity->text(), line.total->text()});
+    return out;
+}
+
+void ReceiveDialog::refresh()
+{
+    const auto rules = m_container.read(state::catalogPortProvider);
+    for (const Line &line : m_lines) {
+        const ReceiveTextCheck check
+            = checkReceiveInput({line.id, line.quantity->text(), line.total->text()});
+        line.quantity->setInvalid(check.quantityInvalid);
+        line.total->setInvalid(check.totalInvalid);
+        std::optional<std::int64_t> expected;
+        if (rules)
+            expected = expectedDeliveryCost(*rules, line.order, line.quantity->text());
+        line.total->setPlaceholder(expected ? piastresToEgpFixed(*expected) : state::kMissingText);
+    }
+    m_submit->setVisible(!pastReceiving());
+    m_submit->setEnabled(m_order && !m_busy && receiveBody(typed()).has_value());
+    m_submit->setLoading(m_busy);
+}
+
+void ReceiveDialog::submit()
+{
+    if (m_busy || !m_order)
+        return;
+    auto body = receiveBody(typed());
+    if (!body)
+        return;
+    m_busy = true;
+    refresh();
+    (void)runReceive(QPointer<ReceiveDialog>(this), &m_container, m_key, m_orderId,
+                     std::move(*body));
+}
+
+void ReceiveDialog::finish(std::exception_ptr failure)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    if (!failure) {
+        pages::dialogSucceeded(this, m_route, t(QStringLiteral("inventory.purchasing.receive")));
+        return;
+    }
+    QString text = state::requestErrorText(failure, t);
+    if (answerLost(failure))
+        text = t(QStringLiteral("inventory.purchasing.mayBeBooked"));
+    pages::dialogFailed(this, text, [this] {
+        m_busy = false;
+        refresh();
+    });
+}
+
+void ReceiveDialog::openHistory(bool open)
+{
+    if (open && !m_historyOpen)
+        m_container.invalidate(poReceiptsProvider(m_orderId));
+    m_historyOpen = open;
+    m_receiveTab->setVisible(!open);
+    m_historyTab->setVisible(open);
+    if (open)
+        buildHistory();
+}
+
+void ReceiveDialog::buildHistory()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const auto receipts = m_watcher.watch(poReceiptsProvider(m_orderId));
+    while (QLayoutItem *item = m_historyColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto *list = receipts.value();
+    if (!list && receipts.hasError() && !receipts.isLoading()) {
+        m_historyColumn->addWidget(new kit::DashErrorState(
+            state::requestErrorText(receipts.error(), t),
+            [this] { m_container.invalidate(poReceiptsProvider(m_orderId)); }, false, true));
+        return;
+    }
+    if (!list) {
+        for (int i = 0; i < 2; ++i)
+            m_historyColumn->addWidget(kit::dashSkeleton(std::nullopt, 72, 10));
+        return;
+    }
+    if (list->isEmpty()) {
+        m_historyColumn->addWidget(
+            new kit::DashEmptyState(t(QStringLiteral("inventory.purchasing.noDeliveries"))));
+        return;
+    }
+    for (const api::GoodsReceipt &receipt : *list) {
+        auto *card = new kit::DashCard;
+        card->setObjectName(QStringLiteral("receipt-") + receipt.id);
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(16, 12, 16, 12);
+        column->setSpacing(6);
+        auto *header = new QHBoxLayout;
+        auto *when = new QLabel(state::ltr(format.fmtDateTime(state::Instant(receipt.receivedAt))));
+        when->setFont(design::DashType::mono().font());
+        header->addWidget(when);
+        if (receipt.isReturn)
+            header->addWidget(new kit::DashStatusPill(
+                t(QStringLiteral("inventory.purchasing.return")), design::DashTone::Danger));
+        header->addStretch(1);
+        header->addWidget(new QLabel(receipt.receivedByName.value_or(receipt.receivedBy)));
+        column->addLayout(header);
+        for (const api::GoodsReceiptLine &line : receipt.lines) {
+            auto *row = new QHBoxLayout;
+            auto *name = new design::VeltoClippedText(line.ingredientName);
+            row->addWidget(name, 1);
+            row->addWidget(figure(signedQuantity(format, line.quantity), card));
+            row->addWidget(figure(line.lineCost ? format.fmtMoney(double(*line.lineCost))
+                                                : state::kMissingText,
+                                  card));
+            row->addWidget(figure(line.unitCostExact ? format.fmtNumber(*line.unitCostExact / 100.0,
+                                                                        state::NumberOptions{6, 6})
+                                                     : state::kMissingText,
+                                  card));
+            column->addLayout(row);
+        }
+        m_historyColumn->addWidget(card);
+    }
+}
+
+kit::DashOverlayRoute *showReceiveDialog(QWidget *context, platform::ProviderContainer &container,
+                                         QString orderId)
+{
+    return kit::showDashDialog(
+        context,
+        [&container, orderId](kit::DashOverlayRoute *route) {
+            return new ReceiveDialog(container, orderId, route);
+        },
+        true, kReceiveDialogWidth);
+}
+
+} // namespace velto::inventory

@@ -1,0 +1,86 @@
+// The receive dialog: a delivery against one purchase order, each line's quantity arriving now
+// (starting from what remains) and its invoice total, or the order's share of the line's cost
+// when left empty; and the order's earlier deliveries. A field that does not read is marked and
+// blocks Receive. Every try of one opening goes under one idempotency key, and an answer that
+// never came refetches the order, so the quantities shown are what truly remains.
+#pragma once
+
+#include "inventory/data/purchasing_data.h"
+
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace velto::kit {
+class DashButton;
+class DashOverlayRoute;
+class DashSegmentedControl;
+class DashTextInput;
+} // namespace velto::kit
+
+class QGridLayout;
+class QVBoxLayout;
+
+namespace velto::inventory {
+
+class ReceiveDialog : public QWidget
+{
+public:
+    ReceiveDialog(platform::ProviderContainer &container, QString orderId,
+                  kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+    ~ReceiveDialog() override;
+
+    [[nodiscard]] kit::DashButton *receiveButton() const { return m_submit; }
+    [[nodiscard]] kit::DashTextInput *quantityInput(const QString &lineId) const;
+    [[nodiscard]] kit::DashTextInput *totalInput(const QString &lineId) const;
+    [[nodiscard]] kit::DashSegmentedControl *tabs() const { return m_tabs; }
+    [[nodiscard]] const QString &idempotencyKey() const { return m_key; }
+    void submit();
+    void openHistory(bool open);
+    // The request's end.
+    void finish(std::exception_ptr failure);
+
+private:
+    struct Line
+    {
+        QString id;
+        kit::DashTextInput *quantity = nullptr;
+        kit::DashTextInput *total = nullptr;
+        api::PurchaseOrderLine order;
+    };
+
+    void apply();
+    void fill(const api::PurchaseOrderFull &order);
+    void buildHistory();
+    void refresh();
+    [[nodiscard]] QList<ReceiveLineText> typed() const;
+    [[nodiscard]] bool pastReceiving() const;
+
+    platform::ProviderContainer &m_container;
+    QString m_orderId;
+    QPointer<kit::DashOverlayRoute> m_route;
+    QString m_key;
+    QString m_fingerprint;
+    std::optional<api::PurchaseOrderFull> m_order;
+    std::vector<Line> m_lines;
+    bool m_busy = false;
+    bool m_historyOpen = false;
+    kit::DashButton *m_submit = nullptr;
+    kit::DashSegmentedControl *m_tabs = nullptr;
+    QWidget *m_receiveTab = nullptr;
+    QWidget *m_table = nullptr;
+    QWidget *m_state = nullptr;
+    QWidget *m_historyTab = nullptr;
+    QVBoxLayout *m_historyColumn = nullptr;
+    QWidget *m_surfaceTitleOwner = nullptr;
+    platform::widgets::ProviderWatcher m_watcher;
+};
+
+// Opens the dialog 768 wide; its route finishes with true after a delivery, false after Cancel.
+kit::DashOverlayRoute *showReceiveDialog(QWidget *context, platform::ProviderContainer &container,
+                                         QString orderId);
+
+} // namespace velto::inventory

@@ -1,0 +1,135 @@
+#include "inventory/supplier_dialog.h"
+
+#include "inventory/data/inventory_queries.h"
+
+#include "state/forms/form_body.h"
+#include "state/i18n/providers.h"
+#include "state/i18n/strings.h"
+
+#include "api/client/facade.h"
+
+#include <QCoroTask>
+
+namespace velto::inventory {
+
+namespace {
+
+constexpr int kSupplierDialogWidth = 512;
+
+QCoro::Task<pages::FormSaved> saveSupplier(std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                           std::optional<QString> supplierId,
+                                           boost::json::object body)
+{
+    api::Supplier saved;
+    if (supplierId)
+        saved = co_await api->purchasing().updateSupplier(
+            state::requestOf<api::UpdateSupplierRequest>(body), *supplierId);
+    else
+        saved = co_await api->purchasing().createSupplier(
+            state::requestOf<api::CreateSupplierRequest>(body), orgId);
+    co_return pages::FormSaved{saved.toJson(), {}, {}};
+}
+
+pages::FormHostSpec supplierHost(platform::ProviderContainer &container, const QString &orgId,
+                                 const std::optional<api::Supplier> &supplier,
+                                 QPointer<QWidget> opener)
+{
+    const state::Translator t = container.read(state::tProvider);
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("supplier-dialog");
+    host.fieldPrefix = QStringLiteral("supplier");
+    host.stale = stale::stock();
+    host.successText = t(QStringLiteral("common.savedChanges"));
+    host.toastFallback = std::move(opener);
+    host.save = [orgId, id = supplier ? std::optional<QString>(supplier->id) : std::nullopt](
+                    std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return saveSupplier(std::move(api), orgId, id, std::move(body));
+    };
+    return host;
+}
+
+pages::FormDialogSpec supplierFrame(const state::Translator &t, bool editing)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(editing ? QStringLiteral("inventory.purchasing.editSupplier")
+                            : QStringLiteral("inventory.purchasing.newSupplier"));
+    frame.description = t(QStringLiteral("inventory.purchasing.suppliers"));
+    frame.saveKey = QStringLiteral("supplier-save");
+    return frame;
+}
+
+} // namespace
+
+state::FormSpec supplierForm(bool editing)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("name"), QStringLiteral("inventory.purchasing.supplier"))
+            .required()
+            .maxLength(120)
+            .focusedFirst(),
+        state::textField(QStringLiteral("contact_name"),
+                         QStringLiteral("inventory.purchasing.contactName"))
+            .emptyAs(state::EmptyAs::Null)
+            .maxLength(120),
+        state::textField(QStringLiteral("email"), QStringLiteral("inventory.purchasing.email"))
+            .emptyAs(state::EmptyAs::Null)
+            .maxLength(160)
+            .leftToRight(),
+        state::textField(QStringLiteral("phone"), QStringLiteral("inventory.purchasing.phone"))
+            .emptyAs(state::EmptyAs::Null)
+            .maxLength(40)
+            .leftToRight(),
+    };
+    spec.sideBySide = {{{QStringLiteral("email"), QStringLiteral("phone")}}};
+    if (editing)
+        spec.fields.push_back(
+            state::switchField(QStringLiteral("is_active"),
+                               QStringLiteral("inventory.purchasing.supplierActive"))
+                .startingAt(true));
+    return spec;
+}
+
+SupplierDialog::SupplierDialog(platform::ProviderContainer &container, QString orgId,
+                               std::optional<api::Supplier> supplier, kit::DashOverlayRoute *route,
+                               QPointer<QWidget> opener)
+    : FormDialog(container, route, supplierForm(supplier.has_value()),
+                 supplierHost(container, orgId, supplier, std::move(opener)),
+                 supplierFrame(container.read(state::tProvider), supplier.has_value()))
+    , m_orgId(std::move(orgId))
+    , m_supplier(std::move(supplier))
+{
+    if (m_supplier)
+        load(m_supplier->toJson());
+    SupplierDialog::follow();
+}
+
+// A newer copy of the supplier refills the form while the user has not typed.
+void SupplierDialog::follow()
+{
+    if (!m_supplier)
+        return;
+    const auto suppliers = m_watcher.watch(inventorySuppliersProvider(m_orgId));
+    if (!suppliers.value() || suppliers.isLoading())
+        return;
+    for (const api::Supplier &row : *suppliers.value()) {
+        if (row.id == m_supplier->id) {
+            refill(row.toJson());
+            return;
+        }
+    }
+}
+
+kit::DashOverlayRoute *showSupplierDialog(QWidget *context, platform::ProviderContainer &container,
+                                          QString orgId, std::optional<api::Supplier> supplier)
+{
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
+        context,
+        [&container, orgId, supplier, opener](kit::DashOverlayRoute *route) {
+            return new SupplierDialog(container, orgId, supplier, route, opener);
+        },
+        kSupplierDialogWidth);
+}
+
+} // namespace velto::inventory

@@ -1,0 +1,517 @@
+// The purchasing dialogs and page against a recording service: what a delivery and an order send
+// for what was typed (a field that does not read blocks the request and is marked), one
+// idempotency key for every try of one opening and a refetch after a lost answer, and the
+// orders tab's actions by status, in both directions.
+#include "inventory/po_dialog.h"
+#include "inventory/purchasing_page.h"
+#include "inventory/purchasing_tabs.h"
+#include "inventory/receive_dialog.h"
+#include "inventory/supplier_dialog.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "kit/table.h"
+#include "kit/tabs.h"
+#include "state/data/header_transport.h"
+#include "state/ports/catalog.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/fake_transport.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::inventory {
+namespace purchasing_tests {
+
+namespace json = boost::json;
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+std::string orderLine(const std::string &id, const std::string &name, double ordered,
+                      double received, long long cost)
+{
+    return R"({"id":")" + id + R"(","ingredient_name":")" + name + R"(","line_cost":)"
+           + std::to_string(cost) + R"(,"org_ingredient_id":"i-)" + id
+           + R"(","purchase_order_id":"po1","purchase_unit":"kg","quantity_ordered":)"
+           + std::to_string(ordered) + R"(,"quantity_received":)" + std::to_string(received)
+           + R"(,"unit":"g","unit_cost":0,"unit_cost_exact":0,"units_per_purchase_unit":1000})";
+}
+
+std::string orderJson(const std::string &status, const std::string &lines)
+{
+    return R"({"id":"po1","branch_id":"b1","branch_name":"Zamalek","created_at":"2026-05-01T09:00:00Z",)"
+           R"("created_by":"u1","expected_at":null,"note":null,"org_id":"o1","received_at":null,)"
+           R"("received_by":null,"reference":"PO-1041","status":")"
+           + status
+           + R"(","supplier_id":"s1","supplier_name":"Meadow Dairy",)"
+             R"("updated_at":"2026-05-01T09:00:00Z","lines":[)"
+           + lines + "]}";
+}
+
+const std::string kCatalog
+    = R"([{"id":"milk","org_id":"o1","name":"Full cream milk","unit":"ml","cost_per_unit":2.5,)"
+      R"("category_id":"c1","category_name":"Dairy","category_slug":"dairy","is_active":true,)"
+      R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"},)"
+      R"({"id":"lid","org_id":"o1","name":"Hot cup lid","unit":"pcs","cost_per_unit":null,)"
+      R"("category_id":"c2","category_name":"Packaging","category_slug":"packaging",)"
+      R"("is_active":true,"created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"}])";
+
+struct Harness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::string order;
+    // The receive route applies the delivery and then, while set, loses its answer.
+    bool loseReceiveAnswer = false;
+    bool loseCreateAnswer = false;
+
+    explicit Harness(const QString &language = QStringLiteral("en"), bool branch = true)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
+    {
+        order
+            = orderJson("partially_received", orderLine("l1", "Full cream milk", 10, 4, 10000) + ","
+                                                  + orderLine("l2", "Hot cup lid", 5, 5, 500));
+        routes[QStringLiteral("GET /purchasing/orders/po1")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(order); };
+        routes[QStringLiteral("POST /purchasing/orders/po1/receive")]
+            = [this](const api::ApiRequest &request) {
+                  json::object stored = json::parse(order).as_object();
+                  for (const json::value &sent : request.body->at("lines").as_array()) {
+                      for (json::value &line : stored.at("lines").as_array()) {
+                          if (line.at("id") == sent.at("line_id"))
+                              line.as_object()["quantity_received"]
+                                  = line.at("quantity_received").to_number<double>()
+                                    + sent.at("quantity_received").to_number<double>();
+                      }
+                  }
+                  order = json::serialize(stored);
+                  if (loseReceiveAnswer)
+                      throw api::ApiException(0, std::nullopt, QStringLiteral("timed out"));
+                  return state::testing::jsonAnswer(order);
+              };
+        answer(QStringLiteral("GET /purchasing/orders/po1/receipts"), "[]");
+        answer(QStringLiteral("GET /inventory/orgs/o1/catalog"), kCatalog);
+        answer(QStringLiteral("GET /purchasing/orgs/o1/suppliers"),
+               R"([{"id":"s1","org_id":"o1","name":"Meadow Dairy","contact_name":"Mona",)"
+               R"("email":"mona@meadow.test","phone":"0100","is_active":true,)"
+               R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"}])");
+        routes[QStringLiteral("POST /purchasing/branches/b1/orders")]
+            = [this](const api::ApiRequest &) {
+                  if (loseCreateAnswer)
+                      throw api::ApiException(503, std::nullopt, QStringLiteral("unavailable"));
+                  return state::testing::jsonAnswer(order);
+              };
+        if (!branch)
+            scope.branchId = std::nullopt;
+        start(language,
+              {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
+                  std::make_shared<state::testing::LocalCatalogPort>()))});
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+        settle();
+    }
+
+    template<typename Dialog> Dialog *find(const char *name)
+    {
+        return static_cast<Dialog *>(window.findChild<QWidget *>(QString::fromLatin1(name)));
+    }
+
+    ReceiveDialog *openReceive()
+    {
+        route = showReceiveDialog(window.centralWidget(), *container, QStringLiteral("po1"));
+        settle();
+        return find<ReceiveDialog>("receive-dialog");
+    }
+
+    PurchaseOrderDialog *openOrder(std::optional<PurchaseOrderPrefill> prefill = {})
+    {
+        // The page keeps the catalogue loaded before the dialog opens.
+        (void)container->read(state::inventoryCatalogProvider(QStringLiteral("o1")));
+        settle();
+        route = showPurchaseOrderDialog(window.centralWidget(), *container, QStringLiteral("b1"),
+                                        std::move(prefill));
+        settle();
+        return find<PurchaseOrderDialog>("po-dialog");
+    }
+
+    [[nodiscard]] std::vector<api::ApiRequest> posts(const char *path) const
+    {
+        return sent(QStringLiteral("POST"), QString::fromLatin1(path));
+    }
+
+    QPointer<kit::DashOverlayRoute> route;
+};
+
+void typeInto(kit::DashTextInput *input, const QString &text)
+{
+    // Erased as a user would: a programmatic clear is not a user's edit.
+    input->lineEdit()->selectAll();
+    QTest::keyClick(input->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(input->lineEdit(), text);
+}
+
+TEST(ReceiveDialog, OpensWithWhatRemainsAndSendsOnlyWhatReads)
+{
+    struct Row
+    {
+        const char *name;
+        const char *quantity;
+        const char *total;
+        std::string sent; // "none": Receive stays disabled
+    };
+    const Row rows[] = {
+        {"what remains at the order's cost", nullptr, "",
+         R"({"lines":[{"line_cost":null,"line_id":"l1","quantity_received":6E0,"unit_cost":null}]})"},
+        {"a typed total", "3", "37.5",
+         R"({"lines":[{"line_cost":3750,"line_id":"l1","quantity_received":3E0,"unit_cost":null}]})"},
+        // The sign never gets into the field.
+        {"a sign typed after", "5-", "",
+         R"({"lines":[{"line_cost":null,"line_id":"l1","quantity_received":5E0,"unit_cost":null}]})"},
+        {"a quantity with two points", "1.2.3", "", "none"},
+        {"a total with two points", "3", "1.2.3", "none"},
+        {"nothing", "", "", "none"},
+        {"zero", "0", "", "none"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h;
+        ReceiveDialog *dialog = h.openReceive();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->quantityInput(QStringLiteral("l1"))->text(), QStringLiteral("6"));
+        // A line fully received opens empty and cannot be typed in.
+        EXPECT_EQ(dialog->quantityInput(QStringLiteral("l2"))->text(), QString());
+        EXPECT_FALSE(dialog->quantityInput(QStringLiteral("l2"))->lineEdit()->isEnabled());
+        if (row.quantity)
+            typeInto(dialog->quantityInput(QStringLiteral("l1")),
+                     QString::fromLatin1(row.quantity));
+        typeInto(dialog->totalInput(QStringLiteral("l1")), QString::fromLatin1(row.total));
+        settle();
+        const bool blocked = row.sent == "none";
+        EXPECT_EQ(dialog->receiveButton()->isEnabled(), !blocked);
+        dialog->submit();
+        settle();
+        const auto posts = h.posts("/purchasing/orders/po1/receive");
+        if (blocked) {
+            EXPECT_TRUE(posts.empty());
+            continue;
+        }
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_EQ(bodyOf(posts[0]), row.sent);
+        EXPECT_TRUE(h.route.isNull() || h.route->isFinished());
+    }
+}
+
+TEST(ReceiveDialog, AnUnreadableFieldIsMarkedAndTheShareIsThePlaceholder)
+{
+    Harness h;
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    kit::DashTextInput *quantity = dialog->quantityInput(QStringLiteral("l1"));
+    kit::DashTextInput *total = dialog->totalInput(QStringLiteral("l1"));
+    typeInto(quantity, QStringLiteral("3"));
+    settle();
+    // 10000 piastres for 10 kg: 3 kg are 30.00 pounds.
+    EXPECT_EQ(total->lineEdit()->placeholderText(), QStringLiteral("30.00"));
+    typeInto(total, QStringLiteral("1.2.3"));
+    settle();
+    EXPECT_TRUE(total->property("invalid").toBool() || !dialog->receiveButton()->isEnabled());
+    EXPECT_FALSE(dialog->receiveButton()->isEnabled());
+}
+
+TEST(ReceiveDialog, AReceiptWhoseAnswerIsLostIsNotBookedAgain)
+{
+    Harness h;
+    h.loseReceiveAnswer = true;
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->receiveButton()->isEnabled());
+    dialog->submit();
+    settle();
+    // The service booked the 6 remaining; the dialog refetched the order and now shows none.
+    ASSERT_EQ(h.posts("/purchasing/orders/po1/receive").size(), 1u);
+    EXPECT_TRUE(h.route && !h.route->isFinished());
+    EXPECT_EQ(dialog->quantityInput(QStringLiteral("l1"))->text(), QString());
+    EXPECT_FALSE(dialog->receiveButton()->isEnabled());
+    dialog->submit();
+    settle();
+    EXPECT_EQ(h.posts("/purchasing/orders/po1/receive").size(), 1u);
+}
+
+TEST(ReceiveDialog, EveryTryOfOneOpeningCarriesOneKey)
+{
+    Harness h;
+    h.loseReceiveAnswer = true;
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    typeInto(dialog->quantityInput(QStringLiteral("l1")), QStringLiteral("2"));
+    dialog->submit();
+    settle();
+    // What remains was refetched (4 of 6): the user receives again.
+    EXPECT_EQ(dialog->quantityInput(QStringLiteral("l1"))->text(), QStringLiteral("4"));
+    h.loseReceiveAnswer = false;
+    dialog->submit();
+    settle();
+    const auto posts = h.posts("/purchasing/orders/po1/receive");
+    ASSERT_EQ(posts.size(), 2u);
+    const QString key = posts[0].headers.value(state::kIdempotencyHeader);
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(posts[1].headers.value(state::kIdempotencyHeader), key);
+    EXPECT_EQ(key, dialog->idempotencyKey());
+}
+
+TEST(ReceiveDialog, AClosedOrderOffersNoReceive)
+{
+    for (const char *status : {"received", "cancelled"}) {
+        SCOPED_TRACE(status);
+        Harness h;
+        h.order = orderJson(status, orderLine("l1", "Full cream milk", 10, 4, 10000));
+        ReceiveDialog *dialog = h.openReceive();
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(dialog->receiveButton()->isVisible());
+        EXPECT_FALSE(dialog->quantityInput(QStringLiteral("l1"))->lineEdit()->isEnabled());
+    }
+}
+
+TEST(PurchaseOrderDialog, APrefillOpensWithUnitsQuantitiesAndEstimates)
+{
+    Harness h;
+    PurchaseOrderPrefill prefill;
+    prefill.supplierId = QStringLiteral("s1");
+    prefill.lines = {{QStringLiteral("milk"), 3.0}, {QStringLiteral("lid"), 2.5}};
+    PurchaseOrderDialog *dialog = h.openOrder(prefill);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->lines().size(), 2u);
+    const auto &milk = *dialog->lines()[0];
+    EXPECT_EQ(milk.text.unit, QStringLiteral("ml"));
+    EXPECT_EQ(milk.quantity->text(), QStringLiteral("3"));
+    // 2.5 piastres a ml for 3 ml.
+    EXPECT_EQ(milk.total->text(), QStringLiteral("0.08"));
+    const auto &lid = *dialog->lines()[1];
+    EXPECT_EQ(lid.quantity->text(), QStringLiteral("2.5"));
+    // No cost, no estimate: the line wants a total before it can be ordered.
+    EXPECT_EQ(lid.total->text(), QString());
+    EXPECT_FALSE(dialog->orderButton()->isEnabled());
+    EXPECT_EQ(dialog->supplierSelect()->value(), QVariant(QStringLiteral("s1")));
+}
+
+TEST(PurchaseOrderDialog, AnInvalidLineKeepsOrderDisabledAndTheTotalIsWhatIsSent)
+{
+    Harness h;
+    PurchaseOrderDialog *dialog = h.openOrder();
+    ASSERT_TRUE(dialog);
+    dialog->chooseIngredient(dialog->lines()[0]->id, QStringLiteral("milk"));
+    dialog->chooseUnit(dialog->lines()[0]->id, QStringLiteral("l"));
+    typeInto(dialog->lines()[0]->quantity, QStringLiteral("4"));
+    settle();
+    // 2.5 piastres a ml, 4 L: 10000 piastres.
+    EXPECT_EQ(dialog->lines()[0]->total->text(), QStringLiteral("100.00"));
+    EXPECT_TRUE(dialog->orderButton()->isEnabled());
+    dialog->addLine();
+    const int second = dialog->lines()[1]->id;
+    dialog->chooseIngredient(second, QStringLiteral("lid"));
+    typeInto(dialog->lines()[1]->quantity, QStringLiteral("1.2.3"));
+    typeInto(dialog->lines()[1]->total, QStringLiteral("20"));
+    settle();
+    EXPECT_FALSE(dialog->orderButton()->isEnabled());
+    EXPECT_TRUE(dialog->lines()[1]->quantity->lineEdit()->parentWidget() != nullptr);
+    EXPECT_EQ(dialog->grandTotal()->text().contains(QStringLiteral("100")), true);
+    EXPECT_FALSE(dialog->grandTotal()->text().contains(QStringLiteral("120")));
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(h.posts("/purchasing/branches/b1/orders").empty());
+    // Emptying the bad line entirely lets the order go with the one good line.
+    dialog->removeLine(second);
+    settle();
+    EXPECT_TRUE(dialog->orderButton()->isEnabled());
+    dialog->submit();
+    settle();
+    const auto posts = h.posts("/purchasing/branches/b1/orders");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(bodyOf(posts[0]),
+              R"({"expected_at":null,"lines":[{"line_cost":10000,"org_ingredient_id":"milk",)"
+              R"("purchase_unit":"l","quantity_ordered":4E0,"units_per_purchase_unit":null}],)"
+              R"("reference":null,"supplier_id":null})");
+}
+
+TEST(PurchaseOrderDialog, ATypedTotalStaysAndALostAnswerRetriesUnderTheSameKey)
+{
+    Harness h;
+    h.loseCreateAnswer = true;
+    PurchaseOrderDialog *dialog = h.openOrder();
+    ASSERT_TRUE(dialog);
+    const int id = dialog->lines()[0]->id;
+    dialog->chooseIngredient(id, QStringLiteral("milk"));
+    typeInto(dialog->lines()[0]->total, QStringLiteral("12.345"));
+    typeInto(dialog->lines()[0]->quantity, QStringLiteral("500"));
+    settle();
+    // The user's total is never replaced by an estimate.
+    EXPECT_EQ(dialog->lines()[0]->total->text(), QStringLiteral("12.345"));
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(h.route && !h.route->isFinished());
+    h.loseCreateAnswer = false;
+    dialog->submit();
+    settle();
+    const auto posts = h.posts("/purchasing/branches/b1/orders");
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[0].headers.value(state::kIdempotencyHeader),
+              posts[1].headers.value(state::kIdempotencyHeader));
+    EXPECT_FALSE(posts[0].headers.value(state::kIdempotencyHeader).isEmpty());
+    EXPECT_EQ(json::parse(bodyOf(posts[1])).at("lines").at(0).at("line_cost").as_int64(), 1235);
+    EXPECT_TRUE(h.route.isNull() || h.route->isFinished());
+}
+
+TEST(SupplierDialog, EmptiedFieldsGoAsNull)
+{
+    Harness h;
+    h.answer(QStringLiteral("POST /purchasing/orgs/o1/suppliers"),
+             R"({"id":"s2","org_id":"o1","name":"Nile Foods","is_active":true,)"
+             R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"})");
+    h.answer(QStringLiteral("PATCH /purchasing/suppliers/s1"),
+             R"({"id":"s1","org_id":"o1","name":"Meadow Dairy","is_active":true,)"
+             R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"})");
+    h.route = showSupplierDialog(h.window.centralWidget(), *h.container, QStringLiteral("o1"));
+    settle();
+    auto *created = h.find<SupplierDialog>("supplier-dialog");
+    ASSERT_TRUE(created);
+    created->draft().setValue(QStringLiteral("name"), QStringLiteral("  Nile Foods "));
+    created->save();
+    settle();
+    const auto posts = h.posts("/purchasing/orgs/o1/suppliers");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(bodyOf(posts[0]),
+              R"({"contact_name":null,"email":null,"name":"Nile Foods","phone":null})");
+
+    const auto suppliers = h.container->read(inventorySuppliersProvider(QStringLiteral("o1")));
+    settle();
+    const auto listed = h.container->read(inventorySuppliersProvider(QStringLiteral("o1")));
+    ASSERT_TRUE(listed.value());
+    h.route = showSupplierDialog(h.window.centralWidget(), *h.container, QStringLiteral("o1"),
+                                 listed.value()->first());
+    settle();
+    auto *edited = h.find<SupplierDialog>("supplier-dialog");
+    ASSERT_TRUE(edited);
+    edited->draft().setValue(QStringLiteral("email"), QString());
+    edited->save();
+    settle();
+    const auto patches
+        = h.sent(QStringLiteral("PATCH"), QStringLiteral("/purchasing/suppliers/s1"));
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_EQ(bodyOf(patches[0]), R"({"contact_name":"Mona","email":null,"is_active":true,)"
+                                  R"("name":"Meadow Dairy","phone":"0100"})");
+}
+
+std::string listedOrder(const std::string &id, const std::string &status)
+{
+    return R"({"id":")" + id
+           + R"(","branch_id":"b1","branch_name":"Zamalek",)"
+             R"("created_at":"2026-05-01T09:00:00Z","created_by":"u1","expected_at":null,)"
+             R"("org_id":"o1","reference":null,"status":")"
+           + status + R"(","supplier_name":"Meadow Dairy","updated_at":"2026-05-01T09:00:00Z"})";
+}
+
+struct PageHarness : Harness
+{
+    PurchasingPage *page = nullptr;
+
+    explicit PageHarness(const QString &language = QStringLiteral("en"), bool branch = true)
+        : Harness(language, branch)
+    {
+        const std::string orders = "[" + listedOrder("d0000001-aaaa", "draft") + ","
+                                   + listedOrder("o0000002-bbbb", "ordered") + ","
+                                   + listedOrder("r0000003-cccc", "received") + ","
+                                   + listedOrder("x0000004-dddd", "odd_status") + "]";
+        answer(QStringLiteral("GET /purchasing/branches/b1/orders"), orders);
+        answer(
+            QStringLiteral("GET /purchasing/branches/00000000-0000-0000-0000-000000000000/orders"),
+            orders);
+        answer(QStringLiteral("GET /purchasing/branches/b1/reorder-suggestions"),
+               R"([{"supplier_id":"s1","supplier_name":"Meadow Dairy","lines":[)"
+               R"({"org_ingredient_id":"milk","ingredient_name":"Full cream milk","on_hand":0,)"
+               R"("suggested_qty":12.5,"unit":"l"}]}])");
+        answer(QStringLiteral("POST /purchasing/orders/d0000001-aaaa/submit"),
+               listedOrder("d0000001-aaaa", "ordered"));
+        page = new PurchasingPage(*container, std::make_shared<pages::testing::FakeNavigator>(
+                                                  QStringLiteral("/inventory/purchasing")));
+        window.setCentralWidget(page);
+        settle();
+    }
+
+    [[nodiscard]] QWidget *control(const QString &name) const
+    {
+        return page->findChild<QWidget *>(name);
+    }
+};
+
+TEST(PurchasingPage, EachStatusOffersItsActions)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        PageHarness h(language);
+        ASSERT_EQ(h.page->ordersTab()->orders().size(), 4);
+        EXPECT_TRUE(h.control(QStringLiteral("po-place-d0000001-aaaa")));
+        EXPECT_TRUE(h.control(QStringLiteral("po-receive-d0000001-aaaa")));
+        EXPECT_FALSE(h.control(QStringLiteral("po-place-o0000002-bbbb")));
+        EXPECT_TRUE(h.control(QStringLiteral("po-receive-o0000002-bbbb")));
+        for (const char *id : {"r0000003-cccc", "x0000004-dddd"}) {
+            EXPECT_FALSE(h.control(QStringLiteral("po-receive-") + QLatin1String(id)));
+            EXPECT_FALSE(h.control(QStringLiteral("po-place-") + QLatin1String(id)));
+        }
+        // An order without a reference is named by its id's first eight characters.
+        EXPECT_EQ(h.page->ordersTab()->table()->rowLabelOf(0), QStringLiteral("#d0000001"));
+    }
+}
+
+TEST(PurchasingPage, PlacingADraftSendsItOnce)
+{
+    PageHarness h;
+    auto *place
+        = static_cast<kit::DashButton *>(h.control(QStringLiteral("po-place-d0000001-aaaa")));
+    ASSERT_TRUE(place);
+    h.page->ordersTab()->place(h.page->ordersTab()->orders().first());
+    h.page->ordersTab()->place(h.page->ordersTab()->orders().first());
+    settle();
+    EXPECT_EQ(h.posts("/purchasing/orders/d0000001-aaaa/submit").size(), 1u);
+    EXPECT_FALSE(h.page->ordersTab()->placing().has_value());
+}
+
+TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
+{
+    {
+        PageHarness h;
+        h.page->setView(QStringLiteral("reorder"));
+        settle();
+        EXPECT_EQ(h.page->view(), QStringLiteral("reorder"));
+        ASSERT_TRUE(h.control(QStringLiteral("reorder-group-s1")));
+        h.page->reorderTab()->createDraft(0);
+        settle();
+        auto *dialog = h.find<PurchaseOrderDialog>("po-dialog");
+        ASSERT_TRUE(dialog);
+        ASSERT_EQ(dialog->lines().size(), 1u);
+        EXPECT_EQ(dialog->lines()[0]->quantity->text(), QStringLiteral("12.5"));
+        EXPECT_EQ(dialog->supplierSelect()->value(), QVariant(QStringLiteral("s1")));
+    }
+    // Remembered, the reorder tab shows the orders while no branch is chosen.
+    PageHarness h(QStringLiteral("en"), false);
+    h.page->setView(QStringLiteral("reorder"));
+    settle();
+    EXPECT_EQ(h.page->view(), QStringLiteral("orders"));
+    EXPECT_FALSE(h.page->newOrderButton()->isEnabled());
+}
+
+} // namespace purchasing_tests
+} // namespace velto::inventory

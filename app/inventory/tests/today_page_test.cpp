@@ -1,0 +1,184 @@
+// The inventory day view against a recording service: each part fails on its own, and a stock
+// value that did not load shows "—" with a retry rather than 0; the orders due, today's waste,
+// the first-run card and the low-stock rows' prefilled orders, in both directions.
+#include "inventory/po_dialog.h"
+#include "inventory/today_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "state/ports/catalog.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/fake_transport.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::inventory {
+namespace today_page_tests {
+
+using pages::testing::settle;
+
+std::string lowRow(const std::string &id, const std::string &name, double onHand, double suggested)
+{
+    return R"({"branch_id":"b1","branch_name":"Zamalek","ingredient_name":")" + name
+           + R"(","on_hand":)" + std::to_string(onHand) + R"(,"org_ingredient_id":")" + id
+           + R"(","par_max":null,"par_min":10,"suggested_qty":)" + std::to_string(suggested)
+           + R"(,"supplier_id":"s1","supplier_name":"Meadow Dairy","unit":"ml"})";
+}
+
+std::string order(const std::string &id, const std::string &status)
+{
+    return R"({"id":")" + id
+           + R"(","branch_id":"b1","created_at":"2026-05-01T09:00:00Z",)"
+             R"("created_by":"u1","expected_at":"2026-05-12T08:00:00Z","org_id":"o1",)"
+             R"("reference":"PO-1042","status":")"
+           + status
+           + R"(","supplier_name":"Sandstone Roasters","updated_at":"2026-05-01T09:00:00Z"})";
+}
+
+std::string waste(const std::string &id, const std::string &created)
+{
+    return R"({"id":")" + id
+           + R"(","branch_id":"b1","org_ingredient_id":"milk",)"
+             R"("ingredient_name":"Full cream milk","movement_type":"waste","quantity":-1.5,)"
+             R"("unit":"l","reason":"spoiled","balance_after":10,"below_zero":false,"created_at":")"
+           + created + R"(","created_by":"u1"})";
+}
+
+struct Harness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    TodayPage *page = nullptr;
+    int valuationStatus;
+
+    explicit Harness(const QString &language = QStringLiteral("en"), bool branch = true,
+                     int firstValuationStatus = 200)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
+        , valuationStatus(firstValuationStatus)
+    {
+        for (const char *path : {"GET /reports/branches/b1/inventory-valuation",
+                                 "GET /reports/orgs/o1/inventory-valuation"})
+            routes[QString::fromLatin1(path)] = [this](const api::ApiRequest &) {
+                if (valuationStatus != 200)
+                    return state::testing::jsonAnswer(R"({"error":"Internal error"})",
+                                                      valuationStatus);
+                return state::testing::jsonAnswer(
+                    R"({"items":[],"total_value":5901127,"unknown_cost_count":1})");
+            };
+        const std::string low = "[" + lowRow("milk", "Almond milk", 600, 3900) + ","
+                                + lowRow("lid", "Hot cup lid", -0.5, 2.01) + "]";
+        answer(QStringLiteral("GET /reports/branches/b1/low-stock"), low);
+        answer(QStringLiteral("GET /reports/orgs/o1/low-stock"), low);
+        answer(QStringLiteral("GET /purchasing/orgs/o1/orders"),
+               "[" + order("po2", "ordered") + "," + order("po3", "received") + ","
+                   + order("po4", "draft") + "]");
+        answer(QStringLiteral("GET /inventory/branches/b1/stock"), "[]");
+        answer(QStringLiteral("GET /stocktakes/branches/b1"), "[]");
+        // The clock is 2026-05-12 10:00 UTC: 13:00 in Cairo, today began at 21:00 UTC.
+        answer(QStringLiteral("GET /inventory/branches/b1/waste"),
+               "[" + waste("w1", "2026-05-12T07:00:00Z") + "," + waste("w0", "2026-05-11T20:59:00Z")
+                   + "]");
+        answer(QStringLiteral("GET /purchasing/orgs/o1/suppliers"), "[]");
+        answer(QStringLiteral("GET /inventory/orgs/o1/catalog"), "[]");
+        if (!branch)
+            scope.branchId = std::nullopt;
+        start(language,
+              {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
+                  std::make_shared<state::testing::LocalCatalogPort>()))});
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        page = new TodayPage(*container, std::make_shared<pages::testing::FakeNavigator>(
+                                             QStringLiteral("/inventory/today")));
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+
+    [[nodiscard]] QString figure(int index) const
+    {
+        kit::DashStatCard *card = page->figures()->cards()[std::size_t(index)];
+        if (card->spec().valueText)
+            return *card->spec().valueText;
+        return card->spec().value ? QString::number(*card->spec().value, 'f', 0) : QString();
+    }
+};
+
+TEST(TodayPage, AStockValueThatDidNotLoadIsUnknownNotZero)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness h(language);
+        EXPECT_EQ(h.figure(0), QStringLiteral("5901127"));
+        h.valuationStatus = 500;
+        h.container->invalidate(
+            todayValuationProvider(TodayScopeKey{QStringLiteral("o1"), QStringLiteral("b1")}));
+        settle();
+        // An earlier value stays while a reload fails.
+        EXPECT_EQ(h.figure(0), QStringLiteral("5901127"));
+    }
+    // A first answer of 500: the value is unknown, never 0.
+    Harness h(QStringLiteral("en"), true, 500);
+    settle(120);
+    EXPECT_EQ(h.figure(0), QStringLiteral("—"));
+    EXPECT_EQ(h.page->figures()->cards()[0]->spec().tone, design::DashTone::Danger);
+    auto *retry = h.page->findChild<kit::DashButton *>(QStringLiteral("today-value-retry"));
+    ASSERT_TRUE(retry);
+    h.valuationStatus = 200;
+    retry->activate();
+    settle();
+    EXPECT_EQ(h.figure(0), QStringLiteral("5901127"));
+    // The other parts stand: two low rows, one of them out; one order still to arrive.
+    EXPECT_EQ(h.figure(1), QStringLiteral("2"));
+    EXPECT_EQ(h.figure(2), QStringLiteral("1"));
+}
+
+TEST(TodayPage, OnlyOpenOrdersAndTodaysWasteShow)
+{
+    Harness h;
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("today-arriving-po2")));
+    EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("today-arriving-po3")));
+    EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("today-arriving-po4")));
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("today-waste-w1")));
+    EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("today-waste-w0")));
+    // A branch that never finished a count is pointed to a first one.
+    EXPECT_TRUE(h.page->firstRunCard()->isVisible());
+    EXPECT_TRUE(h.page->logWasteButton()->isEnabled());
+}
+
+TEST(TodayPage, WithoutABranchCountsAreUnknownAndWasteCannotBeLogged)
+{
+    Harness h(QStringLiteral("en"), false);
+    EXPECT_EQ(h.figure(3), QStringLiteral("—"));
+    EXPECT_FALSE(h.page->figures()->cards()[3]->spec().loading);
+    EXPECT_FALSE(h.page->logWasteButton()->isEnabled());
+    EXPECT_FALSE(h.page->firstRunCard()->isVisible());
+}
+
+TEST(TodayPage, ALowRowOrdersItsSuggestionRoundedUp)
+{
+    Harness h;
+    h.page->openReorder([] {
+        api::LowStockRow row;
+        row.branchId = QStringLiteral("b1");
+        row.orgIngredientId = QStringLiteral("lid");
+        row.suggestedQty = 2.01;
+        row.supplierId = QStringLiteral("s1");
+        return row;
+    }());
+    settle();
+    auto *dialog = h.window.findChild<PurchaseOrderDialog *>(QStringLiteral("po-dialog"));
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->lines().size(), 1u);
+    EXPECT_EQ(dialog->lines()[0]->quantity->text(), QStringLiteral("3"));
+    EXPECT_EQ(dialog->lines()[0]->text.ingredientId, QStringLiteral("lid"));
+}
+
+} // namespace today_page_tests
+} // namespace velto::inventory

@@ -1,0 +1,82 @@
+// The inventory day view at "/inventory/today": for the chosen branch, or the whole organisation,
+// the stock value, what runs low (each row a prefilled order), the orders due by today and
+// receiving them, and today's waste with its recording; a branch that never finished a count is
+// pointed to a first one. Each part fails on its own: a stock value that did not load shows "—"
+// with a retry, never 0.
+#pragma once
+
+#include "inventory/data/today_data.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QBoxLayout;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashButton;
+class DashDataTable;
+class DashLedgerStrip;
+class DashSectionHeader;
+} // namespace velto::kit
+
+namespace velto::pages {
+template<typename Row, typename Key, typename Answer> class ListPage;
+} // namespace velto::pages
+
+namespace velto::inventory {
+
+class TodayPage : public QWidget
+{
+public:
+    TodayPage(platform::ProviderContainer &container,
+              std::shared_ptr<platform::widgets::PageNavigator> navigator,
+              QWidget *parent = nullptr);
+    ~TodayPage() override;
+
+    [[nodiscard]] kit::DashLedgerStrip *figures() const { return m_figures; }
+    [[nodiscard]] kit::DashDataTable *lowStockTable() const;
+    [[nodiscard]] QWidget *firstRunCard() const { return m_firstRun; }
+    [[nodiscard]] QWidget *arriving() const { return m_arriving; }
+    [[nodiscard]] QWidget *waste() const { return m_waste; }
+    [[nodiscard]] kit::DashButton *logWasteButton() const { return m_logWaste; }
+    void openReorder(const api::LowStockRow &row);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    using List = pages::ListPage<api::LowStockRow, TodayScopeKey, QList<api::LowStockRow>>;
+
+    void apply();
+    void fillFigures();
+    void fillArriving();
+    void fillWaste();
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::unique_ptr<List> m_list;
+    std::optional<QString> m_orgId;
+    std::optional<QString> m_branchId;
+    TodayBounds m_bounds;
+    QWidget *m_scaffold = nullptr;
+    QWidget *m_noOrg = nullptr;
+    QWidget *m_firstRun = nullptr;
+    kit::DashLedgerStrip *m_figures = nullptr;
+    QBoxLayout *m_sides = nullptr;
+    QWidget *m_arriving = nullptr;
+    QVBoxLayout *m_arrivingBody = nullptr;
+    QWidget *m_waste = nullptr;
+    QVBoxLayout *m_wasteBody = nullptr;
+    kit::DashButton *m_logWaste = nullptr;
+    QString m_arrivingShown;
+    QString m_wasteShown;
+};
+
+} // namespace velto::inventory
