@@ -29,12 +29,6 @@ QCoro::Task<api::MemberDetail> loadMember(platform::Ref ref, LoyaltyMemberKey ke
     return api->loyalty().getLoyaltyMember(key.id, key.branchId);
 }
 
-QCoro::Task<api::LoyaltySettings> loadSettings(platform::Ref ref, std::optional<QString> branchId)
-{
-    const auto api = state::serviceRead(ref, QStringLiteral("/loyalty/settings"));
-    return api->loyalty().getLoyaltySettings(branchId);
-}
-
 QCoro::Task<QList<api::CustomerAddress>> loadAddresses(platform::Ref ref, QString id)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/customers/") + id
@@ -117,12 +111,6 @@ bool isCustomerSource(const std::optional<QString> &value)
     return value && customerSources().contains(*value);
 }
 
-QString loyaltyModeOf(const api::LoyaltySettings &settings)
-{
-    return settings.mode == QStringLiteral("visits") ? QStringLiteral("visits")
-                                                     : QStringLiteral("points");
-}
-
 std::optional<qint64> PersonRow::balance() const
 {
     if (!customer.isMember.value_or(false) || !mode)
@@ -153,8 +141,6 @@ const platform::Family<platform::FutureProvider<api::CustomerDetail>, QString>
 // Kept once made: the sheet and the list's warm-up share one member read.
 const platform::Family<platform::FutureProvider<api::MemberDetail>, LoyaltyMemberKey>
     loyaltyMemberProvider{"loyaltyMemberProvider", loadMember};
-const platform::Family<platform::FutureProvider<api::LoyaltySettings>, std::optional<QString>>
-    loyaltySettingsProvider{"loyaltySettingsProvider", loadSettings, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::CustomerAddress>>, QString>
     customerAddressesProvider{"customerAddressesProvider", loadAddresses, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::BookingView>>, CustomerBookingsKey>

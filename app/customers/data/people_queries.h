@@ -79,9 +79,6 @@ struct CustomerBookingsKey
 // Exact: "POS" is not a source.
 [[nodiscard]] bool isCustomerSource(const std::optional<QString> &value);
 
-// "visits" when the programme counts visits, else "points".
-[[nodiscard]] QString loyaltyModeOf(const api::LoyaltySettings &settings);
-
 // One row of the list and the workbook: the customer and the programme's mode.
 struct PersonRow
 {
@@ -117,9 +114,6 @@ extern const platform::Family<platform::FutureProvider<api::CustomerDetail>, QSt
     customerDetailProvider;
 extern const platform::Family<platform::FutureProvider<api::MemberDetail>, LoyaltyMemberKey>
     loyaltyMemberProvider;
-extern const platform::Family<platform::FutureProvider<api::LoyaltySettings>,
-                              std::optional<QString>>
-    loyaltySettingsProvider;
 extern const platform::Family<platform::FutureProvider<QList<api::CustomerAddress>>, QString>
     customerAddressesProvider;
 extern const platform::Family<platform::FutureProvider<QList<api::BookingView>>,
