@@ -126,9 +126,6 @@ LoyaltyProgramPane::LoyaltyProgramPane(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("loyalty-program"));
     m_scope->orgId = std::move(orgId);
     m_scope->branchId = std::move(branchId);
-    if (!m_editable)
-        for (const state::FormField &field : draft().spec().fields)
-            form()->setFieldEnabled(field.key, false);
     LoyaltyProgramPane::follow();
     showCounted();
 }
@@ -140,9 +137,12 @@ void LoyaltyProgramPane::changed(const QString &)
 
 void LoyaltyProgramPane::showCounted()
 {
-    for (const state::FormField &field : draft().spec().fields)
+    for (const state::FormField &field : draft().spec().fields) {
         if (field.counts)
             form()->setFieldVisible(field.key, field.counts(draft()));
+        if (!m_editable)
+            form()->setFieldEnabled(field.key, false);
+    }
 }
 
 void LoyaltyProgramPane::follow()
@@ -158,6 +158,7 @@ void LoyaltyProgramPane::follow()
     } else {
         refill(m_scope->loaded);
     }
+    showCounted();
     const state::Translator t = m_container.read(state::tProvider);
     const bool inherited = loyaltySettingsInherited(*value, m_scope->branchId);
     const QString noteKey = !m_editable ? QStringLiteral("settings.loyalty.readOnly")
