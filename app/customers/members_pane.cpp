@@ -160,9 +160,8 @@ MembersPane::MembersPane(platform::ProviderContainer &container, std::optional<Q
         column->addWidget(m_members->table(), 1);
         m_members->start();
     } else {
-        m_restricted
-            = shell::createRestricted(t(QStringLiteral("loyalty.members")),
-                                      t(QStringLiteral("loyalty.membersRestricted")), t);
+        m_restricted = shell::createRestricted(t(QStringLiteral("loyalty.members")),
+                                               t(QStringLiteral("loyalty.membersRestricted")), t);
         m_restricted->setObjectName(QStringLiteral("loyalty-members-restricted"));
         column->addWidget(m_restricted);
     }
