@@ -168,7 +168,12 @@ MembersPane::MembersPane(platform::ProviderContainer &container, std::optional<Q
     apply();
 }
 
-MembersPane::~MembersPane() = default;
+MembersPane::~MembersPane()
+{
+    // An open sheet ends with the pane, first, while the pane is whole; it tells it nothing.
+    m_closing = true;
+    delete m_sheetRoute.data();
+}
 
 kit::DashDataTable *MembersPane::table() const
 {
@@ -227,10 +232,12 @@ void MembersPane::open(const MemberRow &row)
 {
     if (m_openId)
         return;
-    m_openId = row.id;
+    // A copy: the row is the list's, and the rows are replaced while the sheet opens.
+    const QString id = row.id;
+    m_openId = id;
     QPointer<MembersPane> self(this);
     const auto closed = [self] {
-        if (!self)
+        if (!self || self->m_closing)
             return;
         self->m_openId.reset();
         self->apply();
@@ -238,8 +245,10 @@ void MembersPane::open(const MemberRow &row)
     CustomerSheetOptions options;
     options.openOrder = selling::singleOrderSheet(this);
     options.branchId = m_branchId;
-    if (auto *route = showCustomerSheet(this, m_container, row.id, std::move(options)))
+    if (auto *route = showCustomerSheet(this, m_container, id, std::move(options))) {
+        m_sheetRoute = route;
         route->onFinished([closed](const std::optional<QVariant> &) { closed(); });
+    }
     apply();
 }
 

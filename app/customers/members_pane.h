@@ -73,6 +73,8 @@ private:
     std::optional<QString> m_lastSearch;
     std::optional<QString> m_openId;
     QPointer<QWidget> m_restricted;
+    QPointer<kit::DashOverlayRoute> m_sheetRoute;
+    bool m_closing = false; // the pane is going: an ending sheet calls nothing back
 };
 
 } // namespace velto::customers
