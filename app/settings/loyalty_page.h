@@ -9,6 +9,9 @@
 #include "pages/form_page.h"
 #include "selling/data/loyalty.h"
 
+#include "kit/buttons.h"
+#include "kit/controls.h"
+
 #include "platform/widgets/providers.h"
 
 #include <QPointer>
@@ -18,11 +21,6 @@
 #include <optional>
 
 class QVBoxLayout;
-
-namespace velto::kit {
-class DashButton;
-class DashSegmentedControl;
-} // namespace velto::kit
 
 namespace velto::settings {
 
