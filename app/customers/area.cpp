@@ -1,11 +1,13 @@
 #include "customers/area.h"
 
+#include "customers/members_pane.h"
 #include "customers/openers.h"
 #include "customers/page.h"
 #include "pages/page_route.h"
 
 #include "shell/area.h"
 #include "shell/customer_sheet_opener.h"
+#include "shell/loyalty_members_pane.h"
 #include "shell/router.h"
 
 #include "platform/widgets/page_navigator.h"
@@ -34,6 +36,12 @@ shell::DashArea customersArea()
     area.routes = {customersRoute()};
     area.overrides.push_back(shell::customerSheetOpenerProvider.overrideWithValue(
         shell::CustomerSheetOpener{openCustomer, warmCustomer}));
+    // The loyalty set-up page lists the programme's members through it.
+    area.overrides.push_back(
+        shell::loyaltyMembersPaneProvider.overrideWithValue(shell::LoyaltyMembersPaneMaker{
+            [](const std::optional<QString> &branchId, QWidget *parent) -> QWidget * {
+                return new MembersPane(platform::widgets::containerOf(parent), branchId, parent);
+            }}));
     return area;
 }
 

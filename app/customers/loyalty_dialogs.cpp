@@ -2,6 +2,7 @@
 
 #include "customers/data/pretty_json.h"
 #include "selling/data/labels.h"
+#include "selling/data/loyalty.h"
 
 #include "pages/dialog_frame.h"
 #include "pages/form_view.h"
@@ -18,6 +19,7 @@
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
+#include "state/data/stale_paths.h"
 #include "state/i18n/providers.h"
 
 #include "api/client/facade.h"
@@ -112,7 +114,14 @@ AdjustDialog::AdjustDialog(platform::ProviderContainer &container, api::MemberVi
     form()->setOptions(QStringLiteral("branch"), std::move(options));
     form()->setFieldVisible(QStringLiteral("branch"), m_branchShown);
     // The service asks for a written reason in words only: it is placed under the reason.
-    m_spec.errorText = [this, t](const std::exception_ptr &failure) {
+    m_spec.errorText = [this, t, id = member.id](const std::exception_ptr &failure) {
+        // The write may have been booked before the answer was lost: the member is read again to
+        // show it, and pressing again is the user's choice under the same key (recorded once).
+        if (selling::unanswered(failure)) {
+            state::markStale(m_container, {QStringLiteral("/loyalty/members/") + id,
+                                           QStringLiteral("/customers/") + id});
+            return t(QStringLiteral("loyalty.errors.adjustMaybeBooked"));
+        }
         const auto [text, reasonAsked]
             = loyaltyServerError(failure, t, state::requestErrorText(failure, t));
         if (reasonAsked) {

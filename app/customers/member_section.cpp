@@ -1,9 +1,9 @@
 #include "customers/member_section.h"
 
-#include "customers/data/ledger.h"
 #include "customers/dialogs.h"
 #include "kit/equal_row.h"
 #include "selling/data/labels.h"
+#include "selling/data/loyalty_ledger.h"
 #include "selling/people.h"
 
 #include "kit/buttons.h"
@@ -26,6 +26,14 @@
 #include <QVBoxLayout>
 
 namespace velto::customers {
+
+using selling::kLedgerCap;
+using selling::ledgerActor;
+using selling::ledgerLabel;
+using selling::LedgerTone;
+using selling::ledgerTone;
+using selling::reversedIds;
+using selling::signedAmount;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "selling/phone_rule.h"
 
 #include "selling/data/labels.h"
+#include "selling/data/loyalty.h"
 
 #include "pages/list_export.h"
 #include "pages/list_page.h"
@@ -359,9 +360,9 @@ void CustomersPage::apply()
     m_mode.reset();
     m_balanceOn = false;
     if (m_access.canReadLoyalty) {
-        const auto settings = m_watcher.watch(loyaltySettingsProvider(std::nullopt));
+        const auto settings = m_watcher.watch(selling::loyaltySettingsProvider(std::nullopt));
         if (const auto *value = settings.value()) {
-            m_mode = loyaltyModeOf(*value);
+            m_mode = selling::loyaltyModeOf(*value);
             m_balanceOn = value->enabled;
         }
     }

@@ -6,6 +6,7 @@
 #include "settings/data/brand.h"
 #include "settings/integrations_page.h"
 #include "settings/links_page.h"
+#include "settings/loyalty_page.h"
 #include "settings/qr_page.h"
 #include "settings/settings_shell.h"
 
@@ -106,6 +107,12 @@ shell::DashArea settingsArea()
                       }),
         placeholder("/settings/whatsapp"),
     };
+    // The loyalty set-up is this area's page over the shared loyalty data, given through the
+    // loyalty seam; its members pane comes from the customers area through the shell.
+    area.overrides.push_back(shell::loyaltySettingsPageProvider.overrideWithValue(
+        shell::SectionPage{[](const shell::DashRouteContext &, QWidget *parent, const Navigator &) {
+            return static_cast<QWidget *>(new LoyaltyPage(parent));
+        }}));
     return area;
 }
 

@@ -1,5 +1,6 @@
 #include "customers/data/forms.h"
 
+#include "selling/data/loyalty.h"
 #include "selling/data/refusal.h"
 
 #include "api/exception.h"
@@ -7,8 +8,6 @@
 #include "state/forms/form_draft.h"
 
 #include <boost/json/object.hpp>
-
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -155,27 +154,7 @@ state::FormSpec adjustForm(const AdjustContext &context)
 std::pair<QString, bool> loyaltyServerError(const std::exception_ptr &error,
                                             const state::Translator &t, const QString &fallback)
 {
-    QStringList texts;
-    if (const auto text = selling::serverText(error))
-        texts << *text;
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const api::ApiException &failure) {
-        if (failure.details()) {
-            const auto *value = failure.details()->if_contains("error");
-            if (value && value->is_string())
-                texts << QString::fromUtf8(value->get_string().data(),
-                                           qsizetype(value->get_string().size()));
-        }
-    } catch (...) {
-    }
-    const QString joined = texts.join(QLatin1Char(' '));
-    static const QRegularExpression noted(QStringLiteral("\\(note\\)|adjusted"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression why(QStringLiteral("say why|note"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    if (noted.match(joined).hasMatch() && why.match(joined).hasMatch())
+    if (selling::loyaltyRefusalOf(error) == selling::LoyaltyRefusal::NoteRequired)
         return {t(QStringLiteral("loyalty.errors.serverNoteRequired")), true};
     return {fallback, false};
 }

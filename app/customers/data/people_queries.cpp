@@ -29,10 +29,11 @@ QCoro::Task<api::MemberDetail> loadMember(platform::Ref ref, LoyaltyMemberKey ke
     return api->loyalty().getLoyaltyMember(key.id, key.branchId);
 }
 
-QCoro::Task<api::LoyaltySettings> loadSettings(platform::Ref ref, std::optional<QString> branchId)
+QCoro::Task<api::MembersPage> loadMembers(platform::Ref ref, LoyaltyMembersKey key)
 {
-    const auto api = state::serviceRead(ref, QStringLiteral("/loyalty/settings"));
-    return api->loyalty().getLoyaltySettings(branchId);
+    const auto api = state::serviceRead(ref, QStringLiteral("/loyalty/members"));
+    return api->loyalty().listLoyaltyMembers(
+        key.branchId, key.limit, key.q.isEmpty() ? std::nullopt : std::optional<QString>(key.q));
 }
 
 QCoro::Task<QList<api::CustomerAddress>> loadAddresses(platform::Ref ref, QString id)
@@ -117,12 +118,6 @@ bool isCustomerSource(const std::optional<QString> &value)
     return value && customerSources().contains(*value);
 }
 
-QString loyaltyModeOf(const api::LoyaltySettings &settings)
-{
-    return settings.mode == QStringLiteral("visits") ? QStringLiteral("visits")
-                                                     : QStringLiteral("points");
-}
-
 std::optional<qint64> PersonRow::balance() const
 {
     if (!customer.isMember.value_or(false) || !mode)
@@ -153,8 +148,8 @@ const platform::Family<platform::FutureProvider<api::CustomerDetail>, QString>
 // Kept once made: the sheet and the list's warm-up share one member read.
 const platform::Family<platform::FutureProvider<api::MemberDetail>, LoyaltyMemberKey>
     loyaltyMemberProvider{"loyaltyMemberProvider", loadMember};
-const platform::Family<platform::FutureProvider<api::LoyaltySettings>, std::optional<QString>>
-    loyaltySettingsProvider{"loyaltySettingsProvider", loadSettings, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::MembersPage>, LoyaltyMembersKey>
+    loyaltyMembersProvider{"loyaltyMembersProvider", loadMembers, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::CustomerAddress>>, QString>
     customerAddressesProvider{"customerAddressesProvider", loadAddresses, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::BookingView>>, CustomerBookingsKey>
@@ -170,6 +165,12 @@ std::size_t std::hash<velto::customers::CustomersListKey>::operator()(
     const velto::customers::CustomersListKey &key) const noexcept
 {
     return velto::state::hashKey(key.limit, key.member, key.q, key.source);
+}
+
+std::size_t std::hash<velto::customers::LoyaltyMembersKey>::operator()(
+    const velto::customers::LoyaltyMembersKey &key) const noexcept
+{
+    return velto::state::hashKey(key.branchId, key.limit, key.q);
 }
 
 std::size_t std::hash<velto::customers::CustomerBookingsKey>::operator()(

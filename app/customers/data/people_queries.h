@@ -67,6 +67,17 @@ struct LoyaltyMemberKey
     bool operator==(const LoyaltyMemberKey &) const = default;
 };
 
+// The programme's members, as those who list members but may not see customers read them.
+struct LoyaltyMembersKey
+{
+    std::optional<QString> branchId;
+    qint64 limit = kCustomersPageRows;
+    QString q;
+    bool operator==(const LoyaltyMembersKey &) const = default;
+};
+// The members list grows fifty at a time up to this many.
+inline constexpr int kMembersMaxRows = 200;
+
 struct CustomerBookingsKey
 {
     QString id;
@@ -78,9 +89,6 @@ struct CustomerBookingsKey
 [[nodiscard]] const QStringList &customerSources();
 // Exact: "POS" is not a source.
 [[nodiscard]] bool isCustomerSource(const std::optional<QString> &value);
-
-// "visits" when the programme counts visits, else "points".
-[[nodiscard]] QString loyaltyModeOf(const api::LoyaltySettings &settings);
 
 // One row of the list and the workbook: the customer and the programme's mode.
 struct PersonRow
@@ -103,6 +111,10 @@ template<> struct std::hash<velto::customers::CustomerBookingsKey>
 {
     std::size_t operator()(const velto::customers::CustomerBookingsKey &key) const noexcept;
 };
+template<> struct std::hash<velto::customers::LoyaltyMembersKey>
+{
+    std::size_t operator()(const velto::customers::LoyaltyMembersKey &key) const noexcept;
+};
 template<> struct std::hash<velto::customers::LoyaltyMemberKey>
 {
     std::size_t operator()(const velto::customers::LoyaltyMemberKey &key) const noexcept;
@@ -117,9 +129,8 @@ extern const platform::Family<platform::FutureProvider<api::CustomerDetail>, QSt
     customerDetailProvider;
 extern const platform::Family<platform::FutureProvider<api::MemberDetail>, LoyaltyMemberKey>
     loyaltyMemberProvider;
-extern const platform::Family<platform::FutureProvider<api::LoyaltySettings>,
-                              std::optional<QString>>
-    loyaltySettingsProvider;
+extern const platform::Family<platform::FutureProvider<api::MembersPage>, LoyaltyMembersKey>
+    loyaltyMembersProvider;
 extern const platform::Family<platform::FutureProvider<QList<api::CustomerAddress>>, QString>
     customerAddressesProvider;
 extern const platform::Family<platform::FutureProvider<QList<api::BookingView>>,

@@ -1,7 +1,7 @@
 #include "customers/data/details.h"
 #include "customers/data/forms.h"
-#include "customers/data/ledger.h"
 #include "customers/data/pretty_json.h"
+#include "selling/data/loyalty_ledger.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -17,6 +17,14 @@
 #include <gtest/gtest.h>
 
 namespace velto::customers {
+
+using selling::ledgerActor;
+using selling::ledgerLabel;
+using selling::ledgerOrderLink;
+using selling::LedgerTone;
+using selling::ledgerTone;
+using selling::reversedIds;
+using selling::signedAmount;
 namespace {
 
 state::Translator english()

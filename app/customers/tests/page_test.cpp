@@ -1,6 +1,7 @@
 #include "customers/data/people_queries.h"
 #include "customers/dialogs.h"
 #include "customers/page.h"
+#include "selling/data/loyalty.h"
 
 #include "pages/list_filter_bar.h"
 #include "pages/testing/area_fixture.h"
@@ -155,9 +156,9 @@ TEST(CustomersData, KeysSourcesAndBalances)
 
     api::LoyaltySettings settings;
     settings.mode = QStringLiteral("visits");
-    EXPECT_EQ(loyaltyModeOf(settings), QStringLiteral("visits"));
+    EXPECT_EQ(selling::loyaltyModeOf(settings), QStringLiteral("visits"));
     settings.mode = QStringLiteral("anything");
-    EXPECT_EQ(loyaltyModeOf(settings), QStringLiteral("points"));
+    EXPECT_EQ(selling::loyaltyModeOf(settings), QStringLiteral("points"));
 
     api::Customer member;
     member.isMember = true;

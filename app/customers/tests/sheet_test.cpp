@@ -15,6 +15,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "kit/toast.h"
 #include "state/data/header_transport.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -380,9 +381,16 @@ TEST(CustomerDialogs, LeavingWithTypedEditsAsksFirst)
 
 // A lost answer followed by a second press sent a second adjustment under a new key, so the
 // service could book it twice.
-TEST(CustomerDialogs, AdjustRetriesCarryTheDialogsOneKey)
+// The answer to the write is lost: it may be booked. The member is read again and the dialog says
+// so; pressing again is the same submission under the same key.
+TEST(CustomerDialogs, AdjustAfterALostAnswerRereadsTheMemberAndRetriesUnderOneKey)
 {
     DialogHarness harness(kAll, QStringLiteral("en"));
+    ASSERT_TRUE(harness.open()); // the sheet reads the member
+    const auto memberReads = [&] {
+        return harness.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/members/c1")).size();
+    };
+    const std::size_t readsBefore = memberReads();
     int tries = 0;
     harness.routes[QStringLiteral("POST /loyalty/adjust")] = [&](const api::ApiRequest &) {
         if (++tries == 1)
@@ -410,6 +418,15 @@ TEST(CustomerDialogs, AdjustRetriesCarryTheDialogsOneKey)
     type(dialog->reasonField(), "goodwill");
     dialog->save();
     settle();
+    EXPECT_GT(memberReads(), readsBefore);
+    const state::Translator t = harness.container->read(state::tProvider);
+    std::vector<QString> toasts;
+    if (const auto *layer = kit::DashToastLayer::of(dialog, false))
+        for (const auto &entry : layer->entries())
+            toasts.push_back(entry->title);
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(),
+                        t(QStringLiteral("loyalty.errors.adjustMaybeBooked"))),
+              toasts.end());
     // The dialog closes once the retry is taken: its key is read while it is still open.
     const QString key = dialog->idempotencyKey();
     QPointer<AdjustDialog> alive(dialog);

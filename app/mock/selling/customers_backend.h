@@ -11,9 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
 #include <optional>
+#include <utility>
 
 namespace velto::mock::selling {
 
@@ -45,6 +47,17 @@ public:
     MockResponse leave(const MockRequest &request) const;
     MockResponse adjust(const MockRequest &request) const;
 
+    // The programme: its settings stored and removed, the reward and earning lists, the member
+    // list and the birthday preview.
+    MockResponse putSettings(const MockRequest &request) const;
+    MockResponse deleteSettings(const MockRequest &request) const;
+    MockResponse rewardItems(const MockRequest &request) const;
+    MockResponse putRewardItems(const MockRequest &request) const;
+    MockResponse earningItems(const MockRequest &request) const;
+    MockResponse putEarningItems(const MockRequest &request) const;
+    MockResponse listMembers(const MockRequest &request) const;
+    MockResponse birthdayPreview(const MockRequest &request) const;
+
     // The wallet pass tools.
     MockResponse googleObject(const MockRequest &request) const;
     MockResponse googleRefresh(const MockRequest &request) const;
@@ -68,12 +81,26 @@ private:
                    const std::optional<QString> &except) const;
 
     // Loyalty.
+    MockResponse adjustOnce(const MockRequest &request) const;
     boost::json::object &memberRow(const MockRequest &request, const QString &id,
                                    const QString &what) const;
     boost::json::object settingsRow(const QString &orgId,
                                     const std::optional<QString> &branch) const;
     boost::json::object view(const boost::json::object &row, const QString &orgId,
                              const std::optional<QString> &branch) const;
+
+    // The programme's scope: the request's organisation, or the branch's (404 when unknown).
+    QString scopeOrg(const MockRequest &request, const std::optional<QString> &branch) const;
+    // The reward items of exactly one scope, in their order, each in the mode given or its own.
+    boost::json::array rewardRows(const QString &orgId, const std::optional<QString> &branch,
+                                  const std::optional<QString> &mode) const;
+    // The items that apply, and whether a branch takes the organisation's.
+    std::pair<boost::json::array, bool>
+    effectiveRewards(const QString &orgId, const std::optional<QString> &branch) const;
+    boost::json::array earningRows(const QString &orgId,
+                                   const std::optional<QString> &branch) const;
+    // Every id names an active menu item of the organisation.
+    bool allOffered(const QString &orgId, const QStringList &ids) const;
 
     // The wallet pass.
     MockRows activeBranches(const QString &orgId) const;

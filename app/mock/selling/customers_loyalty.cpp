@@ -63,6 +63,12 @@ MockResponse CustomersBackend::leave(const MockRequest &request) const
 
 MockResponse CustomersBackend::adjust(const MockRequest &request) const
 {
+    // A retry under the same key is the same adjustment: booked once, answered alike.
+    return onceByKey(request, "loyalty_adjust", [&] { return adjustOnce(request); });
+}
+
+MockResponse CustomersBackend::adjustOnce(const MockRequest &request) const
+{
     const QString orgId = org(request);
     request.requireCap("loyalty.points.adjust");
     const json::object body = request.json();

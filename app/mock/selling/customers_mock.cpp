@@ -84,7 +84,7 @@ void registerCustomersMocks(MockServer &server, MockDb &db, SellingRules rules)
 {
     loadCustomersSeed(db, rules);
     auto handlers = std::make_shared<CustomersBackend>(db, std::move(rules));
-    // The loyalty area and the orders answers own the fallbacks' operations when registered.
+    // The orders answers own the order sheet when registered; the loyalty tables are these.
     auto route
         = [&](std::string_view operation,
               MockResponse (CustomersBackend::*handler)(const MockRequest &) const, bool fallback) {
@@ -103,12 +103,20 @@ void registerCustomersMocks(MockServer &server, MockDb &db, SellingRules rules)
     route("erase_customer", &CustomersBackend::erase, false);
     route("list_customer_addresses", &CustomersBackend::addresses, false);
     route("list_customer_bookings", &CustomersBackend::bookings, false);
-    route("get_loyalty_settings", &CustomersBackend::settings, true);
-    route("get_loyalty_member", &CustomersBackend::member, true);
-    route("delete_loyalty_member", &CustomersBackend::leave, true);
-    route("loyalty_adjust", &CustomersBackend::adjust, true);
-    route("get_loyalty_google_object", &CustomersBackend::googleObject, true);
-    route("refresh_loyalty_google_pass", &CustomersBackend::googleRefresh, true);
+    route("get_loyalty_settings", &CustomersBackend::settings, false);
+    route("put_loyalty_settings", &CustomersBackend::putSettings, false);
+    route("delete_loyalty_settings", &CustomersBackend::deleteSettings, false);
+    route("get_loyalty_reward_items", &CustomersBackend::rewardItems, false);
+    route("put_loyalty_reward_items", &CustomersBackend::putRewardItems, false);
+    route("get_loyalty_earning_items", &CustomersBackend::earningItems, false);
+    route("put_loyalty_earning_items", &CustomersBackend::putEarningItems, false);
+    route("list_loyalty_members", &CustomersBackend::listMembers, false);
+    route("preview_loyalty_birthday_message", &CustomersBackend::birthdayPreview, false);
+    route("get_loyalty_member", &CustomersBackend::member, false);
+    route("delete_loyalty_member", &CustomersBackend::leave, false);
+    route("loyalty_adjust", &CustomersBackend::adjust, false);
+    route("get_loyalty_google_object", &CustomersBackend::googleObject, false);
+    route("refresh_loyalty_google_pass", &CustomersBackend::googleRefresh, false);
     route("get_order", &CustomersBackend::order, true);
 }
 

@@ -351,6 +351,27 @@ void loadCustomersSeed(MockDb &db, const SellingRules &rules)
     }
     if (!db.hasTable(QStringLiteral("loyalty_settings")))
         db.lazyTable(QStringLiteral("loyalty_settings"), [] { return customersProgramme(); });
+    // The first tenant's rewards: a drink for six stamps, a cookie for four; no earning items.
+    db.lazyTable(QStringLiteral("loyalty_reward_items"), [] {
+        std::vector<json::object> rows;
+        const std::array<std::pair<const char16_t *, int>, 5> rewards{{{u"espresso", 6},
+                                                                       {u"americano", 6},
+                                                                       {u"cappuccino", 6},
+                                                                       {u"latte", 6},
+                                                                       {u"cookie", 4}}};
+        for (std::size_t i = 0; i < rewards.size(); ++i) {
+            json::object row;
+            row["org_id"] = jsonString(SeedIds::oakrunOrg());
+            row["branch_id"] = nullptr;
+            row["menu_item_id"] = jsonString(MockSeed::menuItemId(QStringView(rewards[i].first)));
+            row["cost_currency"] = "visits";
+            row["cost_amount"] = rewards[i].second;
+            row["sort_order"] = qint64(i);
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    });
+    (void)db.table(QStringLiteral("loyalty_earning_items"));
     (void)db.table(QStringLiteral("customers_merged"));
     (void)db.table(QStringLiteral("customers_erased"));
     (void)db.table(QStringLiteral("export_hits"));

@@ -54,8 +54,9 @@ std::vector<MockRegistrar> sellingDemos(SellingRules rules)
         "customers",
         {QStringLiteral("customer_addresses"), QStringLiteral("customers"),
          QStringLiteral("customers_erased"), QStringLiteral("customers_merged"),
-         QStringLiteral("export_hits"), QStringLiteral("loyalty_ledger"),
-         QStringLiteral("loyalty_members"), QStringLiteral("loyalty_settings")},
+         QStringLiteral("export_hits"), QStringLiteral("loyalty_earning_items"),
+         QStringLiteral("loyalty_ledger"), QStringLiteral("loyalty_members"),
+         QStringLiteral("loyalty_reward_items"), QStringLiteral("loyalty_settings")},
         [rules](MockServer &server, MockDb &db) { registerCustomersMocks(server, db, rules); }));
     out.push_back(registrarOf(
         "orders",

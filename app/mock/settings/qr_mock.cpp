@@ -25,6 +25,7 @@ namespace json = boost::json;
 const QString kOrderingOrigin = QStringLiteral("https://order.velto.app");
 const QString kBookingOrigin = QStringLiteral("https://book.velto.app");
 const QString kShortOrigin = QStringLiteral("https://vel.to");
+const QString kJoinOrigin = QStringLiteral("https://rewards.velto.app");
 
 QString qrTextAt(const json::object &row, std::string_view key)
 {
@@ -69,6 +70,50 @@ MockResponse orgQr(const MockRequest &request)
     request.requireSameOrg(org);
     return mockQrResponse(QStringLiteral("org_order:") + org, "org_order",
                           kOrderingOrigin + QStringLiteral("/order/") + org);
+}
+
+// The programme that applies: the branch's own row, else the organisation's; off without one.
+bool loyaltyOn(MockDb &db, const QString &org, const std::optional<QString> &branch)
+{
+    const json::object *orgRow = nullptr;
+    for (const MockRow &row : db.table(QStringLiteral("loyalty_settings")).rows()) {
+        if (qrTextAt(*row, "org_id") != org)
+            continue;
+        const QString rowBranch = qrTextAt(*row, "branch_id");
+        if (branch && rowBranch == *branch) {
+            orgRow = row.get();
+            break;
+        }
+        if (rowBranch.isEmpty() && !orgRow)
+            orgRow = row.get();
+    }
+    if (!orgRow)
+        return false;
+    const json::value *enabled = orgRow->if_contains("enabled");
+    return enabled && enabled->is_bool() && enabled->get_bool();
+}
+
+MockResponse orgLoyaltyQr(const MockRequest &request)
+{
+    request.requireCap("loyalty.read");
+    const QString org = request.param(QStringLiteral("id"));
+    request.requireSameOrg(org);
+    if (!loyaltyOn(request.db(), org, std::nullopt))
+        request.conflict(
+            QStringLiteral("The loyalty program is switched off for this organisation"));
+    return mockQrResponse(QStringLiteral("org_loyalty:") + org, "org_loyalty",
+                          kJoinOrigin + QStringLiteral("/join/org/") + org);
+}
+
+MockResponse branchLoyaltyQr(const MockRequest &request)
+{
+    request.requireCap("loyalty.read");
+    const MockRow branch = pathBranch(request);
+    const QString id = qrTextAt(*branch, "id");
+    if (!loyaltyOn(request.db(), qrTextAt(*branch, "org_id"), id))
+        request.conflict(QStringLiteral("The loyalty program is switched off for this branch"));
+    return mockQrResponse(QStringLiteral("branch_loyalty:") + id, "branch_loyalty",
+                          kJoinOrigin + QStringLiteral("/join/") + id);
 }
 
 MockResponse orgBookingQr(const MockRequest &request)
@@ -188,6 +233,8 @@ void registerQrMocks(MockServer &server, MockDb &)
     server.onOperation("org_booking_qr", orgBookingQr);
     server.onOperation("branch_qr", branchQr);
     server.onOperation("branch_booking_qr", branchBookingQr);
+    server.onOperation("org_loyalty_qr", orgLoyaltyQr);
+    server.onOperation("branch_loyalty_qr", branchLoyaltyQr);
     server.onOperation("table_qr", tableQr);
     server.onOperation("list_tables", listTables);
 }

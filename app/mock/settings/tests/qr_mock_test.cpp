@@ -146,3 +146,42 @@ TEST(QrMockTest, TablesOfABranchInLabelOrderWithTheirCodes)
 
 } // namespace
 } // namespace velto::mock::settings
+
+namespace velto::mock::settings {
+namespace {
+
+// The programme decides: an organisation code while its programme runs, a branch code while the
+// branch's own row (or else the organisation's) has it on.
+TEST(QrMockTest, LoyaltyCodesFollowTheProgrammeThatApplies)
+{
+    QrService service;
+    MockTable &programmes
+        = service.server->context().db().table(QStringLiteral("loyalty_settings"));
+    const QString org = SeedIds::oakrunOrg();
+    const QString orgPath = QStringLiteral("/orgs/") + org + QStringLiteral("/loyalty-qr");
+    const QString zamalek
+        = QStringLiteral("/branches/") + SeedIds::zamalek() + QStringLiteral("/loyalty-qr");
+    EXPECT_EQ(service.get(orgPath).status, 409); // no programme at all
+    programmes.insert(json::object{{"org_id", org.toStdString()}, {"enabled", true}});
+    const MockResponse orgCode = service.get(orgPath);
+    ASSERT_EQ(orgCode.status, 200);
+    EXPECT_EQ(qrParsed(orgCode).at("kind"), "org_loyalty");
+    EXPECT_TRUE(std::string(qrParsed(orgCode).at("long_url").as_string()).find("/join/org/")
+                != std::string::npos);
+    const MockResponse branchCode = service.get(zamalek);
+    ASSERT_EQ(branchCode.status, 200);
+    EXPECT_EQ(qrParsed(branchCode).at("kind"), "branch_loyalty");
+
+    programmes.insert(json::object{{"org_id", org.toStdString()},
+                                   {"branch_id", SeedIds::zamalek().toStdString()},
+                                   {"enabled", false}});
+    const MockResponse off = service.get(zamalek);
+    EXPECT_EQ(off.status, 409);
+    EXPECT_EQ(qrParsed(off).at("error"),
+              "Conflict: The loyalty program is switched off for this branch");
+    EXPECT_EQ(service.get(orgPath).status, 200);
+    EXPECT_EQ(service.get(QStringLiteral("/branches/nowhere/loyalty-qr")).status, 404);
+}
+
+} // namespace
+} // namespace velto::mock::settings

@@ -4,6 +4,7 @@
 #include "platform/testing/program_folder.h"
 #include "shell/add_employee_opener.h"
 #include "shell/customer_sheet_opener.h"
+#include "shell/loyalty_members_pane.h"
 #include "shell/order_sheet_opener.h"
 #include "shell/section_pages.h"
 #include "shell/strings.h"
@@ -142,6 +143,10 @@ TEST(DashAreasTest, EachOpenerIsFilledByItsOwningArea)
         EXPECT_EQ(employee && employee->show && employee->warm, area.id == u"team");
         const auto bookingRules = container.read(shell::bookingSettingsPageProvider);
         EXPECT_EQ(bookingRules && bookingRules->make, area.id == u"bookings");
+        const auto loyaltyPage = container.read(shell::loyaltySettingsPageProvider);
+        EXPECT_EQ(loyaltyPage && loyaltyPage->make, area.id == u"settings");
+        const auto members = container.read(shell::loyaltyMembersPaneProvider);
+        EXPECT_EQ(members && *members, area.id == u"customers");
     }
 }
 

@@ -9,7 +9,7 @@
 #include <QSet>
 #include <QString>
 
-namespace velto::customers {
+namespace velto::selling {
 
 enum class LedgerTone { Earn, Spend, Reversal, Gift, Manual };
 
@@ -29,4 +29,4 @@ inline constexpr int kLedgerCap = 200;
 // "/orders?order=<id>": where the loyalty pages open an order.
 [[nodiscard]] QString ledgerOrderLink(const QString &orderId);
 
-} // namespace velto::customers
+} // namespace velto::selling

@@ -1,10 +1,10 @@
-#include "customers/data/ledger.h"
+#include "selling/data/loyalty_ledger.h"
 
 #include "selling/data/labels.h"
 
 #include <QUrl>
 
-namespace velto::customers {
+namespace velto::selling {
 
 QString ledgerLabel(const api::LedgerEntry &entry, const state::Translator &t)
 {
@@ -88,4 +88,4 @@ QString ledgerOrderLink(const QString &orderId)
     return QStringLiteral("/orders?order=") + QString::fromLatin1(QUrl::toPercentEncoding(orderId));
 }
 
-} // namespace velto::customers
+} // namespace velto::selling

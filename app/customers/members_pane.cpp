@@ -1,0 +1,306 @@
+#include "customers/members_pane.h"
+
+#include "customers/sheet.h"
+#include "selling/data/labels.h"
+#include "selling/people.h"
+
+#include "pages/page_route.h"
+
+#include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/overlays.h"
+#include "kit/table.h"
+#include "shell/access_panels.h"
+#include "shell/customer_sheet_opener.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/i18n/providers.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velto::customers {
+
+namespace {
+
+const QString kMembersSearch = QStringLiteral("q");
+
+std::vector<pages::ListField> membersFields(const state::Translator &t)
+{
+    pages::ListField search;
+    search.key = kMembersSearch;
+    search.kind = pages::ListFieldKind::Search;
+    search.label = t(QStringLiteral("customers.searchPlaceholder"));
+    search.width = 240;
+    search.objectName = QStringLiteral("loyalty-members-search");
+    return {search};
+}
+
+std::vector<pages::ListColumn<MemberRow>> membersColumns(platform::ProviderContainer &container)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const auto format = [&container] { return container.read(state::formatProvider); };
+    const auto tr = [&container] { return container.read(state::tProvider); };
+    std::vector<pages::ListColumn<MemberRow>> columns;
+    pages::ListColumn<MemberRow> name;
+    name.key = QStringLiteral("name");
+    name.label = t(QStringLiteral("customers.name"));
+    name.text = [](const MemberRow &row) { return row.name; };
+    name.flex = 2;
+    columns.push_back(name);
+    pages::ListColumn<MemberRow> phone;
+    phone.key = QStringLiteral("phone");
+    phone.label = t(QStringLiteral("customers.phone"));
+    phone.text = [](const MemberRow &row) {
+        return row.phone.isEmpty() ? state::kMissingText : row.phone;
+    };
+    columns.push_back(phone);
+    pages::ListColumn<MemberRow> balance;
+    balance.key = QStringLiteral("balance");
+    balance.label = t(QStringLiteral("loyalty.balance"));
+    balance.text = [format, tr](const MemberRow &row) {
+        if (!row.balance)
+            return state::kMissingText;
+        return kit::dashFigure(format().fmtNumber(double(*row.balance))) + QLatin1Char(' ')
+               + selling::loyaltyUnitLabel(tr(), row.mode, *row.balance);
+    };
+    balance.numeric = true;
+    columns.push_back(balance);
+    pages::ListColumn<MemberRow> joined;
+    joined.key = QStringLiteral("joined");
+    joined.label = t(QStringLiteral("loyalty.joined"));
+    joined.text = [format](const MemberRow &row) {
+        return row.joined ? kit::dashFigure(format().fmtDate(state::Instant(*row.joined)))
+                          : state::kMissingText;
+    };
+    joined.numeric = true;
+    columns.push_back(joined);
+    return columns;
+}
+
+} // namespace
+
+MembersSource membersSourceOf(const selling::LoyaltyAccess &access)
+{
+    if (!access.canListMembers)
+        return MembersSource::None;
+    return access.canViewCustomers ? MembersSource::Customers : MembersSource::Members;
+}
+
+MembersPane::MembersPane(platform::ProviderContainer &container, std::optional<QString> branchId,
+                         QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_branchId(std::move(branchId))
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("loyalty-members"));
+    const state::Translator t = container.read(state::tProvider);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_source = membersSourceOf(container.read(selling::loyaltyAccessProvider));
+    const auto configure = [&](auto &spec) {
+        spec.name = QStringLiteral("loyalty-members");
+        spec.fields = membersFields(t);
+        spec.memoryKey = QStringLiteral("setup.loyalty.members");
+        spec.columns = membersColumns(container);
+        spec.keepShownWhileLoading = true;
+        spec.rowKey = [](const MemberRow &row) { return QVariant(row.id); };
+        spec.rowLabel = [](const MemberRow &row) { return row.name; };
+        spec.onRowTap = [this](const MemberRow &row) { open(row); };
+        spec.emptyTitle = t(QStringLiteral("customers.empty"));
+        spec.emptyIcon = QStringLiteral("users");
+        spec.pageSize = kCustomersMaxRows;
+        spec.hideColumnMenu = true;
+    };
+    auto navigator = pages::routeNavigator(container);
+    if (m_source == MembersSource::Customers) {
+        CustomerList::Spec spec;
+        configure(spec);
+        spec.provider = &customersListProvider;
+        spec.key = [this](const pages::ListFilters &filters, int page) {
+            return std::optional<CustomersListKey>(
+                customersKey(filters.text(kMembersSearch).trimmed(), std::max(page, m_pages)));
+        };
+        spec.rows = [this](const QList<api::Customer> &answer) {
+            std::vector<MemberRow> rows;
+            for (const api::Customer &customer : answer) {
+                const PersonRow person{customer, m_mode};
+                rows.push_back(MemberRow{customer.id, customer.name,
+                                         customer.phone.value_or(QString()), person.balance(),
+                                         m_mode.value_or(QString()), customer.createdAt});
+            }
+            return rows;
+        };
+        m_customers = std::make_unique<CustomerList>(container, m_watcher, navigator,
+                                                     std::move(spec), [this] { apply(); });
+        column->addWidget(m_customers->filterBar());
+        column->addWidget(m_customers->table(), 1);
+        m_customers->start();
+    } else if (m_source == MembersSource::Members) {
+        MemberList::Spec spec;
+        configure(spec);
+        spec.provider = &loyaltyMembersProvider;
+        spec.key = [this](const pages::ListFilters &filters, int page) {
+            return std::optional<LoyaltyMembersKey>(
+                membersKey(filters.text(kMembersSearch).trimmed(), std::max(page, m_pages)));
+        };
+        spec.rows = [](const api::MembersPage &answer) {
+            std::vector<MemberRow> rows;
+            for (const api::MemberView &member : answer.members)
+                rows.push_back(MemberRow{member.id, member.name, member.phone, member.balance,
+                                         member.mode, member.enrolledAt});
+            return rows;
+        };
+        m_members = std::make_unique<MemberList>(container, m_watcher, navigator, std::move(spec),
+                                                 [this] { apply(); });
+        column->addWidget(m_members->filterBar());
+        column->addWidget(m_members->table(), 1);
+        m_members->start();
+    } else {
+        m_restricted = shell::createRestricted(t(QStringLiteral("loyalty.members")),
+                                               t(QStringLiteral("loyalty.membersRestricted")), t);
+        m_restricted->setObjectName(QStringLiteral("loyalty-members-restricted"));
+        column->addWidget(m_restricted);
+    }
+    apply();
+}
+
+MembersPane::~MembersPane()
+{
+    // An open sheet ends with the pane, first, while the pane is whole; it tells it nothing.
+    m_closing = true;
+    delete m_sheetRoute.data();
+}
+
+kit::DashDataTable *MembersPane::table() const
+{
+    if (m_customers)
+        return m_customers->table();
+    return m_members ? m_members->table() : nullptr;
+}
+
+const MemberRow *MembersPane::shownRow(int row) const
+{
+    if (m_customers)
+        return m_customers->row(row);
+    return m_members ? m_members->row(row) : nullptr;
+}
+
+QString MembersPane::search() const
+{
+    if (m_customers)
+        return m_customers->filters().text(kMembersSearch).trimmed();
+    return m_members ? m_members->filters().text(kMembersSearch).trimmed() : QString();
+}
+
+CustomersListKey MembersPane::customersKey(const QString &q, int pages) const
+{
+    return customersListKey(q, true, std::nullopt, pages);
+}
+
+LoyaltyMembersKey MembersPane::membersKey(const QString &q, int pages) const
+{
+    LoyaltyMembersKey key;
+    key.branchId = m_branchId;
+    key.limit = std::clamp<qint64>(qint64(pages) * kCustomersPageRows, 1, kMembersMaxRows);
+    key.q = q;
+    return key;
+}
+
+void MembersPane::setSearch(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const std::optional<QString> value
+        = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    if (m_customers)
+        m_customers->set(kMembersSearch, value);
+    else if (m_members)
+        m_members->set(kMembersSearch, value);
+}
+
+void MembersPane::loadMore()
+{
+    const int most = (m_customers ? kCustomersMaxRows : kMembersMaxRows) / kCustomersPageRows;
+    m_pages = std::min(m_pages + 1, most);
+    apply();
+}
+
+void MembersPane::open(const MemberRow &row)
+{
+    if (m_openId)
+        return;
+    // A copy: the row is the list's, and the rows are replaced while the sheet opens.
+    const QString id = row.id;
+    m_openId = id;
+    QPointer<MembersPane> self(this);
+    const auto closed = [self] {
+        if (!self || self->m_closing)
+            return;
+        self->m_openId.reset();
+        self->apply();
+    };
+    CustomerSheetOptions options;
+    options.openOrder = selling::singleOrderSheet(this);
+    options.branchId = m_branchId;
+    if (auto *route = showCustomerSheet(this, m_container, id, std::move(options))) {
+        m_sheetRoute = route;
+        route->onFinished([closed](const std::optional<QVariant> &) { closed(); });
+    }
+    apply();
+}
+
+void MembersPane::apply()
+{
+    (void)m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::formatProvider);
+    const selling::LoyaltyAccess access = m_watcher.watch(selling::loyaltyAccessProvider);
+    if (!m_customers && !m_members)
+        return;
+    // The balance's unit is the programme's; without the right to read it, no balance.
+    m_mode.reset();
+    if (m_customers && access.canReadProgram) {
+        const auto settings = m_watcher.watch(selling::loyaltySettingsProvider(m_branchId));
+        if (const auto *value = settings.value())
+            m_mode = selling::loyaltyModeOf(*value);
+    }
+    const QString q = search();
+    if (m_lastSearch && *m_lastSearch != q)
+        m_pages = 1;
+    m_lastSearch = q;
+    kit::DashDataTable *shown = table();
+    qint64 limit = 0;
+    bool loading = false;
+    qint64 total = -1;
+    int listed = 0;
+    int most = 0;
+    if (m_customers) {
+        m_customers->apply();
+        const CustomersListKey key = customersKey(q, m_pages);
+        limit = key.limit;
+        loading = m_watcher.watch(customersListProvider(key)).isLoading();
+        listed = int(m_customers->rows().size());
+        most = kCustomersMaxRows;
+    } else {
+        m_members->apply();
+        const LoyaltyMembersKey key = membersKey(q, m_pages);
+        limit = key.limit;
+        const auto answer = m_watcher.watch(loyaltyMembersProvider(key));
+        loading = answer.isLoading();
+        if (const auto *value = answer.value())
+            total = value->total;
+        listed = int(m_members->rows().size());
+        most = kMembersMaxRows;
+    }
+    const bool more = listed >= limit && limit < most && (total < 0 || listed < total);
+    kit::DashLoadMore next;
+    next.hasMore = more || (loading && listed > 0);
+    next.loading = loading;
+    next.onLoadMore = [this] { loadMore(); };
+    shown->setLoadMore(next.hasMore ? std::optional<kit::DashLoadMore>(next) : std::nullopt);
+    shown->setActiveKey(m_openId ? QVariant(*m_openId) : QVariant());
+}
+
+} // namespace velto::customers

@@ -1,0 +1,80 @@
+// The loyalty programme's members on the set-up page: the member customers with their balance
+// for those who may see customers, else the programme's own member list; a search, fifty more at
+// a time, and a row opening the customer sheet (the membership alone without customers).
+#pragma once
+
+#include "customers/data/people_queries.h"
+
+#include "pages/list_page.h"
+#include "selling/data/loyalty.h"
+
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace velto::kit {
+class DashOverlayRoute;
+} // namespace velto::kit
+
+namespace velto::customers {
+
+// One listed member, from either source.
+struct MemberRow
+{
+    QString id;
+    QString name;
+    QString phone;
+    std::optional<qint64> balance;
+    QString mode;
+    std::optional<api::ApiDateTime> joined;
+};
+
+enum class MembersSource { Customers, Members, None };
+
+[[nodiscard]] MembersSource membersSourceOf(const selling::LoyaltyAccess &access);
+
+class MembersPane : public QWidget
+{
+public:
+    MembersPane(platform::ProviderContainer &container, std::optional<QString> branchId,
+                QWidget *parent = nullptr);
+    ~MembersPane() override;
+
+    [[nodiscard]] MembersSource source() const { return m_source; }
+    [[nodiscard]] kit::DashDataTable *table() const;
+    [[nodiscard]] const MemberRow *shownRow(int row) const;
+    [[nodiscard]] int pages() const { return m_pages; }
+    void setSearch(const QString &text);
+    void loadMore();
+    void open(const MemberRow &row);
+    [[nodiscard]] const std::optional<QString> &openId() const { return m_openId; }
+
+private:
+    using CustomerList = pages::ListPage<MemberRow, CustomersListKey, QList<api::Customer>>;
+    using MemberList = pages::ListPage<MemberRow, LoyaltyMembersKey, api::MembersPage>;
+
+    void apply();
+    [[nodiscard]] QString search() const;
+    [[nodiscard]] CustomersListKey customersKey(const QString &q, int pages) const;
+    [[nodiscard]] LoyaltyMembersKey membersKey(const QString &q, int pages) const;
+
+    platform::ProviderContainer &m_container;
+    std::optional<QString> m_branchId;
+    platform::widgets::ProviderWatcher m_watcher;
+    MembersSource m_source = MembersSource::None;
+    std::unique_ptr<CustomerList> m_customers;
+    std::unique_ptr<MemberList> m_members;
+    std::optional<QString> m_mode;
+    int m_pages = 1;
+    std::optional<QString> m_lastSearch;
+    std::optional<QString> m_openId;
+    QPointer<QWidget> m_restricted;
+    QPointer<kit::DashOverlayRoute> m_sheetRoute;
+    bool m_closing = false; // the pane is going: an ending sheet calls nothing back
+};
+
+} // namespace velto::customers

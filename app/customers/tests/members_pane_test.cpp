@@ -1,0 +1,190 @@
+// The loyalty members pane: its source follows the rights (the member customers, the programme's
+// member list, or nothing), its rows grow fifty at a time to each source's limit, the balance
+// speaks the programme's unit, and a row opens the customer sheet.
+#include "customers/members_pane.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/table.h"
+#include "state/testing/fake_transport.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::customers {
+namespace {
+
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+std::string memberCustomers(int count)
+{
+    std::string json = "[";
+    for (int i = 0; i < count; ++i)
+        json += std::string(i ? "," : "") + R"({"id":"c)" + std::to_string(i)
+                + R"(","name":"Member )" + std::to_string(i)
+                + R"(","phone":"01001234567","orders_count":1,"total_spent":100,)"
+                  R"("created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z",)"
+                  R"("is_member":true,"visits_balance":4,"points_balance":0})";
+    return json + "]";
+}
+
+std::string membersPage(int count, int total)
+{
+    std::string json = R"({"total":)" + std::to_string(total) + R"(,"members":[)";
+    for (int i = 0; i < count; ++i)
+        json += std::string(i ? "," : "") + R"({"id":"m)" + std::to_string(i)
+                + R"(","name":"Member )" + std::to_string(i)
+                + R"(","phone":"","balance":3,"mode":"visits","can_redeem":false,)"
+                  R"("enrolled_at":"2026-02-01T10:00:00Z","lifetime_points":0,)"
+                  R"("lifetime_visits":3,"locale":"ar","next_reward_cost":6,"org_id":"o1",)"
+                  R"("points_balance":0,"points_to_next_reward":3,"progress_to_next":3,)"
+                  R"("rewards_ready":0,"visits_balance":3})";
+    return json + "]}";
+}
+
+struct MembersHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    MembersPane *pane = nullptr;
+    int available = 300;
+
+    explicit MembersHarness(QList<QString> caps, int rows = 300)
+        : AreaFixture(pages::testing::bundledAreaStrings())
+        , available(rows)
+    {
+        capabilities = std::move(caps);
+        routes[QStringLiteral("GET /customers")] = [this](const api::ApiRequest &request) {
+            const int limit = queryValue(request, QStringLiteral("limit")).toInt();
+            return state::testing::jsonAnswer(memberCustomers(std::min(available, limit)));
+        };
+        routes[QStringLiteral("GET /loyalty/members")] = [this](const api::ApiRequest &request) {
+            const int limit = queryValue(request, QStringLiteral("limit")).toInt();
+            return state::testing::jsonAnswer(membersPage(std::min(available, limit), available));
+        };
+        answer(QStringLiteral("GET /loyalty/settings"),
+               R"({"enabled":true,"mode":"visits","org_id":"o1","program_name":"Oak",)"
+               R"("default_reward_cost":6,"earn_include_tax":false,"earn_on_discounted":false,)"
+               R"("earn_piastres_per_point":100,"require_otp":false})");
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        pane = new MembersPane(*container, std::nullopt, &window);
+        window.setCentralWidget(pane);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] std::vector<qint64> limits(const char *path) const
+    {
+        std::vector<qint64> out;
+        for (const api::ApiRequest &request :
+             sent(QStringLiteral("GET"), QString::fromLatin1(path)))
+            out.push_back(queryValue(request, QStringLiteral("limit")).toLongLong());
+        return out;
+    }
+    [[nodiscard]] bool moreOffered() const
+    {
+        auto *button = pane->table() ? pane->table()->loadMoreButton() : nullptr;
+        return button && !button->isHidden();
+    }
+};
+
+TEST(MembersPaneTest, TheSourceFollowsTheRights)
+{
+    {
+        MembersHarness h({QStringLiteral("loyalty.members.list"), QStringLiteral("customers.view"),
+                          QStringLiteral("loyalty.read")});
+        EXPECT_EQ(h.pane->source(), MembersSource::Customers);
+        const auto asked = h.sent(QStringLiteral("GET"), QStringLiteral("/customers"));
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(queryValue(asked.back(), QStringLiteral("member")), QStringLiteral("true"));
+        EXPECT_EQ(queryValue(asked.back(), QStringLiteral("offset")), QStringLiteral("0"));
+        EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/members")).empty());
+        // The balance is in the programme's unit.
+        const MemberRow *row = h.pane->shownRow(0);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->balance, 4);
+        EXPECT_EQ(row->mode, QStringLiteral("visits"));
+    }
+    {
+        MembersHarness h({QStringLiteral("loyalty.members.list"), QStringLiteral("loyalty.read")});
+        EXPECT_EQ(h.pane->source(), MembersSource::Members);
+        EXPECT_FALSE(h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/members")).empty());
+        EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/customers")).empty());
+    }
+    {
+        MembersHarness h({QStringLiteral("customers.view"), QStringLiteral("loyalty.read")});
+        EXPECT_EQ(h.pane->source(), MembersSource::None);
+        EXPECT_TRUE(h.pane->findChild<QWidget *>(QStringLiteral("loyalty-members-restricted")));
+        EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/customers")).empty());
+        EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/members")).empty());
+    }
+}
+
+TEST(MembersPaneTest, EachSourceGrowsFiftyAtATimeToItsLimit)
+{
+    const struct
+    {
+        QList<QString> caps;
+        const char *path;
+        qint64 most;
+    } sources[] = {
+        {{QStringLiteral("loyalty.members.list"), QStringLiteral("loyalty.read")},
+         "/loyalty/members",
+         200},
+        {{QStringLiteral("loyalty.members.list"), QStringLiteral("customers.view")},
+         "/customers",
+         500},
+    };
+    for (const auto &source : sources) {
+        SCOPED_TRACE(source.path);
+        MembersHarness h(source.caps, 1000);
+        qint64 expected = 50;
+        while (h.moreOffered()) {
+            ASSERT_LE(expected, source.most);
+            EXPECT_EQ(h.limits(source.path).back(), expected);
+            h.pane->loadMore();
+            settle();
+            expected += 50;
+        }
+        EXPECT_EQ(h.limits(source.path).back(), source.most);
+    }
+}
+
+TEST(MembersPaneTest, AShortPageOrAllOfTheTotalOffersNoMore)
+{
+    MembersHarness h({QStringLiteral("loyalty.members.list"), QStringLiteral("loyalty.read")});
+    ASSERT_EQ(h.available, 300);
+    EXPECT_TRUE(h.moreOffered());
+    MembersHarness few({QStringLiteral("loyalty.members.list"), QStringLiteral("loyalty.read")},
+                       20);
+    few.pane->setSearch(QStringLiteral(" Member "));
+    settle();
+    EXPECT_EQ(queryValue(few.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/members")).back(),
+                         QStringLiteral("q")),
+              QStringLiteral("Member"));
+    EXPECT_FALSE(few.moreOffered());
+}
+
+TEST(MembersPaneTest, ARowOpensTheCustomerSheetOnce)
+{
+    MembersHarness h({QStringLiteral("loyalty.members.list"), QStringLiteral("customers.view"),
+                      QStringLiteral("loyalty.read")});
+    h.answer(QStringLiteral("GET /customers/c0"),
+             R"({"customer":{"id":"c0","name":"Member 0","phone":"01001234567","is_member":true,
+                 "orders_count":1,"total_spent":100,"created_at":"2026-01-01T10:00:00Z",
+                 "updated_at":"2026-01-01T10:00:00Z"},"merged_from":[],"recent_orders":[]})");
+    ASSERT_TRUE(h.pane->shownRow(0));
+    const MemberRow row = *h.pane->shownRow(0);
+    h.pane->open(row);
+    h.pane->open(row); // a second tap while it is open opens nothing more
+    settle();
+    EXPECT_EQ(h.pane->openId(), QStringLiteral("c0"));
+    EXPECT_EQ(h.window.findChildren<QWidget *>(QStringLiteral("customer-sheet")).size(), 1);
+}
+
+} // namespace
+} // namespace velto::customers

@@ -1,0 +1,200 @@
+// The programme answers: a stored programme keeps a switched-off gift, values of the wrong JSON
+// type are refused before anything is stored, the reward list follows the programme's mode, the
+// member list pages, and the birthday preview speaks of the edited gift.
+#include "mock/seed.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/support.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/tests/test_support.h"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::mock::selling::programme_tests {
+namespace {
+
+namespace json = boost::json;
+using namespace velto::mock::selling::testing;
+using velto::mock::testing::jsonOf;
+using velto::mock::testing::respondNow;
+
+MockResponse call(SellingService &service, const char *method, const char *path,
+                  std::optional<json::value> body = std::nullopt, api::ApiQuery query = {})
+{
+    api::ApiRequest request;
+    request.method = QString::fromLatin1(method);
+    request.path = QString::fromLatin1(path);
+    request.query = std::move(query);
+    request.body = std::move(body);
+    return respondNow(*service.server, std::move(request));
+}
+
+api::ApiQuery queryOf(const char *key, const QString &value)
+{
+    api::ApiQuery query;
+    query.add(QString::fromLatin1(key), value);
+    return query;
+}
+
+json::object storedProgramme(SellingService &service)
+{
+    const MockResponse got = call(service, "GET", "/loyalty/settings");
+    EXPECT_EQ(got.status, 200);
+    return jsonOf(got.body).as_object();
+}
+
+TEST(SellingProgrammeMockTest, WrongJsonTypesAreRefusedAndNothingIsStored)
+{
+    SellingService service;
+    const json::object before = storedProgramme(service);
+    ASSERT_EQ(before.at("program_name"), "Oakrun Stamps");
+    const struct
+    {
+        const char *path;
+        const char *method;
+        const char *body;
+        const char *message;
+    } rows[] = {
+        {"/loyalty/settings", "PUT", R"({"enabled":"true"})", "enabled must be true or false"},
+        {"/loyalty/settings", "PUT", R"({"default_reward_cost":"6"})",
+         "default_reward_cost must be a number"},
+        {"/loyalty/settings", "PUT", R"({"balance_cap":[1]})", "balance_cap must be a number"},
+        {"/loyalty/settings", "PUT", R"({"program_name":7})", "program_name must be a text"},
+        {"/loyalty/settings", "PUT", R"({"branch_id":12})", "branch_id must be a text"},
+        {"/loyalty/settings", "PUT", R"({"birthday_message":{"en":"x"}})",
+         "birthday_message must be a text"},
+        {"/loyalty/reward-items", "PUT", R"({"items":{"menu_item_id":"x"}})",
+         "items must be a list"},
+        {"/loyalty/reward-items", "PUT", R"({"items":["x"]})",
+         "each reward item needs a menu_item_id"},
+        {"/loyalty/reward-items", "PUT", R"({"items":[{"menu_item_id":"x","cost_amount":"6"}]})",
+         "cost_amount must be a number"},
+        {"/loyalty/earning-items", "PUT", R"({"menu_item_ids":[1]})",
+         "menu_item_ids must be texts"},
+        {"/loyalty/birthday-preview", "POST", R"({"birthday_reward_amount":"2"})",
+         "birthday_reward_amount must be a number"},
+    };
+    for (const auto &row : rows) {
+        const MockResponse got = call(service, row.method, row.path, json::parse(row.body));
+        EXPECT_EQ(got.status, 400) << row.body;
+        EXPECT_EQ(got.text().contains(QString::fromUtf8(row.message)), true)
+            << row.body << " " << got.text().toStdString();
+    }
+    EXPECT_EQ(json::serialize(storedProgramme(service)), json::serialize(before));
+}
+
+TEST(SellingProgrammeMockTest, AStoredProgrammeKeepsTheGiftsItIsSent)
+{
+    SellingService service;
+    json::object body = storedProgramme(service);
+    body["birthday_enabled"] = false;
+    body["birthday_message"] = "Happy birthday {name}";
+    body["birthday_message_ar"] = "كل سنة وأنت طيب {name}";
+    body["birthday_reward_amount"] = 2;
+    body["earn_piastres_per_point"] = 2.9; // read as a whole number of piastres
+    body["stamp_per_line_item"] = nullptr;
+    const MockResponse put = call(service, "PUT", "/loyalty/settings", json::value(body));
+    ASSERT_EQ(put.status, 200) << put.text().toStdString();
+    const json::object stored = storedProgramme(service);
+    EXPECT_EQ(stored.at("birthday_enabled"), false);
+    EXPECT_EQ(stored.at("birthday_message"), "Happy birthday {name}");
+    EXPECT_EQ(stored.at("birthday_message_ar"), "كل سنة وأنت طيب {name}");
+    EXPECT_EQ(stored.at("birthday_reward_amount"), 2);
+    EXPECT_EQ(stored.at("earn_piastres_per_point"), 2);
+    EXPECT_EQ(stored.at("stamp_per_line_item"), false); // the stored value stays
+
+    for (const char *zero : {"balance_cap", "max_rewards_per_order", "winback_reward_amount",
+                             "birthday_reward_amount", "default_reward_cost"}) {
+        json::object refused = body;
+        refused[zero] = 0;
+        EXPECT_EQ(call(service, "PUT", "/loyalty/settings", json::value(refused)).status, 400)
+            << zero;
+    }
+}
+
+TEST(SellingProgrammeMockTest, RewardsFollowTheModeAndABranchInheritsUntilItHasItsOwn)
+{
+    SellingService service;
+    const QString heliopolis = SeedIds::heliopolis();
+    const api::ApiQuery branch = queryOf("branch_id", heliopolis);
+    MockResponse got = call(service, "GET", "/loyalty/reward-items", std::nullopt, branch);
+    ASSERT_EQ(got.status, 200);
+    json::object catalogue = jsonOf(got.body).as_object();
+    EXPECT_EQ(catalogue.at("inherited"), true);
+    ASSERT_EQ(catalogue.at("items").as_array().size(), 5u);
+    for (const json::value &item : catalogue.at("items").as_array())
+        EXPECT_EQ(item.at("cost_currency"), "visits");
+
+    // The branch's own list: a repeated item is stored once, the cost defaults to the programme's.
+    const QString espresso = MockSeed::menuItemId(u"espresso");
+    const QString latte = MockSeed::menuItemId(u"latte");
+    json::array items{json::object{{"menu_item_id", jsonString(espresso)}, {"cost_amount", 2.9}},
+                      json::object{{"menu_item_id", jsonString(espresso)}},
+                      json::object{{"menu_item_id", jsonString(latte)}}};
+    got = call(service, "PUT", "/loyalty/reward-items",
+               json::value(json::object{{"branch_id", jsonString(heliopolis)}, {"items", items}}));
+    ASSERT_EQ(got.status, 200) << got.text().toStdString();
+    catalogue = jsonOf(got.body).as_object();
+    EXPECT_EQ(catalogue.at("inherited"), false);
+    const json::array &stored = catalogue.at("items").as_array();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].at("cost_amount"), 2);
+    EXPECT_EQ(stored[1].at("sort_order"), 2);
+    EXPECT_EQ(stored[1].at("cost_amount"), 6);
+    got = call(service, "PUT", "/loyalty/reward-items",
+               json::value(json::object{
+                   {"items", json::array{json::object{{"menu_item_id", "not-on-the-menu"}}}}}));
+    EXPECT_EQ(got.status, 400);
+}
+
+TEST(SellingProgrammeMockTest, TheMemberListPagesAndCountsEveryMatch)
+{
+    SellingService service;
+    MockResponse got = call(service, "GET", "/loyalty/members", std::nullopt,
+                            queryOf("limit", QStringLiteral("2")));
+    ASSERT_EQ(got.status, 200) << got.text().toStdString();
+    const json::object page = jsonOf(got.body).as_object();
+    EXPECT_EQ(page.at("members").as_array().size(), 2u);
+    const std::int64_t total = page.at("total").as_int64();
+    EXPECT_GT(total, 2);
+    got = call(service, "GET", "/loyalty/members", std::nullopt,
+               queryOf("limit", QStringLiteral("1000")));
+    const json::object all = jsonOf(got.body).as_object();
+    EXPECT_EQ(qint64(all.at("members").as_array().size()), std::min<std::int64_t>(total, 200));
+    EXPECT_EQ(all.at("total").as_int64(), total);
+    for (const json::value &member : all.at("members").as_array())
+        EXPECT_EQ(member.at("mode"), "visits");
+}
+
+TEST(SellingProgrammeMockTest, TheBirthdayPreviewSpeaksOfTheEditedGift)
+{
+    SellingService service;
+    const struct
+    {
+        const char *body;
+        const char *en;
+        const char *ar;
+    } rows[] = {
+        {R"({"birthday_message":"Hi {name}, {name}!"})", "Hi Nour, Nour!", "Hi Nour, Nour!"},
+        {R"({"birthday_message":"Hi {name}","birthday_message_ar":"  "})", "Hi Nour",
+         "كل سنة وأنت طيب يا Nour! 🎉 نتمنى لك يوماً سعيداً من ."},
+        {R"({"birthday_reward_amount":2.8,"mode":"visits","program_name":"Oakrun"})",
+         "Happy birthday, Nour! 🎉 We've put 2 stamps on your Oakrun card — come and enjoy "
+         "something on us.",
+         "كل سنة وأنت طيب يا Nour! 🎉 أضفنا 2 أختام إلى بطاقتك في Oakrun — تعال واستمتع بشيء على "
+         "حسابنا."},
+    };
+    for (const auto &row : rows) {
+        const MockResponse got
+            = call(service, "POST", "/loyalty/birthday-preview", json::parse(row.body));
+        ASSERT_EQ(got.status, 200) << row.body;
+        const json::object preview = jsonOf(got.body).as_object();
+        EXPECT_EQ(preview.at("en"), row.en) << row.body;
+        EXPECT_EQ(preview.at("ar"), row.ar) << row.body;
+    }
+}
+
+} // namespace
+} // namespace velto::mock::selling::programme_tests

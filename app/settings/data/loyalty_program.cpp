@@ -1,0 +1,217 @@
+#include "settings/data/loyalty_program.h"
+
+#include "state/format/number_kinds.h"
+#include "state/forms/form_draft.h"
+
+#include <boost/json/value.hpp>
+
+namespace velto::settings {
+
+namespace {
+
+namespace json = boost::json;
+
+const QString kVisits = QStringLiteral("visits");
+
+bool lpPoints(const state::FormDraft &draft)
+{
+    return draft.text(QStringLiteral("mode")) != kVisits;
+}
+
+// Blank passes: the count is optional.
+std::optional<QString> lpOptionalCount(const QVariant &value, const state::FormDraft &)
+{
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty() || loyaltyCount(text))
+        return std::nullopt;
+    return QStringLiteral("settings.loyalty.errors.optionalCount");
+}
+
+std::optional<QString> lpRequiredCount(const QVariant &value, const state::FormDraft &)
+{
+    if (loyaltyCount(value.toString()))
+        return std::nullopt;
+    return QStringLiteral("settings.loyalty.errors.count");
+}
+
+// A stored count of 0 or less is none.
+state::FieldRead lpCountRead(const char *wire)
+{
+    return [wire](const json::object &record) -> QVariant {
+        const json::value *value = record.if_contains(wire);
+        if (!value || !value->is_number())
+            return QString();
+        const qint64 count
+            = value->is_int64() ? value->get_int64() : qint64(value->to_number<double>());
+        return count >= 1 ? QString::number(count) : QString();
+    };
+}
+
+state::FieldWrite lpCountWrite(const char *wire)
+{
+    return [wire](json::object &body, const QVariant &value) {
+        if (const auto count = loyaltyCount(value.toString()))
+            body[wire] = *count;
+        else
+            body[wire] = nullptr;
+    };
+}
+
+// A switched-off gift keeps what the record had.
+void lpKeepLoaded(json::object &body, const json::object &loaded, const char *wire)
+{
+    const json::value *value = loaded.if_contains(wire);
+    body[wire] = value ? *value : json::value(nullptr);
+}
+
+state::FormField lpCount(const char *key, const char *label)
+{
+    return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label))
+        .optional()
+        .check(lpOptionalCount)
+        .readWith(lpCountRead(key))
+        .writeWith(lpCountWrite(key))
+        .leftToRight()
+        .typing([](const QString &typed) { return state::typableWhole(typed); });
+}
+
+state::FormField lpText(const char *key, const char *label)
+{
+    return state::textField(QString::fromLatin1(key), QString::fromLatin1(label))
+        .optional()
+        .untrimmed()
+        .emptyAs(state::EmptyAs::Null);
+}
+
+void lpFinish(const LoyaltyProgramScope &scope, json::object &body, const state::FormDraft &draft)
+{
+    body["org_id"] = scope.orgId.toStdString();
+    if (scope.branchId)
+        body["branch_id"] = scope.branchId->toStdString();
+    else
+        body["branch_id"] = nullptr;
+    for (const char *kept : {"allow_negative_balance", "terms_ar"})
+        lpKeepLoaded(body, scope.loaded, kept);
+    body["mode"] = lpPoints(draft) ? "points" : "visits";
+    const QString nameAr = draft.text(QStringLiteral("program_name_ar")).trimmed();
+    if (nameAr.isEmpty())
+        body["program_name_ar"] = nullptr;
+    else
+        body["program_name_ar"] = nameAr.toStdString();
+    // The earn rate of a stamps programme is not shown: the stored one stays.
+    if (!lpPoints(draft))
+        lpKeepLoaded(body, scope.loaded, "earn_piastres_per_point");
+    if (!draft.flag(QStringLiteral("balance_cap_enabled")))
+        body["balance_cap"] = nullptr;
+    if (!draft.flag(QStringLiteral("birthday_enabled")))
+        for (const char *kept :
+             {"birthday_reward_amount", "birthday_message", "birthday_message_ar"})
+            lpKeepLoaded(body, scope.loaded, kept);
+    if (!draft.flag(QStringLiteral("winback_enabled")))
+        for (const char *kept : {"winback_reward_amount", "winback_message"})
+            lpKeepLoaded(body, scope.loaded, kept);
+}
+
+} // namespace
+
+std::optional<qint64> loyaltyCount(const QString &text)
+{
+    state::NumberRules rules = state::wholeRules();
+    rules.allowZero = false;
+    rules.limit = double(kLoyaltyCountLimit);
+    const state::TypedValue<std::int64_t> value = state::readWhole(text.trimmed(), rules);
+    if (!value.ok() || *value.value < 1 || *value.value > kLoyaltyCountLimit)
+        return std::nullopt;
+    return qint64(*value.value);
+}
+
+bool loyaltySettingsInherited(const api::LoyaltySettings &settings,
+                              const std::optional<QString> &branchId)
+{
+    return branchId && settings.branchId != branchId;
+}
+
+state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> scope)
+{
+    const auto points = [](const state::FormDraft &draft) { return lpPoints(draft); };
+    const auto flagOn = [](const char *key) {
+        return [key = QString::fromLatin1(key)](const state::FormDraft &draft) {
+            return draft.flag(key);
+        };
+    };
+    state::AmountRules rate;
+    rate.allowZero = false;
+    state::FormSpec spec;
+    spec.fields = {
+        state::switchField(QStringLiteral("enabled"), QStringLiteral("settings.loyalty.enabled"))
+            .hint(QStringLiteral("settings.loyalty.enabledHint")),
+        state::textField(QStringLiteral("program_name"),
+                         QStringLiteral("settings.loyalty.programName"))
+            .required()
+            .maxLength(80),
+        lpText("program_name_ar", "settings.loyalty.programNameAr").rightToLeft().maxLength(80),
+        state::selectField(
+            QStringLiteral("mode"), QStringLiteral("settings.loyalty.mode"),
+            {state::fieldOption(QStringLiteral("points"),
+                                QStringLiteral("settings.loyalty.modePoints")),
+             state::fieldOption(kVisits, QStringLiteral("settings.loyalty.modeVisits"))})
+            .startingAt(QStringLiteral("points"))
+            .segmented(),
+        state::moneyField(QStringLiteral("earn_egp_per_point"),
+                          QStringLiteral("settings.loyalty.earnRate"))
+            .wireName(QStringLiteral("earn_piastres_per_point"))
+            .amountRules(rate)
+            .range(0.01, 1000000)
+            .required()
+            .countingWhile(points)
+            .leftToRight(),
+        state::switchField(QStringLiteral("earn_on_discounted"),
+                           QStringLiteral("settings.loyalty.earnOnDiscounted")),
+        state::switchField(QStringLiteral("earn_include_tax"),
+                           QStringLiteral("settings.loyalty.earnIncludeTax")),
+        state::switchField(QStringLiteral("stamp_per_line_item"),
+                           QStringLiteral("settings.loyalty.stampPerLine")),
+        lpCount("default_reward_cost", "settings.loyalty.defaultRewardCost")
+            .required()
+            .check(lpRequiredCount),
+        state::switchField(QStringLiteral("reward_any_item"),
+                           QStringLiteral("settings.loyalty.rewardAnyItem")),
+        state::switchField(QStringLiteral("balance_cap_enabled"),
+                           QStringLiteral("settings.loyalty.balanceCapEnabled")),
+        lpCount("balance_cap", "settings.loyalty.balanceCap")
+            .countingWhile(flagOn("balance_cap_enabled")),
+        lpCount("max_rewards_per_order", "settings.loyalty.maxRewardsPerOrder"),
+        state::switchField(QStringLiteral("require_otp"),
+                           QStringLiteral("settings.loyalty.requireOtp")),
+        state::switchField(QStringLiteral("birthday_enabled"),
+                           QStringLiteral("settings.loyalty.birthdayEnabled")),
+        lpCount("birthday_reward_amount", "settings.loyalty.birthdayAmount")
+            .countingWhile(flagOn("birthday_enabled")),
+        lpText("birthday_message", "settings.loyalty.birthdayMessage")
+            .lines(2, 4)
+            .maxLength(500)
+            .countingWhile(flagOn("birthday_enabled")),
+        lpText("birthday_message_ar", "settings.loyalty.birthdayMessageAr")
+            .lines(2, 4)
+            .maxLength(500)
+            .rightToLeft()
+            .countingWhile(flagOn("birthday_enabled")),
+        state::switchField(QStringLiteral("winback_enabled"),
+                           QStringLiteral("settings.loyalty.winbackEnabled")),
+        lpCount("winback_reward_amount", "settings.loyalty.winbackAmount")
+            .countingWhile(flagOn("winback_enabled")),
+        lpText("winback_message", "settings.loyalty.winbackMessage")
+            .lines(2, 4)
+            .maxLength(500)
+            .countingWhile(flagOn("winback_enabled")),
+        lpText("terms", "settings.loyalty.terms").lines(2, 6).maxLength(2000),
+    };
+    spec.sideBySide = {{{QStringLiteral("program_name"), QStringLiteral("program_name_ar")}, 480}};
+    spec.finishBody
+        = [scope = std::move(scope)](json::object &body, const state::FormDraft &draft) {
+              lpFinish(*scope, body, draft);
+          };
+    return spec;
+}
+
+} // namespace velto::settings

@@ -1,0 +1,42 @@
+#include "settings/data/loyalty_reads.h"
+
+#include "state/query/key_hash.h"
+#include "state/query/service_read.h"
+
+namespace velto::settings {
+
+namespace {
+
+QCoro::Task<api::QrResponse> loadLoyaltyQr(platform::Ref ref, LoyaltyQrKey key)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/loyalty/settings"));
+    if (key.branchId)
+        return api->qr().branchLoyaltyQr(*key.branchId);
+    return api->qr().orgLoyaltyQr(key.orgId);
+}
+
+QCoro::Task<api::RewardCatalogue> loadRewards(platform::Ref ref, std::optional<QString> branchId)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/loyalty/reward-items"));
+    return api->loyalty().getLoyaltyRewardItems(branchId);
+}
+
+} // namespace
+
+const platform::Family<platform::FutureProvider<api::QrResponse>, LoyaltyQrKey> loyaltyQrProvider{
+    "loyaltyQrProvider", loadLoyaltyQr};
+const platform::Family<platform::FutureProvider<api::RewardCatalogue>, std::optional<QString>>
+    rewardItemsProvider{"rewardItemsProvider", loadRewards, platform::kAutoDispose};
+
+state::StalePaths stale::loyaltyProgramme()
+{
+    return {QStringLiteral("/loyalty/"), QStringLiteral("/customers")};
+}
+
+} // namespace velto::settings
+
+std::size_t std::hash<velto::settings::LoyaltyQrKey>::operator()(
+    const velto::settings::LoyaltyQrKey &key) const noexcept
+{
+    return velto::state::hashKey(key.branchId, key.orgId);
+}

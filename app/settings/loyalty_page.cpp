@@ -1,0 +1,484 @@
+#include "settings/loyalty_page.h"
+
+#include "settings/data/loyalty_reads.h"
+#include "settings/qr_view.h"
+#include "settings/setup_note.h"
+
+#include "pages/form_view.h"
+#include "selling/data/labels.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/misc.h"
+#include "kit/page.h"
+#include "kit/toast.h"
+#include "shell/access_panels.h"
+#include "shell/loyalty_members_pane.h"
+#include "state/data/query_cache.h"
+#include "state/errors/request_error.h"
+#include "state/forms/form_body.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+#include "state/session/org_selection.h"
+
+#include "api/client/facade.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+#include <QCoroTask>
+
+namespace velto::settings {
+
+namespace {
+
+// From this window width the sign-up card is one row.
+constexpr int kLoyaltyRowWidth = 640;
+
+const char *lyTabName(LoyaltyTab tab)
+{
+    switch (tab) {
+    case LoyaltyTab::Program:
+        return "program";
+    case LoyaltyTab::Rewards:
+        return "rewards";
+    case LoyaltyTab::Members:
+        return "members";
+    }
+    return "program";
+}
+
+QCoro::Task<pages::FormSaved> lySave(std::shared_ptr<api::DashboardApi> api,
+                                     boost::json::object body)
+{
+    const api::LoyaltySettings saved
+        = co_await api->loyalty().putLoyaltySettings(state::requestOf<api::LoyaltySettings>(body));
+    pages::FormSaved done;
+    done.record = saved.toJson();
+    co_return done;
+}
+
+pages::FormHostSpec lyHost(const state::Translator &t)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("loyalty-program");
+    host.fieldPrefix = QStringLiteral("loyalty");
+    host.stale = stale::loyaltyProgramme();
+    host.successText = t(QStringLiteral("settings.loyalty.saved"));
+    host.save = lySave;
+    return host;
+}
+
+QLabel *lyText(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
+               QWidget *parent)
+{
+    QLabel *label = kit::styledLabel(text, style, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QCoro::Task<> lyShowCode(QPointer<LoyaltyPage> page, platform::ProviderContainer *container,
+                         LoyaltyQrKey key, std::function<void()> done)
+{
+    std::optional<api::QrResponse> answer;
+    try {
+        auto read = platform::readFuture(*container, loyaltyQrProvider(key));
+        answer = co_await std::move(read);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        container->invalidate(loyaltyQrProvider(key));
+        if (page)
+            kit::DashToast::error(
+                page, state::requestErrorText(failure, container->read(state::tProvider)));
+    }
+    if (page)
+        done();
+    if (answer && page)
+        (void)showQrPreview(
+            page, *container, *answer,
+            container->read(state::tProvider)(QStringLiteral("settings.loyalty.joinQr")));
+}
+
+} // namespace
+
+LoyaltyProgramPane::LoyaltyProgramPane(platform::ProviderContainer &container, QString orgId,
+                                       std::optional<QString> branchId, bool editable,
+                                       QWidget *parent)
+    : LoyaltyProgramPane(container, std::make_shared<LoyaltyProgramScope>(), std::move(orgId),
+                         std::move(branchId), editable, parent)
+{}
+
+LoyaltyProgramPane::LoyaltyProgramPane(platform::ProviderContainer &container,
+                                       std::shared_ptr<LoyaltyProgramScope> scope, QString orgId,
+                                       std::optional<QString> branchId, bool editable,
+                                       QWidget *parent)
+    : FormPage(container, loyaltyProgramForm(scope), lyHost(container.read(state::tProvider)), {},
+               parent)
+    , m_scope(std::move(scope))
+    , m_editable(editable)
+{
+    setObjectName(QStringLiteral("loyalty-program"));
+    m_scope->orgId = std::move(orgId);
+    m_scope->branchId = std::move(branchId);
+    LoyaltyProgramPane::follow();
+    showCounted();
+}
+
+void LoyaltyProgramPane::changed(const QString &)
+{
+    showCounted();
+}
+
+void LoyaltyProgramPane::showCounted()
+{
+    for (const state::FormField &field : draft().spec().fields) {
+        if (field.counts)
+            form()->setFieldVisible(field.key, field.counts(draft()));
+        if (!m_editable)
+            form()->setFieldEnabled(field.key, false);
+    }
+}
+
+void LoyaltyProgramPane::follow()
+{
+    const auto settings = m_watcher.watch(selling::loyaltySettingsProvider(m_scope->branchId));
+    const api::LoyaltySettings *value = settings.value();
+    if (!value)
+        return;
+    m_scope->loaded = value->toJson();
+    if (!m_loaded) {
+        m_loaded = true;
+        load(m_scope->loaded);
+    } else {
+        refill(m_scope->loaded);
+    }
+    showCounted();
+    const state::Translator t = m_container.read(state::tProvider);
+    const bool inherited = loyaltySettingsInherited(*value, m_scope->branchId);
+    const QString noteKey = !m_editable ? QStringLiteral("settings.loyalty.readOnly")
+                            : inherited ? QStringLiteral("settings.loyalty.inherited")
+                                        : QString();
+    delete m_note.data();
+    if (!noteKey.isEmpty()) {
+        auto *note = new SetupNote(t(noteKey), this);
+        note->setObjectName(QStringLiteral("loyalty-program-note"));
+        column()->insertWidget(0, note);
+        m_note = note;
+    }
+}
+
+LoyaltyPage::LoyaltyPage(QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, [this] { update(); })
+{
+    setObjectName(QStringLiteral("loyalty-page"));
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    update();
+}
+
+void LoyaltyPage::update()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
+    const state::ScopeState scope = m_watcher.watch(state::scopeProvider);
+    const auto branches = m_watcher.watch(state::branchesProvider);
+    m_access = m_watcher.watch(selling::loyaltyAccessProvider);
+    // A change of organisation starts again at the programme tab; a change of branch keeps it.
+    if (orgId.value_or(QString()) != m_orgId)
+        m_tab = LoyaltyTab::Program;
+    m_orgId = orgId.value_or(QString());
+    m_branchId = scope.branchId;
+    m_branchName.reset();
+    if (const auto *list = branches.value(); list && *list && m_branchId)
+        for (const api::Branch &branch : **list)
+            if (branch.isActive && branch.id == *m_branchId)
+                m_branchName = branch.name;
+    setLayoutDirection(t.textDirection());
+    const QString shape = QStringList{t.language(),
+                                      m_orgId,
+                                      m_branchId.value_or(QStringLiteral("org")),
+                                      m_branchName.value_or(QString()),
+                                      window()->width() >= kLoyaltyRowWidth ? QStringLiteral("row")
+                                                                            : QStringLiteral("col"),
+                                      QString::number(m_access.canEditProgram),
+                                      QString::number(m_access.canListMembers),
+                                      QString::number(m_access.canViewCustomers)}
+                              .join(QLatin1Char('|'));
+    if (m_builtShape != shape) {
+        m_builtShape = shape;
+        build();
+    }
+    // The rewards pane shows its answers as they come: a new answer makes it again.
+    if (m_tab == LoyaltyTab::Rewards) {
+        const auto rewards = m_watcher.watch(rewardItemsProvider(m_branchId));
+        const auto settings = m_watcher.watch(selling::loyaltySettingsProvider(m_branchId));
+        const QString answers = QStringLiteral("%1|%2|%3|%4")
+                                    .arg(quintptr(rewards.value()))
+                                    .arg(quintptr(settings.value()))
+                                    .arg(rewards.hasError())
+                                    .arg(rewards.isLoading());
+        if (answers != m_rewardsShape) {
+            m_rewardsShape = answers;
+            m_paneShape.reset();
+            buildPane();
+        }
+    }
+}
+
+void LoyaltyPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    update();
+}
+
+void LoyaltyPage::build()
+{
+    const state::Translator t = m_watcher.container().read(state::tProvider);
+    delete m_content.data();
+    m_paneShape.reset();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(signUpCard(body));
+
+    std::vector<kit::DashOption> options{
+        kit::dashOption(QStringLiteral("program"),
+                        t(QStringLiteral("settings.loyalty.tabProgram"))),
+        kit::dashOption(QStringLiteral("rewards"),
+                        t(QStringLiteral("settings.loyalty.tabRewards"))),
+        kit::dashOption(QStringLiteral("members"),
+                        t(QStringLiteral("settings.loyalty.tabMembers")))};
+    auto *tabs = new kit::DashSegmentedControl(std::move(options), body);
+    tabs->setObjectName(QStringLiteral("loyalty-tabs"));
+    tabs->setLabel(t(QStringLiteral("nav.loyalty")));
+    tabs->setValue(QString::fromLatin1(lyTabName(m_tab)));
+    tabs->setOnChanged([this](const QVariant &value) {
+        const QString name = value.toString();
+        setTab(name == QLatin1String("rewards")   ? LoyaltyTab::Rewards
+               : name == QLatin1String("members") ? LoyaltyTab::Members
+                                                  : LoyaltyTab::Program);
+    });
+    tabs->setOnIntent([this](const QVariant &value) {
+        state::DashPrefetcher prefetcher(m_watcher.container());
+        if (value.toString() == QLatin1String("rewards"))
+            prefetcher.warm(rewardItemsProvider(m_branchId));
+        else if (value.toString() == QLatin1String("program"))
+            prefetcher.warm(selling::loyaltySettingsProvider(m_branchId));
+    });
+    m_tabs = tabs;
+    column->addWidget(tabs, 0, Qt::AlignLeading);
+    m_paneBox = new QVBoxLayout;
+    m_paneBox->setContentsMargins(0, 4, 0, 0);
+    column->addLayout(m_paneBox);
+    column->addStretch(1);
+
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("nav.loyalty"));
+    header.subtitle = t(QStringLiteral("settings.loyalty.subtitle"));
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
+                                               false, this);
+    m_content = scaffold;
+    m_outer->addWidget(scaffold);
+    buildPane();
+}
+
+void LoyaltyPage::setTab(LoyaltyTab tab)
+{
+    m_tab = tab;
+    if (m_tabs)
+        m_tabs->setValue(QString::fromLatin1(lyTabName(tab)));
+    m_rewardsShape.clear();
+    buildPane();
+    update();
+}
+
+void LoyaltyPage::buildPane()
+{
+    // A change of tab or branch makes a fresh pane; the members pane keeps its own list memory.
+    const QString shape = QString::fromLatin1(lyTabName(m_tab)) + QLatin1Char('-')
+                          + m_branchId.value_or(QStringLiteral("org"));
+    if (m_paneShape == shape && m_pane)
+        return;
+    m_paneShape = shape;
+    delete m_pane.data();
+    auto &container = m_watcher.container();
+    QWidget *pane = nullptr;
+    auto *host = m_paneBox->parentWidget();
+    switch (m_tab) {
+    case LoyaltyTab::Program:
+        pane
+            = new LoyaltyProgramPane(container, m_orgId, m_branchId, m_access.canEditProgram, host);
+        break;
+    case LoyaltyTab::Rewards:
+        pane = rewardsPane(host);
+        break;
+    case LoyaltyTab::Members: {
+        const auto maker = container.read(shell::loyaltyMembersPaneProvider);
+        if (maker && *maker && m_access.canListMembers) {
+            pane = (*maker)(m_branchId, host);
+        } else {
+            const state::Translator t = container.read(state::tProvider);
+            pane = shell::createRestricted(t(QStringLiteral("settings.loyalty.tabMembers")),
+                                           std::nullopt, t);
+            pane->setObjectName(QStringLiteral("loyalty-members-restricted"));
+        }
+        break;
+    }
+    }
+    m_pane = pane;
+    m_paneBox->addWidget(pane);
+}
+
+QWidget *LoyaltyPage::signUpCard(QWidget *parent)
+{
+    auto &container = m_watcher.container();
+    const state::Translator t = container.read(state::tProvider);
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    auto *content = new QWidget;
+    const bool row = window()->width() >= kLoyaltyRowWidth;
+    auto *layout = new QBoxLayout(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *chip = new QWidget(content);
+    chip->setObjectName(QStringLiteral("loyalty-scope"));
+    chip->setToolTip(t(QStringLiteral("settings.loyalty.scopeLocked")));
+    chip->setMinimumHeight(44);
+    auto *chipRow = new QHBoxLayout(chip);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->setSpacing(6);
+    chipRow->addWidget(new kit::DashIcon(QStringLiteral("lock"), 14, chip));
+    QLabel *scopeName
+        = lyText(m_branchName.value_or(t(QStringLiteral("settings.loyalty.wholeOrg"))),
+                 design::DashType::body(), c.text, chip);
+    scopeName->setWordWrap(false);
+    chipRow->addWidget(scopeName, 1);
+    if (row)
+        chip->setMaximumWidth(256);
+    layout->addWidget(chip);
+    QLabel *tip = lyText(t(m_branchName ? QStringLiteral("settings.loyalty.qrPerBranch")
+                                        : QStringLiteral("settings.loyalty.qrOrgTip")),
+                         design::DashType::small(), c.textMuted, content);
+    tip->setObjectName(QStringLiteral("loyalty-qr-tip"));
+    layout->addWidget(tip, 1);
+    auto *button = new kit::DashButton(t(m_branchId ? QStringLiteral("settings.loyalty.counterQr")
+                                                    : QStringLiteral("settings.loyalty.orgQr")),
+                                       content);
+    button->setObjectName(QStringLiteral("loyalty-code"));
+    button->setVariant(kit::DashButtonVariant::Outline);
+    button->setIcon(QStringLiteral("qr-code"));
+    button->setPressEnabled(!m_orgId.isEmpty());
+    button->setAction([this] { showCode(); });
+    button->setOnIntent([this] {
+        if (!m_orgId.isEmpty())
+            state::DashPrefetcher(m_watcher.container())
+                .warm(loyaltyQrProvider(LoyaltyQrKey{m_branchId, m_orgId}));
+    });
+    m_code = button;
+    layout->addWidget(button, 0, row ? Qt::AlignVCenter : Qt::AlignLeading);
+    auto *card = new kit::DashCard(content, parent, 16);
+    card->setObjectName(QStringLiteral("loyalty-signup-code"));
+    return card;
+}
+
+void LoyaltyPage::showCode()
+{
+    if (m_busy || m_orgId.isEmpty())
+        return;
+    m_busy = true;
+    if (m_code)
+        m_code->setLoading(true);
+    QPointer<LoyaltyPage> self(this);
+    (void)lyShowCode(self, &m_watcher.container(), LoyaltyQrKey{m_branchId, m_orgId}, [self] {
+        self->m_busy = false;
+        if (self->m_code)
+            self->m_code->setLoading(false);
+    });
+}
+
+QWidget *LoyaltyPage::rewardsPane(QWidget *parent)
+{
+    auto *pane = new QWidget(parent);
+    pane->setObjectName(QStringLiteral("loyalty-rewards"));
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto &container = m_watcher.container();
+    const state::Translator t = container.read(state::tProvider);
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    // The pane reads the list once made; the page makes a fresh pane on every change of scope.
+    const auto rewards = m_watcher.watch(rewardItemsProvider(m_branchId));
+    const auto settings = m_watcher.watch(selling::loyaltySettingsProvider(m_branchId));
+    column->addWidget(lyText(t(QStringLiteral("settings.loyalty.rewardsHint")),
+                             design::DashType::small(), c.textMuted, pane));
+    const api::RewardCatalogue *catalogue = rewards.value();
+    if (!catalogue) {
+        if (rewards.hasError() && !rewards.isLoading()) {
+            auto *error = new kit::DashErrorState(
+                state::requestErrorText(rewards.error(), t),
+                [&container, branch = m_branchId] {
+                    container.invalidate(rewardItemsProvider(branch));
+                },
+                rewards.isRetrying(), true, pane,
+                t(QStringLiteral("settings.loyalty.rewardsLoadFailed")),
+                t(QStringLiteral("common.retry")));
+            error->setObjectName(QStringLiteral("loyalty-rewards-failed"));
+            column->addWidget(error);
+        } else {
+            column->addWidget(kit::dashSkeleton(std::nullopt, 160, 12));
+        }
+        return pane;
+    }
+    if (catalogue->inherited)
+        column->addWidget(
+            new SetupNote(t(QStringLiteral("settings.loyalty.rewardsInherited")), pane));
+    if (const auto *programme = settings.value();
+        programme && programme->rewardAnyItem.value_or(false))
+        column->addWidget(lyText(
+            selling::translateWith(
+                t, QStringLiteral("settings.loyalty.rewardsAnyItem"),
+                {{"cost", QString::number(programme->defaultRewardCost) + QLatin1Char(' ')
+                              + selling::loyaltyUnitLabel(t, selling::loyaltyModeOf(*programme),
+                                                          programme->defaultRewardCost)}}),
+            design::DashType::body(), c.text, pane));
+    if (catalogue->items.isEmpty()) {
+        auto *empty = new kit::DashEmptyState(t(QStringLiteral("settings.loyalty.rewardsEmpty")),
+                                              {}, QStringLiteral("gift"), nullptr, true, pane);
+        empty->setObjectName(QStringLiteral("loyalty-rewards-empty"));
+        column->addWidget(empty);
+        return pane;
+    }
+    const state::DashFormat format = container.read(state::formatProvider);
+    for (const api::RewardItem &item : catalogue->items) {
+        auto *content = new QWidget;
+        auto *line = new QHBoxLayout(content);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(12);
+        auto *names = new QVBoxLayout;
+        names->setSpacing(2);
+        names->addWidget(lyText(item.name, design::DashType::bodyStrong(), c.text, content));
+        names->addWidget(
+            lyText(selling::translateWith(
+                       t, QStringLiteral("settings.loyalty.rewardPrice"),
+                       {{"price", kit::dashFigure(format.fmtMoney(double(item.basePrice)))}}),
+                   design::DashType::small(), c.textMuted, content));
+        line->addLayout(names, 1);
+        line->addWidget(
+            lyText(kit::dashFigure(QString::number(item.costAmount)) + QLatin1Char(' ')
+                       + selling::loyaltyUnitLabel(t, item.costCurrency, item.costAmount),
+                   design::DashType::bodyStrong(), c.text, content));
+        auto *card = new kit::DashCard(content, pane, 12);
+        card->setObjectName(QStringLiteral("loyalty-reward-") + item.menuItemId);
+        column->addWidget(card);
+    }
+    return pane;
+}
+
+} // namespace velto::settings

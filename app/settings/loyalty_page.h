@@ -1,0 +1,95 @@
+// The page at "/settings/loyalty": the programme of the organisation, or of the branch picked at
+// the top, with its sign-up code card and its tabs: the programme form, the rewards that apply,
+// and the members (the customers area's pane, through the shell). Given to the settings frame
+// through its loyalty seam.
+#pragma once
+
+#include "settings/data/loyalty_program.h"
+
+#include "pages/form_page.h"
+#include "selling/data/loyalty.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace velto::settings {
+
+enum class LoyaltyTab { Program, Rewards, Members };
+
+// The programme form of one scope, saved with the one save bar; read only without the right to
+// change the programme.
+class LoyaltyProgramPane : public pages::FormPage
+{
+public:
+    LoyaltyProgramPane(platform::ProviderContainer &container, QString orgId,
+                       std::optional<QString> branchId, bool editable, QWidget *parent = nullptr);
+
+protected:
+    void follow() override;
+    void changed(const QString &key) override;
+
+private:
+    // A switched-off part (the earn rate of a stamps programme, a gift that is off) is hidden.
+    void showCounted();
+    LoyaltyProgramPane(platform::ProviderContainer &container,
+                       std::shared_ptr<LoyaltyProgramScope> scope, QString orgId,
+                       std::optional<QString> branchId, bool editable, QWidget *parent);
+
+    std::shared_ptr<LoyaltyProgramScope> m_scope;
+    bool m_editable = true;
+    bool m_loaded = false;
+    QPointer<QWidget> m_note;
+};
+
+class LoyaltyPage : public QWidget
+{
+public:
+    explicit LoyaltyPage(QWidget *parent = nullptr);
+
+    [[nodiscard]] LoyaltyTab tab() const { return m_tab; }
+    void setTab(LoyaltyTab tab);
+    [[nodiscard]] kit::DashSegmentedControl *tabs() const { return m_tabs; }
+    [[nodiscard]] kit::DashButton *codeButton() const { return m_code; }
+    [[nodiscard]] QWidget *pane() const { return m_pane; }
+    // Opens the sign-up code of the scope.
+    void showCode();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void update();
+    void build();
+    void buildPane();
+    [[nodiscard]] QWidget *signUpCard(QWidget *parent);
+    [[nodiscard]] QWidget *rewardsPane(QWidget *parent);
+
+    platform::widgets::ProviderWatcher m_watcher;
+    LoyaltyTab m_tab = LoyaltyTab::Program;
+    QString m_orgId;
+    std::optional<QString> m_branchId;
+    std::optional<QString> m_branchName;
+    selling::LoyaltyAccess m_access;
+    std::optional<QString> m_builtShape;
+    std::optional<QString> m_paneShape;
+    QString m_rewardsShape;
+    bool m_busy = false;
+    QVBoxLayout *m_outer = nullptr;
+    QPointer<QWidget> m_content;
+    QVBoxLayout *m_paneBox = nullptr;
+    QPointer<QWidget> m_pane;
+    QPointer<kit::DashSegmentedControl> m_tabs;
+    QPointer<kit::DashButton> m_code;
+};
+
+} // namespace velto::settings

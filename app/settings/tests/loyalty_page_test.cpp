@@ -1,0 +1,206 @@
+// The loyalty set-up page of the whole organisation against a recording service: the programme
+// saved with a gift switched off, a count beyond the limit held at its field, a reader who may not
+// change it, the members tab through the customers area's pane or restricted without it, and the
+// sign-up code fetched again after a failure.
+#include "settings/loyalty_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/save_bar.h"
+#include "kit/toast.h"
+#include "pages/form_view.h"
+#include "shell/loyalty_members_pane.h"
+#include "state/forms/form_draft.h"
+#include "state/testing/fake_transport.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::settings {
+namespace loyalty_page_tests {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+const std::string kProgramme = R"({"org_id":"o1","branch_id":"b1","enabled":true,
+    "program_name":"Oakrun Stamps","program_name_ar":"طوابع أوكرن","mode":"visits",
+    "earn_piastres_per_point":1000,"earn_on_discounted":true,"earn_include_tax":true,
+    "default_reward_cost":6,"require_otp":true,"birthday_enabled":true,
+    "birthday_reward_amount":1,"birthday_message":"Happy birthday {name}",
+    "birthday_message_ar":"كل سنة وأنت طيب {name}","winback_enabled":false,
+    "reward_any_item":false,"stamp_per_line_item":false,"balance_cap_enabled":false,
+    "max_rewards_per_order":1,"allow_negative_balance":false,"terms":"One stamp per order.",
+    "geofenced_branches":2})";
+
+const QList<QString> kOwner{QStringLiteral("loyalty.read"), QStringLiteral("loyalty.use"),
+                            QStringLiteral("loyalty.members.list"),
+                            QStringLiteral("customers.view")};
+
+struct LoyaltyHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    LoyaltyPage *page = nullptr;
+    std::vector<platform::Override> extra;
+
+    explicit LoyaltyHarness(QList<QString> caps = kOwner)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /loyalty/settings"), kProgramme);
+        answer(QStringLiteral("PUT /loyalty/settings"), kProgramme);
+        answer(QStringLiteral("GET /loyalty/reward-items"),
+               R"({"org_id":"o1","inherited":true,"items":[{"base_price":7000,"cost_amount":6,
+                   "cost_currency":"visits","menu_item_id":"m1","name":"Espresso",
+                   "sort_order":0}]})");
+    }
+    void open(const QString &language = QStringLiteral("en"))
+    {
+        start(language, extra);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        page = new LoyaltyPage(&window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] LoyaltyProgramPane *programme() const
+    {
+        return dynamic_cast<LoyaltyProgramPane *>(page->pane());
+    }
+    [[nodiscard]] std::vector<api::ApiRequest> puts() const
+    {
+        return sent(QStringLiteral("PUT"), QStringLiteral("/loyalty/settings"));
+    }
+};
+
+TEST(LoyaltyPageTest, TheProgrammeSavesAGiftSwitchedOffWithItsMessages)
+{
+    LoyaltyHarness h;
+    h.open();
+    LoyaltyProgramPane *pane = h.programme();
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->draft().text(QStringLiteral("program_name")), QStringLiteral("Oakrun Stamps"));
+    // A stamps programme hides the earn rate; the birthday gift is on, so its fields show.
+    EXPECT_FALSE(pane->form()->textField(QStringLiteral("earn_egp_per_point"))->isVisible());
+    EXPECT_TRUE(pane->form()->textField(QStringLiteral("birthday_message"))->isVisible());
+    pane->draft().setValue(QStringLiteral("birthday_enabled"), false);
+    settle();
+    EXPECT_FALSE(pane->form()->textField(QStringLiteral("birthday_message"))->isVisible());
+    pane->saveBar()->saveButton()->activate();
+    settle();
+    const auto sent = h.puts();
+    ASSERT_EQ(sent.size(), 1u);
+    const boost::json::object body = boost::json::parse(bodyOf(sent[0])).as_object();
+    EXPECT_EQ(body.at("birthday_enabled"), false);
+    EXPECT_EQ(body.at("birthday_message"), "Happy birthday {name}");
+    EXPECT_EQ(body.at("birthday_message_ar"), "كل سنة وأنت طيب {name}");
+    EXPECT_EQ(body.at("birthday_reward_amount"), 1);
+    EXPECT_EQ(body.at("earn_piastres_per_point"), 1000);
+    EXPECT_TRUE(body.at("branch_id").is_null()); // the whole organisation
+    EXPECT_EQ(body.at("org_id"), "o1");
+}
+
+TEST(LoyaltyPageTest, ACountBeyondTheLimitIsHeldAtItsFieldAndNothingIsSent)
+{
+    for (const char *typed : {"2147483648", "1e300", "٠"}) {
+        SCOPED_TRACE(typed);
+        LoyaltyHarness h;
+        h.open(QStringLiteral("ar"));
+        LoyaltyProgramPane *pane = h.programme();
+        ASSERT_TRUE(pane);
+        pane->draft().setValue(QStringLiteral("default_reward_cost"), QString::fromUtf8(typed));
+        pane->saveBar()->saveButton()->activate();
+        settle();
+        EXPECT_TRUE(h.puts().empty());
+        EXPECT_TRUE(pane->draft().error(QStringLiteral("default_reward_cost")).has_value());
+    }
+}
+
+TEST(LoyaltyPageTest, AReaderSeesTheProgrammeButCannotChangeIt)
+{
+    LoyaltyHarness h({QStringLiteral("loyalty.read")});
+    h.open();
+    LoyaltyProgramPane *pane = h.programme();
+    ASSERT_TRUE(pane);
+    EXPECT_FALSE(pane->form()->textField(QStringLiteral("program_name"))->input()->isEnabled());
+    EXPECT_TRUE(pane->findChild<QWidget *>(QStringLiteral("loyalty-program-note")));
+}
+
+TEST(LoyaltyPageTest, TheMembersTabIsTheCustomersPaneForTheBranchOrRestricted)
+{
+    {
+        LoyaltyHarness h;
+        h.open();
+        h.page->setTab(LoyaltyTab::Members);
+        settle();
+        ASSERT_TRUE(h.page->pane());
+        EXPECT_EQ(h.page->pane()->objectName(), QStringLiteral("loyalty-members-restricted"));
+    }
+    std::optional<std::optional<QString>> askedFor;
+    for (const bool mayList : {true, false}) {
+        SCOPED_TRACE(mayList);
+        LoyaltyHarness h(mayList ? kOwner : QList<QString>{QStringLiteral("loyalty.read")});
+        h.extra.push_back(
+            shell::loyaltyMembersPaneProvider.overrideWithValue(shell::LoyaltyMembersPaneMaker{
+                [&askedFor](const std::optional<QString> &branchId, QWidget *parent) -> QWidget * {
+                    askedFor = branchId;
+                    auto *pane = new QLabel(QStringLiteral("members"), parent);
+                    pane->setObjectName(QStringLiteral("given-members"));
+                    return pane;
+                }}));
+        h.open();
+        h.page->setTab(LoyaltyTab::Members);
+        settle();
+        ASSERT_TRUE(h.page->pane());
+        EXPECT_EQ(h.page->pane()->objectName(), mayList
+                                                    ? QStringLiteral("given-members")
+                                                    : QStringLiteral("loyalty-members-restricted"));
+    }
+    ASSERT_TRUE(askedFor);
+    EXPECT_EQ(*askedFor, std::nullopt); // the whole organisation's members
+}
+
+TEST(LoyaltyPageTest, TheRewardsTabListsWhatAppliesToTheBranch)
+{
+    LoyaltyHarness h;
+    h.open();
+    h.page->setTab(LoyaltyTab::Rewards);
+    settle();
+    ASSERT_TRUE(h.page->pane());
+    EXPECT_TRUE(h.page->pane()->findChild<QWidget *>(QStringLiteral("loyalty-reward-m1")));
+    const auto asked = h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/reward-items"));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_TRUE(pages::testing::queryValue(asked.back(), QStringLiteral("branch_id")).isEmpty());
+}
+
+TEST(LoyaltyPageTest, AFailedSignUpCodeIsToldAndTheNextPressAsksAgain)
+{
+    LoyaltyHarness h;
+    int asked = 0;
+    h.routes[QStringLiteral("GET /orgs/o1/loyalty-qr")]
+        = [&asked](const api::ApiRequest &) -> api::ApiResponse {
+        ++asked;
+        throw api::ApiException(409, std::nullopt, QStringLiteral("switched off"));
+    };
+    h.open();
+    ASSERT_TRUE(h.page->codeButton());
+    h.page->showCode();
+    settle();
+    EXPECT_EQ(asked, 1);
+    const auto *layer = kit::DashToastLayer::of(h.page, false);
+    ASSERT_TRUE(layer);
+    EXPECT_FALSE(layer->entries().empty());
+    h.page->showCode();
+    settle();
+    EXPECT_EQ(asked, 2);
+}
+
+} // namespace loyalty_page_tests
+} // namespace velto::settings
