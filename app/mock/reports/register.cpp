@@ -7,6 +7,7 @@
 #include "mock/reports/operations.h"
 #include "mock/reports/orvika_mock.h"
 #include "mock/reports/staff_sales.h"
+#include "mock/reports/tills.h"
 
 #include "mock/home/handlers.h"
 #include "mock/home/rollup.h"
@@ -332,6 +333,7 @@ MockRegistrar reportsDemo()
     registrar.tables = {QStringLiteral("ai_conversations"), QStringLiteral("ai_turns")};
     registrar.answers = [](MockServer &server, MockDb &db) {
         registerReportsMocks(server, db);
+        registerTillsReportMocks(server);
         (void)registerOrvikaMocks(server, db);
     };
     return registrar;
