@@ -3,6 +3,7 @@
 #include "reports/financial_page.h"
 #include "reports/operations_page.h"
 #include "reports/orvika_page.h"
+#include "reports/tills_page.h"
 
 #include "pages/placeholder_page.h"
 #include "shell/area.h"
@@ -35,7 +36,7 @@ shell::DashArea reportsArea()
         reportsPlaceholderRoute("/reports/bundles", "reports.bundles.title", "Bundles"),
         reportsPlaceholderRoute("/reports/staff", "reports.staff.title", "Staff discipline"),
         reportsPlaceholderRoute("/reports/staff-pool", "reports.staffPool.title", "Staff drinks"),
-        reportsPlaceholderRoute("/reports/tills", "reports.tills.title", "Till sessions"),
+        tillsReportRoute(),
         orvikaRoute(),
     };
     return area;
