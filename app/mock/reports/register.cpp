@@ -3,6 +3,7 @@
 #include "mock/reports/export_throttle.h"
 #include "mock/reports/financial.h"
 #include "mock/reports/insights.h"
+#include "mock/reports/legal.h"
 #include "mock/reports/metrics.h"
 #include "mock/reports/operations.h"
 #include "mock/reports/orvika_mock.h"
@@ -334,6 +335,7 @@ MockRegistrar reportsDemo()
     registrar.answers = [](MockServer &server, MockDb &db) {
         registerReportsMocks(server, db);
         registerTillsReportMocks(server);
+        registerLegalMocks(server);
         (void)registerOrvikaMocks(server, db);
     };
     return registrar;
