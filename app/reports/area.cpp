@@ -1,6 +1,7 @@
 #include "reports/area.h"
 
 #include "reports/financial_page.h"
+#include "reports/legal_page.h"
 #include "reports/operations_page.h"
 #include "reports/orvika_page.h"
 #include "reports/tills_page.h"
@@ -31,7 +32,7 @@ shell::DashArea reportsArea()
         financialRoute(),
         reportsPlaceholderRoute("/reports/inventory", "reports.inventory.title",
                                 "Inventory reports"),
-        reportsPlaceholderRoute("/reports/legal", "reports.legal.title", "Legal"),
+        legalReportRoute(),
         reportsPlaceholderRoute("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
         reportsPlaceholderRoute("/reports/bundles", "reports.bundles.title", "Bundles"),
         reportsPlaceholderRoute("/reports/staff", "reports.staff.title", "Staff discipline"),
