@@ -36,6 +36,9 @@ public:
         , m_animation(new QVariantAnimation(this))
     {
         setFixedHeight(VeltoSize::touch);
+        // A tab never shrinks below its label: a row of more tabs than fit scrolls instead of
+        // cutting every label short.
+        setMinimumWidth(sizeHint().width());
         setSemanticLabel(label);
         setSelected(active);
         connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {

@@ -1,8 +1,10 @@
 #include "reports/area.h"
 
 #include "reports/financial_page.h"
+#include "reports/legal_page.h"
 #include "reports/operations_page.h"
 #include "reports/orvika_page.h"
+#include "reports/tills_page.h"
 
 #include "pages/placeholder_page.h"
 #include "shell/area.h"
@@ -30,12 +32,12 @@ shell::DashArea reportsArea()
         financialRoute(),
         reportsPlaceholderRoute("/reports/inventory", "reports.inventory.title",
                                 "Inventory reports"),
-        reportsPlaceholderRoute("/reports/legal", "reports.legal.title", "Legal"),
+        legalReportRoute(),
         reportsPlaceholderRoute("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
         reportsPlaceholderRoute("/reports/bundles", "reports.bundles.title", "Bundles"),
         reportsPlaceholderRoute("/reports/staff", "reports.staff.title", "Staff discipline"),
         reportsPlaceholderRoute("/reports/staff-pool", "reports.staffPool.title", "Staff drinks"),
-        reportsPlaceholderRoute("/reports/tills", "reports.tills.title", "Till sessions"),
+        tillsReportRoute(),
         orvikaRoute(),
     };
     return area;

@@ -3,10 +3,12 @@
 #include "mock/reports/export_throttle.h"
 #include "mock/reports/financial.h"
 #include "mock/reports/insights.h"
+#include "mock/reports/legal.h"
 #include "mock/reports/metrics.h"
 #include "mock/reports/operations.h"
 #include "mock/reports/orvika_mock.h"
 #include "mock/reports/staff_sales.h"
+#include "mock/reports/tills.h"
 
 #include "mock/home/handlers.h"
 #include "mock/home/rollup.h"
@@ -339,6 +341,8 @@ MockRegistrar reportsDemo()
     registrar.tables = {QStringLiteral("ai_conversations"), QStringLiteral("ai_turns")};
     registrar.answers = [](MockServer &server, MockDb &db) {
         registerReportsMocks(server, db);
+        registerTillsReportMocks(server);
+        registerLegalMocks(server);
         (void)registerOrvikaMocks(server, db);
     };
     return registrar;

@@ -1,0 +1,41 @@
+// What the legal report reads and shows of its tax tab: the organisation's tax report of the
+// period, whether it holds any tax at all, and its six figures as the tab and its sheet list them.
+#pragma once
+
+#include "reports/data/financial.h"
+
+#include "api/client/reports_audit.h"
+#include "state/exports/excel.h"
+#include "state/i18n/strings.h"
+
+#include "platform/provider.h"
+#include "platform/provider_async.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace velto::reports {
+
+// The realtime path of the tax report.
+[[nodiscard]] QString legalTaxPath(const QString &orgId);
+// Keyed by the organisation and the period; the branch plays no part.
+extern const platform::Family<FinFuture<api::TaxReport>, FinRangeKey> legalTaxProvider;
+
+// A report that charges and refunds no tax and has no rate explains itself instead of zeros.
+[[nodiscard]] bool legalTaxShown(const api::TaxReport &report);
+
+struct LegalTaxFigure
+{
+    QString id;
+    QString labelKey;
+    qint64 value = 0;
+};
+// In the tab's order; taxable sales are the subtotal less the discounts, negative or not.
+[[nodiscard]] std::vector<LegalTaxFigure> legalTaxFigures(const api::TaxReport &report);
+
+[[nodiscard]] state::ExcelSheet legalTaxSheet(const state::Translator &t,
+                                              const api::TaxReport &report);
+
+} // namespace velto::reports

@@ -1,0 +1,264 @@
+#include "reports/legal_page.h"
+
+#include "reports/data/legal.h"
+#include "reports/data/operations.h"
+#include "reports/fin_export.h"
+
+#include "pages/page_route.h"
+#include "pages/report_page.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/stats.h"
+
+#include "state/authz/authz.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/errors/request_error.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velto::reports {
+
+namespace {
+
+design::DashTone legalFigureTone(const QString &id)
+{
+    if (id == u"tax_collected")
+        return design::DashTone::Info;
+    if (id == u"refunded_tax")
+        return design::DashTone::Warning;
+    if (id == u"net_tax_due")
+        return design::DashTone::Accent;
+    return design::DashTone::Neutral;
+}
+
+QString legalFigureIcon(const QString &id)
+{
+    if (id == u"tax_collected")
+        return QStringLiteral("percent");
+    if (id == u"refunded_tax")
+        return QStringLiteral("ban");
+    if (id == u"net_tax_due")
+        return QStringLiteral("landmark");
+    if (id == u"service_charge")
+        return QStringLiteral("coins");
+    if (id == u"net_revenue")
+        return QStringLiteral("trending-up");
+    return QStringLiteral("receipt");
+}
+
+QCoro::Task<state::ExcelConfig> legalConfig(state::ExcelConfig config)
+{
+    co_return config;
+}
+
+} // namespace
+
+shell::DashRoute legalReportRoute()
+{
+    return pages::pageRoute<LegalReportPage>(QStringLiteral("/reports/legal"));
+}
+
+LegalTaxView::LegalTaxView(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { apply(); })
+    , m_box(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("legal-tax"));
+    m_box->setContentsMargins(0, 0, 0, 0);
+    m_box->addStretch(1);
+    apply();
+}
+
+void LegalTaxView::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const std::optional<FinRangeKey> query
+        = opsOrgRange(m_watcher.watch(state::currentScopeProvider));
+    QWidget *body = nullptr;
+    QString builtFor = t.language();
+    if (!query) {
+        builtFor += QStringLiteral("|no-org");
+        if (builtFor == m_builtFor)
+            return;
+        body = new kit::DashEmptyState(t(QStringLiteral("reports.pickOrg")));
+    } else {
+        const auto value = m_watcher.watch(legalTaxProvider(*query));
+        const api::TaxReport *report = value.value();
+        builtFor += u'|' + QString::number(quintptr(report)) + u'|'
+                    + QString::number(finFailed(value)) + QString::number(value.isLoading());
+        if (builtFor == m_builtFor)
+            return;
+        if (finFailed(value)) {
+            platform::ProviderContainer *container = &m_watcher.container();
+            const FinRangeKey key = *query;
+            body = new kit::DashErrorState(
+                state::requestErrorText(value.error(), t),
+                [container, key] { container->invalidate(legalTaxProvider(key)); },
+                value.isLoading(), true);
+        } else if (state::awaitingFirst(value) || !report) {
+            body = new kit::DashSkeleton(std::nullopt, 112);
+        } else if (!legalTaxShown(*report)) {
+            body = new kit::DashEmptyState(t(QStringLiteral("reports.legal.noVat")),
+                                           t(QStringLiteral("reports.legal.noVatHint")),
+                                           QStringLiteral("landmark"), nullptr, true);
+        } else {
+            body = new QWidget;
+            auto *column = new QVBoxLayout(body);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(16);
+            state::TranslateOptions rate;
+            rate.args["rate"] = state::ltr(format.fmtPercent(report->orgTaxRate)).toStdString();
+            auto *note = new QLabel(t(QStringLiteral("reports.legal.tax.rateNote"), rate));
+            note->setObjectName(QStringLiteral("legal-rate-note"));
+            note->setTextFormat(Qt::PlainText);
+            note->setFont(design::DashType::small().font());
+            note->setStyleSheet(
+                QStringLiteral("color: %1").arg(design::VeltoColors::of(this).textMuted.name()));
+            column->addWidget(note);
+            std::vector<kit::DashLedgerItem> items;
+            for (const LegalTaxFigure &figure : legalTaxFigures(*report)) {
+                kit::DashLedgerItem item;
+                item.id = figure.id;
+                item.label = t(figure.labelKey);
+                item.value = double(figure.value);
+                item.format = kit::DashStatFormat::Money;
+                item.icon = legalFigureIcon(figure.id);
+                item.tone = legalFigureTone(figure.id);
+                items.push_back(std::move(item));
+            }
+            column->addWidget(new kit::DashLedgerStrip(std::move(items)));
+        }
+    }
+    m_builtFor = builtFor;
+    delete m_body;
+    m_body = body;
+    m_box->insertWidget(0, m_body);
+}
+
+LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
+                                 std::shared_ptr<platform::widgets::PageNavigator>, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("legal-page"));
+    pages::ReportSpec spec;
+    spec.path = QStringLiteral("/reports/legal");
+    spec.titleKey = QStringLiteral("reports.legal.title");
+    spec.noAccessKey = QStringLiteral("reports.noAccess");
+    spec.name = QStringLiteral("legal");
+    spec.memoryKey = QStringLiteral("reports.legal");
+    spec.needs = QStringLiteral("reports.legal");
+    spec.makeView = [this](const QString &tab) -> QWidget * {
+        if (tab == u"tax")
+            return new LegalTaxView(m_container);
+        const state::Translator t = m_container.read(state::tProvider);
+        return new kit::DashEmptyState(t(QStringLiteral("reports.legal.auditSoon")), QString(),
+                                       QStringLiteral("landmark"), nullptr, true);
+    };
+    spec.warm = [this](const QString &tab) {
+        const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
+        if (tab == u"tax" && query)
+            state::DashPrefetcher(m_container).warm(legalTaxProvider(*query));
+    };
+    spec.exportOf = [this](const QString &tab) -> std::optional<pages::ReportExport> {
+        if (tab != u"tax")
+            return std::nullopt;
+        return pages::ReportExport{QStringLiteral("legal-export-tax"),
+                                   m_tax && legalTaxShown(*m_tax), QStringLiteral("legal")};
+    };
+    spec.exportTab = [this](const QString &, bool excel, std::function<void()> done) {
+        runExport(excel, std::move(done));
+    };
+    m_report = new pages::ReportPage(container, std::move(spec), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_report);
+    apply();
+}
+
+LegalReportPage::~LegalReportPage() = default;
+
+void LegalReportPage::apply()
+{
+    // Nothing is read for a user the gate keeps out.
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    if (!authz.loaded() || !authz.can(QStringLiteral("reports.legal")))
+        return;
+    const auto query = opsOrgRange(m_watcher.watch(state::currentScopeProvider));
+    m_tax.reset();
+    if (query) {
+        const auto value = m_watcher.watch(legalTaxProvider(*query));
+        if (value.value())
+            m_tax = *value.value();
+    }
+    if (kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr)
+        button->setExportEnabled(m_tax && legalTaxShown(*m_tax));
+}
+
+const QString &LegalReportPage::shownTab() const
+{
+    return m_report->shownTab();
+}
+
+kit::DashTabStrip *LegalReportPage::tabs() const
+{
+    return m_report->tabs();
+}
+
+kit::DashExportButton *LegalReportPage::exportButton() const
+{
+    return m_report->exportButton();
+}
+
+QWidget *LegalReportPage::tabView() const
+{
+    return m_report->tabView();
+}
+
+void LegalReportPage::selectTab(const QString &tab)
+{
+    m_report->selectTab(tab);
+    apply();
+}
+
+void LegalReportPage::exportTab(bool excel)
+{
+    m_report->exportTab(excel);
+}
+
+void LegalReportPage::runExport(bool excel, std::function<void()> done)
+{
+    if (!m_tax) {
+        if (done)
+            done();
+        return;
+    }
+    const state::Translator t = m_container.read(state::tProvider);
+    state::ExcelConfig config;
+    config.filePrefix = QStringLiteral("Velto-") + t(QStringLiteral("reports.legal.title"));
+    config.sheets = {legalTaxSheet(t, *m_tax)};
+    FinSheets sheets = [config] { return legalConfig(config); };
+    platform::ProviderContainer *container = &m_container;
+    QPointer<QWidget> page(this);
+    if (!excel) {
+        platform::runDetached(finCsv(page, container, std::move(sheets)), "legal csv");
+        if (done)
+            done();
+        return;
+    }
+    platform::runDetached(finExcel(page, container, std::move(sheets), std::move(done)),
+                          "legal excel");
+}
+
+} // namespace velto::reports

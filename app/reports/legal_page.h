@@ -1,0 +1,74 @@
+// The legal report at "/reports/legal", on the report scaffold: the tabs of the organisation's
+// modules and the user's rights, the remembered tab, and the tax tab with its six figures and
+// its export. The audit trails' tabs show that they open soon.
+#pragma once
+
+#include "shell/area.h"
+
+#include "api/client/reports_audit.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashTabStrip;
+class DashExportButton;
+} // namespace velto::kit
+
+namespace velto::pages {
+class ReportPage;
+} // namespace velto::pages
+
+namespace velto::reports {
+
+[[nodiscard]] shell::DashRoute legalReportRoute();
+
+class LegalTaxView : public QWidget
+{
+public:
+    explicit LegalTaxView(platform::ProviderContainer &container, QWidget *parent = nullptr);
+
+private:
+    void apply();
+
+    platform::widgets::ProviderWatcher m_watcher;
+    QVBoxLayout *m_box;
+    QWidget *m_body = nullptr;
+    QString m_builtFor;
+};
+
+class LegalReportPage : public QWidget
+{
+public:
+    LegalReportPage(platform::ProviderContainer &container,
+                    std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                    QWidget *parent = nullptr);
+    ~LegalReportPage() override;
+
+    [[nodiscard]] const QString &shownTab() const;
+    [[nodiscard]] kit::DashTabStrip *tabs() const;
+    [[nodiscard]] kit::DashExportButton *exportButton() const;
+    [[nodiscard]] QWidget *tabView() const;
+    void selectTab(const QString &tab);
+    void exportTab(bool excel);
+
+private:
+    void apply();
+    void runExport(bool excel, std::function<void()> done);
+
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher m_watcher;
+    pages::ReportPage *m_report = nullptr;
+    // The tax report on screen, which the export writes; none while it has not come.
+    std::optional<api::TaxReport> m_tax;
+};
+
+} // namespace velto::reports

@@ -1,0 +1,292 @@
+// The till sessions report on the recording transport: who sees it, the remembered tab, the
+// sessions table (variance by value, open and force-closed tills), the refused and failed reads,
+// the sales ranking's top twenty, and the export of the answer on screen.
+
+#include "reports/tills_page.h"
+#include "reports/tills_views.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/table.h"
+#include "state/exports/gather.h"
+#include "state/ports/till.h"
+#include "state/testing/gateways.h"
+#include "state/testing/till_port.h"
+
+#include "api/exception.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::reports {
+namespace {
+
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+std::string tillJson(int i, const std::string &status, const std::string &variance,
+                     long long sales = 1000)
+{
+    const bool open = status == "open";
+    return R"({"till_id":"t)" + std::to_string(i) + R"(","branch_id":"b1","branch_name":"Zamalek",
+        "branch_code":"","teller_id":"u1","teller_name":"Teller <b>)"
+           + std::to_string(i)
+           + R"(</b>","business_date":"2026-05-03","opened_at":"2026-05-03T07:00:00Z",)"
+           + (open ? std::string(R"("closed_at":null,)")
+                   : std::string(R"("closed_at":"2026-05-03T15:00:00Z",)"))
+           + R"("status":")" + status + R"(","opening_cash":100000,"net_cash_payment":5000,
+        "pay_ins":0,"pay_outs":0,"cash_drops":0,"cash_adjustments":0,
+        "closing_cash_declared":null,"closing_cash_system":null,"cash_discrepancy":)"
+           + variance + R"(,"orders_count":3,"net_sales":)" + std::to_string(sales) + "}";
+}
+
+std::string tillsJson(const std::vector<std::string> &rows)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        out += (i ? "," : "") + rows[i];
+    return out + "]";
+}
+
+// The kit's state views carry no meta-object of their own, so findChild would take any widget.
+template<typename W> W *tillFound(QWidget *root)
+{
+    for (QWidget *each : root->findChildren<QWidget *>())
+        if (auto *found = dynamic_cast<W *>(each))
+            return found;
+    return nullptr;
+}
+
+class TillWorkbooks : public state::ExportGateway
+{
+public:
+    QCoro::Task<QByteArray> buildXlsx(boost::json::object) override { co_return QByteArray("x"); }
+    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
+};
+
+struct TillsHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
+    TillsReportPage *page = nullptr;
+
+    explicit TillsHarness(std::optional<QList<QString>> caps
+                          = QList<QString>{QStringLiteral("till.read.branch")})
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("reports")))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /reports/branches/b1/tills"),
+               tillsJson({tillJson(0, "closed", "-20"), tillJson(1, "open", "null"),
+                          tillJson(2, "force_closed", "-500"), tillJson(3, "closed", "300"),
+                          tillJson(4, "closed", "0")}));
+    }
+    void open(const QString &language = QStringLiteral("en"))
+    {
+        start(language,
+              {state::fileGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::FileGateway>(files)),
+               state::exportGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::ExportGateway>(std::make_shared<TillWorkbooks>())),
+               state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
+                   std::make_shared<state::testing::LocalTillPort>()))});
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        reopen();
+    }
+    void reopen()
+    {
+        delete page;
+        page = new TillsReportPage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/tills")),
+            &window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }
+    [[nodiscard]] kit::DashDataTable *table() const
+    {
+        auto *view = dynamic_cast<TillSessionsView *>(page->tabView());
+        return view ? view->table() : nullptr;
+    }
+};
+
+TEST(TillsReportPage, OnlyBranchTillReadersSeeItAndTheTabIsRemembered)
+{
+    {
+        TillsHarness h(QList<QString>{QStringLiteral("till.read")});
+        h.open();
+        EXPECT_NE(h.find<QWidget>(QStringLiteral("tills-restricted")), nullptr);
+        EXPECT_TRUE(
+            h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/tills")).empty());
+    }
+    TillsHarness h;
+    h.open();
+    EXPECT_EQ(h.page->shownTab(), QStringLiteral("sessions"));
+    const auto sent = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/tills"));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_FALSE(queryValue(sent.front(), QStringLiteral("from")).isEmpty());
+    EXPECT_FALSE(queryValue(sent.front(), QStringLiteral("to")).isEmpty());
+    auto *count = h.find<QWidget>(QStringLiteral("tills-count"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->findChild<QLabel *>()->text(), QStringLiteral("5 sessions"));
+    h.page->selectTab(QStringLiteral("timing"));
+    settle();
+    h.reopen();
+    EXPECT_EQ(h.page->shownTab(), QStringLiteral("timing"));
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("tills-hour-chart")), nullptr);
+}
+
+TEST(TillsReportPage, VarianceSortsByValueAndClosingShowsOpenAndForcedTills)
+{
+    TillsHarness h;
+    h.open();
+    kit::DashDataTable *table = h.table();
+    ASSERT_NE(table, nullptr);
+    // Ascending: the largest shortage first, the till without a count last.
+    table->pressHeader(QStringLiteral("variance"));
+    settle();
+    EXPECT_EQ(table->processed(), (std::vector<int>{2, 0, 4, 3, 1}));
+    table->pressHeader(QStringLiteral("variance"));
+    settle();
+    EXPECT_EQ(table->processed(), (std::vector<int>{3, 4, 0, 2, 1}));
+
+    const auto column = [&](const char *key) -> const kit::DashColumn * {
+        for (const kit::DashColumn *each : table->visibleColumns())
+            if (each->key == QLatin1String(key))
+                return each;
+        return nullptr;
+    };
+    ASSERT_NE(column("variance"), nullptr);
+    EXPECT_TRUE(column("variance")->value(2).startsWith(QStringLiteral("Short ")));
+    EXPECT_TRUE(column("variance")->value(3).startsWith(QStringLiteral("Over ")));
+    EXPECT_EQ(column("variance")->value(1), QStringLiteral("—"));
+    ASSERT_NE(column("closedAt"), nullptr);
+    EXPECT_EQ(column("closedAt")->value(1), QStringLiteral("Still open"));
+    EXPECT_TRUE(column("closedAt")->value(2).endsWith(QStringLiteral("Force-closed")));
+    EXPECT_FALSE(column("closedAt")->value(0).contains(QStringLiteral("Force-closed")));
+    EXPECT_EQ(column("branchRef")->value(0), QStringLiteral("—"));
+    // A teller's name is the service's text, shown as it is.
+    EXPECT_EQ(column("user")->value(0), QStringLiteral("Teller <b>0</b>"));
+    EXPECT_EQ(table->visibleColumns().size(), 17u);
+}
+
+TEST(TillsReportPage, ARefusedRangeOffersNoRetryAndAFailureDoes)
+{
+    const struct
+    {
+        const char *name;
+        int status;
+        bool retry;
+        const char *text;
+    } cases[] = {
+        {"a refused range", 400, false, "Choose a shorter period."},
+        {"a failure", 500, true, "down"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TillsHarness h;
+        const int status = c.status;
+        h.routes[QStringLiteral("GET /reports/branches/b1/tills")]
+            = [status](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(status, std::nullopt, QStringLiteral("down"));
+        };
+        h.open();
+        h.page->selectTab(QStringLiteral("sales"));
+        kit::DashErrorState *error = nullptr;
+        for (int i = 0; i < 20 && !(error = tillFound<kit::DashErrorState>(h.page->tabView())); ++i)
+            settle();
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->retryButton() != nullptr, c.retry);
+        bool shown = false;
+        for (const QLabel *label : error->findChildren<QLabel *>())
+            shown = shown || label->text().contains(QString::fromLatin1(c.text));
+        EXPECT_TRUE(shown);
+    }
+}
+
+TEST(TillsReportPage, TheSalesTabListsTheTopTwentyUntilAskedForAll)
+{
+    for (const int sessions : {20, 21}) {
+        SCOPED_TRACE(sessions);
+        TillsHarness h;
+        std::vector<std::string> rows;
+        for (int i = 0; i < sessions; ++i)
+            rows.push_back(tillJson(i, "closed", "0", 1000 + i));
+        h.answer(QStringLiteral("GET /reports/branches/b1/tills"), tillsJson(rows));
+        h.open();
+        h.page->selectTab(QStringLiteral("sales"));
+        settle();
+        auto *view = dynamic_cast<TillSalesView *>(h.page->tabView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->linesShown(), 20);
+        // Highest sales first.
+        EXPECT_NE(h.find<QWidget>(QStringLiteral("till-rank:t%1").arg(sessions - 1)), nullptr);
+        if (sessions == 20) {
+            EXPECT_EQ(view->toggle(), nullptr);
+            continue;
+        }
+        ASSERT_NE(view->toggle(), nullptr);
+        EXPECT_EQ(h.find<QWidget>(QStringLiteral("till-rank:t0")), nullptr);
+        view->toggle()->activate();
+        settle();
+        EXPECT_EQ(view->linesShown(), 21);
+        ASSERT_NE(view->toggle(), nullptr);
+        EXPECT_NE(h.find<QWidget>(QStringLiteral("till-rank:t0")), nullptr);
+    }
+}
+
+TEST(TillsReportPage, TheExportWritesEverySessionOfTheAnswerAndNothingWhenEmpty)
+{
+    {
+        TillsHarness h;
+        h.answer(QStringLiteral("GET /reports/branches/b1/tills"), "[]");
+        h.open();
+        ASSERT_NE(h.page->exportButton(), nullptr);
+        h.page->exportTab(false);
+        settle(200);
+        EXPECT_TRUE(h.files->saved.empty());
+        EXPECT_NE(tillFound<kit::DashEmptyState>(h.page->tabView()), nullptr);
+    }
+    TillsHarness h;
+    h.open();
+    ASSERT_NE(h.page->exportButton(), nullptr);
+    // Sorted on screen; the file keeps the answer's order.
+    h.table()->pressHeader(QStringLiteral("variance"));
+    h.page->exportTab(false);
+    settle(200);
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Variance")));
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Status")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("Teller <b>0</b>")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("Still open")));
+    EXPECT_TRUE(
+        h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Till sessions-")));
+}
+
+TEST(TillsReportPage, InArabicTheCountIsArabicAndTheHourChartRunsLeftToRight)
+{
+    TillsHarness h;
+    h.open(QStringLiteral("ar"));
+    h.page->selectTab(QStringLiteral("timing"));
+    settle();
+    auto *count = h.find<QWidget>(QStringLiteral("tills-count"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->findChild<QLabel *>()->text(), QStringLiteral("5 جلسات"));
+    auto *chart = h.find<QWidget>(QStringLiteral("tills-hour-chart"));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->layoutDirection(), Qt::LeftToRight);
+    EXPECT_FALSE(chart->accessibleName().isEmpty());
+}
+
+} // namespace
+} // namespace velto::reports

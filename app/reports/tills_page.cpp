@@ -1,0 +1,188 @@
+#include "reports/tills_page.h"
+
+#include "reports/data/tills.h"
+#include "reports/fin_export.h"
+#include "reports/tills_views.h"
+
+#include "pages/page_route.h"
+#include "pages/report_page.h"
+
+#include "kit/buttons.h"
+#include "kit/misc.h"
+
+#include "state/authz/authz.h"
+#include "state/data/query_cache.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velto::reports {
+
+namespace {
+
+// The count of sessions under the title, or what the report lists while none has come.
+class TillsCountLine : public QWidget
+{
+public:
+    explicit TillsCountLine(platform::ProviderContainer &container)
+        : m_watcher(this, container, [this] { apply(); })
+        , m_text(new QLabel)
+    {
+        setObjectName(QStringLiteral("tills-count"));
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        auto *icon = new kit::DashIcon(QStringLiteral("calendar-range"), 14);
+        icon->setColor(design::VeltoColors::of(this).textMuted);
+        line->addWidget(icon);
+        m_text->setTextFormat(Qt::PlainText);
+        m_text->setFont(design::DashType::small().font());
+        line->addWidget(m_text);
+        line->addStretch(1);
+        apply();
+    }
+
+private:
+    void apply()
+    {
+        const state::Translator t = m_watcher.watch(state::tProvider);
+        const TillsLoad load = watchTillsLoad(m_watcher);
+        if (!load.hasValue) {
+            m_text->setText(t(QStringLiteral("reports.tills.subtitleIdle")));
+            return;
+        }
+        state::TranslateOptions count;
+        count.count = double(load.rows->size());
+        m_text->setText(t(QStringLiteral("reports.tills.subtitle"), count));
+    }
+
+    platform::widgets::ProviderWatcher m_watcher;
+    QLabel *m_text;
+};
+
+QCoro::Task<state::ExcelConfig> tillsConfig(state::ExcelConfig config)
+{
+    co_return config;
+}
+
+} // namespace
+
+shell::DashRoute tillsReportRoute()
+{
+    return pages::pageRoute<TillsReportPage>(QStringLiteral("/reports/tills"));
+}
+
+TillsReportPage::TillsReportPage(platform::ProviderContainer &container,
+                                 std::shared_ptr<platform::widgets::PageNavigator>, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("tills-page"));
+    pages::ReportSpec spec;
+    spec.path = QStringLiteral("/reports/tills");
+    spec.titleKey = QStringLiteral("reports.tills.title");
+    spec.noAccessKey = QStringLiteral("reports.noAccess");
+    spec.name = QStringLiteral("tills");
+    spec.memoryKey = QStringLiteral("reports.tills");
+    spec.needs = QStringLiteral("till.read.branch");
+    spec.makeView = [this](const QString &tab) -> QWidget * {
+        if (tab == u"sales")
+            return new TillSalesView(m_container);
+        if (tab == u"timing")
+            return new TillTimingView(m_container);
+        return new TillSessionsView(m_container);
+    };
+    spec.warm = [this](const QString &) {
+        const state::Scope scope = m_container.read(state::currentScopeProvider);
+        state::DashPrefetcher(m_container).warm(tillSessionsProvider(finSalesRange(scope)));
+    };
+    // One export for every tab: the sessions of the answer on screen.
+    spec.exportOf = [this](const QString &) -> std::optional<pages::ReportExport> {
+        return pages::ReportExport{QStringLiteral("tills-export"), m_hasRows,
+                                   QStringLiteral("tills")};
+    };
+    spec.exportTab = [this](const QString &, bool excel, std::function<void()> done) {
+        runExport(excel, std::move(done));
+    };
+    spec.filters = [this](const QString &) -> QWidget * { return new TillsCountLine(m_container); };
+    m_report = new pages::ReportPage(container, std::move(spec), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_report);
+    apply();
+}
+
+TillsReportPage::~TillsReportPage() = default;
+
+void TillsReportPage::apply()
+{
+    // Nothing of the report is read for a user the gate keeps out.
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    if (!authz.loaded() || !authz.can(QStringLiteral("till.read.branch")))
+        return;
+    const TillsLoad load = watchTillsLoad(m_watcher);
+    m_rows = load.rows;
+    m_hasRows = !load.rows->isEmpty();
+    if (kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr)
+        button->setExportEnabled(m_hasRows);
+}
+
+const QString &TillsReportPage::shownTab() const
+{
+    return m_report->shownTab();
+}
+
+kit::DashTabStrip *TillsReportPage::tabs() const
+{
+    return m_report->tabs();
+}
+
+kit::DashExportButton *TillsReportPage::exportButton() const
+{
+    return m_report->exportButton();
+}
+
+QWidget *TillsReportPage::tabView() const
+{
+    return m_report->tabView();
+}
+
+void TillsReportPage::selectTab(const QString &tab)
+{
+    m_report->selectTab(tab);
+    apply();
+}
+
+void TillsReportPage::exportTab(bool excel)
+{
+    m_report->exportTab(excel);
+}
+
+void TillsReportPage::runExport(bool excel, std::function<void()> done)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    QList<api::TillSessionRow> rows = m_rows ? *m_rows : QList<api::TillSessionRow>();
+    state::ExcelConfig config;
+    config.filePrefix = QStringLiteral("Velto-") + t(QStringLiteral("reports.tills.title"));
+    config.sheets = {tillsExportSheet(t, std::move(rows))};
+    FinSheets sheets = [config] { return tillsConfig(config); };
+    platform::ProviderContainer *container = &m_container;
+    QPointer<QWidget> page(this);
+    if (!excel) {
+        platform::runDetached(finCsv(page, container, std::move(sheets)), "tills csv");
+        if (done)
+            done();
+        return;
+    }
+    platform::runDetached(finExcel(page, container, std::move(sheets), std::move(done)),
+                          "tills excel");
+}
+
+} // namespace velto::reports

@@ -1,0 +1,322 @@
+// The till sessions report over 5,000 sessions. One step: the answer's bytes decoded through the
+// client's decoder, the sessions table's 17 columns built over the rows and its first page (50
+// rows) painted offscreen. Its baseline: the same bytes parsed by Boost.JSON into a reused pooled
+// block, read into plain records, and the same visible cells drawn one text per cell into an
+// image of the same size. Then the variance sort: a header press on the built table against
+// reading the same 5,000 optional amounts out of the decoded records and std::stable_sort with
+// the same comparator. Medians of several runs, each printed beside its baseline.
+
+#include "common/benchmarks.h"
+#include "common/widget_app.h"
+
+#include "reports/tills_views.h"
+
+#include "kit/table.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
+#include "state/testing/time_port.h"
+
+#include "api/client/call.h"
+#include "api/client/reports_staff.h"
+
+#include "design/tokens/typography.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/parse.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace velto;
+
+namespace {
+
+namespace json = boost::json;
+using velto::bench::medianOf;
+
+constexpr int kSessions = 5000;
+constexpr int kRuns = 9;
+constexpr int kPageRows = 50;
+// Room for the whole first page, every column at its width: what the page paints when scrolled
+// through, in one frame.
+constexpr int kWidth = 2600;
+constexpr int kHeight = 300 + kPageRows * kit::DashTableGrid::kRowPitch;
+
+QByteArray sessionsBody()
+{
+    std::string out = "[";
+    for (int i = 0; i < kSessions; ++i) {
+        const bool open = i % 17 == 0;
+        const std::string variance = open ? "null" : std::to_string((i * 37) % 2001 - 1000);
+        out += (i ? "," : "");
+        out += R"({"till_id":"till-)" + std::to_string(i) + R"(","branch_id":"b)"
+               + std::to_string(i % 4) + R"(","branch_name":"Branch )" + std::to_string(i % 4)
+               + R"(","branch_code":"B)" + std::to_string(i % 4) + R"(","teller_id":"u)"
+               + std::to_string(i % 40) + R"(","teller_name":"Teller )" + std::to_string(i % 40)
+               + R"(","business_date":"2026-05-)" + std::to_string(10 + i % 18)
+               + R"(","opened_at":"2026-05-)" + std::to_string(10 + i % 18) + R"(T07:)"
+               + std::to_string(10 + i % 50) + R"(:00Z","closed_at":)"
+               + (open ? std::string("null")
+                       : R"("2026-05-)" + std::to_string(10 + i % 18) + R"(T16:00:00Z")")
+               + R"(,"status":")" + (open ? "open" : "closed")
+               + R"(","opening_cash":100000,"net_cash_payment":)" + std::to_string(i * 13 % 90000)
+               + R"(,"pay_ins":0,"pay_outs":500,"cash_drops":20000,"cash_adjustments":0,)"
+               + R"("closing_cash_declared":)" + (open ? "null" : "120000")
+               + R"(,"closing_cash_system":)" + (open ? "null" : "121000")
+               + R"(,"cash_discrepancy":)" + variance + R"(,"orders_count":)"
+               + std::to_string(i % 90) + R"(,"net_sales":)" + std::to_string(i * 97 % 500000)
+               + "}";
+    }
+    out += "]";
+    return QByteArray(out.data(), qsizetype(out.size()));
+}
+
+struct Bench
+{
+    QByteArray body = sessionsBody();
+    state::testing::TzTime rules;
+    state::Translator t{std::make_shared<state::Strings>(state::StringTables{}),
+                        QStringLiteral("en")};
+    state::DashFormat format{QStringLiteral("en"), "Africa/Cairo", rules};
+    std::vector<unsigned char> block
+        = std::vector<unsigned char>(std::size_t(2 * body.size()) + 4096);
+};
+
+struct Built
+{
+    std::unique_ptr<kit::DashDataTable> table;
+    std::shared_ptr<const QList<api::TillSessionRow>> rows;
+};
+
+void paint(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    widget->render(&image);
+}
+
+// Decoded, built into the table, its first page painted.
+double pageStepMs(Bench &bench, Built &built)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const api::ApiResponse response{.status = 200, .headers = {}, .body = bench.body};
+    built.rows = std::make_shared<const QList<api::TillSessionRow>>(
+        api::AnswerDecoder<QList<api::TillSessionRow>>::decode(response, "branch_till_sessions"));
+    built.table = std::make_unique<kit::DashDataTable>();
+    built.table->resize(kWidth, kHeight);
+    built.table->setPageSize(kPageRows);
+    built.table->setColumns(reports::tillColumns(bench.t, bench.format, built.rows));
+    const auto rows = built.rows;
+    built.table->setRows(int(rows->size()),
+                         [rows](int row) { return QVariant(rows->at(row).tillId); });
+    built.table->show();
+    // Laid out as a shown window is before its first frame.
+    QApplication::sendPostedEvents();
+    paint(built.table.get());
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (built.table->shown().size() != std::size_t(kPageRows)
+        || built.table->grid()->shownColumns().size() != 17) {
+        std::fprintf(stderr, "tills_report: the first page is not the table's 50 rows and 17 "
+                             "columns\n");
+        std::exit(1);
+    }
+    return ms;
+}
+
+struct PlainSession
+{
+    QString tillId;
+    QString businessDate;
+    QString branchName;
+    QString branchCode;
+    QString tellerName;
+    QString openedAt;
+    qint64 figures[8]{};
+    std::optional<qint64> closing[3];
+    QString closedAt;
+};
+
+QString textOf(const json::object &row, const char *key)
+{
+    const json::value *value = row.if_contains(key);
+    return value && value->is_string() ? QString::fromUtf8(value->get_string().data(),
+                                                           qsizetype(value->get_string().size()))
+                                       : QString();
+}
+
+std::optional<qint64> numberOf(const json::object &row, const char *key)
+{
+    const json::value *value = row.if_contains(key);
+    return value && value->is_int64() ? std::optional<qint64>(value->get_int64()) : std::nullopt;
+}
+
+std::vector<PlainSession> bareRecords(Bench &bench)
+{
+    json::parse_options options;
+    options.max_depth = 512;
+    json::monotonic_resource pool(bench.block.data(), bench.block.size());
+    const json::value parsed
+        = json::parse(json::string_view(bench.body.constData(), size_t(bench.body.size())),
+                      json::storage_ptr(&pool), options);
+    std::vector<PlainSession> out;
+    out.reserve(parsed.get_array().size());
+    static const char *const figures[]
+        = {"opening_cash", "net_cash_payment", "pay_ins",      "pay_outs",
+           "cash_drops",   "cash_adjustments", "orders_count", "net_sales"};
+    static const char *const closing[]
+        = {"closing_cash_declared", "closing_cash_system", "cash_discrepancy"};
+    for (const json::value &value : parsed.get_array()) {
+        const json::object &row = value.get_object();
+        PlainSession session;
+        session.tillId = textOf(row, "till_id");
+        session.businessDate = textOf(row, "business_date");
+        session.branchName = textOf(row, "branch_name");
+        session.branchCode = textOf(row, "branch_code");
+        session.tellerName = textOf(row, "teller_name");
+        session.openedAt = textOf(row, "opened_at");
+        for (int f = 0; f < 8; ++f)
+            session.figures[f] = numberOf(row, figures[f]).value_or(0);
+        for (int c = 0; c < 3; ++c)
+            session.closing[c] = numberOf(row, closing[c]);
+        session.closedAt = textOf(row, "closed_at");
+        out.push_back(std::move(session));
+    }
+    return out;
+}
+
+// Parsed bare into records, the same 50 rows × 17 cells drawn as one text each.
+double plainStepMs(Bench &bench, std::vector<PlainSession> &records)
+{
+    QElapsedTimer timer;
+    timer.start();
+    records = bareRecords(bench);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(design::DashType::body().font());
+    const double cell = double(kWidth) / 17.0;
+    const double pitch = kit::DashTableGrid::kRowPitch;
+    for (int r = 0; r < kPageRows && r < int(records.size()); ++r) {
+        const PlainSession &s = records[std::size_t(r)];
+        QStringList texts = {s.businessDate, s.branchName, s.branchCode, s.tellerName, s.openedAt};
+        for (const qint64 figure : s.figures)
+            texts << bench.format.fmtMoney(double(figure));
+        for (const auto &closing : s.closing)
+            texts << (closing ? bench.format.fmtMoney(double(*closing)) : QStringLiteral("—"));
+        texts << s.closedAt;
+        for (int c = 0; c < texts.size() && c < 17; ++c)
+            painter.drawText(QRectF(c * cell, 200 + r * pitch, cell, pitch), Qt::AlignVCenter,
+                             texts[c]);
+    }
+    painter.end();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The table's sort of the variance column: each row's key read through the column, then the
+// kit's stable order of them.
+double sortStepMs(Built &built)
+{
+    const kit::DashColumn *variance = nullptr;
+    for (const kit::DashColumn *column : built.table->visibleColumns())
+        if (column->key == u"variance")
+            variance = column;
+    if (!variance) {
+        std::fprintf(stderr, "tills_report: no variance column\n");
+        std::exit(1);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<kit::DashSortKey> keys;
+    keys.reserve(std::size_t(kSessions));
+    for (int row = 0; row < kSessions; ++row)
+        keys.push_back(variance->sortKey(row));
+    const std::vector<int> order = kit::dashSortedRows(keys, kit::DashSortOrder::Ascending);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (order.size() != std::size_t(kSessions)) {
+        std::fprintf(stderr, "tills_report: the sort lost rows\n");
+        std::exit(1);
+    }
+    return ms;
+}
+
+// The whole header press, for reference: the sort and the table shown again.
+double pressStepMs(Built &built)
+{
+    built.table->setSort(std::nullopt);
+    QElapsedTimer timer;
+    timer.start();
+    built.table->pressHeader(QStringLiteral("variance"));
+    (void)built.table->processed();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double plainSortMs(const QList<api::TillSessionRow> &rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::optional<qint64>> keys;
+    keys.reserve(std::size_t(rows.size()));
+    for (const api::TillSessionRow &row : rows)
+        keys.push_back(row.cashDiscrepancy);
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    // None last, then by value: the table's order.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto &x = keys[std::size_t(a)];
+        const auto &y = keys[std::size_t(b)];
+        if (!x || !y)
+            return bool(x) && !y;
+        return *x < *y;
+    });
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (order.size() != std::size_t(kSessions))
+        std::exit(1);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    velto::bench::BenchWidgetApp app(argc, argv);
+    Bench bench;
+    Built built;
+    std::vector<PlainSession> records;
+    // One of each first, untimed: fonts and caches warmed for both.
+    (void)pageStepMs(bench, built);
+    (void)plainStepMs(bench, records);
+    std::vector<double> page, plain, sort, plainSort, press;
+    for (int run = 0; run < kRuns; ++run) {
+        page.push_back(pageStepMs(bench, built));
+        plain.push_back(plainStepMs(bench, records));
+        sort.push_back(sortStepMs(built));
+        plainSort.push_back(plainSortMs(*built.rows));
+        press.push_back(pressStepMs(built));
+    }
+    const double pageMs = medianOf(page), plainMs = medianOf(plain);
+    const double sortMs = medianOf(sort), plainSortMedian = medianOf(plainSort);
+    std::printf("tills_report %d sessions decoded, 17-column table built, first page painted: "
+                "median %.2f ms\n",
+                kSessions, pageMs);
+    std::printf("  pooled bare parse into records, the same cells drawn (baseline): median %.2f ms"
+                "; ratio %.2f (target <= 1.5)\n",
+                plainMs, pageMs / plainMs);
+    std::printf("tills_report sort by variance: median %.3f ms\n", sortMs);
+    std::printf("  %d optional amounts extracted and std::stable_sort (baseline): median %.3f ms"
+                "; ratio %.2f (target <= 1.5)\n",
+                kSessions, plainSortMedian, sortMs / plainSortMedian);
+    std::printf(
+        "  the whole header press on the table, sort and page shown again: median %.3f ms\n",
+        medianOf(press));
+    return 0;
+}
