@@ -5,6 +5,7 @@
 #include "shell/add_employee_opener.h"
 #include "shell/customer_sheet_opener.h"
 #include "shell/order_sheet_opener.h"
+#include "shell/payment_method_opener.h"
 #include "shell/section_pages.h"
 #include "shell/strings.h"
 #include "state/i18n/strings.h"
@@ -142,6 +143,9 @@ TEST(DashAreasTest, EachOpenerIsFilledByItsOwningArea)
         EXPECT_EQ(employee && employee->show && employee->warm, area.id == u"team");
         const auto bookingRules = container.read(shell::bookingSettingsPageProvider);
         EXPECT_EQ(bookingRules && bookingRules->make, area.id == u"bookings");
+        const auto paymentMethod = container.read(shell::paymentMethodOpenerProvider);
+        EXPECT_EQ(paymentMethod && paymentMethod->show && paymentMethod->identifier,
+                  area.id == u"settings");
     }
 }
 
