@@ -26,7 +26,9 @@ namespace {
 
 constexpr int kWideTab = 1024;
 constexpr int kWideCard = 640;
+constexpr int kTwoCards = 800;
 constexpr int kPlaceholderHeight = 112;
+constexpr int kChoiceHeight = 44;
 
 QLabel *plainLabel(QWidget *parent, const design::VeltoTextStyle &style)
 {
@@ -101,6 +103,7 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle,
     , m_title(std::move(title))
     , m_deviceStyle(deviceStyle)
     , m_onSave(std::move(save))
+    , m_inset(parent && parent->window()->width() < kWideCard ? 16 : 20)
     , m_t(state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
                             QStringLiteral("en")))
 {
@@ -110,6 +113,7 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle,
     outer->addWidget(frame);
     auto *column = new QVBoxLayout(frame);
     column->setSpacing(12);
+    column->setContentsMargins(m_inset, m_inset, m_inset, m_inset);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
@@ -119,6 +123,7 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle,
                                                      : design::DashType::bodyStrong());
     titleLabel->setObjectName(QStringLiteral("allow-title"));
     titleLabel->setText(m_title);
+    titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     if (deviceStyle)
         titleLabel->setLayoutDirection(Qt::LeftToRight);
     m_count = plainLabel(frame, design::DashType::small());
@@ -207,16 +212,27 @@ void AllowListCard::rebuildChoices()
     const bool twoColumns = width() >= kWideCard || window()->width() >= kWideCard;
     int index = 0;
     for (const PmOption &option : m_options) {
-        auto *box = new kit::DashCheckbox(m_choices);
+        // A row: the tick, then the method's label as plain text.
+        auto *row = new QWidget(m_choices);
+        row->setMinimumHeight(kChoiceHeight);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        auto *box = new kit::DashCheckbox(row);
         box->setObjectName(QStringLiteral("allow-choice-") + option.id);
         box->setLabel(option.label);
-        box->setAlignStart(true);
         const QString id = option.id;
         box->setOnChanged([this, id](bool ticked) {
             m_draft.setTicked(id, ticked);
             refresh();
         });
-        m_choiceGrid->addWidget(box, twoColumns ? index / 2 : index, twoColumns ? index % 2 : 0);
+        line->addWidget(box);
+        auto *label = plainLabel(row, design::DashType::body());
+        label->setText(option.label);
+        // Long labels give way rather than widen the card past its column.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        line->addWidget(label, 1);
+        m_choiceGrid->addWidget(row, twoColumns ? index / 2 : index, twoColumns ? index % 2 : 0);
         m_checks.emplace_back(option.id, box);
         ++index;
     }
@@ -257,9 +273,11 @@ PmAvailabilityTab::PmAvailabilityTab(QWidget *parent)
     update();
 }
 
+// Two cards a row on a wide window, while the tab itself holds two cards side by side (the
+// settings frame leaves it the reading width).
 bool PmAvailabilityTab::wide() const
 {
-    return window()->width() >= kWideTab;
+    return window()->width() >= kWideTab && width() >= kTwoCards;
 }
 
 void PmAvailabilityTab::resizeEvent(QResizeEvent *event)

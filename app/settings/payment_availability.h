@@ -52,6 +52,7 @@ private:
     QString m_title;
     bool m_deviceStyle;
     std::function<void(api::AllowList)> m_onSave;
+    int m_inset;
     AllowListDraft m_draft;
     bool m_seeded = false;
     QList<PmOption> m_options;
