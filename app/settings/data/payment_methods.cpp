@@ -449,20 +449,17 @@ state::FormSpec paymentMethodForm(bool editing)
             .startingAt(QString::fromLatin1(kPmDefaultColour))
             .readWith(textOr("color", kPmDefaultColour, "#")),
         state::switchField(QStringLiteral("is_cash"), QStringLiteral("settings.pm.acceptsCash"))
-            .hint(QStringLiteral("settings.pm.acceptsCashHint"))
-            .inCard(),
+            .hint(QStringLiteral("settings.pm.acceptsCashHint")),
         state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
             .hint(QStringLiteral("settings.pm.statusHint"))
-            .startingAt(true)
-            .inCard(),
+            .startingAt(true),
         state::switchField(QStringLiteral("visible_in_integrations"),
                            QStringLiteral("settings.pm.visibleInIntegrations"))
             .hint(QStringLiteral("settings.pm.visibleInIntegrationsHint"))
-            .startingAt(true)
-            .inCard(),
+            .startingAt(true),
     };
     spec.sideBySide = {{{QStringLiteral("label_en"), QStringLiteral("label_ar")}, 300},
-                       {{QStringLiteral("is_cash"), QStringLiteral("is_active")}, 300}};
+                       {{QStringLiteral("is_cash"), QStringLiteral("is_active")}, 520}};
     return spec;
 }
 
