@@ -35,6 +35,7 @@ namespace {
 
 constexpr int kDiscSide = 32;
 constexpr int kWideStats = 1024;
+constexpr int kActionsWidth = 60;
 
 const QString &pmMemoryKey()
 {
@@ -367,6 +368,22 @@ void PaymentMethodsPage::build(const state::Translator &t, const QString &orgId)
                                     listSpec(t, orgId), [this] { update(); });
     m_list->table()->setSearchHint(t(QStringLiteral("common.search")));
     m_list->table()->setFramed(true);
+    m_list->table()->setActionsCell(
+        rowCell,
+        [this, t](QWidget *cell, int row, const kit::DashCellContext &) {
+            kit::dashClearCell(cell);
+            const api::OrgPaymentMethod *method = m_list->row(row);
+            if (!method)
+                return;
+            auto *edit = new kit::DashIconButton(QStringLiteral("pencil"),
+                                                 t(QStringLiteral("common.edit")), cell);
+            edit->setObjectName(QStringLiteral("pm-edit-") + method->id);
+            edit->setVariant(kit::DashButtonVariant::Ghost);
+            edit->setShowTooltip(true);
+            edit->setAction([this, id = method->id] { m_edit->set(id); });
+            cell->layout()->addWidget(edit);
+        },
+        kActionsWidth);
 
     auto *methods = new QWidget;
     auto *column = new QVBoxLayout(methods);

@@ -130,6 +130,7 @@ TEST(PaymentMethodsPageTest, CountsAndSearchByIdentifier)
         EXPECT_EQ(h.figure("pm-inactive"), 1.0);
         EXPECT_EQ(h.figure("pm-system-count"), 3.0); // cash, digital_wallet, talabat_cash
         EXPECT_TRUE(h.find<QWidget>(QStringLiteral("pm-hidden-m3")));
+        EXPECT_TRUE(h.find<kit::DashIconButton>(QStringLiteral("pm-edit-m2")));
         // "cash" finds the identifiers holding it, not the labels.
         h.page->table()->setQuery(QStringLiteral("cash"));
         settle();
