@@ -7,6 +7,8 @@
 #include "settings/integrations_page.h"
 #include "settings/links_page.h"
 #include "settings/loyalty_page.h"
+#include "settings/payment_method_dialog.h"
+#include "settings/payment_methods_page.h"
 #include "settings/qr_page.h"
 #include "settings/settings_shell.h"
 
@@ -14,6 +16,7 @@
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 #include "shell/area.h"
+#include "shell/payment_method_opener.h"
 #include "shell/section_pages.h"
 #include "state/data/query_cache.h"
 #include "state/routes/table.h"
@@ -65,6 +68,23 @@ void prefetchBrand(state::DashPrefetcher &prefetcher, const state::Scope &scope)
         prefetcher.warm(orgBrandProvider(*scope.orgId));
 }
 
+void prefetchPaymentMethods(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (scope.orgId)
+        prefetcher.warm(paymentMethodsProvider(*scope.orgId));
+}
+
+// The payment method dialog as the other areas open it (the onboarding's methods step).
+shell::PaymentMethodOpener paymentMethodOpener()
+{
+    shell::PaymentMethodOpener opener;
+    opener.show = [](QWidget *context, platform::ProviderContainer &container) {
+        (void)showPaymentMethodDialog(context, container, std::nullopt);
+    };
+    opener.identifier = pmIdentifier;
+    return opener;
+}
+
 } // namespace
 
 shell::DashArea settingsArea()
@@ -96,7 +116,11 @@ shell::DashArea settingsArea()
                       [](const shell::DashRouteContext &, QWidget *parent,
                          const Navigator &) -> QWidget * { return new QrPage(parent); }),
         given("/settings/combos", shell::comboSettingsPageProvider),
-        placeholder("/settings/payment-methods"),
+        section.route(
+            QStringLiteral("/settings/payment-methods"),
+            [](const shell::DashRouteContext &, QWidget *parent, const Navigator &navigator)
+                -> QWidget * { return new PaymentMethodsPage(navigator, parent); },
+            prefetchPaymentMethods),
         given("/settings/staff-pool", shell::staffPoolSettingsPageProvider),
         placeholder("/settings/kitchen-stations"),
         placeholder("/settings/kitchen-routing"),
@@ -107,6 +131,8 @@ shell::DashArea settingsArea()
                       }),
         placeholder("/settings/whatsapp"),
     };
+    area.overrides.push_back(
+        shell::paymentMethodOpenerProvider.overrideWithValue(paymentMethodOpener()));
     // The loyalty set-up is this area's page over the shared loyalty data, given through the
     // loyalty seam; its members pane comes from the customers area through the shell.
     area.overrides.push_back(shell::loyaltySettingsPageProvider.overrideWithValue(

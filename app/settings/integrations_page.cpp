@@ -3,6 +3,7 @@
 #include "settings/credential_dialog.h"
 #include "settings/handoff/credentials.h"
 #include "settings/handoff_dialog.h"
+#include "settings/setup_refusal.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -160,11 +161,16 @@ void IntegrationsPage::update()
         header.title = t(QStringLiteral("settings.integrations.title"));
         QWidget *body = nullptr;
         if (shape.startsWith(QLatin1String("restricted"))) {
-            body = new kit::DashEmptyState(t(QStringLiteral("common.restrictedTitle")),
-                                           t(QStringLiteral("common.restrictedBody")),
-                                           QStringLiteral("lock"));
-            body->setObjectName(QStringLiteral("integrations-restricted"));
-        } else if (shape.startsWith(QLatin1String("pick-org"))) {
+            m_content = new SetupRefusalPane(
+                {header.title, t(QStringLiteral("common.restrictedTitle")),
+                 t(QStringLiteral("common.restrictedBody")), QStringLiteral("lock"),
+                 QStringLiteral("integrations-restricted")},
+                this);
+            m_outer->addWidget(m_content);
+            m_listed.reset();
+            return;
+        }
+        if (shape.startsWith(QLatin1String("pick-org"))) {
             body = new kit::DashEmptyState(t(QStringLiteral("settings.integrations.pickOrg")), {},
                                            QStringLiteral("plug"), nullptr, true);
             body->setObjectName(QStringLiteral("integrations-pick-org"));

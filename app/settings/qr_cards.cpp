@@ -13,6 +13,7 @@
 #include "kit/select.h"
 #include "pages/form_view.h"
 #include "state/data/query_cache.h"
+#include "state/i18n/providers.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>

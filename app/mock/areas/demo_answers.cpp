@@ -19,16 +19,14 @@ std::vector<MockRegistrar> areaDemoAnswers(std::shared_ptr<state::TillPort> till
                                            std::shared_ptr<state::SulvanePort> pay)
 {
     // The inventory's entry holds the one ingredient catalogue the menu's recipes name.
-    std::vector<MockRegistrar> out{admin::adminDemo(),
-                                   home::homeDemo(),
-                                   inventory::inventoryDemo(catalog),
-                                   menu::menuDemo(catalog),
-                                   offers::offersDemo(),
-                                   reports::reportsDemo()};
+    std::vector<MockRegistrar> out{admin::adminDemo(), home::homeDemo(),
+                                   inventory::inventoryDemo(catalog), menu::menuDemo(catalog),
+                                   offers::offersDemo(), reports::reportsDemo(),
+                                   // Before the selling answers, which read its payment methods.
+                                   settings::settingsDemo()};
     for (MockRegistrar &selling : selling::sellingDemos({till, catalog}))
         out.push_back(std::move(selling));
     out.push_back(team::teamDemo(std::move(time), till, std::move(pay)));
-    out.push_back(settings::settingsDemo());
     return out;
 }
 

@@ -20,5 +20,7 @@ void registerComboEditorMocks(MockServer &server, MockDb &db);
 void registerDealsMocks(MockServer &server, MockDb &db);
 // Order discounts: list, create, edit, delete, with the legacy value beside the rate.
 void registerDiscountsMocks(MockServer &server, MockDb &db);
+// Where combos and deals are sold, per channel with branch exceptions, and the lowest margin.
+void registerComboSettingsMocks(MockServer &server, MockDb &db);
 
 } // namespace velto::mock::offers

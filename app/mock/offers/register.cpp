@@ -13,6 +13,7 @@ void registerCatalogOffersMocks(MockServer &server, MockDb &db)
     registerComboEditorMocks(server, db);
     registerDealsMocks(server, db);
     registerDiscountsMocks(server, db);
+    registerComboSettingsMocks(server, db);
 }
 
 MockRegistrar offersDemo()
@@ -21,6 +22,8 @@ MockRegistrar offersDemo()
     registrar.areaId = QStringLiteral("offers");
     registrar.tables = {
         QString::fromUtf16(kOffersSeedMarker),
+        QStringLiteral("combo_channel_branch_overrides"),
+        QStringLiteral("combo_channel_settings"),
         QStringLiteral("combo_specs"),
         QStringLiteral("deals"),
         QStringLiteral("discounts"),

@@ -9,28 +9,6 @@ namespace velto::mock::selling {
 
 namespace json = boost::json;
 
-std::vector<json::object> seedPaymentMethodRows()
-{
-    std::vector<json::object> rows;
-    const auto methods = seed::paymentMethods();
-    for (std::size_t i = 0; i < methods.size(); ++i) {
-        const seed::SeedPaymentMethod &method = methods[i];
-        const QString key = seedText(method.key);
-        json::object row;
-        row["id"] = jsonString(mockUuid(QStringLiteral("payment-method:") + key));
-        row["org_id"] = jsonString(SeedIds::oakrunOrg());
-        row["name"] = jsonString(key);
-        row["display_name"] = MockSeed::tr(seedText(method.name), seedText(method.nameAr));
-        row["is_cash"] = method.isCash;
-        row["is_active"] = true;
-        row["sort_order"] = static_cast<std::int64_t>(i);
-        row["color"] = jsonString(seedText(method.colour));
-        row["icon"] = jsonString(seedText(method.icon));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 void ensureCoreTables(MockDb &db)
 {
     MockSeed &seed = db.seed();

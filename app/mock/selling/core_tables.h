@@ -5,11 +5,10 @@
 #pragma once
 
 #include "mock/db.h"
+#include "mock/payment_method_seed.h"
 
 namespace velto::mock::selling {
 
 void ensureCoreTables(MockDb &db);
-// The payment method rows of the demo organisation: the method key is the row's "name".
-[[nodiscard]] std::vector<boost::json::object> seedPaymentMethodRows();
 
 } // namespace velto::mock::selling

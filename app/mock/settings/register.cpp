@@ -2,6 +2,7 @@
 
 #include "mock/settings/integrations_mock.h"
 #include "mock/settings/links_mock.h"
+#include "mock/settings/payment_methods_mock.h"
 #include "mock/settings/qr_mock.h"
 #include "mock/settings/whatsapp_mock.h"
 
@@ -52,14 +53,17 @@ MockRegistrar settingsDemo()
 {
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("settings");
-    registrar.tables = {QString::fromLatin1(kCredentialsTable),
-                        QString::fromLatin1(kLinksPagesTable), QString::fromLatin1(kWhatsappTable)};
+    registrar.tables
+        = {QString::fromLatin1(kCredentialsTable), QString::fromLatin1(kLinksPagesTable),
+           QString::fromLatin1(kWhatsappTable), QString::fromLatin1(kPaymentMethodsTable),
+           QString::fromLatin1(kPmAvailabilityTable)};
     registrar.answers = [](MockServer &server, MockDb &db) {
         server.onOperation("upload_org_card_image", uploadCardImage);
         registerLinksMocks(server, db);
         registerQrMocks(server, db);
         registerIntegrationsMocks(server, db);
         registerWhatsappMocks(server, db);
+        registerPaymentMethodsMocks(server, db);
     };
     return registrar;
 }

@@ -6,6 +6,7 @@
 #include "shell/customer_sheet_opener.h"
 #include "shell/loyalty_members_pane.h"
 #include "shell/order_sheet_opener.h"
+#include "shell/payment_method_opener.h"
 #include "shell/section_pages.h"
 #include "shell/strings.h"
 #include "state/i18n/strings.h"
@@ -147,6 +148,9 @@ TEST(DashAreasTest, EachOpenerIsFilledByItsOwningArea)
         EXPECT_EQ(loyaltyPage && loyaltyPage->make, area.id == u"settings");
         const auto members = container.read(shell::loyaltyMembersPaneProvider);
         EXPECT_EQ(members && *members, area.id == u"customers");
+        const auto paymentMethod = container.read(shell::paymentMethodOpenerProvider);
+        EXPECT_EQ(paymentMethod && paymentMethod->show && paymentMethod->identifier,
+                  area.id == u"settings");
     }
 }
 

@@ -1,0 +1,549 @@
+#include "settings/payment_availability.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/toast.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+#include "state/session/org_selection.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace velto::settings {
+
+namespace {
+
+constexpr int kWideTab = 1024;
+constexpr int kWideCard = 640;
+constexpr int kTwoCards = 800;
+constexpr int kPlaceholderHeight = 112;
+constexpr int kChoiceHeight = 44;
+
+QLabel *plainLabel(QWidget *parent, const design::VeltoTextStyle &style)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(style.font());
+    return label;
+}
+
+void setMuted(QLabel *label, bool error = false)
+{
+    QPalette palette = label->palette();
+    const design::VeltoColors &c = design::VeltoColors::of(label);
+    palette.setColor(QPalette::WindowText, error ? c.danger : c.textMuted);
+    label->setPalette(palette);
+}
+
+// The bordered card behind each allow list.
+class PmCardFrame : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const design::VeltoColors &c = design::VeltoColors::of(this);
+        painter.setPen(QPen(c.border, 1));
+        painter.setBrush(c.surface);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
+QWidget *placeholderBlocks(int count, const QString &name)
+{
+    auto *box = new QWidget;
+    box->setObjectName(name);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    for (int i = 0; i < count; ++i)
+        column->addWidget(kit::dashSkeleton(std::nullopt, kPlaceholderHeight, 12, box));
+    return box;
+}
+
+template<typename T> PeopleRead peopleReadOf(const platform::AsyncValue<T> &value)
+{
+    PeopleRead read;
+    if (state::awaitingFirst(value))
+        read.state = PeopleRead::Waiting;
+    else if (value.hasError() && !value.hasValue() && !value.isRetrying()) {
+        read.state = PeopleRead::Failed;
+        read.error = value.error();
+    }
+    read.loading = value.isLoading();
+    return read;
+}
+
+QString deviceTitle(const api::Device &device)
+{
+    const QString label = device.label.value_or(QString());
+    return label.isEmpty() ? device.code : device.code + QStringLiteral(" · ") + label;
+}
+
+} // namespace
+
+AllowListCard::AllowListCard(QString title, bool deviceStyle,
+                             std::function<void(api::AllowList)> save, QWidget *parent)
+    : QWidget(parent)
+    , m_title(std::move(title))
+    , m_deviceStyle(deviceStyle)
+    , m_onSave(std::move(save))
+    , m_inset(parent && parent->window()->width() < kWideCard ? 16 : 20)
+    , m_t(state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
+                            QStringLiteral("en")))
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new PmCardFrame(this);
+    outer->addWidget(frame);
+    auto *column = new QVBoxLayout(frame);
+    column->setSpacing(12);
+    column->setContentsMargins(m_inset, m_inset, m_inset, m_inset);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto *titleLabel = plainLabel(frame, deviceStyle ? design::DashType::mono()
+                                                     : design::DashType::bodyStrong());
+    titleLabel->setObjectName(QStringLiteral("allow-title"));
+    titleLabel->setText(m_title);
+    titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (deviceStyle)
+        titleLabel->setLayoutDirection(Qt::LeftToRight);
+    m_count = plainLabel(frame, design::DashType::small());
+    m_count->setObjectName(QStringLiteral("allow-count"));
+    setMuted(m_count);
+    names->addWidget(titleLabel);
+    names->addWidget(m_count);
+    header->addLayout(names, 1);
+    m_restrictText = plainLabel(frame, design::DashType::small());
+    header->addWidget(m_restrictText);
+    m_switch = new kit::DashSwitch(frame);
+    m_switch->setObjectName(QStringLiteral("allow-restrict"));
+    m_switch->setOnChanged([this](bool on) {
+        m_draft.setRestricted(on);
+        refresh();
+    });
+    header->addWidget(m_switch);
+    column->addLayout(header);
+
+    m_choices = new QWidget(frame);
+    m_choices->setObjectName(QStringLiteral("allow-choices"));
+    m_choiceGrid = new QGridLayout(m_choices);
+    m_choiceGrid->setContentsMargins(0, 0, 0, 0);
+    m_choiceGrid->setSpacing(8);
+    column->addWidget(m_choices);
+
+    m_error = plainLabel(frame, design::DashType::small());
+    m_error->setObjectName(QStringLiteral("allow-error"));
+    m_error->setWordWrap(true);
+    setMuted(m_error, true);
+    column->addWidget(m_error);
+    m_moved = plainLabel(frame, design::DashType::small());
+    m_moved->setObjectName(QStringLiteral("allow-moved"));
+    m_moved->setWordWrap(true);
+    setMuted(m_moved);
+    column->addWidget(m_moved);
+
+    m_save = new kit::DashButton;
+    m_save->setObjectName(QStringLiteral("allow-save"));
+    m_save->setVariant(kit::DashButtonVariant::Primary);
+    m_save->setButtonSize(kit::DashButtonSize::Compact);
+    m_save->setAction([this] {
+        const std::optional<api::AllowList> list = m_draft.attempt();
+        refresh();
+        if (list && m_onSave)
+            m_onSave(*list);
+    });
+    column->addWidget(m_save, 0, Qt::AlignTrailing);
+}
+
+kit::DashCheckbox *AllowListCard::choice(const QString &id) const
+{
+    for (const auto &[choiceId, box] : m_checks)
+        if (choiceId == id)
+            return box;
+    return nullptr;
+}
+
+void AllowListCard::show(const api::AllowList &stored, const QList<PmOption> &options, bool busy,
+                         const state::Translator &t)
+{
+    if (!m_seeded) {
+        m_draft = AllowListDraft(stored);
+        m_seeded = true;
+    } else {
+        m_draft.reload(stored);
+    }
+    const bool optionsMoved = options.size() != m_options.size()
+                              || !std::equal(options.begin(), options.end(), m_options.begin(),
+                                             [](const PmOption &a, const PmOption &b) {
+                                                 return a.id == b.id && a.label == b.label;
+                                             });
+    m_options = options;
+    m_busy = busy;
+    m_t = t;
+    if (optionsMoved || m_checks.empty())
+        rebuildChoices();
+    refresh();
+}
+
+void AllowListCard::rebuildChoices()
+{
+    for (auto &[id, box] : m_checks)
+        delete box;
+    m_checks.clear();
+    const bool twoColumns = width() >= kWideCard || window()->width() >= kWideCard;
+    int index = 0;
+    for (const PmOption &option : m_options) {
+        // A row: the tick, then the method's label as plain text.
+        auto *row = new QWidget(m_choices);
+        row->setMinimumHeight(kChoiceHeight);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        auto *box = new kit::DashCheckbox(row);
+        box->setObjectName(QStringLiteral("allow-choice-") + option.id);
+        box->setLabel(option.label);
+        const QString id = option.id;
+        box->setOnChanged([this, id](bool ticked) {
+            m_draft.setTicked(id, ticked);
+            refresh();
+        });
+        line->addWidget(box);
+        auto *label = plainLabel(row, design::DashType::body());
+        label->setText(option.label);
+        // Long labels give way rather than widen the card past its column.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        line->addWidget(label, 1);
+        m_choiceGrid->addWidget(row, twoColumns ? index / 2 : index, twoColumns ? index % 2 : 0);
+        m_checks.emplace_back(option.id, box);
+        ++index;
+    }
+}
+
+void AllowListCard::refresh()
+{
+    const bool restricted = m_draft.restricted();
+    state::TranslateOptions counted;
+    counted.count = int(m_draft.ids().size());
+    m_count->setText(restricted
+                         ? m_t(QStringLiteral("settings.pm.availability.selectedCount"), counted)
+                         : m_t(QStringLiteral("settings.pm.availability.inherits")));
+    m_restrictText->setText(m_t(restricted
+                                    ? QStringLiteral("settings.pm.availability.onlySelected")
+                                    : QStringLiteral("settings.pm.availability.allMethods")));
+    m_switch->setValue(restricted);
+    m_switch->setLabel(m_t(QStringLiteral("settings.pm.availability.restrict")));
+    m_choices->setVisible(restricted);
+    for (const auto &[id, box] : m_checks)
+        box->setValue(m_draft.ids().contains(id));
+    m_error->setText(m_t(QStringLiteral("settings.pm.availability.emptyList")));
+    m_error->setVisible(m_draft.invalid());
+    m_moved->setText(m_t(QStringLiteral("settings.pm.availability.moved")));
+    m_moved->setVisible(m_draft.moved());
+    m_save->setLabel(m_t(QStringLiteral("common.save")));
+    m_save->setLoading(m_busy);
+    m_save->setPressEnabled(m_draft.dirty() && !m_busy);
+}
+
+PmAvailabilityTab::PmAvailabilityTab(QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, [this] { update(); })
+{
+    setObjectName(QStringLiteral("pm-availability"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    update();
+}
+
+// Two cards a row on a wide window, while the tab itself holds two cards side by side (the
+// settings frame leaves it the reading width).
+bool PmAvailabilityTab::wide() const
+{
+    return window()->width() >= kWideTab && width() >= kTwoCards;
+}
+
+void PmAvailabilityTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_wide && *m_wide != wide()) {
+        m_wide = wide();
+        for (auto &[grid, cards] : m_grids)
+            placeCards(grid, cards);
+    }
+}
+
+void PmAvailabilityTab::placeCards(QGridLayout *grid, const std::vector<AllowListCard *> &cards)
+{
+    for (AllowListCard *card : cards)
+        grid->removeWidget(card);
+    const int columns = wide() ? 2 : 1;
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        grid->addWidget(cards[i], int(i) / columns, int(i) % columns);
+    for (int c = 0; c < 2; ++c)
+        grid->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
+void PmAvailabilityTab::showMessage(QWidget *message, const QString &shape)
+{
+    if (m_shape == shape)
+        return delete message;
+    m_shape = shape;
+    m_cards.clear();
+    m_grids.clear();
+    delete m_body;
+    m_body = message;
+    m_column->addWidget(message);
+}
+
+void PmAvailabilityTab::update()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    setLayoutDirection(t.textDirection());
+    const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
+    const std::optional<QString> branchId = m_watcher.watch(state::currentScopeProvider).branchId;
+    if (!orgId)
+        return showMessage(new QWidget, QStringLiteral("none"));
+    if (!branchId) {
+        auto *empty = new kit::DashEmptyState(
+            t(QStringLiteral("settings.pm.availability.pickBranch")),
+            t(QStringLiteral("settings.pm.availability.pickBranchHint")), QStringLiteral("store"));
+        empty->setObjectName(QStringLiteral("pm-pick-branch"));
+        return showMessage(empty, QStringLiteral("pick-branch") + t.language());
+    }
+    const auto methods = m_watcher.watch(paymentMethodsProvider(*orgId));
+    const auto users = m_watcher.watch(pmUsersProvider(*orgId));
+    const auto availability = m_watcher.watch(pmAvailabilityProvider(*branchId));
+    const auto devices = m_watcher.watch(pmDevicesProvider(*branchId));
+    if (state::awaitingFirst(availability) || state::awaitingFirst(methods))
+        return showMessage(placeholderBlocks(3, QStringLiteral("pm-availability-loading")),
+                           QStringLiteral("loading"));
+    const bool availabilityFailed
+        = availability.hasError() && !availability.hasValue() && !availability.isRetrying();
+    const bool methodsFailed = methods.hasError() && !methods.hasValue() && !methods.isRetrying();
+    if (availabilityFailed || methodsFailed) {
+        const QString branch = *branchId;
+        const QString org = *orgId;
+        auto *error = new kit::DashErrorState(
+            state::requestErrorText(availabilityFailed ? availability.error() : methods.error(), t),
+            [this, branch, org] {
+                m_watcher.container().invalidate(pmAvailabilityProvider(branch));
+                m_watcher.container().invalidate(paymentMethodsProvider(org));
+            },
+            availability.isLoading() || methods.isLoading(), false, nullptr,
+            t(QStringLiteral("settings.pm.availability.loadError")));
+        error->setObjectName(QStringLiteral("pm-availability-error"));
+        return showMessage(error, QStringLiteral("error") + t.language());
+    }
+    if (!availability.hasValue() || !methods.hasValue())
+        return;
+    const std::optional<api::PaymentMethodAvailability> stored = *availability.value();
+    const QList<PmOption> options = pmOptions(*methods.value(), t.language());
+    const api::AllowList branchList = allowListFor(stored, PmOwner::Branches, *branchId);
+    const QList<PmOption> offered = pmOffered(options, branchList);
+    const QList<api::UserPublic> tellers
+        = availabilityTellers(users.value() ? *users.value() : QList<api::UserPublic>(), *branchId);
+    QList<api::Device> live;
+    if (devices.value())
+        for (const api::Device &device : *devices.value())
+            if (!device.retiredAt)
+                live.append(device);
+
+    // The cards stay while the same owners are listed: a reload must not drop their edits.
+    const PeopleRead usersRead = peopleReadOf(users);
+    const PeopleRead devicesRead = peopleReadOf(devices);
+    QStringList owners{*branchId, t.language(), QString::number(int(usersRead.state)),
+                       QString::number(int(devicesRead.state))};
+    for (const api::UserPublic &user : tellers)
+        owners << user.id + QLatin1Char('|') + user.name;
+    for (const api::Device &device : live)
+        owners << device.id + QLatin1Char('|') + deviceTitle(device);
+    const QString shape = QStringLiteral("cards:") + owners.join(QLatin1Char(','));
+    if (shape != m_shape) {
+        const QString org = *orgId;
+        const QString branch = *branchId;
+        PmPeople people{tellers, live, usersRead, devicesRead};
+        people.usersRead.retry
+            = [this, org] { m_watcher.container().invalidate(pmUsersProvider(org)); };
+        people.devicesRead.retry
+            = [this, branch] { m_watcher.container().invalidate(pmDevicesProvider(branch)); };
+        build(shape, t, *branchId, people);
+    }
+    const bool busy = m_saves > 0;
+    if (AllowListCard *branchCard = m_cards.value(QStringLiteral("branch")))
+        branchCard->show(branchList, options, busy, t);
+    for (const api::UserPublic &user : tellers)
+        if (AllowListCard *card = m_cards.value(QStringLiteral("user-") + user.id))
+            card->show(allowListFor(stored, PmOwner::Users, user.id), offered, busy, t);
+    for (const api::Device &device : live)
+        if (AllowListCard *card = m_cards.value(QStringLiteral("device-") + device.id))
+            card->show(allowListFor(stored, PmOwner::Devices, device.id), offered, busy, t);
+}
+
+QWidget *PmAvailabilityTab::section(const QString &title, const QString &icon, const QString &hint,
+                                    std::optional<int> count, QWidget *body)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *header = new kit::DashSectionHeader(title, box);
+    header->setIcon(icon);
+    header->setSubtitle(hint);
+    if (count)
+        header->setCount(QString::number(*count));
+    column->addWidget(header);
+    column->addWidget(body);
+    return box;
+}
+
+QWidget *PmAvailabilityTab::peopleBody(const QString &kind, const PeopleRead &read,
+                                       const state::Translator &t)
+{
+    if (read.state == PeopleRead::Waiting) {
+        auto *wait = kit::dashSkeleton(std::nullopt, kPlaceholderHeight, 12);
+        wait->setObjectName(QStringLiteral("pm-") + kind + QStringLiteral("-loading"));
+        return wait;
+    }
+    auto *error
+        = new kit::DashErrorState(state::requestErrorText(read.error, t), read.retry, read.loading);
+    error->setObjectName(QStringLiteral("pm-") + kind + QStringLiteral("-error"));
+    return error;
+}
+
+AllowListCard *PmAvailabilityTab::addCard(const QString &key, const QString &title, PmOwner owner,
+                                          const QString &id, bool deviceStyle)
+{
+    auto *card = new AllowListCard(title, deviceStyle, [this, owner, id](api::AllowList list) {
+        save(owner, id, std::move(list));
+    });
+    card->setObjectName(QStringLiteral("allow-list-") + key);
+    m_cards.insert(key, card);
+    return card;
+}
+
+QWidget *PmAvailabilityTab::cardGrid(std::vector<AllowListCard *> cards)
+{
+    auto *box = new QWidget;
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(12);
+    placeCards(grid, cards);
+    m_grids.emplace_back(grid, std::move(cards));
+    return box;
+}
+
+void PmAvailabilityTab::build(const QString &shape, const state::Translator &t,
+                              const QString &branchId, const PmPeople &people)
+{
+    m_cards.clear();
+    m_grids.clear();
+    m_wide = wide();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(32);
+    const QString branchTitle = t(QStringLiteral("settings.pm.availability.branch"));
+    column->addWidget(section(
+        branchTitle, QStringLiteral("store"),
+        t(QStringLiteral("settings.pm.availability.branchHint")), std::nullopt,
+        addCard(QStringLiteral("branch"), branchTitle, PmOwner::Branches, branchId, false)));
+
+    QWidget *tellers = nullptr;
+    if (people.usersRead.state != PeopleRead::Ready) {
+        tellers = peopleBody(QStringLiteral("tellers"), people.usersRead, t);
+    } else if (people.tellers.isEmpty()) {
+        tellers = new kit::DashEmptyState(t(QStringLiteral("settings.pm.availability.noTellers")),
+                                          {}, QStringLiteral("users"));
+        tellers->setObjectName(QStringLiteral("pm-no-tellers"));
+    } else {
+        std::vector<AllowListCard *> cards;
+        for (const api::UserPublic &user : people.tellers)
+            cards.push_back(addCard(QStringLiteral("user-") + user.id, user.name, PmOwner::Users,
+                                    user.id, false));
+        tellers = cardGrid(std::move(cards));
+    }
+    column->addWidget(section(
+        t(QStringLiteral("settings.pm.availability.tellers")), QStringLiteral("users"),
+        t(QStringLiteral("settings.pm.availability.tellersHint")),
+        people.usersRead.state == PeopleRead::Ready ? std::optional(int(people.tellers.size()))
+                                                    : std::nullopt,
+        tellers));
+
+    QWidget *devices = nullptr;
+    if (people.devicesRead.state != PeopleRead::Ready) {
+        devices = peopleBody(QStringLiteral("devices"), people.devicesRead, t);
+    } else if (people.devices.isEmpty()) {
+        devices = new kit::DashEmptyState(t(QStringLiteral("settings.pm.availability.noDevices")),
+                                          {}, QStringLiteral("tablet"));
+        devices->setObjectName(QStringLiteral("pm-no-devices"));
+    } else {
+        std::vector<AllowListCard *> cards;
+        for (const api::Device &device : people.devices)
+            cards.push_back(addCard(QStringLiteral("device-") + device.id, deviceTitle(device),
+                                    PmOwner::Devices, device.id, true));
+        devices = cardGrid(std::move(cards));
+    }
+    column->addWidget(section(
+        t(QStringLiteral("settings.pm.availability.devices")), QStringLiteral("tablet"),
+        t(QStringLiteral("settings.pm.availability.devicesHint")),
+        people.devicesRead.state == PeopleRead::Ready ? std::optional(int(people.devices.size()))
+                                                      : std::nullopt,
+        devices));
+    column->addStretch(1);
+
+    m_shape = shape;
+    delete m_body;
+    m_body = body;
+    m_column->addWidget(body);
+}
+
+namespace {
+
+QCoro::Task<> runAllowListSave(QPointer<PmAvailabilityTab> tab,
+                               platform::ProviderContainer *container, PmOwner owner, QString id,
+                               api::AllowList list, std::function<void()> ended)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        co_await saveAllowList(*container, owner, std::move(id), std::move(list));
+        if (tab)
+            kit::DashToast::success(tab, t(QStringLiteral("settings.pm.availability.saved")));
+    } catch (...) {
+        if (tab)
+            kit::DashToast::error(tab, state::requestErrorText(std::current_exception(), t));
+    }
+    if (tab)
+        ended();
+}
+
+} // namespace
+
+void PmAvailabilityTab::save(PmOwner owner, const QString &id, const api::AllowList &list)
+{
+    ++m_saves;
+    update();
+    (void)runAllowListSave(this, &m_watcher.container(), owner, id, list, [this] {
+        --m_saves;
+        update();
+    });
+}
+
+} // namespace velto::settings

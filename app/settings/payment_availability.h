@@ -1,0 +1,126 @@
+// The payment methods page's second tab: for the branch in the scope, which methods the branch
+// offers and, within them, which each teller and each device may take. Each card is edited and
+// saved on its own; a reload keeps a card's unsaved edits.
+#pragma once
+
+#include "settings/data/payment_methods.h"
+
+#include "platform/widgets/providers.h"
+#include "state/i18n/strings.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashButton;
+class DashCheckbox;
+class DashSwitch;
+} // namespace velto::kit
+
+namespace velto::settings {
+
+// One owner's allow list: the restrict switch, a tick per offered method and its own Save.
+class AllowListCard : public QWidget
+{
+public:
+    AllowListCard(QString title, bool deviceStyle, std::function<void(api::AllowList)> save,
+                  QWidget *parent = nullptr);
+
+    // The stored list (a reload keeps unsaved edits), the methods offered and whether a save of
+    // the tab runs.
+    void show(const api::AllowList &stored, const QList<PmOption> &options, bool busy,
+              const state::Translator &t);
+    [[nodiscard]] const AllowListDraft &draft() const { return m_draft; }
+    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
+    [[nodiscard]] kit::DashSwitch *restrictSwitch() const { return m_switch; }
+    [[nodiscard]] kit::DashCheckbox *choice(const QString &id) const;
+
+private:
+    void refresh();
+    void rebuildChoices();
+
+    QString m_title;
+    bool m_deviceStyle;
+    std::function<void(api::AllowList)> m_onSave;
+    int m_inset;
+    AllowListDraft m_draft;
+    bool m_seeded = false;
+    QList<PmOption> m_options;
+    bool m_busy = false;
+    state::Translator m_t;
+    QLabel *m_count = nullptr;
+    QLabel *m_restrictText = nullptr;
+    kit::DashSwitch *m_switch = nullptr;
+    QWidget *m_choices = nullptr;
+    QGridLayout *m_choiceGrid = nullptr;
+    std::vector<std::pair<QString, kit::DashCheckbox *>> m_checks;
+    QLabel *m_error = nullptr;
+    QLabel *m_moved = nullptr;
+    kit::DashButton *m_save = nullptr;
+};
+
+// How the tab's read of the users or the devices stands.
+struct PeopleRead
+{
+    enum State { Ready, Waiting, Failed } state = Ready;
+    std::exception_ptr error;
+    bool loading = false;
+    std::function<void()> retry;
+};
+
+struct PmPeople
+{
+    QList<api::UserPublic> tellers;
+    QList<api::Device> devices;
+    PeopleRead usersRead;
+    PeopleRead devicesRead;
+};
+
+class PmAvailabilityTab : public QWidget
+{
+public:
+    explicit PmAvailabilityTab(QWidget *parent = nullptr);
+
+    [[nodiscard]] AllowListCard *card(const QString &key) const { return m_cards.value(key); }
+    [[nodiscard]] int savesRunning() const { return m_saves; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void update();
+    void save(PmOwner owner, const QString &id, const api::AllowList &list);
+    void showMessage(QWidget *message, const QString &shape);
+    void build(const QString &shape, const state::Translator &t, const QString &branchId,
+               const PmPeople &people);
+    static QWidget *section(const QString &title, const QString &icon, const QString &hint,
+                            std::optional<int> count, QWidget *body);
+    static QWidget *peopleBody(const QString &kind, const PeopleRead &read,
+                               const state::Translator &t);
+    AllowListCard *addCard(const QString &key, const QString &title, PmOwner owner,
+                           const QString &id, bool deviceStyle);
+    QWidget *cardGrid(std::vector<AllowListCard *> cards);
+    [[nodiscard]] bool wide() const;
+    void placeCards(QGridLayout *grid, const std::vector<AllowListCard *> &cards);
+
+    platform::widgets::ProviderWatcher m_watcher;
+    QVBoxLayout *m_column;
+    QPointer<QWidget> m_body;
+    QString m_shape;
+    QHash<QString, AllowListCard *> m_cards;
+    std::vector<std::pair<QGridLayout *, std::vector<AllowListCard *>>> m_grids;
+    std::optional<bool> m_wide;
+    int m_saves = 0;
+};
+
+} // namespace velto::settings

@@ -1,0 +1,83 @@
+// The page at "/settings/payment-methods": the organisation's payment methods with their counts,
+// searched by identifier, switched on and off, opened for editing from the address ("?edit=new"
+// or a method id) and exported; and, on its second tab, where each may be used.
+#pragma once
+
+#include "settings/data/payment_methods.h"
+
+#include "pages/address_panel.h"
+#include "pages/list_page.h"
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashExportButton;
+class DashOverlayRoute;
+class DashTabStrip;
+} // namespace velto::kit
+
+namespace velto::state {
+class DashRememberedState;
+} // namespace velto::state
+
+namespace velto::settings {
+
+class PmAvailabilityTab;
+
+enum class PmTab { Methods, Availability };
+
+class PaymentMethodsPage : public QWidget
+{
+public:
+    using List = pages::ListPage<api::OrgPaymentMethod, QString, QList<api::OrgPaymentMethod>>;
+
+    PaymentMethodsPage(std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                       QWidget *parent = nullptr);
+    ~PaymentMethodsPage() override;
+
+    [[nodiscard]] kit::DashDataTable *table() const { return m_list ? m_list->table() : nullptr; }
+    [[nodiscard]] const List *list() const { return m_list.get(); }
+    [[nodiscard]] PmTab tab() const { return m_tab; }
+    void setTab(PmTab tab);
+    void toggle(const api::OrgPaymentMethod &method);
+    void exportList();
+
+private:
+    void update();
+    void build(const state::Translator &t, const QString &orgId);
+    void showTab();
+    void showStats(const state::Translator &t);
+    [[nodiscard]] List::Spec listSpec(const state::Translator &t, const QString &orgId);
+    kit::DashOverlayRoute *openEdit(const QString &value);
+    void warmTab(PmTab tab);
+
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    QVBoxLayout *m_outer = nullptr;
+    QPointer<QWidget> m_content;
+    std::optional<QString> m_built;
+    std::optional<QString> m_orgId;
+    std::unique_ptr<List> m_list;
+    std::unique_ptr<pages::AddressPanel> m_edit;
+    std::unique_ptr<PmSwitches> m_switches;
+    std::unique_ptr<state::DashRememberedState> m_memory;
+    PmTab m_tab = PmTab::Methods;
+    kit::DashTabStrip *m_tabs = nullptr;
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_statRow = nullptr;
+    kit::DashExportButton *m_export = nullptr;
+    PmAvailabilityTab *m_availability = nullptr;
+    std::optional<QList<api::OrgPaymentMethod>> m_listed;
+    bool m_exporting = false;
+};
+
+} // namespace velto::settings

@@ -1,0 +1,336 @@
+// The payment methods page against a recording service: the counts, the search by identifier,
+// the dialog opened from the address and what it sends, switches pressed twice in a row, and
+// the availability cards, whose unsaved edits outlive another card's save.
+#include "settings/payment_availability.h"
+#include "settings/payment_method_dialog.h"
+#include "settings/payment_methods_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/form_fields.h"
+#include "kit/overlays.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "pages/form_view.h"
+#include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
+#include "state/testing/fake_transport.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::settings {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+
+const std::string kPmMethods = R"([
+ {"id":"m1","name":"cash","label_translations":{"en":"Cash","ar":"نقدي"},"icon":"money",
+  "color":"#10B981","is_cash":true,"is_active":true,"visible_in_integrations":true,"org_id":"o1",
+  "created_at":"2026-01-01T08:00:00Z","updated_at":"2026-01-01T08:00:00Z"},
+ {"id":"m2","name":"digital_wallet","label_translations":{"en":"Digital Wallet","ar":"محفظة"},
+  "icon":"wallet","color":"purple","is_cash":false,"is_active":true,
+  "visible_in_integrations":true,"org_id":"o1",
+  "created_at":"2026-01-01T08:00:00Z","updated_at":"2026-01-01T08:00:00Z"},
+ {"id":"m3","name":"gift_card","label_translations":{"en":"Gift card"},"icon":"gift_card",
+  "color":"#DB2777","is_cash":false,"is_active":false,"visible_in_integrations":false,"org_id":"o1",
+  "created_at":"2026-01-01T08:00:00Z","updated_at":"2026-01-01T08:00:00Z"},
+ {"id":"m4","name":"talabat_cash","label_translations":{"en":"Talabat Cash"},"icon":"delivery",
+  "color":"#F59E0B","is_cash":true,"is_active":true,"visible_in_integrations":true,"org_id":"o1",
+  "created_at":"2026-01-01T08:00:00Z","updated_at":"2026-01-01T08:00:00Z"}])";
+
+const std::string kPmAvailability = R"({"branch_id":"b1",
+  "branch":{"payment_method_ids":[],"restricted":false},"users":[],"devices":[]})";
+
+const std::string kPmUsers = R"([
+ {"id":"u1","name":"Nour","role":"teller","branch_id":"b1","is_active":true},
+ {"id":"u2","name":"Omar","role":"waiter","branch_id":"b1","is_active":true}])";
+
+const std::string kPmDevices = R"([
+ {"id":"d1","code":"T1","label":"Counter 1","kind":"pos","org_id":"o1","branch_id":"b1",
+  "code_conflict":false,"first_seen_at":"2026-03-01T08:00:00Z","last_seen_at":"2026-05-01T08:00:00Z"},
+ {"id":"d2","code":"T9","label":null,"kind":"pos","org_id":"o1","branch_id":"b1",
+  "code_conflict":false,"first_seen_at":"2026-03-01T08:00:00Z",
+  "last_seen_at":"2026-05-01T08:00:00Z","retired_at":"2026-04-01T08:00:00Z"}])";
+
+struct PmHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator;
+    PaymentMethodsPage *page = nullptr;
+
+    explicit PmHarness(const QString &location = QStringLiteral("/settings/payment-methods"))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
+        , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
+    {
+        capabilities = QList<QString>{QStringLiteral("payment_methods.read")};
+        answer(QStringLiteral("GET /payment-methods"), kPmMethods);
+        answer(QStringLiteral("GET /payment-methods/availability"), kPmAvailability);
+        answer(QStringLiteral("GET /users"), kPmUsers);
+        answer(QStringLiteral("GET /devices"), kPmDevices);
+        const boost::json::value methods = boost::json::parse(kPmMethods);
+        for (const boost::json::value &method : methods.as_array()) {
+            const QString at = QStringLiteral("/payment-methods/")
+                               + QString::fromUtf8(method.at("id").as_string().c_str());
+            answer(QStringLiteral("POST ") + at + QStringLiteral("/activate"),
+                   boost::json::serialize(method));
+            answer(QStringLiteral("POST ") + at + QStringLiteral("/deactivate"),
+                   boost::json::serialize(method));
+        }
+    }
+    void open(const QString &language = QStringLiteral("en"), int width = 1280)
+    {
+        start(language);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(width, 900);
+        page = new PaymentMethodsPage(navigator, &window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    template<typename T> [[nodiscard]] T *find(const QString &name) const
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = top->findChild<T *>(name))
+                return found;
+        return nullptr;
+    }
+    [[nodiscard]] std::optional<double> figure(const char *name) const
+    {
+        auto *card = find<kit::DashStatCard>(QString::fromLatin1(name));
+        return card ? card->spec().value : std::nullopt;
+    }
+    [[nodiscard]] const api::OrgPaymentMethod &method(const char *id) const
+    {
+        for (const api::OrgPaymentMethod &row : page->list()->rows())
+            if (row.id == QLatin1String(id))
+                return row;
+        throw std::runtime_error("no such method");
+    }
+};
+
+TEST(PaymentMethodsPageTest, CountsAndSearchByIdentifier)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        PmHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_EQ(h.page->list()->rows().size(), 4u);
+        EXPECT_EQ(h.figure("pm-total"), 4.0);
+        EXPECT_EQ(h.figure("pm-active"), 3.0);
+        EXPECT_EQ(h.figure("pm-inactive"), 1.0);
+        EXPECT_EQ(h.figure("pm-system-count"), 3.0); // cash, digital_wallet, talabat_cash
+        EXPECT_TRUE(h.find<QWidget>(QStringLiteral("pm-hidden-m3")));
+        EXPECT_TRUE(h.find<kit::DashIconButton>(QStringLiteral("pm-edit-m2")));
+        // "cash" finds the identifiers holding it, not the labels.
+        h.page->table()->setQuery(QStringLiteral("cash"));
+        settle();
+        EXPECT_EQ(h.page->table()->processed().size(), 2u);
+        h.page->table()->setQuery(QStringLiteral("Digital Wallet"));
+        settle();
+        EXPECT_EQ(h.page->table()->processed().size(), 0u);
+    }
+
+    PmHarness empty;
+    empty.answer(QStringLiteral("GET /payment-methods"), "[]");
+    empty.open();
+    EXPECT_EQ(empty.figure("pm-total"), 0.0);
+    auto *exportButton = empty.find<kit::DashExportButton>(QStringLiteral("pm-export"));
+    ASSERT_TRUE(exportButton);
+    EXPECT_FALSE(exportButton->button()->isActive());
+
+    PmHarness refused;
+    refused.capabilities = QList<QString>{};
+    refused.open();
+    EXPECT_TRUE(refused.find<QWidget>(QStringLiteral("pm-restricted")));
+    EXPECT_TRUE(refused.sent(QStringLiteral("GET"), QStringLiteral("/payment-methods")).empty());
+}
+
+TEST(PaymentMethodsPageTest, TwoQuickPressesEndAsTheSwitchShows)
+{
+    PmHarness h;
+    h.open();
+    const api::OrgPaymentMethod cash = h.method("m1");
+    // Off and on again before the first answer: the second waits for it, so the service ends
+    // switched on, as the switch shows.
+    h.page->toggle(cash);
+    h.page->toggle(cash);
+    auto *shown = h.find<kit::DashSwitch>(QStringLiteral("pm-active-m1"));
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->value());
+    settle();
+    std::vector<QString> paths;
+    for (const api::ApiRequest &request : h.transport->requests)
+        if (request.method == QLatin1String("POST"))
+            paths.push_back(request.path);
+    EXPECT_EQ(paths, (std::vector<QString>{QStringLiteral("/payment-methods/m1/deactivate"),
+                                           QStringLiteral("/payment-methods/m1/activate")}));
+
+    // A single press, refused: the switch goes back to the stored state.
+    h.routes[QStringLiteral("POST /payment-methods/m4/deactivate")] = [](const api::ApiRequest &) {
+        return state::testing::jsonAnswer(R"({"error":"Forbidden: no"})", 403);
+    };
+    h.page->toggle(h.method("m4"));
+    settle();
+    auto *talabat = h.find<kit::DashSwitch>(QStringLiteral("pm-active-m4"));
+    ASSERT_TRUE(talabat);
+    EXPECT_TRUE(talabat->value());
+}
+
+TEST(PaymentMethodsPageTest, TheAddressOpensTheDialogOnceTheMethodIsListed)
+{
+    {
+        PmHarness h(QStringLiteral("/settings/payment-methods?edit=m2&x=1"));
+        h.open();
+        auto *dialog = h.find<PaymentMethodDialog>(QStringLiteral("pm-dialog"));
+        ASSERT_TRUE(dialog);
+        // A stored identifier is shown, not editable, and still sent.
+        EXPECT_FALSE(dialog->form()->textField(QStringLiteral("name"))->input()->isEnabled());
+        h.answer(QStringLiteral("PUT /payment-methods/m2"),
+                 R"({"id":"m2","name":"digital_wallet","label_translations":{"en":"Wallet","ar":""},
+                 "icon":"wallet","color":"#3B82F6","is_cash":false,"is_active":true,
+                 "visible_in_integrations":true,"org_id":"o1","created_at":"2026-01-01T08:00:00Z",
+                 "updated_at":"2026-05-01T08:00:00Z"})");
+        dialog->draft().setValue(QStringLiteral("label_en"), QStringLiteral("Wallet"));
+        dialog->draft().setValue(QStringLiteral("color"), QStringLiteral("#3B82F6"));
+        dialog->save();
+        settle();
+        const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/payment-methods/m2"));
+        ASSERT_EQ(sent.size(), 1u);
+        const boost::json::value body = boost::json::parse(bodyOf(sent[0]));
+        EXPECT_EQ(body.at("name"), "digital_wallet");
+        EXPECT_EQ(body.at("label_translations"),
+                  boost::json::parse(R"({"en":"Wallet","ar":"محفظة"})"));
+        EXPECT_EQ(body.at("color"), "#3B82F6");
+        // Closed, the parameter goes and the rest of the address stays.
+        EXPECT_FALSE(h.find<PaymentMethodDialog>(QStringLiteral("pm-dialog")));
+        EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/settings/payment-methods?x=1"));
+    }
+
+    PmHarness unknown(QStringLiteral("/settings/payment-methods?edit=nope"));
+    unknown.open();
+    EXPECT_FALSE(unknown.find<PaymentMethodDialog>(QStringLiteral("pm-dialog")));
+}
+
+TEST(PaymentMethodsPageTest, ANewMethodAndARefusedSave)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        PmHarness h(QStringLiteral("/settings/payment-methods?edit=new"));
+        h.routes[QStringLiteral("POST /payment-methods")] = [](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(
+                R"({"error":"Conflict: A payment method with this name already exists"})", 409);
+        };
+        h.open(QString::fromLatin1(language));
+        auto *dialog = h.find<PaymentMethodDialog>(QStringLiteral("pm-dialog"));
+        ASSERT_TRUE(dialog);
+        // Nothing goes out without an identifier and an English label.
+        dialog->save();
+        settle();
+        EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/payment-methods")).empty());
+        EXPECT_EQ(dialog->draft().error(QStringLiteral("label_en")),
+                  h.container->read(state::tProvider)(QStringLiteral("common.requiredField")));
+
+        kit::DashTextField *id = dialog->form()->textField(QStringLiteral("name"));
+        ASSERT_TRUE(id);
+        QTest::keyClicks(id->input()->editor(), QStringLiteral("Visa Card"));
+        settle();
+        EXPECT_EQ(dialog->draft().text(QStringLiteral("name")), QStringLiteral("visa_card"));
+        dialog->draft().setValue(QStringLiteral("label_en"), QStringLiteral("Visa"));
+        dialog->save();
+        settle();
+        const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/payment-methods"));
+        ASSERT_EQ(sent.size(), 1u);
+        const boost::json::value body = boost::json::parse(bodyOf(sent[0]));
+        EXPECT_EQ(body.at("name"), "visa_card");
+        EXPECT_EQ(body.at("label_translations"), boost::json::parse(R"({"en":"Visa","ar":""})"));
+        EXPECT_EQ(body.at("icon"), "money");
+        EXPECT_EQ(body.at("is_active"), true);
+        // Refused: the dialog stays with what was typed and may save again.
+        ASSERT_TRUE(h.find<PaymentMethodDialog>(QStringLiteral("pm-dialog")));
+        EXPECT_FALSE(dialog->busy());
+        EXPECT_EQ(dialog->draft().text(QStringLiteral("label_en")), QStringLiteral("Visa"));
+    }
+}
+
+TEST(PaymentMethodsPageTest, AvailabilityCardsKeepTheirEditsAcrossAnotherCardsSave)
+{
+    PmHarness h;
+    h.capabilities->append(QStringLiteral("payment_methods.edit"));
+    h.routes[QStringLiteral("PUT /payment-methods/availability/users/u1")] =
+        [&h](const api::ApiRequest &) {
+            h.answer(QStringLiteral("GET /payment-methods/availability"),
+                     R"({"branch_id":"b1","branch":{"payment_method_ids":[],"restricted":false},
+                 "users":[{"user_id":"u1","payment_method_ids":["m1"]}],"devices":[]})");
+            return state::testing::jsonAnswer(R"({"payment_method_ids":["m1"],"restricted":true})");
+        };
+    h.open();
+    h.page->setTab(PmTab::Availability);
+    settle();
+    auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+    ASSERT_TRUE(tab);
+
+    // The waiter is no teller; the retired device is not listed.
+    EXPECT_FALSE(tab->card(QStringLiteral("user-u2")));
+    EXPECT_TRUE(tab->card(QStringLiteral("device-d1")));
+    EXPECT_FALSE(tab->card(QStringLiteral("device-d2")));
+
+    AllowListCard *branch = tab->card(QStringLiteral("branch"));
+    AllowListCard *teller = tab->card(QStringLiteral("user-u1"));
+    ASSERT_TRUE(branch && teller);
+    // The inactive gift card is offered nowhere.
+    branch->restrictSwitch()->activate();
+    EXPECT_FALSE(branch->choice(QStringLiteral("m3")));
+    branch->choice(QStringLiteral("m2"))->activate();
+    EXPECT_TRUE(branch->draft().dirty());
+
+    // A restricted card with nothing ticked sends nothing and says why.
+    teller->restrictSwitch()->activate();
+    teller->saveButton()->activate();
+    settle();
+    EXPECT_TRUE(teller->draft().invalid());
+    EXPECT_TRUE(
+        h.sent(QStringLiteral("PUT"), QStringLiteral("/payment-methods/availability/users/u1"))
+            .empty());
+
+    teller->choice(QStringLiteral("m1"))->activate();
+    teller->saveButton()->activate();
+    settle();
+    const auto sent
+        = h.sent(QStringLiteral("PUT"), QStringLiteral("/payment-methods/availability/users/u1"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
+              boost::json::parse(R"({"payment_method_ids":["m1"],"restricted":true})"));
+    // The save reloaded the availability: the teller's card now stands for its stored list, the
+    // branch card still holds its unsaved ticks.
+    EXPECT_GE(h.sent(QStringLiteral("GET"), QStringLiteral("/payment-methods/availability")).size(),
+              2u);
+    EXPECT_FALSE(teller->draft().dirty());
+    EXPECT_TRUE(branch->draft().restricted());
+    EXPECT_EQ(branch->draft().ids(), QList<QString>{QStringLiteral("m2")});
+    EXPECT_TRUE(branch->draft().dirty());
+}
+
+TEST(PaymentMethodsPageTest, AvailabilityWithoutABranch)
+{
+    PmHarness h;
+    h.scope.branchId.reset();
+    h.open(QStringLiteral("ar"));
+    h.page->setTab(PmTab::Availability);
+    settle();
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("pm-pick-branch")));
+    EXPECT_TRUE(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/payment-methods/availability")).empty());
+}
+
+} // namespace
+} // namespace velto::settings
