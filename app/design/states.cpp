@@ -202,8 +202,24 @@ VeltoSpinner::VeltoSpinner(double size, std::optional<QColor> color, QWidget *pa
     m_turn->setDuration(1000);
     m_turn->setLoopCount(-1);
     connect(m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    if (!DashMotion::reduced())
+}
+
+bool VeltoSpinner::turning() const
+{
+    return m_turn->state() == QAbstractAnimation::Running;
+}
+
+void VeltoSpinner::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!DashMotion::reduced() && !turning())
         m_turn->start();
+}
+
+void VeltoSpinner::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_turn->stop();
 }
 
 void VeltoSpinner::paintEvent(QPaintEvent *)
@@ -238,8 +254,20 @@ SkeletonBlock::SkeletonBlock(std::optional<double> width, double height, double 
         m_opacity = 1.0 - 0.5 * eased;
         update();
     });
-    if (!DashMotion::reduced())
+}
+
+void SkeletonBlock::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!DashMotion::reduced() && m_pulse->state() != QAbstractAnimation::Running)
         m_pulse->start();
+}
+
+void SkeletonBlock::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_pulse->stop();
+    m_opacity = 1.0;
 }
 
 void SkeletonBlock::paintEvent(QPaintEvent *)

@@ -30,9 +30,13 @@ class VeltoSpinner : public QWidget
 public:
     explicit VeltoSpinner(double size = 20, std::optional<QColor> color = std::nullopt,
                           QWidget *parent = nullptr);
+    // Turning only while shown: a hidden spinner kept the animation clock waking the app.
+    [[nodiscard]] bool turning() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     double m_size;
@@ -53,6 +57,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Pulsing only while shown, as the spinner turns.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     double m_radius;

@@ -45,6 +45,35 @@ TEST(States, SkeletonWithoutWidthSpansItsParent)
     EXPECT_GT(block->opacity(), 0.99);
 }
 
+// A spinner or a skeleton on a page out of sight keeps no animation running: the app's
+// animation clock would wake it sixty times a second while idle.
+TEST(States, SpinnersAndSkeletonsMoveOnlyWhileShown)
+{
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    auto *spinner = new VeltoSpinner(20, std::nullopt, &page);
+    auto *block = new SkeletonBlock(40, 14, 8, &page);
+    layout->addWidget(spinner);
+    layout->addWidget(block);
+    EXPECT_FALSE(spinner->turning()) << "a spinner never shown turns";
+    EXPECT_NE(block->pulse()->state(), QAbstractAnimation::Running);
+    page.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(spinner->turning());
+    EXPECT_EQ(block->pulse()->state(), QAbstractAnimation::Running);
+    page.hide();
+    EXPECT_FALSE(spinner->turning()) << "a spinner on a hidden page still turns";
+    EXPECT_NE(block->pulse()->state(), QAbstractAnimation::Running);
+    page.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(spinner->turning());
+    DashMotion::setReduced(true);
+    page.hide();
+    page.show();
+    EXPECT_FALSE(spinner->turning()) << "reduced motion turns the spinner";
+    DashMotion::setReduced(false);
+}
+
 TEST(ClippedText, CutRule)
 {
     // Exactly as wide, or wider by at most half a pixel, is not cut.
