@@ -10,6 +10,7 @@
 #include "api/client/inventory_catalog.h"
 #include "platform/widgets/providers.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QWidget>
 

@@ -125,6 +125,13 @@ void AnimatedBrandMark::tick()
     m_tick->start(msToNextLevel(m_phase));
 }
 
+void AnimatedBrandMark::setBackdrop(const QColor &backdrop)
+{
+    m_backdrop = backdrop;
+    setAttribute(Qt::WA_OpaquePaintEvent, backdrop.alpha() == 255);
+    update();
+}
+
 int AnimatedBrandMark::msToNextLevel(double phase)
 {
     const int level = levelAt(phase);
@@ -185,11 +192,15 @@ bool AnimatedBrandMark::eventFilter(QObject *watched, QEvent *event)
 void AnimatedBrandMark::paintEvent(QPaintEvent *event)
 {
     if (d::DashMotion::reduced()) {
+        if (m_backdrop)
+            QPainter(this).fillRect(rect(), *m_backdrop);
         VeltoSymbol::paintEvent(event);
         return;
     }
     // A gentle breathing of the accent dot; the V itself stays put.
     QPainter painter(this);
+    if (m_backdrop)
+        painter.fillRect(rect(), *m_backdrop);
     const auto &colors = d::VeltoColors::of(this);
     QColor accent = colors.accent;
     accent.setAlphaF(breathAlpha(m_level < 0 ? levelAt(m_phase) : m_level));
@@ -272,7 +283,11 @@ void ShellWordmark::rebuild()
     QStringList parts;
     if (arabic || m_animated) {
         if (m_animated) {
-            layout->addWidget(new AnimatedBrandMark(m_size, markColor, this));
+            auto *mark = new AnimatedBrandMark(m_size, markColor, this);
+            // The dark wordmark stands on the sidebar's own colour.
+            if (dark && m_dark)
+                mark->setBackdrop(colors.sidebar);
+            layout->addWidget(mark);
             parts << QStringLiteral("animated");
         } else {
             auto *symbol = new VeltoSymbol(m_size, dark, this);

@@ -45,6 +45,9 @@ public:
     [[nodiscard]] static int levelAt(double phase);
     // How long from this phase until the dot's step changes, to the search's 10 ms.
     [[nodiscard]] static int msToNextLevel(double phase);
+    // The solid colour the mark stands on, painted under it: its steps then repaint the mark
+    // alone, not the bar and the window behind it.
+    void setBackdrop(const QColor &backdrop);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -59,6 +62,7 @@ private:
 
     QTimer *m_tick;
     QElapsedTimer m_clock;
+    std::optional<QColor> m_backdrop;
     double m_phaseAtStart = 0;
     double m_phase = 0;
     int m_level = -1;

@@ -27,13 +27,6 @@ namespace velto::team {
 
 namespace {
 
-shell::DashRoute teamPlaceholderRoute(const char *path, const char *titleKey, const char *fallback)
-{
-    return pages::placeholderRoute(QString::fromLatin1(path), QString::fromLatin1(titleKey),
-                                   QString::fromLatin1(fallback),
-                                   QStringLiteral("staff.placeholderBody"));
-}
-
 // How other areas open the add-employee dialog (the users page, for a given user).
 shell::AddEmployeeOpener addEmployeeOpener()
 {
