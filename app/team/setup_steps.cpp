@@ -171,6 +171,11 @@ QWidget *setupDivider()
     return new SetupDividerLine;
 }
 
+QWidget *setupBox()
+{
+    return new SetupListBox;
+}
+
 // ---- People ------------------------------------------------------------------------------
 
 SetupPeopleStep::SetupPeopleStep(platform::ProviderContainer &container, SetupPeopleActions actions,
