@@ -213,17 +213,19 @@ void SetupBranchPin::buildEditor()
     m_radius->setStep(50);
     m_radius->setDecimals(0);
     m_radius->setSuffix(t(QStringLiteral("setup.metres")));
-    m_radius->setHint(t(QStringLiteral("setup.radiusHint")));
-    m_radius->setLabel(t(QStringLiteral("setup.radius")));
+    m_radius->setAccessibleName(t(QStringLiteral("setup.radius")));
     m_radius->setAllowEmpty(false);
     m_radius->setMaximumWidth(320);
     m_radius->setPresets({100, 200, 300, 500}, [t](double value) {
         return state::jsNumberString(value) + u' ' + t(QStringLiteral("setup.metres"));
     });
     m_radius->setOnChanged([this](std::optional<double> value) { setRadius(value); });
-    m_form->setEditor(
-        QStringLiteral("radius"),
-        {m_radius, [](const QVariant &) {}, [this](const std::optional<QString> &) { refresh(); }});
+    // The presets wrap under the input: the height they need at the field's width is asked
+    // here, as the page's layouts would otherwise squeeze the input.
+    if (const int height = m_radius->heightForWidth(320); height > 0)
+        m_radius->setMinimumHeight(height + 8);
+    // The form keeps the radius and checks it; the kit's number field with its presets edits it.
+    m_form->setFieldVisible(QStringLiteral("radius"), false);
     m_form->setOnChanged([this](const QString &key) {
         if (key == u"paste" && m_draft->text(key) != m_lastPaste)
             paste(m_draft->text(key));
@@ -231,12 +233,12 @@ void SetupBranchPin::buildEditor()
     });
 
     auto *entry = new QWidget;
-    auto *entryLine = new QBoxLayout(kit::DashBreakpoints::isPhone(this) ? QBoxLayout::TopToBottom
-                                                                         : QBoxLayout::LeftToRight,
-                                     entry);
+    auto *entryLine = new QBoxLayout(QBoxLayout::LeftToRight, entry);
+    m_entryLine = entryLine;
     entryLine->setContentsMargins(0, 0, 0, 0);
     entryLine->setSpacing(16);
     auto *locateGroup = new QWidget;
+    locateGroup->setObjectName(QStringLiteral("setup-locate-group"));
     auto *locateColumn = new QVBoxLayout(locateGroup);
     locateColumn->setContentsMargins(0, 0, 0, 0);
     locateColumn->setSpacing(6);
@@ -249,6 +251,7 @@ void SetupBranchPin::buildEditor()
     locateColumn->addStretch(1);
     entryLine->addWidget(locateGroup);
     auto *pasteGroup = new QWidget;
+    pasteGroup->setObjectName(QStringLiteral("setup-paste-group"));
     auto *pasteColumn = new QVBoxLayout(pasteGroup);
     pasteColumn->setContentsMargins(0, 0, 0, 0);
     pasteColumn->setSpacing(4);
@@ -261,12 +264,23 @@ void SetupBranchPin::buildEditor()
     m_locateError = sbAlert(QStringLiteral("setup-locate-error-") + m_branch.id);
     column->addWidget(m_locateError);
     column->addWidget(m_form);
+    auto *radiusGroup = new QWidget;
+    auto *radiusColumn = new QVBoxLayout(radiusGroup);
+    radiusColumn->setContentsMargins(0, 0, 0, 0);
+    radiusColumn->setSpacing(6);
+    QLabel *radiusLabel = rulesText(t(QStringLiteral("setup.radius")), false, false);
+    radiusLabel->setFont(design::DashType::bodyStrong().font());
+    radiusColumn->addWidget(radiusLabel);
+    radiusColumn->addWidget(m_radius);
+    radiusColumn->addWidget(rulesText(t(QStringLiteral("setup.radiusHint")), true, true));
     m_radiusError = sbAlert(QStringLiteral("setup-radius-error-") + m_branch.id);
-    column->addWidget(m_radiusError);
+    radiusColumn->addWidget(m_radiusError);
+    column->addWidget(radiusGroup);
 
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("setup-pin-bar"));
-    auto *barLine = new QHBoxLayout(bar);
+    auto *barLine = new QBoxLayout(QBoxLayout::LeftToRight, bar);
+    m_barLine = barLine;
     barLine->setContentsMargins(12, 10, 12, 10);
     barLine->setSpacing(12);
     auto *summary = new QWidget;
@@ -311,8 +325,35 @@ void SetupBranchPin::buildEditor()
     m_saveButton->setObjectName(QStringLiteral("setup-save-pin-") + m_branch.id);
     m_saveButton->setVariant(kit::DashButtonVariant::Primary);
     m_saveButton->setAction([this] { save(); });
-    barLine->addWidget(m_saveButton, 0, Qt::AlignBottom);
+    barLine->addWidget(m_saveButton, 0, Qt::AlignBottom | Qt::AlignTrailing);
     column->addWidget(bar);
+}
+
+void SetupBranchPin::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void SetupBranchPin::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    arrange();
+}
+
+void SetupBranchPin::arrange()
+{
+    // Phone widths stack the locate group above the paste group.
+    const auto direction
+        = kit::DashBreakpoints::isPhone(this) ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_entryLine && m_entryLine->direction() != direction)
+        m_entryLine->setDirection(direction);
+    // The save button goes under the point once the row cannot hold both side by side.
+    const auto bar = direction == QBoxLayout::TopToBottom || width() < 600
+                         ? QBoxLayout::TopToBottom
+                         : QBoxLayout::LeftToRight;
+    if (m_barLine && m_barLine->direction() != bar)
+        m_barLine->setDirection(bar);
 }
 
 void SetupBranchPin::setBranch(const api::Branch &branch, bool mayEdit)
@@ -331,6 +372,7 @@ void SetupBranchPin::setOpen(bool open)
 {
     m_open = open;
     m_editor->setVisible(open);
+    arrange();
     refresh();
 }
 
@@ -570,8 +612,11 @@ void SetupBranchesStep::rebuild()
         const QString id = branch.id;
         auto *pin = new SetupBranchPin(
             m_container, branch, m_mayEdit, [this, id] { toggle(id); }, [this, id] { saved(id); });
-        auto *card = new kit::DashCard(pin, nullptr, 0);
+        QWidget *card = setupBox();
         card->setObjectName(QStringLiteral("setup-pin-card-") + id);
+        auto *inside = new QVBoxLayout(card);
+        inside->setContentsMargins(1, 1, 1, 1);
+        inside->addWidget(pin);
         m_rows[id] = pin;
         m_column->addWidget(card);
     }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -96,7 +97,12 @@ public:
     [[nodiscard]] bool saving() const { return m_saving; }
     [[nodiscard]] std::optional<LocationFailure> locateFailure() const { return m_failure; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void arrange();
     void buildEditor();
     void seed();
     void refresh();
@@ -119,6 +125,8 @@ private:
 
     kit::DashListRow *m_header = nullptr;
     QWidget *m_editor = nullptr;
+    QBoxLayout *m_entryLine = nullptr;
+    QBoxLayout *m_barLine = nullptr;
     pages::FormView *m_form = nullptr;
     kit::DashNumberInput *m_radius = nullptr;
     kit::DashButton *m_locate = nullptr;

@@ -164,6 +164,23 @@ private:
     bool m_wide;
 };
 
+// The completion panel's tint: the success tone, as the state it announces.
+class SetupCompletePanel : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor border = c.success;
+        border.setAlphaF(0.35);
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(c.successSoft);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
 // The four cells in a row of equal widths; wide from a 640 window.
 class SetupStepper : public QWidget
 {
@@ -363,13 +380,18 @@ QWidget *TeamSetupView::buildContent()
     m_stepper = new SetupStepper(t, [this](SetupStep step) { choose(step); });
     column->addWidget(m_stepper);
 
-    m_complete = new QWidget;
+    m_complete = new SetupCompletePanel;
     m_complete->setObjectName(QStringLiteral("setup-complete"));
+    m_complete->setAccessibleName(t(QStringLiteral("setup.complete")));
     auto *completeLine = new QHBoxLayout(m_complete);
-    completeLine->setContentsMargins(0, 0, 0, 0);
+    completeLine->setContentsMargins(14, 10, 10, 10);
     completeLine->setSpacing(12);
-    auto *note = rulesNote(QStringLiteral("party-popper"), t(QStringLiteral("setup.complete")),
-                           false, QStringLiteral("setup-complete-note"));
+    auto *popper = new kit::DashIcon(QStringLiteral("party-popper"), 18);
+    popper->setColor(design::DashToneColors::foreground(design::DashTone::Success,
+                                                        design::VeltoTheme::of(this).colors()));
+    completeLine->addWidget(popper);
+    QLabel *note = rulesText(t(QStringLiteral("setup.complete")), false, false);
+    note->setObjectName(QStringLiteral("setup-complete-note"));
     completeLine->addWidget(note, 1);
     auto *schedule = new kit::DashButton(t(QStringLiteral("setup.goSchedule")));
     schedule->setObjectName(QStringLiteral("setup-go-schedule"));

@@ -151,6 +151,58 @@ protected:
     }
 };
 
+// One shift: its name, times, length and pill, with the days and branch at the end of the same
+// line from 384 wide and under it when narrower.
+class SetupShiftRow : public QWidget
+{
+public:
+    SetupShiftRow()
+        : m_grid(new QGridLayout(this))
+    {
+        m_grid->setContentsMargins(12, 10, 12, 10);
+        m_grid->setHorizontalSpacing(12);
+        m_grid->setVerticalSpacing(2);
+    }
+    void place(QWidget *head, QLabel *subtitle)
+    {
+        m_head = head;
+        m_subtitle = subtitle;
+        m_grid->addWidget(head, 0, 0);
+        arrange();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        arrange();
+    }
+
+private:
+    void arrange()
+    {
+        if (!m_subtitle)
+            return;
+        const bool wide = width() >= 384;
+        if (m_wide && *m_wide == wide)
+            return;
+        m_wide = wide;
+        m_grid->removeWidget(m_subtitle);
+        m_subtitle->setWordWrap(!wide);
+        m_subtitle->setAlignment(wide ? Qt::AlignTrailing | Qt::AlignVCenter : Qt::AlignLeading);
+        if (wide)
+            m_grid->addWidget(m_subtitle, 0, 1);
+        else
+            m_grid->addWidget(m_subtitle, 1, 0, 1, 2);
+        m_grid->setColumnStretch(0, 1);
+    }
+
+    QGridLayout *m_grid;
+    QWidget *m_head = nullptr;
+    QLabel *m_subtitle = nullptr;
+    std::optional<bool> m_wide;
+};
+
 // A bordered, rounded list.
 class SetupListBox : public QWidget
 {
@@ -169,6 +221,11 @@ protected:
 QWidget *setupDivider()
 {
     return new SetupDividerLine;
+}
+
+QWidget *setupBox()
+{
+    return new SetupListBox;
 }
 
 // ---- People ------------------------------------------------------------------------------
@@ -370,12 +427,8 @@ void SetupShiftsStep::rebuild()
         if (i > 0) {
             rows->addWidget(setupDivider());
         }
-        auto *row = new QWidget;
+        auto *row = new SetupShiftRow;
         row->setObjectName(QStringLiteral("setup-shift-") + shift.id);
-        auto *grid = new QGridLayout(row);
-        grid->setContentsMargins(12, 10, 12, 10);
-        grid->setHorizontalSpacing(12);
-        grid->setVerticalSpacing(2);
         std::vector<QWidget *> head{rulesText(shift.name, false, false),
                                     rulesText(texts.times, false, false)};
         head[0]->setFont(design::DashType::bodyStrong().font());
@@ -391,10 +444,9 @@ void SetupShiftsStep::rebuild()
             if (auto *label = qobject_cast<QLabel *>(part))
                 label->setWordWrap(false);
         }
-        grid->addWidget(ssRow(head, 10), 0, 0);
         QLabel *subtitle = rulesText(texts.subtitle, true, true);
         subtitle->setObjectName(QStringLiteral("setup-shift-subtitle"));
-        grid->addWidget(subtitle, 1, 0);
+        row->place(ssRow(head, 10), subtitle);
         rows->addWidget(row);
     }
     m_column->addWidget(list);

@@ -33,6 +33,8 @@ namespace velto::team {
 
 // A thin line in the theme's divider colour.
 [[nodiscard]] QWidget *setupDivider();
+// A box with the theme's border and rounded corners, for rows laid inside it.
+[[nodiscard]] QWidget *setupBox();
 
 struct SetupPeopleActions
 {

@@ -626,3 +626,25 @@ TEST(SetupShiftsStep, ListsOnlyActiveShifts)
 
 } // namespace
 } // namespace velto::team
+
+namespace velto::team {
+namespace {
+
+TEST(SetupBranchPinStep, PhoneWidthsStackTheLocateGroupAboveThePasteField)
+{
+    for (const int width : {700, 1280}) {
+        SCOPED_TRACE(width);
+        StepsHarness h(stList({stBranch("b1", "Heliopolis")}), "[]", "[]", stSettings(true));
+        h.window.resize(width, 900);
+        settle();
+        const QWidget *locate = h.find(QStringLiteral("setup-locate-group"));
+        const QWidget *paste = h.find(QStringLiteral("setup-paste-group"));
+        ASSERT_TRUE(locate && paste);
+        const bool stacked = paste->mapTo(&h.window, QPoint()).y()
+                             > locate->mapTo(&h.window, QPoint()).y() + locate->height() / 2;
+        EXPECT_EQ(stacked, width < 760);
+    }
+}
+
+} // namespace
+} // namespace velto::team
