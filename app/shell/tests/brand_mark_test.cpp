@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <set>
 
 using velto::shell::AnimatedBrandMark;
