@@ -11,6 +11,7 @@
 #include "settings/payment_methods_page.h"
 #include "settings/qr_page.h"
 #include "settings/settings_shell.h"
+#include "settings/whatsapp_page.h"
 
 #include "pages/placeholder_page.h"
 #include "platform/widgets/page_navigator.h"
@@ -129,7 +130,9 @@ shell::DashArea settingsArea()
                          const Navigator &navigator) -> QWidget * {
                           return new IntegrationsPage(navigator, parent);
                       }),
-        placeholder("/settings/whatsapp"),
+        section.route(QStringLiteral("/settings/whatsapp"),
+                      [](const shell::DashRouteContext &, QWidget *parent,
+                         const Navigator &) -> QWidget * { return new WhatsappPage(parent); }),
     };
     area.overrides.push_back(
         shell::paymentMethodOpenerProvider.overrideWithValue(paymentMethodOpener()));

@@ -4,6 +4,7 @@
 #include "mock/settings/links_mock.h"
 #include "mock/settings/payment_methods_mock.h"
 #include "mock/settings/qr_mock.h"
+#include "mock/settings/staff_pool_mock.h"
 #include "mock/settings/whatsapp_mock.h"
 
 #include "mock/db.h"
@@ -64,6 +65,7 @@ MockRegistrar settingsDemo()
         registerIntegrationsMocks(server, db);
         registerWhatsappMocks(server, db);
         registerPaymentMethodsMocks(server, db);
+        registerStaffPoolMocks(server, db);
     };
     return registrar;
 }

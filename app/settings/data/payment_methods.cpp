@@ -458,6 +458,8 @@ state::FormSpec paymentMethodForm(bool editing)
             .hint(QStringLiteral("settings.pm.visibleInIntegrationsHint"))
             .startingAt(true),
     };
+    // The two switches stand one under the other in the 480-wide dialog: side by side their
+    // hints were cut.
     spec.sideBySide = {{{QStringLiteral("label_en"), QStringLiteral("label_ar")}, 300},
                        {{QStringLiteral("is_cash"), QStringLiteral("is_active")}, 520}};
     return spec;

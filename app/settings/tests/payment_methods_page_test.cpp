@@ -15,8 +15,10 @@
 #include "kit/table.h"
 #include "pages/form_view.h"
 #include "state/data/core_providers.h"
+#include "state/exports/exporter.h"
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
+#include "state/testing/gateways.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -32,6 +34,7 @@ namespace {
 
 using pages::testing::bodyOf;
 using pages::testing::settle;
+namespace json = boost::json;
 
 const std::string kPmMethods = R"([
  {"id":"m1","name":"cash","label_translations":{"en":"Cash","ar":"نقدي"},"icon":"money",
@@ -62,6 +65,18 @@ const std::string kPmDevices = R"([
   "code_conflict":false,"first_seen_at":"2026-03-01T08:00:00Z",
   "last_seen_at":"2026-05-01T08:00:00Z","retired_at":"2026-04-01T08:00:00Z"}])";
 
+// Answers every workbook with the same bytes and keeps what it was asked to write.
+struct PmWorkbooks : state::ExportGateway
+{
+    QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override
+    {
+        specs.push_back(std::move(spec));
+        co_return QByteArray("PK-pm");
+    }
+    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
+    std::vector<boost::json::object> specs;
+};
+
 struct PmHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
@@ -87,9 +102,16 @@ struct PmHarness : pages::testing::AreaFixture
                    boost::json::serialize(method));
         }
     }
+    std::shared_ptr<PmWorkbooks> workbooks = std::make_shared<PmWorkbooks>();
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
+
     void open(const QString &language = QStringLiteral("en"), int width = 1280)
     {
-        start(language);
+        start(language, {state::exportGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::ExportGateway>(workbooks)),
+                         state::fileGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::FileGateway>(files))});
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(width, 900);
         page = new PaymentMethodsPage(navigator, &window);
@@ -153,6 +175,23 @@ TEST(PaymentMethodsPageTest, CountsAndSearchByIdentifier)
     refused.open();
     EXPECT_TRUE(refused.find<QWidget>(QStringLiteral("pm-restricted")));
     EXPECT_TRUE(refused.sent(QStringLiteral("GET"), QStringLiteral("/payment-methods")).empty());
+}
+
+TEST(PaymentMethodsPageTest, TheExportHoldsEveryMethodWhateverTheSearch)
+{
+    PmHarness h;
+    h.open();
+    h.page->table()->setQuery(QStringLiteral("cash"));
+    settle();
+    h.page->exportList();
+    settle(200);
+    ASSERT_EQ(h.workbooks->specs.size(), 1u);
+    const json::array &rows
+        = h.workbooks->specs.back().at("sheets").as_array()[0].at("rows").as_array();
+    ASSERT_EQ(rows.size(), 4u);
+    // Identifier, label, type, status.
+    EXPECT_EQ(json::serialize(rows[1]),
+              R"(["digital_wallet","Digital Wallet","Non-cash","Active"])");
 }
 
 TEST(PaymentMethodsPageTest, TwoQuickPressesEndAsTheSwitchShows)

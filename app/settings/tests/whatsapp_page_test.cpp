@@ -1,0 +1,136 @@
+// The messaging page against a recording service: a refusal and no request for anyone but the
+// platform operator; for the operator, the card each gateway state shows, and a pause refused
+// by the service leaving the switch as it was.
+#include "settings/whatsapp_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "state/authz/state.h"
+#include "state/testing/fake_transport.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::settings {
+namespace {
+
+using pages::testing::settle;
+
+class OperatorAuthz : public state::AuthzNotifier
+{
+public:
+    state::Authz build() override { return state::Authz::fullAccess(); }
+};
+
+// A one-pixel PNG as a data address.
+const char *const kPng = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAA"
+                         "DUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+
+std::string statusJson(bool configured, bool reachable, bool loggedIn, bool hasQr,
+                       const std::string &qr, bool paused = false)
+{
+    const auto flag = [](bool on) { return on ? std::string("true") : std::string("false"); };
+    return R"({"configured":)" + flag(configured) + R"(,"connected":false,"has_qr":)" + flag(hasQr)
+           + R"(,"logged_in":)" + flag(loggedIn) + R"(,"paused":)" + flag(paused)
+           + R"(,"reachable":)" + flag(reachable) + R"(,"session":"velto-main")"
+           + (qr.empty() ? std::string() : R"(,"qr_image":")" + qr + "\"") + "}";
+}
+
+struct WhatsappHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    WhatsappPage *page = nullptr;
+
+    WhatsappHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
+    {}
+    void open(bool platformOperator, const QString &language = QStringLiteral("en"))
+    {
+        std::vector<platform::Override> extra;
+        if (platformOperator)
+            extra.push_back(state::authzProvider.overrideWith(
+                [] { return std::make_shared<OperatorAuthz>(); }));
+        else
+            capabilities = QList<QString>{QStringLiteral("org.settings.read")};
+        start(language, std::move(extra));
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        page = new WhatsappPage(&window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] bool shows(const char *name) const
+    {
+        return page->findChild<QWidget *>(QString::fromLatin1(name)) != nullptr;
+    }
+};
+
+TEST(WhatsappPageTest, OnlyThePlatformOperatorReadsTheStatus)
+{
+    WhatsappHarness h;
+    h.answer(QStringLiteral("GET /whatsapp/status"), statusJson(true, true, true, false, {}));
+    h.open(false);
+    EXPECT_TRUE(h.shows("whatsapp-forbidden"));
+    h.page->poll();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/whatsapp/status")).empty());
+}
+
+TEST(WhatsappPageTest, EachGatewayStateHasItsCard)
+{
+    const struct
+    {
+        std::string status;
+        const char *shown;
+        bool pauseCard;
+    } rows[] = {
+        {statusJson(false, false, false, false, {}), "whatsapp-notice", false},
+        {statusJson(true, false, false, false, {}), "whatsapp-notice", true},
+        {statusJson(true, true, false, true, kPng), "whatsapp-qr", true},
+        // An image that is no data address: pairing is offered again.
+        {statusJson(true, true, false, true, "not-an-image"), "whatsapp-not-linked", true},
+        {statusJson(true, true, true, false, {}), "whatsapp-unlink", true},
+    };
+    for (const char *language : {"en", "ar"}) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.status + " " + language);
+            WhatsappHarness h;
+            h.answer(QStringLiteral("GET /whatsapp/status"), row.status);
+            h.open(true, QString::fromLatin1(language));
+            EXPECT_TRUE(h.shows(row.shown));
+            EXPECT_EQ(h.shows("whatsapp-pause"), row.pauseCard);
+        }
+    }
+}
+
+TEST(WhatsappPageTest, ARefusedPauseLeavesTheSwitch)
+{
+    WhatsappHarness h;
+    h.answer(QStringLiteral("GET /whatsapp/status"), statusJson(true, true, true, false, {}));
+    h.routes[QStringLiteral("POST /whatsapp/pause")] = [](const api::ApiRequest &) {
+        return state::testing::jsonAnswer(R"({"error":"Bad request: gateway busy"})", 400);
+    };
+    h.open(true);
+    auto *toggle = h.page->findChild<kit::DashSwitch *>(QStringLiteral("whatsapp-pause-switch"));
+    ASSERT_TRUE(toggle);
+    toggle->activate();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/whatsapp/pause")).size(), 1u);
+    toggle = h.page->findChild<kit::DashSwitch *>(QStringLiteral("whatsapp-pause-switch"));
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->value());
+    // A poll while nothing loads reads the status again.
+    const std::size_t reads
+        = h.sent(QStringLiteral("GET"), QStringLiteral("/whatsapp/status")).size();
+    h.page->poll();
+    settle();
+    EXPECT_GT(h.sent(QStringLiteral("GET"), QStringLiteral("/whatsapp/status")).size(), reads);
+}
+
+} // namespace
+} // namespace velto::settings

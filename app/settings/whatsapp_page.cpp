@@ -1,0 +1,400 @@
+#include "settings/whatsapp_page.h"
+
+#include "settings/data/qr.h"
+#include "settings/setup_refusal.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/overlays.h"
+#include "kit/page.h"
+#include "kit/toast.h"
+#include "state/authz/state.h"
+#include "state/data/query_cache.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
+
+#include <QBoxLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+
+namespace velto::settings {
+
+namespace {
+
+constexpr int kPollMs = 2500;
+constexpr int kStaleAfterHiddenSecs = 30;
+constexpr int kQrSide = 240;
+
+QLabel *textLabel(const QString &text, const design::VeltoTextStyle &style, QWidget *parent,
+                  bool muted = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(style.font());
+    if (muted) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, design::VeltoColors::of(label).textMuted);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+kit::DashStatusPill *statusPill(const state::Translator &t,
+                                const std::optional<api::WhatsappStatus> &status)
+{
+    QString key = QStringLiteral("settings.whatsapp.checking");
+    design::DashTone tone = design::DashTone::Neutral;
+    QString icon;
+    if (status && (!status->configured || !status->reachable)) {
+        key = QStringLiteral("settings.whatsapp.offline");
+        tone = design::DashTone::Warning;
+    } else if (status && !status->loggedIn) {
+        key = QStringLiteral("settings.whatsapp.awaitingScan");
+        tone = design::DashTone::Accent;
+        icon = QStringLiteral("qr-code");
+    } else if (status) {
+        key = QStringLiteral("settings.whatsapp.connected");
+        tone = design::DashTone::Success;
+    }
+    auto *pill = new kit::DashStatusPill(t(key), tone);
+    if (!icon.isEmpty())
+        pill->setIcon(icon);
+    pill->setObjectName(QStringLiteral("whatsapp-status"));
+    return pill;
+}
+
+QWidget *cardHead(const QString &icon, const QString &title, const QString &subtitle,
+                  QWidget *trailing)
+{
+    auto *head = new QWidget;
+    auto *row = new QHBoxLayout(head);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new kit::DashIcon(icon, 16, head), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(textLabel(title, design::DashType::bodyStrong(), head));
+    texts->addWidget(textLabel(subtitle, design::DashType::small(), head, true));
+    row->addLayout(texts, 1);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignTop);
+    return head;
+}
+
+QWidget *card(const QString &name)
+{
+    auto *box = new QFrame;
+    box->setObjectName(name);
+    box->setFrameShape(QFrame::StyledPanel);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    return box;
+}
+
+QWidget *notice(const QString &title, const QString &message)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("whatsapp-notice"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->addWidget(new kit::DashIcon(QStringLiteral("alert-triangle"), 20, box), 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(textLabel(title, design::DashType::bodyStrong(), box));
+    texts->addWidget(textLabel(message, design::DashType::body(), box, true));
+    row->addLayout(texts, 1);
+    return box;
+}
+
+QCoro::Task<> runAction(QPointer<WhatsappPage> page, platform::ProviderContainer *container,
+                        WhatsappAction action, bool *busy,
+                        std::function<void(const std::optional<api::WhatsappStatus> &)> done)
+{
+    const state::Translator t = container->read(state::tProvider);
+    std::optional<api::WhatsappStatus> answer;
+    try {
+        answer = co_await runWhatsappAction(*container, action);
+    } catch (...) {
+        if (page) {
+            *busy = false;
+            kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
+            done(std::nullopt);
+        }
+        co_return;
+    }
+    if (!page)
+        co_return;
+    *busy = false;
+    done(*answer);
+    if (action == WhatsappAction::Logout)
+        kit::DashToast::success(page, t(QStringLiteral("settings.whatsapp.unlinkedToast")));
+    else if (action != WhatsappAction::Pair)
+        kit::DashToast::success(page, t(answer->paused
+                                            ? QStringLiteral("settings.whatsapp.pausedToast")
+                                            : QStringLiteral("settings.whatsapp.resumedToast")));
+}
+
+QCoro::Task<> confirmUnlink(QPointer<WhatsappPage> page, state::Translator t)
+{
+    const auto answer = co_await kit::dashRouteResult(
+        kit::showDashConfirm(page, t(QStringLiteral("settings.whatsapp.unlinkTitle")),
+                             t(QStringLiteral("settings.whatsapp.unlinkHint")),
+                             t(QStringLiteral("settings.whatsapp.unlink")), {}, true));
+    if (page && answer && answer->toBool())
+        page->act(WhatsappAction::Logout);
+}
+
+} // namespace
+
+WhatsappPage::WhatsappPage(QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, [this] { update(); })
+{
+    setObjectName(QStringLiteral("whatsapp-page"));
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { appStateChanged(state); });
+    update();
+}
+
+void WhatsappPage::poll()
+{
+    if (!m_platform)
+        return;
+    const Qt::ApplicationState state = QGuiApplication::applicationState();
+    if (state != Qt::ApplicationActive && state != Qt::ApplicationInactive)
+        return;
+    if (m_watcher.container().read(whatsappStatusProvider).isLoading())
+        return;
+    m_watcher.container().invalidate(whatsappStatusProvider);
+}
+
+void WhatsappPage::appStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
+        m_hiddenAt = QDateTime::currentDateTimeUtc();
+        return;
+    }
+    if (state != Qt::ApplicationActive || !m_hiddenAt)
+        return;
+    const qint64 away = m_hiddenAt->secsTo(QDateTime::currentDateTimeUtc());
+    m_hiddenAt.reset();
+    if (m_platform && away >= kStaleAfterHiddenSecs)
+        m_watcher.container().invalidate(whatsappStatusProvider);
+}
+
+void WhatsappPage::act(WhatsappAction action)
+{
+    bool *busy = &m_busy[int(action)];
+    if (*busy)
+        return;
+    *busy = true;
+    update();
+    (void)runAction(this, &m_watcher.container(), action, busy,
+                    [this](const std::optional<api::WhatsappStatus> &answer) {
+                        // The action answers the new status: the read follows it at once.
+                        if (answer)
+                            m_watcher.container().invalidate(whatsappStatusProvider);
+                        m_built.reset();
+                        update();
+                    });
+}
+
+void WhatsappPage::update()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    setLayoutDirection(t.textDirection());
+    m_platform = authz.loaded() && authz.platform();
+    if (!m_platform) {
+        m_poll.stop();
+        const QString shape = QStringLiteral("forbidden") + t.language();
+        if (m_built == shape)
+            return;
+        m_built = shape;
+        delete m_content;
+        m_content = new SetupRefusalPane({t(QStringLiteral("settings.whatsapp.title")),
+                                          t(QStringLiteral("settings.whatsapp.forbidden")),
+                                          {},
+                                          QStringLiteral("message-circle"),
+                                          QStringLiteral("whatsapp-forbidden")},
+                                         this);
+        m_outer->addWidget(m_content);
+        return;
+    }
+    if (!m_poll.isActive())
+        m_poll.start();
+    const auto read = m_watcher.watch(whatsappStatusProvider);
+    std::optional<api::WhatsappStatus> status;
+    if (read.hasValue())
+        status = *read.value();
+    QString shape = QStringLiteral("page") + t.language() + QString::number(read.isLoading());
+    if (status)
+        shape += QString::number(int(whatsappShapeOf(*status))) + status->session
+                 + QString::number(status->paused) + QString::number(status->configured);
+    else
+        shape += read.hasError() ? QStringLiteral("error") : QStringLiteral("wait");
+    for (const bool busy : m_busy)
+        shape += busy ? QLatin1Char('1') : QLatin1Char('0');
+    if (m_built == shape)
+        return;
+    m_built = shape;
+    delete m_content;
+    build(t);
+    showStatus(t, read);
+}
+
+void WhatsappPage::build(const state::Translator &t)
+{
+    auto *body = new QWidget;
+    m_cards = new QVBoxLayout(body);
+    m_cards->setContentsMargins(0, 0, 0, 0);
+    m_cards->setSpacing(12);
+    auto *refresh = new kit::DashButton(t(QStringLiteral("common.refresh")));
+    refresh->setObjectName(QStringLiteral("whatsapp-refresh"));
+    refresh->setIcon(QStringLiteral("refresh-cw"));
+    refresh->setLoading(m_watcher.container().read(whatsappStatusProvider).isLoading());
+    refresh->setAction([this] { m_watcher.container().invalidate(whatsappStatusProvider); });
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("settings.whatsapp.title"));
+    header.subtitle = t(QStringLiteral("settings.whatsapp.subtitle"));
+    header.actions = {refresh};
+    m_content = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
+                                          false, this);
+    m_outer->addWidget(m_content);
+}
+
+void WhatsappPage::showStatus(const state::Translator &t,
+                              const platform::AsyncValue<api::WhatsappStatus> &read)
+{
+    const std::optional<api::WhatsappStatus> status
+        = read.value() ? std::optional(*read.value()) : std::nullopt;
+    QWidget *connection = card(QStringLiteral("whatsapp-connection"));
+    connection->layout()->addWidget(cardHead(
+        QStringLiteral("message-circle"), t(QStringLiteral("settings.whatsapp.connection")),
+        t(QStringLiteral("settings.whatsapp.session")) + QStringLiteral(": ")
+            + (status ? status->session : QStringLiteral("—")),
+        statusPill(t, status)));
+    connection->layout()->addWidget(connectionBody(t, read));
+    m_cards->addWidget(connection);
+    if (status && status->configured) {
+        QWidget *pause = card(QStringLiteral("whatsapp-pause"));
+        auto *toggle = new kit::DashSwitch;
+        toggle->setObjectName(QStringLiteral("whatsapp-pause-switch"));
+        toggle->setLabel(t(QStringLiteral("settings.whatsapp.pauseTitle")));
+        toggle->setValue(status->paused);
+        const bool pausing
+            = m_busy[int(WhatsappAction::Pause)] || m_busy[int(WhatsappAction::Resume)];
+        toggle->setControlEnabled(!pausing);
+        toggle->setOnChanged(
+            [this](bool on) { act(on ? WhatsappAction::Pause : WhatsappAction::Resume); });
+        auto *trailing = new QWidget;
+        auto *row = new QHBoxLayout(trailing);
+        row->setContentsMargins(0, 0, 0, 0);
+        if (status->paused)
+            row->addWidget(new kit::DashStatusPill(t(QStringLiteral("settings.whatsapp.paused")),
+                                                   design::DashTone::Warning, trailing));
+        row->addWidget(toggle);
+        pause->layout()->addWidget(cardHead(
+            QStringLiteral("pause-circle"), t(QStringLiteral("settings.whatsapp.pauseTitle")),
+            t(QStringLiteral("settings.whatsapp.pauseHint")), trailing));
+        m_cards->addWidget(pause);
+    }
+    m_cards->addStretch(1);
+}
+
+QWidget *WhatsappPage::connectionBody(const state::Translator &t,
+                                      const platform::AsyncValue<api::WhatsappStatus> &read)
+{
+    const std::optional<api::WhatsappStatus> status
+        = read.value() ? std::optional(*read.value()) : std::nullopt;
+    if (!status && state::awaitingFirst(read)) {
+        auto *wait = kit::dashSkeleton(std::nullopt, 48, 8);
+        wait->setObjectName(QStringLiteral("whatsapp-skeleton"));
+        return wait;
+    }
+    if (!status) {
+        auto *error = new kit::DashErrorState(
+            read.hasError() ? state::requestErrorText(read.error(), t) : QString(),
+            [this] { m_watcher.container().invalidate(whatsappStatusProvider); }, read.isLoading(),
+            false, nullptr, t(QStringLiteral("common.loadFailed")));
+        error->setObjectName(QStringLiteral("whatsapp-error"));
+        return error;
+    }
+    switch (whatsappShapeOf(*status)) {
+    case WhatsappShape::NotConfigured:
+        return notice(t(QStringLiteral("settings.whatsapp.notConfigured")),
+                      t(QStringLiteral("settings.whatsapp.notConfiguredHint")));
+    case WhatsappShape::Unreachable:
+        return notice(t(QStringLiteral("settings.whatsapp.unreachable")),
+                      t(QStringLiteral("settings.whatsapp.unreachableHint")));
+    case WhatsappShape::Pairing: {
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        auto *image = new QLabel(box);
+        image->setObjectName(QStringLiteral("whatsapp-qr"));
+        image->setAccessibleName(t(QStringLiteral("settings.whatsapp.qrAlt")));
+        QPixmap pixmap;
+        pixmap.loadFromData(*qrImageBytes(*status->qrImage));
+        image->setPixmap(
+            pixmap.scaled(kQrSide - 16, kQrSide - 16, Qt::KeepAspectRatio, Qt::FastTransformation));
+        image->setFixedSize(kQrSide, kQrSide);
+        image->setAlignment(Qt::AlignCenter);
+        column->addWidget(image, 0, Qt::AlignHCenter);
+        const QString steps[] = {t(QStringLiteral("settings.whatsapp.step1")),
+                                 t(QStringLiteral("settings.whatsapp.step2")),
+                                 t(QStringLiteral("settings.whatsapp.step3"))};
+        for (int step = 0; step < 3; ++step)
+            column->addWidget(
+                textLabel(QString::number(step + 1) + QStringLiteral(". ") + steps[step],
+                          design::DashType::small(), box, true));
+        return box;
+    }
+    case WhatsappShape::NotLinked: {
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("whatsapp-not-linked"));
+        auto *column = new QVBoxLayout(box);
+        column->setSpacing(12);
+        column->addWidget(textLabel(t(QStringLiteral("settings.whatsapp.notLinked")),
+                                    design::DashType::body(), box, true),
+                          0, Qt::AlignHCenter);
+        auto *pair = new kit::DashButton(t(QStringLiteral("settings.whatsapp.startPairing")));
+        pair->setObjectName(QStringLiteral("whatsapp-pair"));
+        pair->setIcon(QStringLiteral("smartphone"));
+        pair->setVariant(kit::DashButtonVariant::Primary);
+        pair->setLoading(m_busy[int(WhatsappAction::Pair)]);
+        pair->setPressEnabled(!m_busy[int(WhatsappAction::Pair)]
+                              && !m_busy[int(WhatsappAction::Logout)]);
+        pair->setAction([this] { act(WhatsappAction::Pair); });
+        column->addWidget(pair, 0, Qt::AlignHCenter);
+        return box;
+    }
+    case WhatsappShape::Linked:
+        break;
+    }
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setSpacing(16);
+    column->addWidget(textLabel(t(QStringLiteral("settings.whatsapp.linked")),
+                                design::DashType::bodyStrong(), box));
+    auto *unlink = new kit::DashButton(t(QStringLiteral("settings.whatsapp.unlink")));
+    unlink->setObjectName(QStringLiteral("whatsapp-unlink"));
+    unlink->setIcon(QStringLiteral("power"));
+    unlink->setVariant(kit::DashButtonVariant::Destructive);
+    unlink->setLoading(m_busy[int(WhatsappAction::Logout)]);
+    unlink->setPressEnabled(!m_busy[int(WhatsappAction::Pair)]
+                            && !m_busy[int(WhatsappAction::Logout)]);
+    unlink->setAction([this, t] { (void)confirmUnlink(this, t); });
+    column->addWidget(unlink, 0, Qt::AlignLeading);
+    return box;
+}
+
+} // namespace velto::settings
