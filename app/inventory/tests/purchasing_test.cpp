@@ -22,6 +22,7 @@
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -487,6 +488,30 @@ TEST(PurchasingPage, PlacingADraftSendsItOnce)
     settle();
     EXPECT_EQ(h.posts("/purchasing/orders/d0000001-aaaa/submit").size(), 1u);
     EXPECT_FALSE(h.page->ordersTab()->placing().has_value());
+}
+
+TEST(PurchasingPage, CancellingAsksWithTheReferenceAndADeclineSendsNothing)
+{
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "declined");
+        PageHarness h;
+        h.answer(QStringLiteral("POST /purchasing/orders/o0000002-bbbb/cancel"),
+                 listedOrder("o0000002-bbbb", "cancelled"));
+        h.page->ordersTab()->cancel(h.page->ordersTab()->orders()[1]);
+        settle();
+        auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+        ASSERT_TRUE(confirm);
+        // No reference: the id's first eight characters name the order.
+        bool named = false;
+        for (const QLabel *label : confirm->findChildren<QLabel *>())
+            named = named || label->text().contains(QStringLiteral("#o0000002"));
+        EXPECT_TRUE(named);
+        static_cast<kit::DashButton *>(confirmed ? confirm->confirmButton()
+                                                 : confirm->cancelButton())
+            ->activate();
+        settle();
+        EXPECT_EQ(h.posts("/purchasing/orders/o0000002-bbbb/cancel").size(), confirmed ? 1u : 0u);
+    }
 }
 
 TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
