@@ -517,6 +517,11 @@ QList<api::Supplier> SuppliersTab::suppliers() const
     return answer.value() ? *answer.value() : QList<api::Supplier>();
 }
 
+int SuppliersTab::shownCount() const
+{
+    return int(m_list->rows().size());
+}
+
 void SuppliersTab::apply()
 {
     (void)m_watcher.watch(state::tProvider);

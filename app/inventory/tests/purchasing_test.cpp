@@ -514,6 +514,28 @@ TEST(PurchasingPage, CancellingAsksWithTheReferenceAndADeclineSendsNothing)
     }
 }
 
+TEST(PurchasingPage, TheSupplierSearchReadsNamesContactsAndAddressesNotTheStatus)
+{
+    PageHarness h;
+    h.page->setView(QStringLiteral("suppliers"));
+    settle();
+    QLineEdit *search = nullptr;
+    for (QLineEdit *edit : h.page->suppliersTab()->findChildren<QLineEdit *>())
+        search = search ? search : edit;
+    ASSERT_TRUE(search);
+    const std::vector<std::pair<const char *, int>> rows{
+        {"meadow.test", 1}, {"0100", 1}, {"MONA", 1}, {"active", 0}, {"", 1}};
+    for (const auto &[query, shown] : rows) {
+        SCOPED_TRACE(query);
+        search->selectAll();
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QTest::keyClicks(search, QString::fromLatin1(query));
+        QTest::qWait(400);
+        settle();
+        EXPECT_EQ(h.page->suppliersTab()->shownCount(), shown);
+    }
+}
+
 TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
 {
     {
