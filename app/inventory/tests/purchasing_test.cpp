@@ -12,6 +12,7 @@
 
 #include "api/exception.h"
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
@@ -272,6 +273,35 @@ TEST(ReceiveDialog, EveryTryOfOneOpeningCarriesOneKey)
     EXPECT_FALSE(key.isEmpty());
     EXPECT_EQ(posts[1].headers.value(state::kIdempotencyHeader), key);
     EXPECT_EQ(key, dialog->idempotencyKey());
+}
+
+TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
+{
+    Harness h;
+    h.answer(
+        QStringLiteral("GET /purchasing/orders/po1/receipts"),
+        R"([{"id":"r1","branch_id":"b1","is_return":true,"received_at":"2026-05-02T09:00:00Z",)"
+        R"("received_by":"u1","received_by_name":null,"lines":[)"
+        R"({"id":"g1","ingredient_name":"Full cream milk","line_cost":null,)"
+        R"("org_ingredient_id":"milk","quantity":-2,"unit_cost_exact":null},)"
+        R"({"id":"g2","ingredient_name":"Hot cup lid","line_cost":500,)"
+        R"("org_ingredient_id":"lid","quantity":3,"unit_cost_exact":166.666667}]}])");
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    dialog->openHistory(true);
+    settle();
+    QWidget *receipt = dialog->findChild<QWidget *>(QStringLiteral("receipt-r1"));
+    ASSERT_TRUE(receipt);
+    QStringList texts;
+    for (const QLabel *label : receipt->findChildren<QLabel *>())
+        texts.append(label->text());
+    const QString all = texts.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QStringLiteral("\u22122"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("+3"))) << all.toStdString();
+    // Without a name, who received it is the id the service gave.
+    EXPECT_TRUE(texts.contains(QStringLiteral("u1"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("1.666667"))) << all.toStdString();
+    EXPECT_TRUE(receipt->findChild<kit::DashStatusPill *>());
 }
 
 TEST(ReceiveDialog, AClosedOrderOffersNoReceive)
