@@ -566,6 +566,25 @@ TEST(PurchasingPage, TheSupplierSearchReadsNamesContactsAndAddressesNotTheStatus
     }
 }
 
+TEST(PurchasingPage, TheTabIsRememberedAndTheExportFollowsIt)
+{
+    PageHarness h;
+    EXPECT_TRUE(h.page->newOrderButton()->isVisible());
+    h.page->setView(QStringLiteral("suppliers"));
+    settle();
+    EXPECT_FALSE(h.page->newOrderButton()->isVisible());
+    EXPECT_TRUE(h.page->newSupplierButton()->isVisible());
+    auto *again = new PurchasingPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                       QStringLiteral("/inventory/purchasing")));
+    h.window.setCentralWidget(again);
+    h.page = again;
+    settle();
+    EXPECT_EQ(again->view(), QStringLiteral("suppliers"));
+    // An unknown tab is not taken.
+    again->setView(QStringLiteral("pending"));
+    EXPECT_EQ(again->view(), QStringLiteral("suppliers"));
+}
+
 TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
 {
     {
