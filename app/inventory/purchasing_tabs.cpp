@@ -123,7 +123,7 @@ orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
     reference.text = [](const api::PurchaseOrder &row) {
         return state::ltr(poReference(row.id, row.reference));
     };
-    reference.minWidth = 112;
+    reference.minWidth = 100;
     reference.phoneRole = kit::DashPhoneRole::Title;
     reference.searchable = false;
     columns.push_back(reference);
@@ -144,7 +144,7 @@ orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
     supplier.text = [](const api::PurchaseOrder &row) {
         return textOr(row.supplierName, state::kMissingText);
     };
-    supplier.minWidth = 176;
+    supplier.minWidth = 120;
     supplier.searchable = false;
     columns.push_back(supplier);
 
@@ -152,7 +152,7 @@ orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
     status.key = QStringLiteral("status");
     status.label = t(QStringLiteral("inventory.purchasing.status"));
     status.text = [tr](const api::PurchaseOrder &row) { return poStatusLabel(tr(), row.status); };
-    status.minWidth = 168;
+    status.minWidth = 164;
     status.searchable = false;
     status.createCell = rowCell;
     status.bindCell
@@ -177,6 +177,10 @@ orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
         };
         day.numeric = true;
         day.minWidth = 136;
+        // Short of room, the creation day gives way before the list scrolls sideways and hides
+        // the actions.
+        if (!expected)
+            day.giveWay = 1;
         day.searchable = false;
         columns.push_back(day);
     }
@@ -185,15 +189,15 @@ orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
     actions.key = QStringLiteral("actions");
     actions.label = QString();
     actions.text = [](const api::PurchaseOrder &) { return QString(); };
-    // Wide enough for a draft's two buttons in this language, and the menu.
-    const QFontMetricsF metrics(design::DashType::smallMedium().font());
+    // Wide enough for a draft's two buttons in this language; the menu has a column of its own.
+    const QFontMetricsF metrics(design::DashType::bodyMedium().font());
     const auto button = [&](const char *key) {
-        return metrics.horizontalAdvance(t(QString::fromLatin1(key))) + 56;
+        return metrics.horizontalAdvance(t(QString::fromLatin1(key))) + 68;
     };
     actions.minWidth = std::max(button("inventory.purchasing.placeOrder")
                                     + button("inventory.purchasing.receive"),
                                 button("inventory.purchasing.receiveRemaining"))
-                       + 60;
+                       + 4;
     actions.flex = 0;
     actions.searchable = false;
     actions.toggleable = false;
@@ -511,6 +515,11 @@ QList<api::Supplier> SuppliersTab::suppliers() const
         return {};
     const auto answer = m_container.read(inventorySuppliersProvider(m_orgId));
     return answer.value() ? *answer.value() : QList<api::Supplier>();
+}
+
+int SuppliersTab::shownCount() const
+{
+    return int(m_list->rows().size());
 }
 
 void SuppliersTab::apply()

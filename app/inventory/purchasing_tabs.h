@@ -67,6 +67,8 @@ public:
 
     [[nodiscard]] kit::DashDataTable *table() const;
     [[nodiscard]] QList<api::Supplier> suppliers() const;
+    // The rows the search lets through.
+    [[nodiscard]] int shownCount() const;
     void apply();
     void edit(const api::Supplier &supplier);
     void remove(const api::Supplier &supplier);

@@ -376,18 +376,21 @@ void ReceiveDialog::buildHistory()
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(6);
         auto *header = new QHBoxLayout;
-        auto *when = new QLabel(state::ltr(format.fmtDateTime(state::Instant(receipt.receivedAt))));
+        auto *when
+            = new QLabel(state::ltr(format.fmtDateTime(state::Instant(receipt.receivedAt))), card);
         when->setFont(design::DashType::mono().font());
         header->addWidget(when);
         if (receipt.isReturn)
             header->addWidget(new kit::DashStatusPill(
                 t(QStringLiteral("inventory.purchasing.return")), design::DashTone::Danger));
         header->addStretch(1);
-        header->addWidget(new QLabel(receipt.receivedByName.value_or(receipt.receivedBy)));
+        auto *who = new QLabel(receipt.receivedByName.value_or(receipt.receivedBy), card);
+        who->setTextFormat(Qt::PlainText);
+        header->addWidget(who);
         column->addLayout(header);
         for (const api::GoodsReceiptLine &line : receipt.lines) {
             auto *row = new QHBoxLayout;
-            auto *name = new design::VeltoClippedText(line.ingredientName);
+            auto *name = new design::VeltoClippedText(line.ingredientName, card);
             row->addWidget(name, 1);
             row->addWidget(figure(signedQuantity(format, line.quantity), card));
             row->addWidget(figure(line.lineCost ? format.fmtMoney(double(*line.lineCost))

@@ -109,6 +109,10 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
             out ? design::DashTone::Danger : design::DashTone::Warning, cell);
         if (out)
             pill->setIcon(QStringLiteral("octagon-x"));
+        // Short of room the name is clipped, never the pill.
+        pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        text->setMinimumWidth(48);
+        text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         cell->layout()->addWidget(pill);
         static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
@@ -241,6 +245,7 @@ TodayPage::TodayPage(platform::ProviderContainer &container,
     lowHeader->setObjectName(QStringLiteral("today-low-heading"));
     lowHeader->setIcon(QStringLiteral("alert-triangle"));
     lowHeader->setTrailing(viewAll);
+    m_lowHeader = lowHeader;
     column->addWidget(lowHeader);
 
     List::Spec spec;
@@ -397,6 +402,9 @@ void TodayPage::fillFigures()
     critical.args["count"] = criticalCount(rows);
     lowItem.caption = t(QStringLiteral("inventory.today.critical"), critical);
     lowItem.loading = !low.value() && !low.hasError();
+    // The heading counts the rows once they came, and not while the table shows a failure.
+    m_lowHeader->setCount(low.value() && !low.hasError() ? QString::number(rows.size())
+                                                         : QString());
     items.push_back(lowItem);
 
     kit::DashLedgerItem deliveries;

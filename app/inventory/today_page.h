@@ -69,6 +69,7 @@ private:
     QWidget *m_noOrg = nullptr;
     QWidget *m_firstRun = nullptr;
     kit::DashLedgerStrip *m_figures = nullptr;
+    kit::DashSectionHeader *m_lowHeader = nullptr;
     QBoxLayout *m_sides = nullptr;
     QWidget *m_arriving = nullptr;
     QVBoxLayout *m_arrivingBody = nullptr;

@@ -12,6 +12,7 @@
 
 #include "api/exception.h"
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
@@ -22,6 +23,7 @@
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -273,6 +275,35 @@ TEST(ReceiveDialog, EveryTryOfOneOpeningCarriesOneKey)
     EXPECT_EQ(key, dialog->idempotencyKey());
 }
 
+TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
+{
+    Harness h;
+    h.answer(
+        QStringLiteral("GET /purchasing/orders/po1/receipts"),
+        R"([{"id":"r1","branch_id":"b1","is_return":true,"received_at":"2026-05-02T09:00:00Z",)"
+        R"("received_by":"u1","received_by_name":null,"lines":[)"
+        R"({"id":"g1","ingredient_name":"Full cream milk","line_cost":null,)"
+        R"("org_ingredient_id":"milk","quantity":-2,"unit_cost_exact":null},)"
+        R"({"id":"g2","ingredient_name":"Hot cup lid","line_cost":500,)"
+        R"("org_ingredient_id":"lid","quantity":3,"unit_cost_exact":166.666667}]}])");
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    dialog->openHistory(true);
+    settle();
+    QWidget *receipt = dialog->findChild<QWidget *>(QStringLiteral("receipt-r1"));
+    ASSERT_TRUE(receipt);
+    QStringList texts;
+    for (const QLabel *label : receipt->findChildren<QLabel *>())
+        texts.append(label->text());
+    const QString all = texts.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QStringLiteral("\u22122"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("+3"))) << all.toStdString();
+    // Without a name, who received it is the id the service gave.
+    EXPECT_TRUE(texts.contains(QStringLiteral("u1"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("1.666667"))) << all.toStdString();
+    EXPECT_TRUE(receipt->findChild<kit::DashStatusPill *>());
+}
+
 TEST(ReceiveDialog, AClosedOrderOffersNoReceive)
 {
     for (const char *status : {"received", "cancelled"}) {
@@ -487,6 +518,71 @@ TEST(PurchasingPage, PlacingADraftSendsItOnce)
     settle();
     EXPECT_EQ(h.posts("/purchasing/orders/d0000001-aaaa/submit").size(), 1u);
     EXPECT_FALSE(h.page->ordersTab()->placing().has_value());
+}
+
+TEST(PurchasingPage, CancellingAsksWithTheReferenceAndADeclineSendsNothing)
+{
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "declined");
+        PageHarness h;
+        h.answer(QStringLiteral("POST /purchasing/orders/o0000002-bbbb/cancel"),
+                 listedOrder("o0000002-bbbb", "cancelled"));
+        h.page->ordersTab()->cancel(h.page->ordersTab()->orders()[1]);
+        settle();
+        auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+        ASSERT_TRUE(confirm);
+        // No reference: the id's first eight characters name the order.
+        bool named = false;
+        for (const QLabel *label : confirm->findChildren<QLabel *>())
+            named = named || label->text().contains(QStringLiteral("#o0000002"));
+        EXPECT_TRUE(named);
+        static_cast<kit::DashButton *>(confirmed ? confirm->confirmButton()
+                                                 : confirm->cancelButton())
+            ->activate();
+        settle();
+        EXPECT_EQ(h.posts("/purchasing/orders/o0000002-bbbb/cancel").size(), confirmed ? 1u : 0u);
+    }
+}
+
+TEST(PurchasingPage, TheSupplierSearchReadsNamesContactsAndAddressesNotTheStatus)
+{
+    PageHarness h;
+    h.page->setView(QStringLiteral("suppliers"));
+    settle();
+    QLineEdit *search = nullptr;
+    for (QLineEdit *edit : h.page->suppliersTab()->findChildren<QLineEdit *>())
+        search = search ? search : edit;
+    ASSERT_TRUE(search);
+    const std::vector<std::pair<const char *, int>> rows{
+        {"meadow.test", 1}, {"0100", 1}, {"MONA", 1}, {"active", 0}, {"", 1}};
+    for (const auto &[query, shown] : rows) {
+        SCOPED_TRACE(query);
+        search->selectAll();
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QTest::keyClicks(search, QString::fromLatin1(query));
+        QTest::qWait(400);
+        settle();
+        EXPECT_EQ(h.page->suppliersTab()->shownCount(), shown);
+    }
+}
+
+TEST(PurchasingPage, TheTabIsRememberedAndTheExportFollowsIt)
+{
+    PageHarness h;
+    EXPECT_TRUE(h.page->newOrderButton()->isVisible());
+    h.page->setView(QStringLiteral("suppliers"));
+    settle();
+    EXPECT_FALSE(h.page->newOrderButton()->isVisible());
+    EXPECT_TRUE(h.page->newSupplierButton()->isVisible());
+    auto *again = new PurchasingPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                       QStringLiteral("/inventory/purchasing")));
+    h.window.setCentralWidget(again);
+    h.page = again;
+    settle();
+    EXPECT_EQ(again->view(), QStringLiteral("suppliers"));
+    // An unknown tab is not taken.
+    again->setView(QStringLiteral("pending"));
+    EXPECT_EQ(again->view(), QStringLiteral("suppliers"));
 }
 
 TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)

@@ -1,6 +1,7 @@
 // What the order and delivery dialogs send for what was typed: a line that does not read blocks
 // the whole request rather than being dropped or booked at another cost.
 #include "inventory/data/purchasing_data.h"
+#include "inventory/data/purchasing_export.h"
 
 #include "state/testing/catalog_port.h"
 
@@ -175,6 +176,31 @@ TEST(PurchasingData, TheDeliveryFieldsStartFromWhatRemainsAndItsShare)
     EXPECT_EQ(expectedDeliveryCost(rules, line, QStringLiteral("3")), 3750);
     EXPECT_EQ(expectedDeliveryCost(rules, line, QStringLiteral("5-")), std::nullopt);
     EXPECT_EQ(expectedDeliveryCost(rules, line, QString()), std::nullopt);
+}
+
+TEST(PurchasingData, TheWorkbooksNameOrdersAsTheListDoes)
+{
+    const state::Translator t(std::make_shared<state::Strings>(state::StringTables{}),
+                              QStringLiteral("en"));
+    api::PurchaseOrder order;
+    order.id = QStringLiteral("1a2b3c4d-0000");
+    order.status = QStringLiteral("odd_status");
+    const state::ExcelConfig orders = ordersWorkbook(t, {order});
+    EXPECT_EQ(orders.filePrefix, QStringLiteral("Velto-PurchaseOrders"));
+    const QList<state::ExportRow> rows = orders.sheets.front().rawRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(std::get<QString>(rows[0][0]), QStringLiteral("#1a2b3c4d"));
+    EXPECT_EQ(std::get<QString>(rows[0][1]), QStringLiteral("—"));
+    // A status the strings lack is written as it came; no expected day is no value.
+    EXPECT_EQ(std::get<QString>(rows[0][2]), QStringLiteral("odd_status"));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[0][3]));
+
+    api::Supplier supplier;
+    supplier.name = QStringLiteral("Meadow Dairy");
+    supplier.email = QStringLiteral("");
+    const state::ExcelConfig suppliers = suppliersWorkbook(t, {supplier});
+    EXPECT_EQ(suppliers.filePrefix, QStringLiteral("Velto-Suppliers"));
+    EXPECT_EQ(std::get<QString>(suppliers.sheets.front().rawRows()[0][2]), QStringLiteral("—"));
 }
 
 } // namespace purchasing_data_tests
