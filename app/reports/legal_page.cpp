@@ -265,7 +265,9 @@ void LegalAuditView::apply()
                 QWidget *issuers
                     = legalBreakdownCard(t(QStringLiteral("reports.legal.byIssuer")),
                                          "legal-by-issuer", report->byIssuer, t, format, false);
-                auto *row = new kit::OpsEqualRow({reasons, issuers}, kit::opsColumns(2));
+                // Side by side from 1024 of window, each on its own row below.
+                auto *row = new kit::OpsEqualRow({reasons, issuers},
+                                                 [](int window) { return window >= 1024 ? 2 : 1; });
                 row->setGap(16);
                 column->addWidget(row);
             }
