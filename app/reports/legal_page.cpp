@@ -8,7 +8,9 @@
 #include "pages/report_page.h"
 
 #include "kit/buttons.h"
+#include "kit/charts.h"
 #include "kit/display.h"
+#include "kit/equal_row.h"
 #include "kit/stats.h"
 
 #include "state/authz/authz.h"
@@ -22,6 +24,7 @@
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -53,6 +56,53 @@ QString legalFigureIcon(const QString &id)
     if (id == u"net_revenue")
         return QStringLiteral("trending-up");
     return QStringLiteral("receipt");
+}
+
+// One breakdown: each line's label, its count of events and its amount.
+QWidget *legalBreakdownCard(const QString &heading, const char *name,
+                            const QList<api::AuditBreakdownEntry> &lines,
+                            const state::Translator &t, const state::DashFormat &format,
+                            bool reasons)
+{
+    auto *body = new QWidget;
+    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    const Qt::Alignment start
+        = t.textDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    const auto plain = [start](const QString &text, const design::VeltoTextStyle &style) {
+        auto *label = new QLabel(text);
+        // Names and reasons are the service's texts, never markup.
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(style.font());
+        // The page's start side, whatever script the text is in.
+        label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | start);
+        return label;
+    };
+    if (lines.isEmpty())
+        column->addWidget(
+            plain(t(QStringLiteral("reports.legal.empty")), design::DashType::body()));
+    for (const api::AuditBreakdownEntry &line : lines) {
+        auto *row = new QHBoxLayout;
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(plain(reasons ? legalAuditLabel(t, line.label, line.code) : line.label,
+                               design::DashType::body()));
+        state::TranslateOptions count;
+        count.count = double(line.count);
+        count.args["n"] = format.fmtNumber(double(line.count)).toStdString();
+        texts->addWidget(plain(t(QStringLiteral("reports.legal.eventsCount"), count),
+                               design::DashType::small()));
+        row->addLayout(texts, 1);
+        row->addWidget(
+            plain(state::ltr(format.fmtMoney(double(line.amountMinor))), design::DashType::mono()));
+        column->addLayout(row);
+    }
+    auto *card = new kit::DashChartCard(heading);
+    card->setObjectName(QString::fromLatin1(name));
+    card->setChart(body);
+    return card;
 }
 
 QCoro::Task<state::ExcelConfig> legalConfig(state::ExcelConfig config)
@@ -145,6 +195,90 @@ void LegalTaxView::apply()
     m_box->insertWidget(0, m_body);
 }
 
+LegalAuditView::LegalAuditView(platform::ProviderContainer &container, QString tab, QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { apply(); })
+    , m_tab(std::move(tab))
+    , m_box(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("legal-") + m_tab);
+    m_box->setContentsMargins(0, 0, 0, 0);
+    m_box->addStretch(1);
+    apply();
+}
+
+void LegalAuditView::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const std::optional<FinRangeKey> query
+        = opsOrgRange(m_watcher.watch(state::currentScopeProvider));
+    QString builtFor = t.language();
+    QWidget *body = nullptr;
+    if (!query) {
+        builtFor += QStringLiteral("|no-org");
+        if (builtFor == m_builtFor)
+            return;
+        body = new kit::DashEmptyState(t(QStringLiteral("reports.pickOrg")));
+    } else {
+        const LegalAuditKey key{m_tab, *query};
+        const auto value = m_watcher.watch(legalAuditProvider(key));
+        const api::AuditReport *report = value.value();
+        builtFor += u'|' + QString::number(quintptr(report)) + u'|'
+                    + QString::number(finFailed(value)) + QString::number(value.isLoading());
+        if (builtFor == m_builtFor)
+            return;
+        if (finFailed(value)) {
+            platform::ProviderContainer *container = &m_watcher.container();
+            body = new kit::DashErrorState(
+                state::requestErrorText(value.error(), t),
+                [container, key] { container->invalidate(legalAuditProvider(key)); },
+                value.isLoading(), true);
+        } else if (state::awaitingFirst(value) || !report) {
+            body = new kit::DashSkeleton(std::nullopt, 224);
+        } else {
+            body = new QWidget;
+            auto *column = new QVBoxLayout(body);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(16);
+            std::vector<kit::DashLedgerItem> items(2);
+            items[0].id = QStringLiteral("count");
+            items[0].label = t(QStringLiteral("reports.legal.eventCount"));
+            items[0].value = double(report->totalCount);
+            items[0].icon = QStringLiteral("list-checks");
+            items[0].tone = design::DashTone::Accent;
+            items[1].id = QStringLiteral("amount");
+            items[1].label = t(QStringLiteral("reports.legal.eventAmount"));
+            items[1].value = double(report->totalAmountMinor);
+            items[1].format = kit::DashStatFormat::Money;
+            items[1].icon = QStringLiteral("coins");
+            items[1].tone = design::DashTone::Warning;
+            column->addWidget(new kit::DashLedgerStrip(std::move(items)));
+            if (report->totalCount == 0) {
+                column->addWidget(new kit::DashEmptyState(t(QStringLiteral("reports.legal.empty")),
+                                                          QString(), QStringLiteral("landmark"),
+                                                          nullptr, true));
+            } else {
+                QWidget *reasons
+                    = legalBreakdownCard(t(legalReasonHeadingKey(m_tab)), "legal-by-reason",
+                                         report->byReason, t, format, true);
+                QWidget *issuers
+                    = legalBreakdownCard(t(QStringLiteral("reports.legal.byIssuer")),
+                                         "legal-by-issuer", report->byIssuer, t, format, false);
+                // Side by side from 1024 of window, each on its own row below.
+                auto *row = new kit::OpsEqualRow({reasons, issuers},
+                                                 [](int window) { return window >= 1024 ? 2 : 1; });
+                row->setGap(16);
+                column->addWidget(row);
+            }
+        }
+    }
+    m_builtFor = builtFor;
+    delete m_body;
+    m_body = body;
+    m_box->insertWidget(0, m_body);
+}
+
 LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
                                  std::shared_ptr<platform::widgets::PageNavigator>, QWidget *parent)
     : QWidget(parent)
@@ -162,14 +296,20 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
     spec.makeView = [this](const QString &tab) -> QWidget * {
         if (tab == u"tax")
             return new LegalTaxView(m_container);
+        if (legalAuditBuilt(tab))
+            return new LegalAuditView(m_container, tab);
         const state::Translator t = m_container.read(state::tProvider);
         return new kit::DashEmptyState(t(QStringLiteral("reports.legal.auditSoon")), QString(),
                                        QStringLiteral("landmark"), nullptr, true);
     };
     spec.warm = [this](const QString &tab) {
         const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
-        if (tab == u"tax" && query)
+        if (!query)
+            return;
+        if (tab == u"tax")
             state::DashPrefetcher(m_container).warm(legalTaxProvider(*query));
+        else if (legalAuditBuilt(tab))
+            state::DashPrefetcher(m_container).warm(legalAuditProvider(LegalAuditKey{tab, *query}));
     };
     spec.exportOf = [this](const QString &tab) -> std::optional<pages::ReportExport> {
         if (tab != u"tax")

@@ -1,6 +1,7 @@
 // The legal report at "/reports/legal", on the report scaffold: the tabs of the organisation's
-// modules and the user's rights, the remembered tab, and the tax tab with its six figures and
-// its export. The audit trails' tabs show that they open soon.
+// modules and the user's rights, the remembered tab, the tax tab with its six figures and its
+// export, and the refunds, voids and price overrides trails by reason and by who did them. The
+// other audit trails' tabs show that they open soon.
 #pragma once
 
 #include "shell/area.h"
@@ -40,6 +41,22 @@ private:
     void apply();
 
     platform::widgets::ProviderWatcher m_watcher;
+    QVBoxLayout *m_box;
+    QWidget *m_body = nullptr;
+    QString m_builtFor;
+};
+
+// An audit trail: how many events and their sum, by reason and by who did them.
+class LegalAuditView : public QWidget
+{
+public:
+    LegalAuditView(platform::ProviderContainer &container, QString tab, QWidget *parent = nullptr);
+
+private:
+    void apply();
+
+    platform::widgets::ProviderWatcher m_watcher;
+    QString m_tab;
     QVBoxLayout *m_box;
     QWidget *m_body = nullptr;
     QString m_builtFor;

@@ -7,6 +7,9 @@
 #include "mock/selling/support.h"
 #include "mock/server.h"
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <map>
 
 namespace velto::mock::reports {
@@ -38,6 +41,69 @@ std::map<QString, Refunded> refundsByOrder(MockDb &db)
         }
     }
     return out;
+}
+
+std::optional<QString> userName(MockDb &db, const json::object &row, std::string_view key)
+{
+    const QString id = textAt(row, key);
+    if (id.isEmpty() || !db.hasTable(QStringLiteral("users")))
+        return std::nullopt;
+    const MockRow user = db.table(QStringLiteral("users")).find(id);
+    if (!user)
+        return std::nullopt;
+    const QString name = textAt(*user, "name");
+    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+}
+
+json::array breakdown(const std::vector<const AuditRow *> &rows, bool byIssuer,
+                      std::optional<std::size_t> limit)
+{
+    struct Line
+    {
+        QString label;
+        std::optional<QString> code;
+        qint64 count = 0;
+        qint64 amount = 0;
+    };
+    std::vector<Line> lines;
+    std::map<QString, std::size_t> at;
+    for (const AuditRow *row : rows) {
+        const QString label = byIssuer ? *row->issuer : row->label;
+        auto [place, added] = at.try_emplace(label, lines.size());
+        if (added)
+            lines.push_back({label, std::nullopt, 0, 0});
+        Line &line = lines[place->second];
+        if (!byIssuer && !line.code && row->code)
+            line.code = row->code;
+        ++line.count;
+        line.amount += row->amount;
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) {
+        return a.count != b.count ? a.count > b.count : a.label < b.label;
+    });
+    if (limit && lines.size() > *limit)
+        lines.resize(*limit);
+    json::array out;
+    for (const Line &line : lines) {
+        json::object entry;
+        entry["amount_minor"] = line.amount;
+        if (line.code)
+            entry["code"] = jsonString(*line.code);
+        entry["count"] = line.count;
+        entry["label"] = jsonString(line.label);
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+bool within(const LegalScope &scope, const json::object &row, std::string_view key)
+{
+    // A time that does not read is never inside a period.
+    const QDateTime at = QDateTime::fromString(textAt(row, key), Qt::ISODateWithMs);
+    if (!at.isValid())
+        return false;
+    const qint64 ms = at.toMSecsSinceEpoch();
+    return (!scope.from || ms >= *scope.from) && (!scope.to || ms <= *scope.to);
 }
 
 } // namespace
@@ -117,12 +183,93 @@ json::object legalTaxReport(MockDb &db, const LegalScope &scope)
     return report;
 }
 
+json::object legalAuditReport(const LegalScope &scope, const std::vector<AuditRow> &rows,
+                              std::optional<std::size_t> reasonLimit)
+{
+    std::vector<const AuditRow *> all, named;
+    qint64 total = 0;
+    for (const AuditRow &row : rows) {
+        all.push_back(&row);
+        if (row.issuer)
+            named.push_back(&row);
+        total += row.amount;
+    }
+    json::object report;
+    report["from"] = home::instantJson(scope.from);
+    report["to"] = home::instantJson(scope.to);
+    report["total_count"] = qint64(rows.size());
+    report["total_amount_minor"] = total;
+    report["by_reason"] = breakdown(all, false, reasonLimit);
+    report["by_issuer"] = breakdown(named, true, std::size_t(10));
+    return report;
+}
+
 void registerLegalMocks(MockServer &server)
 {
     server.onOperation("org_tax_report", [](const MockRequest &request) {
         MockDb &db = request.db();
         const LegalScope scope = legalScope(request, db);
         return MockResponse::ok(legalTaxReport(db, scope));
+    });
+    server.onOperation("refunds_audit", [](const MockRequest &request) {
+        MockDb &db = request.db();
+        const LegalScope scope = legalScope(request, db);
+        std::vector<AuditRow> rows;
+        for (const char *name : {"order_refunds", "legal_refunds"}) {
+            const QString table = QString::fromLatin1(name);
+            if (!db.hasTable(table))
+                continue;
+            for (const MockRow &row : db.table(table).rows()) {
+                const QString branch = textAt(*row, "branch_id");
+                if (std::find(scope.branchIds.begin(), scope.branchIds.end(), branch)
+                        == scope.branchIds.end()
+                    || !within(scope, *row, "issued_at"))
+                    continue;
+                rows.push_back({intAt(*row, "amount"), userName(db, *row, "issued_by"),
+                                textAt(*row, "reason"), std::nullopt});
+            }
+        }
+        return MockResponse::ok(legalAuditReport(scope, rows));
+    });
+    server.onOperation("voids_audit", [](const MockRequest &request) {
+        MockDb &db = request.db();
+        const LegalScope scope = legalScope(request, db);
+        std::vector<AuditRow> rows;
+        for (const MockHeldRow &held :
+             home::ordersIn(db, scope.branchIds, std::nullopt, std::nullopt)) {
+            if (held.text("status") != "voided")
+                continue;
+            held.read([&](const json::object &order) {
+                if (!within(scope, order, "voided_at"))
+                    return;
+                QString reason = textAt(order, "void_reason");
+                if (reason.isEmpty())
+                    reason = QStringLiteral("unspecified");
+                rows.push_back({intAt(order, "total_amount"), userName(db, order, "voided_by"),
+                                reason, reason});
+            });
+        }
+        return MockResponse::ok(legalAuditReport(scope, rows));
+    });
+    server.onOperation("price_overrides", [](const MockRequest &request) {
+        MockDb &db = request.db();
+        const LegalScope scope = legalScope(request, db);
+        std::map<QString, QString> branchNames;
+        for (const MockRow &row : db.table(QStringLiteral("branches")).rows())
+            branchNames[textAt(*row, "id")] = textAt(*row, "name");
+        std::vector<AuditRow> rows;
+        for (const MockHeldRow &held : home::ordersIn(db, scope.branchIds, scope.from, scope.to)) {
+            held.read([&](const json::object &order) {
+                const QString status = textAt(order, "status");
+                const json::value *flagged = order.if_contains("price_flagged");
+                if (status == QLatin1String("voided") || status == QLatin1String("refunded")
+                    || !flagged || !flagged->is_bool() || !flagged->get_bool())
+                    return;
+                rows.push_back({intAt(order, "total_amount"), userName(db, order, "teller_id"),
+                                branchNames[textAt(order, "branch_id")], std::nullopt});
+            });
+        }
+        return MockResponse::ok(legalAuditReport(scope, rows));
     });
 }
 

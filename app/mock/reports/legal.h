@@ -31,6 +31,21 @@ struct LegalScope
 // The tax report of the scope's orders created in its period.
 [[nodiscard]] boost::json::object legalTaxReport(MockDb &db, const LegalScope &scope);
 
+// One audited event: its amount, who did it (none when unknown), its reason and optional code.
+struct AuditRow
+{
+    qint64 amount = 0;
+    std::optional<QString> issuer;
+    QString label;
+    std::optional<QString> code;
+};
+
+// The audit report of the rows: their count and sum, by reason (cut to `reasonLimit` when
+// given) and by issuer (cut to 10), each most frequent first, equal counts by label.
+[[nodiscard]] boost::json::object legalAuditReport(const LegalScope &scope,
+                                                   const std::vector<AuditRow> &rows,
+                                                   std::optional<std::size_t> reasonLimit = {});
+
 void registerLegalMocks(MockServer &server);
 
 } // namespace velto::mock::reports

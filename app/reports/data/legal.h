@@ -23,6 +23,36 @@ namespace velto::reports {
 // Keyed by the organisation and the period; the branch plays no part.
 extern const platform::Family<FinFuture<api::TaxReport>, FinRangeKey> legalTaxProvider;
 
+// One audit trail of one organisation and period.
+struct LegalAuditKey
+{
+    QString tab;
+    FinRangeKey range;
+    bool operator==(const LegalAuditKey &) const = default;
+};
+
+} // namespace velto::reports
+
+template<> struct std::hash<velto::reports::LegalAuditKey>
+{
+    std::size_t operator()(const velto::reports::LegalAuditKey &key) const noexcept;
+};
+
+namespace velto::reports {
+
+// The audit tabs the page reads; the others open later.
+[[nodiscard]] bool legalAuditBuilt(const QString &tab);
+// The realtime path of a tab's report: "…/refunds-audit", "…/voids-audit", "…/price-overrides".
+[[nodiscard]] QString legalAuditPath(const QString &tab, const QString &orgId);
+extern const platform::Family<FinFuture<api::AuditReport>, LegalAuditKey> legalAuditProvider;
+
+// The heading of a tab's first breakdown.
+[[nodiscard]] QString legalReasonHeadingKey(const QString &tab);
+// A breakdown line's text: a known reason code or discount kind in words, else the service's
+// label as it is.
+[[nodiscard]] QString legalAuditLabel(const state::Translator &t, const QString &label,
+                                      const std::optional<QString> &code);
+
 // A report that charges and refunds no tax and has no rate explains itself instead of zeros.
 [[nodiscard]] bool legalTaxShown(const api::TaxReport &report);
 

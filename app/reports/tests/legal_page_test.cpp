@@ -140,5 +140,46 @@ TEST(LegalReportPage, WithoutAShopNothingIsRead)
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/reports/orgs/o1/tax")).empty());
 }
 
+TEST(LegalReportPage, AnAuditTrailNamesKnownReasonsAndShowsOthersAsTheyCame)
+{
+    LegalHarness h;
+    h.answer(QStringLiteral("GET /reports/orgs/o1/voids-audit"),
+             R"({"total_count":3,"total_amount_minor":4500,"from":null,"to":null,
+                 "by_reason":[{"label":"unspecified","code":"unspecified","count":2,
+                               "amount_minor":3000},
+                              {"label":"<i>Spilt</i>","code":"spilt","count":1,
+                               "amount_minor":1500},
+                              {"label":"wrong_order","code":"wrong_order","count":1,
+                               "amount_minor":700}],
+                 "by_issuer":[{"label":"Nour","count":3,"amount_minor":4500}]})");
+    h.answer(QStringLiteral("GET /reports/orgs/o1/refunds-audit"),
+             R"({"total_count":0,"total_amount_minor":0,"by_reason":[],"by_issuer":[]})");
+    h.open();
+    h.page->selectTab(QStringLiteral("voids"));
+    settle();
+    EXPECT_EQ(h.page->shownTab(), QStringLiteral("voids"));
+    ASSERT_NE(h.strip(), nullptr);
+    auto *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
+    ASSERT_NE(reasons, nullptr);
+    QStringList texts;
+    for (const QLabel *label : reasons->findChildren<QLabel *>())
+        texts << label->text().remove(QChar(0x2068)).remove(QChar(0x2069));
+    EXPECT_TRUE(texts.contains(QStringLiteral("No reason given")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("<i>Spilt</i>")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Wrong order")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("2 events")));
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("legal-by-issuer")), nullptr);
+    // No export of an audit trail yet.
+    EXPECT_EQ(h.page->exportButton(), nullptr);
+
+    h.page->selectTab(QStringLiteral("refunds"));
+    settle();
+    EXPECT_EQ(h.find<QWidget>(QStringLiteral("legal-by-reason")), nullptr);
+    bool empty = false;
+    for (const QLabel *label : h.page->findChildren<QLabel *>())
+        empty = empty || label->text() == QStringLiteral("Nothing to audit in this period.");
+    EXPECT_TRUE(empty);
+}
+
 } // namespace
 } // namespace velto::reports

@@ -95,5 +95,73 @@ TEST_F(LegalMock, OnlyTheOrganisationsLegalReadersAreAnswered)
     }
 }
 
+TEST(LegalAuditReport, BreakdownsLeadWithTheMostFrequentAndLeaveUnknownIssuersOut)
+{
+    const LegalScope scope;
+    const std::vector<AuditRow> rows = {
+        {100, QStringLiteral("Nour"), QStringLiteral("b"), std::nullopt},
+        {200, std::nullopt, QStringLiteral("c"), QStringLiteral("code-c")},
+        {300, QStringLiteral("Nour"), QStringLiteral("a"), std::nullopt},
+        {400, QStringLiteral("Omar"), QStringLiteral("c"), std::nullopt},
+        {500, QStringLiteral("Omar"), QStringLiteral("b"), std::nullopt},
+        {600, QStringLiteral("Omar"), QStringLiteral("a"), std::nullopt},
+        {700, QStringLiteral("Omar"), QStringLiteral("c"), std::nullopt},
+    };
+    const json::object report = legalAuditReport(scope, rows);
+    EXPECT_EQ(report.at("total_count").as_int64(), 7);
+    EXPECT_EQ(report.at("total_amount_minor").as_int64(), 2800);
+    EXPECT_TRUE(report.at("from").is_null());
+    const json::array &reasons = report.at("by_reason").as_array();
+    ASSERT_EQ(reasons.size(), 3u);
+    EXPECT_EQ(reasons[0].at("label").as_string(), "c");
+    EXPECT_EQ(reasons[0].at("code").as_string(), "code-c");
+    EXPECT_EQ(reasons[0].at("amount_minor").as_int64(), 1300);
+    EXPECT_EQ(reasons[1].at("label").as_string(), "a");
+    EXPECT_EQ(reasons[2].at("label").as_string(), "b");
+    const json::array &issuers = report.at("by_issuer").as_array();
+    ASSERT_EQ(issuers.size(), 2u);
+    EXPECT_EQ(issuers[0].at("label").as_string(), "Omar");
+    EXPECT_EQ(issuers[0].at("count").as_int64(), 4);
+    EXPECT_EQ(issuers[1].at("count").as_int64(), 2);
+}
+
+TEST_F(LegalMock, VoidsAreAuditedByTheirVoidTimeAndPriceOverridesByTheFlag)
+{
+    MockDb &db = context->db();
+    home::seedHomeTables(db);
+    db.table(QStringLiteral("orders")).removeWhere([](const json::object &) { return true; });
+    const auto add = [&](const char *text) {
+        json::object row = json::parse(text).as_object();
+        row["branch_id"] = json::string(SeedIds::maadi().toStdString());
+        db.table(QStringLiteral("orders")).insert(row);
+    };
+    add(R"({"id":"v1","status":"voided","created_at":"2026-09-30T10:00:00Z",
+            "voided_at":"2026-10-01T09:00:00Z","void_reason":"wrong_item","total_amount":900})");
+    add(R"({"id":"v2","status":"voided","created_at":"2026-10-01T10:00:00Z",
+            "voided_at":"2026-10-03T09:00:00Z","total_amount":500})");
+    add(R"({"id":"p1","status":"paid","created_at":"2026-10-01T11:00:00Z",
+            "price_flagged":true,"total_amount":700})");
+    add(R"({"id":"p2","status":"refunded","created_at":"2026-10-01T11:00:00Z",
+            "price_flagged":true,"total_amount":300})");
+    api::ApiQuery query;
+    query.set(QStringLiteral("from"), {QStringLiteral("2026-10-01T00:00:00Z")});
+    query.set(QStringLiteral("to"), {QStringLiteral("2026-10-02T00:00:00Z")});
+    const QString org = QStringLiteral("/reports/orgs/") + SeedIds::oakrunOrg();
+    const json::value voids = jsonOf(ask(Persona::Owner, org + "/voids-audit", query).body);
+    // Voided inside the period, though created before it; the other voided after it.
+    EXPECT_EQ(voids.at("total_count").as_int64(), 1);
+    EXPECT_EQ(voids.at("by_reason").as_array()[0].at("code").as_string(), "wrong_item");
+    const json::value all = jsonOf(ask(Persona::Owner, org + "/voids-audit").body);
+    ASSERT_EQ(all.at("total_count").as_int64(), 2);
+    bool unspecified = false;
+    for (const json::value &line : all.at("by_reason").as_array())
+        unspecified = unspecified || line.at("label").as_string() == "unspecified";
+    EXPECT_TRUE(unspecified);
+    const json::value overrides = jsonOf(ask(Persona::Owner, org + "/price-overrides", query).body);
+    EXPECT_EQ(overrides.at("total_count").as_int64(), 1);
+    EXPECT_EQ(overrides.at("total_amount_minor").as_int64(), 700);
+    EXPECT_EQ(overrides.at("by_reason").as_array()[0].at("label").as_string(), "Maadi");
+}
+
 } // namespace
 } // namespace velto::mock::reports
