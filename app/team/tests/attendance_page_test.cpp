@@ -203,6 +203,19 @@ TEST(AttendancePage, TheGlossaryStartsClosedAndItsHeaderTogglesIt)
     EXPECT_FALSE(words->isOpen());
 }
 
+TEST(AttendancePage, OnlyThoseWhoMayAddRecordsSeeTheAddButton)
+{
+    for (const bool may : {false, true}) {
+        SCOPED_TRACE(may);
+        AttendanceHarness h;
+        if (may)
+            h.capabilities->append(QStringLiteral("hr.attendance.create"));
+        h.open();
+        ASSERT_NE(h.page->addButton(), nullptr);
+        EXPECT_EQ(h.page->addButton()->isVisibleTo(h.page), may);
+    }
+}
+
 TEST(AttendancePage, TotalsThatCannotLoadShowADash)
 {
     AttendanceHarness h;
