@@ -3,17 +3,28 @@
 #include "team/data/approvals_queries.h"
 #include "team/data/attendance_data.h"
 #include "team/data/attendance_errors.h"
+#include "team/data/covered_by.h"
+#include "team/data/setup_data.h"
+#include "team/data/team_format.h"
+#include "team/data/week.h"
 
 #include "pages/form_dialog.h"
 #include "pages/form_view.h"
 
 #include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/format/dash_format.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/ports/time.h"
+#include "state/scope/state.h"
 
 #include "api/client/facade.h"
 #include "api/client/staff.h"
+#include "design/theme.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace velto::team {
 
@@ -191,6 +202,308 @@ private:
     std::shared_ptr<AcBaseline> m_baseline;
 };
 
+// What the add dialog's checks read besides the draft: the people it offers and the page's
+// branch, kept current by the dialog.
+struct AaPeople
+{
+    std::optional<QString> fixedBranch;
+    QList<api::Employee> employees;
+
+    [[nodiscard]] std::optional<QString> branchOf(const state::FormDraft &draft) const
+    {
+        if (fixedBranch)
+            return fixedBranch;
+        const QString id = draft.text(QStringLiteral("employee"));
+        for (const api::Employee &employee : employees) {
+            if (employee.id != id)
+                continue;
+            if (employee.branchIds.size() == 1)
+                return employee.branchIds.front();
+            const QString picked = draft.text(QStringLiteral("branch"));
+            if (!picked.isEmpty() && employee.branchIds.contains(picked))
+                return picked;
+        }
+        return std::nullopt;
+    }
+};
+
+state::FormSpec aaForm(std::shared_ptr<const AaPeople> people, const QString &today)
+{
+    std::vector<state::FieldOption> statuses{
+        state::fieldOption(QStringLiteral("__derived__"), QStringLiteral("records.derived"))};
+    for (const char *code : {"present", "late", "half_day", "absent", "on_leave"})
+        statuses.push_back(state::fieldOption(QString::fromLatin1(code),
+                                              QStringLiteral("staff.att_") + QLatin1String(code)));
+    const auto needs = [](const char *message) {
+        return
+            [message](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toString().trimmed().isEmpty())
+                    return QString::fromLatin1(message);
+                return std::nullopt;
+            };
+    };
+    // Half a time (a day without its hour) is no time: it is asked for rather than dropped.
+    const auto whole = [](const char *side) {
+        return [side](const QVariant &, const state::FormDraft &draft) -> std::optional<QString> {
+            const QString prefix = QString::fromLatin1(side);
+            const bool day = !draft.text(prefix + QStringLiteral("_date")).isEmpty();
+            const bool time = !draft.text(prefix + QStringLiteral("_time")).isEmpty();
+            if (day != time)
+                return QStringLiteral("records.timeUnreadable");
+            return std::nullopt;
+        };
+    };
+    state::FormSpec spec;
+    spec.fields = {
+        state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+            .check(needs("records.pickEmployee"))
+            .placeholder(QStringLiteral("records.pickEmployee")),
+        state::providerSelectField(QStringLiteral("branch"), QStringLiteral("sulvane.branch"))
+            .check([people](const QVariant &,
+                            const state::FormDraft &draft) -> std::optional<QString> {
+                if (!people->branchOf(draft))
+                    return QStringLiteral("sulvane.pickBranch");
+                return std::nullopt;
+            })
+            .placeholder(QStringLiteral("sulvane.pickBranch")),
+        state::dateField(QStringLiteral("date"), QStringLiteral("staff.date"))
+            .startingAt(today)
+            .check(needs("records.pickDate")),
+        state::selectField(QStringLiteral("status"), QStringLiteral("staff.attendanceStatus"),
+                           statuses)
+            .startingAt(QStringLiteral("__derived__")),
+        state::providerSelectField(QStringLiteral("shift"), QStringLiteral("staff.workShift"))
+            .startingAt(QStringLiteral("__none__")),
+        state::dateField(QStringLiteral("in_date"), QStringLiteral("staff.checkIn")),
+        state::timeField(QStringLiteral("in_time"), QStringLiteral("records.checkInTime"))
+            .check(whole("in")),
+        state::dateField(QStringLiteral("out_date"), QStringLiteral("staff.checkOut")),
+        state::timeField(QStringLiteral("out_time"), QStringLiteral("records.checkOutTime"))
+            .check([whole](const QVariant &value,
+                           const state::FormDraft &draft) -> std::optional<QString> {
+                if (auto half = whole("out")(value, draft))
+                    return half;
+                if (!outAfterIn(acJoined(draft, "in"), acJoined(draft, "out")))
+                    return QStringLiteral("staff.outBeforeIn");
+                return std::nullopt;
+            }),
+        state::textField(QStringLiteral("reason"), QStringLiteral("staff.reason"))
+            .maxLength(500)
+            .check(needs("staff.reasonRequired"))
+            .placeholder(QStringLiteral("records.reasonPlaceholder")),
+    };
+    for (state::FormField &field : spec.fields)
+        field.sent = false; // the record's body is built from the branch's zone
+    spec.sideBySide = {{{QStringLiteral("date"), QStringLiteral("status")}},
+                       {{QStringLiteral("in_date"), QStringLiteral("in_time")}},
+                       {{QStringLiteral("out_date"), QStringLiteral("out_time")}}};
+    return spec;
+}
+
+class AttendanceAddDialog final : public pages::FormDialog
+{
+public:
+    AttendanceAddDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                        std::optional<QString> branchId, std::shared_ptr<AaPeople> people)
+        : FormDialog(container, route, aaForm(people, teamTodayIsoOf(container)), host(container),
+                     frame(container))
+        , m_people(std::move(people))
+    {
+        setObjectName(QStringLiteral("attendance-add"));
+        m_people->fixedBranch = std::move(branchId);
+        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+        const auto note = [&](const char *name, bool error) {
+            auto *label = new QLabel;
+            label->setObjectName(QString::fromLatin1(name));
+            label->setWordWrap(true);
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, error ? c.danger : c.textMuted);
+            label->setPalette(palette);
+            label->hide();
+            return label;
+        };
+        m_zoneLine = note("attendance-add-zone", false);
+        m_covered = note("attendance-add-covered", false);
+        m_closed = note("attendance-add-closed", false);
+        m_branchError = note("attendance-add-branch-error", true);
+        const int reasonAt = column()->indexOf(form());
+        column()->insertWidget(reasonAt + 1, m_zoneLine);
+        column()->insertWidget(reasonAt + 2, m_covered);
+        column()->insertWidget(reasonAt + 3, m_closed);
+        column()->insertWidget(reasonAt + 4, m_branchError);
+        AttendanceAddDialog::follow();
+    }
+
+protected:
+    std::optional<pages::FormSave> saving() override
+    {
+        auto &rules = *m_container.read(state::timePortProvider);
+        api::ManualRecordRequest body;
+        body.branchId = m_people->branchOf(draft()).value_or(QString());
+        body.businessDate = draft().text(QStringLiteral("date"));
+        body.employeeId = draft().text(QStringLiteral("employee"));
+        body.reason = draft().text(QStringLiteral("reason")).trimmed();
+        const auto side
+            = [&](const char *name, std::optional<api::ApiDateTime> &member, const char *wire) {
+                  member = fromZonedInput(rules, acJoined(draft(), name), m_zone);
+                  if (!member)
+                      body.explicitNulls.append(QString::fromLatin1(wire));
+              };
+        side("in", body.checkInAt, "check_in_at");
+        side("out", body.checkOutAt, "check_out_at");
+        const QString status = draft().text(QStringLiteral("status"));
+        if (status.isEmpty() || status == u"__derived__")
+            body.explicitNulls.append(QStringLiteral("status"));
+        else
+            body.status = status;
+        const QString shift = draft().text(QStringLiteral("shift"));
+        if (shift.isEmpty() || shift == u"__none__")
+            body.explicitNulls.append(QStringLiteral("work_shift_id"));
+        else
+            body.workShiftId = shift;
+        return pages::FormSave([body](std::shared_ptr<api::DashboardApi> api,
+                                      boost::json::object) -> QCoro::Task<pages::FormSaved> {
+            auto call = api->staff().createManualRecord(body);
+            (void)co_await std::move(call);
+            co_return pages::FormSaved{};
+        });
+    }
+
+    void changed(const QString &) override { follow(); }
+
+    void stateChanged() override
+    {
+        FormDialog::stateChanged();
+        if (!m_branchError)
+            return;
+        const std::optional<QString> branchError = draft().error(QStringLiteral("branch"));
+        m_branchError->setText(branchError.value_or(QString()));
+        m_branchError->setVisible(branchError && !m_picker);
+        saveButton()->setPressEnabled(!busy() && !m_blocked);
+    }
+
+    // The people, shifts and branches as loaded, and the days from the chosen one on: who
+    // covers the shift, and whether its month is closed.
+    void follow() override
+    {
+        if (!m_zoneLine)
+            return;
+        const state::Translator t = m_container.read(state::tProvider);
+        const auto employees = m_watcher.watch(staffActiveEmployeesProvider);
+        const auto shifts = m_watcher.watch(staffWorkShiftsProvider);
+        const auto branches = m_watcher.watch(state::branchesProvider);
+        m_people->employees.clear();
+        if (employees.value() && *employees.value() && **employees.value())
+            m_people->employees = ***employees.value();
+        std::vector<kit::DashOption> people;
+        const api::Employee *chosen = nullptr;
+        for (const api::Employee &employee : m_people->employees) {
+            people.push_back(kit::dashOption(employee.id, employee.name));
+            if (employee.id == draft().text(QStringLiteral("employee")))
+                chosen = &employee;
+        }
+        form()->setOptions(QStringLiteral("employee"), std::move(people));
+
+        const QList<api::Branch> known
+            = branches.value() && *branches.value() ? **branches.value() : QList<api::Branch>();
+        m_picker = !m_people->fixedBranch && chosen && chosen->branchIds.size() >= 2;
+        std::vector<kit::DashOption> picks;
+        if (chosen) {
+            for (const QString &id : chosen->branchIds) {
+                QString name = id;
+                for (const api::Branch &branch : known) {
+                    if (branch.id == id)
+                        name = branch.name;
+                }
+                picks.push_back(kit::dashOption(id, name));
+            }
+        }
+        form()->setOptions(QStringLiteral("branch"), std::move(picks));
+        form()->setFieldVisible(QStringLiteral("branch"), m_picker);
+
+        const std::optional<QString> branch = m_people->branchOf(draft());
+        m_zone = m_container.read(state::formatProvider).timezone();
+        for (const api::Branch &b : known) {
+            if (branch && b.id == *branch && !b.timezone.trimmed().isEmpty())
+                m_zone = b.timezone.toStdString();
+        }
+        std::vector<kit::DashOption> shiftOptions{
+            kit::dashOption(QStringLiteral("__none__"), t(QStringLiteral("records.unscheduled")))};
+        if (shifts.value() && *shifts.value() && **shifts.value()) {
+            for (const api::WorkShift &shift : ***shifts.value()) {
+                if (!shift.branchId || (branch && *shift.branchId == *branch))
+                    shiftOptions.push_back(kit::dashOption(shift.id, shift.name));
+            }
+        }
+        form()->setOptions(QStringLiteral("shift"), std::move(shiftOptions));
+        m_zoneLine->setText(t(QStringLiteral("records.timesInZone"),
+                              textArgs({{"tz", QString::fromStdString(m_zone)}})));
+        m_zoneLine->show();
+
+        const QString date = draft().text(QStringLiteral("date"));
+        QList<api::AttendanceRecord> records;
+        if (!date.isEmpty()) {
+            AttendanceFilter days;
+            days.from = date;
+            days.to = addDays(date, 40);
+            const auto list = m_watcher.watch(attendanceListProvider(days));
+            if (list.value())
+                records = *list.value();
+        }
+        bool closed = false;
+        for (const api::AttendanceRecord &record : records)
+            closed = closed || (record.monthClosed.value_or(false) && record.businessDate >= date);
+        const QString employee = draft().text(QStringLiteral("employee"));
+        const QString shift = draft().text(QStringLiteral("shift"));
+        std::optional<QString> coverer;
+        if (!employee.isEmpty() && !date.isEmpty() && !shift.isEmpty() && shift != u"__none__")
+            coverer = coveredBy(records, employee, date, std::optional<QString>(shift));
+        m_covered->setText(coverer ? t(QStringLiteral("records.coveredByHint"),
+                                       textArgs({{"name", state::isolate(*coverer)}}))
+                                   : QString());
+        m_covered->setVisible(coverer.has_value());
+        m_closed->setText(t(QStringLiteral("records.dayMonthClosed")));
+        m_closed->setVisible(closed);
+        m_blocked = closed || (coverer && !acJoined(draft(), "in").isEmpty());
+        stateChanged();
+    }
+
+private:
+    static pages::FormHostSpec host(platform::ProviderContainer &container)
+    {
+        pages::FormHostSpec spec;
+        spec.name = QStringLiteral("attendance-add");
+        spec.stale = state::StalePaths{QStringLiteral("/staff/attendance")};
+        spec.successText = container.read(state::tProvider)(QStringLiteral("records.recordAdded"));
+        platform::ProviderContainer *held = &container;
+        spec.errorText = [held](const std::exception_ptr &failure) {
+            return attendanceErrorText(failure, held->read(state::tProvider),
+                                       held->read(state::formatProvider));
+        };
+        return spec;
+    }
+
+    static pages::FormDialogSpec frame(platform::ProviderContainer &container)
+    {
+        const state::Translator t = container.read(state::tProvider);
+        pages::FormDialogSpec spec;
+        spec.title = t(QStringLiteral("records.addRecord"));
+        spec.description = t(QStringLiteral("records.addRecordHint"));
+        spec.cancelVariant = kit::DashButtonVariant::Ghost;
+        spec.spacing = 12;
+        return spec;
+    }
+
+    std::shared_ptr<AaPeople> m_people;
+    std::string m_zone;
+    bool m_picker = false;
+    bool m_blocked = false;
+    QLabel *m_zoneLine = nullptr;
+    QLabel *m_covered = nullptr;
+    QLabel *m_closed = nullptr;
+    QLabel *m_branchError = nullptr;
+};
+
 } // namespace
 
 kit::DashOverlayRoute *showAttendanceCorrectDialog(QWidget *context,
@@ -206,6 +519,29 @@ kit::DashOverlayRoute *showAttendanceCorrectDialog(QWidget *context,
                                                std::make_shared<AcBaseline>());
         },
         kCorrectDialogWidth);
+}
+
+kit::DashOverlayRoute *showAttendanceAddDialog(QWidget *context,
+                                               platform::ProviderContainer &container,
+                                               const std::optional<QString> &branchId)
+{
+    return pages::showFormDialog(
+        context,
+        [&container, branchId](kit::DashOverlayRoute *route) {
+            return new AttendanceAddDialog(container, route, branchId,
+                                           std::make_shared<AaPeople>());
+        },
+        kCorrectDialogWidth);
+}
+
+void warmAttendanceAdd(platform::ProviderContainer &container)
+{
+    state::DashPrefetcher(container).warm(staffActiveEmployeesProvider);
+    state::DashPrefetcher(container).warm(staffWorkShiftsProvider);
+    AttendanceFilter days;
+    days.from = teamTodayIsoOf(container);
+    days.to = addDays(days.from, 40);
+    state::DashPrefetcher(container).warm(attendanceListProvider(days));
 }
 
 } // namespace velto::team

@@ -22,4 +22,13 @@ kit::DashOverlayRoute *showAttendanceCorrectDialog(QWidget *context,
                                                    const AttendanceFilter &listKey,
                                                    const std::string &zone);
 
+// Adding a record by hand for a person and day, its punches in the branch's wall-clock time.
+// `branchId`: the page's branch, none for all branches (the person's branch is then used, or
+// asked for when they work at several).
+kit::DashOverlayRoute *showAttendanceAddDialog(QWidget *context,
+                                               platform::ProviderContainer &container,
+                                               const std::optional<QString> &branchId);
+// Loads ahead what the add dialog reads.
+void warmAttendanceAdd(platform::ProviderContainer &container);
+
 } // namespace velto::team

@@ -456,7 +456,15 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     header.subtitle = t(QStringLiteral("staff.attendanceSubtitle"));
     m_export = new kit::DashExportButton([this] { exportRecords(); });
     m_export->setObjectName(QStringLiteral("attendance-export"));
-    header.actions = {m_refresh, m_export};
+    m_add = new kit::DashButton(t(QStringLiteral("records.addRecord")));
+    m_add->setObjectName(QStringLiteral("attendance-add-record"));
+    m_add->setIcon(QStringLiteral("plus"));
+    m_add->setAction([this] {
+        (void)showAttendanceAddDialog(this, m_container,
+                                      m_container.read(state::currentScopeProvider).branchId);
+    });
+    m_add->setOnIntent([this] { warmAttendanceAdd(m_container); });
+    header.actions = {m_refresh, m_export, m_add};
     header.filters = filters;
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
@@ -537,6 +545,8 @@ void AttendancePage::apply()
                       QDate::fromString(m_to, QStringLiteral("yyyy-MM-dd")));
     m_export->setExportEnabled(!m_rows.isEmpty() && !m_exporting);
     m_export->setLoading(m_exporting);
+    m_add->setVisible(
+        m_watcher.watch(state::authzProvider).can(QStringLiteral("hr.attendance.create")));
     m_list->apply();
     showCards();
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 namespace velto::kit {
+class DashButton;
 class DashDateRangeField;
 class DashExportButton;
 } // namespace velto::kit
@@ -37,6 +38,8 @@ public:
     void setPeriod(const QString &from, const QString &to);
     [[nodiscard]] kit::DashDataTable *table() const;
     [[nodiscard]] pages::ListFilterBar *filters() const;
+    // The add-record button; shown only to those who may add records.
+    [[nodiscard]] kit::DashButton *addButton() const { return m_add; }
     // The filter's records fetched anew into the workbook.
     void exportRecords();
     void resumed();
@@ -65,6 +68,7 @@ private:
     StaffResumeClock m_resume{this, [this] { resumed(); }};
     SulvaneRefreshButton *m_refresh = nullptr;
     kit::DashExportButton *m_export = nullptr;
+    kit::DashButton *m_add = nullptr;
     bool m_exporting = false;
     kit::DashDateRangeField *m_range = nullptr;
     QWidget *m_cards = nullptr;

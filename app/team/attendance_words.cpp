@@ -16,6 +16,8 @@ AttendanceWords::AttendanceWords(const state::Translator &t, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("attendance-words"));
+    // Its own height, never squeezed by the table under it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);

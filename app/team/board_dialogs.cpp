@@ -133,10 +133,11 @@ public:
         for (kit::DashButton *button : m_footer)
             wire(button);
         // The footer: revoke for a new phone, the cover's two answers, ignore for the rest.
-        footerButton("board-flag-revoke")->setVisible(kind == u"new_phone" && staffEdit);
-        footerButton("board-flag-reject")->setVisible(kind == u"cover" && coverRight);
-        footerButton("board-flag-confirm")->setVisible(kind == u"cover" && coverRight);
-        footerButton("board-flag-ignore")->setVisible(kind != u"cover");
+        footerButton("board-flag-revoke")
+            ->setProperty("offered", kind == u"new_phone" && staffEdit);
+        footerButton("board-flag-reject")->setProperty("offered", kind == u"cover" && coverRight);
+        footerButton("board-flag-confirm")->setProperty("offered", kind == u"cover" && coverRight);
+        footerButton("board-flag-ignore")->setProperty("offered", kind != u"cover");
 
         QVBoxLayout *body = column();
         m_own = bdNote(t(QStringLiteral("board.ownFlag")), this, false);
@@ -265,8 +266,11 @@ protected:
     {
         const std::optional<QString> userId = m_watcher.watch(state::sessionUserIdProvider);
         bool mine = false;
+        // Until the people are known nothing is offered: the flag may be the user's own.
+        bool pending = false;
         if (userId) {
             const auto employees = m_watcher.watch(employeesListProvider(EmployeesFilter{}));
+            pending = !employees.hasValue() && employees.isLoading();
             if (employees.value()) {
                 for (const api::Employee &employee : *employees.value()) {
                     if (employee.id == m_flag.employeeId && employee.userId == *userId)
@@ -276,15 +280,17 @@ protected:
         }
         m_isOwn = mine;
         m_own->setVisible(mine);
-        form()->setVisible(!mine);
+        form()->setVisible(!mine && !pending);
         for (QWidget *part : {static_cast<QWidget *>(m_excuses), static_cast<QWidget *>(m_deduct),
                               static_cast<QWidget *>(m_note)}) {
             if (part)
-                part->setVisible(!mine);
+                part->setVisible(!mine && !pending);
         }
-        if (mine) {
-            for (kit::DashButton *button : m_footer)
+        for (kit::DashButton *button : m_footer) {
+            if (mine || pending)
                 button->hide();
+            else
+                button->setVisible(button->property("offered").toBool());
         }
     }
 

@@ -33,12 +33,13 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
-#include <QAccessible>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velto::team {
 
@@ -270,8 +271,8 @@ void TeamBoard::apply()
     if (read) {
         presence = m_watcher.watch(teamPresenceProvider(board));
         flags = m_watcher.watch(teamFlagsProvider(board));
-        if (!m_listening) {
-            m_listening = true;
+        if (std::find(m_listened.begin(), m_listened.end(), board) == m_listened.end()) {
+            m_listened.push_back(board);
             listenStaffRefreshFailure(m_watcher, this, teamPresenceProvider(board));
             listenStaffRefreshFailure(m_watcher, this, teamFlagsProvider(board));
         }

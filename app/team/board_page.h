@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velto::kit {
 class DashButton;
@@ -60,7 +61,7 @@ private:
     StaffResumeClock m_resume{this, [this] { resumed(); }};
     std::unique_ptr<platform::TimerHandle> m_poll;
     std::optional<Qt::ApplicationState> m_appState;
-    bool m_listening = false;
+    std::vector<BoardKey> m_listened; // the scopes whose refresh failures are told
     SulvaneRefreshButton *m_refresh = nullptr;
     kit::DashButton *m_payLine = nullptr;
     kit::DashButton *m_expense = nullptr;

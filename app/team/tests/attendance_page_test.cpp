@@ -8,6 +8,8 @@
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
+#include "state/ports/time.h"
+#include "state/testing/time_port.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -201,6 +203,19 @@ TEST(AttendancePage, TheGlossaryStartsClosedAndItsHeaderTogglesIt)
     EXPECT_FALSE(words->isOpen());
 }
 
+TEST(AttendancePage, OnlyThoseWhoMayAddRecordsSeeTheAddButton)
+{
+    for (const bool may : {false, true}) {
+        SCOPED_TRACE(may);
+        AttendanceHarness h;
+        if (may)
+            h.capabilities->append(QStringLiteral("hr.attendance.create"));
+        h.open();
+        ASSERT_NE(h.page->addButton(), nullptr);
+        EXPECT_EQ(h.page->addButton()->isVisibleTo(h.page), may);
+    }
+}
+
 TEST(AttendancePage, TotalsThatCannotLoadShowADash)
 {
     AttendanceHarness h;
@@ -363,6 +378,203 @@ TEST(AttendanceExport, SixteenColumnsUnderTheStatusAndPeriodFetchedAsAnExport)
     ASSERT_EQ(reads.size(), before + 1);
     EXPECT_EQ(reads.back().headers.value(QStringLiteral("X-Velto-Export")), QStringLiteral("1"));
     EXPECT_EQ(queryValue(reads.back(), QStringLiteral("from")), QStringLiteral("2026-05-06"));
+}
+
+} // namespace
+} // namespace velto::team
+
+namespace velto::team {
+namespace {
+
+std::string recordAddPerson(const char *id, const char *name, const char *branches)
+{
+    return std::string(R"({"id":")") + id + R"(","org_id":"o1","name":")" + name
+           + R"(","kind":"app","branch_ids":)" + branches
+           + R"(,"cant_work_days":[],"created_at":"2026-01-01T10:00:00Z",)"
+             R"("employment_status":"active","pay_method":"cash","app_access":true,)"
+             R"("advance_within_cap":true,"on_payroll":true,"salary_set":true,)"
+             R"("updated_at":"2026-01-01T10:00:00Z"})";
+}
+
+// The native rules on a skipped time: forward by the whole gap with the offset before it (the
+// shared test port stops at the gap's end).
+class RecordGapPort : public state::testing::TzTimePort
+{
+public:
+    std::optional<std::int64_t> localInstant(const std::string &date, int hour, int minute,
+                                             const std::string &zone) override
+    {
+        const auto exact = TzTimePort::localInstant(date, hour, minute, zone);
+        if (!exact)
+            return exact;
+        const auto parts = localParts(*exact, zone);
+        if (parts && parts->date == date && parts->hour == hour && parts->minute == minute)
+            return exact;
+        const auto before = localParts(*exact - 60'000, zone);
+        if (!before)
+            return exact;
+        const int gapStart = (before->hour * 60 + before->minute + 1) % (24 * 60);
+        return *exact + std::int64_t(hour * 60 + minute - gapStart) * 60'000;
+    }
+};
+
+struct RecordAddHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::string records = "[]";
+
+    RecordAddHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
+    {
+        capabilities = QList<QString>{QStringLiteral("hr.attendance.create")};
+        answer(QStringLiteral("GET /staff/employees"),
+               "[" + recordAddPerson("e1", "Mona", R"(["b1"])") + ","
+                   + recordAddPerson("e2", "Omar", R"(["b1","b2"])") + ","
+                   + recordAddPerson("e3", "Nour", "[]") + "]");
+        answer(QStringLiteral("GET /staff/work-shifts"), "[]");
+        routes[QStringLiteral("GET /staff/attendance")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(records); };
+        answer(QStringLiteral("POST /staff/attendance"), "{}");
+    }
+    pages::FormDialog *open(std::optional<QString> branch)
+    {
+        rules.port = std::make_shared<RecordGapPort>();
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1000, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+        (void)showAttendanceAddDialog(&window, *container, branch);
+        settle();
+        return dynamic_cast<pages::FormDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("attendance-add")));
+    }
+    [[nodiscard]] std::vector<std::string> bodies() const
+    {
+        std::vector<std::string> out;
+        for (const api::ApiRequest &request : transport->requests) {
+            if (request.method == u"POST")
+                out.push_back(pages::testing::bodyOf(request));
+        }
+        return out;
+    }
+    static void fill(pages::FormDialog *dialog,
+                     std::initializer_list<std::pair<const char *, const char *>> values)
+    {
+        for (const auto &[key, value] : values)
+            (void)dialog->draft().setValue(QString::fromLatin1(key), QString::fromUtf8(value));
+        settle();
+    }
+};
+
+TEST(AttendanceAdd, PunchesGoAsTheBranchsInstantsOnCairosChangeDays)
+{
+    struct Case
+    {
+        const char *name;
+        const char *date;
+        const char *in;
+        const char *sent;
+    };
+    const Case cases[] = {
+        {"a time the spring change skips moves on by the gap", "2026-04-24", "00:30",
+         "2026-04-23T22:30:00.000Z"},
+        {"a time the autumn change repeats is the earlier one", "2026-10-29", "23:30",
+         "2026-10-29T20:30:00.000Z"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordAddHarness h;
+        pages::FormDialog *dialog = h.open(QStringLiteral("b1"));
+        ASSERT_NE(dialog, nullptr);
+        RecordAddHarness::fill(dialog, {{"employee", "e1"},
+                                        {"date", c.date},
+                                        {"in_date", c.date},
+                                        {"in_time", c.in},
+                                        {"reason", " forgot "}});
+        dialog->save();
+        settle();
+        ASSERT_EQ(h.bodies().size(), 1u);
+        EXPECT_EQ(h.bodies()[0], std::string(R"({"branch_id":"b1","business_date":")") + c.date
+                                     + R"(","check_in_at":")" + c.sent
+                                     + R"(","check_out_at":null,"employee_id":"e1",)"
+                                       R"("reason":"forgot","status":null,"work_shift_id":null})");
+    }
+}
+
+TEST(AttendanceAdd, NothingIsSentWithoutABranchOrAWholeTime)
+{
+    {
+        SCOPED_TRACE("someone at two branches picks one; someone at none cannot be added");
+        RecordAddHarness h;
+        pages::FormDialog *dialog = h.open(std::nullopt);
+        ASSERT_NE(dialog, nullptr);
+        RecordAddHarness::fill(dialog, {{"employee", "e3"}, {"reason", "x"}});
+        dialog->save();
+        settle();
+        EXPECT_TRUE(h.bodies().empty());
+        EXPECT_EQ(dialog->draft().error(QStringLiteral("branch")),
+                  std::optional<QString>(QStringLiteral("Pick a branch")));
+        RecordAddHarness::fill(dialog, {{"employee", "e2"}});
+        dialog->save();
+        settle();
+        EXPECT_TRUE(h.bodies().empty());
+        RecordAddHarness::fill(dialog, {{"branch", "b2"}});
+        dialog->save();
+        settle();
+        ASSERT_EQ(h.bodies().size(), 1u);
+        EXPECT_NE(h.bodies()[0].find(R"("branch_id":"b2")"), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("a day without its time");
+        RecordAddHarness h;
+        pages::FormDialog *dialog = h.open(QStringLiteral("b1"));
+        ASSERT_NE(dialog, nullptr);
+        RecordAddHarness::fill(dialog,
+                               {{"employee", "e1"}, {"in_date", "2026-05-11"}, {"reason", "x"}});
+        dialog->save();
+        settle();
+        EXPECT_TRUE(h.bodies().empty());
+        EXPECT_EQ(dialog->draft().error(QStringLiteral("in_time")),
+                  std::optional<QString>(QStringLiteral("Pick both the day and the time")));
+    }
+}
+
+TEST(AttendanceAdd, AClosedMonthOrACoveredShiftHoldsTheSaveBack)
+{
+    const std::string base
+        = R"({"id":"r1","org_id":"o1","branch_id":"b1","employee_id":"e9",)"
+          R"("employee_name":"Karim","business_date":"2026-05-12",)"
+          R"("created_at":"2026-05-12T05:00:00Z","updated_at":"2026-05-12T05:00:00Z",)"
+          R"("early_leave_minutes":0,"is_manual":false,"late_minutes":0,)"
+          R"("overtime_minutes":0,"status":"present","tracking_off":false,)"
+          R"("worked_minutes":0)";
+    {
+        SCOPED_TRACE("closed month");
+        RecordAddHarness h;
+        h.records = "[" + base + R"(,"month_closed":true}])";
+        pages::FormDialog *dialog = h.open(QStringLiteral("b1"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->saveButton()->isActive());
+        EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("attendance-add-closed"))
+                        ->isVisibleTo(dialog));
+    }
+    {
+        SCOPED_TRACE("a colleague covers the shift: a check-in is held back, a status is not");
+        RecordAddHarness h;
+        h.records
+            = "[" + base
+              + R"(,"covered_employee_id":"e1","cover_status":"confirmed","work_shift_id":"s1"}])";
+        pages::FormDialog *dialog = h.open(QStringLiteral("b1"));
+        ASSERT_NE(dialog, nullptr);
+        RecordAddHarness::fill(
+            dialog, {{"employee", "e1"}, {"date", "2026-05-12"}, {"shift", "s1"}, {"reason", "x"}});
+        EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("attendance-add-covered"))
+                        ->isVisibleTo(dialog));
+        EXPECT_TRUE(dialog->saveButton()->isActive());
+        RecordAddHarness::fill(dialog, {{"in_date", "2026-05-12"}, {"in_time", "09:00"}});
+        EXPECT_FALSE(dialog->saveButton()->isActive());
+    }
 }
 
 } // namespace
