@@ -3,6 +3,7 @@
 #include "admin/branches_page.h"
 #include "admin/data/branches_queries.h"
 #include "admin/devices_page.h"
+#include "admin/orgs_page.h"
 
 #include "admin/data/roles_queries.h"
 #include "admin/data/users_queries.h"
@@ -67,9 +68,10 @@ shell::DashArea adminArea()
         pages::pageRoute<UsersPage>(QStringLiteral("/access/users"), prefetchUsers),
         pages::pageRoute<BranchesPage>(QStringLiteral("/branches"), prefetchBranches),
         pages::pageRoute<DevicesPage>(QStringLiteral("/devices")),
+        pages::pageRoute<OrgsPage>(QStringLiteral("/orgs")),
     };
     // The tenancy and set-up pages come later; their table rows already open a page of their own.
-    for (const char *path : {"/orgs", "/branch-setup", "/onboarding"}) {
+    for (const char *path : {"/branch-setup", "/onboarding"}) {
         const state::DashRouteInfo &info = state::dashRouteInfo(QString::fromLatin1(path));
         area.routes.push_back(pages::placeholderRoute(info.path, info.titleKey, info.title,
                                                       QStringLiteral("access.placeholderBody")));
