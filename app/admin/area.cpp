@@ -4,6 +4,7 @@
 #include "admin/data/branches_queries.h"
 #include "admin/devices_page.h"
 #include "admin/orgs_page.h"
+#include "admin/review_page.h"
 
 #include "admin/data/roles_queries.h"
 #include "admin/data/users_queries.h"
@@ -24,16 +25,9 @@ namespace velto::admin {
 
 namespace {
 
-// The review page comes later; its route already fills the unreviewed flags ahead.
-shell::DashRoute reviewRoute()
+void prefetchReview(state::DashPrefetcher &prefetcher, const state::Scope &)
 {
-    shell::DashRoute route = pages::placeholderRoute(
-        QStringLiteral("/access/review"), QStringLiteral("access.review.title"),
-        QStringLiteral("Review"), QStringLiteral("access.placeholderBody"));
-    route.prefetch = [](state::DashPrefetcher &prefetcher, const state::Scope &) {
-        prefetcher.warm(reviewFlagsProvider(false));
-    };
-    return route;
+    prefetcher.warm(reviewFlagsProvider(false));
 }
 
 void prefetchRoles(state::DashPrefetcher &prefetcher, const state::Scope &scope)
@@ -63,7 +57,7 @@ shell::DashArea adminArea()
     shell::DashArea area;
     area.id = QStringLiteral("admin");
     area.routes = {
-        reviewRoute(),
+        pages::pageRoute<ReviewPage>(QStringLiteral("/access/review"), prefetchReview),
         pages::pageRoute<RolesPage>(QStringLiteral("/access/roles"), prefetchRoles),
         pages::pageRoute<UsersPage>(QStringLiteral("/access/users"), prefetchUsers),
         pages::pageRoute<BranchesPage>(QStringLiteral("/branches"), prefetchBranches),
