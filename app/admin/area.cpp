@@ -3,6 +3,8 @@
 #include "admin/branches_page.h"
 #include "admin/data/branches_queries.h"
 #include "admin/devices_page.h"
+#include "admin/orgs_page.h"
+#include "admin/review_page.h"
 
 #include "admin/data/roles_queries.h"
 #include "admin/data/users_queries.h"
@@ -23,16 +25,9 @@ namespace velto::admin {
 
 namespace {
 
-// The review page comes later; its route already fills the unreviewed flags ahead.
-shell::DashRoute reviewRoute()
+void prefetchReview(state::DashPrefetcher &prefetcher, const state::Scope &)
 {
-    shell::DashRoute route = pages::placeholderRoute(
-        QStringLiteral("/access/review"), QStringLiteral("access.review.title"),
-        QStringLiteral("Review"), QStringLiteral("access.placeholderBody"));
-    route.prefetch = [](state::DashPrefetcher &prefetcher, const state::Scope &) {
-        prefetcher.warm(reviewFlagsProvider(false));
-    };
-    return route;
+    prefetcher.warm(reviewFlagsProvider(false));
 }
 
 void prefetchRoles(state::DashPrefetcher &prefetcher, const state::Scope &scope)
@@ -62,14 +57,15 @@ shell::DashArea adminArea()
     shell::DashArea area;
     area.id = QStringLiteral("admin");
     area.routes = {
-        reviewRoute(),
+        pages::pageRoute<ReviewPage>(QStringLiteral("/access/review"), prefetchReview),
         pages::pageRoute<RolesPage>(QStringLiteral("/access/roles"), prefetchRoles),
         pages::pageRoute<UsersPage>(QStringLiteral("/access/users"), prefetchUsers),
         pages::pageRoute<BranchesPage>(QStringLiteral("/branches"), prefetchBranches),
         pages::pageRoute<DevicesPage>(QStringLiteral("/devices")),
+        pages::pageRoute<OrgsPage>(QStringLiteral("/orgs")),
     };
     // The tenancy and set-up pages come later; their table rows already open a page of their own.
-    for (const char *path : {"/orgs", "/branch-setup", "/onboarding"}) {
+    for (const char *path : {"/branch-setup", "/onboarding"}) {
         const state::DashRouteInfo &info = state::dashRouteInfo(QString::fromLatin1(path));
         area.routes.push_back(pages::placeholderRoute(info.path, info.titleKey, info.title,
                                                       QStringLiteral("access.placeholderBody")));

@@ -269,5 +269,31 @@ TEST(DevicesPageTest, IssuingACodeShowsItOnceAndRevokingFreesNothingMore)
     EXPECT_FALSE(h.page->codesTable()->findChild<QWidget *>(QStringLiteral("revoke-") + issued.id));
 }
 
+TEST(DevicesPageTest, TheEditorSavesTheCodeInUpperCaseAndClearsABlankLabel)
+{
+    DevicesHarness h;
+    h.open();
+    const QList<api::Device> devices
+        = platform::testing::runTask(h.api->devices().listDevices(mock::SeedIds::heliopolis()));
+    ASSERT_FALSE(devices.isEmpty());
+    const api::Device device = devices.front();
+    showDeviceDialog(h.page, *h.container, device);
+    settle();
+    auto *dialog = static_cast<DeviceDialog *>(h.window.findChild<QWidget *>("device-dialog"));
+    ASSERT_TRUE(dialog);
+    (void)dialog->draft().setValue(QStringLiteral("code"), QStringLiteral(" t7 "));
+    (void)dialog->draft().setValue(QStringLiteral("label"), QStringLiteral("   "));
+    dialog->submit();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PATCH"), QStringLiteral("/devices/") + device.id);
+    ASSERT_EQ(sent.size(), 1U);
+    const std::string body = pages::testing::bodyOf(sent[0]);
+    EXPECT_NE(body.find("\"code\":\"T7\""), std::string::npos) << body;
+    EXPECT_NE(body.find("\"label\":null"), std::string::npos) << body;
+    EXPECT_EQ(h.window.findChild<QWidget *>("device-dialog"), nullptr);
+    // The table shows the saved code.
+    EXPECT_TRUE(h.texts(h.page->devicesTable()).contains(QStringLiteral("T7")));
+}
+
 } // namespace devices_tests
 } // namespace velto::admin

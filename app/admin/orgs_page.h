@@ -1,0 +1,58 @@
+// The organisations page at "/orgs", for platform operators: the organisations on the service
+// counted (total, active, inactive, average tax) and listed with search, ten a page, each with
+// its currency, tax, branding and status; an organisation can be deleted and the list exported.
+#pragma once
+
+#include "api/client/orgs.h"
+
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace velto::kit {
+class DashDataTable;
+class DashExportButton;
+} // namespace velto::kit
+
+namespace velto::pages {
+template<typename Row, typename Key, typename Answer> class ListPage;
+} // namespace velto::pages
+
+namespace velto::admin {
+
+class OrgsPage : public QWidget
+{
+public:
+    OrgsPage(platform::ProviderContainer &container,
+             std::shared_ptr<platform::widgets::PageNavigator> navigator,
+             QWidget *parent = nullptr);
+    ~OrgsPage() override;
+
+    [[nodiscard]] kit::DashDataTable *table() const;
+    [[nodiscard]] int shownRows() const;
+    [[nodiscard]] QWidget *statGrid() const { return m_stats; }
+    void remove(const api::Org &org);
+    void exportAll();
+
+private:
+    using List = pages::ListPage<api::Org, QString, QList<api::Org>>;
+
+    void apply();
+    void applyStats();
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::unique_ptr<List> m_list;
+    std::optional<QList<api::Org>> m_orgs;
+    bool m_exporting = false;
+    QString m_statsShown;
+    QWidget *m_stats = nullptr;
+    kit::DashExportButton *m_export = nullptr;
+};
+
+} // namespace velto::admin

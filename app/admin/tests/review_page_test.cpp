@@ -1,0 +1,129 @@
+// The review page against the demo service: each flag reads as its finding or reason, and a bulk
+// review of every open flag leaves none open; one flag is marked reviewed alone.
+#include "admin/review_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/table.h"
+#include "mock/admin/register.h"
+#include "mock/seed_ids.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::admin {
+namespace review_tests {
+
+using pages::testing::settle;
+
+struct ReviewHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
+    ReviewPage *page = nullptr;
+
+    ReviewHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("admin")))
+    {
+        capabilities = QList<QString>{QStringLiteral("approvals.review"),
+                                      QStringLiteral("staff.permissions.read")};
+        mock::admin::registerAdminMocks(*server, server->context().db());
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        scope.branchId.reset();
+        transport->handler = [server = server](const api::ApiRequest &request) {
+            return platform::testing::runTask(server->send(request));
+        };
+    }
+    void open(const QString &language = QStringLiteral("en"))
+    {
+        start(language);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        page = new ReviewPage(*container,
+                              std::make_shared<pages::testing::FakeNavigator>("/access/review"));
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+};
+
+TEST(ReviewFlagsTest, AFindingReadsAsItsOwnTextElseAsTheReason)
+{
+    const struct
+    {
+        const char *capability;
+        const char *base;
+        const char *key;
+    } rows[] = {
+        {"orders.void", "orders.void", ""},
+        {"orders.staff_drink.record:overspent", "orders.staff_drink.record",
+         "access.review.details.orders_staff_drink_record.overspent"},
+        {"orders.staff_drink.record:unknown_code", "orders.staff_drink.record", ""},
+        {"pos:sign_in", "pos", ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.capability);
+        const FlagCapability read = readFlagCapability(QString::fromLatin1(row.capability));
+        EXPECT_EQ(read.base, QString::fromLatin1(row.base));
+        EXPECT_EQ(read.detailKey, QString::fromLatin1(row.key));
+    }
+}
+
+TEST(ReviewPageTest, ABulkReviewOfEveryOpenFlagLeavesNoneOpen)
+{
+    ReviewHarness h;
+    h.open();
+    const int open = h.page->shownRows();
+    ASSERT_GT(open, 1);
+    EXPECT_FALSE(h.page->bulkBar()->isVisible());
+
+    h.page->selectAll(true);
+    EXPECT_TRUE(h.page->bulkBar()->isVisible());
+    h.page->setNote(QStringLiteral("  checked with the shift lead "));
+    h.page->bulkReview();
+    settle();
+    const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/authz/flags/bulk-review"));
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_NE(pages::testing::bodyOf(sent[0]).find("\"note\":\"checked with the shift lead\""),
+              std::string::npos);
+    EXPECT_EQ(h.page->shownRows(), 0);
+    EXPECT_FALSE(h.page->bulkBar()->isVisible());
+
+    // With the reviewed ones shown, they all carry the reviewed pill and no button.
+    h.page->setShowReviewed(true);
+    settle();
+    EXPECT_GE(h.page->shownRows(), open);
+    for (auto *button : h.page->table()->findChildren<kit::DashButton *>()) {
+        EXPECT_FALSE(button->objectName().startsWith(QLatin1String("review-mark-"))
+                     && button->isVisible());
+    }
+}
+
+TEST(ReviewPageTest, OneFlagIsMarkedReviewedAlone)
+{
+    ReviewHarness h;
+    h.open();
+    const int open = h.page->shownRows();
+    ASSERT_GT(open, 0);
+    kit::DashButton *mark = nullptr;
+    for (auto *button : h.page->table()->findChildren<kit::DashButton *>()) {
+        if (button->objectName().startsWith(QLatin1String("review-mark-")))
+            mark = button;
+    }
+    ASSERT_TRUE(mark);
+    const QString path = QStringLiteral("/authz/flags/")
+                         + mark->objectName().mid(QStringLiteral("review-mark-").size())
+                         + QStringLiteral("/review");
+    mark->activate();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), path).size(), 1U);
+    EXPECT_EQ(h.page->shownRows(), open - 1);
+}
+
+} // namespace review_tests
+} // namespace velto::admin
