@@ -52,6 +52,7 @@ std::vector<pages::ListColumn<MemberRow>> membersColumns(platform::ProviderConta
     pages::ListColumn<MemberRow> phone;
     phone.key = QStringLiteral("phone");
     phone.label = t(QStringLiteral("customers.phone"));
+    phone.minWidth = 130;
     phone.text = [](const MemberRow &row) {
         return row.phone.isEmpty() ? state::kMissingText : row.phone;
     };
@@ -75,6 +76,7 @@ std::vector<pages::ListColumn<MemberRow>> membersColumns(platform::ProviderConta
                           : state::kMissingText;
     };
     joined.numeric = true;
+    joined.minWidth = 110;
     columns.push_back(joined);
     return columns;
 }
