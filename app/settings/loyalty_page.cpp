@@ -1,6 +1,7 @@
 #include "settings/loyalty_page.h"
 
 #include "settings/data/loyalty_reads.h"
+#include "settings/loyalty_overview.h"
 #include "settings/qr_view.h"
 #include "settings/setup_note.h"
 
@@ -49,6 +50,8 @@ const char *lyTabName(LoyaltyTab tab)
         return "rewards";
     case LoyaltyTab::Members:
         return "members";
+    case LoyaltyTab::Overview:
+        return "overview";
     }
     return "program";
 }
@@ -256,15 +259,20 @@ void LoyaltyPage::build()
                         t(QStringLiteral("settings.loyalty.tabRewards"))),
         kit::dashOption(QStringLiteral("members"),
                         t(QStringLiteral("settings.loyalty.tabMembers")))};
+    // The figures count members: only those who may list them see the tab.
+    if (m_access.canListMembers)
+        options.push_back(kit::dashOption(QStringLiteral("overview"),
+                                          t(QStringLiteral("settings.loyalty.tabOverview"))));
     auto *tabs = new kit::DashSegmentedControl(std::move(options), body);
     tabs->setObjectName(QStringLiteral("loyalty-tabs"));
     tabs->setLabel(t(QStringLiteral("nav.loyalty")));
     tabs->setValue(QString::fromLatin1(lyTabName(m_tab)));
     tabs->setOnChanged([this](const QVariant &value) {
         const QString name = value.toString();
-        setTab(name == QLatin1String("rewards")   ? LoyaltyTab::Rewards
-               : name == QLatin1String("members") ? LoyaltyTab::Members
-                                                  : LoyaltyTab::Program);
+        setTab(name == QLatin1String("rewards")    ? LoyaltyTab::Rewards
+               : name == QLatin1String("members")  ? LoyaltyTab::Members
+               : name == QLatin1String("overview") ? LoyaltyTab::Overview
+                                                   : LoyaltyTab::Program);
     });
     tabs->setOnIntent([this](const QVariant &value) {
         state::DashPrefetcher prefetcher(m_watcher.container());
@@ -272,6 +280,10 @@ void LoyaltyPage::build()
             prefetcher.warm(rewardItemsProvider(m_branchId));
         else if (value.toString() == QLatin1String("program"))
             prefetcher.warm(selling::loyaltySettingsProvider(m_branchId));
+        else if (value.toString() == QLatin1String("overview")) {
+            prefetcher.warm(overviewAnalyticsProvider(m_branchId));
+            prefetcher.warm(overviewMembersProvider(m_branchId));
+        }
     });
     m_tabs = tabs;
     column->addWidget(tabs, 0, Qt::AlignLeading);
@@ -320,6 +332,11 @@ void LoyaltyPage::buildPane()
     case LoyaltyTab::Rewards:
         pane = rewardsPane(host);
         break;
+    case LoyaltyTab::Overview:
+        // Without the right to list members there is no overview: the body stays empty.
+        if (m_access.canListMembers)
+            pane = new LoyaltyOverviewPane(container, m_branchId, host);
+        break;
     case LoyaltyTab::Members: {
         const auto maker = container.read(shell::loyaltyMembersPaneProvider);
         if (maker && *maker && m_access.canListMembers) {
@@ -334,7 +351,8 @@ void LoyaltyPage::buildPane()
     }
     }
     m_pane = pane;
-    m_paneBox->addWidget(pane);
+    if (pane)
+        m_paneBox->addWidget(pane);
 }
 
 QWidget *LoyaltyPage::signUpCard(QWidget *parent)

@@ -24,7 +24,7 @@ class QVBoxLayout;
 
 namespace velto::settings {
 
-enum class LoyaltyTab { Program, Rewards, Members };
+enum class LoyaltyTab { Program, Rewards, Members, Overview };
 
 // The programme form of one scope, saved with the one save bar; read only without the right to
 // change the programme.

@@ -1,5 +1,6 @@
 #include "settings/qr_page.h"
 
+#include "settings/data/links.h"
 #include "settings/qr_view.h"
 
 #include "design/icons.h"

@@ -10,6 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/save_bar.h"
+#include "kit/stats.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
 #include "shell/loyalty_members_pane.h"
@@ -200,6 +201,70 @@ TEST(LoyaltyPageTest, AFailedSignUpCodeIsToldAndTheNextPressAsksAgain)
     h.page->showCode();
     settle();
     EXPECT_EQ(asked, 2);
+}
+
+} // namespace loyalty_page_tests
+} // namespace velto::settings
+
+namespace velto::settings {
+namespace loyalty_page_tests {
+
+// The figures: the outstanding balance in the programme's unit, a liability without any valued
+// reward shown as missing, the refused hint only when one was refused, and no tab at all for a
+// user who may not list members.
+TEST(LoyaltyPageTest, TheOverviewFiguresReadTheProgrammesUnitAndWhatIsMissing)
+{
+    const struct
+    {
+        const char *liability;
+        qint64 refused;
+        const char *outstanding;
+        bool valued;
+    } rows[] = {
+        {R"({"currency":"visits","members_with_balance":2,"outstanding_points":0,
+             "outstanding_visits":9})",
+         0, "9 visits", false},
+        {R"({"currency":"points","members_with_balance":1,"outstanding_points":1,
+             "outstanding_visits":9,"valued_minor":0,"value_per_unit_minor":0.5})",
+         1, "1 point", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.outstanding);
+        LoyaltyHarness h;
+        h.answer(QStringLiteral("GET /loyalty/analytics"),
+                 std::string(R"({"earned_points":0,"from":"2026-04-12T10:00:00Z",)"
+                             R"("to":"2026-05-12T10:00:00Z","redeemed_points":0,)"
+                             R"("redeemed_units":2,"redeemed_value_minor":15500,"redemptions":2,)"
+                             R"("refused_redemptions":)")
+                     + std::to_string(row.refused) + R"(,"top_rewards":[],"liability":)"
+                     + row.liability + "}");
+        h.answer(QStringLiteral("GET /loyalty/members"), R"({"total":120,"members":[]})");
+        h.open();
+        h.page->setTab(LoyaltyTab::Overview);
+        settle();
+        ASSERT_TRUE(h.page->pane());
+        const auto stat = [&](const char *name) {
+            return h.page->pane()->findChild<kit::DashStatCard *>(QString::fromLatin1(name));
+        };
+        ASSERT_TRUE(stat("stat-members"));
+        EXPECT_EQ(stat("stat-members")->spec().valueText, QStringLiteral("120"));
+        EXPECT_EQ(stat("stat-outstanding")->spec().valueText, QString::fromUtf8(row.outstanding));
+        const state::Translator t = h.container->read(state::tProvider);
+        EXPECT_EQ(stat("stat-liability")->spec().caption,
+                  t(row.valued ? QStringLiteral("settings.loyalty.statLiabilityValued")
+                               : QStringLiteral("settings.loyalty.statLiabilityNoRedemptions")));
+        if (!row.valued) {
+            EXPECT_EQ(stat("stat-liability")->spec().valueText, QStringLiteral("—"));
+        }
+        EXPECT_EQ(stat("stat-value")->spec().caption.has_value(), row.refused >= 1);
+        EXPECT_TRUE(h.page->pane()->findChild<QWidget *>(QStringLiteral("loyalty-top-rewards")));
+    }
+    LoyaltyHarness reader({QStringLiteral("loyalty.read")});
+    reader.open();
+    EXPECT_EQ(reader.page->tabs()->segments().size(), 3u);
+    reader.page->setTab(LoyaltyTab::Overview);
+    settle();
+    EXPECT_FALSE(reader.page->pane());
 }
 
 } // namespace loyalty_page_tests
