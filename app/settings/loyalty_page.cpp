@@ -183,6 +183,25 @@ LoyaltyPage::LoyaltyPage(QWidget *parent)
     setObjectName(QStringLiteral("loyalty-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    const std::vector<std::pair<LoyaltyTab, QString>> tabs{
+        {LoyaltyTab::Program, QStringLiteral("program")},
+        {LoyaltyTab::Rewards, QStringLiteral("rewards")},
+        {LoyaltyTab::Members, QStringLiteral("members")},
+        {LoyaltyTab::Overview, QStringLiteral("overview")}};
+    m_memory = std::make_unique<state::DashRememberedState>(
+        m_watcher.container(),
+        state::DashRememberedState::Page{
+            QStringLiteral("setup.loyalty"),
+            [this] {
+                return QVariantMap{{QStringLiteral("tab"), QString::fromLatin1(lyTabName(m_tab))}};
+            },
+            [this, tabs](const state::DashMemo &memo) {
+                m_tab = memo.enumOr(QStringLiteral("tab"), tabs, LoyaltyTab::Program);
+                if (m_tabs) {
+                    m_tabs->setValue(QString::fromLatin1(lyTabName(m_tab)));
+                    buildPane();
+                }
+            }});
     update();
 }
 
@@ -193,9 +212,6 @@ void LoyaltyPage::update()
     const state::ScopeState scope = m_watcher.watch(state::scopeProvider);
     const auto branches = m_watcher.watch(state::branchesProvider);
     m_access = m_watcher.watch(selling::loyaltyAccessProvider);
-    // A change of organisation starts again at the programme tab; a change of branch keeps it.
-    if (orgId.value_or(QString()) != m_orgId)
-        m_tab = LoyaltyTab::Program;
     m_orgId = orgId.value_or(QString());
     m_branchId = scope.branchId;
     m_branchName.reset();
@@ -304,7 +320,7 @@ void LoyaltyPage::build()
 
 void LoyaltyPage::setTab(LoyaltyTab tab)
 {
-    m_tab = tab;
+    m_memory->setState([this, tab] { m_tab = tab; });
     if (m_tabs)
         m_tabs->setValue(QString::fromLatin1(lyTabName(tab)));
     m_rewardsShape.clear();

@@ -13,6 +13,7 @@
 #include "kit/controls.h"
 
 #include "platform/widgets/providers.h"
+#include "state/memory/remembered_state.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -76,6 +77,8 @@ private:
 
     platform::widgets::ProviderWatcher m_watcher;
     LoyaltyTab m_tab = LoyaltyTab::Program;
+    // The tab, remembered per organisation ("setup.loyalty").
+    std::unique_ptr<state::DashRememberedState> m_memory;
     QString m_orgId;
     std::optional<QString> m_branchId;
     std::optional<QString> m_branchName;

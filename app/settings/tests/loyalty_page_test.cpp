@@ -267,5 +267,22 @@ TEST(LoyaltyPageTest, TheOverviewFiguresReadTheProgrammesUnitAndWhatIsMissing)
     EXPECT_FALSE(reader.page->pane());
 }
 
+// The tab is remembered: the page made again opens where it was left.
+TEST(LoyaltyPageTest, ThePageOpensAtTheTabLeft)
+{
+    LoyaltyHarness h;
+    h.open();
+    EXPECT_EQ(h.page->tab(), LoyaltyTab::Program);
+    h.page->setTab(LoyaltyTab::Rewards);
+    settle();
+    auto *again = new LoyaltyPage(&h.window);
+    h.window.setCentralWidget(again);
+    h.page = again;
+    settle();
+    EXPECT_EQ(again->tab(), LoyaltyTab::Rewards);
+    ASSERT_TRUE(again->pane());
+    EXPECT_EQ(again->pane()->objectName(), QStringLiteral("loyalty-rewards"));
+}
+
 } // namespace loyalty_page_tests
 } // namespace velto::settings
