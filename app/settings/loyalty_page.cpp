@@ -133,6 +133,14 @@ LoyaltyProgramPane::LoyaltyProgramPane(platform::ProviderContainer &container,
     showCounted();
 }
 
+void LoyaltyProgramPane::takeEdits(const LoyaltyProgramPane &from)
+{
+    for (const state::FormField &field : from.draft().spec().fields)
+        if (from.draft().dirty(field.key))
+            draft().setValue(field.key, from.draft().value(field.key));
+    showCounted();
+}
+
 void LoyaltyProgramPane::changed(const QString &)
 {
     showCounted();
@@ -260,6 +268,15 @@ void LoyaltyPage::resizeEvent(QResizeEvent *event)
 void LoyaltyPage::build()
 {
     const state::Translator t = m_watcher.container().read(state::tProvider);
+    // The programme typed so far goes with the old content; the typing must not.
+    std::unique_ptr<LoyaltyProgramPane> previous;
+    if (auto *program = dynamic_cast<LoyaltyProgramPane *>(m_pane.data());
+        program && program->draft().dirty()) {
+        previous.reset(program);
+        program->hide();
+        program->setParent(nullptr);
+        m_pane = nullptr;
+    }
     delete m_content.data();
     m_paneShape.reset();
     auto *body = new QWidget;
@@ -316,6 +333,8 @@ void LoyaltyPage::build()
     m_content = scaffold;
     m_outer->addWidget(scaffold);
     buildPane();
+    if (auto *program = dynamic_cast<LoyaltyProgramPane *>(m_pane.data()); program && previous)
+        program->takeEdits(*previous);
 }
 
 void LoyaltyPage::setTab(LoyaltyTab tab)

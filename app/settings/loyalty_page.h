@@ -35,6 +35,9 @@ public:
     LoyaltyProgramPane(platform::ProviderContainer &container, QString orgId,
                        std::optional<QString> branchId, bool editable, QWidget *parent = nullptr);
 
+    // Takes over what was typed in the pane made before it (another language's).
+    void takeEdits(const LoyaltyProgramPane &from);
+
 protected:
     void follow() override;
     void changed(const QString &key) override;

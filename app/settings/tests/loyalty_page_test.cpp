@@ -9,12 +9,15 @@
 #include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/fields.h"
 #include "kit/save_bar.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
+#include "platform/testing/run_task.h"
 #include "shell/loyalty_members_pane.h"
 #include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
 #include <QLabel>
@@ -282,6 +285,33 @@ TEST(LoyaltyPageTest, ThePageOpensAtTheTabLeft)
     EXPECT_EQ(again->tab(), LoyaltyTab::Rewards);
     ASSERT_TRUE(again->pane());
     EXPECT_EQ(again->pane()->objectName(), QStringLiteral("loyalty-rewards"));
+}
+
+// The page stands over a language switch and makes its texts again; the programme typed stays.
+TEST(LoyaltyPageTest, ALanguageSwitchKeepsTheTypedProgramme)
+{
+    LoyaltyHarness h;
+    h.liveLanguage = true;
+    h.open();
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("en"));
+    settle();
+    ASSERT_TRUE(h.programme());
+    h.programme()->draft().setValue(QStringLiteral("program_name"), QStringLiteral("Oakrun Club"));
+    settle();
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    settle();
+    ASSERT_EQ(h.page->layoutDirection(), Qt::RightToLeft);
+    ASSERT_TRUE(h.programme());
+    EXPECT_EQ(h.programme()->draft().text(QStringLiteral("program_name")),
+              QStringLiteral("Oakrun Club"));
+    EXPECT_EQ(h.programme()
+                  ->form()
+                  ->textField(QStringLiteral("program_name"))
+                  ->input()
+                  ->lineEdit()
+                  ->text(),
+              QStringLiteral("Oakrun Club"));
+    EXPECT_TRUE(h.programme()->draft().dirty());
 }
 
 } // namespace loyalty_page_tests
