@@ -252,5 +252,21 @@ TEST(SellingProgrammeMockTest, FiguresCountThePeriodAndValueTheBalancesByWhatRew
     EXPECT_FALSE(bare.at("liability").as_object().contains("valued_minor"));
 }
 
+// An organisation without a programme answers the defaults; the geofenced count is live.
+TEST(SellingProgrammeMockTest, WithoutAProgrammeTheDefaultsAnswer)
+{
+    SellingService service;
+    service.db().table(QStringLiteral("loyalty_settings")).removeWhere([](const json::object &) {
+        return true;
+    });
+    const json::object defaults = storedProgramme(service);
+    EXPECT_EQ(defaults.at("program_name"), "Rewards");
+    EXPECT_EQ(defaults.at("enabled"), false);
+    EXPECT_EQ(defaults.at("earn_include_tax"), false);
+    EXPECT_EQ(defaults.at("stamp_per_line_item"), true);
+    EXPECT_EQ(defaults.at("default_reward_cost"), 100);
+    EXPECT_TRUE(defaults.at("geofenced_branches").is_int64());
+}
+
 } // namespace
 } // namespace velto::mock::selling::programme_tests
