@@ -4,7 +4,12 @@
 #include "selling/data/labels.h"
 #include "selling/people.h"
 
+#include "api/client/facade.h"
+#include "kit/toast.h"
+#include "pages/list_export.h"
 #include "pages/page_route.h"
+#include "state/errors/request_error.h"
+#include "state/exports/gather.h"
 
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
@@ -17,6 +22,8 @@
 #include "state/i18n/providers.h"
 
 #include <QVBoxLayout>
+
+#include <QCoroTask>
 
 #include <algorithm>
 
@@ -48,10 +55,15 @@ std::vector<pages::ListColumn<MemberRow>> membersColumns(platform::ProviderConta
     name.label = t(QStringLiteral("customers.name"));
     name.text = [](const MemberRow &row) { return row.name; };
     name.flex = 2;
+    name.exportType = state::ExcelColumnType::Text;
+    name.exportWidth = 26;
     columns.push_back(name);
     pages::ListColumn<MemberRow> phone;
     phone.key = QStringLiteral("phone");
     phone.label = t(QStringLiteral("customers.phone"));
+    phone.minWidth = 130;
+    phone.exportType = state::ExcelColumnType::Text;
+    phone.exportWidth = 20;
     phone.text = [](const MemberRow &row) {
         return row.phone.isEmpty() ? state::kMissingText : row.phone;
     };
@@ -66,6 +78,11 @@ std::vector<pages::ListColumn<MemberRow>> membersColumns(platform::ProviderConta
                + selling::loyaltyUnitLabel(tr(), row.mode, *row.balance);
     };
     balance.numeric = true;
+    balance.exportType = state::ExcelColumnType::Integer;
+    balance.exportWidth = 12;
+    balance.exportValue = [](const MemberRow &row) {
+        return row.balance ? state::ExportValue(std::int64_t(*row.balance)) : state::ExportValue();
+    };
     columns.push_back(balance);
     pages::ListColumn<MemberRow> joined;
     joined.key = QStringLiteral("joined");
@@ -75,8 +92,73 @@ std::vector<pages::ListColumn<MemberRow>> membersColumns(platform::ProviderConta
                           : state::kMissingText;
     };
     joined.numeric = true;
+    joined.minWidth = 110;
+    joined.exportType = state::ExcelColumnType::Date;
+    joined.exportWidth = 16;
+    joined.exportValue = [](const MemberRow &row) {
+        return row.joined ? state::ExportValue(state::Instant(*row.joined)) : state::ExportValue();
+    };
     columns.push_back(joined);
     return columns;
+}
+
+// The members of the pane's source, fetched again page by page through the export client.
+QCoro::Task<> exportMemberRows(QPointer<QWidget> pane, platform::ProviderContainer *container,
+                               MembersSource source, std::optional<QString> branchId, QString q,
+                               std::optional<QString> mode)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        std::shared_ptr<api::DashboardApi> api
+            = state::apiWithHeaders(container->read(state::transportProvider));
+        QList<MemberRow> rows;
+        if (source == MembersSource::Customers) {
+            const CustomersListKey key = customersListKey(q, true, std::nullopt, 1);
+            const auto readPage =
+                [api, key](int offset, int limit) -> QCoro::Task<state::ExportPage<api::Customer>> {
+                QList<api::Customer> items
+                    = co_await listCustomersPage(api->customers(), key, limit, offset);
+                co_return state::ExportPage<api::Customer>{std::move(items), std::nullopt};
+            };
+            const QList<api::Customer> customers
+                = co_await state::fetchAllPages<api::Customer>(readPage);
+            for (const api::Customer &customer : customers) {
+                const PersonRow person{customer, mode};
+                rows.append(MemberRow{customer.id, customer.name,
+                                      customer.phone.value_or(QString()), person.balance(),
+                                      mode.value_or(QString()), customer.createdAt});
+            }
+        } else {
+            const auto readPage
+                = [api, branchId, q](int offset,
+                                     int limit) -> QCoro::Task<state::ExportPage<api::MemberView>> {
+                api::MembersPage page = co_await api->loyalty().listLoyaltyMembers(
+                    branchId, limit, q.isEmpty() ? std::nullopt : std::optional<QString>(q),
+                    offset);
+                co_return state::ExportPage<api::MemberView>{std::move(page.members), page.total};
+            };
+            const QList<api::MemberView> members
+                = co_await state::fetchAllPages<api::MemberView>(readPage);
+            for (const api::MemberView &member : members)
+                rows.append(MemberRow{member.id, member.name, member.phone, member.balance,
+                                      member.mode, member.enrolledAt});
+        }
+        if (!pane)
+            co_return;
+        const QString title = t(QStringLiteral("loyalty.members"));
+        state::ExcelSheetData<MemberRow> sheet{title, title};
+        if (!q.isEmpty())
+            sheet.subtitle = q;
+        sheet.columns = pages::listExportColumns(membersColumns(*container));
+        sheet.rows = std::move(rows);
+        state::ExcelConfig config;
+        config.filePrefix = QStringLiteral("Velto-Loyalty-Members");
+        config.sheets = {state::ExcelSheet(std::move(sheet))};
+        co_await pages::exportWorkbook(pane, container, std::move(config));
+    } catch (...) {
+        if (pane)
+            kit::DashToast::error(pane, state::requestErrorText(std::current_exception(), t));
+    }
 }
 
 } // namespace
@@ -116,6 +198,9 @@ MembersPane::MembersPane(platform::ProviderContainer &container, std::optional<Q
         spec.hideColumnMenu = true;
     };
     auto navigator = pages::routeNavigator(container);
+    m_export = new kit::DashExportButton([this] { exportMembers(); });
+    m_export->setObjectName(QStringLiteral("loyalty-members-export"));
+    m_export->setVisible(m_source != MembersSource::None);
     if (m_source == MembersSource::Customers) {
         CustomerList::Spec spec;
         configure(spec);
@@ -137,6 +222,7 @@ MembersPane::MembersPane(platform::ProviderContainer &container, std::optional<Q
         m_customers = std::make_unique<CustomerList>(container, m_watcher, navigator,
                                                      std::move(spec), [this] { apply(); });
         column->addWidget(m_customers->filterBar());
+        column->addWidget(m_export, 0, Qt::AlignTrailing);
         column->addWidget(m_customers->table(), 1);
         m_customers->start();
     } else if (m_source == MembersSource::Members) {
@@ -157,6 +243,7 @@ MembersPane::MembersPane(platform::ProviderContainer &container, std::optional<Q
         m_members = std::make_unique<MemberList>(container, m_watcher, navigator, std::move(spec),
                                                  [this] { apply(); });
         column->addWidget(m_members->filterBar());
+        column->addWidget(m_export, 0, Qt::AlignTrailing);
         column->addWidget(m_members->table(), 1);
         m_members->start();
     } else {
@@ -226,6 +313,23 @@ void MembersPane::loadMore()
     const int most = (m_customers ? kCustomersMaxRows : kMembersMaxRows) / kCustomersPageRows;
     m_pages = std::min(m_pages + 1, most);
     apply();
+}
+
+void MembersPane::exportMembers()
+{
+    if (m_exporting || m_source == MembersSource::None || !table() || !shownRow(0))
+        return;
+    m_exporting = true;
+    apply();
+    QPointer<MembersPane> self(this);
+    auto task = exportMemberRows(QPointer<QWidget>(this), &m_container, m_source, m_branchId,
+                                 search(), m_mode);
+    QCoro::connect(std::move(task), this, [self] {
+        if (!self)
+            return;
+        self->m_exporting = false;
+        self->apply();
+    });
 }
 
 void MembersPane::open(const MemberRow &row)
@@ -301,6 +405,8 @@ void MembersPane::apply()
     next.onLoadMore = [this] { loadMore(); };
     shown->setLoadMore(next.hasMore ? std::optional<kit::DashLoadMore>(next) : std::nullopt);
     shown->setActiveKey(m_openId ? QVariant(*m_openId) : QVariant());
+    m_export->setLoading(m_exporting);
+    m_export->setExportEnabled(listed > 0 && !m_exporting);
 }
 
 } // namespace velto::customers

@@ -6,6 +6,8 @@
 #include "customers/data/people_queries.h"
 
 #include "pages/list_page.h"
+
+#include "kit/buttons.h"
 #include "selling/data/loyalty.h"
 
 #include "platform/widgets/providers.h"
@@ -51,6 +53,9 @@ public:
     void setSearch(const QString &text);
     void loadMore();
     void open(const MemberRow &row);
+    // Every matching member in one workbook, read again page by page.
+    void exportMembers();
+    [[nodiscard]] kit::DashExportButton *exportButton() const { return m_export; }
     [[nodiscard]] const std::optional<QString> &openId() const { return m_openId; }
 
 private:
@@ -74,6 +79,8 @@ private:
     std::optional<QString> m_openId;
     QPointer<QWidget> m_restricted;
     QPointer<kit::DashOverlayRoute> m_sheetRoute;
+    kit::DashExportButton *m_export = nullptr;
+    bool m_exporting = false;
     bool m_closing = false; // the pane is going: an ending sheet calls nothing back
 };
 

@@ -91,17 +91,20 @@ shell::DashRoute Section::route(const QString &path, shell::SectionPageMaker mak
 }
 
 shell::DashRoute Section::seamRoute(const QString &path, const shell::SectionPageSeam &seam,
-                                    shell::SectionPageMaker fallback) const
+                                    shell::SectionPageMaker fallback, OnLanguage onLanguage) const
 {
-    return route(path, [&seam, fallback = std::move(fallback)](
-                           const shell::DashRouteContext &context, QWidget *parent,
-                           const std::shared_ptr<platform::widgets::PageNavigator> &navigator) {
-        const std::optional<shell::SectionPage> given
-            = platform::widgets::containerOf(parent).read(seam);
-        if (given && given->make)
-            return given->make(context, parent, navigator);
-        return fallback(context, parent, navigator);
-    });
+    return route(
+        path,
+        [&seam, fallback = std::move(fallback)](
+            const shell::DashRouteContext &context, QWidget *parent,
+            const std::shared_ptr<platform::widgets::PageNavigator> &navigator) {
+            const std::optional<shell::SectionPage> given
+                = platform::widgets::containerOf(parent).read(seam);
+            if (given && given->make)
+                return given->make(context, parent, navigator);
+            return fallback(context, parent, navigator);
+        },
+        {}, onLanguage);
 }
 
 } // namespace velto::pages

@@ -66,9 +66,11 @@ public:
                                          shell::DashPrefetch prefetch = {},
                                          OnLanguage onLanguage = OnLanguage::MakeAgain) const;
     // A path whose page another area gives through the seam; while it gives none, the fallback.
+    // A given page that holds a form keeps itself over a language switch (KeepPage).
     [[nodiscard]] shell::DashRoute seamRoute(const QString &path,
                                              const shell::SectionPageSeam &seam,
-                                             shell::SectionPageMaker fallback) const;
+                                             shell::SectionPageMaker fallback,
+                                             OnLanguage onLanguage = OnLanguage::MakeAgain) const;
 
 private:
     QString m_id;

@@ -57,10 +57,11 @@ shell::DashRoute placeholder(const char *path)
 }
 
 // A settings page of another area's data, given through its seam.
-shell::DashRoute given(const char *path, const shell::SectionPageSeam &seam)
+shell::DashRoute given(const char *path, const shell::SectionPageSeam &seam,
+                       pages::OnLanguage onLanguage = pages::OnLanguage::MakeAgain)
 {
     const QString at = QString::fromLatin1(path);
-    return settingsSection().seamRoute(at, seam, placeholderPage(at));
+    return settingsSection().seamRoute(at, seam, placeholderPage(at), onLanguage);
 }
 
 void prefetchBrand(state::DashPrefetcher &prefetcher, const state::Scope &scope)
@@ -112,7 +113,8 @@ shell::DashArea settingsArea()
         placeholder("/settings/delivery"),
         placeholder("/settings/delivery-zones"),
         given("/settings/bookings", shell::bookingSettingsPageProvider),
-        given("/settings/loyalty", shell::loyaltySettingsPageProvider),
+        // Its programme form follows a language switch itself, keeping what was typed.
+        given("/settings/loyalty", shell::loyaltySettingsPageProvider, pages::OnLanguage::KeepPage),
         section.route(QStringLiteral("/settings/qr"),
                       [](const shell::DashRouteContext &, QWidget *parent,
                          const Navigator &) -> QWidget * { return new QrPage(parent); }),

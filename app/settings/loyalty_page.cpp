@@ -1,6 +1,7 @@
 #include "settings/loyalty_page.h"
 
 #include "settings/data/loyalty_reads.h"
+#include "settings/loyalty_overview.h"
 #include "settings/qr_view.h"
 #include "settings/setup_note.h"
 
@@ -49,6 +50,8 @@ const char *lyTabName(LoyaltyTab tab)
         return "rewards";
     case LoyaltyTab::Members:
         return "members";
+    case LoyaltyTab::Overview:
+        return "overview";
     }
     return "program";
 }
@@ -130,6 +133,14 @@ LoyaltyProgramPane::LoyaltyProgramPane(platform::ProviderContainer &container,
     showCounted();
 }
 
+void LoyaltyProgramPane::takeEdits(const LoyaltyProgramPane &from)
+{
+    for (const state::FormField &field : from.draft().spec().fields)
+        if (from.draft().dirty(field.key))
+            draft().setValue(field.key, from.draft().value(field.key));
+    showCounted();
+}
+
 void LoyaltyProgramPane::changed(const QString &)
 {
     showCounted();
@@ -180,6 +191,25 @@ LoyaltyPage::LoyaltyPage(QWidget *parent)
     setObjectName(QStringLiteral("loyalty-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    const std::vector<std::pair<LoyaltyTab, QString>> tabs{
+        {LoyaltyTab::Program, QStringLiteral("program")},
+        {LoyaltyTab::Rewards, QStringLiteral("rewards")},
+        {LoyaltyTab::Members, QStringLiteral("members")},
+        {LoyaltyTab::Overview, QStringLiteral("overview")}};
+    m_memory = std::make_unique<state::DashRememberedState>(
+        m_watcher.container(),
+        state::DashRememberedState::Page{
+            QStringLiteral("setup.loyalty"),
+            [this] {
+                return QVariantMap{{QStringLiteral("tab"), QString::fromLatin1(lyTabName(m_tab))}};
+            },
+            [this, tabs](const state::DashMemo &memo) {
+                m_tab = memo.enumOr(QStringLiteral("tab"), tabs, LoyaltyTab::Program);
+                if (m_tabs) {
+                    m_tabs->setValue(QString::fromLatin1(lyTabName(m_tab)));
+                    buildPane();
+                }
+            }});
     update();
 }
 
@@ -190,9 +220,6 @@ void LoyaltyPage::update()
     const state::ScopeState scope = m_watcher.watch(state::scopeProvider);
     const auto branches = m_watcher.watch(state::branchesProvider);
     m_access = m_watcher.watch(selling::loyaltyAccessProvider);
-    // A change of organisation starts again at the programme tab; a change of branch keeps it.
-    if (orgId.value_or(QString()) != m_orgId)
-        m_tab = LoyaltyTab::Program;
     m_orgId = orgId.value_or(QString());
     m_branchId = scope.branchId;
     m_branchName.reset();
@@ -241,6 +268,15 @@ void LoyaltyPage::resizeEvent(QResizeEvent *event)
 void LoyaltyPage::build()
 {
     const state::Translator t = m_watcher.container().read(state::tProvider);
+    // The programme typed so far goes with the old content; the typing must not.
+    std::unique_ptr<LoyaltyProgramPane> previous;
+    if (auto *program = dynamic_cast<LoyaltyProgramPane *>(m_pane.data());
+        program && program->draft().dirty()) {
+        previous.reset(program);
+        program->hide();
+        program->setParent(nullptr);
+        m_pane = nullptr;
+    }
     delete m_content.data();
     m_paneShape.reset();
     auto *body = new QWidget;
@@ -256,15 +292,20 @@ void LoyaltyPage::build()
                         t(QStringLiteral("settings.loyalty.tabRewards"))),
         kit::dashOption(QStringLiteral("members"),
                         t(QStringLiteral("settings.loyalty.tabMembers")))};
+    // The figures count members: only those who may list them see the tab.
+    if (m_access.canListMembers)
+        options.push_back(kit::dashOption(QStringLiteral("overview"),
+                                          t(QStringLiteral("settings.loyalty.tabOverview"))));
     auto *tabs = new kit::DashSegmentedControl(std::move(options), body);
     tabs->setObjectName(QStringLiteral("loyalty-tabs"));
     tabs->setLabel(t(QStringLiteral("nav.loyalty")));
     tabs->setValue(QString::fromLatin1(lyTabName(m_tab)));
     tabs->setOnChanged([this](const QVariant &value) {
         const QString name = value.toString();
-        setTab(name == QLatin1String("rewards")   ? LoyaltyTab::Rewards
-               : name == QLatin1String("members") ? LoyaltyTab::Members
-                                                  : LoyaltyTab::Program);
+        setTab(name == QLatin1String("rewards")    ? LoyaltyTab::Rewards
+               : name == QLatin1String("members")  ? LoyaltyTab::Members
+               : name == QLatin1String("overview") ? LoyaltyTab::Overview
+                                                   : LoyaltyTab::Program);
     });
     tabs->setOnIntent([this](const QVariant &value) {
         state::DashPrefetcher prefetcher(m_watcher.container());
@@ -272,6 +313,10 @@ void LoyaltyPage::build()
             prefetcher.warm(rewardItemsProvider(m_branchId));
         else if (value.toString() == QLatin1String("program"))
             prefetcher.warm(selling::loyaltySettingsProvider(m_branchId));
+        else if (value.toString() == QLatin1String("overview")) {
+            prefetcher.warm(overviewAnalyticsProvider(m_branchId));
+            prefetcher.warm(overviewMembersProvider(m_branchId));
+        }
     });
     m_tabs = tabs;
     column->addWidget(tabs, 0, Qt::AlignLeading);
@@ -288,11 +333,13 @@ void LoyaltyPage::build()
     m_content = scaffold;
     m_outer->addWidget(scaffold);
     buildPane();
+    if (auto *program = dynamic_cast<LoyaltyProgramPane *>(m_pane.data()); program && previous)
+        program->takeEdits(*previous);
 }
 
 void LoyaltyPage::setTab(LoyaltyTab tab)
 {
-    m_tab = tab;
+    m_memory->setState([this, tab] { m_tab = tab; });
     if (m_tabs)
         m_tabs->setValue(QString::fromLatin1(lyTabName(tab)));
     m_rewardsShape.clear();
@@ -320,6 +367,11 @@ void LoyaltyPage::buildPane()
     case LoyaltyTab::Rewards:
         pane = rewardsPane(host);
         break;
+    case LoyaltyTab::Overview:
+        // Without the right to list members there is no overview: the body stays empty.
+        if (m_access.canListMembers)
+            pane = new LoyaltyOverviewPane(container, m_branchId, host);
+        break;
     case LoyaltyTab::Members: {
         const auto maker = container.read(shell::loyaltyMembersPaneProvider);
         if (maker && *maker && m_access.canListMembers) {
@@ -334,7 +386,8 @@ void LoyaltyPage::buildPane()
     }
     }
     m_pane = pane;
-    m_paneBox->addWidget(pane);
+    if (pane)
+        m_paneBox->addWidget(pane);
 }
 
 QWidget *LoyaltyPage::signUpCard(QWidget *parent)

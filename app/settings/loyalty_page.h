@@ -13,6 +13,7 @@
 #include "kit/controls.h"
 
 #include "platform/widgets/providers.h"
+#include "state/memory/remembered_state.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,7 +25,7 @@ class QVBoxLayout;
 
 namespace velto::settings {
 
-enum class LoyaltyTab { Program, Rewards, Members };
+enum class LoyaltyTab { Program, Rewards, Members, Overview };
 
 // The programme form of one scope, saved with the one save bar; read only without the right to
 // change the programme.
@@ -33,6 +34,9 @@ class LoyaltyProgramPane : public pages::FormPage
 public:
     LoyaltyProgramPane(platform::ProviderContainer &container, QString orgId,
                        std::optional<QString> branchId, bool editable, QWidget *parent = nullptr);
+
+    // Takes over what was typed in the pane made before it (another language's).
+    void takeEdits(const LoyaltyProgramPane &from);
 
 protected:
     void follow() override;
@@ -76,6 +80,8 @@ private:
 
     platform::widgets::ProviderWatcher m_watcher;
     LoyaltyTab m_tab = LoyaltyTab::Program;
+    // The tab, remembered per organisation ("setup.loyalty").
+    std::unique_ptr<state::DashRememberedState> m_memory;
     QString m_orgId;
     std::optional<QString> m_branchId;
     std::optional<QString> m_branchName;

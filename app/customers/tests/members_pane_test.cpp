@@ -5,7 +5,9 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/buttons.h"
 #include "kit/table.h"
+#include "state/exports/gather.h"
 #include "state/testing/fake_transport.h"
 
 #include <QMainWindow>
@@ -184,6 +186,27 @@ TEST(MembersPaneTest, ARowOpensTheCustomerSheetOnce)
     settle();
     EXPECT_EQ(h.pane->openId(), QStringLiteral("c0"));
     EXPECT_EQ(h.window.findChildren<QWidget *>(QStringLiteral("customer-sheet")).size(), 1);
+}
+
+// The export reads the members again through the export client, whatever is loaded, and ends.
+TEST(MembersPaneTest, ExportReadsTheMembersThroughTheExportClientAndEnds)
+{
+    MembersHarness h({QStringLiteral("loyalty.members.list"), QStringLiteral("loyalty.read")}, 120);
+    h.pane->setSearch(QStringLiteral("Member"));
+    settle();
+    const std::size_t before
+        = h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/members")).size();
+    h.pane->exportMembers();
+    settle(200);
+    const auto all = h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/members"));
+    ASSERT_GT(all.size(), before);
+    const api::ApiRequest &read = all[before];
+    EXPECT_EQ(read.headers.value(state::kExportHeaderName), state::kExportHeaderValue);
+    EXPECT_EQ(queryValue(read, QStringLiteral("offset")), QStringLiteral("0"));
+    EXPECT_EQ(queryValue(read, QStringLiteral("q")), QStringLiteral("Member"));
+    // Every member is in one page of the answer's total: nothing more is asked.
+    EXPECT_EQ(all.size(), before + 1);
+    EXPECT_TRUE(h.pane->exportButton()->isEnabled());
 }
 
 } // namespace

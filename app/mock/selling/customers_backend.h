@@ -57,6 +57,7 @@ public:
     MockResponse putEarningItems(const MockRequest &request) const;
     MockResponse listMembers(const MockRequest &request) const;
     MockResponse birthdayPreview(const MockRequest &request) const;
+    MockResponse analytics(const MockRequest &request) const;
 
     // The wallet pass tools.
     MockResponse googleObject(const MockRequest &request) const;

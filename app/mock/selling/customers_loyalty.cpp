@@ -15,7 +15,10 @@ MockResponse CustomersBackend::settings(const MockRequest &request) const
     const QString orgId = org(request);
     request.requireCap("loyalty.read");
     const std::optional<QString> branch = branchQuery(request);
-    return MockResponse::ok(settingsRow(orgId, branch));
+    // The derived facts are live, whatever the row stored.
+    json::object answer = settingsRow(orgId, branch);
+    answer["geofenced_branches"] = expectedLocations(orgId);
+    return MockResponse::ok(answer);
 }
 
 MockResponse CustomersBackend::member(const MockRequest &request) const
@@ -141,14 +144,21 @@ json::object CustomersBackend::settingsRow(const QString &orgId,
         return *row;
     json::object defaults;
     defaults["org_id"] = jsonString(orgId);
-    defaults["program_name"] = "Loyalty";
+    defaults["program_name"] = "Rewards";
     defaults["mode"] = "points";
     defaults["enabled"] = false;
     defaults["default_reward_cost"] = 100;
     defaults["earn_piastres_per_point"] = 1000;
-    defaults["earn_include_tax"] = true;
+    defaults["earn_include_tax"] = false;
     defaults["earn_on_discounted"] = true;
     defaults["require_otp"] = true;
+    defaults["allow_negative_balance"] = false;
+    defaults["balance_cap_enabled"] = false;
+    defaults["birthday_enabled"] = false;
+    defaults["reward_any_item"] = false;
+    defaults["stamp_per_line_item"] = true;
+    defaults["winback_enabled"] = false;
+    defaults["geofenced_branches"] = 0;
     return defaults;
 }
 

@@ -112,6 +112,7 @@ void registerCustomersMocks(MockServer &server, MockDb &db, SellingRules rules)
     route("put_loyalty_earning_items", &CustomersBackend::putEarningItems, false);
     route("list_loyalty_members", &CustomersBackend::listMembers, false);
     route("preview_loyalty_birthday_message", &CustomersBackend::birthdayPreview, false);
+    route("get_loyalty_analytics", &CustomersBackend::analytics, false);
     route("get_loyalty_member", &CustomersBackend::member, false);
     route("delete_loyalty_member", &CustomersBackend::leave, false);
     route("loyalty_adjust", &CustomersBackend::adjust, false);

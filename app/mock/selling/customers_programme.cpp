@@ -3,6 +3,7 @@
 // value of the wrong JSON type is refused before anything is read from it.
 #include "mock/selling/customers_backend.h"
 
+#include "mock/clock.h"
 #include "mock/selling/support.h"
 
 #include <boost/json/array.hpp>
@@ -488,6 +489,123 @@ MockResponse CustomersBackend::birthdayPreview(const MockRequest &request) const
     };
     return MockResponse::ok(
         json::object{{"ar", jsonString(message(true))}, {"en", jsonString(message(false))}});
+}
+
+MockResponse CustomersBackend::analytics(const MockRequest &request) const
+{
+    const std::optional<QString> branch = request.q(QStringLiteral("branch_id"));
+    const QString orgId = scopeOrg(request, branch);
+    request.requireCap("loyalty.read");
+    request.requireCap("loyalty.members.list");
+    if (branch)
+        request.requireBranch(*branch);
+    const qint64 to
+        = request.qDateTime(QStringLiteral("to")).value_or(request.now()).toMSecsSinceEpoch();
+    const qint64 from = request.qDateTime(QStringLiteral("from"))
+                            .value_or(QDateTime::fromMSecsSinceEpoch(to - 2592000000LL))
+                            .toMSecsSinceEpoch();
+    if (from >= to)
+        request.badRequest(QStringLiteral("`from` must be before `to`"));
+    const auto inRange = [&](const json::object &row) {
+        const std::optional<qint64> at = instantAt(row, "created_at");
+        return at && *at >= from && *at < to && (!branch || textAt(row, "branch_id") == *branch);
+    };
+    std::set<QString> known;
+    for (const MockRow &customer : customers().rows())
+        known.insert(textAt(*customer, "id"));
+    const QString mode = textAt(settingsRow(orgId, branch), "mode") == QLatin1String("visits")
+                             ? QStringLiteral("visits")
+                             : QStringLiteral("points");
+    struct Tally
+    {
+        qint64 count = 0;
+        QString name;
+        qint64 points = 0;
+        qint64 value = 0;
+    };
+    std::map<QString, Tally> tallies;
+    qint64 earned = 0, redeemed = 0, redemptions = 0, redeemedValue = 0;
+    qint64 valueUnits = 0, valueSum = 0;
+    for (const MockRow &row : m_db->table(QStringLiteral("loyalty_ledger")).rows()) {
+        if (!known.count(textAt(*row, "customer_id")))
+            continue;
+        const QString kind = textAt(*row, "kind");
+        const qint64 points = intAt(*row, "points");
+        const qint64 value = intAt(*row, "reward_value_minor");
+        if (kind == QLatin1String("redeem") && textAt(*row, "currency") == mode && value > 0) {
+            valueUnits -= points;
+            valueSum += value;
+        }
+        if (!inRange(*row))
+            continue;
+        if (kind == QLatin1String("earn") || kind == QLatin1String("reverse_earn"))
+            earned += points;
+        if (kind == QLatin1String("redeem") || kind == QLatin1String("reverse_redeem"))
+            redeemed -= points;
+        if (kind != QLatin1String("redeem"))
+            continue;
+        const QString name = textAt(*row, "reward_name");
+        const QString key = has(*row, "reward_menu_item_id")
+                                ? textAt(*row, "reward_menu_item_id")
+                                : mockUuid(QStringLiteral("reward:") + name);
+        Tally &tally = tallies[key];
+        tally.count += 1;
+        tally.name = name;
+        tally.points -= points;
+        tally.value += value;
+        redeemedValue += value;
+        ++redemptions;
+    }
+    qint64 refused = 0;
+    for (const MockRow &order : m_db->table(QStringLiteral("orders")).rows())
+        if (has(*order, "loyalty_redemption_refused") && inRange(*order))
+            ++refused;
+    qint64 visits = 0, points = 0, withBalance = 0;
+    for (const MockRow &customer : customers().rows()) {
+        if (!boolAt(*customer, "is_member"))
+            continue;
+        visits += std::max<qint64>(intAt(*customer, "visits_balance"), 0);
+        points += std::max<qint64>(intAt(*customer, "points_balance"), 0);
+        if (intAt(*customer, mode == QLatin1String("visits") ? "visits_balance" : "points_balance")
+            > 0)
+            ++withBalance;
+    }
+    json::object liability{{"currency", jsonString(mode)},
+                           {"members_with_balance", withBalance},
+                           {"outstanding_points", points},
+                           {"outstanding_visits", visits}};
+    if (valueUnits >= 1) {
+        const double perUnit = double(valueSum) / double(valueUnits);
+        liability["value_per_unit_minor"] = perUnit;
+        liability["valued_minor"]
+            = roundHalfAway(perUnit * double(mode == QLatin1String("visits") ? visits : points));
+    }
+    std::vector<std::pair<QString, Tally>> ranked(tallies.begin(), tallies.end());
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
+        if (a.second.count != b.second.count)
+            return a.second.count > b.second.count;
+        return a.second.name < b.second.name;
+    });
+    json::array top;
+    for (std::size_t i = 0; i < ranked.size() && i < 10; ++i) {
+        const auto &[key, tally] = ranked[i];
+        top.push_back(json::object{{"menu_item_id", jsonString(key)},
+                                   {"name", jsonString(tally.name)},
+                                   {"points", tally.points},
+                                   {"redemptions", tally.count},
+                                   {"units", tally.count},
+                                   {"value_minor", tally.value}});
+    }
+    return MockResponse::ok(json::object{{"from", iso(from)},
+                                         {"to", iso(to)},
+                                         {"earned_points", earned},
+                                         {"redeemed_points", redeemed},
+                                         {"redemptions", redemptions},
+                                         {"redeemed_units", redemptions},
+                                         {"redeemed_value_minor", redeemedValue},
+                                         {"refused_redemptions", refused},
+                                         {"top_rewards", std::move(top)},
+                                         {"liability", std::move(liability)}});
 }
 
 } // namespace velto::mock::selling

@@ -21,8 +21,26 @@ QCoro::Task<api::RewardCatalogue> loadRewards(platform::Ref ref, std::optional<Q
     return api->loyalty().getLoyaltyRewardItems(branchId);
 }
 
+constexpr std::chrono::seconds kOverviewFresh{60};
+
+QCoro::Task<api::LoyaltyAnalytics> loadAnalytics(platform::Ref ref, std::optional<QString> branchId)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/loyalty/analytics"), kOverviewFresh);
+    return api->loyalty().getLoyaltyAnalytics(branchId);
+}
+
+QCoro::Task<api::MembersPage> loadMemberCount(platform::Ref ref, std::optional<QString> branchId)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/loyalty/members"), kOverviewFresh);
+    return api->loyalty().listLoyaltyMembers(branchId, 1);
+}
+
 } // namespace
 
+const platform::Family<platform::FutureProvider<api::LoyaltyAnalytics>, std::optional<QString>>
+    overviewAnalyticsProvider{"overviewAnalyticsProvider", loadAnalytics, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::MembersPage>, std::optional<QString>>
+    overviewMembersProvider{"overviewMembersProvider", loadMemberCount, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<api::QrResponse>, LoyaltyQrKey> loyaltyQrProvider{
     "loyaltyQrProvider", loadLoyaltyQr};
 const platform::Family<platform::FutureProvider<api::RewardCatalogue>, std::optional<QString>>

@@ -39,6 +39,14 @@ extern const platform::Family<platform::FutureProvider<api::RewardCatalogue>,
                               std::optional<QString>>
     rewardItemsProvider;
 
+// The overview's figures and its member count (one row asked: only the total is read); both kept
+// fresh for a minute.
+extern const platform::Family<platform::FutureProvider<api::LoyaltyAnalytics>,
+                              std::optional<QString>>
+    overviewAnalyticsProvider;
+extern const platform::Family<platform::FutureProvider<api::MembersPage>, std::optional<QString>>
+    overviewMembersProvider;
+
 namespace stale {
 // A programme saved: its settings, rewards and members' balances read again.
 [[nodiscard]] state::StalePaths loyaltyProgramme();

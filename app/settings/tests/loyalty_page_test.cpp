@@ -9,11 +9,15 @@
 #include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/fields.h"
 #include "kit/save_bar.h"
+#include "kit/stats.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
+#include "platform/testing/run_task.h"
 #include "shell/loyalty_members_pane.h"
 #include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
 #include <QLabel>
@@ -200,6 +204,114 @@ TEST(LoyaltyPageTest, AFailedSignUpCodeIsToldAndTheNextPressAsksAgain)
     h.page->showCode();
     settle();
     EXPECT_EQ(asked, 2);
+}
+
+} // namespace loyalty_page_tests
+} // namespace velto::settings
+
+namespace velto::settings {
+namespace loyalty_page_tests {
+
+// The figures: the outstanding balance in the programme's unit, a liability without any valued
+// reward shown as missing, the refused hint only when one was refused, and no tab at all for a
+// user who may not list members.
+TEST(LoyaltyPageTest, TheOverviewFiguresReadTheProgrammesUnitAndWhatIsMissing)
+{
+    const struct
+    {
+        const char *liability;
+        qint64 refused;
+        const char *outstanding;
+        bool valued;
+    } rows[] = {
+        {R"({"currency":"visits","members_with_balance":2,"outstanding_points":0,
+             "outstanding_visits":9})",
+         0, "9 visits", false},
+        {R"({"currency":"points","members_with_balance":1,"outstanding_points":1,
+             "outstanding_visits":9,"valued_minor":0,"value_per_unit_minor":0.5})",
+         1, "1 point", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.outstanding);
+        LoyaltyHarness h;
+        h.answer(QStringLiteral("GET /loyalty/analytics"),
+                 std::string(R"({"earned_points":0,"from":"2026-04-12T10:00:00Z",)"
+                             R"("to":"2026-05-12T10:00:00Z","redeemed_points":0,)"
+                             R"("redeemed_units":2,"redeemed_value_minor":15500,"redemptions":2,)"
+                             R"("refused_redemptions":)")
+                     + std::to_string(row.refused) + R"(,"top_rewards":[],"liability":)"
+                     + row.liability + "}");
+        h.answer(QStringLiteral("GET /loyalty/members"), R"({"total":120,"members":[]})");
+        h.open();
+        h.page->setTab(LoyaltyTab::Overview);
+        settle();
+        ASSERT_TRUE(h.page->pane());
+        const auto stat = [&](const char *name) {
+            return h.page->pane()->findChild<kit::DashStatCard *>(QString::fromLatin1(name));
+        };
+        ASSERT_TRUE(stat("stat-members"));
+        EXPECT_EQ(stat("stat-members")->spec().valueText, QStringLiteral("120"));
+        EXPECT_EQ(stat("stat-outstanding")->spec().valueText, QString::fromUtf8(row.outstanding));
+        const state::Translator t = h.container->read(state::tProvider);
+        EXPECT_EQ(stat("stat-liability")->spec().caption,
+                  t(row.valued ? QStringLiteral("settings.loyalty.statLiabilityValued")
+                               : QStringLiteral("settings.loyalty.statLiabilityNoRedemptions")));
+        if (!row.valued) {
+            EXPECT_EQ(stat("stat-liability")->spec().valueText, QStringLiteral("—"));
+        }
+        EXPECT_EQ(stat("stat-value")->spec().caption.has_value(), row.refused >= 1);
+        EXPECT_TRUE(h.page->pane()->findChild<QWidget *>(QStringLiteral("loyalty-top-rewards")));
+    }
+    LoyaltyHarness reader({QStringLiteral("loyalty.read")});
+    reader.open();
+    EXPECT_EQ(reader.page->tabs()->segments().size(), 3u);
+    reader.page->setTab(LoyaltyTab::Overview);
+    settle();
+    EXPECT_FALSE(reader.page->pane());
+}
+
+// The tab is remembered: the page made again opens where it was left.
+TEST(LoyaltyPageTest, ThePageOpensAtTheTabLeft)
+{
+    LoyaltyHarness h;
+    h.open();
+    EXPECT_EQ(h.page->tab(), LoyaltyTab::Program);
+    h.page->setTab(LoyaltyTab::Rewards);
+    settle();
+    auto *again = new LoyaltyPage(&h.window);
+    h.window.setCentralWidget(again);
+    h.page = again;
+    settle();
+    EXPECT_EQ(again->tab(), LoyaltyTab::Rewards);
+    ASSERT_TRUE(again->pane());
+    EXPECT_EQ(again->pane()->objectName(), QStringLiteral("loyalty-rewards"));
+}
+
+// The page stands over a language switch and makes its texts again; the programme typed stays.
+TEST(LoyaltyPageTest, ALanguageSwitchKeepsTheTypedProgramme)
+{
+    LoyaltyHarness h;
+    h.liveLanguage = true;
+    h.open();
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("en"));
+    settle();
+    ASSERT_TRUE(h.programme());
+    h.programme()->draft().setValue(QStringLiteral("program_name"), QStringLiteral("Oakrun Club"));
+    settle();
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    settle();
+    ASSERT_EQ(h.page->layoutDirection(), Qt::RightToLeft);
+    ASSERT_TRUE(h.programme());
+    EXPECT_EQ(h.programme()->draft().text(QStringLiteral("program_name")),
+              QStringLiteral("Oakrun Club"));
+    EXPECT_EQ(h.programme()
+                  ->form()
+                  ->textField(QStringLiteral("program_name"))
+                  ->input()
+                  ->lineEdit()
+                  ->text(),
+              QStringLiteral("Oakrun Club"));
+    EXPECT_TRUE(h.programme()->draft().dirty());
 }
 
 } // namespace loyalty_page_tests

@@ -196,5 +196,77 @@ TEST(SellingProgrammeMockTest, TheBirthdayPreviewSpeaksOfTheEditedGift)
     }
 }
 
+TEST(SellingProgrammeMockTest, FiguresCountThePeriodAndValueTheBalancesByWhatRewardsWereWorth)
+{
+    SellingService service;
+    MockDb &db = service.db();
+    const MockRow member
+        = db.table(QStringLiteral("customers")).firstWhere([](const json::object &row) {
+              return boolAt(row, "is_member");
+          });
+    ASSERT_TRUE(member);
+    const QString id = textAt(*member, "id");
+    db.table(QStringLiteral("loyalty_ledger")).removeWhere([](const json::object &) {
+        return true;
+    });
+    const auto redeem = [&](const char *at, qint64 value, const char *name) {
+        db.table(QStringLiteral("loyalty_ledger"))
+            .insert(json::object{{"id", jsonString(db.newId(QStringLiteral("loyalty_ledger")))},
+                                 {"customer_id", jsonString(id)},
+                                 {"kind", "redeem"},
+                                 {"currency", "visits"},
+                                 {"points", -6},
+                                 {"created_at", at},
+                                 {"reward_name", name},
+                                 {"reward_value_minor", value}},
+                    false);
+    };
+    redeem("2026-05-01T00:00:00Z", 7000, "Espresso"); // at `from`: counts
+    redeem("2026-05-02T00:00:00Z", 8500, "Americano");
+    redeem("2026-05-31T00:00:00Z", 7000, "Espresso"); // at `to`: left out, still values a unit
+    api::ApiQuery period = queryOf("from", QStringLiteral("2026-05-01T00:00:00Z"));
+    period.add(QStringLiteral("to"), QStringLiteral("2026-05-31T00:00:00Z"));
+    const MockResponse got = call(service, "GET", "/loyalty/analytics", std::nullopt, period);
+    ASSERT_EQ(got.status, 200) << got.text().toStdString();
+    const json::object figures = jsonOf(got.body).as_object();
+    EXPECT_EQ(figures.at("redemptions"), 2);
+    EXPECT_EQ(figures.at("redeemed_value_minor"), 15500);
+    const json::array &top = figures.at("top_rewards").as_array();
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].at("name"), "Americano"); // one each: by name
+    const json::object &liability = figures.at("liability").as_object();
+    EXPECT_EQ(liability.at("currency"), "visits");
+    const double perUnit = (7000.0 + 8500.0 + 7000.0) / 18.0;
+    EXPECT_DOUBLE_EQ(liability.at("value_per_unit_minor").as_double(), perUnit);
+    EXPECT_EQ(liability.at("valued_minor").as_int64(),
+              std::llround(perUnit * double(liability.at("outstanding_visits").as_int64())));
+
+    api::ApiQuery same = queryOf("from", QStringLiteral("2026-05-01T00:00:00Z"));
+    same.add(QStringLiteral("to"), QStringLiteral("2026-05-01T00:00:00Z"));
+    EXPECT_EQ(call(service, "GET", "/loyalty/analytics", std::nullopt, same).status, 400);
+    // Without any valued redemption there is nothing to value the balances by.
+    db.table(QStringLiteral("loyalty_ledger")).removeWhere([](const json::object &) {
+        return true;
+    });
+    const json::object bare = jsonOf(call(service, "GET", "/loyalty/analytics").body).as_object();
+    EXPECT_FALSE(bare.at("liability").as_object().contains("valued_minor"));
+}
+
+// An organisation without a programme answers the defaults; the geofenced count is live.
+TEST(SellingProgrammeMockTest, WithoutAProgrammeTheDefaultsAnswer)
+{
+    SellingService service;
+    service.db().table(QStringLiteral("loyalty_settings")).removeWhere([](const json::object &) {
+        return true;
+    });
+    const json::object defaults = storedProgramme(service);
+    EXPECT_EQ(defaults.at("program_name"), "Rewards");
+    EXPECT_EQ(defaults.at("enabled"), false);
+    EXPECT_EQ(defaults.at("earn_include_tax"), false);
+    EXPECT_EQ(defaults.at("stamp_per_line_item"), true);
+    EXPECT_EQ(defaults.at("default_reward_cost"), 100);
+    EXPECT_TRUE(defaults.at("geofenced_branches").is_int64());
+}
+
 } // namespace
 } // namespace velto::mock::selling::programme_tests
