@@ -5,6 +5,7 @@
 #include "inventory/data/prefetch.h"
 #include "inventory/ingredients_page.h"
 #include "inventory/settings_page.h"
+#include "inventory/waste_page.h"
 #include "pages/page_route.h"
 
 #include "pages/placeholder_page.h"
@@ -46,7 +47,7 @@ shell::DashArea inventoryArea()
         pages::pageRoute<IngredientsPage>(QStringLiteral("/inventory/ingredients"),
                                           prefetchIngredients),
         inventoryPlaceholderRoute("/inventory/purchasing", "nav.invPurchasing", "Purchasing"),
-        inventoryPlaceholderRoute("/inventory/waste", "nav.invWaste", "Waste"),
+        pages::pageRoute<WastePage>(QStringLiteral("/inventory/waste"), prefetchWaste),
         inventoryPlaceholderRoute("/inventory/transfers", "nav.invTransfers", "Transfers"),
         pages::pageRoute<InventorySettingsPage>(QStringLiteral("/inventory/settings"),
                                                 prefetchSettings),

@@ -1,6 +1,7 @@
 #include "inventory/data/prefetch.h"
 
 #include "inventory/data/inventory_queries.h"
+#include "inventory/data/waste_log.h"
 
 namespace velto::inventory {
 
@@ -34,6 +35,14 @@ void prefetchSettings(state::DashPrefetcher &prefetcher, const state::Scope &sco
         return;
     prefetcher.warm(inventorySettingsProvider(*scope.orgId));
     prefetcher.warm(state::ingredientCategoriesProvider(*scope.orgId));
+}
+
+void prefetchWaste(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (!scope.branchId)
+        return;
+    prefetcher.warm(todayWasteProvider(*scope.branchId));
+    prefetcher.warm(wasteReportProvider(wasteRange(scope)));
 }
 
 } // namespace velto::inventory

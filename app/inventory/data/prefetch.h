@@ -16,5 +16,7 @@ void prefetchCountEditor(state::DashPrefetcher &prefetcher, const state::Scope &
 void prefetchIngredients(state::DashPrefetcher &prefetcher, const state::Scope &scope);
 // The settings and the ingredient categories.
 void prefetchSettings(state::DashPrefetcher &prefetcher, const state::Scope &scope);
+// The branch's recent waste and its waste report over the scope's period.
+void prefetchWaste(state::DashPrefetcher &prefetcher, const state::Scope &scope);
 
 } // namespace velto::inventory

@@ -30,7 +30,8 @@ TEST(InventoryArea, EveryRouteOfTheGroupOpensAPageAndTheBuiltOnesWarmTheirReads)
                                         "/inventory/purchasing", "/inventory/waste",
                                         "/inventory/transfers", "/inventory/settings"}));
     EXPECT_EQ(warmed, (std::set<QString>{"/inventory/counts", "/inventory/counts/:stocktakeId",
-                                         "/inventory/ingredients", "/inventory/settings"}));
+                                         "/inventory/ingredients", "/inventory/settings",
+                                         "/inventory/waste"}));
 }
 
 TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
@@ -70,12 +71,20 @@ TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
                  false,
                  {"/inventory/orgs/o1/settings", "/inventory/orgs/o1/categories"}},
              Row{"settings without an organisation", prefetchSettings, false, false, {}},
+             Row{"waste with a branch",
+                 prefetchWaste,
+                 true,
+                 true,
+                 {"/inventory/branches/b1/waste", "/reports/branches/b1/waste-report"}},
+             Row{"waste without one", prefetchWaste, true, false, {}},
          }) {
         SCOPED_TRACE(row.name);
         pages::testing::AreaFixture fixture(
             pages::testing::areaStrings(QStringLiteral("inventory")));
-        for (const char *path : {"/inventory/orgs/o1/catalog", "/inventory/branches/b1/stock",
-                                 "/stocktakes/branches/b1", "/inventory/orgs/o1/categories"})
+        for (const char *path :
+             {"/inventory/orgs/o1/catalog", "/inventory/branches/b1/stock",
+              "/stocktakes/branches/b1", "/inventory/orgs/o1/categories",
+              "/inventory/branches/b1/waste", "/reports/branches/b1/waste-report"})
             fixture.answer(QStringLiteral("GET ") + QString::fromLatin1(path), "[]");
         fixture.answer(QStringLiteral("GET /inventory/orgs/o1/settings"),
                        R"({"stocktake_variance_threshold_pct":5})");
@@ -91,7 +100,8 @@ TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
         std::set<QString> sent;
         for (const api::ApiRequest &request : fixture.transport->requests) {
             if (request.path.startsWith(QStringLiteral("/inventory"))
-                || request.path.startsWith(QStringLiteral("/stocktakes")))
+                || request.path.startsWith(QStringLiteral("/stocktakes"))
+                || request.path.startsWith(QStringLiteral("/reports")))
                 sent.insert(request.path);
         }
         std::set<QString> expected;
