@@ -5,6 +5,7 @@
 #include "inventory/data/prefetch.h"
 #include "inventory/ingredients_page.h"
 #include "inventory/settings_page.h"
+#include "inventory/transfers_page.h"
 #include "inventory/waste_page.h"
 #include "pages/page_route.h"
 
@@ -48,7 +49,7 @@ shell::DashArea inventoryArea()
                                           prefetchIngredients),
         inventoryPlaceholderRoute("/inventory/purchasing", "nav.invPurchasing", "Purchasing"),
         pages::pageRoute<WastePage>(QStringLiteral("/inventory/waste"), prefetchWaste),
-        inventoryPlaceholderRoute("/inventory/transfers", "nav.invTransfers", "Transfers"),
+        pages::pageRoute<TransfersPage>(QStringLiteral("/inventory/transfers"), prefetchTransfers),
         pages::pageRoute<InventorySettingsPage>(QStringLiteral("/inventory/settings"),
                                                 prefetchSettings),
     };

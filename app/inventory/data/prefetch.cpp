@@ -1,6 +1,7 @@
 #include "inventory/data/prefetch.h"
 
 #include "inventory/data/inventory_queries.h"
+#include "inventory/data/transfers_data.h"
 #include "inventory/data/waste_log.h"
 
 namespace velto::inventory {
@@ -43,6 +44,14 @@ void prefetchWaste(state::DashPrefetcher &prefetcher, const state::Scope &scope)
         return;
     prefetcher.warm(todayWasteProvider(*scope.branchId));
     prefetcher.warm(wasteReportProvider(wasteRange(scope)));
+}
+
+void prefetchTransfers(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (scope.orgId)
+        prefetcher.warm(state::branchesProvider);
+    if (scope.branchId)
+        prefetcher.warm(transfersProvider(transfersKey(scope)));
 }
 
 } // namespace velto::inventory

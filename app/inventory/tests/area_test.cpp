@@ -31,7 +31,7 @@ TEST(InventoryArea, EveryRouteOfTheGroupOpensAPageAndTheBuiltOnesWarmTheirReads)
                                         "/inventory/transfers", "/inventory/settings"}));
     EXPECT_EQ(warmed, (std::set<QString>{"/inventory/counts", "/inventory/counts/:stocktakeId",
                                          "/inventory/ingredients", "/inventory/settings",
-                                         "/inventory/waste"}));
+                                         "/inventory/waste", "/inventory/transfers"}));
 }
 
 TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
@@ -77,6 +77,12 @@ TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
                  true,
                  {"/inventory/branches/b1/waste", "/reports/branches/b1/waste-report"}},
              Row{"waste without one", prefetchWaste, true, false, {}},
+             Row{"transfers with a branch",
+                 prefetchTransfers,
+                 true,
+                 true,
+                 {"/inventory/branches/b1/transfers"}},
+             Row{"transfers without one", prefetchTransfers, true, false, {}},
          }) {
         SCOPED_TRACE(row.name);
         pages::testing::AreaFixture fixture(
