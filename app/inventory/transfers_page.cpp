@@ -2,6 +2,7 @@
 
 #include "inventory/data/ingredients_data.h"
 #include "inventory/data/inventory_queries.h"
+#include "inventory/transfer_drawer.h"
 
 #include "pages/list_export.h"
 #include "pages/list_filter_bar.h"
@@ -350,6 +351,12 @@ TransfersPage::TransfersPage(platform::ProviderContainer &container,
     };
     spec.rowKey = [](const api::StockTransfer &row) { return QVariant(row.id); };
     spec.rowLabel = [](const api::StockTransfer &row) { return row.reference; };
+    spec.onRowTap = [this](const api::StockTransfer &row) {
+        if (const std::optional<TransfersKey> key = listKey())
+            (void)showTransferDrawer(this, m_container, *key, row);
+    };
+    spec.onRowIntent
+        = [this](const api::StockTransfer &row) { warmTransferDrawer(m_container, row); };
     spec.emptyTitle = t(QStringLiteral("inventory.transfers.noTransfers"));
     spec.emptyIcon = QStringLiteral("arrow-left-right");
     spec.emptyName = QStringLiteral("transfers-empty");
