@@ -1,6 +1,7 @@
 #include "inventory/transfer_drawer.h"
 
 #include "inventory/data/ingredients_data.h"
+#include "inventory/transfer_dialogs.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -364,8 +365,42 @@ void TransferDrawer::rebuild()
     const auto rules = m_container.read(state::catalogPortProvider);
     const QList<TransferAction> actions
         = rules ? transferActions(*rules, m_transfer, locations, can) : QList<TransferAction>{};
-    // Sending is the drawer's own step; the others belong to the transfer dialogs.
+    // Sending is the drawer's own step; the others belong to the transfer dialogs, whose
+    // answer is the transfer as it now stands.
     static_cast<QHBoxLayout *>(footer)->addStretch(1);
+    const auto step
+        = [&](TransferAction action, const QString &label, const char *icon,
+              kit::DashButtonVariant variant, std::function<kit::DashOverlayRoute *()> open) {
+              if (!actions.contains(action))
+                  return;
+              auto *button = new kit::DashButton(label);
+              button->setObjectName(QStringLiteral("transfer-step-") + transferActionName(action));
+              button->setIcon(QString::fromLatin1(icon));
+              button->setVariant(variant);
+              button->setPressEnabled(!m_busy);
+              QPointer<TransferDrawer> self(this);
+              button->setAction([self, open] {
+                  kit::DashOverlayRoute *dialog = open();
+                  if (!dialog)
+                      return;
+                  dialog->onFinished([self](const std::optional<QVariant> &answer) {
+                      if (self && answer && answer->canConvert<api::StockTransfer>())
+                          self->show(answer->value<api::StockTransfer>());
+                  });
+              });
+              footer->addWidget(button);
+          };
+    step(TransferAction::Cancel,
+         t(status == u"requested" ? QStringLiteral("inventory.transfers.withdraw")
+                                  : QStringLiteral("inventory.transfers.cancel")),
+         "ban", kit::DashButtonVariant::Ghost,
+         [this] { return showCloseTransferDialog(this, m_container, m_transfer, false); });
+    step(TransferAction::Decline, t(QStringLiteral("inventory.transfers.decline")), "x",
+         kit::DashButtonVariant::Outline,
+         [this] { return showCloseTransferDialog(this, m_container, m_transfer, true); });
+    step(TransferAction::Receive, t(QStringLiteral("inventory.transfers.receive")), "package-check",
+         kit::DashButtonVariant::Primary,
+         [this] { return showReceiveTransferDialog(this, m_container, m_transfer); });
     if (actions.contains(TransferAction::Dispatch)) {
         auto *send = new kit::DashButton(t(QStringLiteral("inventory.transfers.sendNow")));
         send->setObjectName(QStringLiteral("transfer-step-dispatch"));

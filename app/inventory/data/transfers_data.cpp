@@ -3,6 +3,7 @@
 #include "inventory/data/ingredients_data.h"
 #include "inventory/data/inventory_queries.h"
 
+#include "state/format/number_kinds.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -193,6 +194,56 @@ fetchAllTransfers(api::ApiTransportPtr transport, TransfersKey key, state::Expor
         co_return state::ExportPage<api::StockTransfer>{std::move(items), std::nullopt};
     };
     co_return co_await state::fetchAllPages<api::StockTransfer>(std::move(page), std::move(watch));
+}
+
+ReceivedLine checkReceivedLine(state::CatalogPort &rules, const api::StockTransferLine &line,
+                               const QString &typed, const std::optional<QString> &note)
+{
+    ReceivedLine out;
+    const state::TypedValue<double> read = state::readQuantity(typed.trimmed());
+    if (!read.ok() || !read.value)
+        return out;
+    const state::ReceiveLineCheck check = rules.checkReceiveLine(line.qtySent, *read.value, note);
+    out.got = read.value;
+    out.needsNote = check.error == QStringLiteral("over_needs_note");
+    out.ok = check.status.has_value() && !check.error;
+    out.over = out.needsNote || check.status == QStringLiteral("over");
+    out.shortfall = check.status == QStringLiteral("short");
+    return out;
+}
+
+std::optional<api::ReceiveTransferRequest> receiveRequest(state::CatalogPort &rules,
+                                                          const api::StockTransfer &transfer,
+                                                          const QHash<QString, QString> &typed,
+                                                          const QHash<QString, QString> &notes)
+{
+    api::ReceiveTransferRequest request;
+    for (const api::StockTransferLine &line : transfer.lines) {
+        const std::optional<QString> note
+            = notes.contains(line.id) ? std::optional<QString>(notes.value(line.id)) : std::nullopt;
+        const ReceivedLine checked = checkReceivedLine(rules, line, typed.value(line.id), note);
+        if (!checked.ok || !checked.got)
+            return std::nullopt;
+        api::ReceiveTransferLine sent;
+        sent.lineId = line.id;
+        sent.qtyReceived = *checked.got;
+        sent.explicitNulls = {QStringLiteral("note")};
+        const QString trimmed = note.value_or(QString()).trimmed();
+        if (!trimmed.isEmpty())
+            sent.note = trimmed;
+        request.lines.append(std::move(sent));
+    }
+    return request;
+}
+
+api::CloseTransferRequest closeRequest(const QString &reason)
+{
+    api::CloseTransferRequest request;
+    request.explicitNulls = {QStringLiteral("note")};
+    const QString trimmed = reason.trimmed();
+    if (!trimmed.isEmpty())
+        request.note = trimmed;
+    return request;
 }
 
 namespace {

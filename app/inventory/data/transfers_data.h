@@ -15,6 +15,7 @@
 #include "state/scope/state.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -102,6 +103,27 @@ using TransferCan = std::function<bool(const QString &capability, const QString 
                                   const api::StockTransfer &transfer);
 // When it last moved: received, else dispatched, else created.
 [[nodiscard]] api::ApiDateTime transferShownAt(const api::StockTransfer &transfer);
+
+// One received line as typed: what it reads as and what the receive-line rule says of it.
+struct ReceivedLine
+{
+    std::optional<double> got; // none when the text does not read
+    bool ok = false;           // it may be sent
+    bool over = false;
+    bool shortfall = false;
+    bool needsNote = false; // more arrived than was sent and the note says nothing
+};
+[[nodiscard]] ReceivedLine checkReceivedLine(state::CatalogPort &rules,
+                                             const api::StockTransferLine &line,
+                                             const QString &typed,
+                                             const std::optional<QString> &note);
+// Every line with what arrived and its trimmed note, null when it has none; none while a line
+// may not be sent.
+[[nodiscard]] std::optional<api::ReceiveTransferRequest>
+receiveRequest(state::CatalogPort &rules, const api::StockTransfer &transfer,
+               const QHash<QString, QString> &typed, const QHash<QString, QString> &notes);
+// A cancel's or a decline's body: the trimmed reason, null when blank.
+[[nodiscard]] api::CloseTransferRequest closeRequest(const QString &reason);
 
 // The whole list of the key, 500 a page, each read marked as an export's.
 [[nodiscard]] QCoro::Task<QList<api::StockTransfer>>

@@ -5,13 +5,17 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "state/ports/catalog.h"
 #include "state/session/state.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 
@@ -40,6 +44,9 @@ std::string drawerTransfer(const std::string &status, const std::string &receive
 const std::string kDrawerBranches
     = R"([{"id":"b1","name":"Maadi","address":"","org_id":"o1","is_active":true,"kind":"branch",)"
       R"("old_bill_hours":12,"timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z",)"
+      R"("updated_at":"2026-01-01T10:00:00Z"},)"
+      R"({"id":"b2","name":"Zamalek","address":"","org_id":"o1","is_active":true,"kind":"branch",)"
+      R"("old_bill_hours":12,"timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z",)"
       R"("updated_at":"2026-01-01T10:00:00Z"}])";
 
 struct Harness : pages::testing::AreaFixture
@@ -47,6 +54,7 @@ struct Harness : pages::testing::AreaFixture
     QMainWindow window;
     QPointer<kit::DashOverlayRoute> route;
     int dispatches = 0;
+    std::vector<std::string> receipts;
 
     Harness()
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
@@ -55,7 +63,7 @@ struct Harness : pages::testing::AreaFixture
         answer(
             QStringLiteral("GET /authz/me"),
             R"({"ask_manager":[],"branch_id":"b1","capabilities":["inventory.transfers.create",)"
-            R"("inventory.transfers.read"],"epoch":1,"everywhere":null,"limits":{},)"
+            R"("inventory.transfers.read","inventory.transfers.edit"],"epoch":1,"everywhere":null,"limits":{},)"
             R"("owner":false,"platform":false,"role_kinds":[],"spec_version":1,"user_id":"u1"})");
         answer(QStringLiteral("GET /inventory/branches/b1/transfers"), "[]");
         routes[QStringLiteral("POST /inventory/transfers/t7/dispatch")]
@@ -70,6 +78,13 @@ struct Harness : pages::testing::AreaFixture
         session.user.id = QStringLiteral("u1");
         session.user.name = QStringLiteral("Karim Adel");
         session.user.role = QStringLiteral("branch_manager");
+        routes[QStringLiteral("POST /inventory/transfers/t7/receive")]
+            = [this](const api::ApiRequest &request) {
+                  receipts.push_back(pages::testing::bodyOf(request));
+                  return state::testing::jsonAnswer(drawerTransfer(
+                      "received", "12",
+                      R"(,"received":{"at":"2026-05-07T10:00:00Z","by":"u1","by_name":"Dina"})"));
+              };
         start(QStringLiteral("en"),
               {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
                    std::make_shared<state::testing::LocalCatalogPort>())),
@@ -141,6 +156,55 @@ TEST(TransferDrawer, ADraftIsSentFromItsSourceOnlyOnceConfirmed)
     EXPECT_EQ(drawer->transfer().status.value(), QStringLiteral("dispatched"));
     EXPECT_TRUE(h.named(QStringLiteral("transfer-stamp-sent")));
     EXPECT_FALSE(h.named(QStringLiteral("transfer-step-dispatch")));
+}
+
+TEST(TransferDrawer, ADispatchedTransferIsReceivedAndMoreThanSentNeedsANote)
+{
+    Harness h;
+    // Seen at its destination, the viewer's branch.
+    std::string json = drawerTransfer(
+        "dispatched", "null",
+        R"(,"dispatched":{"at":"2026-05-06T10:00:00Z","by":"u1","by_name":"Dina"})");
+    json.replace(json.find(R"("source_branch_id":"b1")"), 23, R"("source_branch_id":"b9")");
+    json.replace(json.find(R"("destination_branch_id":"b2")"), 28,
+                 R"("destination_branch_id":"b1")");
+    TransferDrawer *drawer = h.open(json);
+    ASSERT_TRUE(drawer);
+    auto *receive = h.window.findChild<kit::DashButton *>(QStringLiteral("transfer-step-receive"));
+    ASSERT_TRUE(receive);
+    receive->activate();
+    settle();
+    auto *submit = h.window.findChild<kit::DashButton *>(QStringLiteral("receive-submit"));
+    ASSERT_TRUE(submit);
+    // Everything arrives as sent until told otherwise.
+    EXPECT_TRUE(submit->isActive());
+    auto *qty = h.window.findChild<kit::DashTextField *>(QStringLiteral("receive-qty-l1"));
+    auto *note = h.window.findChild<kit::DashTextField *>(QStringLiteral("receive-note-l1"));
+    ASSERT_TRUE(qty && note);
+    EXPECT_FALSE(note->isVisible());
+    qty->input()->lineEdit()->selectAll();
+    QTest::keyClicks(qty->input()->lineEdit(), QStringLiteral("12"));
+    settle();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->invalid());
+    EXPECT_FALSE(submit->isActive());
+    submit->activate();
+    settle();
+    EXPECT_TRUE(h.receipts.empty());
+    QTest::keyClicks(note->input()->lineEdit(), QStringLiteral(" extra crate "));
+    settle();
+    EXPECT_TRUE(submit->isActive());
+    submit->activate();
+    settle();
+    ASSERT_EQ(h.receipts.size(), 1u);
+    const auto body = boost::json::parse(h.receipts[0]).as_object();
+    const auto &lines = body.at("lines").as_array();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].as_object().at("note"), boost::json::value("extra crate"));
+    EXPECT_DOUBLE_EQ(lines[0].as_object().at("qty_received").to_number<double>(), 12);
+    EXPECT_TRUE(lines[1].as_object().at("note").is_null());
+    // The drawer shows the transfer as the service answered it.
+    EXPECT_EQ(drawer->transfer().status.value(), QStringLiteral("received"));
 }
 
 } // namespace transfer_drawer_tests

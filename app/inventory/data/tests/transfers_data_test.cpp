@@ -134,5 +134,68 @@ TEST(TransfersData, KeysStatusesAndTheLineSummary)
     EXPECT_EQ(lineSummary(format, t, transfer), QStringLiteral("Milk, Sugar"));
 }
 
+TEST(TransfersData, AReceivedLineNeedsANoteOnlyWhenMoreArrivedThanWasSent)
+{
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        std::optional<QString> note;
+        bool ok;
+        bool over;
+        bool shortfall;
+        bool needsNote;
+    };
+    const Case cases[] = {
+        {"as sent", QStringLiteral("2"), std::nullopt, true, false, false, false},
+        {"within a thousandth", QStringLiteral("2.0004"), std::nullopt, true, false, false, false},
+        {"short", QStringLiteral("1.5"), std::nullopt, true, false, true, false},
+        {"over without a note", QStringLiteral("2.5"), std::nullopt, false, true, false, true},
+        {"over with blanks", QStringLiteral("2.5"), QStringLiteral("   "), false, true, false,
+         true},
+        {"over with a note", QStringLiteral("2.5"), QStringLiteral("extra tray"), true, true, false,
+         false},
+        {"Arabic-Indic short", QStringLiteral("١٫٥"), std::nullopt, true, false, true, false},
+        {"emptied", QString(), std::nullopt, false, false, false, false},
+        {"a point alone", QStringLiteral("."), std::nullopt, false, false, false, false},
+        {"a minus", QStringLiteral("-1"), std::nullopt, false, false, false, false},
+    };
+    state::testing::LocalCatalogPort rules;
+    const api::StockTransferLine sent = line("Milk", 2, std::nullopt, std::nullopt);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReceivedLine checked = checkReceivedLine(rules, sent, c.typed, c.note);
+        EXPECT_EQ(checked.ok, c.ok);
+        EXPECT_EQ(checked.over, c.over);
+        EXPECT_EQ(checked.shortfall, c.shortfall);
+        EXPECT_EQ(checked.needsNote, c.needsNote);
+    }
+}
+
+TEST(TransfersData, TheReceiptSendsEveryLineWithItsTrimmedNoteAndNothingWhileOneIsRefused)
+{
+    state::testing::LocalCatalogPort rules;
+    api::StockTransfer transfer = transferIn("dispatched");
+    transfer.lines
+        = {line("Milk", 2, std::nullopt, std::nullopt), line("Ice", 4, std::nullopt, std::nullopt)};
+    transfer.lines[0].id = QStringLiteral("l1");
+    transfer.lines[1].id = QStringLiteral("l2");
+    QHash<QString, QString> typed{{QStringLiteral("l1"), QStringLiteral("2.5")},
+                                  {QStringLiteral("l2"), QStringLiteral("4")}};
+    QHash<QString, QString> notes;
+    EXPECT_FALSE(receiveRequest(rules, transfer, typed, notes).has_value());
+    notes.insert(QStringLiteral("l1"), QStringLiteral("  extra tray "));
+    const auto request = receiveRequest(rules, transfer, typed, notes);
+    ASSERT_TRUE(request);
+    ASSERT_EQ(request->lines.size(), 2);
+    EXPECT_DOUBLE_EQ(request->lines[0].qtyReceived, 2.5);
+    EXPECT_EQ(request->lines[0].note, QStringLiteral("extra tray"));
+    EXPECT_FALSE(request->lines[1].note.has_value());
+    EXPECT_TRUE(request->lines[1].explicitNulls.contains(QStringLiteral("note")));
+
+    EXPECT_FALSE(closeRequest(QStringLiteral("  ")).note.has_value());
+    EXPECT_EQ(closeRequest(QStringLiteral(" late ")).note, QStringLiteral("late"));
+}
+
 } // namespace transfers_data_tests
 } // namespace velto::inventory
