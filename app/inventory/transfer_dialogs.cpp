@@ -307,7 +307,10 @@ private:
         (void)runTransferCall(
             this, m_route, &m_container,
             [id, body, decline](const api::InventoryApi &api) {
-                return decline ? api.declineTransfer(body, id) : api.cancelStockTransfer(body, id);
+                // Named apart: GCC 12 mishandles a task chosen inside ?:.
+                if (decline)
+                    return api.declineTransfer(body, id);
+                return api.cancelStockTransfer(body, id);
             },
             t(decline ? QStringLiteral("inventory.transfers.declinedToast")
                       : QStringLiteral("inventory.transfers.cancelledToast")),

@@ -55,6 +55,7 @@ struct Harness : pages::testing::AreaFixture
     QPointer<kit::DashOverlayRoute> route;
     int dispatches = 0;
     std::vector<std::string> receipts;
+    std::vector<std::string> declines;
 
     Harness()
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
@@ -78,6 +79,11 @@ struct Harness : pages::testing::AreaFixture
         session.user.id = QStringLiteral("u1");
         session.user.name = QStringLiteral("Karim Adel");
         session.user.role = QStringLiteral("branch_manager");
+        routes[QStringLiteral("POST /inventory/transfers/t7/decline")]
+            = [this](const api::ApiRequest &request) {
+                  declines.push_back(pages::testing::bodyOf(request));
+                  return state::testing::jsonAnswer(drawerTransfer("cancelled", "null", ""));
+              };
         routes[QStringLiteral("POST /inventory/transfers/t7/receive")]
             = [this](const api::ApiRequest &request) {
                   receipts.push_back(pages::testing::bodyOf(request));
@@ -205,6 +211,37 @@ TEST(TransferDrawer, ADispatchedTransferIsReceivedAndMoreThanSentNeedsANote)
     EXPECT_TRUE(lines[1].as_object().at("note").is_null());
     // The drawer shows the transfer as the service answered it.
     EXPECT_EQ(drawer->transfer().status.value(), QStringLiteral("received"));
+}
+
+TEST(TransferDrawer, ARequestIsDeclinedOnlyWithAReason)
+{
+    Harness h;
+    // Asked of the viewer's branch, its source.
+    TransferDrawer *drawer = h.open(drawerTransfer("requested", "null", ""));
+    ASSERT_TRUE(drawer);
+    EXPECT_FALSE(h.named(QStringLiteral("transfer-step-dispatch")));
+    auto *decline = h.window.findChild<kit::DashButton *>(QStringLiteral("transfer-step-decline"));
+    ASSERT_TRUE(decline);
+    decline->activate();
+    settle();
+    auto *submit = h.window.findChild<kit::DashButton *>(QStringLiteral("transfer-close-submit"));
+    auto *reason
+        = h.window.findChild<kit::DashTextField *>(QStringLiteral("transfer-close-reason"));
+    ASSERT_TRUE(submit && reason);
+    EXPECT_FALSE(submit->isActive());
+    reason->input()->setFocus();
+    QTest::keyClicks(reason->input()->editor(), QStringLiteral("   "));
+    settle();
+    EXPECT_FALSE(submit->isActive());
+    QTest::keyClicks(reason->input()->editor(), QStringLiteral("no stock "));
+    settle();
+    ASSERT_TRUE(submit->isActive());
+    submit->activate();
+    settle();
+    ASSERT_EQ(h.declines.size(), 1u);
+    EXPECT_EQ(boost::json::parse(h.declines[0]).as_object().at("note"),
+              boost::json::value("no stock"));
+    EXPECT_EQ(drawer->transfer().status.value(), QStringLiteral("cancelled"));
 }
 
 } // namespace transfer_drawer_tests
