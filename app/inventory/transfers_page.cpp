@@ -115,6 +115,7 @@ transferColumns(platform::ProviderContainer &container, QWidget *page)
     date.align = kit::DashAlign::Start;
     date.flex = 0;
     date.minWidth = 168;
+    date.giveWay = 2;
     columns.push_back(date);
 
     pages::ListColumn<api::StockTransfer> route;
@@ -134,6 +135,8 @@ transferColumns(platform::ProviderContainer &container, QWidget *page)
     items.text
         = [tr, format](const api::StockTransfer &row) { return lineSummary(format(), tr(), row); };
     items.minWidth = 144;
+    // Narrow, the items and then the date give way so the status stays in sight.
+    items.giveWay = 1;
     columns.push_back(items);
 
     pages::ListColumn<api::StockTransfer> status;
