@@ -7,27 +7,16 @@
 #include "inventory/purchasing_page.h"
 #include "inventory/settings_page.h"
 #include "inventory/today_page.h"
+#include "inventory/transfers_page.h"
+#include "inventory/waste_page.h"
 #include "pages/page_route.h"
 
-#include "pages/placeholder_page.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 #include "shell/area.h"
 #include "shell/router.h"
 
 namespace velto::inventory {
-
-namespace {
-
-shell::DashRoute inventoryPlaceholderRoute(const char *path, const char *titleKey,
-                                           const char *fallback)
-{
-    return pages::placeholderRoute(QString::fromLatin1(path), QString::fromLatin1(titleKey),
-                                   QString::fromLatin1(fallback),
-                                   QStringLiteral("inventory.placeholderBody"));
-}
-
-} // namespace
 
 shell::DashArea inventoryArea()
 {
@@ -49,8 +38,8 @@ shell::DashArea inventoryArea()
                                           prefetchIngredients),
         pages::pageRoute<PurchasingPage>(QStringLiteral("/inventory/purchasing"),
                                          prefetchPurchasing),
-        inventoryPlaceholderRoute("/inventory/waste", "nav.invWaste", "Waste"),
-        inventoryPlaceholderRoute("/inventory/transfers", "nav.invTransfers", "Transfers"),
+        pages::pageRoute<WastePage>(QStringLiteral("/inventory/waste"), prefetchWaste),
+        pages::pageRoute<TransfersPage>(QStringLiteral("/inventory/transfers"), prefetchTransfers),
         pages::pageRoute<InventorySettingsPage>(QStringLiteral("/inventory/settings"),
                                                 prefetchSettings),
     };

@@ -5,6 +5,7 @@
 #include "inventory/data/waste_record.h"
 
 #include "kit/buttons.h"
+#include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
@@ -18,6 +19,7 @@
 #include "state/format/dash_format.h"
 #include "state/format/number_kinds.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"

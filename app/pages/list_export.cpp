@@ -69,4 +69,61 @@ QCoro::Task<> exportWorkbook(QPointer<QWidget> page, platform::ProviderContainer
     }
 }
 
+struct GatherProgress::Shared
+{
+    Text text;
+    kit::DashToastHandle toast;
+    bool stopped = false;
+};
+
+GatherProgress::GatherProgress(QWidget *context, Text text, const QString &cancelLabel)
+    : m_shared(std::make_shared<Shared>())
+{
+    m_shared->text = std::move(text);
+    kit::DashToastOptions options;
+    options.kind = kit::DashToastKind::Loading;
+    options.actionLabel = cancelLabel;
+    const std::weak_ptr<Shared> weak = m_shared;
+    options.onAction = [weak] {
+        if (const auto shared = weak.lock())
+            shared->stopped = true;
+    };
+    m_shared->toast = kit::DashToast::show(context, m_shared->text(0, std::nullopt), options);
+}
+
+GatherProgress::~GatherProgress()
+{
+    done();
+}
+
+state::ExportGatherWatch GatherProgress::watch() const
+{
+    state::ExportGatherWatch watch;
+    const std::weak_ptr<Shared> weak = m_shared;
+    watch.progress = [weak](std::int64_t read, std::optional<std::int64_t> total) {
+        if (const auto shared = weak.lock(); shared && shared->toast.isShown())
+            shared->toast.update(kit::DashToastKind::Loading, shared->text(read, total));
+    };
+    watch.stopped = [weak] {
+        const auto shared = weak.lock();
+        return !shared || shared->stopped;
+    };
+    return watch;
+}
+
+bool GatherProgress::stopped() const
+{
+    return m_shared->stopped;
+}
+
+void GatherProgress::stop()
+{
+    m_shared->stopped = true;
+}
+
+void GatherProgress::done()
+{
+    m_shared->toast.dismiss();
+}
+
 } // namespace velto::pages

@@ -4,6 +4,7 @@
 
 #include "state/exports/excel.h"
 #include "state/exports/exporter.h"
+#include "state/exports/gather.h"
 #include "state/i18n/strings.h"
 
 #include "platform/provider_container.h"
@@ -13,7 +14,10 @@
 
 #include <QCoroTask>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace velto::pages {
 
@@ -34,6 +38,29 @@ runExcelExport(QPointer<QWidget> context, std::shared_ptr<const state::DashExpor
 [[nodiscard]] QCoro::Task<> exportWorkbook(QPointer<QWidget> page,
                                            platform::ProviderContainer *container,
                                            state::ExcelConfig config);
+
+// The toast of a long gathering of pages: how far it has read ("n of total", or "n rows" when
+// the pages carry no total) and a Cancel that stops it within one page, so no file is written.
+// It goes when this is destroyed or done() is called.
+class GatherProgress
+{
+public:
+    using Text = std::function<QString(std::int64_t read, std::optional<std::int64_t> total)>;
+    GatherProgress(QWidget *context, Text text, const QString &cancelLabel);
+    ~GatherProgress();
+    GatherProgress(const GatherProgress &) = delete;
+    GatherProgress &operator=(const GatherProgress &) = delete;
+
+    // What fetchAllPages reports to and asks whether to stop.
+    [[nodiscard]] state::ExportGatherWatch watch() const;
+    [[nodiscard]] bool stopped() const;
+    void stop();
+    void done();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
 
 // One sheet of the rows under the columns, named and titled `title`.
 template<typename Row>

@@ -3,6 +3,8 @@
 #include "inventory/data/inventory_queries.h"
 #include "inventory/data/purchasing_data.h"
 #include "inventory/data/today_data.h"
+#include "inventory/data/transfers_data.h"
+#include "inventory/data/waste_log.h"
 
 namespace velto::inventory {
 
@@ -60,6 +62,22 @@ void prefetchSettings(state::DashPrefetcher &prefetcher, const state::Scope &sco
         return;
     prefetcher.warm(inventorySettingsProvider(*scope.orgId));
     prefetcher.warm(state::ingredientCategoriesProvider(*scope.orgId));
+}
+
+void prefetchWaste(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (!scope.branchId)
+        return;
+    prefetcher.warm(todayWasteProvider(*scope.branchId));
+    prefetcher.warm(wasteReportProvider(wasteRange(scope)));
+}
+
+void prefetchTransfers(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (scope.orgId)
+        prefetcher.warm(state::branchesProvider);
+    if (scope.branchId)
+        prefetcher.warm(transfersProvider(transfersKey(scope)));
 }
 
 } // namespace velto::inventory

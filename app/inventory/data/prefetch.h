@@ -22,5 +22,9 @@ void prefetchPurchasing(state::DashPrefetcher &prefetcher, const state::Scope &s
 void prefetchToday(state::DashPrefetcher &prefetcher, const state::Scope &scope);
 // The settings and the ingredient categories.
 void prefetchSettings(state::DashPrefetcher &prefetcher, const state::Scope &scope);
+// The branch's recent waste and its waste report over the scope's period.
+void prefetchWaste(state::DashPrefetcher &prefetcher, const state::Scope &scope);
+// The organisation's branches and the branch's transfers of every status, both ways.
+void prefetchTransfers(state::DashPrefetcher &prefetcher, const state::Scope &scope);
 
 } // namespace velto::inventory

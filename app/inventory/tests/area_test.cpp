@@ -31,7 +31,8 @@ TEST(InventoryArea, EveryRouteOfTheGroupOpensAPageAndTheBuiltOnesWarmTheirReads)
                                         "/inventory/transfers", "/inventory/settings"}));
     EXPECT_EQ(warmed, (std::set<QString>{"/inventory/counts", "/inventory/counts/:stocktakeId",
                                          "/inventory/ingredients", "/inventory/purchasing",
-                                         "/inventory/settings", "/inventory/today"}));
+                                         "/inventory/settings", "/inventory/today",
+                                         "/inventory/waste", "/inventory/transfers"}));
 }
 
 TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
@@ -85,6 +86,18 @@ TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
                  {"/purchasing/branches/00000000-0000-0000-0000-000000000000/orders",
                   "/purchasing/orgs/o1/suppliers", "/inventory/orgs/o1/catalog"}},
              Row{"purchasing without an organisation", prefetchPurchasing, false, false, {}},
+             Row{"waste with a branch",
+                 prefetchWaste,
+                 true,
+                 true,
+                 {"/inventory/branches/b1/waste", "/reports/branches/b1/waste-report"}},
+             Row{"waste without one", prefetchWaste, true, false, {}},
+             Row{"transfers with a branch",
+                 prefetchTransfers,
+                 true,
+                 true,
+                 {"/inventory/branches/b1/transfers"}},
+             Row{"transfers without one", prefetchTransfers, true, false, {}},
          }) {
         SCOPED_TRACE(row.name);
         pages::testing::AreaFixture fixture(
@@ -93,7 +106,8 @@ TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
              {"/inventory/orgs/o1/catalog", "/inventory/branches/b1/stock",
               "/stocktakes/branches/b1", "/inventory/orgs/o1/categories",
               "/purchasing/branches/b1/orders", "/purchasing/orgs/o1/suppliers",
-              "/purchasing/branches/00000000-0000-0000-0000-000000000000/orders"})
+              "/purchasing/branches/00000000-0000-0000-0000-000000000000/orders",
+              "/inventory/branches/b1/waste", "/reports/branches/b1/waste-report"})
             fixture.answer(QStringLiteral("GET ") + QString::fromLatin1(path), "[]");
         fixture.answer(QStringLiteral("GET /inventory/orgs/o1/settings"),
                        R"({"stocktake_variance_threshold_pct":5})");
@@ -110,7 +124,8 @@ TEST(InventoryArea, APrefetchWarmsOnlyWhatItsScopeAllows)
         for (const api::ApiRequest &request : fixture.transport->requests) {
             if (request.path.startsWith(QStringLiteral("/inventory"))
                 || request.path.startsWith(QStringLiteral("/stocktakes"))
-                || request.path.startsWith(QStringLiteral("/purchasing")))
+                || request.path.startsWith(QStringLiteral("/purchasing"))
+                || request.path.startsWith(QStringLiteral("/reports")))
                 sent.insert(request.path);
         }
         std::set<QString> expected;

@@ -1,0 +1,102 @@
+// The waste log's rules: the report by reason and its total, where a waste came from, and when it
+// reached the service too late to be on time.
+#include "inventory/data/waste_log.h"
+
+#include "api/codec.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::inventory {
+namespace waste_log_tests {
+
+api::WasteReportRow reportRow(const char *reason, std::optional<qint64> value)
+{
+    api::WasteReportRow row;
+    row.reason = QString::fromLatin1(reason);
+    row.wasteValue = value;
+    return row;
+}
+
+api::ApiDateTime at(const char *iso)
+{
+    return *api::parseApiDateTime(iso);
+}
+
+TEST(WasteLog, TheReportByReasonSortsByValueAndKeepsFirstSeenOrderOnTies)
+{
+    struct Case
+    {
+        const char *name;
+        QList<api::WasteReportRow> rows;
+        QList<WasteReasonTotal> expected;
+        qint64 total;
+    };
+    const Case cases[] = {
+        {"values summed per reason",
+         {reportRow("expired", 1000), reportRow("spoiled", std::nullopt), reportRow("expired", 500),
+          reportRow("theft", 2000)},
+         {{QStringLiteral("theft"), 2000, true},
+          {QStringLiteral("expired"), 1500, true},
+          {QStringLiteral("spoiled"), 0, false}},
+         3500},
+        {"an unknown and a zero tie",
+         {reportRow("other", std::nullopt), reportRow("damaged", 0)},
+         {{QStringLiteral("other"), 0, false}, {QStringLiteral("damaged"), 0, true}},
+         0},
+        {"nothing", {}, {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wasteByReason(c.rows), c.expected);
+        EXPECT_EQ(wasteTotal(c.rows), c.total);
+    }
+}
+
+TEST(WasteLog, AWasteIsLateOnlyMoreThanFiveMinutesFromWhenItHappened)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<api::ApiDateTime> occurred;
+        std::optional<api::ApiDateTime> received;
+        std::optional<api::ApiDateTime> late;
+    };
+    const api::ApiDateTime created = at("2026-05-12T10:20:00Z");
+    const Case cases[] = {
+        {"five minutes after", at("2026-05-12T10:00:00Z"), at("2026-05-12T10:05:00Z"),
+         std::nullopt},
+        {"a millisecond more", at("2026-05-12T10:00:00Z"), at("2026-05-12T10:05:00.001Z"),
+         at("2026-05-12T10:05:00.001Z")},
+        {"received before it happened", at("2026-05-12T10:10:00Z"), at("2026-05-12T10:00:00Z"),
+         at("2026-05-12T10:00:00Z")},
+        {"no occurrence", std::nullopt, at("2026-05-12T11:00:00Z"), std::nullopt},
+        // Without a received time the record's creation stands for it.
+        {"no received time", at("2026-05-12T10:00:00Z"), std::nullopt, created},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wasteReceivedLate(created, c.occurred, c.received), c.late);
+    }
+}
+
+TEST(WasteLog, TheSourceIsTheDeclaredOneElseTheDocumentsElseTheDashboard)
+{
+    struct Case
+    {
+        std::optional<QString> sourceType;
+        std::optional<QString> declared;
+        const char *source;
+    };
+    const Case cases[] = {
+        {std::nullopt, QStringLiteral("pos"), "pos"},
+        {QStringLiteral("order"), QStringLiteral("kiosk"), "order"},
+        {QStringLiteral("refund"), std::nullopt, "refund"},
+        {std::nullopt, QStringLiteral("kiosk"), "dashboard"},
+        {QStringLiteral("till"), std::nullopt, "dashboard"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(wasteSource(c.sourceType, c.declared), QString::fromLatin1(c.source));
+}
+
+} // namespace waste_log_tests
+} // namespace velto::inventory

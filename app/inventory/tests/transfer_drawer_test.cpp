@@ -1,0 +1,248 @@
+// The transfer drawer against a recording service: a transfer's lines with what arrived and the
+// difference, its history, and sending a draft from the source, which asks first and sends once.
+#include "inventory/transfer_drawer.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/overlays.h"
+#include "state/ports/catalog.h"
+#include "state/session/state.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/fake_transport.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::inventory {
+namespace transfer_drawer_tests {
+
+using pages::testing::settle;
+
+std::string drawerTransfer(const std::string &status, const std::string &received,
+                           const std::string &stamps)
+{
+    return R"({"id":"t7","reference":"TR-7","org_id":"o1","status":")" + status
+           + R"(","source_branch_id":"b1","source_branch_name":"Maadi","source_kind":"branch",)"
+           + R"("destination_branch_id":"b2","destination_branch_name":"Zamalek",)"
+           + R"("destination_kind":"warehouse","note":"Handle cold","lines":[)"
+           + R"({"id":"l1","org_ingredient_id":"milk","ingredient_name":"Oat milk","unit":"ml",)"
+           + R"("qty_sent":10,"qty_received":)" + received + R"(,"unit_cost":2000,"note":null},)"
+           + R"({"id":"l2","org_ingredient_id":"ice","ingredient_name":"Ice","unit":"kg",)"
+           + R"("qty_sent":4,"qty_received":4,"unit_cost":null,"note":null}],)"
+           + R"("created":{"at":"2026-05-06T09:30:00Z","by":"u1","by_name":"Karim Adel"})" + stamps
+           + "}";
+}
+
+const std::string kDrawerBranches
+    = R"([{"id":"b1","name":"Maadi","address":"","org_id":"o1","is_active":true,"kind":"branch",)"
+      R"("old_bill_hours":12,"timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z",)"
+      R"("updated_at":"2026-01-01T10:00:00Z"},)"
+      R"({"id":"b2","name":"Zamalek","address":"","org_id":"o1","is_active":true,"kind":"branch",)"
+      R"("old_bill_hours":12,"timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z",)"
+      R"("updated_at":"2026-01-01T10:00:00Z"}])";
+
+struct Harness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    QPointer<kit::DashOverlayRoute> route;
+    int dispatches = 0;
+    std::vector<std::string> receipts;
+    std::vector<std::string> declines;
+
+    Harness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
+    {
+        answer(QStringLiteral("GET /branches"), kDrawerBranches);
+        answer(
+            QStringLiteral("GET /authz/me"),
+            R"({"ask_manager":[],"branch_id":"b1","capabilities":["inventory.transfers.create",)"
+            R"("inventory.transfers.read","inventory.transfers.edit"],"epoch":1,"everywhere":null,"limits":{},)"
+            R"("owner":false,"platform":false,"role_kinds":[],"spec_version":1,"user_id":"u1"})");
+        answer(QStringLiteral("GET /inventory/branches/b1/transfers"), "[]");
+        routes[QStringLiteral("POST /inventory/transfers/t7/dispatch")]
+            = [this](const api::ApiRequest &) {
+                  ++dispatches;
+                  return state::testing::jsonAnswer(drawerTransfer(
+                      "dispatched", "null",
+                      R"(,"dispatched":{"at":"2026-05-06T10:00:00Z","by":"u1","by_name":"Dina"})"));
+              };
+        // A signed-in manager: the rights at each end are asked of the service.
+        state::SessionInfo session;
+        session.user.id = QStringLiteral("u1");
+        session.user.name = QStringLiteral("Karim Adel");
+        session.user.role = QStringLiteral("branch_manager");
+        routes[QStringLiteral("POST /inventory/transfers/t7/decline")]
+            = [this](const api::ApiRequest &request) {
+                  declines.push_back(pages::testing::bodyOf(request));
+                  return state::testing::jsonAnswer(drawerTransfer("cancelled", "null", ""));
+              };
+        routes[QStringLiteral("POST /inventory/transfers/t7/receive")]
+            = [this](const api::ApiRequest &request) {
+                  receipts.push_back(pages::testing::bodyOf(request));
+                  return state::testing::jsonAnswer(drawerTransfer(
+                      "received", "12",
+                      R"(,"received":{"at":"2026-05-07T10:00:00Z","by":"u1","by_name":"Dina"})"));
+              };
+        start(QStringLiteral("en"),
+              {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
+                   std::make_shared<state::testing::LocalCatalogPort>())),
+               state::currentSessionProvider.overrideWithValue(state::SessionValue(session))});
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+        settle();
+    }
+    TransferDrawer *open(const std::string &json)
+    {
+        route = showTransferDrawer(
+            window.centralWidget(), *container,
+            TransfersKey{QStringLiteral("b1"), std::nullopt, std::nullopt},
+            api::StockTransfer::fromJson(boost::json::parse(json).as_object()));
+        settle();
+        return static_cast<TransferDrawer *>(
+            window.findChild<QWidget *>(QStringLiteral("transfer-drawer-host")));
+    }
+    [[nodiscard]] QWidget *named(const QString &name) const
+    {
+        return window.findChild<QWidget *>(name);
+    }
+};
+
+TEST(TransferDrawer, AReceivedTransferShowsWhatArrivedTheDifferenceAndTheTransitLoss)
+{
+    Harness h;
+    ASSERT_TRUE(h.open(drawerTransfer(
+        "received", "9.5",
+        R"(,"received":{"at":"2026-05-07T10:00:00Z","by":"u2","by_name":"Salma Yehia"})")));
+    // Short by half a litre at 20 pounds each: a loss; the exact line shows no difference.
+    EXPECT_TRUE(h.named(QStringLiteral("transfer-line-diff-l1")));
+    EXPECT_FALSE(h.named(QStringLiteral("transfer-line-diff-l2")));
+    EXPECT_TRUE(h.named(QStringLiteral("transfer-transit-value")));
+    EXPECT_TRUE(h.named(QStringLiteral("transfer-note")));
+    EXPECT_TRUE(h.named(QStringLiteral("transfer-stamp-created")));
+    EXPECT_TRUE(h.named(QStringLiteral("transfer-stamp-received")));
+    EXPECT_FALSE(h.named(QStringLiteral("transfer-stamp-sent")));
+    // A closed transfer offers no step.
+    EXPECT_FALSE(h.named(QStringLiteral("transfer-step-dispatch")));
+}
+
+TEST(TransferDrawer, ADraftIsSentFromItsSourceOnlyOnceConfirmed)
+{
+    Harness h;
+    TransferDrawer *drawer = h.open(drawerTransfer("draft", "null", ""));
+    ASSERT_TRUE(drawer);
+    auto *send = h.window.findChild<kit::DashButton *>(QStringLiteral("transfer-step-dispatch"));
+    ASSERT_TRUE(send);
+    // The confirmation dismissed: nothing is sent.
+    send->activate();
+    settle();
+    auto routes = h.window.findChildren<kit::DashOverlayRoute *>();
+    ASSERT_FALSE(routes.isEmpty());
+    routes.back()->pop(QVariant(false));
+    settle();
+    EXPECT_EQ(h.dispatches, 0);
+    send = h.window.findChild<kit::DashButton *>(QStringLiteral("transfer-step-dispatch"));
+    ASSERT_TRUE(send);
+    send->activate();
+    settle();
+    routes = h.window.findChildren<kit::DashOverlayRoute *>();
+    ASSERT_FALSE(routes.isEmpty());
+    routes.back()->pop(QVariant(true));
+    settle();
+    EXPECT_EQ(h.dispatches, 1);
+    EXPECT_EQ(drawer->transfer().status.value(), QStringLiteral("dispatched"));
+    EXPECT_TRUE(h.named(QStringLiteral("transfer-stamp-sent")));
+    EXPECT_FALSE(h.named(QStringLiteral("transfer-step-dispatch")));
+}
+
+TEST(TransferDrawer, ADispatchedTransferIsReceivedAndMoreThanSentNeedsANote)
+{
+    Harness h;
+    // Seen at its destination, the viewer's branch.
+    std::string json = drawerTransfer(
+        "dispatched", "null",
+        R"(,"dispatched":{"at":"2026-05-06T10:00:00Z","by":"u1","by_name":"Dina"})");
+    json.replace(json.find(R"("source_branch_id":"b1")"), 23, R"("source_branch_id":"b9")");
+    json.replace(json.find(R"("destination_branch_id":"b2")"), 28,
+                 R"("destination_branch_id":"b1")");
+    TransferDrawer *drawer = h.open(json);
+    ASSERT_TRUE(drawer);
+    auto *receive = h.window.findChild<kit::DashButton *>(QStringLiteral("transfer-step-receive"));
+    ASSERT_TRUE(receive);
+    receive->activate();
+    settle();
+    auto *submit = h.window.findChild<kit::DashButton *>(QStringLiteral("receive-submit"));
+    ASSERT_TRUE(submit);
+    // Everything arrives as sent until told otherwise.
+    EXPECT_TRUE(submit->isActive());
+    auto *qty = h.window.findChild<kit::DashTextField *>(QStringLiteral("receive-qty-l1"));
+    auto *note = h.window.findChild<kit::DashTextField *>(QStringLiteral("receive-note-l1"));
+    ASSERT_TRUE(qty && note);
+    EXPECT_FALSE(note->isVisible());
+    qty->input()->lineEdit()->selectAll();
+    QTest::keyClicks(qty->input()->lineEdit(), QStringLiteral("12"));
+    settle();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->invalid());
+    EXPECT_FALSE(submit->isActive());
+    submit->activate();
+    settle();
+    EXPECT_TRUE(h.receipts.empty());
+    QTest::keyClicks(note->input()->lineEdit(), QStringLiteral(" extra crate "));
+    settle();
+    EXPECT_TRUE(submit->isActive());
+    submit->activate();
+    settle();
+    ASSERT_EQ(h.receipts.size(), 1u);
+    const auto body = boost::json::parse(h.receipts[0]).as_object();
+    const auto &lines = body.at("lines").as_array();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].as_object().at("note"), boost::json::value("extra crate"));
+    EXPECT_DOUBLE_EQ(lines[0].as_object().at("qty_received").to_number<double>(), 12);
+    EXPECT_TRUE(lines[1].as_object().at("note").is_null());
+    // The drawer shows the transfer as the service answered it.
+    EXPECT_EQ(drawer->transfer().status.value(), QStringLiteral("received"));
+}
+
+TEST(TransferDrawer, ARequestIsDeclinedOnlyWithAReason)
+{
+    Harness h;
+    // Asked of the viewer's branch, its source.
+    TransferDrawer *drawer = h.open(drawerTransfer("requested", "null", ""));
+    ASSERT_TRUE(drawer);
+    EXPECT_FALSE(h.named(QStringLiteral("transfer-step-dispatch")));
+    auto *decline = h.window.findChild<kit::DashButton *>(QStringLiteral("transfer-step-decline"));
+    ASSERT_TRUE(decline);
+    decline->activate();
+    settle();
+    auto *submit = h.window.findChild<kit::DashButton *>(QStringLiteral("transfer-close-submit"));
+    auto *reason
+        = h.window.findChild<kit::DashTextField *>(QStringLiteral("transfer-close-reason"));
+    ASSERT_TRUE(submit && reason);
+    EXPECT_FALSE(submit->isActive());
+    reason->input()->setFocus();
+    QTest::keyClicks(reason->input()->editor(), QStringLiteral("   "));
+    settle();
+    EXPECT_FALSE(submit->isActive());
+    QTest::keyClicks(reason->input()->editor(), QStringLiteral("no stock "));
+    settle();
+    ASSERT_TRUE(submit->isActive());
+    submit->activate();
+    settle();
+    ASSERT_EQ(h.declines.size(), 1u);
+    EXPECT_EQ(boost::json::parse(h.declines[0]).as_object().at("note"),
+              boost::json::value("no stock"));
+    EXPECT_EQ(drawer->transfer().status.value(), QStringLiteral("cancelled"));
+}
+
+} // namespace transfer_drawer_tests
+} // namespace velto::inventory

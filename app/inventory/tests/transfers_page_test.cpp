@@ -1,0 +1,144 @@
+// The transfers page against a recording service: a branch's transfers by status tab and
+// direction, each asked of the service; the differences tab with its own table and no direction;
+// the tab and direction remembered across openings, in both directions.
+#include "inventory/transfers_page.h"
+
+#include "pages/list_filter_bar.h"
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/table.h"
+#include "state/ports/catalog.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/fake_transport.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::inventory {
+namespace transfers_page_tests {
+
+using pages::testing::settle;
+
+std::string transferJson(const std::string &id, const std::string &status)
+{
+    return R"({"id":")" + id + R"(","reference":")" + id + R"(","org_id":"o1","status":")" + status
+           + R"(","source_branch_id":"b2","source_branch_name":"Maadi","source_kind":"branch",)"
+           + R"("destination_branch_id":"b1","destination_branch_name":"Zamalek",)"
+           + R"("destination_kind":"branch","note":null,"lines":[{"id":"l1",)"
+           + R"("org_ingredient_id":"milk","ingredient_name":"Oat milk","unit":"ml",)"
+           + R"("qty_sent":2000,"qty_received":null,"unit_cost":null,"note":null}],)"
+           + R"("created":{"at":"2026-05-06T09:30:00Z","by":"u1","by_name":"Karim Adel"}})";
+}
+
+struct Harness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    TransfersPage *page = nullptr;
+    std::vector<QString> asked; // each list read's status and direction
+
+    explicit Harness(const QString &language = QStringLiteral("en"))
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
+    {
+        routes[QStringLiteral("GET /inventory/branches/b1/transfers")]
+            = [this](const api::ApiRequest &request) {
+                  const QString status = request.query.values(u"status").join(u',');
+                  const QString direction = request.query.values(u"direction").join(u',');
+                  asked.push_back(status + u'/' + direction);
+                  return state::testing::jsonAnswer(
+                      "[" + transferJson("TR-6", "requested") + ","
+                      + transferJson("TR-7", status.isEmpty() ? "draft" : status.toStdString())
+                      + "]");
+              };
+        answer(QStringLiteral("GET /inventory/orgs/o1/transfer-differences"),
+               R"([{"transfer_id":"t5","reference":"TR-5","received_at":"2026-05-06T11:30:00Z",)"
+               R"("source_branch_name":"Maadi","destination_branch_name":"Zamalek",)"
+               R"("org_ingredient_id":"milk","ingredient_name":"Oat milk","difference":0,)"
+               R"("qty_sent":2000,"qty_received":2000,"unit":"ml","value_difference":null,)"
+               R"("unit_cost":null,"note":null}])");
+        start(language,
+              {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
+                  std::make_shared<state::testing::LocalCatalogPort>()))});
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        open();
+        window.show();
+        settle();
+    }
+    void open()
+    {
+        page = new TransfersPage(*container, std::make_shared<pages::testing::FakeNavigator>(
+                                                 QStringLiteral("/inventory/transfers")));
+        window.setCentralWidget(page);
+        settle();
+    }
+    [[nodiscard]] kit::DashSegmentedControl *segments(const char *name) const
+    {
+        return page->filterBar()->control<kit::DashSegmentedControl>(QString::fromLatin1(name));
+    }
+    void choose(const char *name, int index) const
+    {
+        kit::DashSegmentedControl *control = segments(name);
+        ASSERT_TRUE(control);
+        ASSERT_LT(std::size_t(index), control->segments().size());
+        control->segments()[std::size_t(index)]->activate();
+        settle();
+    }
+};
+
+TEST(TransfersPage, EachTabAndDirectionAsksTheServiceInBothDirections)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness h(language);
+        ASSERT_TRUE(h.segments("tab"));
+        // All, the five statuses and the differences.
+        EXPECT_EQ(h.segments("tab")->segments().size(), 7u);
+        EXPECT_EQ(h.segments("dir")->segments().size(), 3u);
+        EXPECT_EQ(h.page->table()->processed().size(), 2u);
+        EXPECT_TRUE(
+            h.window.findChild<kit::DashStatusPill *>(QStringLiteral("transfer-status-TR-6")));
+        EXPECT_TRUE(h.page->exportButton()->button()->isActive());
+        h.choose("tab", 3); // dispatched
+        h.choose("dir", 1); // incoming
+        EXPECT_EQ(h.asked, (std::vector<QString>{QStringLiteral("/"), QStringLiteral("dispatched/"),
+                                                 QStringLiteral("dispatched/incoming")}));
+    }
+}
+
+TEST(TransfersPage, TheDifferencesTabHasItsOwnTableAndNoDirection)
+{
+    Harness h;
+    h.choose("dir", 2); // outgoing
+    h.choose("tab", 6); // differences
+    EXPECT_EQ(h.page->tab(), QStringLiteral("differences"));
+    EXPECT_FALSE(h.page->table()->isVisible());
+    EXPECT_TRUE(h.page->differencesTable()->isVisible());
+    EXPECT_EQ(h.page->differencesTable()->processed().size(), 1u);
+    EXPECT_FALSE(h.segments("dir")->isVisible());
+    EXPECT_FALSE(h.page->exportButton()->button()->isActive());
+    // Back on a list, the direction chosen before is in force again.
+    h.choose("tab", 0);
+    EXPECT_EQ(h.page->direction(), QStringLiteral("outgoing"));
+    EXPECT_TRUE(h.segments("dir")->isVisible());
+}
+
+TEST(TransfersPage, TheTabAndDirectionAreRememberedAcrossOpenings)
+{
+    Harness h;
+    h.choose("tab", 1); // requested
+    h.choose("dir", 2); // outgoing
+    delete h.page;
+    h.open();
+    EXPECT_EQ(h.page->tab(), QStringLiteral("requested"));
+    EXPECT_EQ(h.page->direction(), QStringLiteral("outgoing"));
+    EXPECT_EQ(h.asked.back(), QStringLiteral("requested/outgoing"));
+}
+
+} // namespace transfers_page_tests
+} // namespace velto::inventory

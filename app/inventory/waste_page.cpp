@@ -1,0 +1,497 @@
+#include "inventory/waste_page.h"
+
+#include "inventory/data/ingredients_data.h"
+#include "inventory/data/inventory_queries.h"
+#include "inventory/data/stock_labels.h"
+#include "inventory/data/waste_log.h"
+#include "inventory/waste_dialog.h"
+
+#include "pages/list_export.h"
+#include "pages/list_page.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/page.h"
+#include "kit/table.h"
+#include "kit/table_cells.h"
+#include "kit/toast.h"
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/data/stale_paths.h"
+#include "state/errors/request_error.h"
+#include "state/format/dash_format.h"
+#include "state/format/typed_number.h"
+#include "state/i18n/providers.h"
+#include "state/i18n/strings.h"
+#include "state/scope/state.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+
+#include <QBoxLayout>
+#include <QCoroTask>
+#include <QPointer>
+#include <QResizeEvent>
+
+#include <cmath>
+
+namespace velto::inventory {
+
+namespace {
+
+using Movement = api::StockMovement;
+
+QString argText(const state::Translator &t, const char *key, const char *name, const QString &value)
+{
+    state::TranslateOptions options;
+    options.args[name] = value.toStdString();
+    return t(QString::fromLatin1(key), options);
+}
+
+QString orDash(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty() ? *text : state::kMissingText;
+}
+
+QWidget *stackCell(QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *layout = new QVBoxLayout(cell);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(2);
+    return cell;
+}
+
+// A first line, then each further one small and muted; every line cut to one, in its own
+// direction.
+void fillStack(QWidget *cell, const QString &first, const design::VeltoTextStyle &firstStyle,
+               const QStringList &more, const kit::DashCellContext &context)
+{
+    kit::dashClearCell(cell);
+    const auto line = [cell](const QString &text, const design::VeltoTextStyle &style) {
+        auto *label = new design::VeltoClippedText(text, cell);
+        label->setTextStyle(style);
+        label->setTextDirection(kit::dashParagraphDirectionOf(text));
+        cell->layout()->addWidget(label);
+        return label;
+    };
+    line(first, firstStyle);
+    for (const QString &text : more)
+        line(text, design::DashType::small())
+            ->setColor(context.colors ? context.colors->textMuted
+                                      : design::VeltoTheme::of(cell).colors().textMuted);
+}
+
+QString isoText(api::ApiDateTime at)
+{
+    return api::encDateTime(at);
+}
+
+std::vector<pages::ListColumn<Movement>> wasteColumns(platform::ProviderContainer &container,
+                                                      std::function<bool()> orgWide)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [&container] { return container.read(state::tProvider); };
+    const auto format = [&container] { return container.read(state::formatProvider); };
+    std::vector<pages::ListColumn<Movement>> columns;
+
+    pages::ListColumn<Movement> when;
+    when.key = QStringLiteral("occurred_at");
+    when.label = t(QStringLiteral("common.date"));
+    when.text = [](const Movement &m) { return isoText(wasteWhen(m)); };
+    when.numeric = true;
+    when.align = kit::DashAlign::Start;
+    when.flex = 0;
+    // Beside the reasons at 1280 the columns that matter fit; the source and then the branch
+    // give way before the table scrolls sideways.
+    when.minWidth = 132;
+    when.fitContentUpTo = 176;
+    when.createCell = stackCell;
+    when.bindCell
+        = [tr, format](QWidget *cell, const Movement &m, const kit::DashCellContext &context) {
+              QStringList more;
+              if (const auto late = wasteReceivedLate(m.createdAt, m.occurredAt, m.receivedAt))
+                  more << argText(tr(), "inventory.waste.received", "when",
+                                  kit::dashFigure(format().fmtDateTime(state::Instant(*late))));
+              fillStack(cell, kit::dashFigure(format().fmtDateTime(state::Instant(wasteWhen(m)))),
+                        design::DashType::body(), more, context);
+          };
+    columns.push_back(when);
+
+    pages::ListColumn<Movement> branch;
+    branch.key = QStringLiteral("branch_name");
+    branch.label = t(QStringLiteral("inventory.waste.branch"));
+    branch.text = [](const Movement &m) { return orDash(m.branchName); };
+    branch.minWidth = 96;
+    branch.giveWay = 2;
+    branch.shownWhen = std::move(orgWide);
+    columns.push_back(branch);
+
+    pages::ListColumn<Movement> ingredient;
+    ingredient.key = QStringLiteral("ingredient_name");
+    ingredient.label = t(QStringLiteral("inventory.waste.ingredient"));
+    ingredient.text = [](const Movement &m) { return m.ingredientName; };
+    ingredient.minWidth = 150;
+    ingredient.phoneRole = kit::DashPhoneRole::Title;
+    ingredient.createCell = stackCell;
+    ingredient.bindCell = [tr, format](QWidget *cell, const Movement &m,
+                                       const kit::DashCellContext &context) {
+        QStringList more;
+        if (wasteFromItem(m)) {
+            QString item = *m.wasteSubjectName;
+            if (!m.wasteSizeLabel.value_or(QString()).isEmpty())
+                item += QStringLiteral(" (") + *m.wasteSizeLabel + QLatin1Char(')');
+            state::TranslateOptions options;
+            options.args["item"] = item.toStdString();
+            options.args["qty"]
+                = kit::dashFigure(format().fmtNumber(m.wasteQuantity.value_or(0))).toStdString();
+            more << tr()(QStringLiteral("inventory.waste.fromItem"), options);
+        }
+        fillStack(cell, m.ingredientName, design::DashType::bodyMedium(), more, context);
+    };
+    columns.push_back(ingredient);
+
+    pages::ListColumn<Movement> quantity;
+    quantity.key = QStringLiteral("quantity");
+    quantity.label = t(QStringLiteral("inventory.waste.quantity"));
+    // Searched as stored, with its sign; shown as how much went.
+    quantity.text = [](const Movement &m) { return state::numberFieldText(m.quantity); };
+    quantity.numeric = true;
+    quantity.flex = 0;
+    quantity.minWidth = 88;
+    quantity.createCell = stackCell;
+    quantity.bindCell = [tr, format](QWidget *cell, const Movement &m,
+                                     const kit::DashCellContext &context) {
+        const QString text = quantityText(format(), tr(), std::fabs(m.quantity) + 0.0, m.unit);
+        fillStack(cell, text, design::DashType::mono(), {}, context);
+    };
+    columns.push_back(quantity);
+
+    pages::ListColumn<Movement> reason;
+    reason.key = QStringLiteral("reason");
+    reason.label = t(QStringLiteral("inventory.waste.reason"));
+    reason.text = [tr](const Movement &m) {
+        return m.reason && !m.reason->isEmpty() ? wasteReasonLabel(tr(), *m.reason)
+                                                : state::kMissingText;
+    };
+    reason.minWidth = 96;
+    columns.push_back(reason);
+
+    pages::ListColumn<Movement> by;
+    by.key = QStringLiteral("created_by_name");
+    by.label = t(QStringLiteral("inventory.waste.by"));
+    by.text = [](const Movement &m) { return orDash(m.createdByName); };
+    by.minWidth = 128;
+    by.fitContentUpTo = 160;
+    by.createCell = stackCell;
+    by.bindCell = [tr](QWidget *cell, const Movement &m, const kit::DashCellContext &context) {
+        QStringList more;
+        if (m.approvedByName && !m.approvedByName->isEmpty())
+            more << argText(tr(), "inventory.waste.approvedBy", "name", *m.approvedByName);
+        fillStack(cell, orDash(m.createdByName), design::DashType::body(), more, context);
+    };
+    columns.push_back(by);
+
+    pages::ListColumn<Movement> source;
+    source.key = QStringLiteral("source");
+    source.label = t(QStringLiteral("inventory.waste.source"));
+    source.text = [tr](const Movement &m) {
+        return wasteSourceLabel(tr(), wasteSource(m.sourceType, m.wasteSource));
+    };
+    source.searchable = false;
+    source.minWidth = 112;
+    source.giveWay = 1;
+    source.createCell = stackCell;
+    source.bindCell = [tr](QWidget *cell, const Movement &m, const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        const QString from = wasteSource(m.sourceType, m.wasteSource);
+        auto *badge
+            = new kit::DashBadge(wasteSourceLabel(tr(), from), design::DashTone::Neutral, cell);
+        badge->setObjectName(QStringLiteral("waste-source-") + m.id);
+        badge->setOutline(from != u"pos");
+        auto *line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(badge);
+        line->addStretch(1);
+        static_cast<QBoxLayout *>(cell->layout())->addLayout(line);
+        const auto more = [&](const QString &text) {
+            auto *label = new design::VeltoClippedText(text, cell);
+            label->setTextStyle(design::DashType::small());
+            label->setColor(context.colors ? context.colors->textMuted
+                                           : design::VeltoTheme::of(cell).colors().textMuted);
+            cell->layout()->addWidget(label);
+        };
+        if (m.deviceName && !m.deviceName->isEmpty())
+            more(argText(tr(), "inventory.waste.device", "name", *m.deviceName));
+        if (from == u"refund" && m.orderDisplayNumber && !m.orderDisplayNumber->isEmpty())
+            more(argText(tr(), "inventory.waste.refundOf", "number", *m.orderDisplayNumber));
+    };
+    columns.push_back(source);
+    return columns;
+}
+
+QString gatheredText(const state::Translator &t, std::int64_t read,
+                     std::optional<std::int64_t> total)
+{
+    state::TranslateOptions options;
+    options.args["count"] = QString::number(read).toStdString();
+    if (total) {
+        options.args["total"] = QString::number(*total).toStdString();
+        return t(QStringLiteral("inventory.waste.exportReadOf"), options);
+    }
+    options.count = double(read);
+    return t(QStringLiteral("inventory.waste.exportRead"), options);
+}
+
+QCoro::Task<> runWasteExport(QPointer<WastePage> page, platform::ProviderContainer *container,
+                             QString branchKey)
+{
+    const state::Translator t = container->read(state::tProvider);
+    QList<api::StockMovement> rows;
+    {
+        pages::GatherProgress progress(
+            page,
+            [t](std::int64_t read, std::optional<std::int64_t> total) {
+                return gatheredText(t, read, total);
+            },
+            t(QStringLiteral("common.cancel")));
+        try {
+            rows = co_await fetchWholeWasteLog(container->read(state::transportProvider), branchKey,
+                                               progress.watch());
+        } catch (const state::ExportStoppedError &) {
+            if (page)
+                page->exportFinished();
+            co_return;
+        } catch (const state::ExportTooLargeError &tooLarge) {
+            if (page) {
+                kit::DashToast::error(page, tooLarge.message(t));
+                page->exportFinished();
+            }
+            co_return;
+        } catch (...) {
+            if (page) {
+                kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
+                page->exportFinished();
+            }
+            co_return;
+        }
+    }
+    if (!page)
+        co_return;
+    co_await pages::exportWorkbook(page.data(), container, wasteWorkbook(t, std::move(rows)));
+    if (page)
+        page->exportFinished();
+}
+
+} // namespace
+
+WastePage::WastePage(platform::ProviderContainer &container,
+                     std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(navigator)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("waste-page"));
+    const state::Translator t = container.read(state::tProvider);
+    List::Spec spec;
+    spec.name = QStringLiteral("waste");
+    spec.memoryKey = QStringLiteral("inventory.waste");
+    spec.columns = wasteColumns(container, [this] { return !m_branchId.has_value(); });
+    spec.provider = &todayWasteProvider;
+    spec.key = [this](const pages::ListFilters &, int) -> std::optional<QString> {
+        return m_branchId.value_or(QString::fromLatin1(kNoBranchId));
+    };
+    spec.rows = [](const QList<api::StockMovement> &answer) {
+        return std::vector<api::StockMovement>(answer.begin(), answer.end());
+    };
+    spec.rowKey = [](const api::StockMovement &row) { return QVariant(row.id); };
+    spec.rowLabel = [](const api::StockMovement &row) { return row.ingredientName; };
+    spec.emptyTitle = t(QStringLiteral("inventory.waste.noWaste"));
+    spec.emptyIcon = QStringLiteral("trash-2");
+    spec.emptyName = QStringLiteral("waste-empty");
+    spec.pageSize = 10;
+    m_list = std::make_unique<List>(container, m_watcher, std::move(navigator), std::move(spec),
+                                    [this] { apply(); });
+    m_list->table()->setSearchHint(t(QStringLiteral("common.search")));
+
+    m_reasons = new QWidget;
+    m_reasons->setObjectName(QStringLiteral("waste-by-reason"));
+    auto *reasons = new QVBoxLayout(m_reasons);
+    reasons->setContentsMargins(0, 0, 0, 0);
+    reasons->setSpacing(12);
+    reasons->addWidget(new kit::DashSectionHeader(t(QStringLiteral("inventory.waste.byReason"))));
+    m_reasonsBody = new QVBoxLayout;
+    m_reasonsBody->setContentsMargins(0, 0, 0, 0);
+    reasons->addLayout(m_reasonsBody);
+    reasons->addStretch(1);
+
+    auto *body = new QWidget;
+    m_split = new QBoxLayout(QBoxLayout::LeftToRight, body);
+    m_split->setContentsMargins(0, 0, 0, 0);
+    m_split->setSpacing(24);
+    m_split->addWidget(m_list->table(), 2, Qt::AlignTop);
+    m_split->addWidget(m_reasons, 1, Qt::AlignTop);
+
+    m_export = new kit::DashExportButton([this] { exportWholeLog(); });
+    m_export->setObjectName(QStringLiteral("waste-export"));
+    m_record = new kit::DashButton(t(QStringLiteral("inventory.waste.record")));
+    m_record->setObjectName(QStringLiteral("waste-record"));
+    m_record->setIcon(QStringLiteral("trash-2"));
+    m_record->setVariant(kit::DashButtonVariant::Primary);
+    m_record->setAction([this] { record(); });
+    m_record->setOnIntent([this] {
+        if (m_branchId) {
+            state::DashPrefetcher prefetch(m_container);
+            prefetch.warm(branchStockProvider(*m_branchId));
+        }
+    });
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("inventory.waste.title"));
+    header.actions = {m_export, m_record};
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
+    m_branchId = container.read(state::currentScopeProvider).branchId;
+    m_list->start();
+    apply();
+}
+
+WastePage::~WastePage() = default;
+
+kit::DashDataTable *WastePage::table() const
+{
+    return m_list->table();
+}
+
+void WastePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Side by side from 1024 wide, else the table above the reasons.
+    const auto direction
+        = event->size().width() >= 1024 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_split->direction() != direction)
+        m_split->setDirection(direction);
+}
+
+void WastePage::apply()
+{
+    (void)m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::formatProvider);
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    m_branchId = scope.branchId;
+    const bool canRecord
+        = m_watcher.watch(state::authzProvider).can(QStringLiteral("inventory.waste.record"));
+    const auto waste = m_watcher.watch(
+        todayWasteProvider(m_branchId.value_or(QString::fromLatin1(kNoBranchId))));
+    m_hasRows = waste.value() && !waste.value()->isEmpty();
+    m_export->setExportEnabled(m_hasRows && !m_exporting);
+    m_export->setLoading(m_exporting);
+    m_record->setVisible(m_branchId.has_value() && canRecord);
+    m_list->apply();
+    showReasons();
+}
+
+void WastePage::showReasons()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const WasteRangeKey key = wasteRange(m_container.read(state::currentScopeProvider));
+    const auto report = m_watcher.watch(wasteReportProvider(key));
+    while (QLayoutItem *item = m_reasonsBody->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!report.value() && report.hasError()) {
+        auto *failed = new kit::DashErrorState(
+            t(QStringLiteral("inventory.waste.reportFailed")),
+            [this, key] {
+                state::markStale(m_container, {QStringLiteral("/reports/branches/") + key.id
+                                               + QStringLiteral("/waste-report")});
+            },
+            report.isLoading());
+        failed->setObjectName(QStringLiteral("waste-reasons-failed"));
+        m_reasonsBody->addWidget(failed);
+        return;
+    }
+    if (!report.value()) {
+        auto *inner = new QWidget;
+        auto *bars = new QVBoxLayout(inner);
+        bars->setContentsMargins(20, 20, 20, 20);
+        bars->setSpacing(12);
+        for (int i = 0; i < 4; ++i) {
+            auto *row = new QHBoxLayout;
+            row->addWidget(kit::dashSkeleton(112, 14, 4));
+            row->addStretch(1);
+            row->addWidget(kit::dashSkeleton(64, 14, 4));
+            bars->addLayout(row);
+        }
+        auto *card = new kit::DashCard(inner);
+        card->setObjectName(QStringLiteral("waste-reasons-loading"));
+        m_reasonsBody->addWidget(card);
+        return;
+    }
+    const QList<WasteReasonTotal> totals = wasteByReason(*report.value());
+    if (totals.isEmpty()) {
+        auto *empty
+            = new kit::DashEmptyState(t(QStringLiteral("inventory.waste.noReasonData")), QString(),
+                                      QStringLiteral("pie-chart"), nullptr, true);
+        empty->setObjectName(QStringLiteral("waste-reasons-empty"));
+        m_reasonsBody->addWidget(empty);
+        return;
+    }
+    auto *inner = new QWidget;
+    auto *lines = new QVBoxLayout(inner);
+    lines->setContentsMargins(20, 16, 20, 16);
+    lines->setSpacing(8);
+    for (const WasteReasonTotal &entry : totals) {
+        auto *line = new kit::DashSummaryLine(
+            wasteReasonLabel(t, entry.reason),
+            entry.hasValue ? kit::dashFigure(format.fmtMoney(double(entry.value)))
+                           : state::kMissingText);
+        line->setObjectName(QStringLiteral("waste-reason-") + entry.reason);
+        lines->addWidget(line);
+    }
+    lines->addWidget(new design::VeltoHairline(false, inner));
+    auto *total = new kit::DashSummaryLine(
+        t(QStringLiteral("inventory.waste.totalPeriod")),
+        kit::dashFigure(format.fmtMoney(double(wasteTotal(*report.value())))), true);
+    total->setObjectName(QStringLiteral("waste-reasons-total"));
+    lines->addWidget(total);
+    auto *card = new kit::DashCard(inner);
+    card->setObjectName(QStringLiteral("waste-reasons"));
+    m_reasonsBody->addWidget(card);
+}
+
+void WastePage::record()
+{
+    if (!m_branchId)
+        return;
+    const auto navigator = m_navigator;
+    (void)showRecordWasteDialog(this, m_container, *m_branchId, std::nullopt,
+                                [navigator](const QString &path) {
+                                    if (navigator)
+                                        navigator->go(path);
+                                });
+}
+
+void WastePage::exportWholeLog()
+{
+    if (m_exporting)
+        return;
+    m_exporting = true;
+    apply();
+    (void)runWasteExport(this, &m_container, m_branchId.value_or(QString::fromLatin1(kNoBranchId)));
+}
+
+void WastePage::exportFinished()
+{
+    m_exporting = false;
+    apply();
+}
+
+} // namespace velto::inventory

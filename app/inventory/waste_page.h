@@ -1,0 +1,71 @@
+// The waste page at "/inventory/waste": the branch's (or, without one, every branch's) recent
+// waste with when, what, how much, why, who and from where; beside it the scope's period by
+// reason with its total; the whole log to a workbook, read page by page with a way to stop; and,
+// for a branch and a user who may, recording a waste.
+#pragma once
+
+#include "api/client/inventory_stock.h"
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QBoxLayout;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashButton;
+class DashDataTable;
+class DashExportButton;
+} // namespace velto::kit
+
+namespace velto::pages {
+template<typename Row, typename Key, typename Answer> class ListPage;
+} // namespace velto::pages
+
+namespace velto::inventory {
+
+class WastePage : public QWidget
+{
+public:
+    WastePage(platform::ProviderContainer &container,
+              std::shared_ptr<platform::widgets::PageNavigator> navigator,
+              QWidget *parent = nullptr);
+    ~WastePage() override;
+
+    [[nodiscard]] kit::DashDataTable *table() const;
+    [[nodiscard]] kit::DashButton *recordButton() const { return m_record; }
+    [[nodiscard]] kit::DashExportButton *exportButton() const { return m_export; }
+    [[nodiscard]] QWidget *byReason() const { return m_reasons; }
+    [[nodiscard]] bool exporting() const { return m_exporting; }
+    void exportWholeLog();
+    void exportFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    using List = pages::ListPage<api::StockMovement, QString, QList<api::StockMovement>>;
+
+    void apply();
+    void showReasons();
+    void record();
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::unique_ptr<List> m_list;
+    std::optional<QString> m_branchId;
+    QBoxLayout *m_split = nullptr;
+    QWidget *m_reasons = nullptr;
+    QVBoxLayout *m_reasonsBody = nullptr;
+    kit::DashButton *m_record = nullptr;
+    kit::DashExportButton *m_export = nullptr;
+    bool m_hasRows = false;
+    bool m_exporting = false;
+};
+
+} // namespace velto::inventory
