@@ -181,8 +181,8 @@ struct Harness
     std::string press(TransferSavePlan plan)
     {
         try {
-            const api::StockTransfer answer = platform::testing::runTask(
-                saveTransfer(&container, progress, std::move(plan)));
+            const api::StockTransfer answer
+                = platform::testing::runTask(saveTransfer(&container, progress, std::move(plan)));
             return answer.status.value().toStdString();
         } catch (const api::ApiException &error) {
             return "failed " + std::to_string(error.status());
@@ -252,8 +252,8 @@ TEST(TransferSave, EveryTryOfTheCreateCarriesTheOpeningsKey)
     Harness h;
     h.service.lose["create"] = true;
     EXPECT_EQ(h.press(sendPlan(false, false)), "failed 0");
-    EXPECT_TRUE(transferAnswerLost(std::make_exception_ptr(
-        api::ApiException(0, std::nullopt, QStringLiteral("lost")))));
+    EXPECT_TRUE(transferAnswerLost(
+        std::make_exception_ptr(api::ApiException(0, std::nullopt, QStringLiteral("lost")))));
     // Nothing came back, so nothing is remembered: the retry creates again with the same key.
     EXPECT_FALSE(h.progress->saved);
     h.service.lose.clear();
