@@ -7,6 +7,7 @@
 #include "state/data/header_transport.h"
 #include "state/data/stale_paths.h"
 #include "state/format/number_kinds.h"
+#include "state/format/typed_number.h"
 
 #include "api/client/facade.h"
 #include "api/client/inventory.h"
@@ -171,6 +172,42 @@ QCoro::Task<api::StockTransfer> saveTransfer(platform::ProviderContainer *contai
     if (progress->saved || answerLost(failure))
         marks();
     std::rethrow_exception(failure);
+}
+
+} // namespace velto::inventory
+
+namespace velto::inventory {
+
+ReplenishForm replenishSeed(const QList<api::ReplenishmentRow> &rows)
+{
+    ReplenishForm form;
+    for (const api::ReplenishmentRow &row : rows) {
+        const bool some = row.suggested > 0;
+        form.quantities.insert(row.orgIngredientId,
+                               some ? state::numberFieldText(row.suggested) : QString());
+        form.ticked.insert(row.orgIngredientId, some);
+    }
+    return form;
+}
+
+ReplenishLines replenishLines(const QList<api::ReplenishmentRow> &rows, const ReplenishForm &form)
+{
+    ReplenishLines out;
+    for (const api::ReplenishmentRow &row : rows) {
+        if (!form.ticked.value(row.orgIngredientId))
+            continue;
+        const std::optional<double> quantity
+            = transferQuantity(form.quantities.value(row.orgIngredientId));
+        if (!quantity) {
+            out.unread.append(row.orgIngredientId);
+            continue;
+        }
+        api::TransferLineInput line;
+        line.orgIngredientId = row.orgIngredientId;
+        line.quantity = *quantity;
+        out.lines.append(line);
+    }
+    return out;
 }
 
 } // namespace velto::inventory

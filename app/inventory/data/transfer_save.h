@@ -7,8 +7,10 @@
 #include "platform/provider_container.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <memory>
@@ -78,5 +80,30 @@ saveTransfer(platform::ProviderContainer *container, std::shared_ptr<TransferSav
 
 // The failure came with no answer, so the create may have been taken.
 [[nodiscard]] bool transferAnswerLost(const std::exception_ptr &failure);
+
+} // namespace velto::inventory
+
+namespace velto::inventory {
+
+// The replenishment form as filled from a branch's suggestions: a row is ticked with its
+// suggested quantity when the service suggests sending some.
+struct ReplenishForm
+{
+    QHash<QString, QString> quantities; // ingredient id → typed text
+    QHash<QString, bool> ticked;
+};
+[[nodiscard]] ReplenishForm replenishSeed(const QList<api::ReplenishmentRow> &rows);
+
+// The lines a replenishment sends: every ticked row, in list order. A ticked row whose quantity
+// does not read above zero is not dropped: it is listed as unread, and nothing may be sent while
+// any is.
+struct ReplenishLines
+{
+    QList<api::TransferLineInput> lines;
+    QStringList unread; // ingredient ids
+    [[nodiscard]] bool sendable() const { return !lines.isEmpty() && unread.isEmpty(); }
+};
+[[nodiscard]] ReplenishLines replenishLines(const QList<api::ReplenishmentRow> &rows,
+                                            const ReplenishForm &form);
 
 } // namespace velto::inventory

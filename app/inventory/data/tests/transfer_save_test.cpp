@@ -294,5 +294,59 @@ TEST(TransferSave, ASentRequestIsNotUpdatedAgainAndEditAndAcceptUseTheirSteps)
     EXPECT_EQ(accept.service.steps(), (std::vector<std::string>{"accept", "dispatch"}));
 }
 
+api::ReplenishmentRow suggestion(const char *id, double suggested)
+{
+    api::ReplenishmentRow row;
+    row.orgIngredientId = QString::fromLatin1(id);
+    row.suggested = suggested;
+    return row;
+}
+
+TEST(ReplenishForm, SeedsFromTheSuggestionsAndMarksATickedRowThatDoesNotRead)
+{
+    const QList<api::ReplenishmentRow> rows
+        = {suggestion("milk", 12.5), suggestion("lid", 12), suggestion("ice", 0)};
+    ReplenishForm form = replenishSeed(rows);
+    EXPECT_EQ(form.quantities.value(QStringLiteral("milk")), QStringLiteral("12.5"));
+    EXPECT_EQ(form.quantities.value(QStringLiteral("lid")), QStringLiteral("12"));
+    EXPECT_EQ(form.quantities.value(QStringLiteral("ice")), QString());
+    EXPECT_FALSE(form.ticked.value(QStringLiteral("ice")));
+    ReplenishLines lines = replenishLines(rows, form);
+    ASSERT_EQ(lines.lines.size(), 2);
+    EXPECT_TRUE(lines.sendable());
+
+    struct Case
+    {
+        const char *name;
+        const char *typed; // the milk row's quantity, ticked
+        bool ticked;
+        int sent;
+        bool unread;
+    };
+    const Case cases[] = {
+        {"arabic digits", "١٢٫٥", true, 2, false},
+        {"unreadable", "1.2.3", true, 1, true},
+        {"empty", "", true, 1, true},
+        {"zero", "0", true, 1, true},
+        {"unticked keeps its text but sends nothing", "7", false, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplenishForm edited = form;
+        edited.quantities[QStringLiteral("milk")] = QString::fromUtf8(c.typed);
+        edited.ticked[QStringLiteral("milk")] = c.ticked;
+        lines = replenishLines(rows, edited);
+        EXPECT_EQ(lines.lines.size(), c.sent);
+        EXPECT_EQ(lines.unread.contains(QStringLiteral("milk")), c.unread);
+        EXPECT_EQ(lines.sendable(), !c.unread);
+        EXPECT_EQ(edited.quantities.value(QStringLiteral("milk")), QString::fromUtf8(c.typed));
+    }
+    // Ticking a row suggested nothing, without a quantity, blocks rather than vanishes.
+    form.ticked[QStringLiteral("ice")] = true;
+    lines = replenishLines(rows, form);
+    EXPECT_EQ(lines.unread, QStringList{QStringLiteral("ice")});
+    EXPECT_FALSE(lines.sendable());
+}
+
 } // namespace transfer_save_tests
 } // namespace velto::inventory
