@@ -399,16 +399,10 @@ void TransferDrawer::rebuild()
     step(TransferAction::Decline, t(QStringLiteral("inventory.transfers.decline")), "x",
          kit::DashButtonVariant::Outline,
          [this] { return showCloseTransferDialog(this, m_container, m_transfer, true); });
-    const auto reopen = [this](TransferDialogMode mode) {
-        TransferDialogOptions options;
-        options.mode = mode;
-        options.transfer = m_transfer;
-        return showTransferDialog(this, m_container, std::move(options));
-    };
     step(TransferAction::Edit, t(QStringLiteral("inventory.transfers.edit")), "pencil",
-         kit::DashButtonVariant::Outline, [reopen] { return reopen(TransferDialogMode::Edit); });
+         kit::DashButtonVariant::Outline, [this] { return reopen(TransferDialogMode::Edit); });
     step(TransferAction::Accept, t(QStringLiteral("inventory.transfers.accept")), "check",
-         kit::DashButtonVariant::Primary, [reopen] { return reopen(TransferDialogMode::Accept); });
+         kit::DashButtonVariant::Primary, [this] { return reopen(TransferDialogMode::Accept); });
     step(TransferAction::Receive, t(QStringLiteral("inventory.transfers.receive")), "package-check",
          kit::DashButtonVariant::Primary,
          [this] { return showReceiveTransferDialog(this, m_container, m_transfer); });
@@ -423,6 +417,14 @@ void TransferDrawer::rebuild()
         footer->addWidget(send);
     }
     m_footer->setVisible(footer->count() > 1);
+}
+
+kit::DashOverlayRoute *TransferDrawer::reopen(TransferDialogMode mode)
+{
+    TransferDialogOptions options;
+    options.mode = mode;
+    options.transfer = m_transfer;
+    return showTransferDialog(this, m_container, std::move(options));
 }
 
 void TransferDrawer::dispatch()

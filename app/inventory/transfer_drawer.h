@@ -4,6 +4,7 @@
 // follows the list it came from, so a reload of that list shows the transfer as it now stands.
 #pragma once
 
+#include "inventory/data/transfer_save.h"
 #include "inventory/data/transfers_data.h"
 
 #include "platform/widgets/providers.h"
@@ -40,6 +41,8 @@ private:
     void apply();
     void show(const api::StockTransfer &transfer);
     void rebuild();
+    // Edit and Accept: the transfer dialog on this transfer.
+    kit::DashOverlayRoute *reopen(TransferDialogMode mode);
 
     platform::ProviderContainer &m_container;
     TransfersKey m_listKey;
