@@ -391,7 +391,7 @@ void BaseEditorDialog::save()
         refresh();
         return;
     }
-    if (refuseUnreadQuantities(this, m_container, m_blocks))
+    if (refuseUnreadQuantities(this, m_container, m_grid))
         return;
     m_saving = true;
     refresh();

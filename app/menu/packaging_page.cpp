@@ -521,7 +521,7 @@ void RuleDialog::save()
         refresh();
         return;
     }
-    if (refuseUnreadQuantities(this, m_container, m_blocks))
+    if (refuseUnreadQuantities(this, m_container, m_grid))
         return;
     m_saving = true;
     refresh();

@@ -171,6 +171,35 @@ TEST(RecipeBasesPage, AQuantityWithADecimalCommaIsRefusedNotLeftOut)
     }));
 }
 
+TEST(RecipeBasesPage, AnEmptiedQuantityIsRefusedAtItsCellNotDropped)
+{
+    BasesHarness h;
+    h.row(QStringLiteral("Espresso shot"))->spec().onEdit();
+    settle();
+    BaseEditorDialog *dialog = h.editor();
+    ASSERT_NE(dialog, nullptr);
+    const api::RecipeBaseOut before = h.stored(QStringLiteral("Espresso shot"));
+    // Emptied in one column the line stays in the others; emptied in all it would go unsaid.
+    kit::DashTextInput *cell = nullptr;
+    const GridBlocks columns = dialog->grid()->blocks();
+    for (const GridBlockPtr &block : columns) {
+        kit::DashTextInput *each = dialog->grid()->cell(0, block->key);
+        if (!each || each->text().isEmpty())
+            continue;
+        cell = cell ? cell : each;
+        each->lineEdit()->selectAll();
+        each->lineEdit()->del();
+        settle();
+    }
+    ASSERT_NE(cell, nullptr);
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Enter a quantity"));
+    EXPECT_EQ(h.editor(), dialog);
+    EXPECT_TRUE(cell->lineEdit()->hasFocus());
+    EXPECT_EQ(h.stored(QStringLiteral("Espresso shot")).lines.size(), before.lines.size());
+}
+
 TEST(RecipeBasesPage, ANameIsRequiredBeforeAnyRequest)
 {
     BasesHarness h;

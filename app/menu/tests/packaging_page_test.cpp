@@ -8,6 +8,7 @@
 #include "api/client/facade.h"
 #include "api/client/menu.h"
 #include "kit/buttons.h"
+#include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
@@ -153,6 +154,46 @@ TEST(PackagingRulesPage, ARuleSavesWholeWithAClearedCriterionAsNullAndARefusalKe
     }
     EXPECT_TRUE(found);
     EXPECT_NE(h.row(QStringLiteral("Hot cup (all)")), nullptr);
+}
+
+TEST(PackagingRulesPage, AnEmptiedQuantityIsRefusedAtItsCellAndArabicDigitsSave)
+{
+    RulesHarness h;
+    h.row(QStringLiteral("Hot cup"))->spec().onEdit();
+    settle();
+    RuleDialog *dialog = h.dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_GT(dialog->grid()->rowCount(), 0);
+    const auto stored = [&h] {
+        for (const api::PackagingRuleOut &rule :
+             platform::testing::runTask(h.api->menu().listRules()))
+            if (rule.name == u"Hot cup")
+                return rule;
+        return api::PackagingRuleOut{};
+    };
+    const qsizetype lines = stored().lines.size();
+    kit::DashTextInput *cell = dialog->grid()->cell(0, QStringLiteral("qty"));
+    ASSERT_NE(cell, nullptr);
+    // Emptying the quantity once dropped the line on save; now the cell is refused and focused.
+    cell->lineEdit()->selectAll();
+    cell->lineEdit()->del();
+    settle();
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Enter a quantity"));
+    EXPECT_EQ(h.dialog(), dialog);
+    EXPECT_TRUE(cell->lineEdit()->hasFocus());
+    EXPECT_EQ(stored().lines.size(), lines);
+
+    cell->lineEdit()->insert(QString::fromUtf8("١٨٠"));
+    settle();
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.dialog(), nullptr);
+    const api::PackagingRuleOut after = stored();
+    ASSERT_EQ(after.lines.size(), lines);
+    EXPECT_TRUE(std::any_of(after.lines.begin(), after.lines.end(),
+                            [](const auto &line) { return line.quantity.toDouble() == 180; }));
 }
 
 TEST(PackagingRulesPage, TheRuleDialogStacksItsCriteriaBelowAWindowOf640)
