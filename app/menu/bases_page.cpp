@@ -10,6 +10,7 @@
 
 #include "pages/confirm.h"
 #include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
@@ -247,6 +248,9 @@ BaseEditorDialog::BaseEditorDialog(platform::ProviderContainer &container,
     m_column->addWidget(m_grid);
     seed();
     follow();
+    // Escape, the barrier, close and cancel ask before edits are dropped.
+    pages::guardLeavingWhile(
+        route, this, [this] { return m_edited; }, t);
 }
 
 void BaseEditorDialog::seed()

@@ -12,6 +12,7 @@
 #include "api/transport.h"
 #include "kit/buttons.h"
 #include "kit/form_fields.h"
+#include "kit/overlays.h"
 #include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
@@ -263,6 +264,27 @@ TEST(RecipeBasesPage, ARetryAfterTheLinesFailSendsOnlyTheLines)
     const api::RecipeBaseOut after = h.stored(QStringLiteral("Double shot"));
     EXPECT_TRUE(std::any_of(after.lines.begin(), after.lines.end(),
                             [](const auto &line) { return line.usableQuantity.toDouble() == 31; }));
+}
+
+TEST(RecipeBasesPage, LeavingTheEditorAsksOnlyOnceItIsEdited)
+{
+    BasesHarness h;
+    QPointer<kit::DashOverlayRoute> route
+        = showBaseEditor(h.page, *h.container, std::nullopt, h.scope.orgId);
+    settle();
+    route->dismiss();
+    settle();
+    EXPECT_TRUE(!route || route->isFinished());
+
+    route = showBaseEditor(h.page, *h.container, std::nullopt, h.scope.orgId);
+    settle();
+    ASSERT_NE(h.editor(), nullptr);
+    h.editor()->setName(QStringLiteral("Cold foam"));
+    route->dismiss();
+    settle();
+    ASSERT_TRUE(route);
+    EXPECT_FALSE(route->isFinished());
+    EXPECT_NE(h.editor(), nullptr);
 }
 
 TEST(RecipeBasesPage, ANameIsRequiredBeforeAnyRequest)

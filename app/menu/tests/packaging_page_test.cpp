@@ -10,6 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/overlays.h"
 #include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
@@ -194,6 +195,27 @@ TEST(PackagingRulesPage, AnEmptiedQuantityIsRefusedAtItsCellAndArabicDigitsSave)
     ASSERT_EQ(after.lines.size(), lines);
     EXPECT_TRUE(std::any_of(after.lines.begin(), after.lines.end(),
                             [](const auto &line) { return line.quantity.toDouble() == 180; }));
+}
+
+TEST(PackagingRulesPage, LeavingTheRuleDialogAsksOnlyOnceItIsEdited)
+{
+    RulesHarness h;
+    QPointer<kit::DashOverlayRoute> route
+        = showRuleDialog(h.page, *h.container, h.scope.orgId, std::nullopt);
+    settle();
+    route->dismiss();
+    settle();
+    EXPECT_TRUE(!route || route->isFinished());
+
+    route = showRuleDialog(h.page, *h.container, h.scope.orgId, std::nullopt);
+    settle();
+    ASSERT_NE(h.dialog(), nullptr);
+    h.dialog()->setName(QStringLiteral("Cold cup"));
+    route->dismiss();
+    settle();
+    ASSERT_TRUE(route);
+    EXPECT_FALSE(route->isFinished());
+    EXPECT_NE(h.dialog(), nullptr);
 }
 
 TEST(PackagingRulesPage, TheRuleDialogStacksItsCriteriaBelowAWindowOf640)
