@@ -1,5 +1,7 @@
 #include "settings/kitchen_stations_page.h"
 
+#include "settings/station_dialog.h"
+
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/overlays.h"
@@ -90,7 +92,32 @@ KitchenStationsPage::KitchenStationsPage(
     setObjectName(QStringLiteral("kitchen-stations-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    pages::AddressPanelSpec edit;
+    edit.parameter = QStringLiteral("edit");
+    edit.record = [this](const QString &value) {
+        return pages::listedRecordOf(value, m_listed, m_branchId.has_value());
+    };
+    edit.open = [this](const QString &value) { return openEdit(value); };
+    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
+    m_navigator->onChanged(this, [this] { m_edit->sync(); });
     update();
+}
+
+void KitchenStationsPage::edit(const QString &value)
+{
+    m_edit->set(value);
+}
+
+kit::DashOverlayRoute *KitchenStationsPage::openEdit(const QString &value)
+{
+    if (!m_branchId)
+        return nullptr;
+    std::optional<api::KitchenStation> station;
+    if (value != QLatin1String("new") && m_listed)
+        for (const api::KitchenStation &listed : *m_listed)
+            if (listed.id == value)
+                station = listed;
+    return showStationDialog(this, m_watcher.container(), *m_branchId, std::move(station));
 }
 
 KitchenStationsPage::~KitchenStationsPage() = default;
@@ -170,6 +197,7 @@ KitchenStationsPage::List::Spec KitchenStationsPage::listSpec(const state::Trans
     spec.context = [branchId] { return QStringList{branchId}; };
     spec.rowKey = [](const api::KitchenStation &station) { return QVariant(station.id); };
     spec.rowLabel = [](const api::KitchenStation &station) { return station.name; };
+    spec.onRowTap = [this](const api::KitchenStation &station) { edit(station.id); };
     spec.emptyTitle = t(QStringLiteral("settings.kitchen.noStations"));
     spec.emptyBody = t(QStringLiteral("settings.kitchen.noStationsHint"));
     spec.emptyIcon = QStringLiteral("chef-hat");
@@ -192,6 +220,13 @@ void KitchenStationsPage::build(const state::Translator &t, const QString &branc
             const api::KitchenStation *station = m_list->row(row);
             if (!station)
                 return;
+            auto *pencil = new kit::DashIconButton(QStringLiteral("pencil"),
+                                                   t(QStringLiteral("common.edit")), cell);
+            pencil->setObjectName(QStringLiteral("kitchen-edit-") + station->id);
+            pencil->setVariant(kit::DashButtonVariant::Ghost);
+            pencil->setShowTooltip(true);
+            pencil->setAction([this, id = station->id] { edit(id); });
+            cell->layout()->addWidget(pencil);
             auto *trash = new kit::DashIconButton(QStringLiteral("trash-2"),
                                                   t(QStringLiteral("common.delete")), cell);
             trash->setObjectName(QStringLiteral("kitchen-delete-") + station->id);
@@ -247,6 +282,12 @@ void KitchenStationsPage::build(const state::Translator &t, const QString &branc
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("settings.kitchen.stationsTitle"));
     header.subtitle = t(QStringLiteral("settings.kitchen.stationsSubtitle"));
+    auto *add = new kit::DashButton(t(QStringLiteral("settings.kitchen.newStation")));
+    add->setObjectName(QStringLiteral("kitchen-new-station"));
+    add->setIcon(QStringLiteral("plus"));
+    add->setVariant(kit::DashButtonVariant::Primary);
+    add->setAction([this] { edit(QStringLiteral("new")); });
+    header.actions = {add};
     m_content = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
                                           false, this);
     m_outer->addWidget(m_content);
@@ -282,6 +323,7 @@ void KitchenStationsPage::update()
     if (m_built != shape) {
         m_built = shape;
         m_list.reset();
+        m_listed.reset();
         m_mode = nullptr;
         m_effective = nullptr;
         m_modeRow = nullptr;
@@ -301,10 +343,17 @@ void KitchenStationsPage::update()
             build(t, *branchId);
         }
     }
-    if (!m_list)
+    if (!m_list) {
+        m_edit->sync();
         return;
+    }
     m_list->apply();
+    if (const auto &shown = m_list->shown())
+        m_listed = *shown;
+    else
+        m_listed.reset();
     showMode(t);
+    m_edit->sync();
 }
 
 } // namespace velto::settings

@@ -4,6 +4,7 @@
 
 #include "settings/data/kitchen.h"
 
+#include "pages/address_panel.h"
 #include "pages/list_page.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -17,6 +18,7 @@
 class QVBoxLayout;
 
 namespace velto::kit {
+class DashOverlayRoute;
 class DashSelect;
 class DashStatusPill;
 } // namespace velto::kit
@@ -36,11 +38,14 @@ public:
     // The mode bar's choice, as the user makes it.
     void chooseMode(const QString &mode);
     void remove(const api::KitchenStation &station);
+    // Opens the station dialog through the address ("new" or a station id).
+    void edit(const QString &value);
 
 private:
     void update();
     void build(const state::Translator &t, const QString &branchId);
     void showMode(const state::Translator &t);
+    kit::DashOverlayRoute *openEdit(const QString &value);
     [[nodiscard]] List::Spec listSpec(const state::Translator &t, const QString &branchId);
 
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
@@ -50,6 +55,8 @@ private:
     std::optional<QString> m_built;
     std::optional<QString> m_branchId;
     std::unique_ptr<List> m_list;
+    std::unique_ptr<pages::AddressPanel> m_edit;
+    std::optional<QList<api::KitchenStation>> m_listed;
     kit::DashSelect *m_mode = nullptr;
     QWidget *m_effective = nullptr;
     QWidget *m_modeRow = nullptr;

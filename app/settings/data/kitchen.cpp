@@ -1,6 +1,9 @@
 #include "settings/data/kitchen.h"
 
 #include "state/data/core_providers.h"
+#include "state/format/number_kinds.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 #include "state/query/service_read.h"
 
 #include "api/client/facade.h"
@@ -148,6 +151,82 @@ QCoro::Task<> writeCategoryRoute(platform::ProviderContainer &container, QString
         co_await api->kitchen().putCategoryRoute(std::move(input));
     }
     marked();
+}
+
+state::FormSpec stationForm()
+{
+    namespace json = boost::json;
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("name"), QStringLiteral("settings.kitchen.stationName"))
+            .required()
+            .placeholder(QStringLiteral("settings.kitchen.stationNamePlaceholder")),
+        state::selectField(QStringLiteral("printer_brand"),
+                           QStringLiteral("settings.kitchen.printerBrand"),
+                           {state::fieldOption(QStringLiteral("none"),
+                                               QStringLiteral("settings.kitchen.noPrinter")),
+                            state::fieldOption(QStringLiteral("star"),
+                                               QStringLiteral("settings.kitchen.brandStar")),
+                            state::fieldOption(QStringLiteral("epson"),
+                                               QStringLiteral("settings.kitchen.brandEpson"))})
+            .startingAt(QStringLiteral("none"))
+            .readWith([](const json::object &record) -> QVariant {
+                const json::value *brand = record.if_contains("printer_brand");
+                return brand && brand->is_string() ? QString::fromUtf8(
+                           brand->get_string().data(), qsizetype(brand->get_string().size()))
+                                                   : QStringLiteral("none");
+            })
+            .notSent(),
+        state::textField(QStringLiteral("printer_ip"), QStringLiteral("settings.kitchen.printerIp"))
+            .placeholderAsIs(QStringLiteral("192.168.1.50"))
+            .leftToRight()
+            .mono()
+            .notSent(),
+        state::numberField(QStringLiteral("printer_port"),
+                           QStringLiteral("settings.kitchen.printerPort"))
+            .range(1, 65535)
+            .startingAt(QStringLiteral("9100"))
+            .leftToRight()
+            .mono()
+            .notSent(),
+        state::switchField(QStringLiteral("is_default"),
+                           QStringLiteral("settings.kitchen.defaultStation"))
+            .hint(QStringLiteral("settings.kitchen.defaultStationHint")),
+        state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
+            .startingAt(true),
+    };
+    spec.sideBySide = {{{QStringLiteral("printer_ip"), QStringLiteral("printer_port")}, 300}};
+    // The printer goes whole: without a brand its address and port are cleared too, whatever
+    // the hidden fields still hold.
+    spec.finishBody = [](json::object &body, const state::FormDraft &draft) {
+        const QString brand = draft.value(QStringLiteral("printer_brand")).toString();
+        const bool none = brand.isEmpty() || brand == QLatin1String("none");
+        const QString ip = draft.value(QStringLiteral("printer_ip")).toString().trimmed();
+        const state::TypedValue<std::int64_t> port
+            = state::readWhole(draft.value(QStringLiteral("printer_port")).toString());
+        body["printer_brand"] = none ? json::value(nullptr) : json::value(brand.toStdString());
+        body["printer_ip"]
+            = none || ip.isEmpty() ? json::value(nullptr) : json::value(ip.toStdString());
+        body["printer_port"] = none || !port.ok() ? json::value(nullptr) : json::value(*port.value);
+    };
+    return spec;
+}
+
+QCoro::Task<api::KitchenStation> saveStation(std::shared_ptr<api::DashboardApi> api,
+                                             std::optional<QString> id, QString branchId,
+                                             boost::json::object body)
+{
+    body.erase("sort_order");
+    api::KitchenStation saved;
+    if (id) {
+        saved = co_await api->kitchen().updateStation(
+            *id, state::requestOf<api::UpdateStationRequest>(body));
+    } else {
+        body["branch_id"] = branchId.toStdString();
+        saved = co_await api->kitchen().createStation(
+            state::requestOf<api::CreateStationRequest>(body));
+    }
+    co_return saved;
 }
 
 struct KitchenRouteChain::State

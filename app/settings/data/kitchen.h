@@ -4,6 +4,7 @@
 #pragma once
 
 #include "state/data/stale_paths.h"
+#include "state/forms/form_spec.h"
 
 #include "api/client/kitchen.h"
 #include "api/client/menu_groups.h"
@@ -19,6 +20,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
 
 namespace velto::platform {
 class ProviderContainer;
@@ -81,6 +86,15 @@ inline constexpr const char *kNoStation = "__none__";
 [[nodiscard]] QCoro::Task<> writeCategoryRoute(platform::ProviderContainer &container,
                                                QString branchId, QString categoryId,
                                                QString stationId);
+
+// The name, the printer (brand "none", "star", "epson" or any brand the station already has, its
+// address and port) and the two switches. The three printer members are always sent, null
+// without a brand, so choosing "none" removes the printer.
+[[nodiscard]] state::FormSpec stationForm();
+[[nodiscard]] QCoro::Task<api::KitchenStation> saveStation(std::shared_ptr<api::DashboardApi> api,
+                                                           std::optional<QString> id,
+                                                           QString branchId,
+                                                           boost::json::object body);
 
 // The route changes of the page's rows: a change while the same row's last one is on its way
 // waits for its answer and is then sent only when it still differs from what was stored.

@@ -4,10 +4,13 @@
 // an active station.
 #include "settings/kitchen_routing_page.h"
 #include "settings/kitchen_stations_page.h"
+#include "settings/station_dialog.h"
 
 #include "pages/testing/area_fixture.h"
 
 #include "kit/select.h"
+#include "pages/form_view.h"
+#include "state/forms/form_draft.h"
 #include "state/testing/fake_transport.h"
 
 #include <QApplication>
@@ -166,6 +169,90 @@ TEST(KitchenPagesTest, RoutingNeedsAnActiveStation)
     (void)h.open<KitchenRoutingPage>(QStringLiteral("ar"));
     EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-no-stations")));
     EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-categories")));
+}
+
+const std::string kKitSaved = R"({"id":"s9","org_id":"o1","branch_id":"b1","name":"Grill",
+ "name_translations":{},"sort_order":0,"printer_brand":null,"printer_ip":null,"printer_port":null,
+ "is_default":false,"is_active":true,"created_at":"2026-03-02T08:00:00Z",
+ "updated_at":"2026-05-12T10:00:00Z"})";
+
+TEST(KitchenPagesTest, TheStationDialogSendsThePrinterWholeOrNotAtAll)
+{
+    struct Case
+    {
+        const char *name;
+        const char *address; // "?edit=" value
+        QString brand;       // empty: left as loaded
+        QString port;        // set when not null
+        const char *method;
+        const char *path;
+        const char *expected;
+    };
+    const std::vector<Case> cases = {
+        // The hidden address and port still hold text; none of it is sent.
+        {"brand switched off",
+         "s1",
+         QStringLiteral("none"),
+         {},
+         "PATCH",
+         "/kitchen/stations/s1",
+         R"({"name":"Bar","printer_brand":null,"printer_ip":null,"printer_port":null,
+             "is_default":true,"is_active":true})"},
+        {"new with an empty port", "new", QStringLiteral("star"), QStringLiteral(""), "POST",
+         "/kitchen/stations",
+         R"({"branch_id":"b1","name":"Grill","printer_brand":"star","printer_ip":null,
+             "printer_port":null,"is_default":false,"is_active":true})"},
+        {"new with Arabic-Indic digits", "new", QStringLiteral("epson"), QStringLiteral("٩١٠١"),
+         "POST", "/kitchen/stations",
+         R"({"branch_id":"b1","name":"Grill","printer_brand":"epson","printer_ip":null,
+             "printer_port":9101,"is_default":false,"is_active":true})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KitHarness h;
+        h.navigator->current = platform::Location::parse(
+            QStringLiteral("/settings/kitchen-stations?edit=") + QString::fromLatin1(c.address));
+        h.answer(QStringLiteral("PATCH /kitchen/stations/s1"), kKitSaved);
+        h.answer(QStringLiteral("POST /kitchen/stations"), kKitSaved);
+        (void)h.open<KitchenStationsPage>();
+        StationDialog *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (!dialog)
+                dialog = top->findChild<StationDialog *>(QStringLiteral("station-dialog"));
+        ASSERT_TRUE(dialog);
+        if (QString::fromLatin1(c.address) == QLatin1String("new")) {
+            EXPECT_EQ(dialog->draft().value(QStringLiteral("printer_port")).toString(),
+                      QStringLiteral("9100"));
+            dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("  Grill "));
+        }
+        dialog->draft().setValue(QStringLiteral("printer_brand"), c.brand);
+        if (!c.port.isNull())
+            dialog->draft().setValue(QStringLiteral("printer_port"), c.port);
+        dialog->save();
+        settle();
+        const auto sent = h.sent(QString::fromLatin1(c.method), QString::fromLatin1(c.path));
+        ASSERT_EQ(sent.size(), 1u);
+        boost::json::object body = boost::json::parse(bodyOf(sent[0])).as_object();
+        EXPECT_FALSE(body.contains("sort_order"));
+        EXPECT_EQ(body, boost::json::parse(c.expected).as_object());
+    }
+}
+
+TEST(KitchenPagesTest, AnEmptyStationNameIsRefusedAtItsField)
+{
+    KitHarness h;
+    h.navigator->current
+        = platform::Location::parse(QStringLiteral("/settings/kitchen-stations?edit=new"));
+    (void)h.open<KitchenStationsPage>(QStringLiteral("ar"));
+    StationDialog *dialog = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (!dialog)
+            dialog = top->findChild<StationDialog *>(QStringLiteral("station-dialog"));
+    ASSERT_TRUE(dialog);
+    dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("   "));
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/kitchen/stations")).empty());
 }
 
 } // namespace
