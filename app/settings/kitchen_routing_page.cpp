@@ -1,11 +1,14 @@
 #include "settings/kitchen_routing_page.h"
 
+#include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "pages/list_export.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
+#include "state/exports/excel.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
@@ -33,6 +36,15 @@ kit::DashOption routingOption(const QString &value, const QString &label)
     option.value = value;
     option.label = label;
     return option;
+}
+
+QCoro::Task<> runRoutingExport(QPointer<KitchenRoutingPage> page,
+                               platform::ProviderContainer *container, state::ExcelConfig config,
+                               std::function<void()> ended)
+{
+    co_await pages::exportWorkbook(QPointer<QWidget>(page.data()), container, std::move(config));
+    if (page)
+        ended();
 }
 
 } // namespace
@@ -73,7 +85,47 @@ void KitchenRoutingPage::chooseCategory(const QString &categoryId, const QString
     m_chain->choose(*m_branchId + QLatin1Char('/') + categoryId, stored, value);
 }
 
-void KitchenRoutingPage::show(QWidget *body, const QString &shape)
+void KitchenRoutingPage::exportRouting()
+{
+    if (m_exporting || m_categories.isEmpty())
+        return;
+    const state::Translator t = m_watcher.container().read(state::tProvider);
+    const QString language = t.language();
+    const KitchenRouting routing(m_routes, m_stations);
+    const QString unassigned = t(QStringLiteral("settings.kitchen.unassigned"));
+    state::ExcelSheetData<api::Category> sheet;
+    sheet.name = t(QStringLiteral("settings.kitchen.byCategory"));
+    sheet.title = t(QStringLiteral("settings.kitchen.routingTitle"));
+    sheet.subtitle = sheet.name;
+    sheet.columns = {
+        {t(QStringLiteral("settings.kitchen.category")),
+         [language](const api::Category &category) {
+             return state::ExportValue(
+                 kitchenName(category.name, category.nameTranslations, language));
+         },
+         state::ExcelColumnType::Text, 30},
+        {t(QStringLiteral("settings.kitchen.station")),
+         [routing, unassigned](const api::Category &category) {
+             return state::ExportValue(
+                 routing.stationName(routing.categoryStation(category.id)).value_or(unassigned));
+         },
+         state::ExcelColumnType::Text, 26},
+    };
+    sheet.rows = m_categories;
+    state::ExcelConfig config;
+    config.filePrefix = QStringLiteral("Velto-Order-Routing");
+    config.sheets = {state::ExcelSheet(std::move(sheet))};
+    m_exporting = true;
+    if (auto *button = findChild<kit::DashExportButton *>(QStringLiteral("routing-export")))
+        button->setLoading(true);
+    (void)runRoutingExport(this, &m_watcher.container(), std::move(config), [this] {
+        m_exporting = false;
+        if (auto *button = findChild<kit::DashExportButton *>(QStringLiteral("routing-export")))
+            button->setLoading(false);
+    });
+}
+
+void KitchenRoutingPage::show(QWidget *body, const QString &shape, bool exporting)
 {
     if (m_shape == shape && m_content) {
         delete body;
@@ -84,6 +136,12 @@ void KitchenRoutingPage::show(QWidget *body, const QString &shape)
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("settings.kitchen.routingTitle"));
     header.subtitle = t(QStringLiteral("settings.kitchen.routingSubtitle"));
+    if (exporting) {
+        auto *button = new kit::DashExportButton([this] { exportRouting(); });
+        button->setObjectName(QStringLiteral("routing-export"));
+        button->setLoading(m_exporting);
+        header.actions = {button};
+    }
     delete m_content;
     m_content = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
                                           false, this);
@@ -141,10 +199,12 @@ void KitchenRoutingPage::update()
                     QStringLiteral("no-stations") + language);
     const QList<api::Category> list
         = categories.hasValue() ? *categories.value() : QList<api::Category>{};
+    m_stations = routing.stations();
+    m_categories = list;
     if (list.isEmpty())
         return show(routingEmpty(t(QStringLiteral("settings.kitchen.noCategories")), {}, "store",
                                  "routing-no-categories"),
-                    QStringLiteral("no-categories") + language);
+                    QStringLiteral("no-categories") + language, true);
 
     std::vector<kit::DashOption> options;
     options.push_back(routingOption(QString::fromLatin1(kNoStation),
@@ -203,7 +263,7 @@ void KitchenRoutingPage::update()
     column->addWidget(card);
     column->addStretch(1);
     m_shape.clear();
-    show(body, shape);
+    show(body, shape, true);
 }
 
 } // namespace velto::settings

@@ -24,10 +24,12 @@ public:
 
     // What a category's select was set to, as a user's choice.
     void chooseCategory(const QString &categoryId, const QString &value);
+    // The workbook of the categories and the station each goes to, as stored.
+    void exportRouting();
 
 private:
     void update();
-    void show(QWidget *body, const QString &shape);
+    void show(QWidget *body, const QString &shape, bool exporting = false);
 
     platform::widgets::ProviderWatcher m_watcher;
     QVBoxLayout *m_outer = nullptr;
@@ -35,6 +37,9 @@ private:
     QString m_shape;
     std::optional<QString> m_branchId;
     std::optional<api::StationRoutes> m_routes;
+    QList<api::KitchenStation> m_stations;
+    QList<api::Category> m_categories;
+    bool m_exporting = false;
     std::unique_ptr<KitchenRouteChain> m_chain;
 };
 

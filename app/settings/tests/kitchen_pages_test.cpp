@@ -10,13 +10,16 @@
 
 #include "kit/select.h"
 #include "pages/form_view.h"
+#include "state/exports/exporter.h"
 #include "state/forms/form_draft.h"
 #include "state/testing/fake_transport.h"
+#include "state/testing/gateways.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -48,8 +51,23 @@ const std::string kKitCategories = R"([
 const std::string kKitRoutes = R"({"categories":[{"category_id":"c1","station_id":"s1"},
  {"category_id":"c2","station_id":"s2"}],"items":[]})";
 
+// Keeps what each workbook was asked to hold.
+struct KitWorkbooks : state::ExportGateway
+{
+    QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override
+    {
+        specs.push_back(std::move(spec));
+        co_return QByteArray("PK-kitchen");
+    }
+    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
+    std::vector<boost::json::object> specs;
+};
+
 struct KitHarness : pages::testing::AreaFixture
 {
+    std::shared_ptr<KitWorkbooks> workbooks = std::make_shared<KitWorkbooks>();
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
     QMainWindow window;
     std::shared_ptr<pages::testing::FakeNavigator> navigator
         = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/settings/kitchen"));
@@ -70,7 +88,10 @@ struct KitHarness : pages::testing::AreaFixture
     }
     template<typename Page> Page *open(const QString &language = QStringLiteral("en"))
     {
-        start(language);
+        start(language, {state::exportGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::ExportGateway>(workbooks)),
+                         state::fileGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::FileGateway>(files))});
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         Page *page = nullptr;
@@ -162,6 +183,23 @@ TEST(KitchenPagesTest, ACategoryRouteIsPutOrDeleted)
     EXPECT_GE(h.transport->count(QStringLiteral("GET"), QStringLiteral("/kitchen/routes")), 3);
 }
 
+TEST(KitchenPagesTest, TheExportNamesOnlyActiveStations)
+{
+    KitHarness h;
+    auto *page = h.open<KitchenRoutingPage>();
+    ASSERT_TRUE(h.find<QWidget>(QStringLiteral("routing-export")));
+    page->exportRouting();
+    settle();
+    ASSERT_EQ(h.workbooks->specs.size(), 1u);
+    const boost::json::array &rows
+        = h.workbooks->specs.back().at("sheets").as_array()[0].at("rows").as_array();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(boost::json::serialize(rows[0]), R"(["Hot Coffee","Bar"])");
+    // The bakery's route names the inactive pastry station: it goes nowhere.
+    EXPECT_EQ(boost::json::serialize(rows[1]), R"(["Bakery","Unassigned"])");
+    EXPECT_EQ(boost::json::serialize(rows[2]), R"(["Juice","Unassigned"])");
+}
+
 TEST(KitchenPagesTest, RoutingNeedsAnActiveStation)
 {
     KitHarness h;
@@ -169,6 +207,7 @@ TEST(KitchenPagesTest, RoutingNeedsAnActiveStation)
     (void)h.open<KitchenRoutingPage>(QStringLiteral("ar"));
     EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-no-stations")));
     EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-categories")));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-export")));
 }
 
 const std::string kKitSaved = R"({"id":"s9","org_id":"o1","branch_id":"b1","name":"Grill",
