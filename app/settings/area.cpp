@@ -5,6 +5,8 @@
 #include "settings/brand_page.h"
 #include "settings/data/brand.h"
 #include "settings/integrations_page.h"
+#include "settings/kitchen_routing_page.h"
+#include "settings/kitchen_stations_page.h"
 #include "settings/links_page.h"
 #include "settings/loyalty_page.h"
 #include "settings/payment_method_dialog.h"
@@ -125,8 +127,14 @@ shell::DashArea settingsArea()
                 -> QWidget * { return new PaymentMethodsPage(navigator, parent); },
             prefetchPaymentMethods),
         given("/settings/staff-pool", shell::staffPoolSettingsPageProvider),
-        placeholder("/settings/kitchen-stations"),
-        placeholder("/settings/kitchen-routing"),
+        section.route(QStringLiteral("/settings/kitchen-stations"),
+                      [](const shell::DashRouteContext &, QWidget *parent,
+                         const Navigator &navigator) -> QWidget * {
+                          return new KitchenStationsPage(navigator, parent);
+                      }),
+        section.route(QStringLiteral("/settings/kitchen-routing"),
+                      [](const shell::DashRouteContext &, QWidget *parent, const Navigator &)
+                          -> QWidget * { return new KitchenRoutingPage(parent); }),
         section.route(QStringLiteral("/settings/integrations"),
                       [](const shell::DashRouteContext &, QWidget *parent,
                          const Navigator &navigator) -> QWidget * {
