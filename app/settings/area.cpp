@@ -4,6 +4,8 @@
 #include "settings/appearance_page.h"
 #include "settings/brand_page.h"
 #include "settings/data/brand.h"
+#include "settings/delivery_settings_page.h"
+#include "settings/delivery_zones_page.h"
 #include "settings/integrations_page.h"
 #include "settings/links_page.h"
 #include "settings/loyalty_page.h"
@@ -109,8 +111,17 @@ shell::DashArea settingsArea()
                 return new LinksPage(parent);
             },
             {}, pages::OnLanguage::KeepPage),
-        placeholder("/settings/delivery"),
-        placeholder("/settings/delivery-zones"),
+        section.route(
+            QStringLiteral("/settings/delivery"),
+            [](const shell::DashRouteContext &, QWidget *parent, const Navigator &) -> QWidget * {
+                return new DeliverySettingsPage(parent);
+            },
+            {}, pages::OnLanguage::KeepPage),
+        section.route(QStringLiteral("/settings/delivery-zones"),
+                      [](const shell::DashRouteContext &, QWidget *parent,
+                         const Navigator &navigator) -> QWidget * {
+                          return new DeliveryZonesPage(navigator, parent);
+                      }),
         given("/settings/bookings", shell::bookingSettingsPageProvider),
         given("/settings/loyalty", shell::loyaltySettingsPageProvider),
         section.route(QStringLiteral("/settings/qr"),

@@ -184,8 +184,7 @@ state::FormSpec deliveryForm()
             spec.fields.push_back(
                 state::switchField(QStringLiteral("in_mall_require_location"),
                                    QStringLiteral("settings.delivery.inMallRequireLocation"))
-                    .hint(QStringLiteral("settings.delivery.inMallRequireLocationHint"))
-                    .onPanel());
+                    .hint(QStringLiteral("settings.delivery.inMallRequireLocationHint")));
     }
     spec.fields.push_back(state::switchField(QStringLiteral("otp_required"),
                                              QStringLiteral("settings.delivery.otpRequired"))
