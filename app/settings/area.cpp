@@ -4,6 +4,8 @@
 #include "settings/appearance_page.h"
 #include "settings/brand_page.h"
 #include "settings/data/brand.h"
+#include "settings/delivery_settings_page.h"
+#include "settings/delivery_zones_page.h"
 #include "settings/integrations_page.h"
 #include "settings/kitchen_routing_page.h"
 #include "settings/kitchen_stations_page.h"
@@ -112,8 +114,17 @@ shell::DashArea settingsArea()
                 return new LinksPage(parent);
             },
             {}, pages::OnLanguage::KeepPage),
-        placeholder("/settings/delivery"),
-        placeholder("/settings/delivery-zones"),
+        section.route(
+            QStringLiteral("/settings/delivery"),
+            [](const shell::DashRouteContext &, QWidget *parent, const Navigator &) -> QWidget * {
+                return new DeliverySettingsPage(parent);
+            },
+            {}, pages::OnLanguage::KeepPage),
+        section.route(QStringLiteral("/settings/delivery-zones"),
+                      [](const shell::DashRouteContext &, QWidget *parent,
+                         const Navigator &navigator) -> QWidget * {
+                          return new DeliveryZonesPage(navigator, parent);
+                      }),
         given("/settings/bookings", shell::bookingSettingsPageProvider),
         // Its programme form follows a language switch itself, keeping what was typed.
         given("/settings/loyalty", shell::loyaltySettingsPageProvider, pages::OnLanguage::KeepPage),
