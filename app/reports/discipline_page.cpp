@@ -20,7 +20,6 @@
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -111,13 +110,17 @@ QWidget *departmentCard(const state::Translator &t, const state::DashFormat &for
     column->addWidget(heading);
     for (qsizetype i = 0; i < group.rows.size(); ++i) {
         if (i > 0) {
-            auto *rule = new QFrame;
-            rule->setFrameShape(QFrame::HLine);
+            auto *rule = new QWidget;
             rule->setFixedHeight(1);
+            rule->setAutoFillBackground(true);
+            QPalette palette = rule->palette();
+            palette.setColor(QPalette::Window, design::VeltoColors::of(inner).border);
+            rule->setPalette(palette);
             column->addWidget(rule);
         }
         column->addWidget(disciplineRowTile(t, format, group.rows.at(i)));
     }
+    column->addStretch(1);
     auto *card = new kit::DashCard(inner);
     card->setObjectName(QStringLiteral("dept-") + group.id.value_or(QStringLiteral("unassigned")));
     return card;
@@ -146,7 +149,9 @@ DisciplineGrid::DisciplineGrid(const state::Translator &t, const state::DashForm
 void DisciplineGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    place();
+    // Not inside the resize: the grid is placing its cards as the widget is being resized.
+    QMetaObject::invokeMethod(
+        this, [this] { place(); }, Qt::QueuedConnection);
 }
 
 void DisciplineGrid::place()
