@@ -3,6 +3,7 @@
 // failed first reads, and the toast of a refresh that fails with an answer on screen.
 
 #include "reports/discipline_page.h"
+#include "reports/lis_gate.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -11,7 +12,9 @@
 #include "kit/toast.h"
 
 #include "api/exception.h"
+#include "state/authz/authz.h"
 #include "state/format/period_range.h"
+#include "state/i18n/providers.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -93,6 +96,53 @@ TEST(StaffDisciplinePage, TheGateKeepsOutWhoMayNotReadAttendance)
     EXPECT_TRUE(texts.contains(QStringLiteral("Staff discipline")));
     EXPECT_TRUE(texts.contains(QStringLiteral("You do not have access to this report.")));
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/staff/discipline-report")).empty());
+}
+
+TEST(LisGate, EachStateOfTheAccessHasItsOwnStandIn)
+{
+    DisciplineHarness h;
+    h.start();
+    const state::Translator t = h.container->read(state::tProvider);
+    const auto allowed
+        = [](const state::Authz &a) { return a.can(QStringLiteral("inventory.read")); };
+    state::AuthzAnswer held;
+    held.capabilities = {QStringLiteral("inventory.read")};
+    state::AuthzAnswer other;
+    other.capabilities = {QStringLiteral("orders.read")};
+    const struct
+    {
+        const char *name;
+        state::Authz authz;
+        const char *shown; // none: the content shows
+    } cases[] = {
+        {"holds the right", state::Authz::from(held), nullptr},
+        {"platform staff", state::Authz::fullAccess(), nullptr},
+        {"lacks the right", state::Authz::from(other), "lis-restricted"},
+        {"still loading", state::Authz(), "lis-access-pending"},
+        {"failed to load",
+         state::Authz::from(std::nullopt, std::make_exception_ptr(api::ApiException(
+                                              500, std::nullopt, QStringLiteral("down")))),
+         "lis-access-error"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        QWidget *gate = lisGate(*h.container, c.authz, allowed, QStringLiteral("Inventory"), t,
+                                QStringLiteral("lis"), &parent);
+        if (!c.shown) {
+            EXPECT_EQ(gate, nullptr);
+            continue;
+        }
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(gate->objectName(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(gate->parent(), &parent);
+    }
+    // Nothing is drawn while the access loads: no spinner, no size.
+    QWidget parent;
+    QWidget *pending = lisGate(*h.container, state::Authz(), allowed, QStringLiteral("Inventory"),
+                               t, QStringLiteral("lis"), &parent);
+    EXPECT_EQ(pending->maximumSize(), QSize(0, 0));
+    EXPECT_TRUE(pending->children().isEmpty());
 }
 
 TEST(StaffDisciplinePage, TheRequestCarriesBusinessDatesAndTheBranchOnlyWhenOneIsChosen)
