@@ -184,6 +184,16 @@ StaffDisciplinePage::StaffDisciplinePage(platform::ProviderContainer &container,
 
 StaffDisciplinePage::~StaffDisciplinePage() = default;
 
+QWidget *StaffDisciplinePage::body() const
+{
+    return m_body;
+}
+
+kit::DashIconButton *StaffDisciplinePage::refreshButton() const
+{
+    return m_refresh;
+}
+
 void StaffDisciplinePage::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);

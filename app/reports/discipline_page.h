@@ -57,8 +57,8 @@ public:
     ~StaffDisciplinePage() override;
 
     // The body under the header: skeleton, error, grid or empty state; null behind the gate.
-    [[nodiscard]] QWidget *body() const { return m_body; }
-    [[nodiscard]] kit::DashIconButton *refreshButton() const { return m_refresh; }
+    [[nodiscard]] QWidget *body() const;
+    [[nodiscard]] kit::DashIconButton *refreshButton() const;
     void refresh();
 
 private:
