@@ -263,12 +263,12 @@ void LoyaltyBirthdayPreview::showPreview()
     QLabel *english = lpanelText(m_preview->en, design::DashType::body(), c.text, this);
     english->setObjectName(QStringLiteral("loyalty-birthday-preview-en"));
     english->setLayoutDirection(Qt::LeftToRight);
-    english->setAlignment(Qt::AlignLeft);
+    english->setAlignment(Qt::AlignLeading);
     column->addWidget(english);
     QLabel *arabic = lpanelText(m_preview->ar, design::DashType::body(), c.text, this);
     arabic->setObjectName(QStringLiteral("loyalty-birthday-preview-ar"));
     arabic->setLayoutDirection(Qt::RightToLeft);
-    arabic->setAlignment(Qt::AlignRight);
+    arabic->setAlignment(Qt::AlignLeading);
     column->addWidget(arabic);
 }
 
