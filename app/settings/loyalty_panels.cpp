@@ -180,6 +180,7 @@ void LoyaltyWalletPanel::showResult()
         auto *icon = new kit::DashIcon(
             healthy ? QStringLiteral("circle-check") : QStringLiteral("alert-circle"), 16, box);
         icon->setObjectName(healthy ? QStringLiteral("healthy") : QStringLiteral("warning"));
+        icon->setColor(healthy ? c.success : c.warning);
         row->addWidget(icon, 0, Qt::AlignTop);
         auto *lines = new QVBoxLayout;
         lines->setSpacing(2);
