@@ -3,6 +3,7 @@
 // as sent, the wizard's steps, a conflict sent back to its field, a logo failing after the
 // creation, and one creation however often Create is pressed.
 #include "admin/org_dialog.h"
+#include "admin/org_form_parts.h"
 #include "admin/orgs_page.h"
 #include "admin/provision_wizard.h"
 
@@ -22,6 +23,7 @@
 #include "state/testing/session_gateway.h"
 
 #include <QMainWindow>
+#include <QThread>
 
 #include <boost/json/parse.hpp>
 
@@ -370,6 +372,38 @@ TEST(ProvisionWizardTest, CreateTwiceSendsOneProvisioning)
     EXPECT_EQ(h.wizard(), nullptr);
     EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/orgs/provision")).size(), 1U);
     EXPECT_EQ(h.orgCount(), before + 1);
+}
+
+TEST(OrgLogoTileTest, InitialsUnlessThereIsALogo)
+{
+    struct Row
+    {
+        QString name;
+        QString logo;
+        QString initials;
+    };
+    const Row rows[] = {
+        {QStringLiteral("ab"), QString(), QStringLiteral("AB")},
+        {QStringLiteral("oakrun"), QStringLiteral("   "), QStringLiteral("OA")},
+        {QStringLiteral("a bistro"), QString(), QStringLiteral("A ")},
+        {QString(), QString(), QString()},
+    };
+    for (const Row &row : rows) {
+        OrgLogoTile tile(32);
+        tile.setOrg(row.name, row.logo);
+        EXPECT_EQ(tile.initials(), row.initials) << row.name.toStdString();
+        EXPECT_FALSE(tile.showsImage());
+    }
+    // A picture in the address is drawn in place of the letters.
+    OrgLogoTile tile(32);
+    tile.setOrg(QStringLiteral("Oakrun"),
+                QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJ"
+                               "AAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="));
+    for (int i = 0; i < 200 && !tile.showsImage(); ++i) {
+        QThread::msleep(5);
+        settle(2);
+    }
+    EXPECT_TRUE(tile.showsImage());
 }
 
 } // namespace org_dialog_tests
