@@ -4,6 +4,7 @@
 #include "admin/data/branches_queries.h"
 #include "admin/data/org_form.h"
 #include "admin/data/orgs_queries.h"
+#include "admin/org_form_parts.h"
 
 #include "pages/form_view.h"
 #include "pages/image_pick.h"
@@ -151,6 +152,12 @@ OrgDialog::OrgDialog(platform::ProviderContainer &container, api::Org org,
     pages::FormEditor editor;
     editor.widget = m_logo;
     form()->setEditor(QStringLiteral("logo"), std::move(editor));
+    // Only a platform operator sees and sends the modules; the rule holds for everyone.
+    form()->setEditor(
+        QStringLiteral("modules"), orgModulesEditor(t, true, [this](QStringList modules) {
+            (void)draft().setValue(QStringLiteral("modules"), state::textListValue(modules));
+        }));
+    form()->setFieldVisible(QStringLiteral("modules"), m_platform);
     load(m_org.toJson());
     OrgDialog::follow();
 }

@@ -10,6 +10,7 @@
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
@@ -211,6 +212,20 @@ TEST(OrgDialogsTest, TheEditorSavesItsUpdateAndRemovesTheLogoAlone)
     h.open();
     ASSERT_TRUE(h.editor());
     const QString path = QStringLiteral("/orgs/") + mock::SeedIds::oakrunOrg();
+
+    // An operator ticks the modules: unticking the point of sale leaves Sulvane alone.
+    auto *pos = h.editor()->findChild<kit::DashCheckboxField *>("org-module-pos");
+    ASSERT_TRUE(pos);
+    EXPECT_TRUE(pos->isVisibleTo(h.editor()));
+    const QStringList before = state::textsOf(h.editor()->draft().value(QStringLiteral("modules")));
+    ASSERT_TRUE(before.contains(QStringLiteral("pos")));
+    pos->pressable()->activate();
+    QStringList expected = before;
+    expected.removeAll(QStringLiteral("pos"));
+    EXPECT_EQ(state::textsOf(h.editor()->draft().value(QStringLiteral("modules"))), expected);
+    pos->pressable()->activate();
+    expected.push_back(QStringLiteral("pos"));
+    EXPECT_EQ(state::textsOf(h.editor()->draft().value(QStringLiteral("modules"))), expected);
 
     h.editor()->uploader()->remove();
     settle();
