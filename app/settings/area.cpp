@@ -54,12 +54,6 @@ shell::SectionPageMaker placeholderPage(const QString &path)
     };
 }
 
-shell::DashRoute placeholder(const char *path)
-{
-    const QString at = QString::fromLatin1(path);
-    return settingsSection().route(at, placeholderPage(at));
-}
-
 // A settings page of another area's data, given through its seam.
 shell::DashRoute given(const char *path, const shell::SectionPageSeam &seam,
                        pages::OnLanguage onLanguage = pages::OnLanguage::MakeAgain)
