@@ -94,18 +94,19 @@ const Selling kS6{1, 4, {}, {}, "zamalek"};
 const std::vector<Choice> &coffeeChoices()
 {
     static const std::vector<Choice> choices = {
-        {"americano", 0, 0, 3},  {"americano", 1, 1500, 1},  {"cappuccino", 0, 0, 4},
-        {"cappuccino", 1, 1500, 2}, {"latte", 0, 0, 5},      {"latte", 1, 1500, 2},
-        {"spanish", 0, 0, 3},    {"flatwhite", 0, 0, 2},     {"cortado", 0, 0, 1},
+        {"americano", 0, 0, 3},     {"americano", 1, 1500, 1}, {"cappuccino", 0, 0, 4},
+        {"cappuccino", 1, 1500, 2}, {"latte", 0, 0, 5},        {"latte", 1, 1500, 2},
+        {"spanish", 0, 0, 3},       {"flatwhite", 0, 0, 2},    {"cortado", 0, 0, 1},
     };
     return choices;
 }
 
 const std::vector<Choice> &mainsChoices()
 {
-    static const std::vector<Choice> choices = {
-        {"halloumi", 0, 0, 4}, {"turkey_croissant", 0, 0, 3}, {"avocado", 0, 0, 3},
-        {"shakshuka", 0, 0, 2}};
+    static const std::vector<Choice> choices = {{"halloumi", 0, 0, 4},
+                                                {"turkey_croissant", 0, 0, 3},
+                                                {"avocado", 0, 0, 3},
+                                                {"shakshuka", 0, 0, 2}};
     return choices;
 }
 
@@ -212,7 +213,15 @@ const std::vector<Deal> &deals()
          {{"iced_latte", 1, 0, 1}},
          1,
          50},
-        {"juice-trio", "Juice trio for 270", "ثلاثة عصائر بـ 270", {}, std::nullopt, 3, 27000, {}, 0,
+        {"juice-trio",
+         "Juice trio for 270",
+         "ثلاثة عصائر بـ 270",
+         {},
+         std::nullopt,
+         3,
+         27000,
+         {},
+         0,
          0},
         {"weekend-breakfast",
          "Weekend breakfast pair for 330",
@@ -333,9 +342,8 @@ json::object comboSale(const Combo &combo, const QString &branchId, const QStrin
     return row;
 }
 
-std::optional<json::object> dealSale(const Deal &deal, const QString &branchId,
-                                     const QString &date, const QString &orderId,
-                                     const std::vector<Choice> &buys,
+std::optional<json::object> dealSale(const Deal &deal, const QString &branchId, const QString &date,
+                                     const QString &orderId, const std::vector<Choice> &buys,
                                      const std::vector<Choice> &gets)
 {
     std::vector<Choice> all = buys;
@@ -361,8 +369,8 @@ std::optional<json::object> dealSale(const Deal &deal, const QString &branchId,
         else
             missing = true;
     }
-    json::object row = saleHead("deal", offers::OffersSeed::dealId(textOf(deal.key)), deal.key, branchId,
-                                date, orderId);
+    json::object row = saleHead("deal", offers::OffersSeed::dealId(textOf(deal.key)), deal.key,
+                                branchId, date, orderId);
     row["revenue"] = revenue;
     row["list_value"] = list;
     row["cost"] = cost;
@@ -393,9 +401,9 @@ std::vector<json::object> buildSales()
             const auto orderFor = [&](double threshold) {
                 if (!orderId || random.nextDouble() >= threshold) {
                     ++orderCount;
-                    orderId = mockUuid(QStringLiteral("bundle-order:") + branchKey
-                                       + QLatin1Char(':') + date + QLatin1Char(':')
-                                       + QString::number(orderCount));
+                    orderId
+                        = mockUuid(QStringLiteral("bundle-order:") + branchKey + QLatin1Char(':')
+                                   + date + QLatin1Char(':') + QString::number(orderCount));
                 }
                 return *orderId;
             };
@@ -602,8 +610,8 @@ json::object bundlesReport(const std::vector<QString> &branches, const QString &
     return answer;
 }
 
-json::object comboMix(const std::vector<QString> &branches, const QString &from,
-                      const QString &to, const QString &comboKey, const MockRows &sales)
+json::object comboMix(const std::vector<QString> &branches, const QString &from, const QString &to,
+                      const QString &comboKey, const MockRows &sales)
 {
     const QString comboId = offers::OffersSeed::comboId(comboKey);
     const std::set<QString> scope(branches.begin(), branches.end());
@@ -703,8 +711,8 @@ void registerBundlesMocks(MockServer &server, MockDb &db)
         const Combo *combo = comboById(request.param(QStringLiteral("id")));
         if (!combo)
             request.notFound(QStringLiteral("Combo not found"));
-        return MockResponse::ok(comboMix(branches, from, to, textOf(combo->key),
-                                         request.db().table(table).rows()));
+        return MockResponse::ok(
+            comboMix(branches, from, to, textOf(combo->key), request.db().table(table).rows()));
     });
 }
 

@@ -109,22 +109,22 @@ TEST(BundlesReportAnswer, SumsSortsAndWritesMargins)
     const QString morning = offers::OffersSeed::comboId(u"morning-croissant");
     const QString cookie = offers::OffersSeed::comboId(u"coffee-cookie");
     const QString pastry = offers::OffersSeed::dealId(u"pastry-pair");
-    const auto sale = [](const QString &kind, const QString &id, const char *branch,
-                         const char *date, const char *order, int revenue, int list, int cost,
-                         bool missing) {
-        json::object row;
-        row["kind"] = jsonString(kind);
-        row["bundle_id"] = jsonString(id);
-        row["bundle_key"] = "key";
-        row["branch_id"] = branch;
-        row["business_date"] = date;
-        row["order_id"] = order;
-        row["revenue"] = revenue;
-        row["list_value"] = list;
-        row["cost"] = cost;
-        row["cost_missing"] = missing;
-        return std::make_shared<json::object>(std::move(row));
-    };
+    const auto sale
+        = [](const QString &kind, const QString &id, const char *branch, const char *date,
+             const char *order, int revenue, int list, int cost, bool missing) {
+              json::object row;
+              row["kind"] = jsonString(kind);
+              row["bundle_id"] = jsonString(id);
+              row["bundle_key"] = "key";
+              row["branch_id"] = branch;
+              row["business_date"] = date;
+              row["order_id"] = order;
+              row["revenue"] = revenue;
+              row["list_value"] = list;
+              row["cost"] = cost;
+              row["cost_missing"] = missing;
+              return std::make_shared<json::object>(std::move(row));
+          };
     const QString combo = QStringLiteral("combo"), deal = QStringLiteral("deal");
     const MockRows sales = {
         sale(deal, pastry, "b1", "2026-09-02", "o1", 90000, 100000, 1000, false),
@@ -158,9 +158,9 @@ TEST(BundlesReportAnswer, SumsSortsAndWritesMargins)
     EXPECT_EQ(totals.at("revenue").as_int64(), 118000);
     EXPECT_EQ(totals.at("saving").as_int64(), 12000);
 
-    const json::object combos = bundlesReport({QStringLiteral("b1")}, QStringLiteral("2026-09-02"),
-                                              QStringLiteral("2026-09-03"),
-                                              QStringLiteral("combo"), sales);
+    const json::object combos
+        = bundlesReport({QStringLiteral("b1")}, QStringLiteral("2026-09-02"),
+                        QStringLiteral("2026-09-03"), QStringLiteral("combo"), sales);
     EXPECT_EQ(combos.at("rows").as_array().size(), 2u);
     EXPECT_EQ(combos.at("totals").as_object().at("revenue").as_int64(), 28000);
 
@@ -274,11 +274,11 @@ TEST_F(BundlesMock, ScopeAndRefusals)
 
 TEST_F(BundlesMock, ReportNamesTheSeededCombos)
 {
-    const json::value answer = jsonOf(
-        ask(Persona::Owner, QStringLiteral("/reports/bundles"),
-            query(QStringLiteral("2026-09-01"), QStringLiteral("2026-10-08"), std::nullopt,
-                  QStringLiteral("combo")))
-            .body);
+    const json::value answer
+        = jsonOf(ask(Persona::Owner, QStringLiteral("/reports/bundles"),
+                     query(QStringLiteral("2026-09-01"), QStringLiteral("2026-10-08"), std::nullopt,
+                           QStringLiteral("combo")))
+                     .body);
     std::set<std::string> names;
     for (const json::value &row : answer.at("rows").as_array()) {
         names.emplace(row.at("name").as_string());
