@@ -285,7 +285,7 @@ void BundlesView::openMix(int row)
     const QString comboId = at.id;
     platform::ProviderContainer *container = &m_container;
     (void)kit::showDashDialog(
-        this,
+        window(),
         [container, name, comboId](kit::DashOverlayRoute *) -> QWidget * {
             return new BundlesMixView(*container, name, comboId);
         },
@@ -323,8 +323,12 @@ void BundlesMixView::apply()
         return;
     m_builtFor = builtFor;
     auto *box = static_cast<QVBoxLayout *>(layout());
+    // Later, not now: the dialog may still hold events for what it showed before.
     while (QLayoutItem *item = box->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *shown = item->widget()) {
+            shown->hide();
+            shown->deleteLater();
+        }
         delete item;
     }
     state::TranslateOptions named;

@@ -18,6 +18,7 @@
 
 #include "api/exception.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -188,6 +189,52 @@ TEST(BundlesReportPage, TheExportWritesEveryRowOfTheAnswer)
     EXPECT_TRUE(lines[2].contains(QStringLiteral("Coffee & Cookie")));
     EXPECT_TRUE(
         h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Bundles-Combos-")));
+}
+
+TEST(BundlesReportPage, AComboRowOpensItsMixAndADealRowDoesNot)
+{
+    BundlesHarness h;
+    h.answer(QStringLiteral("GET /reports/bundles/combos/c1/mix"),
+             R"({"combo_id":"c1","from":"2026-05-01","to":"2026-05-31","slots":[
+                 {"slot_id":"s1","name":"Coffee","name_translations":{"en":"Coffee"},"picks":[
+                   {"menu_item_id":"m1","name":"Latte","name_translations":{},
+                    "size_label":"one_size","count":5,"surcharge_total":0},
+                   {"menu_item_id":"m2","name":"Mocha <i>x</i>","name_translations":{},
+                    "size_label":"Large","count":9,"surcharge_total":1500}]}]})");
+    h.open();
+    ASSERT_NE(h.view(), nullptr);
+    h.view()->openMix(0);
+    settle();
+    const auto sent
+        = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles/combos/c1/mix"));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(queryValue(sent.back(), QStringLiteral("branch_id")), QStringLiteral("b1"));
+    auto *mix = h.window.findChild<QWidget *>(QStringLiteral("bundles-mix"));
+    if (!mix)
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if ((mix = top->findChild<QWidget *>(QStringLiteral("bundles-mix"))))
+                break;
+    ASSERT_NE(mix, nullptr);
+    QStringList texts;
+    for (QLabel *label : mix->findChildren<QLabel *>())
+        texts << label->text();
+    // The most picked first; the item's name is plain text; no surcharge is a dash.
+    const qsizetype mocha = texts.indexOf(QStringLiteral("Mocha <i>x</i> · Large"));
+    const qsizetype latte = texts.indexOf(QStringLiteral("Latte · One size"));
+    ASSERT_GE(mocha, 0);
+    ASSERT_GE(latte, 0);
+    EXPECT_LT(mocha, latte);
+    EXPECT_TRUE(texts.contains(QStringLiteral("—")));
+
+    h.page->selectTab(QStringLiteral("deal"));
+    settle();
+    const std::size_t before
+        = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles/combos/c1/mix")).size();
+    h.view()->openMix(0);
+    settle();
+    EXPECT_EQ(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles/combos/c1/mix")).size(),
+        before);
 }
 
 TEST(BundlesReportPage, InArabicNamesAreArabic)
