@@ -1,5 +1,6 @@
 #include "reports/area.h"
 
+#include "reports/bundles_page.h"
 #include "reports/discipline_page.h"
 #include "reports/financial_page.h"
 #include "reports/legal_page.h"
@@ -35,7 +36,7 @@ shell::DashArea reportsArea()
                                 "Inventory reports"),
         legalReportRoute(),
         reportsPlaceholderRoute("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
-        reportsPlaceholderRoute("/reports/bundles", "reports.bundles.title", "Bundles"),
+        bundlesReportRoute(),
         staffDisciplineRoute(),
         reportsPlaceholderRoute("/reports/staff-pool", "reports.staffPool.title", "Staff drinks"),
         tillsReportRoute(),

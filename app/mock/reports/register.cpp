@@ -1,5 +1,6 @@
 #include "mock/reports/register.h"
 
+#include "mock/reports/bundles.h"
 #include "mock/reports/discipline.h"
 #include "mock/reports/export_throttle.h"
 #include "mock/reports/financial.h"
@@ -345,6 +346,7 @@ MockRegistrar reportsDemo()
         registerTillsReportMocks(server);
         registerLegalMocks(server);
         registerDisciplineMocks(server);
+        registerBundlesMocks(server, db);
         (void)registerOrvikaMocks(server, db);
     };
     return registrar;
