@@ -1,13 +1,20 @@
 #include "admin/orgs_page.h"
 
 #include "admin/data/admin_errors.h"
+#include "admin/data/branches_queries.h"
 #include "admin/data/orgs_queries.h"
+#include "admin/org_dialog.h"
+#include "admin/org_form_parts.h"
+#include "admin/provision_wizard.h"
 #include "admin/row_action.h"
+
+#include "pages/address_panel.h"
 
 #include "pages/confirm.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
 
+#include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/equal_row.h"
 #include "kit/foundation/l10n.h"
@@ -17,6 +24,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/session/state.h"
@@ -87,6 +95,10 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
         kit::dashClearCell(cell);
         const design::VeltoColors &colors
             = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+        auto *tile = new OrgLogoTile(32, cell);
+        tile->setObjectName(QStringLiteral("org-logo-tile"));
+        tile->setOrg(org.name, org.logoUrl.value_or(QString()));
+        cell->layout()->addWidget(tile);
         auto *lines = new QWidget(cell);
         auto *column = new QVBoxLayout(lines);
         column->setContentsMargins(0, 0, 0, 0);
@@ -216,6 +228,7 @@ OrgsPage::OrgsPage(platform::ProviderContainer &container,
     spec.emptyIcon = QStringLiteral("building-2");
     spec.emptyName = QStringLiteral("orgs-empty");
     spec.pageSize = 10;
+    spec.onRowTap = [this](const api::Org &org) { openEditor(org.id); };
 
     spec.columns = orgColumns(t, tr);
 
@@ -229,18 +242,31 @@ OrgsPage::OrgsPage(platform::ProviderContainer &container,
             const api::Org *org = m_list->row(row);
             if (!org)
                 return;
+            const state::Translator words = m_container.read(state::tProvider);
+            AdminRowAction edit;
+            edit.icon = QStringLiteral("pencil");
+            edit.label = words(QStringLiteral("common.edit"));
+            edit.name = QStringLiteral("org-edit-") + org->id;
+            edit.onTap = [this, id = org->id] { openEditor(id); };
+            edit.onIntent = [this] { warm(false); };
             AdminRowAction remove;
             remove.icon = QStringLiteral("trash-2");
-            remove.label = m_container.read(state::tProvider)(QStringLiteral("common.delete"));
+            remove.label = words(QStringLiteral("common.delete"));
             remove.name = QStringLiteral("org-delete-") + org->id;
             remove.destructive = true;
             remove.onTap = [this, copy = *org] { this->remove(copy); };
-            bindAdminActions(cell, {remove});
+            bindAdminActions(cell, {edit, remove});
         },
-        adminActionsWidth(1));
+        adminActionsWidth(2));
 
     m_export = new kit::DashExportButton([this] { exportAll(); });
     m_export->setObjectName(QStringLiteral("orgs-export"));
+    m_new = new kit::DashButton(t(QStringLiteral("common.new")));
+    m_new->setObjectName(QStringLiteral("orgs-new"));
+    m_new->setIcon(QStringLiteral("plus"));
+    m_new->setVariant(kit::DashButtonVariant::Primary);
+    m_new->setAction([this] { openEditor(QStringLiteral("new")); });
+    m_new->setOnIntent([this] { warm(true); });
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -253,12 +279,29 @@ OrgsPage::OrgsPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("orgs.title"));
     header.subtitle = t(QStringLiteral("orgs.subtitle"));
-    header.actions = {m_export};
+    header.actions = {m_export, m_new};
     auto *scaffold
         = new kit::DashPageScaffold(std::move(header), content, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
+
+    pages::AddressPanelSpec edit;
+    edit.parameter = QStringLiteral("edit");
+    // An id the list does not hold (yet) opens nothing and stays in the address.
+    edit.record = [this](const QString &value) {
+        if (value == QLatin1String("new"))
+            return pages::AddressRecord::Present;
+        return listed(value) ? pages::AddressRecord::Present : pages::AddressRecord::Loading;
+    };
+    edit.open = [this](const QString &value) -> kit::DashOverlayRoute * {
+        if (value == QLatin1String("new"))
+            return showProvisionWizard(this, m_container);
+        const std::optional<api::Org> org = listed(value);
+        return org ? showOrgDialog(this, m_container, *org) : nullptr;
+    };
+    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
+    m_navigator->onChanged(this, [this] { apply(); });
     m_list->start();
     apply();
 }
@@ -277,7 +320,7 @@ int OrgsPage::shownRows() const
 
 void OrgsPage::apply()
 {
-    if (!m_list || !m_stats)
+    if (!m_list || !m_stats || !m_edit)
         return;
     (void)m_watcher.watch(state::tProvider);
     m_orgs.reset();
@@ -290,6 +333,35 @@ void OrgsPage::apply()
     m_export->setLoading(m_exporting);
     m_export->setExportEnabled(m_orgs && !m_orgs->isEmpty() && !m_exporting);
     applyStats();
+    m_edit->sync();
+}
+
+kit::DashOverlayRoute *OrgsPage::editor() const
+{
+    return m_edit->route();
+}
+
+void OrgsPage::openEditor(const std::optional<QString> &value)
+{
+    m_edit->set(value);
+}
+
+std::optional<api::Org> OrgsPage::listed(const QString &id) const
+{
+    for (const api::Org &org : m_orgs.value_or(QList<api::Org>())) {
+        if (org.id == id)
+            return org;
+    }
+    return std::nullopt;
+}
+
+// What a dialog needs loads while the pointer rests on a way into it.
+void OrgsPage::warm(bool wizard)
+{
+    state::DashPrefetcher prefetch(m_container);
+    prefetch.warm(branchTimezonesProvider);
+    if (wizard)
+        prefetch.warm(orgTemplatesProvider);
 }
 
 void OrgsPage::applyStats()

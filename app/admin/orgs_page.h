@@ -14,11 +14,14 @@
 #include <optional>
 
 namespace velto::kit {
+class DashButton;
 class DashDataTable;
+class DashOverlayRoute;
 class DashExportButton;
 } // namespace velto::kit
 
 namespace velto::pages {
+class AddressPanel;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
 
@@ -35,6 +38,11 @@ public:
     [[nodiscard]] kit::DashDataTable *table() const;
     [[nodiscard]] int shownRows() const;
     [[nodiscard]] QWidget *statGrid() const { return m_stats; }
+    [[nodiscard]] kit::DashButton *newButton() const { return m_new; }
+    // The editor or wizard the address's "edit" names; null while none is open.
+    [[nodiscard]] kit::DashOverlayRoute *editor() const;
+    // Names the dialog in the address ("new" or an organisation id; none closes it).
+    void openEditor(const std::optional<QString> &value);
     void remove(const api::Org &org);
     void exportAll();
 
@@ -43,16 +51,20 @@ private:
 
     void apply();
     void applyStats();
+    [[nodiscard]] std::optional<api::Org> listed(const QString &id) const;
+    void warm(bool wizard);
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     platform::widgets::ProviderWatcher m_watcher;
     std::unique_ptr<List> m_list;
+    std::unique_ptr<pages::AddressPanel> m_edit;
     std::optional<QList<api::Org>> m_orgs;
     bool m_exporting = false;
     QString m_statsShown;
     QWidget *m_stats = nullptr;
     kit::DashExportButton *m_export = nullptr;
+    kit::DashButton *m_new = nullptr;
 };
 
 } // namespace velto::admin

@@ -14,6 +14,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
@@ -42,16 +43,9 @@ namespace velto::floor {
 
 namespace {
 
-QLabel *queueLabel(const QString &text, const design::VeltoTextStyle &style, bool muted = false)
+QColor mutedText()
 {
-    auto *label = new QLabel(text);
-    label->setFont(style.font());
-    if (muted) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, design::VeltoTheme::of(label).colors().textMuted);
-        label->setPalette(palette);
-    }
-    return label;
+    return design::VeltoTheme::current().colors().textMuted;
 }
 
 QWidget *iconText(const QString &icon, const QString &text, const QString &accessible = {})
@@ -229,7 +223,7 @@ void TransferQueue::apply(const QList<api::TransferView> &transfers,
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->addWidget(
-        queueLabel(t(QStringLiteral("floor.transferQueue")), design::DashType::bodyStrong()));
+        kit::styledLabel(t(QStringLiteral("floor.transferQueue")), design::DashType::bodyStrong()));
     if (!m_waiting.isEmpty()) {
         auto *badge = new kit::DashBadge(format.fmtNumber(double(m_waiting.size())),
                                          design::DashTone::Neutral);
@@ -275,9 +269,9 @@ QWidget *TransferQueue::card(const api::TransferView &transfer)
     // From, arrow, target and time waited wrap where the panel is too narrow for them.
     auto *second = new QWidget;
     auto *runs = new kit::DashWrapLayout(second, 6, 2);
-    runs->addWidget(
-        queueLabel(tableLabel(transfer.fromTableId).value_or(t(QStringLiteral("floor.noTable"))),
-                   design::DashType::small(), true));
+    runs->addWidget(kit::styledLabel(
+        tableLabel(transfer.fromTableId).value_or(t(QStringLiteral("floor.noTable"))),
+        design::DashType::small(), mutedText(), nullptr));
     auto *arrow = new kit::DashIcon(kit::DashDirectionalIcon::arrowForward(), 12);
     arrow->setObjectName(QStringLiteral("floor-transfer-arrow"));
     runs->addWidget(arrow);
@@ -297,7 +291,8 @@ QWidget *TransferQueue::card(const api::TransferView &transfer)
     runs->addWidget(waited);
     column->addWidget(second);
     if (transfer.note && !transfer.note->isEmpty()) {
-        auto *note = queueLabel(*transfer.note, design::DashType::small(), true);
+        auto *note
+            = kit::styledLabel(*transfer.note, design::DashType::small(), mutedText(), nullptr);
         note->setWordWrap(true);
         note->setMaximumHeight(int(2 * design::DashType::small().lineHeight()) + 2);
         column->addWidget(note);

@@ -10,6 +10,7 @@
 
 #include "pages/confirm.h"
 #include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
@@ -247,6 +248,9 @@ BaseEditorDialog::BaseEditorDialog(platform::ProviderContainer &container,
     m_column->addWidget(m_grid);
     seed();
     follow();
+    // Escape, the barrier, close and cancel ask before edits are dropped.
+    pages::guardLeavingWhile(
+        route, this, [this] { return m_edited; }, t);
 }
 
 void BaseEditorDialog::seed()
@@ -391,7 +395,7 @@ void BaseEditorDialog::save()
         refresh();
         return;
     }
-    if (refuseUnreadQuantities(this, m_container, m_blocks))
+    if (refuseUnreadQuantities(this, m_container, m_grid))
         return;
     m_saving = true;
     refresh();
@@ -409,16 +413,25 @@ QCoro::Task<> BaseEditorDialog::runSave(QPointer<BaseEditorDialog> self,
     const state::Translator t = container->read(state::tProvider);
     const std::shared_ptr<api::DashboardApi> api = container->read(state::apiProvider);
     QString message;
+    bool patched = false;
     try {
         if (!base) {
             (void)co_await api->menu().createBase(createBaseRequest(name, nameAr, active, lines));
             message = t(QStringLiteral("modeling.bases.created"));
         } else {
-            qint64 changed = 0;
+            qint64 changed = self ? self->m_sizesSaved : 0;
             if (const auto patch = patchBaseRequest(*base, name, nameAr, active)) {
                 const api::RecipeBaseSaveResult saved
                     = co_await api->menu().patchBase(*patch, base->id);
-                changed = saved.sizesChanged;
+                changed += saved.sizesChanged;
+                patched = true;
+                // A retry after the lines fail sends only what is still unsaved.
+                if (self && self->m_base) {
+                    self->m_base->name = patch->name;
+                    self->m_base->nameAr = patch->nameAr;
+                    self->m_base->isActive = patch->isActive;
+                    self->m_sizesSaved = changed;
+                }
             }
             if (baseLinesSig(lines) != pristine) {
                 api::PutRecipeBaseLinesRequest request;
@@ -431,6 +444,9 @@ QCoro::Task<> BaseEditorDialog::runSave(QPointer<BaseEditorDialog> self,
         }
     } catch (...) {
         const QString error = state::requestErrorText(std::current_exception(), t);
+        // The name saved before the lines failed shows in the list already.
+        if (patched)
+            invalidateBases(*container);
         pages::dialogFailed(self.data(), error, [self] {
             if (!self)
                 return;

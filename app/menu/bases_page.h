@@ -96,6 +96,7 @@ private:
     GridBlocks m_blocks;
     QList<api::OrgIngredient> m_ingredients;
     QString m_pristine;
+    qint64 m_sizesSaved = 0; // by a step of a save whose later step failed
     bool m_edited = false;
     bool m_submitted = false;
     bool m_saving = false;

@@ -304,16 +304,29 @@ bool LabelGridEditor::onCellKey(int row, const QString &key, QKeyEvent *event)
     return false;
 }
 
-bool refuseUnreadQuantities(QWidget *host, platform::ProviderContainer &container,
-                            const GridBlocks &blocks)
+void LabelGridEditor::markRefused(const QString &ingredientId, const QString &key)
 {
-    const auto refusal = gridQuantityRefusal(blocks);
-    if (!refusal)
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_rows[r].source != LineSource::Own || m_rows[r].ingredientId != ingredientId)
+            continue;
+        if (kit::DashTextInput *input = cell(r, key)) {
+            input->setInvalid(true);
+            input->focusEditor(Qt::OtherFocusReason);
+        }
+        return;
+    }
+}
+
+bool refuseUnreadQuantities(QWidget *host, platform::ProviderContainer &container,
+                            LabelGridEditor *grid)
+{
+    const std::optional<GridCellRefusal> refused = gridLineRefusal(grid->blocks());
+    if (!refused)
         return false;
+    grid->markRefused(refused->ingredientId, refused->key);
     const state::Translator t = container.read(state::tProvider);
-    kit::DashToast::error(
-        host,
-        t(QString::fromLatin1(state::numberRefusalKey(state::NumberKind::Quantity, *refusal))));
+    kit::DashToast::error(host, t(QString::fromLatin1(state::numberRefusalKey(
+                                    state::NumberKind::Quantity, refused->refusal))));
     return true;
 }
 

@@ -58,6 +58,8 @@ public:
     [[nodiscard]] kit::DashSelect *picker() const { return m_picker; }
     [[nodiscard]] int rowCount() const { return int(m_rows.size()); }
     void addLabel();
+    // Marks the cell of an ingredient's row in a column as refused and puts the focus there.
+    void markRefused(const QString &ingredientId, const QString &key);
 
 private:
     void relayout();
@@ -78,9 +80,10 @@ private:
     kit::DashButton *m_addLabel = nullptr;
 };
 
-// Before a grid's save: a typed quantity that does not read is never left out unsaid. Its cell is
-// marked by the grid; this tells why in a toast over `host` and answers true, or answers false.
+// Before a grid's save: a typed quantity that does not read, or a line whose quantity was emptied,
+// is never left out unsaid. Its cell is marked and takes the focus, a toast over `host` tells why,
+// and this answers true; else false.
 [[nodiscard]] bool refuseUnreadQuantities(QWidget *host, platform::ProviderContainer &container,
-                                          const GridBlocks &blocks);
+                                          LabelGridEditor *grid);
 
 } // namespace velto::menu

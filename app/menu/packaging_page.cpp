@@ -8,6 +8,7 @@
 
 #include "pages/confirm.h"
 #include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
@@ -377,6 +378,9 @@ RuleDialog::RuleDialog(platform::ProviderContainer &container, std::optional<QSt
     frame.column->addWidget(m_grid);
     seed();
     follow();
+    // Escape, the barrier, close and cancel ask before edits are dropped.
+    pages::guardLeavingWhile(
+        route, this, [this] { return m_edited; }, t);
 }
 
 bool RuleDialog::criteriaInRow() const
@@ -521,7 +525,7 @@ void RuleDialog::save()
         refresh();
         return;
     }
-    if (refuseUnreadQuantities(this, m_container, m_blocks))
+    if (refuseUnreadQuantities(this, m_container, m_grid))
         return;
     m_saving = true;
     refresh();

@@ -38,11 +38,17 @@ private:
     bool m_posted = false;
 };
 
+// Set once the thread's queue is destroyed: objects destroyed later at the thread's (or the
+// program's) exit may still release work into it, which then has nowhere to run and is dropped.
+thread_local bool t_queueGone = false;
+
 struct MicrotaskQueue
 {
     std::deque<std::function<void()>> tasks;
     bool running = false;
     std::unique_ptr<MicrotaskPump> pump;
+
+    ~MicrotaskQueue() { t_queueGone = true; }
 };
 
 MicrotaskQueue &microtaskQueue()
@@ -55,6 +61,8 @@ MicrotaskQueue &microtaskQueue()
 
 void scheduleMicrotask(std::function<void()> task)
 {
+    if (t_queueGone)
+        return;
     auto &queue = microtaskQueue();
     queue.tasks.push_back(std::move(task));
     if (queue.running)
@@ -66,6 +74,8 @@ void scheduleMicrotask(std::function<void()> task)
 
 void runMicrotasks()
 {
+    if (t_queueGone)
+        return;
     auto &queue = microtaskQueue();
     if (queue.running)
         return;
@@ -86,7 +96,7 @@ void runMicrotasks()
 
 bool hasPendingMicrotasks()
 {
-    return !microtaskQueue().tasks.empty();
+    return !t_queueGone && !microtaskQueue().tasks.empty();
 }
 
 } // namespace velto::platform

@@ -1,5 +1,7 @@
 #include "reports/area.h"
 
+#include "reports/bundles_page.h"
+#include "reports/discipline_page.h"
 #include "reports/financial_page.h"
 #include "reports/legal_page.h"
 #include "reports/operations_page.h"
@@ -34,8 +36,8 @@ shell::DashArea reportsArea()
                                 "Inventory reports"),
         legalReportRoute(),
         reportsPlaceholderRoute("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
-        reportsPlaceholderRoute("/reports/bundles", "reports.bundles.title", "Bundles"),
-        reportsPlaceholderRoute("/reports/staff", "reports.staff.title", "Staff discipline"),
+        bundlesReportRoute(),
+        staffDisciplineRoute(),
         reportsPlaceholderRoute("/reports/staff-pool", "reports.staffPool.title", "Staff drinks"),
         tillsReportRoute(),
         orvikaRoute(),

@@ -14,6 +14,8 @@
 #include <optional>
 #include <utility>
 
+class QVBoxLayout;
+
 namespace velto::reports {
 
 class OrvikaExchangeView : public QWidget

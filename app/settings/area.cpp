@@ -4,7 +4,11 @@
 #include "settings/appearance_page.h"
 #include "settings/brand_page.h"
 #include "settings/data/brand.h"
+#include "settings/delivery_settings_page.h"
+#include "settings/delivery_zones_page.h"
 #include "settings/integrations_page.h"
+#include "settings/kitchen_routing_page.h"
+#include "settings/kitchen_stations_page.h"
 #include "settings/links_page.h"
 #include "settings/loyalty_page.h"
 #include "settings/payment_method_dialog.h"
@@ -48,12 +52,6 @@ shell::SectionPageMaker placeholderPage(const QString &path)
         return new pages::PlaceholderPage(titleKey, title,
                                           QStringLiteral("settings.placeholderBody"), parent);
     };
-}
-
-shell::DashRoute placeholder(const char *path)
-{
-    const QString at = QString::fromLatin1(path);
-    return settingsSection().route(at, placeholderPage(at));
 }
 
 // A settings page of another area's data, given through its seam.
@@ -110,8 +108,17 @@ shell::DashArea settingsArea()
                 return new LinksPage(parent);
             },
             {}, pages::OnLanguage::KeepPage),
-        placeholder("/settings/delivery"),
-        placeholder("/settings/delivery-zones"),
+        section.route(
+            QStringLiteral("/settings/delivery"),
+            [](const shell::DashRouteContext &, QWidget *parent, const Navigator &) -> QWidget * {
+                return new DeliverySettingsPage(parent);
+            },
+            {}, pages::OnLanguage::KeepPage),
+        section.route(QStringLiteral("/settings/delivery-zones"),
+                      [](const shell::DashRouteContext &, QWidget *parent,
+                         const Navigator &navigator) -> QWidget * {
+                          return new DeliveryZonesPage(navigator, parent);
+                      }),
         given("/settings/bookings", shell::bookingSettingsPageProvider),
         // Its programme form follows a language switch itself, keeping what was typed.
         given("/settings/loyalty", shell::loyaltySettingsPageProvider, pages::OnLanguage::KeepPage),
@@ -125,8 +132,14 @@ shell::DashArea settingsArea()
                 -> QWidget * { return new PaymentMethodsPage(navigator, parent); },
             prefetchPaymentMethods),
         given("/settings/staff-pool", shell::staffPoolSettingsPageProvider),
-        placeholder("/settings/kitchen-stations"),
-        placeholder("/settings/kitchen-routing"),
+        section.route(QStringLiteral("/settings/kitchen-stations"),
+                      [](const shell::DashRouteContext &, QWidget *parent,
+                         const Navigator &navigator) -> QWidget * {
+                          return new KitchenStationsPage(navigator, parent);
+                      }),
+        section.route(QStringLiteral("/settings/kitchen-routing"),
+                      [](const shell::DashRouteContext &, QWidget *parent, const Navigator &)
+                          -> QWidget * { return new KitchenRoutingPage(parent); }),
         section.route(QStringLiteral("/settings/integrations"),
                       [](const shell::DashRouteContext &, QWidget *parent,
                          const Navigator &navigator) -> QWidget * {

@@ -20,6 +20,7 @@
 #include "kit/toast.h"
 #include "shell/access_panels.h"
 #include "shell/loyalty_members_pane.h"
+#include "state/authz/state.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_body.h"
@@ -129,8 +130,41 @@ LoyaltyProgramPane::LoyaltyProgramPane(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("loyalty-program"));
     m_scope->orgId = std::move(orgId);
     m_scope->branchId = std::move(branchId);
+    // Platform staff see whether the pass channels are set up.
+    if (container.read(state::authzProvider).platform()) {
+        m_wallet = new LoyaltyWalletPanel(container, m_scope->branchId, this);
+        column()->addWidget(m_wallet);
+    }
     LoyaltyProgramPane::follow();
     showCounted();
+}
+
+void LoyaltyProgramPane::previewBirthday()
+{
+    if (!m_loaded || !draft().flag(QStringLiteral("birthday_enabled"))) {
+        // Switched off and on again, the greeting is asked for anew.
+        delete m_preview.data();
+        return;
+    }
+    if (!m_preview) {
+        m_preview = new LoyaltyBirthdayPreview(m_container, this);
+        column()->insertWidget(column()->indexOf(form()) + 1, m_preview);
+    }
+    boost::json::object record = m_scope->loaded;
+    record["program_name"] = draft().text(QStringLiteral("program_name")).trimmed().toStdString();
+    record["mode"] = draft().text(QStringLiteral("mode")).toStdString();
+    if (const auto gift = loyaltyCount(draft().text(QStringLiteral("birthday_reward_amount"))))
+        record["birthday_reward_amount"] = *gift;
+    else
+        record["birthday_reward_amount"] = nullptr;
+    for (const char *key : {"birthday_message", "birthday_message_ar"}) {
+        const QString text = draft().text(QString::fromLatin1(key));
+        if (text.trimmed().isEmpty())
+            record[key] = nullptr;
+        else
+            record[key] = text.toStdString();
+    }
+    m_preview->schedule(state::requestOf<api::LoyaltySettings>(record));
 }
 
 void LoyaltyProgramPane::takeEdits(const LoyaltyProgramPane &from)
@@ -144,6 +178,7 @@ void LoyaltyProgramPane::takeEdits(const LoyaltyProgramPane &from)
 void LoyaltyProgramPane::changed(const QString &)
 {
     showCounted();
+    previewBirthday();
 }
 
 void LoyaltyProgramPane::showCounted()
@@ -182,6 +217,7 @@ void LoyaltyProgramPane::follow()
         column()->insertWidget(0, note);
         m_note = note;
     }
+    previewBirthday();
 }
 
 LoyaltyPage::LoyaltyPage(QWidget *parent)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "settings/data/loyalty_program.h"
+#include "settings/loyalty_panels.h"
 
 #include "pages/form_page.h"
 #include "selling/data/loyalty.h"
@@ -37,6 +38,8 @@ public:
 
     // Takes over what was typed in the pane made before it (another language's).
     void takeEdits(const LoyaltyProgramPane &from);
+    [[nodiscard]] LoyaltyBirthdayPreview *birthdayPreview() const { return m_preview; }
+    [[nodiscard]] LoyaltyWalletPanel *walletPanel() const { return m_wallet; }
 
 protected:
     void follow() override;
@@ -45,6 +48,8 @@ protected:
 private:
     // A switched-off part (the earn rate of a stamps programme, a gift that is off) is hidden.
     void showCounted();
+    // The greeting follows the typed name, mode, gift and messages while birthdays are on.
+    void previewBirthday();
     LoyaltyProgramPane(platform::ProviderContainer &container,
                        std::shared_ptr<LoyaltyProgramScope> scope, QString orgId,
                        std::optional<QString> branchId, bool editable, QWidget *parent);
@@ -53,6 +58,8 @@ private:
     bool m_editable = true;
     bool m_loaded = false;
     QPointer<QWidget> m_note;
+    QPointer<LoyaltyBirthdayPreview> m_preview;
+    QPointer<LoyaltyWalletPanel> m_wallet;
 };
 
 class LoyaltyPage : public QWidget

@@ -1,7 +1,8 @@
 // The attendance records of 200 people over 31 days (6,200 records), decoded before timing.
 // First, from the answer at hand to the attendance page's first page painted, next to the kit's
 // data table over the same rows with eight plain text columns, one label per cell, formatted
-// while it paints with the same DashFormat. Second, one search keystroke on each, until painted.
+// while it paints with the same DashFormat. Second, one search keystroke on each, until painted,
+// each searching the same three columns (name, date as sent, status).
 // Third, the workbook: the records to XLSX bytes through the exporter's description and the
 // bridge's writer, next to bare libxlsxwriter in constant-memory mode writing the same 6,200 x 16
 // cells with the same formats, widths, title rows and totals formulas, each side converting the
@@ -35,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <boost/json/serialize.hpp>
@@ -188,7 +190,8 @@ Timings plainRun(const Records &rows, const state::DashFormat &format)
               c.key = QString::fromLatin1(key);
               c.label = c.key;
               c.numeric = numeric;
-              c.searchable = c.key == u"name";
+              // The page searches its name, date and status columns: so does this one.
+              c.searchable = c.key == u"name" || c.key == u"date" || c.key == u"status";
               c.value = [&rows, text](int row) { return text(rows[row]); };
               columns.push_back(c);
           };
@@ -197,9 +200,13 @@ Timings plainRun(const Records &rows, const state::DashFormat &format)
     };
     column("name",
            [](const api::AttendanceRecord &r) { return r.employeeName.value_or(QString()); });
-    column("date", [&format](const api::AttendanceRecord &r) {
-        return format.fmtDate(state::DateValue{r.businessDate.toStdString()});
-    });
+    // Searched by the date as sent, as the page does; drawn as the formatted date, one text a cell.
+    column("date", [](const api::AttendanceRecord &r) { return r.businessDate; });
+    columns.back().paint = [&rows, &format](QPainter &painter, const QRectF &cell, int row,
+                                            const kit::DashCellContext &) {
+        painter.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft,
+                         format.fmtDate(state::DateValue{rows[row].businessDate.toStdString()}));
+    };
     column("shift",
            [](const api::AttendanceRecord &r) { return r.workShiftName.value_or(QString()); });
     column("status", [](const api::AttendanceRecord &r) { return r.status; });

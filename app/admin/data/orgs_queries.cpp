@@ -24,7 +24,16 @@ QCoro::Task<QList<api::Org>> loadPlatformOrgs(platform::Ref ref, QString userId)
     return api->orgs().listOrgs();
 }
 
+QCoro::Task<QList<api::OrgTemplate>> loadOrgTemplates(platform::Ref ref)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/orgs/templates"));
+    return api->orgs().listTemplates();
+}
+
 } // namespace
+
+const platform::FutureProvider<QList<api::OrgTemplate>> orgTemplatesProvider{
+    "orgTemplatesProvider", loadOrgTemplates, platform::kAutoDispose};
 
 const platform::Family<platform::FutureProvider<QList<api::Org>>, QString> platformOrgsProvider{
     "platformOrgsProvider", loadPlatformOrgs, platform::kAutoDispose};

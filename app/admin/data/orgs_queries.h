@@ -24,6 +24,9 @@ namespace stale {
 extern const platform::Family<platform::FutureProvider<QList<api::Org>>, QString>
     platformOrgsProvider;
 
+// GET "/orgs/templates": the business templates a new organisation starts from.
+extern const platform::FutureProvider<QList<api::OrgTemplate>> orgTemplatesProvider;
+
 [[nodiscard]] QCoro::Task<> deleteOrg(platform::ProviderContainer &container, QString orgId);
 
 // The mean of the tax fractions; none for no organisation.

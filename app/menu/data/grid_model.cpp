@@ -186,7 +186,7 @@ GridBlocks scaleColumn(const GridBlocks &blocks, const QString &key, double fact
     });
 }
 
-std::optional<state::NumberRefusal> gridQuantityRefusal(const GridBlocks &blocks)
+std::optional<GridCellRefusal> gridLineRefusal(const GridBlocks &blocks)
 {
     for (const GridBlockPtr &block : blocks) {
         for (const GridLine &line : block->lines) {
@@ -195,8 +195,17 @@ std::optional<state::NumberRefusal> gridQuantityRefusal(const GridBlocks &blocks
                 continue;
             const state::NumberRefusal refusal = state::readQuantity(line.qty).refusal;
             if (refusal != state::NumberRefusal::None)
-                return refusal;
+                return GridCellRefusal{line.ingredientId, block->key, refusal};
         }
+    }
+    for (const GridRow &row : buildGridRows(blocks)) {
+        if (row.source != LineSource::Own || row.sizeKeys.isEmpty())
+            continue;
+        const bool blank = std::all_of(row.cells.begin(), row.cells.end(),
+                                       [](const QString &qty) { return qty.trimmed().isEmpty(); });
+        if (blank)
+            return GridCellRefusal{row.ingredientId, row.sizeKeys.first(),
+                                   state::NumberRefusal::Blank};
     }
     return std::nullopt;
 }

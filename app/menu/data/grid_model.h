@@ -82,9 +82,17 @@ struct SwapGroup
     QStringList ingredientIds;
     QString name;
 };
-// The refusal of the first own line with an ingredient whose typed quantity is not a quantity
-// ("12,5"); none when each reads. A blank cell is a line left out, not a refusal.
-[[nodiscard]] std::optional<state::NumberRefusal> gridQuantityRefusal(const GridBlocks &blocks);
+// Where an editor whose every line must carry a quantity refuses its save: the first own line
+// (with an ingredient) whose typed quantity does not read, else the first whose every cell is
+// blank, since saving would drop that line unsaid.
+struct GridCellRefusal
+{
+    QString ingredientId;
+    QString key; // the column of the cell to mark
+    state::NumberRefusal refusal = state::NumberRefusal::None;
+    bool operator==(const GridCellRefusal &) const = default;
+};
+[[nodiscard]] std::optional<GridCellRefusal> gridLineRefusal(const GridBlocks &blocks);
 
 [[nodiscard]] QList<GridRow> buildGridRows(const GridBlocks &blocks);
 [[nodiscard]] GridBlocks addRow(const GridBlocks &blocks, const QString &ingredientId,

@@ -8,8 +8,11 @@
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
+#include "api/exception.h"
+#include "api/transport.h"
 #include "kit/buttons.h"
 #include "kit/form_fields.h"
+#include "kit/overlays.h"
 #include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
@@ -28,6 +31,30 @@ namespace {
 
 using pages::testing::settle;
 
+// The demo service behind a transport that notes the writes and may refuse one kind of them.
+struct NotingTransport : api::ApiTransport
+{
+    explicit NotingTransport(std::shared_ptr<mock::MockServer> server)
+        : server(std::move(server))
+    {}
+    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+    {
+        if (request.method != u"GET") {
+            writes << request.method;
+            if (request.method == refusedMethod)
+                throw api::ApiException(500, QStringLiteral("INTERNAL"), QStringLiteral("down"));
+        }
+        co_return co_await server->send(std::move(request));
+    }
+    api::ApiStream stream(api::ApiRequest request) override
+    {
+        return server->stream(std::move(request));
+    }
+    std::shared_ptr<mock::MockServer> server;
+    QStringList writes;
+    QString refusedMethod;
+};
+
 struct BasesHarness : testing::MenuFixture
 {
     std::shared_ptr<state::testing::LocalCatalogPort> rules
@@ -35,7 +62,8 @@ struct BasesHarness : testing::MenuFixture
     std::shared_ptr<mock::MockServer> server
         = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
             mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
-    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
+    std::shared_ptr<NotingTransport> transport = std::make_shared<NotingTransport>(server);
+    std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(transport);
     RecipeBasesPage *page = nullptr;
 
     explicit BasesHarness(std::optional<QList<QString>> caps = std::nullopt,
@@ -169,6 +197,94 @@ TEST(RecipeBasesPage, AQuantityWithADecimalCommaIsRefusedNotLeftOut)
     EXPECT_TRUE(std::any_of(after.lines.begin(), after.lines.end(), [](const auto &line) {
         return line.usableQuantity.toDouble() == 1250;
     }));
+}
+
+TEST(RecipeBasesPage, AnEmptiedQuantityIsRefusedAtItsCellNotDropped)
+{
+    BasesHarness h;
+    h.row(QStringLiteral("Espresso shot"))->spec().onEdit();
+    settle();
+    BaseEditorDialog *dialog = h.editor();
+    ASSERT_NE(dialog, nullptr);
+    const api::RecipeBaseOut before = h.stored(QStringLiteral("Espresso shot"));
+    // Emptied in one column the line stays in the others; emptied in all it would go unsaid.
+    kit::DashTextInput *cell = nullptr;
+    const GridBlocks columns = dialog->grid()->blocks();
+    for (const GridBlockPtr &block : columns) {
+        kit::DashTextInput *each = dialog->grid()->cell(0, block->key);
+        if (!each || each->text().isEmpty())
+            continue;
+        cell = cell ? cell : each;
+        each->lineEdit()->selectAll();
+        each->lineEdit()->del();
+        settle();
+    }
+    ASSERT_NE(cell, nullptr);
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Enter a quantity"));
+    EXPECT_EQ(h.editor(), dialog);
+    EXPECT_TRUE(cell->lineEdit()->hasFocus());
+    EXPECT_EQ(h.stored(QStringLiteral("Espresso shot")).lines.size(), before.lines.size());
+}
+
+TEST(RecipeBasesPage, ARetryAfterTheLinesFailSendsOnlyTheLines)
+{
+    BasesHarness h;
+    h.row(QStringLiteral("Espresso shot"))->spec().onEdit();
+    settle();
+    BaseEditorDialog *dialog = h.editor();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setName(QStringLiteral("Double shot"));
+    QLineEdit *cell = nullptr;
+    const GridBlocks columns = dialog->grid()->blocks();
+    for (const GridBlockPtr &block : columns) {
+        kit::DashTextInput *each = dialog->grid()->cell(0, block->key);
+        if (each && !each->text().isEmpty() && !cell)
+            cell = each->lineEdit();
+    }
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    cell->insert(QStringLiteral("31"));
+    settle();
+    h.transport->refusedMethod = QStringLiteral("PUT");
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.transport->writes, (QStringList{QStringLiteral("PATCH"), QStringLiteral("PUT")}));
+    ASSERT_EQ(h.editor(), dialog);
+    // The rename is saved and listed although the lines were not.
+    EXPECT_NE(h.row(QStringLiteral("Double shot")), nullptr);
+
+    h.transport->refusedMethod.clear();
+    h.transport->writes.clear();
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.transport->writes, QStringList{QStringLiteral("PUT")});
+    EXPECT_EQ(h.editor(), nullptr);
+    const api::RecipeBaseOut after = h.stored(QStringLiteral("Double shot"));
+    EXPECT_TRUE(std::any_of(after.lines.begin(), after.lines.end(),
+                            [](const auto &line) { return line.usableQuantity.toDouble() == 31; }));
+}
+
+TEST(RecipeBasesPage, LeavingTheEditorAsksOnlyOnceItIsEdited)
+{
+    BasesHarness h;
+    QPointer<kit::DashOverlayRoute> route
+        = showBaseEditor(h.page, *h.container, std::nullopt, h.scope.orgId);
+    settle();
+    route->dismiss();
+    settle();
+    EXPECT_TRUE(!route || route->isFinished());
+
+    route = showBaseEditor(h.page, *h.container, std::nullopt, h.scope.orgId);
+    settle();
+    ASSERT_NE(h.editor(), nullptr);
+    h.editor()->setName(QStringLiteral("Cold foam"));
+    route->dismiss();
+    settle();
+    ASSERT_TRUE(route);
+    EXPECT_FALSE(route->isFinished());
+    EXPECT_NE(h.editor(), nullptr);
 }
 
 TEST(RecipeBasesPage, ANameIsRequiredBeforeAnyRequest)

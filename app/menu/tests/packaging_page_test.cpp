@@ -8,7 +8,9 @@
 #include "api/client/facade.h"
 #include "api/client/menu.h"
 #include "kit/buttons.h"
+#include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/overlays.h"
 #include "mock/inventory/ingredients.h"
 #include "mock/menu/register.h"
 #include "mock/seed_ids.h"
@@ -153,6 +155,67 @@ TEST(PackagingRulesPage, ARuleSavesWholeWithAClearedCriterionAsNullAndARefusalKe
     }
     EXPECT_TRUE(found);
     EXPECT_NE(h.row(QStringLiteral("Hot cup (all)")), nullptr);
+}
+
+TEST(PackagingRulesPage, AnEmptiedQuantityIsRefusedAtItsCellAndArabicDigitsSave)
+{
+    RulesHarness h;
+    h.row(QStringLiteral("Hot cup"))->spec().onEdit();
+    settle();
+    RuleDialog *dialog = h.dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_GT(dialog->grid()->rowCount(), 0);
+    const auto stored = [&h] {
+        for (const api::PackagingRuleOut &rule :
+             platform::testing::runTask(h.api->menu().listRules()))
+            if (rule.name == u"Hot cup")
+                return rule;
+        return api::PackagingRuleOut{};
+    };
+    const qsizetype lines = stored().lines.size();
+    kit::DashTextInput *cell = dialog->grid()->cell(0, QStringLiteral("qty"));
+    ASSERT_NE(cell, nullptr);
+    // Emptying the quantity once dropped the line on save; now the cell is refused and focused.
+    cell->lineEdit()->selectAll();
+    cell->lineEdit()->del();
+    settle();
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Enter a quantity"));
+    EXPECT_EQ(h.dialog(), dialog);
+    EXPECT_TRUE(cell->lineEdit()->hasFocus());
+    EXPECT_EQ(stored().lines.size(), lines);
+
+    cell->lineEdit()->insert(QString::fromUtf8("١٨٠"));
+    settle();
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.dialog(), nullptr);
+    const api::PackagingRuleOut after = stored();
+    ASSERT_EQ(after.lines.size(), lines);
+    EXPECT_TRUE(std::any_of(after.lines.begin(), after.lines.end(),
+                            [](const auto &line) { return line.quantity.toDouble() == 180; }));
+}
+
+TEST(PackagingRulesPage, LeavingTheRuleDialogAsksOnlyOnceItIsEdited)
+{
+    RulesHarness h;
+    QPointer<kit::DashOverlayRoute> route
+        = showRuleDialog(h.page, *h.container, h.scope.orgId, std::nullopt);
+    settle();
+    route->dismiss();
+    settle();
+    EXPECT_TRUE(!route || route->isFinished());
+
+    route = showRuleDialog(h.page, *h.container, h.scope.orgId, std::nullopt);
+    settle();
+    ASSERT_NE(h.dialog(), nullptr);
+    h.dialog()->setName(QStringLiteral("Cold cup"));
+    route->dismiss();
+    settle();
+    ASSERT_TRUE(route);
+    EXPECT_FALSE(route->isFinished());
+    EXPECT_NE(h.dialog(), nullptr);
 }
 
 TEST(PackagingRulesPage, TheRuleDialogStacksItsCriteriaBelowAWindowOf640)

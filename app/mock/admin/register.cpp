@@ -3,6 +3,7 @@
 #include "mock/admin/base_rows.h"
 #include "mock/admin/branches_mock.h"
 #include "mock/admin/devices_mock.h"
+#include "mock/admin/kitchen_mock.h"
 #include "mock/admin/onboarding_mock.h"
 #include "mock/admin/orgs_mock.h"
 #include "mock/admin/plan_mock.h"
@@ -28,6 +29,7 @@ void registerAdminMocks(MockServer &server, MockDb &db)
     registerReviewMocks(server, db);
     // After the devices answers, whose set-up code route it leaves in place.
     registerBranchSetupMocks(server, db);
+    registerKitchenMocks(server, db);
     registerSessionMocks(server, db);
 }
 

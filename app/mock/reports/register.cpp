@@ -1,5 +1,7 @@
 #include "mock/reports/register.h"
 
+#include "mock/reports/bundles.h"
+#include "mock/reports/discipline.h"
 #include "mock/reports/export_throttle.h"
 #include "mock/reports/financial.h"
 #include "mock/reports/insights.h"
@@ -343,6 +345,8 @@ MockRegistrar reportsDemo()
         registerReportsMocks(server, db);
         registerTillsReportMocks(server);
         registerLegalMocks(server);
+        registerDisciplineMocks(server);
+        registerBundlesMocks(server, db);
         (void)registerOrvikaMocks(server, db);
     };
     return registrar;

@@ -60,6 +60,7 @@ public:
     MockResponse analytics(const MockRequest &request) const;
 
     // The wallet pass tools.
+    MockResponse walletStatus(const MockRequest &request) const;
     MockResponse googleObject(const MockRequest &request) const;
     MockResponse googleRefresh(const MockRequest &request) const;
 

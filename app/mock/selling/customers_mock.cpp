@@ -116,6 +116,7 @@ void registerCustomersMocks(MockServer &server, MockDb &db, SellingRules rules)
     route("get_loyalty_member", &CustomersBackend::member, false);
     route("delete_loyalty_member", &CustomersBackend::leave, false);
     route("loyalty_adjust", &CustomersBackend::adjust, false);
+    route("get_loyalty_wallet_status", &CustomersBackend::walletStatus, false);
     route("get_loyalty_google_object", &CustomersBackend::googleObject, false);
     route("refresh_loyalty_google_pass", &CustomersBackend::googleRefresh, false);
     route("get_order", &CustomersBackend::order, true);

@@ -1,5 +1,5 @@
-// The wallet pass tools: the stored pass object of a member and the pass refresh with the
-// requests the wallet service was sent.
+// The wallet pass tools: the state of the pass channels, the stored pass object of a member and
+// the pass refresh with the requests the wallet service was sent.
 #include "mock/selling/customers_backend.h"
 
 #include "mock/seed.h"
@@ -15,6 +15,7 @@ namespace {
 
 // The demo wallet issuer: the same in every pass object and class id.
 constexpr const char *kWalletIssuer = "3388000000022917043";
+constexpr const char *kWalletClass = "oakrun-coffee";
 
 // JSON text indented by two spaces, as the wallet service's request bodies are logged.
 void walletWriteIndented(const json::value &value, int depth, QString &out)
@@ -68,6 +69,27 @@ QString walletIndented(const json::value &value)
 
 } // namespace
 
+MockResponse CustomersBackend::walletStatus(const MockRequest &request) const
+{
+    request.requireCap("loyalty.use");
+    request.requirePlatform();
+    (void)branchQuery(request);
+    // Fixed: Apple passes are signed, the push key is still missing, Google answered.
+    json::object answer;
+    answer["apns"]
+        = json::object{{"configured", false},
+                       {"missing", json::array{"LOYALTY_APNS_KEY_ID", "LOYALTY_APNS_KEY_FILE"}}};
+    answer["apple"] = json::object{{"configured", true}, {"missing", json::array{}}};
+    answer["google"] = json::object{
+        {"configured", true},
+        {"detail", jsonString(QStringLiteral("Issuer %1 answered; class %2 is UNDER_REVIEW.")
+                                  .arg(QString::fromLatin1(kWalletIssuer),
+                                       QString::fromLatin1(kWalletClass)))},
+        {"missing", json::array{}},
+        {"reachable", true}};
+    return MockResponse::ok(answer);
+}
+
 MockResponse CustomersBackend::googleObject(const MockRequest &request) const
 {
     const QString orgId = org(request);
@@ -93,8 +115,8 @@ MockResponse CustomersBackend::googleRefresh(const MockRequest &request) const
     const qint64 expected = expectedLocations(orgId);
     const json::object object = walletObject(row, orgId, expected);
     json::object passClass;
-    passClass["id"]
-        = jsonString(QString::fromLatin1(kWalletIssuer) + QStringLiteral(".oakrun-coffee"));
+    passClass["id"] = jsonString(QString::fromLatin1(kWalletIssuer) + QLatin1Char('.')
+                                 + QString::fromLatin1(kWalletClass));
     passClass["programName"] = "Oakrun Stamps";
     passClass["reviewStatus"] = "UNDER_REVIEW";
     passClass["locations"] = object.at("locations");
@@ -150,7 +172,7 @@ json::object CustomersBackend::walletObject(const json::object &row, const QStri
     }
     json::object object;
     object["id"] = jsonString(issuer + QStringLiteral(".member-") + id);
-    object["classId"] = jsonString(issuer + QStringLiteral(".oakrun-coffee"));
+    object["classId"] = jsonString(issuer + QLatin1Char('.') + QString::fromLatin1(kWalletClass));
     object["state"] = "ACTIVE";
     object["accountId"] = jsonString(id);
     object["accountName"] = jsonString(textAt(row, "name"));

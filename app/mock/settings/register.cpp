@@ -1,5 +1,6 @@
 #include "mock/settings/register.h"
 
+#include "mock/settings/delivery_mock.h"
 #include "mock/settings/integrations_mock.h"
 #include "mock/settings/links_mock.h"
 #include "mock/settings/payment_methods_mock.h"
@@ -55,11 +56,13 @@ MockRegistrar settingsDemo()
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("settings");
     registrar.tables
-        = {QString::fromLatin1(kCredentialsTable), QString::fromLatin1(kLinksPagesTable),
-           QString::fromLatin1(kWhatsappTable), QString::fromLatin1(kPaymentMethodsTable),
-           QString::fromLatin1(kPmAvailabilityTable)};
+        = {QString::fromLatin1(kCredentialsTable),    QString::fromLatin1(kLinksPagesTable),
+           QString::fromLatin1(kWhatsappTable),       QString::fromLatin1(kPaymentMethodsTable),
+           QString::fromLatin1(kPmAvailabilityTable), QString::fromLatin1(kDeliverySettingsTable),
+           QString::fromLatin1(kDeliveryZonesTable)};
     registrar.answers = [](MockServer &server, MockDb &db) {
         server.onOperation("upload_org_card_image", uploadCardImage);
+        registerDeliveryMocks(server, db);
         registerLinksMocks(server, db);
         registerQrMocks(server, db);
         registerIntegrationsMocks(server, db);

@@ -6,8 +6,36 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace velto::platform {
 namespace {
+
+// Work released into the queue by an object destroyed after the thread's queue (a cache's
+// clean-up at exit) is dropped; it wrote into the destroyed queue before, corrupting the heap.
+struct ReleasesWorkAtExit
+{
+    bool *ran = nullptr;
+    ~ReleasesWorkAtExit()
+    {
+        scheduleMicrotask([ran = ran] { *ran = true; });
+        runMicrotasks();
+        EXPECT_FALSE(hasPendingMicrotasks());
+    }
+};
+
+TEST(Microtasks, WorkScheduledAfterTheQueueIsGoneIsDropped)
+{
+    static bool ran = false;
+    std::thread([] {
+        // Made first, so destroyed after the queue made below.
+        thread_local ReleasesWorkAtExit late;
+        late.ran = &ran;
+        scheduleMicrotask([] {});
+        runMicrotasks();
+    }).join();
+    EXPECT_FALSE(ran);
+}
 
 TEST(BroadcastStream, EveryListenerGetsEventsInOrderInMicrotasks)
 {

@@ -52,8 +52,13 @@ TEST(ReportsArea, EveryReportRouteOpensItsPageTitledAsTheTableNamesIt)
                 EXPECT_TRUE(route->prefetch != nullptr);
                 continue;
             }
+            if (info.path == u"/reports/staff") {
+                EXPECT_TRUE(t.exists(info.titleKey));
+                continue;
+            }
             if (info.path == u"/orvika" || info.path == u"/reports/tills"
-                || info.path == u"/reports/legal") {
+                || info.path == u"/reports/legal"
+                || info.path == u"/reports/bundles") {
                 EXPECT_TRUE(t.exists(info.titleKey));
                 continue;
             }

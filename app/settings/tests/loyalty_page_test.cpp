@@ -20,8 +20,10 @@
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 
@@ -316,3 +318,143 @@ TEST(LoyaltyPageTest, ALanguageSwitchKeepsTheTypedProgramme)
 
 } // namespace loyalty_page_tests
 } // namespace velto::settings
+
+namespace velto::settings::loyalty_page_tests {
+
+class PlatformAuthz : public state::AuthzNotifier
+{
+public:
+    state::Authz build() override { return state::Authz::fullAccess(); }
+};
+
+// Lets the greeting's typing pause run out.
+void waitPastPreviewDelay()
+{
+    QTest::qWait(kBirthdayPreviewDelayMs + 150);
+    settle();
+}
+
+TEST(LoyaltyPageTest, TheWalletPanelIsPlatformStaffsAndAsksOnlyOnAPress)
+{
+    {
+        LoyaltyHarness owner;
+        owner.open();
+        ASSERT_TRUE(owner.programme());
+        EXPECT_FALSE(owner.programme()->walletPanel());
+    }
+    LoyaltyHarness h;
+    h.capabilities.reset();
+    h.extra.push_back(
+        state::authzProvider.overrideWith([] { return std::make_shared<PlatformAuthz>(); }));
+    bool fail = false;
+    h.routes[QStringLiteral("GET /loyalty/wallet-status")]
+        = [&fail](const api::ApiRequest &) -> api::ApiResponse {
+        if (fail)
+            throw api::ApiException(503, std::nullopt, QStringLiteral("wallet service down"));
+        return state::testing::jsonAnswer(R"({"apple":{"configured":true,"missing":[]},
+            "apns":{"configured":false,"missing":["LOYALTY_APNS_KEY_ID"]},
+            "google":{"configured":true,"missing":[],"reachable":false,"detail":"No answer"}})");
+    };
+    h.open(QStringLiteral("ar"));
+    LoyaltyWalletPanel *panel = h.programme()->walletPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/wallet-status")).empty());
+    EXPECT_FALSE(panel->findChild<QWidget *>(QStringLiteral("loyalty-wallet-apple")));
+
+    panel->checkButton()->activate();
+    settle();
+    ASSERT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/wallet-status")).size(), 1u);
+    // Configured with no reachability checked counts as healthy; unreachable does not.
+    const struct
+    {
+        const char *box;
+        const char *icon;
+    } expected[]{{"loyalty-wallet-apple", "healthy"},
+                 {"loyalty-wallet-apns", "warning"},
+                 {"loyalty-wallet-google", "warning"}};
+    for (const auto &row : expected) {
+        SCOPED_TRACE(row.box);
+        auto *box = panel->findChild<QWidget *>(QString::fromLatin1(row.box));
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->findChild<QWidget *>(QString::fromLatin1(row.icon)));
+    }
+
+    // A failed check tells why and keeps the status it had.
+    fail = true;
+    panel->checkButton()->activate();
+    settle();
+    auto *error = panel->findChild<QLabel *>(QStringLiteral("loyalty-wallet-error"));
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->text().contains(QStringLiteral("wallet service down")));
+    EXPECT_TRUE(panel->findChild<QWidget *>(QStringLiteral("loyalty-wallet-apple")));
+}
+
+TEST(LoyaltyPageTest, TheBirthdayGreetingIsAskedOnceTheTypingPauses)
+{
+    LoyaltyHarness h;
+    h.answer(QStringLiteral("POST /loyalty/birthday-preview"),
+             R"({"en":"Happy birthday, Mona","ar":"كل سنة وأنت طيب يا منى"})");
+    h.open();
+    LoyaltyProgramPane *pane = h.programme();
+    ASSERT_TRUE(pane);
+    const auto previews = [&h] {
+        return h.sent(QStringLiteral("POST"), QStringLiteral("/loyalty/birthday-preview"));
+    };
+    waitPastPreviewDelay();
+    ASSERT_EQ(previews().size(), 1u);
+    ASSERT_TRUE(pane->birthdayPreview());
+    ASSERT_TRUE(pane->birthdayPreview()->preview());
+    auto *arabic = pane->findChild<QLabel *>(QStringLiteral("loyalty-birthday-preview-ar"));
+    ASSERT_TRUE(arabic);
+    EXPECT_EQ(arabic->layoutDirection(), Qt::RightToLeft);
+
+    // Quick typing sends one request, with the last gift typed.
+    for (const char *gift : {"5", "6", "٧"}) {
+        pane->draft().setValue(QStringLiteral("birthday_reward_amount"), QString::fromUtf8(gift));
+        settle(2);
+    }
+    EXPECT_EQ(previews().size(), 1u);
+    waitPastPreviewDelay();
+    ASSERT_EQ(previews().size(), 2u);
+    const boost::json::object body = boost::json::parse(bodyOf(previews()[1])).as_object();
+    EXPECT_EQ(body.at("birthday_reward_amount"), 7);
+    EXPECT_EQ(body.at("birthday_message"), "Happy birthday {name}");
+
+    // Terms are not part of the greeting.
+    pane->draft().setValue(QStringLiteral("terms"), QStringLiteral("Changed terms"));
+    waitPastPreviewDelay();
+    EXPECT_EQ(previews().size(), 2u);
+
+    // Off and on again asks anew for the same greeting.
+    pane->draft().setValue(QStringLiteral("birthday_enabled"), false);
+    settle();
+    EXPECT_FALSE(pane->birthdayPreview());
+    pane->draft().setValue(QStringLiteral("birthday_enabled"), true);
+    waitPastPreviewDelay();
+    EXPECT_EQ(previews().size(), 3u);
+}
+
+TEST(LoyaltyPageTest, AFailedBirthdayPreviewRemovesTheGreeting)
+{
+    LoyaltyHarness h;
+    int asked = 0;
+    h.routes[QStringLiteral("POST /loyalty/birthday-preview")]
+        = [&asked](const api::ApiRequest &) -> api::ApiResponse {
+        if (++asked > 1)
+            throw api::ApiException(500, std::nullopt, QStringLiteral("boom"));
+        return state::testing::jsonAnswer(R"({"en":"Hi","ar":"أهلا"})");
+    };
+    h.open();
+    LoyaltyProgramPane *pane = h.programme();
+    ASSERT_TRUE(pane);
+    waitPastPreviewDelay();
+    ASSERT_TRUE(pane->birthdayPreview());
+    EXPECT_TRUE(pane->birthdayPreview()->preview());
+    pane->draft().setValue(QStringLiteral("birthday_message"), QStringLiteral("Hello {name}"));
+    waitPastPreviewDelay();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(pane->birthdayPreview()->preview());
+    EXPECT_FALSE(pane->birthdayPreview()->isVisible());
+}
+
+} // namespace velto::settings::loyalty_page_tests

@@ -113,24 +113,52 @@ TEST(GridModelTest, CopyingAndScalingColumns)
     EXPECT_EQ(zero[0]->lines, (QList<GridLine>{own("a", "0"), own("b", "")}));
 }
 
-TEST(GridModelTest, ATypedQuantityThatDoesNotReadIsRefusedNotLeftOut)
+TEST(GridModelTest, ATypedQuantityThatDoesNotReadOrAnEmptiedLineIsRefusedNotLeftOut)
 {
+    using state::NumberRefusal;
+    const auto at = [](const char *ingredient, const char *key, NumberRefusal refusal) {
+        return std::optional<GridCellRefusal>(
+            GridCellRefusal{QString::fromUtf8(ingredient), QString::fromUtf8(key), refusal});
+    };
     struct Case
     {
-        const char *qty;
-        std::optional<state::NumberRefusal> refusal;
+        const char *name;
+        GridBlocks blocks;
+        std::optional<GridCellRefusal> refusal;
     };
-    const Case cases[] = {{"12,5", state::NumberRefusal::CommaDecimal},
-                          {"1,250", std::nullopt},
-                          {"١٨٠", std::nullopt},
-                          {"", std::nullopt},
-                          {"-1", state::NumberRefusal::Negative}};
+    const Case cases[] = {
+        {"decimal comma",
+         {block("S", {own("a", "2"), own("b", "12,5")})},
+         at("b", "S", NumberRefusal::CommaDecimal)},
+        {"grouped thousands", {block("S", {own("a", "2"), own("b", "1,250")})}, std::nullopt},
+        {"Arabic-Indic digits", {block("S", {own("a", "2"), own("b", "١٨٠")})}, std::nullopt},
+        {"negative",
+         {block("S", {own("a", "2"), own("b", "-1")})},
+         at("b", "S", NumberRefusal::Negative)},
+        {"emptied",
+         {block("S", {own("a", "2"), own("b", "  ")})},
+         at("b", "S", NumberRefusal::Blank)},
+        // A typed fault is told before an emptied line met earlier.
+        {"unread before emptied",
+         {block("S", {own("a", ""), own("b", "1e3")})},
+         at("b", "S", NumberRefusal::NotANumber)},
+        // A line kept in one column only is not emptied; blank in every column is.
+        {"one column of two",
+         {block("*", {own("a", "")}), block("L:L", {own("a", "3")})},
+         std::nullopt},
+        {"every column blank",
+         {block("*", {own("a", "")}), block("L:L", {own("a", "")})},
+         at("a", "*", NumberRefusal::Blank)},
+        // A line without its ingredient, or a base's line, is not the user's quantity to refuse.
+        {"no ingredient", {block("S", {own("", "12,5"), own("", "")})}, std::nullopt},
+        {"base line",
+         {block("S", {GridLine{"b", "", "g", LineSource::Base}, own("a", "1")})},
+         std::nullopt},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.qty);
-        EXPECT_EQ(gridQuantityRefusal({block("S", {own("a", "2"), own("b", c.qty)})}), c.refusal);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gridLineRefusal(c.blocks), c.refusal);
     }
-    // A line without its ingredient, or a base's line, is not the user's quantity to refuse.
-    EXPECT_EQ(gridQuantityRefusal({block("S", {own("", "12,5")})}), std::nullopt);
 }
 
 TEST(GridModelTest, PayloadAndChangeSignature)

@@ -466,6 +466,39 @@ TEST(SellingLoyaltyMockTest, MemberCardsAdjustmentsAndWallet)
     EXPECT_EQ(failureOf(api.getLoyaltyMember(id)).status(), 404);
 }
 
+TEST(SellingLoyaltyMockTest, WalletStatusIsThePlatformsAndFixed)
+{
+    SellingService service;
+    const api::LoyaltyApi &api = service.api.loyalty();
+    const api::ApiException refused = failureOf(api.getLoyaltyWalletStatus(std::nullopt));
+    EXPECT_EQ(refused.status(), 403);
+    EXPECT_EQ(refused.message(), QStringLiteral("Forbidden: Super admin access required"));
+
+    service.server->setPersona(Persona::Platform);
+    for (const std::optional<QString> &branch :
+         {std::optional<QString>(), std::optional<QString>(SeedIds::zamalek())}) {
+        const api::WalletStatus status = answerOf(api.getLoyaltyWalletStatus(branch));
+        EXPECT_TRUE(status.apple.isReady());
+        EXPECT_TRUE(status.apple.missing.isEmpty());
+        EXPECT_FALSE(status.apple.detail);
+        EXPECT_FALSE(status.apns.configured);
+        EXPECT_EQ(status.apns.missing, (QList<QString>{QStringLiteral("LOYALTY_APNS_KEY_ID"),
+                                                       QStringLiteral("LOYALTY_APNS_KEY_FILE")}));
+        EXPECT_FALSE(status.apns.reachable);
+        EXPECT_EQ(status.google.reachable, std::optional<bool>(true));
+        ASSERT_TRUE(status.google.detail);
+        EXPECT_TRUE(status.google.detail->endsWith(QStringLiteral(" is UNDER_REVIEW.")));
+    }
+    // Absent keys stay absent on the wire, not null.
+    const MockResponse raw = respondNow(
+        *service.server, velto::mock::testing::get(QStringLiteral("/loyalty/wallet-status")));
+    ASSERT_EQ(raw.status, 200);
+    const json::value wire = jsonOf(raw.body);
+    const json::object &apple = wire.as_object().at("apple").as_object();
+    EXPECT_FALSE(apple.contains("detail"));
+    EXPECT_FALSE(apple.contains("reachable"));
+}
+
 TEST(SellingRegistrarTest, EarlierRegistrarsKeepSharedRoutes)
 {
     SellingService service;

@@ -1,0 +1,418 @@
+#include "admin/data/org_form.h"
+
+#include "state/format/dash_format.h"
+#include "state/format/number_kinds.h"
+#include "state/format/typed_number.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
+
+#include <QRegularExpression>
+
+namespace velto::admin {
+
+namespace json = boost::json;
+
+namespace {
+
+json::value ofText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+const QRegularExpression &ofEmailPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(?!\\.)(?!.*\\.\\.)([A-Za-z0-9_'+\\-\\.]*)[A-Za-z0-9_+-]@([A-Za-z0-9][A-Za-z0-9\\-]*\\.)+"
+        "[A-Za-z]{2,}$"));
+    return pattern;
+}
+
+std::optional<QString> ofRequiredTrimmed(const QVariant &value, const state::FormDraft &)
+{
+    if (value.toString().trimmed().isEmpty())
+        return QStringLiteral("common.requiredField");
+    return std::nullopt;
+}
+
+std::optional<QString> ofRequiredAsTyped(const QVariant &value, const state::FormDraft &)
+{
+    if (value.toString().isEmpty())
+        return QStringLiteral("common.requiredField");
+    return std::nullopt;
+}
+
+std::optional<QString> ofPercentCheck(const QVariant &value, const state::FormDraft &)
+{
+    return percentRefusal(value.toString());
+}
+
+std::optional<QString> ofModulesCheck(const QVariant &value, const state::FormDraft &)
+{
+    if (state::textsOf(value).isEmpty())
+        return QStringLiteral("orgs.editor.modules.atLeastOne");
+    return std::nullopt;
+}
+
+// The currency is typed in capitals whatever the keyboard gives.
+std::optional<QString> ofUpperCase(const QString &typed)
+{
+    return typed.toUpper();
+}
+
+// A fraction of the record shown as the percent it is (0.14 → "14").
+state::FieldRead ofPercentOf(const char *key)
+{
+    return [key](const json::object &record) {
+        const json::value *value = record.if_contains(key);
+        return QVariant(state::numberFieldText(state::fractionToPercent(
+            value && value->is_number() ? value->to_number<double>() : 0)));
+    };
+}
+
+state::FieldWrite ofFractionAs(const char *wire)
+{
+    return [wire](json::object &body, const QVariant &value) {
+        body[wire] = state::percentToFraction(typedPercent(value.toString()).value_or(0));
+    };
+}
+
+state::FormField ofPercentField(const char *key, const char *wire, const char *label)
+{
+    return state::textField(QString::fromLatin1(key), QString::fromLatin1(label))
+        .wireName(QString::fromLatin1(wire))
+        .leftToRight()
+        .startingAt(QStringLiteral("0"))
+        .typing([](const QString &typed) {
+            for (const QChar c : typed) {
+                const bool arabicDigit = c.unicode() >= 0x0660 && c.unicode() <= 0x0669;
+                if (!c.isDigit() && !arabicDigit && c != QLatin1Char('-') && c != QLatin1Char('.')
+                    && c.unicode() != 0x066B)
+                    return false;
+            }
+            return true;
+        })
+        .check(ofPercentCheck)
+        .readWith(ofPercentOf(wire))
+        .writeWith(ofFractionAs(wire));
+}
+
+state::FormField ofModulesField()
+{
+    return state::textListField(QStringLiteral("modules"),
+                                QStringLiteral("orgs.editor.modules.title"),
+                                QStringLiteral("modules"))
+        .startingAt(state::textListValue({QStringLiteral("pos")}))
+        .readWith([](const json::object &record) {
+            QStringList kept;
+            if (const json::value *modules = record.if_contains("modules");
+                modules && modules->is_array()) {
+                for (const json::value &module : modules->get_array()) {
+                    if (!module.is_string())
+                        continue;
+                    const QString key = QString::fromUtf8(module.get_string().c_str());
+                    if (orgModuleKeys().contains(key))
+                        kept.push_back(key);
+                }
+            }
+            return state::textListValue(kept);
+        })
+        .check(ofModulesCheck);
+}
+
+void ofPutOptional(json::object &body, const char *key, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty())
+        body[key] = ofText(trimmed);
+}
+
+} // namespace
+
+QString slugify(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression other(QStringLiteral("[^a-z0-9-]"));
+    QString slug = text.toLower().trimmed();
+    slug.replace(blanks, QStringLiteral("-"));
+    slug.remove(other);
+    return slug;
+}
+
+std::optional<QString> slugRefusal(const QString &slug)
+{
+    static const QRegularExpression named(QStringLiteral("[a-z0-9]"));
+    const QString trimmed = slug.trimmed();
+    if (trimmed.isEmpty() || !named.match(trimmed).hasMatch())
+        return QStringLiteral("common.requiredField");
+    return std::nullopt;
+}
+
+std::optional<double> typedPercent(const QString &text)
+{
+    const state::TypedValue<double> number = state::readNumber(text);
+    if (number.blank())
+        return 0.0;
+    return number.value;
+}
+
+std::optional<QString> percentRefusal(const QString &text)
+{
+    const std::optional<double> percent = typedPercent(text);
+    if (!percent || !(*percent >= 0 && *percent <= 100))
+        return QStringLiteral("orgs.editor.taxRateRange");
+    return std::nullopt;
+}
+
+const QStringList &orgModuleKeys()
+{
+    static const QStringList keys{QStringLiteral("pos"), QStringLiteral("sulvane")};
+    return keys;
+}
+
+state::FormSpec orgEditForm(bool platform)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::imageField(QStringLiteral("logo"), QStringLiteral("orgs.editor.logo"))
+            .wireName(QStringLiteral("logo_url"))
+            .hint(QStringLiteral("orgs.editor.logoHint"))
+            .notSent(),
+        state::textField(QStringLiteral("name"), QStringLiteral("orgs.editor.orgName"))
+            .untrimmed()
+            .check(ofRequiredAsTyped),
+        state::textField(QStringLiteral("slug"), QStringLiteral("orgs.editor.slug"))
+            .untrimmed()
+            .leftToRight()
+            .mono()
+            .check([](const QVariant &value, const state::FormDraft &) {
+                return slugRefusal(value.toString());
+            }),
+        state::textField(QStringLiteral("currency"), QStringLiteral("orgs.currency"))
+            .wireName(QStringLiteral("currency_code"))
+            .untrimmed()
+            .leftToRight()
+            .mono()
+            .typingAs(ofUpperCase)
+            .check(ofRequiredAsTyped),
+        ofPercentField("taxRate", "tax_rate", "orgs.taxRate"),
+        state::switchField(QStringLiteral("taxInclusive"), QStringLiteral("orgs.taxInclusive"))
+            .wireName(QStringLiteral("tax_inclusive"))
+            .hint(QStringLiteral("orgs.editor.taxInclusiveHint"))
+            .onPanel(),
+        ofPercentField("serviceCharge", "service_charge_rate", "orgs.serviceCharge")
+            .hint(QStringLiteral("orgs.editor.serviceChargeHint")),
+        state::switchField(QStringLiteral("serviceChargeTaxable"),
+                           QStringLiteral("orgs.serviceChargeTaxable"))
+            .wireName(QStringLiteral("service_charge_taxable"))
+            .onPanel(),
+        state::providerSelectField(QStringLiteral("timezone"),
+                                   QStringLiteral("orgs.editor.timezone"))
+            .hint(QStringLiteral("orgs.editor.timezoneHint"))
+            .check(ofRequiredAsTyped),
+        state::textField(QStringLiteral("receiptFooter"),
+                         QStringLiteral("orgs.editor.receiptFooter"))
+            .wireName(QStringLiteral("receipt_footer"))
+            .untrimmed()
+            .emptyAs(state::EmptyAs::Null),
+        state::switchField(QStringLiteral("active"), QStringLiteral("common.active"))
+            .wireName(QStringLiteral("is_active"))
+            .onPanel(),
+        state::switchField(QStringLiteral("requireTable"),
+                           QStringLiteral("orgs.editor.requireTable"))
+            .wireName(QStringLiteral("require_table_for_orders"))
+            .hint(QStringLiteral("orgs.editor.requireTableHint"))
+            .onPanel(),
+        state::switchField(QStringLiteral("customBranding"), QStringLiteral("orgs.customBranding"))
+            .wireName(QStringLiteral("custom_branding"))
+            .hint(QStringLiteral("orgs.editor.customBrandingHint"))
+            .onPanel(),
+    };
+    // The modules rule holds for everyone; only a platform operator sends them.
+    state::FormField modules = ofModulesField();
+    if (!platform)
+        modules.notSent();
+    spec.fields.push_back(std::move(modules));
+    spec.sideBySide
+        = {{{QStringLiteral("currency"), QStringLiteral("taxRate")}, 300, false},
+           {{QStringLiteral("serviceCharge"), QStringLiteral("serviceChargeTaxable")}, 640, true}};
+    return spec;
+}
+
+json::object orgUpdateBody(const state::FormDraft &draft, bool platform)
+{
+    json::object body;
+    body["currency_code"] = ofText(draft.text(QStringLiteral("currency")));
+    body["custom_branding"] = draft.flag(QStringLiteral("customBranding"));
+    body["is_active"] = draft.flag(QStringLiteral("active"));
+    if (platform) {
+        json::array modules;
+        for (const QString &module : state::textsOf(draft.value(QStringLiteral("modules"))))
+            modules.push_back(ofText(module));
+        body["modules"] = std::move(modules);
+    }
+    body["name"] = ofText(draft.text(QStringLiteral("name")));
+    const QString footer = draft.text(QStringLiteral("receiptFooter"));
+    if (footer.isEmpty())
+        body["receipt_footer"] = nullptr;
+    else
+        body["receipt_footer"] = ofText(footer);
+    body["require_table_for_orders"] = draft.flag(QStringLiteral("requireTable"));
+    body["service_charge_rate"] = state::percentToFraction(
+        typedPercent(draft.text(QStringLiteral("serviceCharge"))).value_or(0));
+    body["service_charge_taxable"] = draft.flag(QStringLiteral("serviceChargeTaxable"));
+    body["slug"] = ofText(draft.text(QStringLiteral("slug")));
+    body["tax_inclusive"] = draft.flag(QStringLiteral("taxInclusive"));
+    body["tax_rate"]
+        = state::percentToFraction(typedPercent(draft.text(QStringLiteral("taxRate"))).value_or(0));
+    body["timezone"] = ofText(draft.text(QStringLiteral("timezone")));
+    return body;
+}
+
+api::UpdateOrgRequest logoRemovalRequest()
+{
+    json::object body;
+    body["logo_url"] = nullptr;
+    return state::requestOf<api::UpdateOrgRequest>(body);
+}
+
+state::FormSpec provisionForm()
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::imageField(QStringLiteral("logo"), QStringLiteral("orgs.editor.logo"))
+            .hint(QStringLiteral("orgs.editor.logoHint"))
+            .notSent(),
+        state::textField(QStringLiteral("name"), QStringLiteral("orgs.editor.orgName"))
+            .check(ofRequiredTrimmed),
+        state::textField(QStringLiteral("slug"), QStringLiteral("orgs.editor.slug"))
+            .leftToRight()
+            .mono()
+            .check([](const QVariant &value, const state::FormDraft &) {
+                return slugRefusal(value.toString());
+            }),
+        state::providerSelectField(QStringLiteral("template"),
+                                   QStringLiteral("orgs.editor.wizard.template"))
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toString().isEmpty())
+                    return QStringLiteral("orgs.editor.wizard.templateRequired");
+                return std::nullopt;
+            }),
+        state::textField(QStringLiteral("currency"), QStringLiteral("orgs.currency"))
+            .leftToRight()
+            .mono()
+            .startingAt(QStringLiteral("EGP"))
+            .typingAs(ofUpperCase)
+            .check(ofRequiredTrimmed),
+        ofPercentField("taxRate", "tax_rate", "orgs.taxRate"),
+        state::providerSelectField(QStringLiteral("timezone"),
+                                   QStringLiteral("orgs.editor.timezone"))
+            .startingAt(QStringLiteral("Africa/Cairo"))
+            .check(ofRequiredAsTyped),
+        ofModulesField(),
+        state::textField(QStringLiteral("branchName"),
+                         QStringLiteral("orgs.editor.wizard.branchName"))
+            .check(ofRequiredTrimmed),
+        state::textField(QStringLiteral("address"), QStringLiteral("orgs.editor.wizard.address")),
+        state::textField(QStringLiteral("phone"), QStringLiteral("orgs.editor.wizard.phone"))
+            .leftToRight(),
+        state::textField(QStringLiteral("ownerName"),
+                         QStringLiteral("orgs.editor.wizard.ownerName"))
+            .check(ofRequiredTrimmed),
+        state::textField(QStringLiteral("email"), QStringLiteral("orgs.editor.wizard.email"))
+            .untrimmed()
+            .leftToRight()
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (!ofEmailPattern().match(value.toString()).hasMatch())
+                    return QStringLiteral("orgs.editor.wizard.emailInvalid");
+                return std::nullopt;
+            }),
+        state::textField(QStringLiteral("password"), QStringLiteral("orgs.editor.wizard.password"))
+            .untrimmed()
+            .obscured()
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toString().size() < 8)
+                    return QStringLiteral("orgs.editor.wizard.passwordMin");
+                return std::nullopt;
+            }),
+        state::textField(QStringLiteral("pin"), QStringLiteral("orgs.editor.wizard.pin"))
+            .untrimmed()
+            .leftToRight()
+            .mono()
+            .maxLength(6)
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                static const QRegularExpression six(QStringLiteral("^[0-9]{6}$"));
+                const QString pin = value.toString();
+                if (!pin.isEmpty() && !six.match(pin).hasMatch())
+                    return QStringLiteral("orgs.editor.wizard.pinInvalid");
+                return std::nullopt;
+            }),
+    };
+    spec.sideBySide = {{{QStringLiteral("currency"), QStringLiteral("taxRate")}, 300, false}};
+    return spec;
+}
+
+const QStringList &provisionStepFields(int step)
+{
+    static const QStringList steps[3] = {
+        {QStringLiteral("name"), QStringLiteral("slug"), QStringLiteral("template"),
+         QStringLiteral("currency"), QStringLiteral("timezone"), QStringLiteral("taxRate"),
+         QStringLiteral("modules")},
+        {QStringLiteral("branchName"), QStringLiteral("address"), QStringLiteral("phone")},
+        {QStringLiteral("ownerName"), QStringLiteral("email"), QStringLiteral("password"),
+         QStringLiteral("pin")},
+    };
+    static const QStringList none;
+    return step >= 0 && step < 3 ? steps[step] : none;
+}
+
+std::optional<int> provisionStepOf(const QString &key)
+{
+    for (int step = 0; step < 3; ++step) {
+        if (provisionStepFields(step).contains(key))
+            return step;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<QString, QString>> provisionStepErrors(const state::FormDraft &draft,
+                                                             int step)
+{
+    std::vector<std::pair<QString, QString>> errors;
+    for (const QString &key : provisionStepFields(step)) {
+        if (const std::optional<QString> message = draft.checkMessage(key))
+            errors.emplace_back(key, *message);
+    }
+    return errors;
+}
+
+api::ProvisionOrgRequest provisionRequest(const state::FormDraft &draft)
+{
+    const auto text = [&draft](const char *key) { return draft.text(QString::fromLatin1(key)); };
+    json::object branch;
+    ofPutOptional(branch, "address", text("address"));
+    branch["name"] = ofText(text("branchName").trimmed());
+    ofPutOptional(branch, "phone", text("phone"));
+    json::object owner;
+    owner["email"] = ofText(text("email").trimmed());
+    owner["name"] = ofText(text("ownerName").trimmed());
+    owner["password"] = ofText(text("password"));
+    ofPutOptional(owner, "pin", text("pin"));
+    json::array modules;
+    for (const QString &module : state::textsOf(draft.value(QStringLiteral("modules"))))
+        modules.push_back(ofText(module));
+
+    json::object body;
+    body["branch"] = std::move(branch);
+    body["currency_code"] = ofText(text("currency").trimmed().toUpper());
+    body["modules"] = std::move(modules);
+    body["name"] = ofText(text("name").trimmed());
+    body["owner"] = std::move(owner);
+    body["slug"] = ofText(text("slug").trimmed());
+    body["tax_rate"] = state::percentToFraction(typedPercent(text("taxRate")).value_or(0));
+    body["template"] = ofText(text("template"));
+    body["timezone"] = ofText(text("timezone"));
+    return api::ProvisionOrgRequest::fromJson(body);
+}
+
+} // namespace velto::admin

@@ -1,0 +1,231 @@
+#include "admin/org_dialog.h"
+
+#include "admin/data/admin_errors.h"
+#include "admin/data/branches_queries.h"
+#include "admin/data/org_form.h"
+#include "admin/data/orgs_queries.h"
+#include "admin/org_form_parts.h"
+
+#include "pages/form_view.h"
+#include "pages/image_pick.h"
+
+#include "kit/select.h"
+#include "kit/toast.h"
+#include "kit/uploader.h"
+#include "state/data/core_providers.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+#include "state/session/org_selection.h"
+#include "state/session/state.h"
+
+#include "api/client/facade.h"
+#include "api/request.h"
+
+#include <QCoroTask>
+
+namespace velto::admin {
+
+namespace {
+
+bool odPlatform(platform::ProviderContainer &container)
+{
+    const state::SessionValue session = container.read(state::currentSessionProvider);
+    return session && session->isPlatform();
+}
+
+// The app's chosen organisation keeps the logo it shows in step with this one's.
+QCoro::Task<> odSyncPicked(platform::ProviderContainer *container, QString orgId,
+                           std::optional<QString> logo)
+{
+    const auto picked = container->read(state::selectedOrgProvider);
+    if (!picked || picked->id != orgId)
+        co_return;
+    co_await container->notifier(state::selectedOrgProvider).select(orgId, logo);
+}
+
+QCoro::Task<> odUpload(platform::ProviderContainer *container, QString orgId,
+                       kit::DashPickedFile file,
+                       std::function<void(std::optional<QString>, std::exception_ptr)> done)
+{
+    const state::Translator t = container->read(state::tProvider);
+    state::StaleMarker stale(*container, stale::orgs());
+    std::optional<QString> logo;
+    try {
+        api::UploadLogoMultipart body;
+        body.file.filename = file.name;
+        body.file.bytes = file.bytes;
+        // The type is the file name's, whatever the picker guessed.
+        body.file.contentType = api::contentTypeForFileName(file.name);
+        const api::Org saved = co_await container->read(state::apiProvider)
+                                   ->orgs()
+                                   .uploadOrgLogo(orgId, std::move(body));
+        logo = saved.logoUrl;
+    } catch (...) {
+        done(std::nullopt,
+             std::make_exception_ptr(OrgFailure(orgErrorWords(std::current_exception(), t))));
+        co_return;
+    }
+    stale();
+    co_await odSyncPicked(container, orgId, logo);
+    done(logo, nullptr);
+}
+
+QCoro::Task<> odRemoveLogo(QPointer<QWidget> dialog, platform::ProviderContainer *container,
+                           QString orgId, std::function<void(std::exception_ptr)> done)
+{
+    const state::Translator t = container->read(state::tProvider);
+    state::StaleMarker stale(*container, stale::orgs());
+    try {
+        (void)co_await container->read(state::apiProvider)
+            ->orgs()
+            .updateOrg(orgId, logoRemovalRequest());
+    } catch (...) {
+        done(std::make_exception_ptr(OrgFailure(orgErrorWords(std::current_exception(), t))));
+        co_return;
+    }
+    stale();
+    co_await odSyncPicked(container, orgId, std::nullopt);
+    done(nullptr);
+    if (dialog)
+        kit::DashToast::success(dialog, t(QStringLiteral("orgs.editor.logoRemoved")));
+}
+
+QCoro::Task<pages::FormSaved> odSend(std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                     boost::json::object body, QString toast)
+{
+    const auto request = state::requestOf<api::UpdateOrgRequest>(body);
+    const api::Org saved = co_await api->orgs().updateOrg(orgId, request);
+    pages::FormSaved done;
+    done.record = saved.toJson();
+    done.toast = std::move(toast);
+    co_return done;
+}
+
+pages::FormHostSpec odHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("org-dialog");
+    host.fieldPrefix = QStringLiteral("org");
+    host.stale = stale::orgs();
+    platform::ProviderContainer *held = &container;
+    host.errorText = [held](const std::exception_ptr &failure) {
+        return orgErrorWords(failure, held->read(state::tProvider));
+    };
+    host.toastFallback = std::move(opener);
+    return host;
+}
+
+pages::FormDialogSpec odFrame(const state::Translator &t)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("orgs.editor.editTitle"));
+    frame.description = t(QStringLiteral("orgs.editor.editDescription"));
+    frame.saveLabel = t(QStringLiteral("common.save"));
+    frame.saveKey = QStringLiteral("org-save");
+    return frame;
+}
+
+} // namespace
+
+OrgDialog::OrgDialog(platform::ProviderContainer &container, api::Org org,
+                     kit::DashOverlayRoute *route, QPointer<QWidget> opener)
+    : FormDialog(container, route, orgEditForm(odPlatform(container)),
+                 odHost(container, std::move(opener)), odFrame(container.read(state::tProvider)))
+    , m_org(std::move(org))
+    , m_platform(odPlatform(container))
+{
+    const state::Translator t = container.read(state::tProvider);
+    m_logo = new kit::DashImageUploader;
+    m_logo->setObjectName(QStringLiteral("org-logo"));
+    m_logo->setAccessibleName(t(QStringLiteral("orgs.editor.logo")));
+    m_logo->setHint(t(QStringLiteral("orgs.editor.logoHint")));
+    m_logo->setOnPick(pages::imagePicker(m_container, this));
+    m_logo->setOnUpload(
+        [this](kit::DashPickedFile file,
+               std::function<void(std::optional<QString>, std::exception_ptr)> done) {
+            upload(file, std::move(done));
+        });
+    m_logo->setOnRemove(
+        [this](std::function<void(std::exception_ptr)> done) { removeLogo(std::move(done)); });
+    m_logo->setImageUrl(m_org.logoUrl.value_or(QString()));
+    pages::FormEditor editor;
+    editor.widget = m_logo;
+    form()->setEditor(QStringLiteral("logo"), std::move(editor));
+    // Only a platform operator sees and sends the modules; the rule holds for everyone.
+    form()->setEditor(
+        QStringLiteral("modules"), orgModulesEditor(t, true, [this](QStringList modules) {
+            (void)draft().setValue(QStringLiteral("modules"), state::textListValue(modules));
+        }));
+    form()->setFieldVisible(QStringLiteral("modules"), m_platform);
+    load(m_org.toJson());
+    OrgDialog::follow();
+}
+
+void OrgDialog::follow()
+{
+    (void)m_watcher.watch(state::tProvider);
+    std::vector<kit::DashOption> zones;
+    const QString current = draft().text(QStringLiteral("timezone"));
+    QList<QString> listed;
+    if (const auto *names = m_watcher.watch(branchTimezonesProvider).value())
+        listed = *names;
+    // The stored zone stays selectable while the list loads, fails or lacks it.
+    if (!current.isEmpty() && !listed.contains(current))
+        zones.push_back(kit::dashOption(current, current));
+    for (const QString &zone : listed)
+        zones.push_back(kit::dashOption(zone, zone));
+    form()->setOptions(QStringLiteral("timezone"), std::move(zones));
+
+    const state::SessionValue session = m_watcher.watch(state::currentSessionProvider);
+    if (!session || !session->isPlatform())
+        return;
+    const auto list = m_watcher.watch(platformOrgsProvider(session->user.id));
+    const QList<api::Org> *orgs = list.value();
+    if (!orgs)
+        return;
+    for (const api::Org &fresher : *orgs) {
+        if (fresher.id != m_org.id || fresher.toJson() == m_org.toJson())
+            continue;
+        if (!touched())
+            m_org = fresher;
+        refill(fresher.toJson());
+        if (m_logo && !m_logo->uploading() && !m_logo->removing())
+            m_logo->setImageUrl(fresher.logoUrl.value_or(QString()));
+        return;
+    }
+}
+
+std::optional<pages::FormSave> OrgDialog::saving()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    // Fixed at the press: the platform role and the values of this moment.
+    boost::json::object body = orgUpdateBody(draft(), odPlatform(m_container));
+    return pages::FormSave([id = m_org.id, body = std::move(body),
+                            toast = t(QStringLiteral("orgs.editor.updatedToast"))](
+                               std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+        return odSend(std::move(api), id, body, toast);
+    });
+}
+
+void OrgDialog::upload(const kit::DashPickedFile &file,
+                       std::function<void(std::optional<QString>, std::exception_ptr)> done)
+{
+    (void)odUpload(&m_container, m_org.id, file, std::move(done));
+}
+
+void OrgDialog::removeLogo(std::function<void(std::exception_ptr)> done)
+{
+    (void)odRemoveLogo(QPointer<QWidget>(this), &m_container, m_org.id, std::move(done));
+}
+
+kit::DashOverlayRoute *showOrgDialog(QWidget *context, platform::ProviderContainer &container,
+                                     const api::Org &org)
+{
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(context, [&container, org, opener](kit::DashOverlayRoute *route) {
+        return new OrgDialog(container, org, route, opener);
+    });
+}
+
+} // namespace velto::admin

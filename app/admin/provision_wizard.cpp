@@ -1,0 +1,323 @@
+#include "admin/provision_wizard.h"
+
+#include "admin/data/admin_errors.h"
+#include "admin/data/branches_queries.h"
+#include "admin/data/org_form.h"
+#include "admin/data/orgs_queries.h"
+#include "admin/org_form_parts.h"
+
+#include "pages/form_view.h"
+#include "pages/image_pick.h"
+
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "kit/toast.h"
+#include "kit/uploader.h"
+#include "state/data/core_providers.h"
+#include "state/format/typed_number.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+
+#include "api/client/facade.h"
+#include "api/request.h"
+
+#include <QCoroTask>
+
+namespace velto::admin {
+
+namespace {
+
+// The wizard's form: a field of a later step is neither checked nor shown as refused until
+// Next or Create was pressed on its step.
+state::FormSpec pwForm(const std::shared_ptr<int> &pressed)
+{
+    state::FormSpec spec = provisionForm();
+    for (state::FormField &field : spec.fields) {
+        const std::optional<int> step = provisionStepOf(field.key);
+        if (!step)
+            continue;
+        field.countingWhile(
+            [pressed, at = *step](const state::FormDraft &) { return at <= *pressed; });
+    }
+    return spec;
+}
+
+pages::FormHostSpec pwHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("provision-wizard");
+    host.fieldPrefix = QStringLiteral("wizard");
+    host.stale = stale::orgs();
+    platform::ProviderContainer *held = &container;
+    host.errorText = [held](const std::exception_ptr &failure) {
+        return orgErrorWords(failure, held->read(state::tProvider));
+    };
+    host.toastFallback = std::move(opener);
+    return host;
+}
+
+pages::FormDialogSpec pwFrame(const state::Translator &t, kit::DashButton *back)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("orgs.editor.newTitle"));
+    frame.saveLabel = t(QStringLiteral("common.next"));
+    frame.saveKey = QStringLiteral("wizard-next");
+    frame.leadingActions = {back};
+    return frame;
+}
+
+kit::DashButton *pwBackButton()
+{
+    auto *back = new kit::DashButton(QString());
+    back->setObjectName(QStringLiteral("wizard-back"));
+    back->setVariant(kit::DashButtonVariant::Outline);
+    return back;
+}
+
+// What one press of Create sends, fixed when it is pressed.
+struct ProvisionSend
+{
+    api::ProvisionOrgRequest request;
+    std::optional<kit::DashPickedFile> logo;
+    QString toast;
+};
+
+QCoro::Task<pages::FormSaved> pwSend(std::shared_ptr<api::DashboardApi> api, ProvisionSend send,
+                                     std::shared_ptr<std::optional<QString>> created,
+                                     QPointer<ProvisionWizard> wizard,
+                                     platform::ProviderContainer *container,
+                                     QPointer<QWidget> opener)
+{
+    const state::Translator t = container->read(state::tProvider);
+    if (!*created) {
+        std::exception_ptr failure;
+        try {
+            const api::ProvisionedOrg made = co_await api->orgs().provisionOrg(send.request);
+            *created = made.org.id;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            const std::optional<ProvisionConflict> conflict = provisionConflictTarget(failure, t);
+            if (!conflict)
+                std::rethrow_exception(failure);
+            // Back to the step of the field the service named, its words under it.
+            if (wizard)
+                wizard->goToStep(conflict->step);
+            boost::json::object details;
+            details["vars"] = boost::json::object{{"field", conflict->field.toStdString()}};
+            throw api::ApiException(409, QStringLiteral("provision_conflict"), conflict->message,
+                                    std::move(details));
+        }
+    }
+    // The organisation exists: a logo that does not go up is told, and the creation stands.
+    if (send.logo) {
+        try {
+            api::UploadLogoMultipart body;
+            body.file.filename = send.logo->name;
+            body.file.bytes = send.logo->bytes;
+            body.file.contentType = api::contentTypeForFileName(send.logo->name);
+            (void)co_await api->orgs().uploadOrgLogo(**created, std::move(body));
+        } catch (...) {
+            QWidget *where = wizard ? static_cast<QWidget *>(wizard.data()) : opener.data();
+            if (where)
+                kit::DashToast::error(where, orgErrorWords(std::current_exception(), t));
+        }
+    }
+    pages::FormSaved saved;
+    saved.toast = send.toast;
+    co_return saved;
+}
+
+} // namespace
+
+ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
+                                 kit::DashOverlayRoute *route, QPointer<QWidget> opener)
+    : ProvisionWizard(container, route, std::move(opener), std::make_shared<int>(-1),
+                      pwBackButton())
+{}
+
+ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
+                                 kit::DashOverlayRoute *route, QPointer<QWidget> opener,
+                                 std::shared_ptr<int> pressed, kit::DashButton *back)
+    : FormDialog(container, route, pwForm(pressed), pwHost(container, opener),
+                 pwFrame(container.read(state::tProvider), back))
+    , m_step(std::make_shared<int>(0))
+    , m_pressed(std::move(pressed))
+    , m_back(back)
+    , m_opener(std::move(opener))
+{
+    const state::Translator t = container.read(state::tProvider);
+    m_back->setLabel(t(QStringLiteral("common.back")));
+    m_back->setAction([this] { this->back(); });
+
+    m_logo = new kit::DashImageUploader;
+    m_logo->setObjectName(QStringLiteral("wizard-logo"));
+    m_logo->setAccessibleName(t(QStringLiteral("orgs.editor.logo")));
+    m_logo->setHint(t(QStringLiteral("orgs.editor.logoHint")));
+    m_logo->setOnPick(pages::imagePicker(m_container, this));
+    // Nothing goes up before the organisation exists: the pick is held until Create.
+    m_logo->setOnUpload(
+        [this](kit::DashPickedFile file,
+               std::function<void(std::optional<QString>, std::exception_ptr)> done) {
+            m_picked = std::make_unique<kit::DashPickedFile>(std::move(file));
+            done(std::nullopt, nullptr);
+        });
+    m_logo->setOnRemove([this](std::function<void(std::exception_ptr)> done) {
+        m_picked.reset();
+        done(nullptr);
+    });
+    pages::FormEditor logo;
+    logo.widget = m_logo;
+    form()->setEditor(QStringLiteral("logo"), std::move(logo));
+    form()->setEditor(
+        QStringLiteral("modules"), orgModulesEditor(t, true, [this](QStringList modules) {
+            (void)draft().setValue(QStringLiteral("modules"), state::textListValue(modules));
+        }));
+    ProvisionWizard::follow();
+    applyStep();
+}
+
+ProvisionWizard::~ProvisionWizard() = default;
+
+void ProvisionWizard::follow()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    (void)m_watcher.watch(state::tProvider);
+    std::vector<kit::DashOption> zones;
+    const QString current = draft().text(QStringLiteral("timezone"));
+    QList<QString> listed;
+    if (const auto *names = m_watcher.watch(branchTimezonesProvider).value())
+        listed = *names;
+    if (!current.isEmpty() && !listed.contains(current))
+        zones.push_back(kit::dashOption(current, current));
+    for (const QString &zone : listed)
+        zones.push_back(kit::dashOption(zone, zone));
+    form()->setOptions(QStringLiteral("timezone"), std::move(zones));
+
+    std::vector<kit::DashOption> templates;
+    const auto answer = m_watcher.watch(orgTemplatesProvider);
+    if (const auto *list = answer.value()) {
+        const bool arabic = t.language() == QLatin1String("ar");
+        for (const api::OrgTemplate &shape : *list)
+            templates.push_back(kit::dashOption(shape.key, arabic ? shape.nameAr : shape.nameEn));
+    }
+    form()->setOptions(QStringLiteral("template"), std::move(templates));
+    const QString key = draft().text(QStringLiteral("template"));
+    form()->setDescription(
+        QStringLiteral("template"),
+        key == QLatin1String("restaurant") ? t(QStringLiteral("orgs.editor.wizard.restaurantHint"))
+        : key == QLatin1String("cafe")     ? t(QStringLiteral("orgs.editor.wizard.cafeHint"))
+                                           : QString());
+}
+
+void ProvisionWizard::changed(const QString &key)
+{
+    // Every edit of the name makes the slug again, over one typed by hand.
+    if (key == QLatin1String("name"))
+        (void)draft().setValue(QStringLiteral("slug"),
+                               slugify(draft().text(QStringLiteral("name"))));
+    if (key == QLatin1String("template"))
+        follow();
+    if (key == QLatin1String("taxRate") || key.isEmpty())
+        applyStep();
+}
+
+void ProvisionWizard::back()
+{
+    if (busy() || *m_step == 0)
+        return;
+    goToStep(*m_step - 1);
+}
+
+void ProvisionWizard::goToStep(int step)
+{
+    *m_step = std::clamp(step, 0, 2);
+    applyStep();
+}
+
+bool ProvisionWizard::prepare()
+{
+    *m_pressed = std::max(*m_pressed, *m_step);
+    if (*m_step == 2)
+        return true;
+    if (!provisionStepErrors(draft(), *m_step).empty())
+        return true; // the checks show the step's messages and send nothing
+    goToStep(*m_step + 1);
+    return false;
+}
+
+std::optional<pages::FormSave> ProvisionWizard::saving()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    ProvisionSend send;
+    send.request = provisionRequest(draft());
+    if (m_picked)
+        send.logo = *m_picked;
+    send.toast = t(QStringLiteral("orgs.editor.createdToast"));
+    return pages::FormSave(
+        [send = std::move(send), created = m_created, wizard = QPointer<ProvisionWizard>(this),
+         container = &m_container,
+         opener = m_opener](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return pwSend(std::move(api), send, created, wizard, container, opener);
+        });
+}
+
+void ProvisionWizard::stateChanged()
+{
+    FormDialog::stateChanged();
+    if (m_back)
+        m_back->setEnabled(!busy());
+    if (cancelButton())
+        cancelButton()->setEnabled(!busy());
+}
+
+void ProvisionWizard::applyStep()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    for (const state::FormField &field : draft().spec().fields) {
+        const int at = provisionStepOf(field.key).value_or(0);
+        form()->setFieldVisible(field.key, at == *m_step);
+    }
+    m_back->setVisible(*m_step > 0);
+    if (cancelButton())
+        cancelButton()->setVisible(*m_step == 0);
+    if (kit::DashButton *save = saveButton()) {
+        const bool last = *m_step == 2;
+        save->setLabel(t(last ? QStringLiteral("common.create") : QStringLiteral("common.next")));
+        save->setObjectName(last ? QStringLiteral("wizard-create") : QStringLiteral("wizard-next"));
+    }
+    static const char *const titles[]
+        = {"orgs.editor.wizard.stepBusiness", "orgs.editor.wizard.stepBranch",
+           "orgs.editor.wizard.stepOwner"};
+    state::TranslateOptions options;
+    options.args["current"] = *m_step + 1;
+    options.args["total"] = 3;
+    QString subtitle = t(QStringLiteral("orgs.editor.wizard.stepOf"), options)
+                       + QStringLiteral(" · ") + t(QString::fromLatin1(titles[*m_step]));
+    if (*m_step == 2) {
+        state::TranslateOptions rate;
+        rate.args["rate"] = state::numberFieldText(
+                                typedPercent(draft().text(QStringLiteral("taxRate"))).value_or(0))
+                                .toStdString();
+        setHint(t(QStringLiteral("orgs.editor.wizard.summaryTitle")) + QStringLiteral("\n• ")
+                + t(QStringLiteral("orgs.editor.wizard.summaryVoid")) + QStringLiteral("\n• ")
+                + t(QStringLiteral("orgs.editor.wizard.summaryRefund")) + QStringLiteral("\n• ")
+                + t(QStringLiteral("orgs.editor.wizard.summaryWaiter")) + QStringLiteral("\n• ")
+                + t(QStringLiteral("orgs.editor.wizard.summaryTax"), rate));
+    } else {
+        setHint(QString());
+    }
+    if (auto *surface = findChild<kit::DashSurface *>())
+        surface->setTitles(t(QStringLiteral("orgs.editor.newTitle")), subtitle);
+}
+
+kit::DashOverlayRoute *showProvisionWizard(QWidget *context, platform::ProviderContainer &container)
+{
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(context, [&container, opener](kit::DashOverlayRoute *route) {
+        return new ProvisionWizard(container, route, opener);
+    });
+}
+
+} // namespace velto::admin

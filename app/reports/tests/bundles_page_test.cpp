@@ -1,0 +1,256 @@
+// The bundles report on the recording transport: who sees it, the remembered kind, the scope's
+// query, the table's cells (a lower-bound cost, a margin from text), the strip's margin, the
+// deals' labels, a failed read, and the export of the answer on screen.
+
+#include "reports/bundles_page.h"
+#include "reports/data/bundles.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "state/data/core_providers.h"
+#include "state/exports/gather.h"
+#include "state/gateways/export.h"
+#include "state/testing/gateways.h"
+
+#include "api/exception.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::reports {
+namespace {
+
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+const char *kBundlesAnswer = R"({"from":"2026-05-01","to":"2026-05-31","rows":[
+    {"kind":"combo","id":"c1","name":"Morning <b>Combo</b>",
+     "name_translations":{"en":"Morning <b>Combo</b>","ar":"كومبو الصباح"},"sold":12,"orders":10,
+     "revenue":198000,"list_value":210000,"saving":12000,"cost":60000,"cost_missing":false,
+     "margin":"0.2315"},
+    {"kind":"combo","id":"c2","name":"Coffee & Cookie","name_translations":{"en":"Coffee & Cookie"},
+     "sold":3,"orders":3,"revenue":2000,"list_value":1500,"saving":-500,"cost":12000,
+     "cost_missing":true,"margin":"0.4000"}],
+  "totals":{"sold":15,"revenue":200000,"list_value":211500,"saving":11500,"cost":150000}})";
+
+class BundlesWorkbooks : public state::ExportGateway
+{
+public:
+    QCoro::Task<QByteArray> buildXlsx(boost::json::object) override { co_return QByteArray("x"); }
+    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
+};
+
+struct BundlesHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
+    BundlesReportPage *page = nullptr;
+
+    explicit BundlesHarness(std::optional<QList<QString>> caps
+                            = QList<QString>{QStringLiteral("reports.bundles")})
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("reports")))
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /reports/bundles"), kBundlesAnswer);
+    }
+    void open(const QString &language = QStringLiteral("en"))
+    {
+        start(language,
+              {state::fileGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::FileGateway>(files)),
+               state::exportGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::ExportGateway>(std::make_shared<BundlesWorkbooks>()))});
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        reopen();
+    }
+    void reopen()
+    {
+        delete page;
+        page = new BundlesReportPage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/bundles")),
+            &window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] BundlesView *view() const { return dynamic_cast<BundlesView *>(page->tabView()); }
+    [[nodiscard]] const kit::DashColumn *column(const char *key) const
+    {
+        for (const kit::DashColumn *each : view()->table()->visibleColumns())
+            if (each->key == QLatin1String(key))
+                return each;
+        return nullptr;
+    }
+    [[nodiscard]] QString stripText(const char *id) const
+    {
+        for (kit::DashStatCard *card : view()->strip()->cards())
+            if (card->objectName().contains(QLatin1String(id)))
+                for (QLabel *label : card->findChildren<QLabel *>())
+                    if (!label->text().isEmpty())
+                        return label->text();
+        return {};
+    }
+};
+
+TEST(BundlesReportPage, OnlyBundleReadersSeeItAndTheKindIsRemembered)
+{
+    {
+        BundlesHarness h(QList<QString>{QStringLiteral("orders.read")});
+        h.open();
+        EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("bundles-restricted")), nullptr);
+        EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles")).empty());
+    }
+    BundlesHarness h;
+    h.open();
+    EXPECT_EQ(h.page->shownTab(), QStringLiteral("combo"));
+    const auto sent = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles"));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(queryValue(sent.back(), QStringLiteral("kind")), QStringLiteral("combo"));
+    EXPECT_EQ(queryValue(sent.back(), QStringLiteral("branch_id")), QStringLiteral("b1"));
+    // Business days, not instants.
+    EXPECT_EQ(queryValue(sent.back(), QStringLiteral("from")).size(), 10);
+    EXPECT_EQ(queryValue(sent.back(), QStringLiteral("to")).size(), 10);
+    h.page->selectTab(QStringLiteral("deal"));
+    settle();
+    EXPECT_EQ(queryValue(h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles")).back(),
+                         QStringLiteral("kind")),
+              QStringLiteral("deal"));
+    h.reopen();
+    EXPECT_EQ(h.page->shownTab(), QStringLiteral("deal"));
+    // Deals are applied, not sold, and name a deal.
+    ASSERT_NE(h.view(), nullptr);
+    EXPECT_EQ(h.column("name")->label, QStringLiteral("Deal"));
+    EXPECT_EQ(h.column("sold")->label, QStringLiteral("Applied"));
+}
+
+TEST(BundlesReportPage, CellsShowALowerBoundCostAndAMarginFromText)
+{
+    BundlesHarness h;
+    h.open();
+    ASSERT_NE(h.view(), nullptr);
+    ASSERT_NE(h.column("margin"), nullptr);
+    // Names are the service's text, shown as they are.
+    EXPECT_EQ(h.column("name")->value(0), QStringLiteral("Morning <b>Combo</b>"));
+    EXPECT_TRUE(h.column("margin")->value(0).contains(QStringLiteral("23.2")));
+    EXPECT_EQ(h.column("margin")->value(1), QStringLiteral("—"));
+    EXPECT_TRUE(h.column("cost")->value(1).contains(QStringLiteral("≥ ")));
+    EXPECT_FALSE(h.column("cost")->value(0).startsWith(QStringLiteral("≥ ")));
+    EXPECT_TRUE(h.column("saving")->value(1).contains(QStringLiteral("5")));
+    EXPECT_EQ(h.view()->table()->visibleColumns().size(), 8u);
+}
+
+TEST(BundlesReportPage, AFailedReadOffersARetryAndTheExportStaysOff)
+{
+    BundlesHarness h;
+    int calls = 0;
+    h.routes[QStringLiteral("GET /reports/bundles")]
+        = [&calls](const api::ApiRequest &) -> api::ApiResponse {
+        ++calls;
+        throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+    };
+    h.open();
+    const auto *error = [&]() -> kit::DashErrorState * {
+        for (QWidget *each : h.page->findChildren<QWidget *>())
+            if (auto *found = dynamic_cast<kit::DashErrorState *>(each))
+                return found;
+        return nullptr;
+    }();
+    EXPECT_NE(error, nullptr);
+    EXPECT_GE(calls, 1);
+    // Nothing on screen, nothing to write.
+    h.page->exportTab(false);
+    settle(200);
+    EXPECT_TRUE(h.files->saved.empty());
+}
+
+TEST(BundlesReportPage, TheExportWritesEveryRowOfTheAnswer)
+{
+    BundlesHarness h;
+    h.open();
+    h.page->exportTab(false);
+    settle(200);
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Combo")));
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Margin")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("Morning <b>Combo</b>")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("Coffee & Cookie")));
+    EXPECT_TRUE(
+        h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Bundles-Combos-")));
+}
+
+TEST(BundlesReportPage, AComboRowOpensItsMixAndADealRowDoesNot)
+{
+    BundlesHarness h;
+    h.answer(QStringLiteral("GET /reports/bundles/combos/c1/mix"),
+             R"({"combo_id":"c1","from":"2026-05-01","to":"2026-05-31","slots":[
+                 {"slot_id":"s1","name":"Coffee","name_translations":{"en":"Coffee"},"picks":[
+                   {"menu_item_id":"m1","name":"Latte","name_translations":{},
+                    "size_label":"one_size","count":5,"surcharge_total":0},
+                   {"menu_item_id":"m2","name":"Mocha <i>x</i>","name_translations":{},
+                    "size_label":"Large","count":9,"surcharge_total":1500}]}]})");
+    h.open();
+    ASSERT_NE(h.view(), nullptr);
+    h.view()->openMix(0);
+    settle();
+    const auto sent
+        = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles/combos/c1/mix"));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(queryValue(sent.back(), QStringLiteral("branch_id")), QStringLiteral("b1"));
+    auto *mix = h.window.findChild<QWidget *>(QStringLiteral("bundles-mix"));
+    if (!mix)
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if ((mix = top->findChild<QWidget *>(QStringLiteral("bundles-mix"))))
+                break;
+    ASSERT_NE(mix, nullptr);
+    QStringList texts;
+    for (QLabel *label : mix->findChildren<QLabel *>())
+        texts << label->text();
+    // The most picked first; the item's name is plain text; no surcharge is a dash.
+    const qsizetype mocha = texts.indexOf(QStringLiteral("Mocha <i>x</i> · Large"));
+    const qsizetype latte = texts.indexOf(QStringLiteral("Latte · One size"));
+    ASSERT_GE(mocha, 0);
+    ASSERT_GE(latte, 0);
+    EXPECT_LT(mocha, latte);
+    EXPECT_TRUE(texts.contains(QStringLiteral("—")));
+
+    h.page->selectTab(QStringLiteral("deal"));
+    settle();
+    const std::size_t before
+        = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles/combos/c1/mix")).size();
+    h.view()->openMix(0);
+    settle();
+    EXPECT_EQ(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles/combos/c1/mix")).size(),
+        before);
+}
+
+TEST(BundlesReportPage, InArabicNamesAreArabic)
+{
+    BundlesHarness h;
+    h.open(QStringLiteral("ar"));
+    ASSERT_NE(h.view(), nullptr);
+    EXPECT_EQ(h.column("name")->value(0), QStringLiteral("كومبو الصباح"));
+    // No Arabic name: the name itself.
+    EXPECT_EQ(h.column("name")->value(1), QStringLiteral("Coffee & Cookie"));
+    // The lower-bound sign stays inside the figure's left-to-right run, never mirrored.
+    const QString cost = h.column("cost")->value(1);
+    const qsizetype sign = cost.indexOf(QStringLiteral("≥"));
+    ASSERT_GT(sign, 0);
+    EXPECT_EQ(cost.at(0), QChar(0x2066));
+}
+
+} // namespace
+} // namespace velto::reports

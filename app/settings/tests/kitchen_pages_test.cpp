@@ -1,0 +1,298 @@
+// The kitchen stations and routing pages against a recording service: the stations with their
+// printers and default, the routing mode sent as null for "auto", a category's route put or
+// deleted, a route to an inactive station shown as no choice, and the states without a branch or
+// an active station.
+#include "settings/kitchen_routing_page.h"
+#include "settings/kitchen_stations_page.h"
+#include "settings/station_dialog.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/select.h"
+#include "pages/form_view.h"
+#include "state/exports/exporter.h"
+#include "state/forms/form_draft.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/gateways.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::settings {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+const std::string kKitStations = R"([
+ {"id":"s1","org_id":"o1","branch_id":"b1","name":"Bar","name_translations":{},"sort_order":0,
+  "printer_brand":"epson","printer_ip":"192.168.1.60","printer_port":9100,"is_default":true,
+  "is_active":true,"created_at":"2026-03-02T08:00:00Z","updated_at":"2026-03-02T08:00:00Z"},
+ {"id":"s2","org_id":"o1","branch_id":"b1","name":"Pastry","name_translations":{},"sort_order":1,
+  "printer_brand":null,"printer_ip":null,"printer_port":null,"is_default":false,
+  "is_active":false,"created_at":"2026-03-02T08:00:00Z","updated_at":"2026-03-02T08:00:00Z"}])";
+
+const std::string kKitCategories = R"([
+ {"id":"c1","org_id":"o1","name":"Hot Coffee","name_translations":{"ar":"قهوة ساخنة"},
+  "display_order":0,"is_active":true,"created_at":"2026-03-02T08:00:00Z",
+  "updated_at":"2026-03-02T08:00:00Z"},
+ {"id":"c2","org_id":"o1","name":"Bakery","name_translations":{},"display_order":1,
+  "is_active":true,"created_at":"2026-03-02T08:00:00Z","updated_at":"2026-03-02T08:00:00Z"},
+ {"id":"c3","org_id":"o1","name":"Juice","name_translations":{},"display_order":2,
+  "is_active":true,"created_at":"2026-03-02T08:00:00Z","updated_at":"2026-03-02T08:00:00Z"}])";
+
+// Hot coffee to the bar, bakery to the inactive pastry station, juice nowhere.
+const std::string kKitRoutes = R"({"categories":[{"category_id":"c1","station_id":"s1"},
+ {"category_id":"c2","station_id":"s2"}],"items":[]})";
+
+// Keeps what each workbook was asked to hold.
+struct KitWorkbooks : state::ExportGateway
+{
+    QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override
+    {
+        specs.push_back(std::move(spec));
+        co_return QByteArray("PK-kitchen");
+    }
+    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
+    std::vector<boost::json::object> specs;
+};
+
+struct KitHarness : pages::testing::AreaFixture
+{
+    std::shared_ptr<KitWorkbooks> workbooks = std::make_shared<KitWorkbooks>();
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
+    QMainWindow window;
+    std::shared_ptr<pages::testing::FakeNavigator> navigator
+        = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/settings/kitchen"));
+
+    KitHarness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
+    {
+        answer(QStringLiteral("GET /kitchen/stations"), kKitStations);
+        answer(QStringLiteral("GET /kitchen/routes"), kKitRoutes);
+        answer(QStringLiteral("GET /kitchen/routing-mode"), R"({"mode":null,"effective":"kds"})");
+        answer(QStringLiteral("PUT /kitchen/routing-mode"),
+               R"({"mode":"till","effective":"till"})");
+        answer(QStringLiteral("GET /categories"), kKitCategories);
+        routes[QStringLiteral("PUT /kitchen/routes/category")]
+            = [](const api::ApiRequest &) { return state::testing::jsonAnswer("", 204); };
+        routes[QStringLiteral("DELETE /kitchen/routes/category")]
+            = [](const api::ApiRequest &) { return state::testing::jsonAnswer("", 204); };
+    }
+    template<typename Page> Page *open(const QString &language = QStringLiteral("en"))
+    {
+        start(language, {state::exportGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::ExportGateway>(workbooks)),
+                         state::fileGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::FileGateway>(files))});
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        Page *page = nullptr;
+        if constexpr (std::is_same_v<Page, KitchenStationsPage>)
+            page = new KitchenStationsPage(navigator, &window);
+        else
+            page = new KitchenRoutingPage(&window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+        return page;
+    }
+    template<typename T> [[nodiscard]] T *find(const QString &name) const
+    {
+        return window.findChild<T *>(name);
+    }
+};
+
+TEST(KitchenPagesTest, StationsShowTheirPrinterDefaultAndMode)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        KitHarness h;
+        auto *page = h.open<KitchenStationsPage>(QString::fromLatin1(language));
+        ASSERT_TRUE(page->list());
+        ASSERT_EQ(page->list()->rows().size(), 2u);
+        EXPECT_TRUE(h.find<QWidget>(QStringLiteral("kitchen-default-s1")));
+        EXPECT_FALSE(h.find<QWidget>(QStringLiteral("kitchen-default-s2")));
+        auto *mode = h.find<kit::DashSelect>(QStringLiteral("kitchen-mode"));
+        ASSERT_TRUE(mode);
+        // No stored mode reads as automatic; the service's own choice stands beside it.
+        EXPECT_EQ(mode->value().toString(), QStringLiteral("auto"));
+        EXPECT_TRUE(h.find<QWidget>(QStringLiteral("kitchen-effective")));
+    }
+}
+
+TEST(KitchenPagesTest, AutomaticIsSentAsANullMode)
+{
+    KitHarness h;
+    auto *page = h.open<KitchenStationsPage>();
+    page->chooseMode(QStringLiteral("auto"));
+    page->chooseMode(QStringLiteral("till"));
+    settle();
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/kitchen/routing-mode"));
+    ASSERT_EQ(sent.size(), 2u);
+    const boost::json::value cleared = boost::json::parse(bodyOf(sent[0]));
+    ASSERT_TRUE(cleared.as_object().contains("mode"));
+    EXPECT_TRUE(cleared.at("mode").is_null());
+    EXPECT_EQ(boost::json::parse(bodyOf(sent[1])).at("mode"), "till");
+}
+
+TEST(KitchenPagesTest, WithoutABranchOnlyThePickerStateShows)
+{
+    KitHarness h;
+    h.scope.branchId.reset();
+    (void)h.open<KitchenStationsPage>();
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("kitchen-pick-branch")));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("kitchen-mode-bar")));
+    EXPECT_EQ(h.transport->count(QStringLiteral("GET"), QStringLiteral("/kitchen/stations")), 0);
+}
+
+TEST(KitchenPagesTest, ACategoryRouteIsPutOrDeleted)
+{
+    KitHarness h;
+    auto *page = h.open<KitchenRoutingPage>();
+    auto *hot = h.find<kit::DashSelect>(QStringLiteral("routing-category-select-c1"));
+    auto *bakery = h.find<kit::DashSelect>(QStringLiteral("routing-category-select-c2"));
+    auto *juice = h.find<kit::DashSelect>(QStringLiteral("routing-category-select-c3"));
+    ASSERT_TRUE(hot && bakery && juice);
+    EXPECT_EQ(hot->value().toString(), QStringLiteral("s1"));
+    // A route to an inactive station is no choice of the select, and the station is not offered.
+    EXPECT_FALSE(bakery->value().isValid() && !bakery->value().toString().isEmpty());
+    EXPECT_EQ(juice->value().toString(), QStringLiteral("__none__"));
+    EXPECT_EQ(hot->options().size(), 2u);
+
+    page->chooseCategory(QStringLiteral("c1"), QStringLiteral("__none__"));
+    page->chooseCategory(QStringLiteral("c3"), QStringLiteral("s1"));
+    settle();
+    const auto deleted
+        = h.sent(QStringLiteral("DELETE"), QStringLiteral("/kitchen/routes/category"));
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(queryValue(deleted[0], QStringLiteral("branch_id")), QStringLiteral("b1"));
+    EXPECT_EQ(queryValue(deleted[0], QStringLiteral("category_id")), QStringLiteral("c1"));
+    const auto put = h.sent(QStringLiteral("PUT"), QStringLiteral("/kitchen/routes/category"));
+    ASSERT_EQ(put.size(), 1u);
+    EXPECT_EQ(boost::json::parse(bodyOf(put[0])),
+              boost::json::parse(R"({"branch_id":"b1","category_id":"c3","station_id":"s1"})"));
+    // Each write reloads the routes.
+    EXPECT_GE(h.transport->count(QStringLiteral("GET"), QStringLiteral("/kitchen/routes")), 3);
+}
+
+TEST(KitchenPagesTest, TheExportNamesOnlyActiveStations)
+{
+    KitHarness h;
+    auto *page = h.open<KitchenRoutingPage>();
+    ASSERT_TRUE(h.find<QWidget>(QStringLiteral("routing-export")));
+    page->exportRouting();
+    settle();
+    ASSERT_EQ(h.workbooks->specs.size(), 1u);
+    const boost::json::array &rows
+        = h.workbooks->specs.back().at("sheets").as_array()[0].at("rows").as_array();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(boost::json::serialize(rows[0]), R"(["Hot Coffee","Bar"])");
+    // The bakery's route names the inactive pastry station: it goes nowhere.
+    EXPECT_EQ(boost::json::serialize(rows[1]), R"(["Bakery","Unassigned"])");
+    EXPECT_EQ(boost::json::serialize(rows[2]), R"(["Juice","Unassigned"])");
+}
+
+TEST(KitchenPagesTest, RoutingNeedsAnActiveStation)
+{
+    KitHarness h;
+    h.answer(QStringLiteral("GET /kitchen/stations"), R"([])");
+    (void)h.open<KitchenRoutingPage>(QStringLiteral("ar"));
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-no-stations")));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-categories")));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-export")));
+}
+
+const std::string kKitSaved = R"({"id":"s9","org_id":"o1","branch_id":"b1","name":"Grill",
+ "name_translations":{},"sort_order":0,"printer_brand":null,"printer_ip":null,"printer_port":null,
+ "is_default":false,"is_active":true,"created_at":"2026-03-02T08:00:00Z",
+ "updated_at":"2026-05-12T10:00:00Z"})";
+
+TEST(KitchenPagesTest, TheStationDialogSendsThePrinterWholeOrNotAtAll)
+{
+    struct Case
+    {
+        const char *name;
+        const char *address; // "?edit=" value
+        QString brand;       // empty: left as loaded
+        QString port;        // set when not null
+        const char *method;
+        const char *path;
+        const char *expected;
+    };
+    const std::vector<Case> cases = {
+        // The hidden address and port still hold text; none of it is sent.
+        {"brand switched off",
+         "s1",
+         QStringLiteral("none"),
+         {},
+         "PATCH",
+         "/kitchen/stations/s1",
+         R"({"name":"Bar","printer_brand":null,"printer_ip":null,"printer_port":null,
+             "is_default":true,"is_active":true})"},
+        {"new with an empty port", "new", QStringLiteral("star"), QStringLiteral(""), "POST",
+         "/kitchen/stations",
+         R"({"branch_id":"b1","name":"Grill","printer_brand":"star","printer_ip":null,
+             "printer_port":null,"is_default":false,"is_active":true})"},
+        {"new with Arabic-Indic digits", "new", QStringLiteral("epson"), QStringLiteral("٩١٠١"),
+         "POST", "/kitchen/stations",
+         R"({"branch_id":"b1","name":"Grill","printer_brand":"epson","printer_ip":null,
+             "printer_port":9101,"is_default":false,"is_active":true})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KitHarness h;
+        h.navigator->current = platform::Location::parse(
+            QStringLiteral("/settings/kitchen-stations?edit=") + QString::fromLatin1(c.address));
+        h.answer(QStringLiteral("PATCH /kitchen/stations/s1"), kKitSaved);
+        h.answer(QStringLiteral("POST /kitchen/stations"), kKitSaved);
+        (void)h.open<KitchenStationsPage>();
+        StationDialog *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (!dialog)
+                dialog = top->findChild<StationDialog *>(QStringLiteral("station-dialog"));
+        ASSERT_TRUE(dialog);
+        if (QString::fromLatin1(c.address) == QLatin1String("new")) {
+            EXPECT_EQ(dialog->draft().value(QStringLiteral("printer_port")).toString(),
+                      QStringLiteral("9100"));
+            dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("  Grill "));
+        }
+        dialog->draft().setValue(QStringLiteral("printer_brand"), c.brand);
+        if (!c.port.isNull())
+            dialog->draft().setValue(QStringLiteral("printer_port"), c.port);
+        dialog->save();
+        settle();
+        const auto sent = h.sent(QString::fromLatin1(c.method), QString::fromLatin1(c.path));
+        ASSERT_EQ(sent.size(), 1u);
+        boost::json::object body = boost::json::parse(bodyOf(sent[0])).as_object();
+        EXPECT_FALSE(body.contains("sort_order"));
+        EXPECT_EQ(body, boost::json::parse(c.expected).as_object());
+    }
+}
+
+TEST(KitchenPagesTest, AnEmptyStationNameIsRefusedAtItsField)
+{
+    KitHarness h;
+    h.navigator->current
+        = platform::Location::parse(QStringLiteral("/settings/kitchen-stations?edit=new"));
+    (void)h.open<KitchenStationsPage>(QStringLiteral("ar"));
+    StationDialog *dialog = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (!dialog)
+            dialog = top->findChild<StationDialog *>(QStringLiteral("station-dialog"));
+    ASSERT_TRUE(dialog);
+    dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("   "));
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/kitchen/stations")).empty());
+}
+
+} // namespace
+} // namespace velto::settings
