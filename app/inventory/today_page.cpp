@@ -93,8 +93,9 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
     name.key = QStringLiteral("name");
     name.label = t(QStringLiteral("inventory.catalog.name"));
     name.text = [](const api::LowStockRow &row) { return row.ingredientName; };
-    name.flex = 2;
-    name.minWidth = 176;
+    // The name shares its cell with the status pill: it takes the widest share.
+    name.flex = 3;
+    name.minWidth = 200;
     name.phoneRole = kit::DashPhoneRole::Title;
     name.createCell = todayCell;
     name.bindCell = [tr](QWidget *cell, const api::LowStockRow &row, const kit::DashCellContext &) {
@@ -135,6 +136,7 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
         };
         column.numeric = true;
         column.minWidth = 104;
+        column.flex = 0;
         columns.push_back(column);
     };
     figureColumn("onHand", "inventory.today.onHand",
@@ -152,7 +154,7 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
                                                                 : state::kMissingText;
     };
     supplier.flex = 2;
-    supplier.minWidth = 128;
+    supplier.minWidth = 136;
     columns.push_back(supplier);
 
     pages::ListColumn<api::LowStockRow> action;

@@ -1,6 +1,7 @@
 #include "inventory/transfer_drawer.h"
 
 #include "inventory/data/ingredients_data.h"
+#include "inventory/transfer_dialog.h"
 #include "inventory/transfer_dialogs.h"
 
 #include "kit/buttons.h"
@@ -175,12 +176,21 @@ void TransferDrawer::rebuild()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    const QString status = m_transfer.status.value();
     m_surface->setTitles(m_transfer.reference, QString());
     while (QLayoutItem *item = m_column->takeAt(0)) {
         delete item->widget();
         delete item;
     }
+    addStatusAndRoute(t);
+    addLines(t, format);
+    addTransitAndNote(t, format);
+    addHistory(t, format);
+    rebuildFooter(t);
+}
+
+void TransferDrawer::addStatusAndRoute(const state::Translator &t)
+{
+    const QString status = m_transfer.status.value();
     auto *pill = new kit::DashStatusPill(transferStatusLabel(t, status), drawerTone(status));
     pill->setObjectName(QStringLiteral("transfer-drawer-status"));
     auto *pillRow = new QHBoxLayout;
@@ -205,7 +215,11 @@ void TransferDrawer::rebuild()
                       design::DashType::body(), m_body, true);
     route->setObjectName(QStringLiteral("transfer-drawer-route"));
     m_column->addWidget(route);
+}
 
+void TransferDrawer::addLines(const state::Translator &t, const state::DashFormat &format)
+{
+    const QString status = m_transfer.status.value();
     // The lines: asked or sent, and once received what arrived with the difference.
     const bool received = status == u"received";
     auto *lines = new QWidget(m_body);
@@ -282,7 +296,11 @@ void TransferDrawer::rebuild()
         row(name, sent, got);
     }
     m_column->addWidget(lines);
+}
 
+void TransferDrawer::addTransitAndNote(const state::Translator &t, const state::DashFormat &format)
+{
+    const bool received = m_transfer.status.value() == u"received";
     if (received) {
         const double value = transitValue(m_transfer);
         if (std::fabs(value) > 0.5) {
@@ -311,6 +329,10 @@ void TransferDrawer::rebuild()
         noteColumn->addWidget(text);
         m_column->addWidget(note);
     }
+}
+
+void TransferDrawer::addHistory(const state::Translator &t, const state::DashFormat &format)
+{
     // Who did what when.
     auto *history = new QWidget(m_body);
     auto *stamps = new QVBoxLayout(history);
@@ -343,7 +365,11 @@ void TransferDrawer::rebuild()
     stamp("cancelled", "inventory.transfers.cancelledBy", m_transfer.cancelled);
     m_column->addWidget(history);
     m_column->addStretch(1);
+}
 
+void TransferDrawer::rebuildFooter(const state::Translator &t)
+{
+    const QString status = m_transfer.status.value();
     // The steps the viewer may take from where it acts.
     QLayout *footer = m_footer->layout();
     while (QLayoutItem *item = footer->takeAt(0)) {
@@ -398,6 +424,10 @@ void TransferDrawer::rebuild()
     step(TransferAction::Decline, t(QStringLiteral("inventory.transfers.decline")), "x",
          kit::DashButtonVariant::Outline,
          [this] { return showCloseTransferDialog(this, m_container, m_transfer, true); });
+    step(TransferAction::Edit, t(QStringLiteral("inventory.transfers.edit")), "pencil",
+         kit::DashButtonVariant::Outline, [this] { return reopen(TransferDialogMode::Edit); });
+    step(TransferAction::Accept, t(QStringLiteral("inventory.transfers.accept")), "check",
+         kit::DashButtonVariant::Primary, [this] { return reopen(TransferDialogMode::Accept); });
     step(TransferAction::Receive, t(QStringLiteral("inventory.transfers.receive")), "package-check",
          kit::DashButtonVariant::Primary,
          [this] { return showReceiveTransferDialog(this, m_container, m_transfer); });
@@ -412,6 +442,14 @@ void TransferDrawer::rebuild()
         footer->addWidget(send);
     }
     m_footer->setVisible(footer->count() > 1);
+}
+
+kit::DashOverlayRoute *TransferDrawer::reopen(TransferDialogMode mode)
+{
+    TransferDialogOptions options;
+    options.mode = mode;
+    options.transfer = m_transfer;
+    return showTransferDialog(this, m_container, std::move(options));
 }
 
 void TransferDrawer::dispatch()

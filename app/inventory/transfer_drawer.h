@@ -4,9 +4,12 @@
 // follows the list it came from, so a reload of that list shows the transfer as it now stands.
 #pragma once
 
+#include "inventory/data/transfer_save.h"
 #include "inventory/data/transfers_data.h"
 
 #include "platform/widgets/providers.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -40,6 +43,13 @@ private:
     void apply();
     void show(const api::StockTransfer &transfer);
     void rebuild();
+    void addStatusAndRoute(const state::Translator &t);
+    void addLines(const state::Translator &t, const state::DashFormat &format);
+    void addTransitAndNote(const state::Translator &t, const state::DashFormat &format);
+    void addHistory(const state::Translator &t, const state::DashFormat &format);
+    void rebuildFooter(const state::Translator &t);
+    // Edit and Accept: the transfer dialog on this transfer.
+    kit::DashOverlayRoute *reopen(TransferDialogMode mode);
 
     platform::ProviderContainer &m_container;
     TransfersKey m_listKey;

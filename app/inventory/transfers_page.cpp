@@ -2,6 +2,7 @@
 
 #include "inventory/data/ingredients_data.h"
 #include "inventory/data/inventory_queries.h"
+#include "inventory/transfer_dialog.h"
 #include "inventory/transfer_drawer.h"
 
 #include "pages/list_export.h"
@@ -404,7 +405,15 @@ TransfersPage::TransfersPage(platform::ProviderContainer &container,
     m_export->setObjectName(QStringLiteral("transfers-export"));
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("inventory.transfers.title"));
-    header.actions = {m_export};
+    auto *create = new kit::DashButton(t(QStringLiteral("inventory.transfers.create")));
+    create->setObjectName(QStringLiteral("transfers-new"));
+    create->setIcon(QStringLiteral("plus"));
+    create->setAction([this] {
+        TransferDialogOptions options;
+        options.defaultSourceId = m_scope.branchId.value_or(QString());
+        (void)showTransferDialog(this, m_container, std::move(options));
+    });
+    header.actions = {m_export, create};
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,189 @@
+// The transfer dialog against a recording service: the request switch pressed on the option
+// already chosen keeps the sides, a line over the source's stock blocks Send but not a draft,
+// and a create whose answer was lost says the transfer may exist and retries with the same key.
+#include "inventory/transfer_dialog.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "api/exception.h"
+#include "kit/buttons.h"
+#include "kit/overlays.h"
+#include "state/data/header_transport.h"
+#include "state/ports/catalog.h"
+#include "state/session/state.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/stale_log.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::inventory {
+namespace transfer_dialog_tests {
+
+using pages::testing::settle;
+
+std::string dialogTransfer(const std::string &status)
+{
+    return R"({"id":"t9","reference":"TR-9","org_id":"o1","status":")" + status
+           + R"(","source_branch_id":"b1","source_branch_name":"Maadi","source_kind":"branch",)"
+             R"("destination_branch_id":"b2","destination_branch_name":"Zamalek",)"
+             R"("destination_kind":"branch","note":null,"lines":[)"
+             R"({"id":"l1","org_ingredient_id":"milk","ingredient_name":"Oat milk","unit":"ml",)"
+             R"("qty_sent":5,"qty_received":null,"unit_cost":null,"note":null}],)"
+             R"("created":{"at":"2026-05-06T09:30:00Z","by":"u1","by_name":"Karim Adel"}})";
+}
+
+const std::string kDialogBranches
+    = R"([{"id":"b1","name":"Maadi","address":"","org_id":"o1","is_active":true,"kind":"branch",)"
+      R"("old_bill_hours":12,"timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z",)"
+      R"("updated_at":"2026-01-01T10:00:00Z"},)"
+      R"({"id":"b2","name":"Zamalek","address":"","org_id":"o1","is_active":true,"kind":"branch",)"
+      R"("old_bill_hours":12,"timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z",)"
+      R"("updated_at":"2026-01-01T10:00:00Z"}])";
+
+struct Harness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    QPointer<kit::DashOverlayRoute> route;
+    bool loseCreate = false;
+
+    Harness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
+    {
+        answer(QStringLiteral("GET /branches"), kDialogBranches);
+        answer(
+            QStringLiteral("GET /authz/me"),
+            R"({"ask_manager":[],"branch_id":"b1","capabilities":["inventory.transfers.create",)"
+            R"("inventory.transfers.read","inventory.transfers.edit"],"epoch":1,"everywhere":null,"limits":{},)"
+            R"("owner":false,"platform":false,"role_kinds":[],"spec_version":1,"user_id":"u1"})");
+        answer(QStringLiteral("GET /inventory/orgs/o1/transfer-locations"),
+               R"([{"id":"b1","kind":"branch","name":"Maadi"},)"
+               R"({"id":"b2","kind":"branch","name":"Zamalek"},)"
+               R"({"id":"w1","kind":"warehouse","name":"Obour warehouse"}])");
+        answer(QStringLiteral("GET /inventory/branches/b1/stock"),
+               R"([{"branch_id":"b1","org_ingredient_id":"milk","ingredient_name":"Oat milk",)"
+               R"("unit":"ml","category_id":"c1","category_name":"Milk","category_slug":"milk",)"
+               R"("on_hand":4,"par_min":1,"par_max":null,"cost_per_unit":12,"below_par":false,)"
+               R"("has_activity":true,"last_counted_at":null}])");
+        answer(QStringLiteral("GET /inventory/branches/b1/transfers"), "[]");
+        routes[QStringLiteral("POST /inventory/transfers")] = [this](const api::ApiRequest &) {
+            if (loseCreate)
+                throw api::ApiException(0, std::nullopt, QStringLiteral("lost"));
+            return state::testing::jsonAnswer(dialogTransfer("draft"));
+        };
+        routes[QStringLiteral("POST /inventory/transfers/t9/dispatch")]
+            = [](const api::ApiRequest &) {
+                  return state::testing::jsonAnswer(dialogTransfer("dispatched"));
+              };
+        state::SessionInfo session;
+        session.user.id = QStringLiteral("u1");
+        session.user.name = QStringLiteral("Karim Adel");
+        session.user.role = QStringLiteral("branch_manager");
+        start(QStringLiteral("en"),
+              {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
+                   std::make_shared<state::testing::LocalCatalogPort>())),
+               state::currentSessionProvider.overrideWithValue(state::SessionValue(session))});
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+        settle();
+    }
+
+    TransferDialog *open(TransferDialogOptions options)
+    {
+        // The page behind has the viewer's branches, so a preset source of its own is a send.
+        auto *behind
+            = new platform::widgets::ProviderWatcher(window.centralWidget(), *container, [] {});
+        (void)behind->watch(state::activeBranchesProvider);
+        settle();
+        route = showTransferDialog(window.centralWidget(), *container, std::move(options));
+        settle();
+        return window.findChild<TransferDialog *>(QStringLiteral("transfer-dialog"));
+    }
+
+    TransferDialog *openSend(const QString &quantity)
+    {
+        TransferDialogOptions options;
+        options.defaultSourceId = QStringLiteral("b1");
+        options.defaultDestinationId = QStringLiteral("b2");
+        api::TransferLineInput line;
+        line.orgIngredientId = QStringLiteral("milk");
+        line.quantity = quantity.toDouble();
+        options.prefillLines = {line};
+        return open(std::move(options));
+    }
+};
+
+TEST(TransferDialog, PressingTheChosenRequestOptionAgainKeepsBothSides)
+{
+    Harness h;
+    TransferDialog *dialog = h.openSend(QStringLiteral("2"));
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->sides().asRequest);
+    dialog->chooseRequest(false);
+    dialog->chooseRequest(false);
+    settle();
+    EXPECT_EQ(dialog->sides().sourceId, QStringLiteral("b1"));
+    EXPECT_EQ(dialog->sides().destinationId, QStringLiteral("b2"));
+    // Request pressed twice: one swap, not two.
+    dialog->chooseRequest(true);
+    dialog->chooseRequest(true);
+    settle();
+    EXPECT_TRUE(dialog->sides().asRequest);
+    EXPECT_EQ(dialog->sides().sourceId, QStringLiteral("b2"));
+    EXPECT_EQ(dialog->sides().destinationId, QStringLiteral("b1"));
+    ASSERT_TRUE(dialog->saveButton());
+    EXPECT_FALSE(dialog->sendButton());
+}
+
+TEST(TransferDialog, ALineOverTheSourcesStockBlocksSendButNotADraft)
+{
+    Harness h;
+    TransferDialog *dialog = h.openSend(QStringLiteral("5"));
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->sendButton());
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("transfer-on-hand-0")));
+    EXPECT_FALSE(dialog->sendButton()->isActive());
+    EXPECT_TRUE(dialog->saveButton()->isActive());
+    dialog->setLine(0, QStringLiteral("milk"), QStringLiteral("٣"));
+    settle();
+    EXPECT_TRUE(dialog->sendButton()->isActive());
+    // An unreadable quantity blocks every save.
+    dialog->setLine(0, QStringLiteral("milk"), QStringLiteral("."));
+    settle();
+    EXPECT_FALSE(dialog->saveButton()->isActive());
+    EXPECT_FALSE(dialog->sendButton()->isActive());
+}
+
+TEST(TransferDialog, ALostCreateAnswerRefreshesTheListsAndTheRetryCarriesTheSameKey)
+{
+    Harness h;
+    TransferDialog *dialog = h.openSend(QStringLiteral("2"));
+    ASSERT_TRUE(dialog);
+    const state::testing::StaleLog marks(*h.container);
+    h.loseCreate = true;
+    dialog->save(true);
+    settle();
+    ASSERT_TRUE(h.route && !h.route->isFinished());
+    EXPECT_FALSE(dialog->locked());
+    EXPECT_GT(marks.marksOf(QStringLiteral("/inventory/branches/b1/transfers")), 0);
+    h.loseCreate = false;
+    dialog->save(true);
+    settle();
+    const auto creates = h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers"));
+    ASSERT_EQ(creates.size(), 2u);
+    const QString key = creates[0].headers.value(state::kIdempotencyHeader);
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(key, dialog ? dialog->idempotencyKey() : key);
+    EXPECT_EQ(creates[1].headers.value(state::kIdempotencyHeader), key);
+    EXPECT_EQ(
+        h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers/t9/dispatch")).size(),
+        1u);
+    EXPECT_TRUE(!h.route || h.route->isFinished());
+}
+
+} // namespace transfer_dialog_tests
+} // namespace velto::inventory

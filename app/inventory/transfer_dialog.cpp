@@ -1,0 +1,664 @@
+#include "inventory/transfer_dialog.h"
+
+#include "inventory/data/ingredients_data.h"
+#include "inventory/data/inventory_queries.h"
+#include "inventory/data/transfers_data.h"
+#include "inventory/po_number_input.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/foundation/l10n.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
+#include "kit/toast.h"
+#include "pages/dialog_frame.h"
+#include "state/authz/gates.h"
+#include "state/authz/state.h"
+#include "state/catalog/ingredients.h"
+#include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
+#include "state/data/stale_paths.h"
+#include "state/errors/request_error.h"
+#include "state/format/dash_format.h"
+#include "state/format/typed_number.h"
+#include "state/i18n/providers.h"
+#include "state/i18n/strings.h"
+#include "state/scope/state.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace velto::inventory {
+
+namespace {
+
+kit::DashOption option(const QVariant &value, const QString &label, const QString &detail = {},
+                       const QString &keywords = {})
+{
+    kit::DashOption out;
+    out.value = value;
+    out.label = label;
+    out.detail = detail;
+    out.keywords = keywords;
+    return out;
+}
+
+void addNote(const pages::DialogFrame &frame, const char *key, const QString &text,
+             const QColor &color)
+{
+    auto *label = new design::VeltoClippedText(text, frame.body);
+    label->setObjectName(QString::fromLatin1(key));
+    label->setTextStyle(design::DashType::small());
+    label->setColor(color);
+    frame.column->addWidget(label);
+}
+
+QCoro::Task<>
+runSave(QPointer<TransferDialog> dialog, platform::ProviderContainer *container,
+        std::shared_ptr<TransferSaveProgress> progress, TransferSavePlan plan,
+        std::function<void(std::optional<api::StockTransfer>, std::exception_ptr)> done)
+{
+    std::optional<api::StockTransfer> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await saveTransfer(container, std::move(progress), std::move(plan));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && state::isStaleRefusal(failure))
+        state::StaleMarker(*container, stale::stock())();
+    if (dialog)
+        done(std::move(answer), failure);
+}
+
+} // namespace
+
+TransferDialog::TransferDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                               TransferDialogOptions options, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_route(route)
+    , m_options(std::move(options))
+    , m_progress(std::make_shared<TransferSaveProgress>())
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("transfer-dialog"));
+    m_progress->idempotencyKey = state::mintIdempotencyKey();
+    if (const state::BranchList branches = container.read(state::activeBranchesProvider)) {
+        for (const api::Branch &branch : *branches)
+            m_viewerLocations.append(branch.id);
+    }
+    const std::optional<api::StockTransfer> &transfer = m_options.transfer;
+    m_sides.sourceId = transfer ? transfer->sourceBranchId : m_options.defaultSourceId;
+    m_sides.destinationId
+        = transfer ? transfer->destinationBranchId : m_options.defaultDestinationId;
+    if (m_options.mode == TransferDialogMode::Create)
+        m_sides.asRequest
+            = !m_sides.sourceId.isEmpty() && !m_viewerLocations.contains(m_sides.sourceId);
+    else if (m_options.mode == TransferDialogMode::Edit)
+        m_sides.asRequest = transfer && transfer->status == "requested";
+    if (transfer) {
+        for (const api::StockTransferLine &line : transfer->lines)
+            m_lines.append(
+                {m_counter++, line.orgIngredientId, state::numberFieldText(line.qtySent)});
+        m_note = transfer->note.value_or(QString());
+    } else {
+        for (const api::TransferLineInput &line : m_options.prefillLines)
+            m_lines.append(
+                {m_counter++, line.orgIngredientId, state::numberFieldText(line.quantity)});
+    }
+    if (m_lines.isEmpty())
+        m_lines.append({m_counter++, QString(), QString()});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    apply();
+}
+
+TransferDialog::~TransferDialog() = default;
+
+bool TransferDialog::locked() const
+{
+    return m_options.mode != TransferDialogMode::Create || m_progress->saved.has_value();
+}
+
+void TransferDialog::apply()
+{
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    (void)m_watcher.watch(state::tProvider);
+    m_viewerLocations.clear();
+    if (const state::BranchList branches = m_watcher.watch(state::activeBranchesProvider)) {
+        for (const api::Branch &branch : *branches)
+            m_viewerLocations.append(branch.id);
+    }
+    if (scope.orgId)
+        (void)m_watcher.watch(transferLocationsProvider(*scope.orgId));
+    if (!m_sides.sourceId.isEmpty() && !m_sides.asRequest)
+        (void)m_watcher.watch(branchStockProvider(m_sides.sourceId));
+    if (m_sides.asRequest && scope.orgId)
+        (void)m_watcher.watch(state::inventoryCatalogProvider(*scope.orgId));
+    if (!m_sides.sourceId.isEmpty())
+        (void)m_watcher.watch(state::authzAtProvider(m_sides.sourceId));
+    if (!m_sides.destinationId.isEmpty())
+        (void)m_watcher.watch(state::authzAtProvider(m_sides.destinationId));
+    rebuild();
+}
+
+bool TransferDialog::mayAct(const QString &locationId, const char *capability) const
+{
+    if (locationId.isEmpty() || !m_viewerLocations.contains(locationId))
+        return false;
+    const auto authz = m_container.read(state::authzAtProvider(locationId));
+    return authz.value() && authz.value()->can(QString::fromLatin1(capability));
+}
+
+bool TransferDialog::maySend() const
+{
+    return mayAct(m_sides.sourceId, "inventory.transfers.create");
+}
+
+bool TransferDialog::mayRequest() const
+{
+    return mayAct(m_sides.destinationId, "inventory.transfers.create");
+}
+
+bool TransferDialog::mayReceiveNow() const
+{
+    return maySend() && mayAct(m_sides.destinationId, "inventory.transfers.edit");
+}
+
+std::optional<double> TransferDialog::onHand(const QString &ingredientId) const
+{
+    if (m_sides.asRequest || m_sides.sourceId.isEmpty() || ingredientId.isEmpty())
+        return std::nullopt;
+    const auto stock = m_container.read(branchStockProvider(m_sides.sourceId));
+    if (!stock.value())
+        return std::nullopt;
+    for (const api::BranchStockRow &row : *stock.value()) {
+        if (row.orgIngredientId == ingredientId)
+            return row.onHand;
+    }
+    return std::nullopt;
+}
+
+bool TransferDialog::anyOver() const
+{
+    for (const TransferLineDraft &line : m_lines) {
+        const std::optional<double> held = onHand(line.ingredientId);
+        if (held && transferLineOver(line.quantity, *held))
+            return true;
+    }
+    return false;
+}
+
+bool TransferDialog::canSubmit() const
+{
+    if (m_sides.sourceId.isEmpty() || m_sides.destinationId.isEmpty()
+        || m_sides.sourceId == m_sides.destinationId || !transferLinesValid(m_lines))
+        return false;
+    if (m_options.mode != TransferDialogMode::Create)
+        return true; // the service judges an edit or an accept
+    return m_sides.asRequest ? mayRequest() : maySend();
+}
+
+void TransferDialog::chooseRequest(bool asRequest)
+{
+    if (locked() || m_busy)
+        return;
+    const TransferSides next = chooseRequestOption(m_sides, asRequest);
+    if (next.sourceId == m_sides.sourceId && next.destinationId == m_sides.destinationId
+        && next.asRequest == m_sides.asRequest)
+        return;
+    m_sides = next;
+    apply();
+}
+
+void TransferDialog::setSource(const QString &id)
+{
+    if (locked() || id == m_sides.sourceId)
+        return;
+    m_sides.sourceId = id;
+    apply();
+}
+
+void TransferDialog::setDestination(const QString &id)
+{
+    if (locked() || id == m_sides.destinationId)
+        return;
+    m_sides.destinationId = id;
+    apply();
+}
+
+void TransferDialog::setLine(int index, const QString &ingredientId, const QString &quantity)
+{
+    if (index < 0 || index >= m_lines.size())
+        return;
+    const bool picked = m_lines[index].ingredientId != ingredientId;
+    m_lines[index].ingredientId = ingredientId;
+    m_lines[index].quantity = quantity;
+    // A new ingredient changes the row's hint and unit; typing changes only the checks.
+    if (picked)
+        rebuild();
+    else
+        refresh();
+}
+
+void TransferDialog::addLine()
+{
+    m_lines.append({m_counter++, QString(), QString()});
+    rebuild();
+}
+
+void TransferDialog::setNote(const QString &note)
+{
+    m_note = note;
+}
+
+void TransferDialog::setReceiveNow(bool receiveNow)
+{
+    m_receiveNow = receiveNow;
+    rebuild();
+}
+
+void TransferDialog::rebuild()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    // The old content may be sending the signal that led here: it goes once that has returned.
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(this);
+    layout()->addWidget(m_content);
+    m_overHints.clear();
+    m_modeSwitch = nullptr;
+    m_save = nullptr;
+    m_send = nullptr;
+
+    const bool create = m_options.mode == TransferDialogMode::Create;
+    const bool accept = m_options.mode == TransferDialogMode::Accept;
+    const bool edit = m_options.mode == TransferDialogMode::Edit;
+    const bool oneButton = m_sides.asRequest || edit;
+    const bool receiveNow = m_receiveNow && mayReceiveNow();
+
+    pages::DialogFrameSpec spec;
+    spec.title = t(edit                ? QStringLiteral("inventory.transfers.editTitle")
+                   : accept            ? QStringLiteral("inventory.transfers.acceptTitle")
+                   : m_sides.asRequest ? QStringLiteral("inventory.transfers.requestTitle")
+                                       : QStringLiteral("inventory.transfers.createTitle"));
+    spec.description = t(accept              ? QStringLiteral("inventory.transfers.acceptHint")
+                         : m_sides.asRequest ? QStringLiteral("inventory.transfers.requestHint")
+                                             : QStringLiteral("inventory.transfers.sendHint"));
+    spec.cancelLabel = t(QStringLiteral("common.cancel"));
+    kit::DashButton *draft = nullptr;
+    if (!oneButton) {
+        draft = new kit::DashButton(t(QStringLiteral("inventory.transfers.saveDraft")));
+        draft->setObjectName(QStringLiteral("transfer-save-draft"));
+        draft->setVariant(kit::DashButtonVariant::Outline);
+        draft->setAction([this] { save(false); });
+        spec.leadingActions.push_back(draft);
+        spec.submitKey = QStringLiteral("transfer-send");
+        spec.submitLabel = t(receiveNow ? QStringLiteral("inventory.transfers.sendAndReceive")
+                                        : QStringLiteral("inventory.transfers.sendNow"));
+        spec.onSubmit = [this] { save(true); };
+    } else {
+        spec.submitKey = QStringLiteral("transfer-save");
+        spec.submitLabel = t(create ? QStringLiteral("inventory.transfers.sendRequest")
+                                    : QStringLiteral("common.save"));
+        spec.onSubmit = [this] { save(false); };
+    }
+    const pages::DialogFrame frame = pages::buildDialogFrame(m_content, m_route, std::move(spec));
+    frame.column->setSpacing(12);
+    if (frame.cancel)
+        frame.cancel->setObjectName(QStringLiteral("transfer-cancel"));
+    if (oneButton) {
+        m_save = frame.submit;
+    } else {
+        m_save = draft;
+        m_send = frame.submit;
+    }
+
+    // The request switch.
+    if (create) {
+        m_modeSwitch = new kit::DashSegmentedControl(
+            {option(false, t(QStringLiteral("inventory.transfers.modeSend"))),
+             option(true, t(QStringLiteral("inventory.transfers.modeRequest")))},
+            frame.body);
+        m_modeSwitch->setObjectName(QStringLiteral("transfer-mode"));
+        m_modeSwitch->setValue(m_sides.asRequest);
+        m_modeSwitch->setControlEnabled(!m_progress->saved);
+        m_modeSwitch->setOnChanged(
+            [this](const QVariant &value) { chooseRequest(value.toBool()); });
+        frame.column->addWidget(m_modeSwitch);
+    }
+
+    const QString sourceName = buildSides(frame);
+    buildLines(frame, sourceName);
+    buildExtras(frame);
+    refresh();
+}
+
+QString TransferDialog::buildSides(const pages::DialogFrame &frame)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    const QColor danger = design::lerpColor(colors.danger, colors.text, 0.5);
+    const bool create = m_options.mode == TransferDialogMode::Create;
+    // The two sides.
+    std::vector<kit::DashOption> all;
+    std::vector<kit::DashOption> mine;
+    const state::Scope scope = m_container.read(state::currentScopeProvider);
+    const QList<api::TransferLocation> *locations = nullptr;
+    std::optional<platform::AsyncValue<QList<api::TransferLocation>>> located;
+    if (scope.orgId) {
+        located = m_container.read(transferLocationsProvider(*scope.orgId));
+        locations = located->value();
+    }
+    if (locations) {
+        for (const api::TransferLocation &location : *locations)
+            all.push_back(option(location.id, location.name));
+    } else if (const state::BranchList branches = m_container.read(state::activeBranchesProvider)) {
+        for (const api::Branch &branch : *branches)
+            all.push_back(option(branch.id, branch.name));
+    }
+    for (const kit::DashOption &option : all) {
+        if (m_viewerLocations.contains(option.value.toString()))
+            mine.push_back(option);
+    }
+    QString sourceName;
+    for (const kit::DashOption &option : all) {
+        if (option.value.toString() == m_sides.sourceId)
+            sourceName = option.label;
+    }
+    auto *sidesRow = new QHBoxLayout;
+    const bool isLocked = locked();
+    const auto side = [&](const char *key, const char *label, bool viewerOnly,
+                          std::function<void(const QString &)> choose, const QString &value) {
+        auto *select = new kit::DashSelect(isLocked || !viewerOnly ? all : mine,
+                                           t(QString::fromLatin1(label)), frame.body);
+        select->setObjectName(QString::fromLatin1(key));
+        select->setPlaceholder(QStringLiteral("—"));
+        select->setValue(value);
+        select->setSelectEnabled(!isLocked && !m_busy);
+        select->setOnChanged([choose](const QVariant &chosen) { choose(chosen.toString()); });
+        select->setOnIntent([this](const QVariant &id) {
+            state::DashPrefetcher(m_container).warm(state::authzAtProvider(id.toString()));
+        });
+        sidesRow->addWidget(select, 1);
+    };
+    side(
+        "transfer-source", "inventory.transfers.from", !m_sides.asRequest,
+        [this](const QString &id) { setSource(id); }, m_sides.sourceId);
+    auto *arrow = new design::VeltoClippedText(
+        QString(layoutDirection() == Qt::RightToLeft ? QStringLiteral("←") : QStringLiteral("→")),
+        frame.body);
+    sidesRow->addWidget(arrow, 0, Qt::AlignVCenter);
+    side(
+        "transfer-destination", "inventory.transfers.to", m_sides.asRequest,
+        [this](const QString &id) { setDestination(id); }, m_sides.destinationId);
+    frame.column->addLayout(sidesRow);
+
+    if (!m_sides.sourceId.isEmpty() && m_sides.sourceId == m_sides.destinationId)
+        addNote(frame, "transfer-same-branch", t(QStringLiteral("inventory.transfers.sameBranch")),
+                danger);
+    if (create && !m_sides.sourceId.isEmpty() && !m_sides.destinationId.isEmpty()
+        && m_sides.sourceId != m_sides.destinationId) {
+        const QString acting = m_sides.asRequest ? m_sides.destinationId : m_sides.sourceId;
+        const bool loaded = m_container.read(state::authzAtProvider(acting)).value() != nullptr;
+        const bool may = m_sides.asRequest ? mayRequest() : maySend();
+        if (loaded && !may)
+            addNote(frame, "transfer-side-check",
+                    t(m_sides.asRequest ? QStringLiteral("inventory.transfers.notAtDestination")
+                                        : QStringLiteral("inventory.transfers.notAtSource")),
+                    colors.textMuted);
+    }
+
+    return sourceName;
+}
+
+void TransferDialog::buildLines(const pages::DialogFrame &frame, const QString &sourceName)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    const QColor danger = design::lerpColor(colors.danger, colors.text, 0.5);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const state::Scope scope = m_container.read(state::currentScopeProvider);
+    // The source's stock, or the catalogue for a request.
+    std::vector<kit::DashOption> ingredients;
+    QHash<QString, QString> units;
+    bool stockFailed = false;
+    if (m_sides.asRequest && scope.orgId) {
+        const auto catalog = m_container.read(state::inventoryCatalogProvider(*scope.orgId));
+        if (catalog.value()) {
+            for (const api::OrgIngredient &item : *catalog.value()) {
+                ingredients.push_back(
+                    option(item.id, item.name, unitLabel(t, item.unit), item.categoryName));
+                units.insert(item.id, item.unit);
+            }
+        }
+    } else if (!m_sides.asRequest && !m_sides.sourceId.isEmpty()) {
+        const auto stock = m_container.read(branchStockProvider(m_sides.sourceId));
+        stockFailed = stock.hasError() && !stock.value() && !stock.isRetrying();
+        if (stock.value()) {
+            for (const api::BranchStockRow &row : *stock.value()) {
+                bool chosen = false;
+                for (const TransferLineDraft &line : m_lines)
+                    chosen = chosen || line.ingredientId == row.orgIngredientId;
+                units.insert(row.orgIngredientId, row.unit);
+                if (row.onHand <= 0 && !chosen)
+                    continue;
+                QString detail = format.fmtNumber(row.onHand);
+                const QString unit = unitLabel(t, row.unit);
+                if (!unit.isEmpty())
+                    detail += QLatin1Char(' ') + unit;
+                ingredients.push_back(option(row.orgIngredientId, row.ingredientName,
+                                             kit::dashFigure(detail), row.categoryName));
+            }
+        }
+    }
+    if (stockFailed) {
+        addNote(frame, "transfer-stock-failed",
+                state::requestErrorText(
+                    m_container.read(branchStockProvider(m_sides.sourceId)).error(), t),
+                danger);
+        auto *retry = new kit::DashButton(t(QStringLiteral("common.retry")), frame.body);
+        retry->setObjectName(QStringLiteral("transfer-stock-retry"));
+        retry->setVariant(kit::DashButtonVariant::Link);
+        const QString source = m_sides.sourceId;
+        retry->setAction([this, source] { m_container.invalidate(branchStockProvider(source)); });
+        frame.column->addWidget(retry, 0, Qt::AlignLeading);
+    }
+
+    // The lines.
+    auto *items
+        = new design::VeltoClippedText(t(QStringLiteral("inventory.transfers.items")), frame.body);
+    items->setTextStyle(design::DashType::bodyMedium());
+    frame.column->addWidget(items);
+    for (int n = 0; n < m_lines.size(); ++n) {
+        const TransferLineDraft line = m_lines[n];
+        auto *row = new QWidget(frame.body);
+        row->setObjectName(QStringLiteral("transfer-line-") + QString::number(line.key));
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        auto *pickColumn = new QVBoxLayout;
+        auto *pick = new kit::DashSelect(
+            ingredients, t(QStringLiteral("inventory.transfers.pickIngredient")), row);
+        pick->setObjectName(QStringLiteral("transfer-ingredient-") + QString::number(n));
+        pick->setPlaceholder(t(QStringLiteral("inventory.transfers.pickIngredient")));
+        pick->setSearchable(true, t(QStringLiteral("common.search")));
+        pick->setSelectEnabled(!m_sides.sourceId.isEmpty());
+        if (!m_sides.asRequest && !m_sides.sourceId.isEmpty() && ingredients.empty()
+            && !stockFailed)
+            pick->setEmptyText(t(QStringLiteral("inventory.transfers.nothingToSend")));
+        if (!line.ingredientId.isEmpty())
+            pick->setValue(line.ingredientId);
+        pick->setOnChanged([this, n](const QVariant &id) {
+            if (n < m_lines.size())
+                setLine(n, id.toString(), m_lines[n].quantity);
+        });
+        pickColumn->addWidget(pick);
+        const std::optional<double> held = onHand(line.ingredientId);
+        if (held && !sourceName.isEmpty()) {
+            state::TranslateOptions args;
+            args.args["branch"] = sourceName.toStdString();
+            args.args["qty"] = format.fmtNumber(*held).toStdString();
+            args.args["unit"] = unitLabel(t, units.value(line.ingredientId)).toStdString();
+            auto *hint = new design::VeltoClippedText(
+                kit::dashFigure(t(QStringLiteral("inventory.transfers.onHandHint"), args)), row);
+            hint->setObjectName(QStringLiteral("transfer-on-hand-") + QString::number(n));
+            hint->setTextStyle(design::DashType::small());
+            hint->setProperty("onHand", *held);
+            hint->setProperty("line", n);
+            m_overHints.append(hint);
+            pickColumn->addWidget(hint);
+        }
+        rowLayout->addLayout(pickColumn, 1);
+        auto *qty = new PoNumberInput(line.quantity, row);
+        qty->setObjectName(QStringLiteral("transfer-qty-") + QString::number(n));
+        qty->setFixedWidth(112);
+        qty->setAccessibleName(t(QStringLiteral("inventory.transfers.quantity")));
+        const QString unit = unitLabel(t, units.value(line.ingredientId));
+        qty->setPlaceholder(unit.isEmpty() ? t(QStringLiteral("inventory.transfers.quantity"))
+                                           : unit);
+        qty->setOnChanged([this, n](const QString &typed) {
+            if (n < m_lines.size())
+                setLine(n, m_lines[n].ingredientId, typed);
+        });
+        rowLayout->addWidget(qty, 0, Qt::AlignTop);
+        auto *remove = new kit::DashButton(QString(), row);
+        remove->setObjectName(QStringLiteral("transfer-remove-") + QString::number(n));
+        remove->setIcon(QStringLiteral("x"));
+        remove->setVariant(kit::DashButtonVariant::Ghost);
+        remove->setToolTip(t(QStringLiteral("common.remove")));
+        remove->setPressEnabled(m_lines.size() > 1);
+        remove->setAction([this, n] {
+            if (m_lines.size() > 1 && n < m_lines.size()) {
+                m_lines.removeAt(n);
+                rebuild();
+            }
+        });
+        rowLayout->addWidget(remove, 0, Qt::AlignTop);
+        frame.column->addWidget(row);
+    }
+    if (transferLinesDuplicate(m_lines))
+        addNote(frame, "transfer-duplicate", t(QStringLiteral("inventory.transfers.duplicateItem")),
+                danger);
+    auto *add = new kit::DashButton(t(QStringLiteral("inventory.transfers.addItem")), frame.body);
+    add->setObjectName(QStringLiteral("transfer-add-line"));
+    add->setIcon(QStringLiteral("plus"));
+    add->setVariant(kit::DashButtonVariant::Outline);
+    add->setPressEnabled(!m_sides.sourceId.isEmpty());
+    add->setAction([this] { addLine(); });
+    frame.column->addWidget(add, 0, Qt::AlignLeading);
+}
+
+void TransferDialog::buildExtras(const pages::DialogFrame &frame)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const bool accept = m_options.mode == TransferDialogMode::Accept;
+    const bool edit = m_options.mode == TransferDialogMode::Edit;
+    if (!accept) {
+        auto *noteField = new kit::DashTextField(frame.body);
+        noteField->setObjectName(QStringLiteral("transfer-note-input"));
+        noteField->setLabel(t(QStringLiteral("inventory.transfers.note")));
+        noteField->setLabelNote(QStringLiteral("(") + t(QStringLiteral("common.optional"))
+                                + QLatin1Char(')'));
+        noteField->setMultiline(2, 4);
+        noteField->input()->setAccessibleName(t(QStringLiteral("inventory.transfers.note")));
+        noteField->setValue(m_note);
+        noteField->setOnChanged([this](const QString &typed) { setNote(typed); });
+        frame.column->addWidget(noteField);
+    }
+    if (!m_sides.asRequest && !edit && mayReceiveNow()) {
+        auto *now = new kit::DashCheckboxField(
+            t(QStringLiteral("inventory.transfers.receiveNow")),
+            t(QStringLiteral("inventory.transfers.receiveNowHint")), frame.body);
+        now->setObjectName(QStringLiteral("transfer-receive-now"));
+        now->setValue(m_receiveNow);
+        now->setOnChanged([this](bool on) { setReceiveNow(on); });
+        frame.column->addWidget(now);
+    }
+}
+
+void TransferDialog::refresh()
+{
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    const QColor danger = design::lerpColor(colors.danger, colors.text, 0.5);
+    for (QWidget *widget : m_overHints) {
+        auto *hint = static_cast<design::VeltoClippedText *>(widget);
+        const int n = hint->property("line").toInt();
+        const bool over
+            = n < m_lines.size()
+              && transferLineOver(m_lines[n].quantity, hint->property("onHand").toDouble());
+        hint->setColor(over ? danger : colors.textMuted);
+    }
+    const bool submittable = canSubmit();
+    for (kit::DashButton *button : {m_save, m_send}) {
+        if (!button)
+            continue;
+        button->setLoading(m_busy);
+        button->setPressEnabled(!m_busy && submittable && (button != m_send || !anyOver()));
+    }
+}
+
+void TransferDialog::save(bool dispatch)
+{
+    if (m_busy || !canSubmit() || (dispatch && anyOver()))
+        return;
+    TransferSavePlan plan;
+    plan.mode = m_options.mode;
+    plan.transferId = m_options.transfer ? m_options.transfer->id : QString();
+    plan.sides = m_sides;
+    plan.lines = transferPayload(m_lines).value_or(QList<api::TransferLineInput>{});
+    plan.note = m_note;
+    plan.dispatch = dispatch;
+    plan.receive = dispatch && m_receiveNow && mayReceiveNow();
+    m_busy = true;
+    refresh();
+    (void)runSave(QPointer<TransferDialog>(this), &m_container, m_progress, std::move(plan),
+                  [this](std::optional<api::StockTransfer> answer, std::exception_ptr failure) {
+                      finished(std::move(answer), failure);
+                  });
+}
+
+void TransferDialog::finished(std::optional<api::StockTransfer> answer, std::exception_ptr failure)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    if (!failure && answer) {
+        const QString status = answer->status.value();
+        const QString toast
+            = status == u"requested"    ? QStringLiteral("inventory.transfers.requestedToast")
+              : status == u"received"   ? QStringLiteral("inventory.transfers.receivedToast")
+              : status == u"dispatched" ? QStringLiteral("inventory.transfers.dispatchedToast")
+                                        : QStringLiteral("inventory.transfers.savedDraft");
+        kit::DashToast::success(this, t(toast));
+        if (m_route)
+            m_route->pop(QVariant::fromValue(*answer));
+        return;
+    }
+    QString text = state::requestErrorText(failure, t);
+    // A create whose answer never came may have been taken: the lists were refreshed.
+    if (!m_progress->saved && transferAnswerLost(failure))
+        text = t(QStringLiteral("inventory.transfers.mayExist"));
+    m_busy = false;
+    kit::DashToast::error(this, text);
+    // What was taken locks the sides; the lines and note stay as typed.
+    rebuild();
+}
+
+kit::DashOverlayRoute *showTransferDialog(QWidget *context, platform::ProviderContainer &container,
+                                          TransferDialogOptions options)
+{
+    return kit::showDashDialog(context, [&container, options](kit::DashOverlayRoute *route) {
+        return new TransferDialog(container, route, options);
+    });
+}
+
+} // namespace velto::inventory
