@@ -264,6 +264,8 @@ TEST(ReceiveDialog, EveryTryOfOneOpeningCarriesOneKey)
     settle();
     // What remains was refetched (4 of 6): the user receives again.
     EXPECT_EQ(dialog->quantityInput(QStringLiteral("l1"))->text(), QStringLiteral("4"));
+    // Read now: the dialog closes, and is gone, once the receipt is booked.
+    const QString openingKey = dialog->idempotencyKey();
     h.loseReceiveAnswer = false;
     dialog->submit();
     settle();
@@ -272,7 +274,7 @@ TEST(ReceiveDialog, EveryTryOfOneOpeningCarriesOneKey)
     const QString key = posts[0].headers.value(state::kIdempotencyHeader);
     EXPECT_FALSE(key.isEmpty());
     EXPECT_EQ(posts[1].headers.value(state::kIdempotencyHeader), key);
-    EXPECT_EQ(key, dialog->idempotencyKey());
+    EXPECT_EQ(key, openingKey);
 }
 
 TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)

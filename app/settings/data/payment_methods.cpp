@@ -393,8 +393,10 @@ bool PmSwitches::pending(const QString &id) const
     return m_state->entries.contains(id);
 }
 
-void PmSwitches::toggle(const QString &id, bool stored)
+void PmSwitches::toggle(const QString &method, bool stored)
 {
+    // Copied first: the caller's text may live in the list a change notice rebuilds.
+    const QString id = method;
     const auto at = m_state->entries.find(id);
     if (at != m_state->entries.end()) {
         at->wanted = !at->wanted;
