@@ -1,5 +1,7 @@
 #include "admin/branches_page.h"
 
+#include "admin/delete_action.h"
+
 #include "admin/branch_dialog.h"
 #include "admin/data/admin_errors.h"
 #include "admin/data/branches_queries.h"
@@ -156,21 +158,6 @@ void bindBranchPrinter(QWidget *cell, const api::Branch &branch,
     address->setTextStyle(design::DashType::mono());
     column->addWidget(address);
     cell->layout()->addWidget(lines);
-}
-
-QCoro::Task<> runBranchDelete(QPointer<BranchesPage> page, platform::ProviderContainer *container,
-                              QString branchId)
-{
-    const state::Translator t = container->read(state::tProvider);
-    try {
-        co_await deleteBranch(*container, branchId);
-    } catch (...) {
-        if (page)
-            kit::DashToast::error(page, orgErrorWords(std::current_exception(), t));
-        co_return;
-    }
-    if (page)
-        kit::DashToast::success(page, t(QStringLiteral("branches.deletedToast")));
 }
 
 } // namespace
@@ -504,7 +491,11 @@ void BranchesPage::remove(const api::Branch &branch)
                        t(QStringLiteral("branches.deleteDescription")),
                        t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
                        [this, id = branch.id] {
-                           runBranchDelete(QPointer<BranchesPage>(this), &m_container, id);
+                           runAdminDelete(QPointer<QWidget>(this), &m_container,
+                                          [container = &m_container, id] {
+                                              return deleteBranch(*container, id);
+                                          },
+                                          QStringLiteral("branches.deletedToast"));
                        });
 }
 

@@ -1,5 +1,7 @@
 #include "admin/orgs_page.h"
 
+#include "admin/delete_action.h"
+
 #include "admin/data/admin_errors.h"
 #include "admin/data/branches_queries.h"
 #include "admin/data/orgs_queries.h"
@@ -63,21 +65,6 @@ std::optional<QString> opSignedInPlatform(platform::widgets::ProviderWatcher &wa
     if (session && session->isPlatform())
         return session->user.id;
     return std::nullopt;
-}
-
-QCoro::Task<> runOrgDelete(QPointer<OrgsPage> page, platform::ProviderContainer *container,
-                           QString orgId)
-{
-    const state::Translator t = container->read(state::tProvider);
-    try {
-        co_await deleteOrg(*container, orgId);
-    } catch (...) {
-        if (page)
-            kit::DashToast::error(page, orgErrorWords(std::current_exception(), t));
-        co_return;
-    }
-    if (page)
-        kit::DashToast::success(page, t(QStringLiteral("orgs.deletedToast")));
 }
 
 template<typename Words>
@@ -413,7 +400,11 @@ void OrgsPage::remove(const api::Org &org)
         this, t(QStringLiteral("orgs.deleteTitle"), options),
         t(QStringLiteral("orgs.deleteDescription")), t(QStringLiteral("common.delete")),
         t(QStringLiteral("common.cancel")), true,
-        [this, id = org.id] { runOrgDelete(QPointer<OrgsPage>(this), &m_container, id); });
+        [this, id = org.id] {
+            runAdminDelete(QPointer<QWidget>(this), &m_container,
+                           [container = &m_container, id] { return deleteOrg(*container, id); },
+                           QStringLiteral("orgs.deletedToast"));
+        });
 }
 
 void OrgsPage::exportAll()

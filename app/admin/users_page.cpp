@@ -1,5 +1,7 @@
 #include "admin/users_page.h"
 
+#include "admin/delete_action.h"
+
 #include "admin/access_tabs.h"
 #include "admin/admin_widgets.h"
 #include "admin/branch_access_dialog.h"
@@ -97,21 +99,6 @@ void bindNameCell(QWidget *cell, const api::UserPublic &user, const kit::DashCel
     column->addWidget(email);
     cell->layout()->addWidget(lines);
     static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-}
-
-QCoro::Task<> runUserDelete(QPointer<UsersPage> page, platform::ProviderContainer *container,
-                            QString userId)
-{
-    const state::Translator t = container->read(state::tProvider);
-    try {
-        co_await deleteUser(*container, userId);
-    } catch (...) {
-        if (page)
-            kit::DashToast::error(page, orgErrorWords(std::current_exception(), t));
-        co_return;
-    }
-    if (page)
-        kit::DashToast::success(page, t(QStringLiteral("users.deletedToast")));
 }
 
 } // namespace
@@ -524,7 +511,10 @@ void UsersPage::remove(const api::UserPublic &user)
         this, t(QStringLiteral("users.deleteTitle"), options),
         t(QStringLiteral("users.deleteDescription")), t(QStringLiteral("common.delete")),
         t(QStringLiteral("common.cancel")), true,
-        [this, id = user.id] { runUserDelete(QPointer<UsersPage>(this), &m_container, id); });
+        [this, id = user.id] { runAdminDelete(
+            QPointer<QWidget>(this), &m_container,
+            [container = &m_container, id] { return deleteUser(*container, id); },
+            QStringLiteral("users.deletedToast")); });
 }
 
 state::ExcelConfig UsersPage::workbook() const

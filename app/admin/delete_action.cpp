@@ -1,0 +1,26 @@
+#include "admin/delete_action.h"
+
+#include "admin/data/admin_errors.h"
+
+#include "kit/toast.h"
+#include "state/i18n/providers.h"
+
+namespace velto::admin {
+
+QCoro::Task<> runAdminDelete(QPointer<QWidget> page, platform::ProviderContainer *container,
+                             std::function<QCoro::Task<>()> remove, QString successKey)
+{
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        QCoro::Task<> removal = remove();
+        co_await std::move(removal);
+    } catch (...) {
+        if (page)
+            kit::DashToast::error(page, orgErrorWords(std::current_exception(), t));
+        co_return;
+    }
+    if (page)
+        kit::DashToast::success(page, t(successKey));
+}
+
+} // namespace velto::admin
