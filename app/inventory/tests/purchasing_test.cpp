@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velto::inventory {
 namespace purchasing_tests {
 
@@ -303,7 +305,11 @@ TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
     // Without a name, who received it is the id the service gave.
     EXPECT_TRUE(texts.contains(QStringLiteral("u1"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("1.666667"))) << all.toStdString();
-    EXPECT_TRUE(receipt->findChild<kit::DashStatusPill *>());
+    // The pill has no meta-object of its own: looked for by its type among the receipt's widgets.
+    const QList<QWidget *> parts = receipt->findChildren<QWidget *>();
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](QWidget *part) {
+        return dynamic_cast<kit::DashStatusPill *>(part) != nullptr;
+    })) << "the return has no status pill";
 }
 
 TEST(ReceiveDialog, AClosedOrderOffersNoReceive)
