@@ -370,9 +370,12 @@ void ReceiveDialog::buildHistory()
         return;
     }
     for (const api::GoodsReceipt &receipt : *list) {
-        auto *card = new kit::DashCard;
+        auto *card = new kit::DashCard(nullptr, nullptr, 0);
         card->setObjectName(QStringLiteral("receipt-") + receipt.id);
-        auto *column = new QVBoxLayout(card);
+        // The card keeps its own layout: the receipt is its one child.
+        auto *body = new QWidget(card);
+        card->setChild(body);
+        auto *column = new QVBoxLayout(body);
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(6);
         auto *header = new QHBoxLayout;
