@@ -1,5 +1,7 @@
 #include "admin/branch_dialog.h"
 
+#include "admin/admin_form_host.h"
+
 #include "admin/data/admin_errors.h"
 #include "admin/data/branch_form.h"
 #include "admin/data/branches_queries.h"
@@ -79,16 +81,8 @@ QCoro::Task<pages::FormSaved> sendBranch(std::shared_ptr<api::DashboardApi> api,
 
 pages::FormHostSpec bdHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
 {
-    pages::FormHostSpec host;
-    host.name = QStringLiteral("branch-dialog");
-    host.fieldPrefix = QStringLiteral("branch");
-    host.stale = stale::branches();
-    platform::ProviderContainer *held = &container;
-    host.errorText = [held](const std::exception_ptr &failure) {
-        return orgErrorWords(failure, held->read(state::tProvider));
-    };
-    host.toastFallback = std::move(opener);
-    return host;
+    return adminFormHost(container, std::move(opener), QStringLiteral("branch-dialog"),
+                         QStringLiteral("branch"), stale::branches());
 }
 
 QString bdTitleKey(bool editing, const QString &kind)

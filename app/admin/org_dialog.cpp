@@ -1,5 +1,7 @@
 #include "admin/org_dialog.h"
 
+#include "admin/admin_form_host.h"
+
 #include "admin/data/admin_errors.h"
 #include "admin/data/branches_queries.h"
 #include "admin/data/org_form.h"
@@ -104,16 +106,8 @@ QCoro::Task<pages::FormSaved> odSend(std::shared_ptr<api::DashboardApi> api, QSt
 
 pages::FormHostSpec odHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
 {
-    pages::FormHostSpec host;
-    host.name = QStringLiteral("org-dialog");
-    host.fieldPrefix = QStringLiteral("org");
-    host.stale = stale::orgs();
-    platform::ProviderContainer *held = &container;
-    host.errorText = [held](const std::exception_ptr &failure) {
-        return orgErrorWords(failure, held->read(state::tProvider));
-    };
-    host.toastFallback = std::move(opener);
-    return host;
+    return adminFormHost(container, std::move(opener), QStringLiteral("org-dialog"),
+                         QStringLiteral("org"), stale::orgs());
 }
 
 pages::FormDialogSpec odFrame(const state::Translator &t)

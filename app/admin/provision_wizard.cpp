@@ -1,5 +1,7 @@
 #include "admin/provision_wizard.h"
 
+#include "admin/admin_form_host.h"
+
 #include "admin/data/admin_errors.h"
 #include "admin/data/branches_queries.h"
 #include "admin/data/org_form.h"
@@ -44,16 +46,8 @@ state::FormSpec pwForm(const std::shared_ptr<int> &pressed)
 
 pages::FormHostSpec pwHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
 {
-    pages::FormHostSpec host;
-    host.name = QStringLiteral("provision-wizard");
-    host.fieldPrefix = QStringLiteral("wizard");
-    host.stale = stale::orgs();
-    platform::ProviderContainer *held = &container;
-    host.errorText = [held](const std::exception_ptr &failure) {
-        return orgErrorWords(failure, held->read(state::tProvider));
-    };
-    host.toastFallback = std::move(opener);
-    return host;
+    return adminFormHost(container, std::move(opener), QStringLiteral("provision-wizard"),
+                         QStringLiteral("wizard"), stale::orgs());
 }
 
 pages::FormDialogSpec pwFrame(const state::Translator &t, kit::DashButton *back)

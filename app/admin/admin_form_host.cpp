@@ -1,0 +1,25 @@
+#include "admin/admin_form_host.h"
+
+#include "admin/data/admin_errors.h"
+
+#include "state/i18n/providers.h"
+
+namespace velto::admin {
+
+pages::FormHostSpec adminFormHost(platform::ProviderContainer &container, QPointer<QWidget> opener,
+                                  QString name, QString fieldPrefix,
+                                  decltype(pages::FormHostSpec::stale) stale)
+{
+    pages::FormHostSpec host;
+    host.name = std::move(name);
+    host.fieldPrefix = std::move(fieldPrefix);
+    host.stale = std::move(stale);
+    platform::ProviderContainer *held = &container;
+    host.errorText = [held](const std::exception_ptr &failure) {
+        return orgErrorWords(failure, held->read(state::tProvider));
+    };
+    host.toastFallback = std::move(opener);
+    return host;
+}
+
+} // namespace velto::admin
