@@ -2,6 +2,7 @@
 
 #include "inventory/data/ingredients_data.h"
 #include "inventory/data/inventory_queries.h"
+#include "inventory/replenish_dialog.h"
 #include "inventory/transfer_dialog.h"
 #include "inventory/transfer_drawer.h"
 
@@ -12,11 +13,14 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "state/authz/state.h"
 #include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
@@ -413,7 +417,21 @@ TransfersPage::TransfersPage(platform::ProviderContainer &container,
         options.defaultSourceId = m_scope.branchId.value_or(QString());
         (void)showTransferDialog(this, m_container, std::move(options));
     });
-    header.actions = {m_export, create};
+    m_replenish = new kit::DashButton(t(QStringLiteral("inventory.transfers.replenish")));
+    m_replenish->setObjectName(QStringLiteral("transfers-replenish"));
+    m_replenish->setIcon(QStringLiteral("package"));
+    m_replenish->setVariant(kit::DashButtonVariant::Outline);
+    m_replenish->setAction([this] { replenish(); });
+    m_replenish->setOnIntent([this] {
+        if (m_warehouse && m_restockable.size() == 1) {
+            ReplenishmentKey key;
+            key.branchId = m_restockable.front().id;
+            key.warehouseId = m_warehouse->id;
+            state::DashPrefetcher(m_container).warm(replenishmentProvider(key));
+        }
+    });
+    m_replenish->hide();
+    header.actions = {m_export, m_replenish, create};
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -487,9 +505,60 @@ void TransfersPage::apply()
         listed = answer.value() && !answer.value()->isEmpty();
     }
     m_export->setExportEnabled(listed && !m_exporting);
+    restockTargets();
     m_export->setLoading(m_exporting);
     m_list->apply();
     m_differences->apply();
+}
+
+void TransfersPage::restockTargets()
+{
+    m_warehouse.reset();
+    m_restockable.clear();
+    if (m_scope.orgId && m_scope.branchId) {
+        const auto located = m_watcher.watch(transferLocationsProvider(*m_scope.orgId));
+        const auto authz = m_watcher.watch(state::authzAtProvider(*m_scope.branchId));
+        const bool maySend
+            = authz.value() && authz.value()->can(QStringLiteral("inventory.transfers.create"));
+        if (const QList<api::TransferLocation> *locations = located.value(); locations && maySend) {
+            for (const api::TransferLocation &location : *locations) {
+                if (location.id == *m_scope.branchId && location.kind == u"warehouse")
+                    m_warehouse = ReplenishLocation{location.id, location.name};
+                else if (location.kind == u"branch")
+                    m_restockable.push_back({location.id, location.name});
+            }
+        }
+    }
+    if (!m_warehouse)
+        m_restockable.clear();
+    m_replenish->setVisible(m_warehouse && !m_restockable.empty());
+}
+
+namespace {
+
+QCoro::Task<> runReplenish(QPointer<TransfersPage> page, platform::ProviderContainer *container,
+                           ReplenishLocation warehouse, std::vector<ReplenishLocation> branches)
+{
+    kit::DashRouteAwaiter answer
+        = kit::dashRouteResult(showReplenishDialog(page, *container, warehouse, branches));
+    const std::optional<QVariant> chosen = co_await answer;
+    if (!page || !chosen || !chosen->canConvert<ReplenishChoice>())
+        co_return;
+    const ReplenishChoice choice = chosen->value<ReplenishChoice>();
+    // The transfer itself is made in the transfer dialog, so one replenishment makes one.
+    TransferDialogOptions options;
+    options.defaultSourceId = warehouse.id;
+    options.defaultDestinationId = choice.destination;
+    options.prefillLines = choice.lines;
+    (void)showTransferDialog(page, *container, std::move(options));
+}
+
+} // namespace
+
+void TransfersPage::replenish()
+{
+    if (m_warehouse && !m_restockable.empty())
+        (void)runReplenish(this, &m_container, *m_warehouse, m_restockable);
 }
 
 void TransfersPage::exportList()

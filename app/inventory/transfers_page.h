@@ -5,6 +5,7 @@
 #pragma once
 
 #include "inventory/data/transfers_data.h"
+#include "inventory/replenish_dialog.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -13,8 +14,10 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velto::kit {
+class DashButton;
 class DashDataTable;
 class DashExportButton;
 } // namespace velto::kit
@@ -44,6 +47,9 @@ public:
     [[nodiscard]] bool exporting() const { return m_exporting; }
     void exportList();
     void exportFinished();
+    // Present on a warehouse the viewer may send from, with a branch to restock.
+    [[nodiscard]] kit::DashButton *replenishButton() const { return m_replenish; }
+    void replenish();
 
 private:
     using List = pages::ListPage<api::StockTransfer, TransfersKey, QList<api::StockTransfer>>;
@@ -51,6 +57,7 @@ private:
                                         QList<api::TransferDifferenceRow>>;
 
     void apply();
+    void restockTargets();
     [[nodiscard]] std::optional<TransfersKey> listKey() const;
 
     platform::ProviderContainer &m_container;
@@ -59,6 +66,9 @@ private:
     std::unique_ptr<List> m_list;
     std::unique_ptr<Differences> m_differences;
     kit::DashExportButton *m_export = nullptr;
+    kit::DashButton *m_replenish = nullptr;
+    std::optional<ReplenishLocation> m_warehouse;
+    std::vector<ReplenishLocation> m_restockable;
     bool m_exporting = false;
     // The direction of the list tabs, kept while the differences tab hides it.
     std::optional<QString> m_listDirection;

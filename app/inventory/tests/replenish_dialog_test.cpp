@@ -1,0 +1,252 @@
+// The replenish dialog against a recording service: a single branch is chosen and asked at
+// once, several wait for a pick; the form seeds from the suggestions and refills on another
+// branch or, while untouched, on a fresh list; a ticked row that does not read blocks the
+// review; the review hands the branch and lines to the new-transfer dialog, which the page opens
+// from a warehouse only.
+#include "inventory/replenish_dialog.h"
+#include "inventory/transfer_dialog.h"
+#include "inventory/transfers_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/overlays.h"
+#include "state/data/core_providers.h"
+#include "state/ports/catalog.h"
+#include "platform/provider_async.h"
+#include "platform/testing/run_task.h"
+#include "state/session/state.h"
+#include "state/testing/session_gateway.h"
+#include "state/testing/catalog_port.h"
+#include "state/testing/fake_transport.h"
+
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::inventory {
+namespace replenish_dialog_tests {
+
+using namespace Qt::StringLiterals;
+using pages::testing::settle;
+
+std::string suggestionsFor(const QString &branch)
+{
+    // Maadi needs milk (12.5) and beans (12); Zamalek only sugar. Nothing is suggested for cups.
+    if (branch == u"b1")
+        return R"([{"org_ingredient_id":"milk","ingredient_name":"Oat milk","unit":"ml",)"
+               R"("category_name":"Milk","on_hand":2,"par_min":10,"par_max":20,"in_transit":1,)"
+               R"("open_inbound":0.5,"warehouse_on_hand":40,"need":12.5,"available":30,)"
+               R"("suggested":12.5},)"
+               R"({"org_ingredient_id":"beans","ingredient_name":"Beans","unit":"kg",)"
+               R"("category_name":"Coffee","on_hand":1,"par_min":5,"in_transit":0,)"
+               R"("open_inbound":0,"warehouse_on_hand":20,"need":12,"available":20,)"
+               R"("suggested":12},)"
+               R"({"org_ingredient_id":"cups","ingredient_name":"Cups","unit":"pcs",)"
+               R"("category_name":"Paper","on_hand":300,"par_min":100,"par_max":400,)"
+               R"("in_transit":0,"open_inbound":0,"warehouse_on_hand":50,"need":0,)"
+               R"("available":50,"suggested":0}])";
+    return R"([{"org_ingredient_id":"sugar","ingredient_name":"Sugar","unit":"kg",)"
+           R"("category_name":"Dry","on_hand":0,"par_min":2,"in_transit":0,"open_inbound":0,)"
+           R"("warehouse_on_hand":9,"need":2,"available":9,"suggested":2}])";
+}
+
+struct Harness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    QPointer<kit::DashOverlayRoute> route;
+    std::vector<QString> asked; // the branch of each suggestions read
+    QString locations = QStringLiteral("b1,b2");
+
+    Harness()
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
+    {
+        scope.branchId = QStringLiteral("w1");
+        answer(
+            QStringLiteral("GET /authz/me"),
+            R"({"ask_manager":[],"branch_id":"w1","capabilities":["inventory.transfers.create",)"
+            R"("inventory.transfers.read"],"epoch":1,"everywhere":null,"limits":{},)"
+            R"("owner":false,"platform":false,"role_kinds":[],"spec_version":1,"user_id":"u1"})");
+        routes[QStringLiteral("GET /inventory/orgs/o1/transfer-locations")]
+            = [this](const api::ApiRequest &) {
+                  std::string rows = R"([{"id":"w1","kind":"warehouse","name":"Obour"})";
+                  if (locations.contains(u"b1"))
+                      rows += R"(,{"id":"b1","kind":"branch","name":"Maadi"})";
+                  if (locations.contains(u"b2"))
+                      rows += R"(,{"id":"b2","kind":"branch","name":"Zamalek"})";
+                  return state::testing::jsonAnswer(rows + "]");
+              };
+        routes[QStringLiteral("GET /inventory/warehouses/w1/replenishment")]
+            = [this](const api::ApiRequest &request) {
+                  const QString branch = pages::testing::queryValue(request, u"branch_id"_s);
+                  asked.push_back(branch);
+                  return state::testing::jsonAnswer(suggestionsFor(branch));
+              };
+        answer(QStringLiteral("GET /inventory/branches/w1/transfers"), "[]");
+        answer(QStringLiteral("GET /inventory/branches/w1/stock"), "[]");
+        restart();
+        window.resize(1280, 800);
+        window.setCentralWidget(new QWidget);
+        window.show();
+        settle();
+    }
+
+    void restart()
+    {
+        auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+        gateway->restored = state::testing::makeSession(
+            QStringLiteral("u1"), QStringLiteral("branch_manager"), scope.orgId);
+        start(QStringLiteral("en"),
+              {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
+                   std::make_shared<state::testing::LocalCatalogPort>())),
+               state::sessionGatewayProvider.overrideWithValue(gateway)});
+        (void)platform::testing::runTask(platform::readFuture(*container, state::sessionProvider));
+        platform::widgets::setProviderContainer(&window, container.get());
+    }
+
+    ReplenishDialog *open(std::vector<ReplenishLocation> branches)
+    {
+        route = showReplenishDialog(window.centralWidget(), *container, {u"w1"_s, u"Obour"_s},
+                                    std::move(branches));
+        settle();
+        return window.findChild<ReplenishDialog *>(QStringLiteral("replenish-dialog"));
+    }
+};
+
+const std::vector<ReplenishLocation> kTwo{{u"b1"_s, u"Maadi"_s}, {u"b2"_s, u"Zamalek"_s}};
+
+TEST(ReplenishDialog, OneBranchIsAskedAtOnceSeveralWaitForAPick)
+{
+    Harness h;
+    ReplenishDialog *single = h.open({{u"b1"_s, u"Maadi"_s}});
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->branchId(), u"b1");
+    EXPECT_EQ(h.asked, std::vector<QString>{u"b1"_s});
+    h.route->pop();
+    settle();
+    h.asked.clear();
+    ReplenishDialog *several = h.open(kTwo);
+    ASSERT_TRUE(several);
+    EXPECT_TRUE(several->branchId().isEmpty());
+    EXPECT_TRUE(h.asked.empty());
+    EXPECT_FALSE(several->reviewButton()->isActive());
+    several->chooseBranch(u"b2"_s);
+    settle();
+    EXPECT_EQ(h.asked, std::vector<QString>{u"b2"_s});
+}
+
+TEST(ReplenishDialog, SeedsFromTheSuggestionsAndReadsEitherScript)
+{
+    Harness h;
+    ReplenishDialog *dialog = h.open({{u"b1"_s, u"Maadi"_s}});
+    ASSERT_TRUE(dialog);
+    // Whole suggestions without decimals, nothing for a row the service suggests none of.
+    EXPECT_EQ(dialog->form().quantities.value(u"milk"_s), u"12.5");
+    EXPECT_EQ(dialog->form().quantities.value(u"beans"_s), u"12");
+    EXPECT_TRUE(dialog->form().quantities.value(u"cups"_s).isEmpty());
+    EXPECT_FALSE(dialog->form().ticked.value(u"cups"_s));
+    EXPECT_EQ(dialog->lines().lines.size(), 2);
+    EXPECT_TRUE(dialog->reviewButton()->isActive());
+    EXPECT_NE(dialog->reviewButton()->label().indexOf(u"2 lines"), -1);
+
+    dialog->setQuantity(u"milk"_s, u"١٢٫٥"_s);
+    ASSERT_EQ(dialog->lines().lines.size(), 2);
+    EXPECT_DOUBLE_EQ(dialog->lines().lines.at(0).quantity, 12.5);
+
+    // Ticked without a quantity: marked and blocking, never silently left out.
+    dialog->setTicked(u"cups"_s, true);
+    settle();
+    EXPECT_EQ(dialog->lines().unread, QStringList{u"cups"_s});
+    EXPECT_FALSE(dialog->reviewButton()->isActive());
+    auto *mark = dialog->findChild<QWidget *>(QStringLiteral("replenish-unread-cups"));
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->isVisible());
+
+    // Unticked, the row leaves the lines but keeps what was typed.
+    dialog->setTicked(u"cups"_s, false);
+    dialog->setQuantity(u"beans"_s, u"7"_s);
+    dialog->setTicked(u"beans"_s, false);
+    EXPECT_EQ(dialog->lines().lines.size(), 1);
+    dialog->setTicked(u"beans"_s, true);
+    ASSERT_EQ(dialog->lines().lines.size(), 2);
+    EXPECT_DOUBLE_EQ(dialog->lines().lines.at(1).quantity, 7);
+}
+
+TEST(ReplenishDialog, AnotherBranchRefillsAFreshListOnlyWhileUntouched)
+{
+    Harness h;
+    ReplenishDialog *dialog = h.open(kTwo);
+    ASSERT_TRUE(dialog);
+    dialog->chooseBranch(u"b1"_s);
+    settle();
+    dialog->setQuantity(u"milk"_s, u"3"_s);
+    // A fresh list of the same branch keeps the edit.
+    ReplenishmentKey key{u"b1"_s, u"w1"_s};
+    h.container->invalidate(replenishmentProvider(key));
+    settle();
+    EXPECT_EQ(dialog->form().quantities.value(u"milk"_s), u"3");
+    // Away and back: the edits are gone, the branch's suggestions fill the form again.
+    dialog->chooseBranch(u"b2"_s);
+    settle();
+    EXPECT_EQ(dialog->form().quantities.value(u"sugar"_s), u"2");
+    dialog->chooseBranch(u"b1"_s);
+    settle();
+    EXPECT_EQ(dialog->form().quantities.value(u"milk"_s), u"12.5");
+}
+
+TEST(ReplenishDialog, TheWarehousesPageOpensTheTransferDialogWithTheChosenLines)
+{
+    Harness h;
+    auto *page = new TransfersPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                     QStringLiteral("/inventory/transfers")));
+    h.window.setCentralWidget(page);
+    settle();
+    ASSERT_TRUE(page->replenishButton());
+    EXPECT_TRUE(page->replenishButton()->isVisible());
+    page->replenish();
+    settle();
+    auto *dialog = h.window.findChild<ReplenishDialog *>(QStringLiteral("replenish-dialog"));
+    ASSERT_TRUE(dialog);
+    dialog->chooseBranch(u"b2"_s);
+    settle();
+    dialog->review();
+    settle();
+    auto *transfer = h.window.findChild<TransferDialog *>(QStringLiteral("transfer-dialog"));
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->sides().sourceId, u"w1");
+    EXPECT_EQ(transfer->sides().destinationId, u"b2");
+    ASSERT_EQ(transfer->lines().size(), 1);
+    EXPECT_EQ(transfer->lines().at(0).ingredientId, u"sugar");
+    EXPECT_EQ(transfer->lines().at(0).quantity, u"2");
+    // Nothing was created on the way.
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers")).empty());
+}
+
+TEST(ReplenishDialog, NoButtonOffABranchOrWithoutABranchToRestock)
+{
+    {
+        Harness h;
+        h.locations.clear();
+        auto *page = new TransfersPage(
+            *h.container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/inventory/transfers")));
+        h.window.setCentralWidget(page);
+        settle();
+        EXPECT_FALSE(page->replenishButton()->isVisible());
+    }
+    {
+        Harness h;
+        h.scope.branchId = QStringLiteral("b1");
+        h.answer(QStringLiteral("GET /inventory/branches/b1/transfers"), "[]");
+        h.restart();
+        auto *page = new TransfersPage(
+            *h.container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/inventory/transfers")));
+        h.window.setCentralWidget(page);
+        settle();
+        EXPECT_FALSE(page->replenishButton()->isVisible());
+    }
+}
+
+} // namespace replenish_dialog_tests
+} // namespace velto::inventory
