@@ -7,6 +7,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "state/data/header_transport.h"
 #include "state/errors/request_error.h"
@@ -192,14 +193,63 @@ void ReceiveDialog::fill(const api::PurchaseOrderFull &order)
     m_order = order;
     delete m_state;
     m_state = nullptr;
-    delete m_table;
-    m_lines.clear();
     if (auto *title = m_surfaceTitleOwner->findChild<QLabel *>(QStringLiteral("dialog-title"))) {
         QString text = t(QStringLiteral("inventory.purchasing.receiveTitle"));
         if (order.supplierName && !order.supplierName->isEmpty())
             text += QStringLiteral(" · ") + *order.supplierName;
         title->setText(text);
     }
+    buildLines({});
+    // A newer order starts the typing over, on the receive tab.
+    m_tabs->setValue(QStringLiteral("receive"));
+    m_historyOpen = false;
+    m_historyTab->hide();
+    m_receiveTab->show();
+}
+
+ReceiveDialog::Line ReceiveDialog::lineEntry(const api::PurchaseOrderLine &line, QWidget *parent,
+                                             const QHash<QString, ReceiveLineText> &carry)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const double remaining = line.quantityOrdered - line.quantityReceived;
+    const auto kept = carry.constFind(line.id);
+    Line entry;
+    entry.id = line.id;
+    entry.order = line;
+    entry.quantity = new PoNumberInput(
+        kept != carry.cend() ? kept->quantity : remainingText(line), parent);
+    entry.quantity->setObjectName(QStringLiteral("receive-qty-") + line.id);
+    entry.quantity->setLabel(t(QStringLiteral("inventory.purchasing.receiving"))
+                             + QStringLiteral(" · ") + line.ingredientName);
+    entry.total = new PoNumberInput(kept != carry.cend() ? kept->total : QString(), parent);
+    entry.total->setObjectName(QStringLiteral("receive-total-") + line.id);
+    entry.total->setLabel(t(QStringLiteral("inventory.purchasing.invoiceTotal"))
+                          + QStringLiteral(" · ") + line.ingredientName);
+    const bool off = remaining <= 0 || pastReceiving();
+    entry.quantity->setInputEnabled(!off);
+    entry.total->setInputEnabled(!off);
+    entry.quantity->setOnChanged([this](const QString &) { refresh(); });
+    entry.total->setOnChanged([this](const QString &) { refresh(); });
+    return entry;
+}
+
+void ReceiveDialog::buildLines(const QHash<QString, ReceiveLineText> &carry)
+{
+    if (!m_order)
+        return;
+    delete m_table;
+    m_lines.clear();
+    m_phone = kit::DashBreakpoints::isPhone(this);
+    m_table = m_phone ? phoneLines(*m_order, carry) : wideLines(*m_order, carry);
+    m_receiveTab->layout()->addWidget(m_table);
+    refresh();
+}
+
+QWidget *ReceiveDialog::wideLines(const api::PurchaseOrderFull &order,
+                                  const QHash<QString, ReceiveLineText> &carry)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("receive-lines"));
     scroll->setWidgetResizable(true);
@@ -227,7 +277,6 @@ void ReceiveDialog::fill(const api::PurchaseOrderFull &order)
     layout->setColumnStretch(0, 1);
     // The name stays legible; a narrow dialog scrolls the table sideways instead.
     layout->setColumnMinimumWidth(0, 112);
-    const bool past = pastReceiving();
     int row = 1;
     for (const api::PurchaseOrderLine &line : order.lines) {
         auto *name = new design::VeltoClippedText(line.ingredientName, grid);
@@ -240,41 +289,102 @@ void ReceiveDialog::fill(const api::PurchaseOrderFull &order)
             row, 1);
         layout->addWidget(figure(format.fmtNumber(line.quantityReceived), grid), row, 2);
         layout->addWidget(figure(format.fmtNumber(remaining), grid), row, 3);
-        Line entry;
-        entry.id = line.id;
-        entry.order = line;
-        entry.quantity = new PoNumberInput(remainingText(line), grid);
-        entry.quantity->setObjectName(QStringLiteral("receive-qty-") + line.id);
-        entry.quantity->setLabel(t(QStringLiteral("inventory.purchasing.receiving"))
-                                 + QStringLiteral(" · ") + line.ingredientName);
+        Line entry = lineEntry(line, grid, carry);
         entry.quantity->setFixedWidth(96);
-        entry.total = new PoNumberInput(QString(), grid);
-        entry.total->setObjectName(QStringLiteral("receive-total-") + line.id);
-        entry.total->setLabel(t(QStringLiteral("inventory.purchasing.invoiceTotal"))
-                              + QStringLiteral(" · ") + line.ingredientName);
         entry.total->setFixedWidth(112);
-        const bool off = remaining <= 0 || past;
-        entry.quantity->setInputEnabled(!off);
-        entry.total->setInputEnabled(!off);
-        entry.quantity->setOnChanged([this](const QString &) { refresh(); });
-        entry.total->setOnChanged([this](const QString &) { refresh(); });
         layout->addWidget(entry.quantity, row, 4);
         layout->addWidget(entry.total, row, 5, Qt::AlignTrailing);
         m_lines.push_back(entry);
         ++row;
     }
     scroll->setWidget(grid);
-    m_table = scroll;
-    m_table->setAttribute(Qt::WA_StyledBackground);
-    m_table->setStyleSheet(
+    scroll->setAttribute(Qt::WA_StyledBackground);
+    scroll->setStyleSheet(
         QStringLiteral("#receive-lines { border: 1px solid %1; border-radius: 10px; }")
             .arg(design::VeltoTheme::of(this).colors().border.name()));
-    m_receiveTab->layout()->addWidget(m_table);
-    // A newer order starts the typing over, on the receive tab.
-    m_tabs->setValue(QStringLiteral("receive"));
-    m_historyOpen = false;
-    m_historyTab->hide();
-    m_receiveTab->show();
+    return scroll;
+}
+
+QWidget *ReceiveDialog::phoneLines(const api::PurchaseOrderFull &order,
+                                   const QHash<QString, ReceiveLineText> &carry)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const QColor muted = design::VeltoTheme::of(this).colors().textMuted;
+    // One card per line: the figures as label and value, the two inputs side by side under them.
+    auto *cards = new QWidget;
+    cards->setObjectName(QStringLiteral("receive-lines"));
+    auto *column = new QVBoxLayout(cards);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (const api::PurchaseOrderLine &line : order.lines) {
+        auto *card = new QWidget;
+        auto *body = new QVBoxLayout(card);
+        body->setContentsMargins(0, 0, 0, 0);
+        body->setSpacing(8);
+        auto *name = new design::VeltoClippedText(line.ingredientName, card);
+        name->setTextStyle(design::DashType::bodyMedium());
+        body->addWidget(name);
+        auto *figures = new QGridLayout;
+        figures->setHorizontalSpacing(12);
+        figures->setVerticalSpacing(4);
+        figures->setColumnStretch(0, 1);
+        const double remaining = line.quantityOrdered - line.quantityReceived;
+        const std::vector<std::pair<const char *, QString>> rows{
+            {"inventory.purchasing.qtyOrdered",
+             format.fmtNumber(line.quantityOrdered) + QLatin1Char(' ') + line.purchaseUnit},
+            {"inventory.purchasing.alreadyReceived", format.fmtNumber(line.quantityReceived)},
+            {"inventory.purchasing.remaining", format.fmtNumber(remaining)}};
+        for (int r = 0; r < int(rows.size()); ++r) {
+            auto *label = new QLabel(t(QString::fromLatin1(rows[std::size_t(r)].first)), card);
+            label->setFont(design::DashType::small().font());
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, muted);
+            label->setPalette(palette);
+            figures->addWidget(label, r, 0);
+            figures->addWidget(figure(rows[std::size_t(r)].second, card), r, 1);
+        }
+        body->addLayout(figures);
+        Line entry = lineEntry(line, card, carry);
+        auto *inputs = new QHBoxLayout;
+        inputs->setSpacing(12);
+        const auto labelled = [&](const char *key, QWidget *input) {
+            auto *box = new QVBoxLayout;
+            box->setSpacing(4);
+            auto *label = new QLabel(t(QString::fromLatin1(key)), card);
+            label->setFont(design::DashType::small().font());
+            box->addWidget(label);
+            box->addWidget(input);
+            inputs->addLayout(box, 1);
+        };
+        labelled("inventory.purchasing.receiving", entry.quantity);
+        labelled("inventory.purchasing.invoiceTotal", entry.total);
+        body->addLayout(inputs);
+        m_lines.push_back(entry);
+        auto *framed = new kit::DashCard(card, cards, 12);
+        framed->setObjectName(QStringLiteral("receive-line-") + line.id);
+        column->addWidget(framed);
+    }
+    return cards;
+}
+
+void ReceiveDialog::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Crossing the phone width lays the lines out again, keeping what was typed.
+    if (m_order && kit::DashBreakpoints::isPhone(this) != m_phone) {
+        QHash<QString, ReceiveLineText> carry;
+        for (const ReceiveLineText &line : typed())
+            carry.insert(line.lineId, line);
+        QPointer<ReceiveDialog> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, carry] {
+                if (self && kit::DashBreakpoints::isPhone(self) != self->m_phone)
+                    self->buildLines(carry);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 QList<ReceiveLineText> ReceiveDialog::typed() const

@@ -43,6 +43,9 @@ public:
     // The request's end.
     void finish(std::exception_ptr failure);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     struct Line
     {
@@ -54,6 +57,14 @@ private:
 
     void apply();
     void fill(const api::PurchaseOrderFull &order);
+    // The lines as a table, or as cards on a phone; `carry` keeps what was typed.
+    void buildLines(const QHash<QString, ReceiveLineText> &carry);
+    [[nodiscard]] QWidget *wideLines(const api::PurchaseOrderFull &order,
+                                     const QHash<QString, ReceiveLineText> &carry);
+    [[nodiscard]] QWidget *phoneLines(const api::PurchaseOrderFull &order,
+                                      const QHash<QString, ReceiveLineText> &carry);
+    [[nodiscard]] Line lineEntry(const api::PurchaseOrderLine &line, QWidget *parent,
+                                 const QHash<QString, ReceiveLineText> &carry);
     void buildHistory();
     void refresh();
     [[nodiscard]] QList<ReceiveLineText> typed() const;
@@ -68,6 +79,7 @@ private:
     std::vector<Line> m_lines;
     bool m_busy = false;
     bool m_historyOpen = false;
+    bool m_phone = false;
     kit::DashButton *m_submit = nullptr;
     kit::DashSegmentedControl *m_tabs = nullptr;
     QWidget *m_receiveTab = nullptr;

@@ -529,6 +529,11 @@ private:
         if (!m_shot.isEmpty()) {
             // The cards' entrance and their answers are over well within the wait.
             // VELTO_SHOT_ROUTE=<path> opens that page first, as the sidebar would.
+            // The sign-in page's brand panel holds the window at its width until it lays out
+            // for a narrower one, so a narrow picture asks for its width again once signed in.
+            if (const int width = qEnvironmentVariableIntValue("VELTO_SHOT_WIDTH");
+                width > 0 && g_window)
+                g_window->resize(width, g_window->height());
             if (const QString route = qEnvironmentVariable("VELTO_SHOT_ROUTE");
                 !route.isEmpty() && g_booted && g_booted->container)
                 g_booted->container->read(velto::shell::dashRouterProvider)->go(route);

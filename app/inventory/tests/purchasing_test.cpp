@@ -236,6 +236,30 @@ TEST(ReceiveDialog, AnUnreadableFieldIsMarkedAndTheShareIsThePlaceholder)
     EXPECT_FALSE(dialog->receiveButton()->isEnabled());
 }
 
+TEST(ReceiveDialog, APhoneWideWindowShowsALineCardAndKeepsWhatWasTyped)
+{
+    Harness h;
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->findChild<kit::DashCard *>(QStringLiteral("receive-line-l1")));
+    typeInto(dialog->quantityInput(QStringLiteral("l1")), QStringLiteral("4"));
+    typeInto(dialog->totalInput(QStringLiteral("l1")), QStringLiteral("41"));
+    settle();
+    h.window.resize(700, 800);
+    settle();
+    auto *card = dialog->findChild<kit::DashCard *>(QStringLiteral("receive-line-l1"));
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->isAncestorOf(dialog->quantityInput(QStringLiteral("l1"))));
+    EXPECT_EQ(dialog->quantityInput(QStringLiteral("l1"))->text(), QStringLiteral("4"));
+    EXPECT_EQ(dialog->totalInput(QStringLiteral("l1"))->text(), QStringLiteral("41"));
+    // Each card fits the dialog: nothing scrolls sideways on a phone.
+    EXPECT_LE(card->width(), dialog->width());
+    h.window.resize(1280, 800);
+    settle();
+    EXPECT_FALSE(dialog->findChild<kit::DashCard *>(QStringLiteral("receive-line-l1")));
+    EXPECT_EQ(dialog->quantityInput(QStringLiteral("l1"))->text(), QStringLiteral("4"));
+}
+
 TEST(ReceiveDialog, AReceiptWhoseAnswerIsLostIsNotBookedAgain)
 {
     Harness h;
