@@ -216,8 +216,8 @@ ReceiveDialog::Line ReceiveDialog::lineEntry(const api::PurchaseOrderLine &line,
     Line entry;
     entry.id = line.id;
     entry.order = line;
-    entry.quantity = new PoNumberInput(
-        kept != carry.cend() ? kept->quantity : remainingText(line), parent);
+    entry.quantity
+        = new PoNumberInput(kept != carry.cend() ? kept->quantity : remainingText(line), parent);
     entry.quantity->setObjectName(QStringLiteral("receive-qty-") + line.id);
     entry.quantity->setLabel(t(QStringLiteral("inventory.purchasing.receiving"))
                              + QStringLiteral(" · ") + line.ingredientName);

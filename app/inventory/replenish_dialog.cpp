@@ -104,8 +104,7 @@ ReplenishDialog::ReplenishDialog(platform::ProviderContainer &container,
     spec.description = t(QStringLiteral("inventory.transfers.replenishHint"), hint);
     spec.cancelLabel = t(QStringLiteral("common.cancel"));
     spec.submitKey = QStringLiteral("replenish-review");
-    spec.submitLabel = t(QStringLiteral("inventory.transfers.reviewTransfer"),
-                         lineCount(0));
+    spec.submitLabel = t(QStringLiteral("inventory.transfers.reviewTransfer"), lineCount(0));
     spec.onSubmit = [this] { review(); };
     const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
     frame.column->setSpacing(12);
@@ -119,8 +118,7 @@ ReplenishDialog::ReplenishDialog(platform::ProviderContainer &container,
     });
 
     std::vector<kit::DashOption> options;
-    for (const ReplenishLocation &branch : m_branches)
-    {
+    for (const ReplenishLocation &branch : m_branches) {
         kit::DashOption option;
         option.value = branch.id;
         option.label = branch.name;
@@ -242,9 +240,10 @@ void ReplenishDialog::rebuild()
         error->setObjectName(QStringLiteral("replenish-error"));
         column->addWidget(error);
     } else if (m_seeded.value() && m_seeded.value()->isEmpty()) {
-        auto *empty = new kit::DashEmptyState(t(QStringLiteral("inventory.transfers.nothingLow")),
-                                              t(QStringLiteral("inventory.transfers.nothingLowHint")),
-                                              QStringLiteral("package"), nullptr, false, content);
+        auto *empty
+            = new kit::DashEmptyState(t(QStringLiteral("inventory.transfers.nothingLow")),
+                                      t(QStringLiteral("inventory.transfers.nothingLowHint")),
+                                      QStringLiteral("package"), nullptr, false, content);
         empty->setObjectName(QStringLiteral("replenish-empty"));
         column->addWidget(empty);
     } else if (m_seeded.value()) {
@@ -319,8 +318,8 @@ QWidget *ReplenishDialog::buildTable(const QList<api::ReplenishmentRow> &rows)
         par->setTextStyle(design::DashType::small());
         par->setColor(colors.textMuted);
         nameColumn->addWidget(par);
-        auto *unread = new design::VeltoClippedText(t(QStringLiteral("inventory.transfers.qtyUnread")),
-                                                    names);
+        auto *unread = new design::VeltoClippedText(
+            t(QStringLiteral("inventory.transfers.qtyUnread")), names);
         unread->setObjectName(QStringLiteral("replenish-unread-") + id);
         unread->setTextStyle(design::DashType::small());
         unread->setColor(design::lerpColor(colors.danger, colors.text, 0.5));
@@ -328,9 +327,10 @@ QWidget *ReplenishDialog::buildTable(const QList<api::ReplenishmentRow> &rows)
         nameColumn->addWidget(unread);
         m_unreadMarks.insert(id, unread);
         grid->addWidget(names, at, 1);
-        grid->addWidget(replenishFigure(quantityText(format, t, row.onHand, row.unit), table), at, 2);
-        grid->addWidget(replenishFigure(format.fmtNumber(row.inTransit + row.openInbound), table, true),
-                        at, 3);
+        grid->addWidget(replenishFigure(quantityText(format, t, row.onHand, row.unit), table), at,
+                        2);
+        grid->addWidget(
+            replenishFigure(format.fmtNumber(row.inTransit + row.openInbound), table, true), at, 3);
         grid->addWidget(replenishFigure(format.fmtNumber(row.available), table), at, 4);
         auto *qty = new PoNumberInput(m_form.quantities.value(id), table);
         qty->setObjectName(QStringLiteral("replenish-qty-") + id);
@@ -353,8 +353,8 @@ void ReplenishDialog::shape()
     const ReplenishLines chosen = lines();
     for (auto it = m_unreadMarks.cbegin(); it != m_unreadMarks.cend(); ++it)
         it.value()->setVisible(chosen.unread.contains(it.key()));
-    m_review->setLabel(t(QStringLiteral("inventory.transfers.reviewTransfer"),
-                        lineCount(chosen.lines.size())));
+    m_review->setLabel(
+        t(QStringLiteral("inventory.transfers.reviewTransfer"), lineCount(chosen.lines.size())));
     m_review->setPressEnabled(chosen.sendable());
 }
 

@@ -11,14 +11,14 @@
 
 #include "kit/buttons.h"
 #include "kit/overlays.h"
-#include "state/data/core_providers.h"
-#include "state/ports/catalog.h"
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
+#include "state/ports/catalog.h"
 #include "state/session/state.h"
-#include "state/testing/session_gateway.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
+#include "state/testing/session_gateway.h"
 
 #include <QMainWindow>
 
@@ -227,9 +227,9 @@ TEST(ReplenishDialog, NoButtonOffABranchOrWithoutABranchToRestock)
     {
         Harness h;
         h.locations.clear();
-        auto *page = new TransfersPage(
-            *h.container,
-            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/inventory/transfers")));
+        auto *page
+            = new TransfersPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                  QStringLiteral("/inventory/transfers")));
         h.window.setCentralWidget(page);
         settle();
         EXPECT_FALSE(page->replenishButton()->isVisible());
@@ -239,9 +239,9 @@ TEST(ReplenishDialog, NoButtonOffABranchOrWithoutABranchToRestock)
         h.scope.branchId = QStringLiteral("b1");
         h.answer(QStringLiteral("GET /inventory/branches/b1/transfers"), "[]");
         h.restart();
-        auto *page = new TransfersPage(
-            *h.container,
-            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/inventory/transfers")));
+        auto *page
+            = new TransfersPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                  QStringLiteral("/inventory/transfers")));
         h.window.setCentralWidget(page);
         settle();
         EXPECT_FALSE(page->replenishButton()->isVisible());
