@@ -142,19 +142,25 @@ MockRows srWaste(MockDb &db, const QStringList &branchIds)
                && branchIds.contains(textAt(row, "branch_id"));
     };
     MockRows rows = db.table(QStringLiteral("stock_movements")).query(query);
-    const auto when = [](const MockRow &row) {
+    // Each row's time is read once: parsing it inside the comparison made a page of a long log
+    // take seconds.
+    std::vector<std::pair<qint64, MockRow>> timed;
+    timed.reserve(rows.size());
+    for (MockRow &row : rows) {
         const QString occurred = textAt(*row, "occurred_at");
-        return parseIsoMillis(occurred.isEmpty() ? textAt(*row, "created_at") : occurred)
-            .value_or(0);
-    };
-    std::stable_sort(rows.begin(), rows.end(), [&when](const MockRow &a, const MockRow &b) {
-        const qint64 left = when(a);
-        const qint64 right = when(b);
-        if (left != right)
-            return left > right;
-        return compareJson(a->if_contains("ingredient_name"), b->if_contains("ingredient_name"))
+        timed.emplace_back(
+            parseIsoMillis(occurred.isEmpty() ? textAt(*row, "created_at") : occurred).value_or(0),
+            std::move(row));
+    }
+    std::stable_sort(timed.begin(), timed.end(), [](const auto &a, const auto &b) {
+        if (a.first != b.first)
+            return a.first > b.first;
+        return compareJson(a.second->if_contains("ingredient_name"),
+                           b.second->if_contains("ingredient_name"))
                < 0;
     });
+    for (std::size_t i = 0; i < timed.size(); ++i)
+        rows[i] = std::move(timed[i].second);
     return rows;
 }
 
