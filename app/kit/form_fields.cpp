@@ -139,10 +139,17 @@ void DashFormField::refresh()
         m_message->setText(*shown);
         colour(m_message, c.errorText());
         m_message->setAccessibleDescription(*shown);
+        m_keepsMessageLine = true;
     } else {
         m_message->setText(m_description);
         colour(m_message, c.textMuted);
+        m_message->setAccessibleDescription(m_description);
     }
+    QSizePolicy policy = m_message->sizePolicy();
+    policy.setRetainSizeWhenHidden(m_keepsMessageLine && !m_bare);
+    m_message->setSizePolicy(policy);
+    if (m_message->text().isEmpty() && m_keepsMessageLine)
+        m_message->setMinimumHeight(m_message->fontMetrics().height());
     m_message->setVisible(!m_bare && !m_message->text().isEmpty());
 }
 

@@ -59,6 +59,9 @@ private:
     bool m_required = false;
     QString m_note;
     bool m_bare = false;
+    // Once an error has shown, its line stays when it clears, so the fields below do not move
+    // under the pointer as the error comes and goes while the user types.
+    bool m_keepsMessageLine = false;
     QLabel *m_label;
     QLabel *m_noteLabel;
     QLabel *m_message;

@@ -60,6 +60,40 @@ TEST(FormFields, TheOwnersErrorShowsUnderTheFieldAndColoursItsLabel)
     EXPECT_NE(field->labelWidget()->palette().color(QPalette::WindowText), error);
 }
 
+// A field keeps its error's line once one has shown, so what stands under it stays put while the
+// error comes and goes; a field that never erred takes no line.
+TEST(FormFields, AnErrorLineStaysWhenTheErrorClears)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new DashTextField;
+    auto *quiet = new DashTextField;
+    auto *below = new QWidget;
+    below->setFixedHeight(20);
+    field->setLabel("Name");
+    quiet->setLabel("Code");
+    column->addWidget(field);
+    column->addWidget(quiet);
+    column->addWidget(below);
+    column->addStretch(1);
+    window.resize(400, 400);
+    window.show();
+    QCoreApplication::processEvents();
+    const int untouched = field->height();
+    EXPECT_EQ(untouched, quiet->height());
+    field->setErrorText(QString("Needs a name"));
+    window.layout()->activate();
+    const int withError = field->height();
+    const int belowAt = below->y();
+    EXPECT_GT(withError, untouched);
+    field->setErrorText(std::nullopt);
+    window.layout()->activate();
+    EXPECT_EQ(field->height(), withError);
+    EXPECT_EQ(below->y(), belowAt);
+    EXPECT_TRUE(field->messageWidget()->accessibleDescription().isEmpty());
+    EXPECT_EQ(quiet->height(), untouched);
+}
+
 // A multi-line field is as tall as its lines allow, never taller, even with room to spare: the
 // close-till notes, "two to four lines", stood nine lines tall.
 TEST(FormFields, AMultilineFieldKeepsWithinItsLines)
