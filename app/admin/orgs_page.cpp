@@ -385,9 +385,8 @@ void OrgsPage::applyStats()
     card("common.active", "orgs-stat-active", double(active), kit::DashStatFormat::Number);
     card("common.inactive", "orgs-stat-inactive", double(orgs.size() - active),
          kit::DashStatFormat::Number);
-    card("orgs.avgTax", "orgs-stat-avg-tax",
-         tax ? std::optional<double>(state::fractionToPercent(*tax)) : std::nullopt,
-         kit::DashStatFormat::Percent);
+    // The percent format takes the fraction itself.
+    card("orgs.avgTax", "orgs-stat-avg-tax", tax, kit::DashStatFormat::Percent);
     static_cast<kit::OpsEqualRow *>(m_stats)->setCells(std::move(cells));
 }
 
