@@ -3,6 +3,9 @@
 #include "admin/data/org_form.h"
 
 #include "kit/form_fields.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/foundation/window_watch.h"
+#include "kit/overlays.h"
 #include "kit/uploader.h"
 #include "state/forms/form_spec.h"
 #include "state/i18n/strings.h"
@@ -11,7 +14,10 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
+#include <QBoxLayout>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -57,6 +63,70 @@ pages::FormEditor orgModulesEditor(const state::Translator &t, bool showHint,
     };
     editor.showError = [field](const std::optional<QString> &error) { field->setErrorText(error); };
     return editor;
+}
+
+OrgSocialSection::OrgSocialSection(const state::Translator &t, const std::vector<QWidget *> &fields,
+                                   QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("org-social"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(design::VeltoSpace::md);
+    auto *heading = new QWidget(this);
+    auto *lines = new QVBoxLayout(heading);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    lines->addWidget(kit::styledLabel(t(QStringLiteral("orgs.socialLinks")),
+                                      design::DashType::bodyMedium(), heading));
+    QLabel *hint = kit::wrappedStyledLabel(
+        t(QStringLiteral("orgs.socialLinksHint")), design::DashType::small(),
+        design::VeltoTheme::of(this).colors().textMuted, heading);
+    lines->addWidget(hint);
+    column->addWidget(heading);
+    for (std::size_t i = 0; i < fields.size(); i += 2) {
+        auto *row = new QBoxLayout(QBoxLayout::TopToBottom);
+        row->setSpacing(design::VeltoSpace::md);
+        row->addWidget(fields[i], 1, Qt::AlignTop);
+        if (i + 1 < fields.size())
+            row->addWidget(fields[i + 1], 1, Qt::AlignTop);
+        column->addLayout(row);
+        m_rows.push_back(row);
+    }
+}
+
+void OrgSocialSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    arrange();
+}
+
+void OrgSocialSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+bool OrgSocialSection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        arrange();
+    return QWidget::eventFilter(watched, event);
+}
+
+void OrgSocialSection::arrange()
+{
+    // The dialog may be made before it joins its window.
+    kit::dashWatchWindow(this, this, m_window);
+    const bool fullScreen
+        = kit::DashSurfaceScope::maybeOf(this) == kit::DashSurfaceMode::FullScreen;
+    m_paired = !fullScreen && window() != this && window()->width() >= 640;
+    const auto direction = m_paired ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    for (QBoxLayout *row : m_rows) {
+        if (row->direction() != direction)
+            row->setDirection(direction);
+    }
+    updateGeometry();
 }
 
 QString orgInitials(const QString &name)

@@ -1,15 +1,17 @@
 // What the organisation editor and the provisioning wizard share: the modules editor of their
-// declared form and the logo tile of the organisations table.
+// declared form, the social links' section and the logo tile of the organisations table.
 #pragma once
 
 #include "pages/form_view.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace velto::platform::net_fetch {
 class FetchCall;
@@ -44,6 +46,29 @@ private:
     QString m_logo;
     QImage m_image;
     std::shared_ptr<platform::net_fetch::FetchCall> m_load;
+};
+
+// The social links' heading ("orgs.socialLinks" over its hint) above their fields, two to a row
+// (Instagram with Facebook, ...) while the window is at least 640 wide, one to a row narrower or
+// full screen.
+class OrgSocialSection : public QWidget
+{
+public:
+    OrgSocialSection(const state::Translator &t, const std::vector<QWidget *> &fields,
+                     QWidget *parent = nullptr);
+    [[nodiscard]] bool paired() const { return m_paired; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void arrange();
+
+    std::vector<class QBoxLayout *> m_rows;
+    QPointer<QWidget> m_window;
+    bool m_paired = false;
 };
 
 // The first two characters upper-cased (the whole of a shorter name).

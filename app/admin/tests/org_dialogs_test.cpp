@@ -250,6 +250,47 @@ TEST(OrgDialogsTest, TheEditorSavesItsUpdateAndRemovesTheLogoAlone)
     EXPECT_TRUE(body.contains("modules"));
 }
 
+// Oakrun's seed links Instagram, Facebook and WhatsApp.
+TEST(OrgDialogsTest, SocialLinksAreCheckedAtTheirFieldAndSentAsAPatch)
+{
+    OdHarness h(QStringLiteral("/orgs?edit=") + mock::SeedIds::oakrunOrg());
+    h.open();
+    ASSERT_TRUE(h.editor());
+    const QString path = QStringLiteral("/orgs/") + mock::SeedIds::oakrunOrg();
+    auto *section = h.editor()->findChild<OrgSocialSection *>("org-social");
+    ASSERT_TRUE(section);
+    EXPECT_TRUE(section->paired());
+    h.window.resize(639, 800);
+    settle();
+    EXPECT_FALSE(section->paired());
+
+    auto *website = h.editor()->findChild<kit::DashTextField *>("org-social-website");
+    auto *instagram = h.editor()->findChild<kit::DashTextField *>("org-social-instagram");
+    ASSERT_TRUE(website && instagram);
+    EXPECT_EQ(instagram->value(), QStringLiteral("https://instagram.com/oakruncoffee"));
+    state::FormDraft &draft = h.editor()->draft();
+    (void)draft.setValue(QStringLiteral("social.website"), QStringLiteral("http://oakrun.coffee"));
+    h.editor()->submit();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("PATCH"), path).empty());
+    EXPECT_EQ(website->message(), h.text(QStringLiteral("orgs.socialInvalid")));
+
+    (void)draft.setValue(QStringLiteral("social.website"),
+                         QStringLiteral(" https://oakrun.coffee "));
+    (void)draft.setValue(QStringLiteral("social.instagram"), QString());
+    h.editor()->submit();
+    settle();
+    EXPECT_EQ(h.editor(), nullptr);
+    const auto saves = h.sent(QStringLiteral("PATCH"), path);
+    ASSERT_EQ(saves.size(), 1U);
+    const boost::json::object body
+        = boost::json::parse(pages::testing::bodyOf(saves[0])).as_object();
+    EXPECT_EQ(body.at("social_links"),
+              boost::json::parse(R"({"facebook":"https://facebook.com/oakruncoffee",
+                  "instagram":"","website":"https://oakrun.coffee",
+                  "whatsapp":"https://wa.me/201001234500"})"));
+}
+
 TEST(ProvisionWizardTest, NextChecksOnlyTheStepShown)
 {
     OdHarness h(QStringLiteral("/orgs?edit=new"));
