@@ -11,6 +11,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/form_fields.h"
+#include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
@@ -23,6 +24,7 @@
 #include "state/session/state.h"
 #include "state/testing/session_gateway.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QThread>
 
@@ -289,6 +291,66 @@ TEST(OrgDialogsTest, SocialLinksAreCheckedAtTheirFieldAndSentAsAPatch)
               boost::json::parse(R"({"facebook":"https://facebook.com/oakruncoffee",
                   "instagram":"","website":"https://oakrun.coffee",
                   "whatsapp":"https://wa.me/201001234500"})"));
+}
+
+TEST(ProvisionWizardTest, TemplatesAreCardsToChooseOne)
+{
+    OdHarness h(QStringLiteral("/orgs?edit=new"));
+    h.open();
+    ProvisionWizard *wizard = h.wizard();
+    ASSERT_TRUE(wizard && wizard->templateCards());
+    EXPECT_TRUE(wizard->templateCards()->paired());
+    auto *cafe = wizard->findChild<kit::DashPressable *>("wizard-template-cafe");
+    auto *restaurant = wizard->findChild<kit::DashPressable *>("wizard-template-restaurant");
+    ASSERT_TRUE(cafe && restaurant);
+    EXPECT_EQ(cafe->checked(), false);
+    restaurant->activate();
+    settle();
+    EXPECT_EQ(wizard->draft().text(QStringLiteral("template")), QStringLiteral("restaurant"));
+    EXPECT_EQ(restaurant->checked(), true);
+    cafe = wizard->findChild<kit::DashPressable *>("wizard-template-cafe");
+    ASSERT_TRUE(cafe);
+    cafe->activate();
+    settle();
+    EXPECT_EQ(wizard->draft().text(QStringLiteral("template")), QStringLiteral("cafe"));
+    EXPECT_EQ(cafe->checked(), true);
+    EXPECT_EQ(restaurant->checked(), false);
+    // Each card carries its own hint.
+    QStringList texts;
+    for (auto *label : restaurant->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Restaurant"),
+                                  h.text(QStringLiteral("orgs.editor.wizard.restaurantHint"))}));
+    h.window.resize(639, 800);
+    settle();
+    EXPECT_FALSE(wizard->templateCards()->paired());
+}
+
+// With the list failed there is nothing to choose: the failure shows and Next keeps refusing.
+TEST(ProvisionWizardTest, AFailedTemplateListSaysWhy)
+{
+    OdHarness h(QStringLiteral("/orgs?edit=new"));
+    h.intercept = [](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method == QLatin1String("GET")
+            && request.path == QLatin1String("/orgs/templates"))
+            throw api::ApiException(403, std::nullopt, QStringLiteral("Forbidden: no"));
+        return std::nullopt;
+    };
+    h.open();
+    ProvisionWizard *wizard = h.wizard();
+    ASSERT_TRUE(wizard);
+    EXPECT_EQ(wizard->findChild<kit::DashPressable *>("wizard-template-cafe"), nullptr);
+    auto *failure = wizard->findChild<QLabel *>("wizard-templates-failure");
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->isVisibleTo(wizard));
+    EXPECT_EQ(failure->text(), h.text(QStringLiteral("errors.unauthorized")));
+    odFillWizard(*wizard, QStringLiteral("Blue Nile"), QStringLiteral("mona@bluenile.test"));
+    (void)wizard->draft().setValue(QStringLiteral("template"), QString());
+    wizard->submit();
+    settle();
+    EXPECT_EQ(wizard->step(), 0);
+    EXPECT_EQ(wizard->draft().error(QStringLiteral("template")),
+              h.text(QStringLiteral("orgs.editor.wizard.templateRequired")));
 }
 
 TEST(ProvisionWizardTest, NextChecksOnlyTheStepShown)
