@@ -25,6 +25,8 @@
 #include "api/client/facade.h"
 #include "api/request.h"
 
+#include <QVBoxLayout>
+
 #include <QCoroTask>
 
 namespace velto::admin {
