@@ -59,7 +59,8 @@ void dpText(QWidget *cell, const QString &text, const design::VeltoTextStyle &st
     auto *line = new design::VeltoClippedText(text, cell);
     line->setObjectName(QStringLiteral("cell-text"));
     line->setTextStyle(style);
-    line->setLayoutDirection(
+    // Its own reading direction, at the page's start edge.
+    line->setTextDirection(
         direction.value_or(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight));
     if (color)
         line->setColor(*color);

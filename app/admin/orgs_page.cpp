@@ -93,12 +93,12 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
         auto *title = new design::VeltoClippedText(org.name, lines);
         title->setObjectName(QStringLiteral("org-name"));
         title->setTextStyle(design::DashType::bodyStrong());
-        title->setLayoutDirection(org.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        title->setTextDirection(org.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         column->addWidget(title);
         if (org.slug && !org.slug->isEmpty()) {
             auto *slug = new design::VeltoClippedText(*org.slug, lines);
             slug->setObjectName(QStringLiteral("org-slug"));
-            slug->setLayoutDirection(Qt::LeftToRight);
+            slug->setTextDirection(Qt::LeftToRight);
             slug->setTextStyle(design::DashType::small());
             slug->setColor(colors.textMuted);
             column->addWidget(slug);

@@ -177,6 +177,27 @@ TEST(BranchesPageTest, TheEditorOpensAndClosesWithTheAddress)
     }
 }
 
+// An English name in an Arabic page reads left to right yet stands at the page's start edge, like
+// the Arabic names: the cell keeps the page's direction.
+TEST(BranchesPageTest, LatinNamesStandAtTheStartOfAnArabicRow)
+{
+    BranchesHarness h;
+    h.open(QStringLiteral("ar"));
+    h.window.setLayoutDirection(Qt::RightToLeft);
+    settle();
+    std::size_t seen = 0;
+    for (QWidget *widget : h.page->findChildren<QWidget *>()) {
+        const QString name = widget->objectName();
+        if (name != QLatin1String("branch-name") && name != QLatin1String("branch-address"))
+            continue;
+        ++seen;
+        auto *line = static_cast<design::VeltoClippedText *>(widget);
+        EXPECT_EQ(line->layoutDirection(), Qt::RightToLeft) << line->text().toStdString();
+        EXPECT_EQ(line->textDirection(), Qt::LeftToRight) << line->text().toStdString();
+    }
+    EXPECT_GE(seen, 6U);
+}
+
 // The printer's fields stand in their box after the address, the place's after it under the
 // geo hint; a warehouse has no printer box, a branch without printer no address or port.
 TEST(BranchesPageTest, PrinterAndLocationStandInTheirBoxes)
