@@ -11,6 +11,7 @@
 #include "state/forms/form_spec.h"
 #include "state/i18n/strings.h"
 
+#include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -151,6 +152,24 @@ OrgSocialSection::OrgSocialSection(const state::Translator &t, const std::vector
     m_rows = new OrgPairedRows(this);
     m_rows->setItems(fields);
     column->addWidget(m_rows);
+}
+
+void orgPutLabelIcon(QWidget *field, const QString &icon)
+{
+    auto *frame = qobject_cast<kit::DashFormField *>(field);
+    QLabel *label = frame ? frame->labelWidget() : nullptr;
+    QLayout *column = frame ? frame->layout() : nullptr;
+    if (!label || !column)
+        return;
+    for (int i = 0; i < column->count(); ++i) {
+        auto *line = qobject_cast<QBoxLayout *>(column->itemAt(i)->layout());
+        if (!line || line->indexOf(label) < 0)
+            continue;
+        auto *glyph = new design::VeltoIcon(icon, 14, frame);
+        glyph->setObjectName(QStringLiteral("org-social-icon"));
+        line->insertWidget(line->indexOf(label), glyph, 0, Qt::AlignVCenter);
+        return;
+    }
 }
 
 namespace {

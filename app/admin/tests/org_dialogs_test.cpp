@@ -10,6 +10,7 @@
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 
+#include "design/icons.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
@@ -21,6 +22,7 @@
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
 #include "state/forms/form_draft.h"
+#include "state/forms/social_links.h"
 #include "state/session/state.h"
 #include "state/testing/session_gateway.h"
 
@@ -266,6 +268,15 @@ TEST(OrgDialogsTest, SocialLinksAreCheckedAtTheirFieldAndSentAsAPatch)
     settle();
     EXPECT_FALSE(section->paired());
 
+    // Each field's label carries its platform's glyph.
+    for (const auto &platform : state::socialPlatforms()) {
+        auto *field = h.editor()->findChild<QWidget *>(QStringLiteral("org-social-")
+                                                       + QString::fromLatin1(platform.key));
+        ASSERT_TRUE(field) << platform.key;
+        auto *glyph = field->findChild<design::VeltoIcon *>("org-social-icon");
+        ASSERT_TRUE(glyph) << platform.key;
+        EXPECT_EQ(glyph->name(), QString::fromLatin1(platform.icon));
+    }
     auto *website = h.editor()->findChild<kit::DashTextField *>("org-social-website");
     auto *instagram = h.editor()->findChild<kit::DashTextField *>("org-social-instagram");
     ASSERT_TRUE(website && instagram);
