@@ -9,6 +9,8 @@
 
 #include "pages/form_view.h"
 
+#include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
@@ -20,6 +22,14 @@
 #include "state/session/state.h"
 
 #include "api/client/facade.h"
+
+#include "design/icons.h"
+#include "design/theme.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <QCoroTask>
 
@@ -105,6 +115,56 @@ pages::FormDialogSpec bdFrame(const state::Translator &t, bool editing, const QS
     return frame;
 }
 
+// A titled card ("branch-<name>-box") at the place of the first of `keys` in the form, holding
+// those fields, a pair of them moved with the row the form arranges it in.
+QWidget *bdBox(pages::FormView *view, const state::Translator &t, const QString &name,
+               const QString &icon, const QString &titleKey, const QString &hintKey,
+               const QStringList &keys)
+{
+    auto *column = qobject_cast<QVBoxLayout *>(view->layout());
+    auto *inner = new QWidget;
+    auto *inside = new QVBoxLayout(inner);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->setSpacing(design::VeltoSpace::md);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(design::VeltoSpace::sm);
+    heading->addWidget(new design::VeltoIcon(icon, 16));
+    heading->addWidget(kit::styledLabel(t(titleKey), design::DashType::bodyMedium(), inner), 1);
+    inside->addLayout(heading);
+    if (!hintKey.isEmpty())
+        inside->addWidget(kit::wrappedStyledLabel(t(hintKey), design::DashType::small(),
+                                                  design::VeltoTheme::of(view).colors().textMuted,
+                                                  inner));
+    int at = -1;
+    for (const QString &key : keys) {
+        QWidget *field = view->fieldWidget(key);
+        if (!field || !column)
+            continue;
+        for (int i = 0; i < column->count(); ++i) {
+            QLayoutItem *item = column->itemAt(i);
+            QLayout *row = item->layout();
+            if (item->widget() != field && !(row && row->indexOf(field) >= 0))
+                continue;
+            at = at < 0 ? i : std::min(at, i);
+            (void)column->takeAt(i);
+            if (row) {
+                // The form still turns the row as the window's width asks.
+                row->setParent(nullptr);
+                inside->addLayout(row);
+            } else {
+                inside->addWidget(field);
+                delete item;
+            }
+            break;
+        }
+    }
+    auto *box = new kit::DashCard(inner, nullptr, design::VeltoSpace::lg);
+    box->setObjectName(QStringLiteral("branch-") + name + QStringLiteral("-box"));
+    if (column)
+        column->insertWidget(std::max(at, 0), box);
+    return box;
+}
+
 } // namespace
 
 BranchDialog::BranchDialog(platform::ProviderContainer &container,
@@ -119,6 +179,13 @@ BranchDialog::BranchDialog(platform::ProviderContainer &container,
     , m_platform(bdPlatform(container))
     , m_orgId(container.read(state::orgIdProvider))
 {
+    const state::Translator t = container.read(state::tProvider);
+    m_printerBox = bdBox(form(), t, QStringLiteral("printer"), QStringLiteral("printer"),
+                         QStringLiteral("branches.printerConfig"), QString(),
+                         {QStringLiteral("printer_brand"), QStringLiteral("printer_ip")});
+    (void)bdBox(form(), t, QStringLiteral("location"), QStringLiteral("map-pin"),
+                QStringLiteral("branches.location"), QStringLiteral("branches.geoHint"),
+                {QStringLiteral("latitude")});
     if (m_branch)
         load(m_branch->toJson());
     BranchDialog::follow();
@@ -181,6 +248,8 @@ void BranchDialog::applySections()
     view->setFieldVisible(QStringLiteral("old_bill_hours"), branch);
     view->setFieldVisible(QStringLiteral("standard_float"), branch);
     view->setFieldVisible(QStringLiteral("printer_brand"), branch);
+    if (m_printerBox)
+        m_printerBox->setVisible(branch);
     view->setFieldVisible(QStringLiteral("printer_ip"), printer);
     view->setFieldVisible(QStringLiteral("printer_port"), printer);
     view->setFieldVisible(QStringLiteral("tax_override"), tax);

@@ -36,6 +36,7 @@ private:
     void applySections();
 
     std::optional<api::Branch> m_branch;
+    QWidget *m_printerBox = nullptr;
     bool m_platform = false;
     bool m_closing = false;
     std::optional<QString> m_orgId;

@@ -76,7 +76,9 @@ design::VeltoClippedText *bpLine(const QString &text, QWidget *parent,
                                  std::optional<Qt::LayoutDirection> direction = std::nullopt)
 {
     auto *line = new design::VeltoClippedText(text, parent);
-    line->setLayoutDirection(
+    // Read in its own direction, placed at the page's start edge: an English name in an Arabic
+    // page stands at the right like the Arabic ones.
+    line->setTextDirection(
         direction.value_or(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight));
     return line;
 }

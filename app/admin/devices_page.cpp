@@ -1,5 +1,6 @@
 #include "admin/devices_page.h"
 
+#include "admin/client_versions_parts.h"
 #include "admin/data/admin_errors.h"
 #include "admin/data/admin_params.h"
 #include "admin/device_dialogs.h"
@@ -58,7 +59,8 @@ void dpText(QWidget *cell, const QString &text, const design::VeltoTextStyle &st
     auto *line = new design::VeltoClippedText(text, cell);
     line->setObjectName(QStringLiteral("cell-text"));
     line->setTextStyle(style);
-    line->setLayoutDirection(
+    // Its own reading direction, at the page's start edge.
+    line->setTextDirection(
         direction.value_or(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight));
     if (color)
         line->setColor(*color);
@@ -450,8 +452,7 @@ void DevicesPage::buildClients()
                         + QString::number(row.firstSeenAt.time_since_epoch().count()));
     };
     spec.rowLabel = [](const api::ClientSeen &row) { return row.deviceCode.value_or(QString()); };
-    spec.emptyTitle = t(QStringLiteral("devices.clients.none"));
-    spec.emptyIcon = QStringLiteral("history");
+    // The empty state follows the window and the filter (applyClientsEmpty).
     spec.emptyName = QStringLiteral("clients-empty");
     spec.hideColumnMenu = true;
 
@@ -476,10 +477,8 @@ void DevicesPage::buildClients()
         code->setTextStyle(row.deviceCode ? design::DashType::monoStrong()
                                           : design::DashType::bodyStrong());
         column->addWidget(code);
-        auto *client
-            = new design::VeltoClippedText(row.client.value_or(QStringLiteral("—")), lines);
-        client->setLayoutDirection(Qt::LeftToRight);
-        client->setTextStyle(design::DashType::small());
+        auto *client = clientsLtrLine(row.client.value_or(QStringLiteral("—")),
+                                      design::DashType::small(), lines);
         client->setColor(colors.textMuted);
         column->addWidget(client);
         cell->layout()->addWidget(lines);
@@ -510,26 +509,10 @@ void DevicesPage::buildClients()
                                          : QStringLiteral("devices.clients.upToDate"));
         },
         2, 140);
-    legacy.bindCell = [this, tr](QWidget *cell, const api::ClientSeen &row,
-                                 const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        if (!row.lastLegacyAt) {
-            dpPill(cell, tr()(QStringLiteral("devices.clients.upToDate")),
-                   design::DashTone::Success);
-            return;
-        }
-        cell->layout()->addWidget(new kit::DashStatusPill(
-            tr()(QStringLiteral("devices.clients.legacy")), design::DashTone::Warning, cell));
-        QString detail = dpStamp(m_container, row.lastLegacyAt);
-        if (row.lastLegacyKind)
-            detail += QStringLiteral(" · ") + *row.lastLegacyKind
-                      + (row.legacyKinds.size() > 1
-                             ? QStringLiteral("  +") + QString::number(row.legacyKinds.size() - 1)
-                             : QString());
-        auto *text = new design::VeltoClippedText(kit::dashFigure(detail), cell);
-        text->setTextStyle(design::DashType::mono());
-        cell->layout()->addWidget(text);
-    };
+    legacy.bindCell
+        = [this, tr](QWidget *cell, const api::ClientSeen &row, const kit::DashCellContext &) {
+              bindClientLegacyCell(cell, row, dpStamp(m_container, row.lastLegacyAt), tr());
+          };
     spec.columns = {device, branch, version, seen, legacy};
     m_clients = std::make_unique<ClientList>(m_container, m_watcher, m_navigator, std::move(spec),
                                              [this] { apply(); });
@@ -544,6 +527,19 @@ void DevicesPage::buildClients()
     m_kpis->setObjectName(QStringLiteral("clients-kpis"));
     column->addWidget(m_kpis);
 
+    column->addWidget(buildClientsToolbar());
+    column->addWidget(m_clients->table());
+}
+
+// The window and the legacy filter; what either would show next loads on the first sign of
+// intent.
+QWidget *DevicesPage::buildClientsToolbar()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto warm = [this](int days, bool legacyOnly) {
+        state::DashPrefetcher(m_container)
+            .warm(clientVersionsProvider(ClientVersionsKey{m_branchId, days, legacyOnly}));
+    };
     auto *toolbar = new QWidget;
     auto *bar = new QHBoxLayout(toolbar);
     bar->setContentsMargins(0, 0, 0, 0);
@@ -559,23 +555,26 @@ void DevicesPage::buildClients()
         = new kit::DashSelect(std::move(windows), t(QStringLiteral("devices.clients.window")));
     window->setObjectName(QStringLiteral("clients-window"));
     window->setFixedWidth(132);
-    window->setOnChanged([this](const QVariant &value) {
-        chooseDays(DevicesSearch::parse(std::nullopt, value.toString(), std::nullopt).days);
-    });
+    const auto daysOf = [](const QVariant &value) {
+        return DevicesSearch::parse(std::nullopt, value.toString(), std::nullopt).days;
+    };
+    window->setOnChanged([this, daysOf](const QVariant &value) { chooseDays(daysOf(value)); });
+    window->setOnIntent(
+        [this, warm, daysOf](const QVariant &value) { warm(daysOf(value), !search().all); });
     m_window = window;
     bar->addWidget(window);
-    auto *legacyOnly = new kit::DashSwitch;
-    legacyOnly->setObjectName(QStringLiteral("clients-legacy-only"));
-    legacyOnly->setLabel(t(QStringLiteral("devices.clients.legacyOnly")));
-    legacyOnly->setOnChanged([this](bool on) { chooseLegacyOnly(on); });
+    auto *legacyOnly = new ClientsLegacyToggle(t(QStringLiteral("devices.clients.legacyOnly")),
+                                               [this](bool on) { chooseLegacyOnly(on); });
+    const auto warmOther = [this, warm] {
+        const DevicesSearch current = search();
+        warm(current.days, current.all);
+    };
+    legacyOnly->setOnIntent(warmOther);
+    legacyOnly->toggle()->setOnIntent(warmOther);
     m_legacy = legacyOnly;
     bar->addWidget(legacyOnly);
-    auto *legacyText = new QLabel(t(QStringLiteral("devices.clients.legacyOnly")));
-    legacyText->setTextFormat(Qt::PlainText);
-    bar->addWidget(legacyText);
     bar->addStretch(1);
-    column->addWidget(toolbar);
-    column->addWidget(m_clients->table());
+    return toolbar;
 }
 
 kit::DashDataTable *DevicesPage::devicesTable() const
@@ -655,11 +654,25 @@ void DevicesPage::apply()
     m_codes->setVisible(!current.clients && m_branchId && m_canEditBranches);
     m_clientsView->setVisible(current.clients);
     static_cast<kit::DashSelect *>(m_window)->setValue(QString::number(current.days));
-    static_cast<kit::DashSwitch *>(m_legacy)->setValue(!current.all);
+    static_cast<ClientsLegacyToggle *>(m_legacy)->setOn(!current.all);
+    applyClientsEmpty(m_container.read(state::tProvider), current);
     m_devices->apply();
     m_codeList->apply();
     m_clients->apply();
     applyKpis();
+}
+
+void DevicesPage::applyClientsEmpty(const state::Translator &t, const DevicesSearch &current)
+{
+    const QString shown = t.language() + QString::number(current.days) + QLatin1Char('|')
+                          + QString::number(current.all);
+    if (shown == m_emptyShown)
+        return;
+    m_emptyShown = shown;
+    const ClientsEmpty empty = clientsEmpty(t, !current.all, current.days);
+    auto *state = new kit::DashEmptyState(empty.title, empty.hint, empty.icon);
+    state->setObjectName(QStringLiteral("clients-empty"));
+    m_clients->table()->setEmpty(state);
 }
 
 void DevicesPage::applyKpis()

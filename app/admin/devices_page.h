@@ -9,6 +9,7 @@
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "state/i18n/strings.h"
 
 #include <QWidget>
 
@@ -56,7 +57,9 @@ private:
     void buildDevices();
     void buildCodes();
     void buildClients();
+    [[nodiscard]] QWidget *buildClientsToolbar();
     void apply();
+    void applyClientsEmpty(const state::Translator &t, const DevicesSearch &current);
     void applyKpis();
     void setQuery(const QString &key, const std::optional<QString> &value);
 
@@ -69,6 +72,7 @@ private:
     std::optional<QString> m_branchId;
     bool m_canEditBranches = false;
     QString m_kpisShown;
+    QString m_emptyShown;
     kit::DashSegmentedControl *m_tabs = nullptr;
     QWidget *m_devicesView = nullptr;
     QWidget *m_pickBranch = nullptr;
@@ -76,7 +80,7 @@ private:
     QWidget *m_clientsView = nullptr;
     QWidget *m_kpis = nullptr;
     QWidget *m_window = nullptr; // the clients window select
-    QWidget *m_legacy = nullptr; // the legacy-only switch
+    QWidget *m_legacy = nullptr; // the legacy-only toggle
 };
 
 } // namespace velto::admin

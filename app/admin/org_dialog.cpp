@@ -17,12 +17,15 @@
 #include "state/data/core_providers.h"
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
+#include "state/forms/social_links.h"
 #include "state/i18n/providers.h"
 #include "state/session/org_selection.h"
 #include "state/session/state.h"
 
 #include "api/client/facade.h"
 #include "api/request.h"
+
+#include <QVBoxLayout>
 
 #include <QCoroTask>
 
@@ -152,6 +155,14 @@ OrgDialog::OrgDialog(platform::ProviderContainer &container, api::Org org,
             (void)draft().setValue(QStringLiteral("modules"), state::textListValue(modules));
         }));
     form()->setFieldVisible(QStringLiteral("modules"), m_platform);
+    std::vector<QWidget *> links;
+    for (const auto &platform : state::socialPlatforms()) {
+        QWidget *field = form()->takeField(orgSocialKey(platform.key));
+        field->setObjectName(QStringLiteral("org-social-") + QString::fromLatin1(platform.key));
+        orgPutLabelIcon(field, QString::fromLatin1(platform.icon));
+        links.push_back(field);
+    }
+    column()->addWidget(new OrgSocialSection(t, links));
     load(m_org.toJson());
     OrgDialog::follow();
 }
@@ -194,7 +205,7 @@ std::optional<pages::FormSave> OrgDialog::saving()
 {
     const state::Translator t = m_container.read(state::tProvider);
     // Fixed at the press: the platform role and the values of this moment.
-    boost::json::object body = orgUpdateBody(draft(), odPlatform(m_container));
+    boost::json::object body = orgUpdateBody(draft(), odPlatform(m_container), m_org.socialLinks);
     return pages::FormSave([id = m_org.id, body = std::move(body),
                             toast = t(QStringLiteral("orgs.editor.updatedToast"))](
                                std::shared_ptr<api::DashboardApi> api, boost::json::object) {

@@ -93,12 +93,12 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
         auto *title = new design::VeltoClippedText(org.name, lines);
         title->setObjectName(QStringLiteral("org-name"));
         title->setTextStyle(design::DashType::bodyStrong());
-        title->setLayoutDirection(org.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        title->setTextDirection(org.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         column->addWidget(title);
         if (org.slug && !org.slug->isEmpty()) {
             auto *slug = new design::VeltoClippedText(*org.slug, lines);
             slug->setObjectName(QStringLiteral("org-slug"));
-            slug->setLayoutDirection(Qt::LeftToRight);
+            slug->setTextDirection(Qt::LeftToRight);
             slug->setTextStyle(design::DashType::small());
             slug->setColor(colors.textMuted);
             column->addWidget(slug);
@@ -385,9 +385,8 @@ void OrgsPage::applyStats()
     card("common.active", "orgs-stat-active", double(active), kit::DashStatFormat::Number);
     card("common.inactive", "orgs-stat-inactive", double(orgs.size() - active),
          kit::DashStatFormat::Number);
-    card("orgs.avgTax", "orgs-stat-avg-tax",
-         tax ? std::optional<double>(state::fractionToPercent(*tax)) : std::nullopt,
-         kit::DashStatFormat::Percent);
+    // The percent format takes the fraction itself.
+    card("orgs.avgTax", "orgs-stat-avg-tax", tax, kit::DashStatFormat::Percent);
     static_cast<kit::OpsEqualRow *>(m_stats)->setCells(std::move(cells));
 }
 

@@ -168,6 +168,12 @@ ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
         QStringLiteral("modules"), orgModulesEditor(t, true, [this](QStringList modules) {
             (void)draft().setValue(QStringLiteral("modules"), state::textListValue(modules));
         }));
+    form()->setEditor(
+        QStringLiteral("template"),
+        orgTemplateEditor(
+            t,
+            [this](const QString &key) { (void)draft().setValue(QStringLiteral("template"), key); },
+            m_templates));
     ProvisionWizard::follow();
     applyStep();
 }
@@ -189,20 +195,19 @@ void ProvisionWizard::follow()
         zones.push_back(kit::dashOption(zone, zone));
     form()->setOptions(QStringLiteral("timezone"), std::move(zones));
 
-    std::vector<kit::DashOption> templates;
+    std::vector<OrgTemplateCards::Shape> templates;
     const auto answer = m_watcher.watch(orgTemplatesProvider);
     if (const auto *list = answer.value()) {
         const bool arabic = t.language() == QLatin1String("ar");
         for (const api::OrgTemplate &shape : *list)
-            templates.push_back(kit::dashOption(shape.key, arabic ? shape.nameAr : shape.nameEn));
+            templates.push_back({shape.key, arabic ? shape.nameAr : shape.nameEn});
     }
-    form()->setOptions(QStringLiteral("template"), std::move(templates));
-    const QString key = draft().text(QStringLiteral("template"));
-    form()->setDescription(
-        QStringLiteral("template"),
-        key == QLatin1String("restaurant") ? t(QStringLiteral("orgs.editor.wizard.restaurantHint"))
-        : key == QLatin1String("cafe")     ? t(QStringLiteral("orgs.editor.wizard.cafeHint"))
-                                           : QString());
+    if (m_templates) {
+        m_templates->setTemplates(std::move(templates));
+        // With no template to choose, the failure says why.
+        m_templates->setFailure(
+            !answer.value() && answer.hasError() ? orgErrorWords(answer.error(), t) : QString());
+    }
 }
 
 void ProvisionWizard::changed(const QString &key)
@@ -211,8 +216,6 @@ void ProvisionWizard::changed(const QString &key)
     if (key == QLatin1String("name"))
         (void)draft().setValue(QStringLiteral("slug"),
                                slugify(draft().text(QStringLiteral("name"))));
-    if (key == QLatin1String("template"))
-        follow();
     if (key == QLatin1String("taxRate") || key.isEmpty())
         applyStep();
 }

@@ -19,6 +19,8 @@ struct DashPickedFile;
 
 namespace velto::admin {
 
+class OrgTemplateCards;
+
 class ProvisionWizard : public pages::FormDialog
 {
 public:
@@ -33,6 +35,7 @@ public:
     void goToStep(int step);
     [[nodiscard]] kit::DashButton *backButton() const { return m_back; }
     [[nodiscard]] kit::DashImageUploader *uploader() const { return m_logo; }
+    [[nodiscard]] OrgTemplateCards *templateCards() const { return m_templates; }
     // The organisation this dialog created; none before.
     [[nodiscard]] std::optional<QString> createdId() const { return *m_created; }
 
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<kit::DashPickedFile> m_picked;
     kit::DashButton *m_back = nullptr;
     kit::DashImageUploader *m_logo = nullptr;
+    OrgTemplateCards *m_templates = nullptr;
     QPointer<QWidget> m_opener;
 };
 

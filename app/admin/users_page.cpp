@@ -90,7 +90,7 @@ void bindNameCell(QWidget *cell, const api::UserPublic &user, const kit::DashCel
     auto *name = new design::VeltoClippedText(user.name, lines);
     name->setObjectName(QStringLiteral("user-name"));
     name->setTextStyle(design::DashType::bodyStrong());
-    name->setLayoutDirection(user.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    name->setTextDirection(user.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     column->addWidget(name);
     auto *email = new design::VeltoClippedText(orDash(user.email), lines);
     email->setObjectName(QStringLiteral("user-email"));

@@ -213,7 +213,7 @@ BrandLinksCard::BrandLinksCard(platform::ProviderContainer &container, const api
     , m_orgId(org.id)
     , m_stored(org.socialLinks)
     , m_t(t)
-    , m_draft(socialLinksForm(), t)
+    , m_draft(state::socialLinksForm(), t)
 {
     setObjectName(QStringLiteral("brand-links-") + org.id);
     m_draft.load(org.toJson());
@@ -229,7 +229,7 @@ BrandLinksCard::BrandLinksCard(platform::ProviderContainer &container, const api
     hint->setWordWrap(true);
     column->addWidget(hint);
     m_form = new pages::FormView(m_draft, t, QStringLiteral("brand-social"), inner);
-    const auto &platforms = socialPlatforms();
+    const auto &platforms = state::socialPlatforms();
     for (std::size_t i = 0; i < platforms.size(); i += 2)
         m_form->placeSideBySide(
             {QString::fromLatin1(platforms[i].key), QString::fromLatin1(platforms[i + 1].key)},
@@ -276,7 +276,7 @@ void BrandLinksCard::takeEdits(const BrandLinksCard &from)
     if (from.m_orgId != m_orgId)
         return;
     m_stored = from.m_stored;
-    for (const auto &platform : socialPlatforms()) {
+    for (const auto &platform : state::socialPlatforms()) {
         const QString key = QString::fromLatin1(platform.key);
         if (from.m_draft.dirty(key))
             m_draft.setValue(key, from.m_draft.value(key));
@@ -287,7 +287,7 @@ void BrandLinksCard::takeEdits(const BrandLinksCard &from)
 void BrandLinksCard::setEditable(bool editable)
 {
     m_editable = editable;
-    for (const auto &platform : socialPlatforms())
+    for (const auto &platform : state::socialPlatforms())
         m_form->setFieldEnabled(QString::fromLatin1(platform.key), editable);
     refreshBar();
 }
@@ -296,13 +296,13 @@ void BrandLinksCard::save()
 {
     if (!m_editable || !m_form->submit())
         return;
-    SocialForm typed;
-    for (const auto &platform : socialPlatforms()) {
+    state::SocialForm typed;
+    for (const auto &platform : state::socialPlatforms()) {
         const QString key = QString::fromLatin1(platform.key);
         typed[key] = m_draft.text(key);
     }
     refreshBar();
-    (void)runLinksSave(this, &m_container, m_orgId, socialLinksPatch(typed, m_stored));
+    (void)runLinksSave(this, &m_container, m_orgId, state::socialLinksPatch(typed, m_stored));
 }
 
 void BrandLinksCard::refreshBar()

@@ -5,7 +5,7 @@
 
 #include "settings/card_face.h"
 #include "settings/data/brand.h"
-#include "settings/data/social_links.h"
+#include "state/forms/social_links.h"
 
 #include "kit/save_bar.h"
 #include "kit/uploader.h"

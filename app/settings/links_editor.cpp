@@ -1,6 +1,5 @@
 #include "settings/links_page.h"
 
-#include "settings/data/social_links.h"
 #include "settings/handoff/credentials.h"
 #include "settings/qr_view.h"
 
@@ -16,6 +15,7 @@
 #include "shell/services.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
+#include "state/forms/social_links.h"
 #include "state/i18n/providers.h"
 
 #include <QBoxLayout>
@@ -150,7 +150,7 @@ state::FormSpec linksPageForm()
                            QStringLiteral("settings.links.editor.visit"))
             .notSent(),
     };
-    for (state::FormField &field : socialLinksForm().fields)
+    for (state::FormField &field : state::socialLinksForm().fields)
         spec.fields.push_back(std::move(field));
     return spec;
 }
@@ -208,7 +208,7 @@ LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
     column->addWidget(linksCard(QStringLiteral("links-socials"),
                                 t(QStringLiteral("orgs.socialLinks")),
                                 t(QStringLiteral("orgs.socialLinksHint")), socials, this));
-    const auto &platforms = socialPlatforms();
+    const auto &platforms = state::socialPlatforms();
     for (std::size_t i = 0; i < platforms.size(); i += 2)
         m_form->placeSideBySide(
             {QString::fromLatin1(platforms[i].key), QString::fromLatin1(platforms[i + 1].key)},
@@ -437,8 +437,8 @@ void LinksEditor::save()
     }
     if (!m_form->submit())
         return;
-    SocialForm social;
-    for (const auto &platform : socialPlatforms()) {
+    state::SocialForm social;
+    for (const auto &platform : state::socialPlatforms()) {
         const QString key = QString::fromLatin1(platform.key);
         social[key] = m_draft.text(key);
     }
@@ -630,7 +630,7 @@ QWidget *LinksEditor::itemRow(int index)
     auto *url = linkInput(key + QStringLiteral("-url"), QStringLiteral("https://"),
                           item.url.value_or(QString()), Qt::LeftToRight, block);
     url->setInvalid(linkUrlInvalid(item.url.value_or(QString()))
-                    || (showRule && !isHttpsUrl(item.url.value_or(QString()).trimmed())));
+                    || (showRule && !state::isHttpsUrl(item.url.value_or(QString()).trimmed())));
     url->setOnChanged([this, index](const QString &typed) {
         api::LinksPageItem next = m_items[index];
         next.url = typed;

@@ -517,7 +517,7 @@ QWidget *LinksPreview::buildSocials(const api::PublicLinksPage &page, const QStr
             continue;
         const QString key = QStringLiteral("orgs.social.") + link.key;
         QString icon = QStringLiteral("globe");
-        for (const auto &platform : socialPlatforms())
+        for (const auto &platform : state::socialPlatforms())
             if (link.key == QLatin1String(platform.key))
                 icon = QString::fromLatin1(platform.icon);
         auto *chip = new kit::DashButton(t.exists(key) ? t(key) : link.label, section);

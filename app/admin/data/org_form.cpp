@@ -5,6 +5,7 @@
 #include "state/format/typed_number.h"
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
+#include "state/forms/social_links.h"
 
 #include <QRegularExpression>
 
@@ -120,6 +121,26 @@ state::FormField ofModulesField()
         .check(ofModulesCheck);
 }
 
+// The shared link fields under the editor's keys; a pasted tab or line break is refused too.
+std::vector<state::FormField> ofSocialFields()
+{
+    std::vector<state::FormField> fields = state::socialLinksForm().fields;
+    const auto &platforms = state::socialPlatforms();
+    for (std::size_t i = 0; i < fields.size() && i < platforms.size(); ++i) {
+        fields[i].key = orgSocialKey(platforms[i].key);
+        fields[i]
+            .leftToRight()
+            .placeholderAsIs(QString::fromLatin1(platforms[i].example))
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                const QString trimmed = value.toString().trimmed();
+                if (trimmed.isEmpty() || state::isHttpsUrlWithoutBlanks(trimmed))
+                    return std::nullopt;
+                return QStringLiteral("orgs.socialInvalid");
+            });
+    }
+    return fields;
+}
+
 void ofPutOptional(json::object &body, const char *key, const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -162,6 +183,11 @@ std::optional<QString> percentRefusal(const QString &text)
     if (!percent || !(*percent >= 0 && *percent <= 100))
         return QStringLiteral("orgs.editor.taxRateRange");
     return std::nullopt;
+}
+
+QString orgSocialKey(const char *platform)
+{
+    return QStringLiteral("social.") + QString::fromLatin1(platform);
 }
 
 const QStringList &orgModuleKeys()
@@ -233,13 +259,16 @@ state::FormSpec orgEditForm(bool platform)
     if (!platform)
         modules.notSent();
     spec.fields.push_back(std::move(modules));
+    for (state::FormField &social : ofSocialFields())
+        spec.fields.push_back(std::move(social));
     spec.sideBySide
         = {{{QStringLiteral("currency"), QStringLiteral("taxRate")}, 300, false},
            {{QStringLiteral("serviceCharge"), QStringLiteral("serviceChargeTaxable")}, 640, true}};
     return spec;
 }
 
-json::object orgUpdateBody(const state::FormDraft &draft, bool platform)
+json::object orgUpdateBody(const state::FormDraft &draft, bool platform,
+                           const json::object &storedLinks)
 {
     json::object body;
     body["currency_code"] = ofText(draft.text(QStringLiteral("currency")));
@@ -262,6 +291,13 @@ json::object orgUpdateBody(const state::FormDraft &draft, bool platform)
         typedPercent(draft.text(QStringLiteral("serviceCharge"))).value_or(0));
     body["service_charge_taxable"] = draft.flag(QStringLiteral("serviceChargeTaxable"));
     body["slug"] = ofText(draft.text(QStringLiteral("slug")));
+    state::SocialForm typed;
+    for (const auto &platform : state::socialPlatforms())
+        typed[QString::fromLatin1(platform.key)] = draft.text(orgSocialKey(platform.key));
+    json::object links;
+    for (const auto &[key, link] : state::socialLinksPatch(typed, storedLinks))
+        links[key.toStdString()] = ofText(link);
+    body["social_links"] = std::move(links);
     body["tax_inclusive"] = draft.flag(QStringLiteral("taxInclusive"));
     body["tax_rate"]
         = state::percentToFraction(typedPercent(draft.text(QStringLiteral("taxRate"))).value_or(0));

@@ -38,12 +38,17 @@ namespace velto::admin {
 // The modules an organisation form offers, in their order.
 [[nodiscard]] const QStringList &orgModuleKeys();
 
+// The editor's field of a social platform's link ("social.instagram").
+[[nodiscard]] QString orgSocialKey(const char *platform);
+
 // The editor's fields, read from an organisation's record; "modules" only for a platform
-// operator.
+// operator; the social links last, each blank or an https address without any white space.
 [[nodiscard]] state::FormSpec orgEditForm(bool platform);
 // The update of one save: every member as the form holds it ("receipt_footer" null when
-// empty); "modules" only for a platform operator.
-[[nodiscard]] boost::json::object orgUpdateBody(const state::FormDraft &draft, bool platform);
+// empty); "modules" only for a platform operator; "social_links" the patch of the typed links
+// against the stored ones (possibly empty, still sent).
+[[nodiscard]] boost::json::object orgUpdateBody(const state::FormDraft &draft, bool platform,
+                                                const boost::json::object &storedLinks);
 // Removing the logo: {"logo_url": null} and nothing else.
 [[nodiscard]] api::UpdateOrgRequest logoRemovalRequest();
 

@@ -25,7 +25,9 @@
 #include "state/session/state.h"
 #include "state/testing/session_gateway.h"
 
+#include <QLabel>
 #include <QMainWindow>
+#include <QVBoxLayout>
 
 #include <boost/json/parse.hpp>
 
@@ -173,6 +175,63 @@ TEST(BranchesPageTest, TheEditorOpensAndClosesWithTheAddress)
         EXPECT_EQ(h.dialog(), nullptr);
         EXPECT_FALSE(h.navigator->current.queryValue(QStringLiteral("edit")).has_value());
     }
+}
+
+// An English name in an Arabic page reads left to right yet stands at the page's start edge, like
+// the Arabic names: the cell keeps the page's direction.
+TEST(BranchesPageTest, LatinNamesStandAtTheStartOfAnArabicRow)
+{
+    BranchesHarness h;
+    h.open(QStringLiteral("ar"));
+    h.window.setLayoutDirection(Qt::RightToLeft);
+    settle();
+    std::size_t seen = 0;
+    for (QWidget *widget : h.page->findChildren<QWidget *>()) {
+        const QString name = widget->objectName();
+        if (name != QLatin1String("branch-name") && name != QLatin1String("branch-address"))
+            continue;
+        ++seen;
+        auto *line = static_cast<design::VeltoClippedText *>(widget);
+        EXPECT_EQ(line->layoutDirection(), Qt::RightToLeft) << line->text().toStdString();
+        EXPECT_EQ(line->textDirection(), Qt::LeftToRight) << line->text().toStdString();
+    }
+    EXPECT_GE(seen, 6U);
+}
+
+// The printer's fields stand in their box after the address, the place's after it under the
+// geo hint; a warehouse has no printer box, a branch without printer no address or port.
+TEST(BranchesPageTest, PrinterAndLocationStandInTheirBoxes)
+{
+    BranchesHarness h(QStringLiteral("/branches?edit=new"));
+    h.open();
+    ASSERT_TRUE(h.dialog());
+    pages::FormView *form = h.dialog()->form();
+    auto *printer = form->findChild<QWidget *>("branch-printer-box");
+    auto *location = form->findChild<QWidget *>("branch-location-box");
+    ASSERT_TRUE(printer && location);
+    for (const char *key : {"branch-printer_brand", "branch-printer_ip", "branch-printer_port"})
+        EXPECT_TRUE(printer->isAncestorOf(form->findChild<QWidget *>(key))) << key;
+    for (const char *key : {"branch-latitude", "branch-longitude", "branch-geo_radius_meters"})
+        EXPECT_TRUE(location->isAncestorOf(form->findChild<QWidget *>(key))) << key;
+    QStringList texts;
+    for (auto *label : location->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(h.text(QStringLiteral("branches.geoHint"))));
+    auto *column = qobject_cast<QVBoxLayout *>(form->layout());
+    ASSERT_TRUE(column);
+    const int address = column->indexOf(form->findChild<QWidget *>("branch-address"));
+    EXPECT_LT(address, column->indexOf(printer));
+    EXPECT_EQ(column->indexOf(printer) + 1, column->indexOf(location));
+
+    EXPECT_TRUE(printer->isVisibleTo(h.dialog()));
+    EXPECT_FALSE(form->findChild<QWidget *>("branch-printer_ip")->isVisibleTo(h.dialog()));
+    (void)h.dialog()->draft().setValue(QStringLiteral("printer_brand"), QStringLiteral("epson"));
+    settle();
+    EXPECT_TRUE(form->findChild<QWidget *>("branch-printer_ip")->isVisibleTo(h.dialog()));
+    (void)h.dialog()->draft().setValue(QStringLiteral("kind"), QStringLiteral("warehouse"));
+    settle();
+    EXPECT_FALSE(printer->isVisibleTo(h.dialog()));
+    EXPECT_TRUE(location->isVisibleTo(h.dialog()));
 }
 
 // The fault: someone who is not a platform operator sent the tax values the dialog had read when

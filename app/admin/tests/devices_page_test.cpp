@@ -1,6 +1,7 @@
 // The devices page against the demo service: the pick-branch state, a branch's devices with their
 // apps and its enrolment codes, issuing and revoking a code, the device code rule, the clients tab
 // and its window in the address.
+#include "admin/client_versions_parts.h"
 #include "admin/data/devices_queries.h"
 #include "admin/device_dialogs.h"
 #include "admin/devices_page.h"
@@ -11,7 +12,10 @@
 #include "api/client/facade.h"
 #include "design/clipped_text.h"
 #include "kit/buttons.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/press.h"
 #include "kit/overlays.h"
+#include "kit/select.h"
 #include "kit/table.h"
 #include "mock/admin/register.h"
 #include "mock/seed_ids.h"
@@ -123,6 +127,102 @@ TEST(DevicesPageTest, AllBranchesAskForABranchWhileTheClientsTabListsTheOrganisa
     h.page->chooseLegacyOnly(true);
     h.page->chooseTab(false);
     EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/devices"));
+}
+
+// What the next window or filter would show loads on intent, before the choice moves the address.
+TEST(DevicesPageTest, TheClientsTabWarmsTheWindowAndFilterItWouldShowNext)
+{
+    DevicesHarness h(QStringLiteral("/devices?view=clients"));
+    h.open();
+    const auto asked = [&h](const char *days, const char *legacyOnly) {
+        std::size_t count = 0;
+        for (const auto &request :
+             h.sent(QStringLiteral("GET"), QStringLiteral("/devices/client-versions")))
+            count += pages::testing::queryValue(request, QStringLiteral("days"))
+                         == QLatin1String(days)
+                     && pages::testing::queryValue(request, QStringLiteral("legacy_only"))
+                            == QLatin1String(legacyOnly);
+        return count;
+    };
+    EXPECT_EQ(asked("14", "false"), 0U);
+    auto *toggle = h.page->findChild<ClientsLegacyToggle *>("clients-legacy-only");
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->on());
+    toggle->fireIntent();
+    settle();
+    EXPECT_EQ(asked("14", "false"), 1U);
+
+    auto *window = h.page->findChild<kit::DashSelect *>("clients-window");
+    ASSERT_TRUE(window);
+    window->trigger()->activate();
+    settle();
+    ASSERT_TRUE(window->openList());
+    const auto rows = window->openList()->findChildren<kit::DashPressable *>();
+    ASSERT_EQ(rows.size(), 4);
+    rows[2]->fireIntent(); // the last 30 days
+    settle();
+    EXPECT_EQ(asked("30", "true"), 1U);
+    EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/devices?view=clients"));
+
+    // A press anywhere on the box flips the filter.
+    toggle->activate();
+    settle();
+    EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/devices?view=clients&all=true"));
+}
+
+// Heliopolis's Counter 1 still calls the old shifts route and has replayed once.
+TEST(DevicesPageTest, ALegacyClientShowsItsLastKindAndPath)
+{
+    DevicesHarness h(QStringLiteral("/devices?view=clients"));
+    h.open();
+    const QString path = QStringLiteral("/shifts/branches/") + mock::SeedIds::heliopolis()
+                         + QStringLiteral("/open");
+    QStringList paths;
+    QStringList more;
+    for (QWidget *widget : h.page->clientsTable()->findChildren<QWidget *>()) {
+        auto *line = static_cast<design::VeltoClippedText *>(widget);
+        if (widget->objectName() == QLatin1String("client-legacy-path")) {
+            paths << line->text();
+            EXPECT_EQ(line->textDirection(), Qt::LeftToRight);
+        } else if (widget->objectName() == QLatin1String("client-legacy-more")) {
+            more << line->text();
+        }
+    }
+    EXPECT_TRUE(paths.contains(path));
+    EXPECT_TRUE(more.contains(QStringLiteral("  +") + kit::dashFigure(QStringLiteral("1"))));
+}
+
+TEST(DevicesTextsTest, TheClientsEmptyStateFollowsTheFilterAndCountsTheWindow)
+{
+    const auto strings = pages::testing::areaStrings(QStringLiteral("admin"));
+    const struct
+    {
+        const char *language;
+        bool legacyOnly;
+        int days;
+        const char *title;
+        const char *hint;
+        const char *icon;
+    } rows[] = {
+        {"en", true, 1, "devices.clients.noLegacy", "devices.clientsEmpty.noLegacyHint_one",
+         "check-circle-2"},
+        {"en", false, 30, "devices.clients.none", "devices.clientsEmpty.noneHint_other", "history"},
+        {"ar", true, 2, "devices.clients.noLegacy", "devices.clientsEmpty.noLegacyHint_two",
+         "check-circle-2"},
+        {"ar", false, 7, "devices.clients.none", "devices.clientsEmpty.noneHint_few", "history"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.language) + " " + std::to_string(row.days));
+        const QString language = QString::fromLatin1(row.language);
+        const state::Translator t(strings, language);
+        const auto table = strings->table(language);
+        QString hint = table->at(QString::fromLatin1(row.hint));
+        hint.replace(QStringLiteral("{{count}}"), QString::number(row.days));
+        const ClientsEmpty empty = clientsEmpty(t, row.legacyOnly, row.days);
+        EXPECT_EQ(empty.title, table->at(QString::fromLatin1(row.title)));
+        EXPECT_EQ(empty.hint, hint);
+        EXPECT_EQ(empty.icon, QString::fromLatin1(row.icon));
+    }
 }
 
 TEST(DevicesSearchTest, UnusableValuesReadAsTheDefaults)

@@ -10,7 +10,9 @@
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 
+#include "design/icons.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
@@ -20,9 +22,11 @@
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
 #include "state/forms/form_draft.h"
+#include "state/forms/social_links.h"
 #include "state/session/state.h"
 #include "state/testing/session_gateway.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QThread>
 
@@ -248,6 +252,116 @@ TEST(OrgDialogsTest, TheEditorSavesItsUpdateAndRemovesTheLogoAlone)
     EXPECT_TRUE(body.at("receipt_footer").is_null());
     EXPECT_EQ(body.at("tax_rate").to_number<double>(), 0.125);
     EXPECT_TRUE(body.contains("modules"));
+}
+
+// Oakrun's seed links Instagram, Facebook and WhatsApp.
+TEST(OrgDialogsTest, SocialLinksAreCheckedAtTheirFieldAndSentAsAPatch)
+{
+    OdHarness h(QStringLiteral("/orgs?edit=") + mock::SeedIds::oakrunOrg());
+    h.open();
+    ASSERT_TRUE(h.editor());
+    const QString path = QStringLiteral("/orgs/") + mock::SeedIds::oakrunOrg();
+    auto *section = h.editor()->findChild<OrgSocialSection *>("org-social");
+    ASSERT_TRUE(section);
+    EXPECT_TRUE(section->paired());
+    h.window.resize(639, 800);
+    settle();
+    EXPECT_FALSE(section->paired());
+
+    // Each field's label carries its platform's glyph.
+    for (const auto &platform : state::socialPlatforms()) {
+        auto *field = h.editor()->findChild<QWidget *>(QStringLiteral("org-social-")
+                                                       + QString::fromLatin1(platform.key));
+        ASSERT_TRUE(field) << platform.key;
+        auto *glyph = field->findChild<design::VeltoIcon *>("org-social-icon");
+        ASSERT_TRUE(glyph) << platform.key;
+        EXPECT_EQ(glyph->name(), QString::fromLatin1(platform.icon));
+    }
+    auto *website = h.editor()->findChild<kit::DashTextField *>("org-social-website");
+    auto *instagram = h.editor()->findChild<kit::DashTextField *>("org-social-instagram");
+    ASSERT_TRUE(website && instagram);
+    EXPECT_EQ(instagram->value(), QStringLiteral("https://instagram.com/oakruncoffee"));
+    state::FormDraft &draft = h.editor()->draft();
+    (void)draft.setValue(QStringLiteral("social.website"), QStringLiteral("http://oakrun.coffee"));
+    h.editor()->submit();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("PATCH"), path).empty());
+    EXPECT_EQ(website->message(), h.text(QStringLiteral("orgs.socialInvalid")));
+
+    (void)draft.setValue(QStringLiteral("social.website"),
+                         QStringLiteral(" https://oakrun.coffee "));
+    (void)draft.setValue(QStringLiteral("social.instagram"), QString());
+    h.editor()->submit();
+    settle();
+    EXPECT_EQ(h.editor(), nullptr);
+    const auto saves = h.sent(QStringLiteral("PATCH"), path);
+    ASSERT_EQ(saves.size(), 1U);
+    const boost::json::object body
+        = boost::json::parse(pages::testing::bodyOf(saves[0])).as_object();
+    EXPECT_EQ(body.at("social_links"),
+              boost::json::parse(R"({"facebook":"https://facebook.com/oakruncoffee",
+                  "instagram":"","website":"https://oakrun.coffee",
+                  "whatsapp":"https://wa.me/201001234500"})"));
+}
+
+TEST(ProvisionWizardTest, TemplatesAreCardsToChooseOne)
+{
+    OdHarness h(QStringLiteral("/orgs?edit=new"));
+    h.open();
+    ProvisionWizard *wizard = h.wizard();
+    ASSERT_TRUE(wizard && wizard->templateCards());
+    EXPECT_TRUE(wizard->templateCards()->paired());
+    auto *cafe = wizard->findChild<kit::DashPressable *>("wizard-template-cafe");
+    auto *restaurant = wizard->findChild<kit::DashPressable *>("wizard-template-restaurant");
+    ASSERT_TRUE(cafe && restaurant);
+    EXPECT_EQ(cafe->checked(), false);
+    restaurant->activate();
+    settle();
+    EXPECT_EQ(wizard->draft().text(QStringLiteral("template")), QStringLiteral("restaurant"));
+    EXPECT_EQ(restaurant->checked(), true);
+    cafe = wizard->findChild<kit::DashPressable *>("wizard-template-cafe");
+    ASSERT_TRUE(cafe);
+    cafe->activate();
+    settle();
+    EXPECT_EQ(wizard->draft().text(QStringLiteral("template")), QStringLiteral("cafe"));
+    EXPECT_EQ(cafe->checked(), true);
+    EXPECT_EQ(restaurant->checked(), false);
+    // Each card carries its own hint.
+    QStringList texts;
+    for (auto *label : restaurant->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Restaurant"),
+                                  h.text(QStringLiteral("orgs.editor.wizard.restaurantHint"))}));
+    h.window.resize(639, 800);
+    settle();
+    EXPECT_FALSE(wizard->templateCards()->paired());
+}
+
+// With the list failed there is nothing to choose: the failure shows and Next keeps refusing.
+TEST(ProvisionWizardTest, AFailedTemplateListSaysWhy)
+{
+    OdHarness h(QStringLiteral("/orgs?edit=new"));
+    h.intercept = [](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method == QLatin1String("GET")
+            && request.path == QLatin1String("/orgs/templates"))
+            throw api::ApiException(403, std::nullopt, QStringLiteral("Forbidden: no"));
+        return std::nullopt;
+    };
+    h.open();
+    ProvisionWizard *wizard = h.wizard();
+    ASSERT_TRUE(wizard);
+    EXPECT_EQ(wizard->findChild<kit::DashPressable *>("wizard-template-cafe"), nullptr);
+    auto *failure = wizard->findChild<QLabel *>("wizard-templates-failure");
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->isVisibleTo(wizard));
+    EXPECT_EQ(failure->text(), h.text(QStringLiteral("errors.unauthorized")));
+    odFillWizard(*wizard, QStringLiteral("Blue Nile"), QStringLiteral("mona@bluenile.test"));
+    (void)wizard->draft().setValue(QStringLiteral("template"), QString());
+    wizard->submit();
+    settle();
+    EXPECT_EQ(wizard->step(), 0);
+    EXPECT_EQ(wizard->draft().error(QStringLiteral("template")),
+              h.text(QStringLiteral("orgs.editor.wizard.templateRequired")));
 }
 
 TEST(ProvisionWizardTest, NextChecksOnlyTheStepShown)

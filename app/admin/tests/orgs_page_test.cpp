@@ -86,6 +86,18 @@ TEST(OrgsPageTest, APlatformOperatorSeesEveryOrganisationCounted)
     }
 }
 
+// The card's percent format takes a fraction: every demo organisation charges 14 %, so the mean
+// reads 14 %, not 1400 %.
+TEST(OrgsPageTest, TheAverageTaxReadsAsThePercentOfTheMeanFraction)
+{
+    OrgsHarness h(mock::Persona::Platform);
+    h.open(QStringLiteral("super_admin"));
+    const auto *tax = h.page->statGrid()->findChild<kit::DashStatCard *>("orgs-stat-avg-tax");
+    ASSERT_NE(tax, nullptr);
+    ASSERT_NE(tax->figure(), nullptr);
+    EXPECT_EQ(tax->figure()->fullText(), QStringLiteral("14%"));
+}
+
 TEST(OrgsPageTest, AnOwnerListsNothingAndAsksNothing)
 {
     OrgsHarness h(mock::Persona::Owner);

@@ -1,7 +1,7 @@
 #include "settings/data/links.h"
 
 #include "settings/data/brand.h"
-#include "settings/data/social_links.h"
+#include "state/forms/social_links.h"
 
 #include "state/data/core_providers.h"
 #include "state/i18n/strings.h"
@@ -114,9 +114,9 @@ api::LinksPageInput linksSaveBody(const std::vector<LinksBranchDraft> &drafts,
     }
     body.showBranches = showBranches;
     body.showCover = showCover;
-    const std::map<QString, QString> patch = socialLinksPatch(socialForm, loadedSocial);
+    const std::map<QString, QString> patch = state::socialLinksPatch(socialForm, loadedSocial);
     QList<std::pair<QString, QString>> social;
-    for (const auto &platform : socialPlatforms()) {
+    for (const auto &platform : state::socialPlatforms()) {
         const auto found = patch.find(QString::fromLatin1(platform.key));
         if (found != patch.end())
             social.append(*found);
@@ -163,7 +163,7 @@ newCustomLink(const std::function<bool(unsigned char *, std::size_t)> &randomByt
 bool linkUrlInvalid(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    return !trimmed.isEmpty() && !isHttpsUrl(trimmed);
+    return !trimmed.isEmpty() && !state::isHttpsUrl(trimmed);
 }
 
 bool linksMapsProblem(const std::vector<LinksBranchDraft> &drafts)
@@ -180,7 +180,7 @@ bool linksCustomProblem(const QList<api::LinksPageItem> &items)
         const QString english = item.titleEn.value_or(QString());
         return english.trimmed().isEmpty() || english.size() > kLinkTitleMax
                || item.titleAr.value_or(QString()).size() > kLinkTitleMax
-               || !isHttpsUrl(item.url.value_or(QString()).trimmed());
+               || !state::isHttpsUrl(item.url.value_or(QString()).trimmed());
     });
 }
 

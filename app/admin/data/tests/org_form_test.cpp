@@ -36,7 +36,8 @@ json::object ofStoredOrg()
         "tax_rate": 0.14, "service_charge_rate": 0.125, "tax_inclusive": true,
         "service_charge_taxable": false, "timezone": "Africa/Cairo", "receipt_footer": "Thanks",
         "is_active": true, "require_table_for_orders": false, "custom_branding": true,
-        "modules": ["sulvane", "loyalty", "pos"], "social_links": {}
+        "modules": ["sulvane", "loyalty", "pos"],
+        "social_links": {"instagram": "https://instagram.com/oakrun", "facebook": "  "}
     })")
         .as_object();
 }
@@ -124,7 +125,8 @@ TEST(OrgEditor, UpdateBodyAndLogoRemoval)
          R"({"currency_code":"EGP","custom_branding":true,"is_active":true,
              "modules":["sulvane","pos"],"name":"Oakrun Coffee","receipt_footer":"Thanks",
              "require_table_for_orders":false,"service_charge_rate":0.125,
-             "service_charge_taxable":false,"slug":"oakrun","tax_inclusive":true,
+             "service_charge_taxable":false,"slug":"oakrun",
+             "social_links":{"instagram":"https://instagram.com/oakrun"},"tax_inclusive":true,
              "tax_rate":0.14,"timezone":"Africa/Cairo"})"},
         {"an owner never sends the modules; an emptied footer is null; blanks count as 0", false,
          [](state::FormDraft &draft) {
@@ -135,6 +137,7 @@ TEST(OrgEditor, UpdateBodyAndLogoRemoval)
          R"({"currency_code":"EGP","custom_branding":true,"is_active":true,
              "name":"Oakrun Coffee","receipt_footer":null,"require_table_for_orders":false,
              "service_charge_rate":0.125,"service_charge_taxable":false,"slug":"oakrun",
+             "social_links":{"instagram":"https://instagram.com/oakrun"},
              "tax_inclusive":true,"tax_rate":0.0,"timezone":"Africa/Cairo"})"},
         {"a name and footer of blanks go as typed", true,
          [](state::FormDraft &draft) {
@@ -144,17 +147,31 @@ TEST(OrgEditor, UpdateBodyAndLogoRemoval)
          R"({"currency_code":"EGP","custom_branding":true,"is_active":true,
              "modules":["sulvane","pos"],"name":"  ","receipt_footer":"  ",
              "require_table_for_orders":false,"service_charge_rate":0.125,
-             "service_charge_taxable":false,"slug":"oakrun","tax_inclusive":true,
+             "service_charge_taxable":false,"slug":"oakrun",
+             "social_links":{"instagram":"https://instagram.com/oakrun"},"tax_inclusive":true,
              "tax_rate":0.14,"timezone":"Africa/Cairo"})"},
+        {"a cleared stored link goes as \"\", a typed one trimmed, stored blanks not at all", false,
+         [](state::FormDraft &draft) {
+             ofSet(draft, "social.instagram", "");
+             ofSet(draft, "social.facebook", "");
+             ofSet(draft, "social.tiktok", "  https://tiktok.com/@oakrun ");
+         },
+         R"({"currency_code":"EGP","custom_branding":true,"is_active":true,
+             "name":"Oakrun Coffee","receipt_footer":"Thanks","require_table_for_orders":false,
+             "service_charge_rate":0.125,"service_charge_taxable":false,"slug":"oakrun",
+             "social_links":{"instagram":"","tiktok":"https://tiktok.com/@oakrun"},
+             "tax_inclusive":true,"tax_rate":0.14,"timezone":"Africa/Cairo"})"},
     };
+    const json::object stored = ofStoredOrg();
+    const json::object &links = stored.at("social_links").as_object();
     for (const Row &row : rows) {
         state::FormDraft draft(orgEditForm(row.platform), ofTexts());
-        draft.load(ofStoredOrg());
+        draft.load(stored);
         if (row.edit)
             row.edit(draft);
         EXPECT_TRUE(draft.valid()) << row.name;
-        EXPECT_EQ(orgUpdateBody(draft, row.platform), json::parse(row.expected).as_object())
-            << row.name << ": " << json::serialize(orgUpdateBody(draft, row.platform));
+        EXPECT_EQ(orgUpdateBody(draft, row.platform, links), json::parse(row.expected).as_object())
+            << row.name << ": " << json::serialize(orgUpdateBody(draft, row.platform, links));
     }
     EXPECT_EQ(json::serialize(logoRemovalRequest().toJson()), R"({"logo_url":null})");
 }
@@ -174,6 +191,11 @@ TEST(OrgEditor, ChecksOfTheStoredOrganisation)
         {"taxRate", "101", QStringLiteral("orgs.editor.taxRateRange")},
         {"serviceCharge", "x", QStringLiteral("orgs.editor.taxRateRange")},
         {"name", " ", std::nullopt},
+        {"social.x", " https://x.com/oakrun ", std::nullopt},
+        {"social.x", "http://x.com/oakrun", QStringLiteral("orgs.socialInvalid")},
+        {"social.website", "https://oakrun.coffee/a\tb", QStringLiteral("orgs.socialInvalid")},
+        {"social.website", "https://", QStringLiteral("orgs.socialInvalid")},
+        {"social.website", "  ", std::nullopt},
     };
     for (const Row &row : rows) {
         state::FormDraft draft(orgEditForm(false), ofTexts());

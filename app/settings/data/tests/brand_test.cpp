@@ -1,9 +1,6 @@
 // The brand rules: brand colours and their contrast, the card's resolved look, the public root
-// and shop addresses, and the social links' address rule, form and patch.
+// and shop addresses.
 #include "settings/data/brand.h"
-#include "settings/data/social_links.h"
-
-#include <boost/json/parse.hpp>
 
 #include <gtest/gtest.h>
 
@@ -115,49 +112,6 @@ TEST(ShopAddressesTest, RootAndAddresses)
         {"book", "https://oakrun.velto.app/book/"},
     };
     EXPECT_EQ(addresses, expected);
-}
-
-TEST(SocialLinksTest, AddressRule)
-{
-    const struct
-    {
-        const char *text;
-        bool valid;
-    } rows[] = {
-        {"", true},
-        {"   ", true},
-        {"https://instagram.com/oakrun", true},
-        {"  https://instagram.com/oakrun  ", true},
-        {"HTTPS://instagram.com/oakrun", true},
-        {"http://instagram.com/oakrun", false},
-        {"https://insta gram.com/oakrun", false},
-        {"https://", false},
-        {"instagram.com/oakrun", false},
-        {"javascript:alert(1)", false},
-    };
-    for (const auto &row : rows)
-        EXPECT_EQ(socialLinkValid(QString::fromLatin1(row.text)), row.valid) << row.text;
-}
-
-TEST(SocialLinksTest, FormAndPatch)
-{
-    const auto stored = boost::json::parse(R"({"instagram":"https://instagram.com/a",
-        "facebook":42,"website":"  ","myspace":"https://myspace.com/a"})")
-                            .as_object();
-    const SocialForm form = socialLinksToForm(stored);
-    EXPECT_EQ(form.size(), 8u);
-    EXPECT_EQ(form.at("instagram"), QStringLiteral("https://instagram.com/a"));
-    EXPECT_EQ(form.at("facebook"), QString());
-    EXPECT_FALSE(form.count("myspace"));
-
-    SocialForm edited = form;
-    edited["instagram"] = QString();                        // cleared: sent as ""
-    edited["tiktok"] = QStringLiteral("  https://t.co/a "); // typed: sent trimmed
-    edited["x"] = QStringLiteral("   ");                    // blank, never stored: absent
-    edited.erase("youtube");                                // missing counts as empty
-    const auto patch = socialLinksPatch(edited, stored);
-    const std::map<QString, QString> expected{{"instagram", ""}, {"tiktok", "https://t.co/a"}};
-    EXPECT_EQ(patch, expected);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The organisation's social links: the platforms a shop may link, the form the brand page edits
-// them in, the address rule and the patch sent to the service.
+// An organisation's social links, as the settings' brand and links pages and the administration's
+// organisation editor edit them: the platforms a shop may link, the address rule, the form and
+// the patch sent to the service.
 #pragma once
 
 #include "state/forms/form_spec.h"
@@ -11,7 +12,7 @@
 #include <array>
 #include <map>
 
-namespace velto::settings {
+namespace velto::state {
 
 struct SocialPlatform
 {
@@ -21,7 +22,7 @@ struct SocialPlatform
     const char *example;
 };
 
-// In the order the page lists them.
+// In the order the fields show.
 [[nodiscard]] const std::array<SocialPlatform, 8> &socialPlatforms();
 
 using SocialForm = std::map<QString, QString>;
@@ -32,12 +33,14 @@ using SocialForm = std::map<QString, QString>;
 [[nodiscard]] bool socialLinkValid(const QString &text);
 // Parses as an address with the "https" scheme and a host, and holds no space.
 [[nodiscard]] bool isHttpsUrl(const QString &text);
+// isHttpsUrl, and no white space of any kind either (a pasted tab or line break).
+[[nodiscard]] bool isHttpsUrlWithoutBlanks(const QString &text);
 // What goes as "social_links": each typed link trimmed; a cleared link that was stored goes as
 // "" so the service drops it; a platform neither typed nor stored is left out.
 [[nodiscard]] std::map<QString, QString> socialLinksPatch(const SocialForm &form,
                                                           const boost::json::object &stored);
 // The eight fields over an organisation record (read from its "social_links"); none is sent as
 // it is, the page sends socialLinksPatch of their texts.
-[[nodiscard]] state::FormSpec socialLinksForm();
+[[nodiscard]] FormSpec socialLinksForm();
 
-} // namespace velto::settings
+} // namespace velto::state

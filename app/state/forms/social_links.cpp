@@ -1,8 +1,8 @@
-#include "settings/data/social_links.h"
+#include "state/forms/social_links.h"
 
 #include <QUrl>
 
-namespace velto::settings {
+namespace velto::state {
 
 namespace {
 
@@ -20,14 +20,14 @@ QString textOf(const boost::json::object &object, const char *key)
 const std::array<SocialPlatform, 8> &socialPlatforms()
 {
     static const std::array<SocialPlatform, 8> platforms{{
-        {"instagram", "camera", "Instagram", "https://instagram.com/oakruncoffee"},
-        {"facebook", "thumbs-up", "Facebook", "https://facebook.com/oakruncoffee"},
-        {"tiktok", "music", "TikTok", "https://tiktok.com/@oakruncoffee"},
-        {"x", "x", "X", "https://x.com/oakruncoffee"},
-        {"youtube", "play", "YouTube", "https://youtube.com/@oakruncoffee"},
+        {"instagram", "camera", "Instagram", "https://instagram.com/yourshop"},
+        {"facebook", "thumbs-up", "Facebook", "https://facebook.com/yourshop"},
+        {"tiktok", "music", "TikTok", "https://tiktok.com/@yourshop"},
+        {"x", "x", "X", "https://x.com/yourshop"},
+        {"youtube", "play", "YouTube", "https://youtube.com/@yourshop"},
         {"whatsapp", "message-circle", "WhatsApp", "https://wa.me/201001234567"},
-        {"talabat", "shopping-bag", "Talabat", "https://www.talabat.com/egypt/oakrun-coffee"},
-        {"website", "globe", "Website", "https://oakrun.coffee"},
+        {"talabat", "shopping-bag", "Talabat", "https://www.talabat.com/egypt/yourshop"},
+        {"website", "globe", "Website", "https://yourshop.com"},
     }};
     return platforms;
 }
@@ -46,6 +46,15 @@ bool isHttpsUrl(const QString &text)
         return false;
     const QUrl url(text, QUrl::StrictMode);
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+bool isHttpsUrlWithoutBlanks(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.isSpace())
+            return false;
+    }
+    return isHttpsUrl(text);
 }
 
 bool socialLinkValid(const QString &text)
@@ -70,29 +79,28 @@ std::map<QString, QString> socialLinksPatch(const SocialForm &form,
     return patch;
 }
 
-state::FormSpec socialLinksForm()
+FormSpec socialLinksForm()
 {
-    state::FormSpec spec;
+    FormSpec spec;
     for (const auto &platform : socialPlatforms()) {
         const char *key = platform.key;
         spec.fields.push_back(
-            state::textField(QString::fromLatin1(key),
-                             QStringLiteral("orgs.social.") + QString::fromLatin1(key))
+            textField(QString::fromLatin1(key),
+                      QStringLiteral("orgs.social.") + QString::fromLatin1(key))
                 .readWith([key](const boost::json::object &record) -> QVariant {
                     const boost::json::value *links = record.if_contains("social_links");
                     return links && links->is_object() ? textOf(links->get_object(), key)
                                                        : QString();
                 })
-                .check(
-                    [](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-                        if (socialLinkValid(value.toString()))
-                            return std::nullopt;
-                        return QStringLiteral("orgs.socialInvalid");
-                    })
+                .check([](const QVariant &value, const FormDraft &) -> std::optional<QString> {
+                    if (socialLinkValid(value.toString()))
+                        return std::nullopt;
+                    return QStringLiteral("orgs.socialInvalid");
+                })
                 .untrimmed()
                 .notSent());
     }
     return spec;
 }
 
-} // namespace velto::settings
+} // namespace velto::state

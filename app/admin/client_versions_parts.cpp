@@ -1,0 +1,151 @@
+#include "admin/client_versions_parts.h"
+
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/table_cells.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace velto::admin {
+
+ClientsEmpty clientsEmpty(const state::Translator &t, bool legacyOnly, int days)
+{
+    state::TranslateOptions counted;
+    counted.count = days;
+    if (legacyOnly)
+        return {t(QStringLiteral("devices.clients.noLegacy")),
+                t(QStringLiteral("devices.clientsEmpty.noLegacyHint"), counted),
+                QStringLiteral("check-circle-2")};
+    return {t(QStringLiteral("devices.clients.none")),
+            t(QStringLiteral("devices.clientsEmpty.noneHint"), counted), QStringLiteral("history")};
+}
+
+design::VeltoClippedText *clientsLtrLine(const QString &text, const design::VeltoTextStyle &style,
+                                         QWidget *parent)
+{
+    auto *line = new design::VeltoClippedText(text, parent);
+    // Written left to right; the widget keeps the page's direction, so it starts at its start.
+    line->setTextDirection(Qt::LeftToRight);
+    line->setTextStyle(style);
+    line->setMaximumWidth(320);
+    return line;
+}
+
+void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QString &stamp,
+                          const state::Translator &t)
+{
+    kit::dashClearCell(cell);
+    if (!row.lastLegacyAt) {
+        cell->layout()->addWidget(new kit::DashStatusPill(
+            t(QStringLiteral("devices.clients.upToDate")), design::DashTone::Success, cell));
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+        return;
+    }
+    const design::VeltoColors &colors = design::VeltoTheme::of(cell).colors();
+    auto *lines = new QWidget(cell);
+    lines->setObjectName(QStringLiteral("client-legacy"));
+    auto *column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(design::VeltoSpace::sm);
+    top->addWidget(new kit::DashStatusPill(t(QStringLiteral("devices.clients.legacy")),
+                                           design::DashTone::Warning, lines));
+    auto *when = new design::VeltoClippedText(kit::dashFigure(stamp), lines);
+    when->setTextStyle(design::DashType::mono());
+    top->addWidget(when, 1);
+    column->addLayout(top);
+    if (row.lastLegacyKind) {
+        auto *kinds = new QHBoxLayout;
+        kinds->setSpacing(0);
+        design::VeltoTextStyle kindStyle = design::DashType::monoMedium();
+        kindStyle.size = design::DashType::small().size;
+        auto *kind = new design::VeltoClippedText(kit::dashFigure(*row.lastLegacyKind), lines);
+        kind->setObjectName(QStringLiteral("client-legacy-kind"));
+        kind->setTextStyle(kindStyle);
+        kinds->addWidget(kind);
+        if (row.legacyKinds.size() > 1) {
+            auto *more = new design::VeltoClippedText(
+                QStringLiteral("  +")
+                    + kit::dashFigure(QString::number(row.legacyKinds.size() - 1)),
+                lines);
+            more->setObjectName(QStringLiteral("client-legacy-more"));
+            more->setTextStyle(design::DashType::small());
+            more->setColor(colors.textMuted);
+            kinds->addWidget(more);
+        }
+        kinds->addStretch(1);
+        column->addLayout(kinds);
+    }
+    if (row.lastLegacyPath) {
+        design::VeltoTextStyle pathStyle = design::DashType::mono();
+        pathStyle.size = design::DashType::small().size;
+        auto *path = clientsLtrLine(*row.lastLegacyPath, pathStyle, lines);
+        path->setObjectName(QStringLiteral("client-legacy-path"));
+        path->setColor(colors.textMuted);
+        column->addWidget(path);
+    }
+    cell->layout()->addWidget(lines);
+}
+
+ClientsLegacyToggle::ClientsLegacyToggle(const QString &label, std::function<void(bool)> choose,
+                                         QWidget *parent)
+    : DashPressable(parent)
+{
+    setObjectName(QStringLiteral("clients-legacy-only"));
+    setFixedHeight(44);
+    setSemanticLabel(label);
+    setChecked(false);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(design::VeltoSpace::md, 0, design::VeltoSpace::md, 0);
+    row->setSpacing(design::VeltoSpace::sm);
+    m_switch = new kit::DashSwitch(this);
+    m_switch->setObjectName(QStringLiteral("clients-legacy-switch"));
+    m_switch->setLabel(label);
+    m_switch->setOnChanged(choose);
+    row->addWidget(m_switch);
+    QLabel *text = kit::styledLabel(label, design::DashType::body(), this);
+    text->setTextFormat(Qt::PlainText);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(text);
+    setOnTap([this, choose] { choose(!on()); });
+}
+
+void ClientsLegacyToggle::setOn(bool on)
+{
+    m_switch->setValue(on);
+    setChecked(on);
+}
+
+bool ClientsLegacyToggle::on() const
+{
+    return m_switch->value();
+}
+
+void ClientsLegacyToggle::paintFace(QPainter &painter, const QRectF &rect,
+                                    const kit::DashPressState &state)
+{
+    const design::VeltoColors &c = colors();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, 8, 8);
+    if (state.highlighted())
+        painter.fillPath(path, c.inkSoft);
+    painter.setPen(QPen(c.border, 1));
+    painter.drawPath(path);
+    kit::dashFocusRing(painter, box, state, 8, c);
+}
+
+} // namespace velto::admin

@@ -1,0 +1,66 @@
+// Pieces of the devices page's clients tab: the empty state that follows the window and the
+// legacy filter, the legacy cell of a client, one left-to-right line (a client id, a path) and
+// the legacy-only toggle.
+#pragma once
+
+#include "api/client/devices.h"
+#include "kit/foundation/press.h"
+#include "state/i18n/strings.h"
+
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+
+namespace velto::design {
+class VeltoClippedText;
+struct VeltoTextStyle;
+} // namespace velto::design
+
+namespace velto::kit {
+class DashSwitch;
+} // namespace velto::kit
+
+namespace velto::admin {
+
+struct ClientsEmpty
+{
+    QString title;
+    QString hint;
+    QString icon;
+};
+
+// With the legacy filter on: nothing on legacy calls in the window; off: nothing seen at all.
+// The hint counts the window's days.
+[[nodiscard]] ClientsEmpty clientsEmpty(const state::Translator &t, bool legacyOnly, int days);
+
+// One line written left to right whatever the page's direction, at the page's start edge, cut
+// with an ellipsis, at most 320 wide.
+[[nodiscard]] design::VeltoClippedText *
+clientsLtrLine(const QString &text, const design::VeltoTextStyle &style, QWidget *parent);
+
+// The legacy cell: "Up to date", or the legacy pill beside when it last happened, the last kind
+// (with "+n" other kinds) and the last legacy path.
+void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QString &stamp,
+                          const state::Translator &t);
+
+// The legacy-only filter as a bordered box: a press anywhere flips it, its switch sets it.
+class ClientsLegacyToggle : public kit::DashPressable
+{
+public:
+    ClientsLegacyToggle(const QString &label, std::function<void(bool)> choose,
+                        QWidget *parent = nullptr);
+    void setOn(bool on);
+    [[nodiscard]] bool on() const;
+    [[nodiscard]] kit::DashSwitch *toggle() const { return m_switch; }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect,
+                   const kit::DashPressState &state) override;
+
+private:
+    kit::DashSwitch *m_switch = nullptr;
+};
+
+} // namespace velto::admin
