@@ -64,15 +64,17 @@ void paintFrame(QPainter &painter, const QRectF &card, const PieceView &view, co
     auto raster = look.dimmed ? std::nullopt : platform::charts::rasterTarget(painter);
     if (!raster && !look.dimmed)
         raster = platform::charts::rasterEngineTarget(painter);
-    const QRectF outline = card.adjusted(0.5, 0.5, -0.5, -0.5);
+    // The border scales with the card, as its text does.
+    const double line = zoom;
+    const QRectF outline = card.adjusted(line / 2, line / 2, -line / 2, -line / 2);
     if (raster) {
         platform::charts::rasterRoundedRect(
             *raster->image,
             QRectF(raster->map(outline.topLeft()), raster->map(outline.bottomRight())),
             radius * raster->scale, colors.surface, view.unclaimed ? colors.surface : border,
-            view.unclaimed ? 0 : raster->scale, raster->clip);
+            view.unclaimed ? 0 : line * raster->scale, raster->clip);
     } else {
-        painter.setPen(view.unclaimed ? QPen(Qt::NoPen) : QPen(border, 1));
+        painter.setPen(view.unclaimed ? QPen(Qt::NoPen) : QPen(border, line));
         painter.setBrush(colors.surface);
         painter.drawRoundedRect(outline, radius, radius);
     }
