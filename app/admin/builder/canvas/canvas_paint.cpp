@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::admin::builder {
@@ -58,6 +59,36 @@ std::optional<platform::charts::RasterTarget> rasterOf(QPainter &painter)
     if (!raster)
         raster = platform::charts::rasterEngineTarget(painter);
     return raster;
+}
+
+// Strokes the path's contours that run left to right (most of a link, and every dash of one)
+// straight into the image, the rest with QPainter: its antialiased strokes cost per pixel.
+void strokeLink(QPainter &painter, const std::optional<platform::charts::RasterTarget> &raster,
+                const QPainterPath &path, double width, const QColor &color)
+{
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::FlatCap);
+    if (!raster) {
+        painter.strokePath(path, pen);
+        return;
+    }
+    QPainterPath rest;
+    for (const QPolygonF &contour : path.toSubpathPolygons()) {
+        QPolygonF mapped = raster->map(contour);
+        if (platform::charts::rasterXOrdered(mapped)) {
+            platform::charts::rasterStroke(*raster->image, mapped, width * raster->scale, color,
+                                           raster->clip);
+        } else if (!mapped.isEmpty()) {
+            std::reverse(mapped.begin(), mapped.end());
+            if (platform::charts::rasterXOrdered(mapped))
+                platform::charts::rasterStroke(*raster->image, mapped, width * raster->scale, color,
+                                               raster->clip);
+            else
+                rest.addPolygon(contour);
+        }
+    }
+    if (!rest.isEmpty())
+        painter.strokePath(rest, pen);
 }
 
 } // namespace
@@ -144,6 +175,7 @@ void paintLinks(QPainter &painter, const CanvasScene &scene, const CanvasColors 
     const QColor accent = alphaOf(colors.primary, alpha);
     const QColor muted = alphaOf(colors.textMuted, alpha);
     painter.setBrush(Qt::NoBrush);
+    const auto raster = rasterOf(painter);
     for (const RoutedLink &routed : scene.routes ? *scene.routes : std::vector<RoutedLink>{}) {
         if (!routed.reach.intersects(visible) && !visible.contains(routed.reach.topLeft()))
             continue;
@@ -158,9 +190,7 @@ void paintLinks(QPainter &painter, const CanvasScene &scene, const CanvasColors 
                 dash.append(length * view.zoom);
             path = dashedPath(path, dash);
         }
-        QPen stroke(color, width);
-        stroke.setCapStyle(Qt::FlatCap);
-        painter.strokePath(path, stroke);
+        strokeLink(painter, raster, path, width, color);
         const QPointF p1 = screenOf(routed.curve.p1, view), c2 = screenOf(routed.curve.c2, view),
                       p2 = screenOf(routed.curve.p2, view);
         QLineF direction(c2, p2);
