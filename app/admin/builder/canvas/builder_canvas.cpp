@@ -201,7 +201,7 @@ void BuilderCanvas::placePill()
         button->setVariant(kit::DashButtonVariant::Ghost);
         button->setObjectName(QStringLiteral("bb-link-remove"));
         button->setFixedSize(28, 28);
-        button->setOnTap([this] {
+        button->setAction([this] {
             if (m_selectedLink && m_callbacks.onRemoveLink)
                 m_callbacks.onRemoveLink(*m_selectedLink);
         });
