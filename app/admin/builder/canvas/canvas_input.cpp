@@ -6,9 +6,11 @@
 #include "admin/builder/canvas/builder_canvas.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QToolTip>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -281,6 +283,16 @@ bool BuilderCanvas::event(QEvent *event)
         // A single finger reaches the press handling as synthesised mouse events.
         event->ignore();
         return false;
+    case QEvent::ToolTip: {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const auto key = hitPiece(m_viewport.toWorld(help->pos()));
+        const auto index = key ? m_boxIndex.constFind(*key) : m_boxIndex.constEnd();
+        if (index != m_boxIndex.constEnd())
+            QToolTip::showText(help->globalPos(), pieceLabel(m_pieces[std::size_t(*index)]), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
     case QEvent::NativeGesture: {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::BeginNativeGesture)

@@ -108,6 +108,16 @@ const QStaticText &CardTextCache::text(const QString &text, const QFont &font, d
     return *it;
 }
 
+QString pieceLabel(const PieceView &view)
+{
+    QStringList parts;
+    for (const QString &text : {view.title, view.subtitle, view.detail.value_or(QString()),
+                                view.presence ? view.presence->label : QString()})
+        if (!text.isEmpty())
+            parts.append(text);
+    return parts.join(QStringLiteral(", "));
+}
+
 QPointF portCentre(const state::PieceBox &box, const platform::canvas::View &view)
 {
     return screenOf({box.x + box.width, box.y + box.height / 2}, view);

@@ -42,6 +42,10 @@ struct PieceView
     std::optional<PieceProblem> problem;
 };
 
+// What a card says to a screen reader and in its tooltip: the non-empty texts among its title,
+// subtitle, detail and presence, joined by ", " (the badge is not part of it).
+[[nodiscard]] QString pieceLabel(const PieceView &view);
+
 struct CanvasColors
 {
     QColor background;

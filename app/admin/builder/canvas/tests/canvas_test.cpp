@@ -407,6 +407,20 @@ TEST(BuilderCanvasDrawing, TheSelectedLinksPillOffersRemovalOnlyWhileEditing)
     EXPECT_FALSE(h.canvas->pillRect());
 }
 
+TEST(BuilderCanvasDrawing, ACardsLabelLeavesOutTheBadgeAndEmptyTexts)
+{
+    PieceView section;
+    section.title = QStringLiteral("Bar");
+    section.subtitle = QStringLiteral("Section");
+    section.badge = QStringLiteral("Default");
+    EXPECT_EQ(pieceLabel(section), QStringLiteral("Bar, Section"));
+    PieceView slot;
+    slot.title = QStringLiteral("Counter 1");
+    slot.detail = QString();
+    slot.presence = PiecePresence{QStringLiteral("Online"), PresenceTone::Online};
+    EXPECT_EQ(pieceLabel(slot), QStringLiteral("Counter 1, Online"));
+}
+
 TEST(BuilderCanvasDrawing, TheLegendListsTheFourKindsInOrderAndWraps)
 {
     QStringList asked;
