@@ -302,18 +302,26 @@ TEST(BuilderCanvasInput, TwoFingersPinchAndDropTheFirstFingersDrag)
     h.canvas->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(h.canvas.get()));
     QPointingDevice *screen = QTest::createTouchDevice();
-    h.canvas->press({60, 60}, Qt::LeftButton, Qt::NoModifier, true);
-    h.canvas->move({70, 60}, Qt::NoModifier);
+    // One finger on the till drags it, as a primary press does.
+    QTest::touchEvent(h.canvas.get(), screen).press(0, {60, 60});
+    QTest::touchEvent(h.canvas.get(), screen).move(0, {70, 60});
     ASSERT_EQ(h.gestureStarts, 1);
     const std::size_t movesBefore = h.moves.size();
-    QTest::touchEvent(h.canvas.get(), screen).press(0, {300, 300}).press(1, {400, 300});
+    ASSERT_GT(movesBefore, 0u);
+    // A second finger, later, pinches: the drag ends and both fingers zoom about their midpoint.
+    QTest::touchEvent(h.canvas.get(), screen).stationary(0).press(1, {170, 60});
     EXPECT_TRUE(h.canvas->pinching());
-    QTest::touchEvent(h.canvas.get(), screen).move(0, {300, 300}).move(1, {500, 300});
+    QTest::touchEvent(h.canvas.get(), screen).move(0, {70, 60}).move(1, {270, 60});
     EXPECT_NEAR(h.viewport.view().zoom, 2, 1e-9);
-    h.canvas->move({90, 60}, Qt::NoModifier);
-    EXPECT_EQ(h.moves.size(), movesBefore); // the drag ended with the second finger
-    QTest::touchEvent(h.canvas.get(), screen).release(0, {300, 300}).release(1, {500, 300});
+    EXPECT_EQ(h.moves.size(), movesBefore);
+    // One finger lifted: the other does nothing until it is lifted too.
+    QTest::touchEvent(h.canvas.get(), screen).release(1, {270, 60}).stationary(0);
     EXPECT_FALSE(h.canvas->pinching());
+    QTest::touchEvent(h.canvas.get(), screen).move(0, {120, 90});
+    EXPECT_EQ(h.moves.size(), movesBefore);
+    EXPECT_NEAR(h.viewport.view().zoom, 2, 1e-9);
+    QTest::touchEvent(h.canvas.get(), screen).release(0, {120, 90});
+    EXPECT_EQ(h.gestureStarts, 1);
 
     // A trackpad pinch zooms about its position.
     const QPointF at(200, 100);
