@@ -4,11 +4,15 @@
 //  - one step of a 200-step drag of one card: the pointer move through the canvas, the live move
 //    of the plan, the dirty test against the saved plan and the moved card's links re-sampled;
 //    beside the same moves written in place into flat arrays of plain structs with the same dirty
-//    test (every position against the saved one) and the same re-sampling. Target: ≤ 3×.
+//    test (every position against the saved one) and the same re-sampling. Target: ≤ 3×. The
+//    canvas's own share (the pointer move, the new plan taken in, the re-sampling) is printed
+//    too: the rest is the plan's live move and its comparison with the saved plan.
 //  - an offscreen paint at zoom 1 and at 0.1; beside the same cards filled and bordered with
 //    rasterRoundedRect, the same 600 cubic links stroked with the same pens (one path per pen),
 //    the grid as one aliased drawLines and each card's texts drawn from QStaticText prepared
-//    before timing. Target: ≤ 2.5×.
+//    before timing. Target: ≤ 2.5×. (Qt strokes one path of a few hundred crossing curves very
+//    slowly, so this baseline is far slower than the canvas; the canvas's own milliseconds are
+//    the figure to watch.)
 //  - a hover hit test; beside the same box tests and point-to-segment distances over a flat array
 //    of the link points sampled once. Target: ≤ 1.5×.
 
@@ -259,6 +263,46 @@ void BM_DragCanvas(benchmark::State &state)
                 median, g_dragBaseline, g_dragBaseline > 0 ? median / g_dragBaseline : 0.0);
 }
 BENCHMARK(BM_DragCanvas)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The canvas's own share of a drag step: the same pointer moves, the editor's part reduced to
+// handing the canvas a plan (two values made beforehand, in turn) with the canvas's own moves.
+void BM_DragCanvasShare(benchmark::State &state)
+{
+    Scene scene(1);
+    const std::array<state::PlanPtr, 2> plans{state::sharePlan(*scene.plan),
+                                              state::sharePlan(*scene.plan)};
+    int turn = 0;
+    BuilderCanvas::Callbacks callbacks;
+    state::BuilderViewport &viewport = scene.viewport;
+    BuilderCanvas *canvas = nullptr;
+    callbacks.onMove = [&](QHash<QString, QPointF> moves) {
+        canvas->setPlan(plans[std::size_t(++turn % 2)], moves);
+    };
+    BuilderCanvas own(viewport, std::move(callbacks));
+    canvas = &own;
+    own.resize(kCanvas);
+    own.setPieces(viewsOf(*scene.plan));
+    own.setPlan(scene.plan);
+    own.setEditing(true);
+    const state::BuilderDevice &dragged = scene.plan->devices[42];
+    const QPointF press = viewport.toScreen(dragged.x + 20, dragged.y + 20);
+    std::vector<double> steps;
+    for (auto _ : state) {
+        own.press(press, Qt::LeftButton, Qt::NoModifier);
+        for (int step = 1; step <= kDragSteps; ++step) {
+            QElapsedTimer timer;
+            timer.start();
+            own.move(press + dragStep(step), Qt::NoModifier);
+            steps.push_back(double(timer.nsecsElapsed()) / 1e3);
+        }
+        own.release(press + dragStep(kDragSteps));
+    }
+    const double median = medianOf(steps);
+    std::printf("branch_builder drag step, the canvas's share: median %.2f us (baseline %.2f, "
+                "%.2fx)\n",
+                median, g_dragBaseline, g_dragBaseline > 0 ? median / g_dragBaseline : 0.0);
+}
+BENCHMARK(BM_DragCanvasShare)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The baseline frame: what the canvas draws, from data made before timing.
 struct FlatFrame

@@ -205,8 +205,9 @@ void paintCards(QPainter &painter, const CanvasScene &scene, const CanvasColors 
         const state::PieceBox &box = view.box;
         const QRectF card((box.x - v.x) * v.zoom, (box.y - v.y) * v.zoom, box.width * v.zoom,
                           box.height * v.zoom);
-        // Halo and all: nothing of a card beyond a few pixels out of sight is drawn.
-        if (!card.adjusted(-4, -4, 4, 4).intersects(screen))
+        // Nothing of a card out of sight, its halo included, is drawn.
+        const double halo = 3 * v.zoom + 1;
+        if (!card.adjusted(-halo, -halo, halo, halo).intersects(screen))
             continue;
         CardLook look;
         look.selected = scene.selected.contains(box.key);
