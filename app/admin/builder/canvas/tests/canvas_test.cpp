@@ -371,6 +371,24 @@ TEST(BuilderCanvasDrawing, RightToLeftLeavesTheCanvasUnmirrored)
     h.canvas->setParent(nullptr);
 }
 
+TEST(BuilderCanvasDrawing, WhileALinkIsDrawnTheCardsThatTakeItGlowAndTheRestFade)
+{
+    CanvasHarness h;
+    const QImage before = rendered(*h.canvas);
+    h.canvas->press(h.viewport.toScreen(13 + 216, 27 + 38), Qt::LeftButton, Qt::NoModifier);
+    h.canvas->move({400, 250}, Qt::NoModifier);
+    const QImage drawing = rendered(*h.canvas);
+    // Inside the cards, away from their texts and icons.
+    const QPoint till(200, 95), section(700, 495), screen(200, 470);
+    EXPECT_EQ(drawing.pixel(till), before.pixel(till));       // the source stays as it was
+    EXPECT_NE(drawing.pixel(section), before.pixel(section)); // cannot take it: faded
+    EXPECT_NE(drawing.pixel(screen), before.pixel(screen));
+    // Just outside the receipt printer's left edge: its soft halo.
+    EXPECT_NE(drawing.pixel(498, 80), before.pixel(498, 80));
+    h.canvas->release({400, 250}, true);
+    EXPECT_EQ(rendered(*h.canvas), before);
+}
+
 TEST(BuilderCanvasDrawing, TheGridStaysOnePixelWideAtAnyZoom)
 {
     for (double zoom : {4.0, 1.0, 0.1}) {
