@@ -3,6 +3,7 @@
 #include "design/theme.h"
 #include "kit/buttons.h"
 
+#include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -21,7 +22,7 @@ BuilderCanvas::BuilderCanvas(state::BuilderViewport &viewport, Callbacks callbac
     setMouseTracking(true);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(120, 120);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_plan = std::make_shared<const state::BuilderPlan>();
@@ -223,6 +224,18 @@ void BuilderCanvas::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette.background);
     const CanvasScene frame = scene();
     paintScene(painter, frame, palette, m_texts);
+    if (const auto index = m_focusKey ? m_boxIndex.constFind(*m_focusKey) : m_boxIndex.constEnd();
+        index != m_boxIndex.constEnd()) {
+        const state::PieceBox &box = m_pieces[std::size_t(*index)].box;
+        const QPointF at = m_viewport.toScreen(box.x, box.y);
+        const double zoom = m_viewport.view().zoom;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette.ring, 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(
+            QRectF(at, QSizeF(box.width * zoom, box.height * zoom)).adjusted(-3, -3, 3, 3),
+            12 * zoom + 3, 12 * zoom + 3);
+    }
     if (const auto pill = pillRect(); pill && m_labels.linkLabel) {
         const QString label = m_labels.linkLabel(m_selectedLink->kind);
         const double trailing = m_editing ? 28 : 0;
@@ -245,6 +258,48 @@ void BuilderCanvas::changeEvent(QEvent *event)
     if (event->type() == QEvent::LayoutDirectionChange && layoutDirection() != Qt::LeftToRight)
         setLayoutDirection(Qt::LeftToRight);
     QWidget::changeEvent(event);
+}
+
+void BuilderCanvas::focusCard(std::optional<QString> key)
+{
+    if (key == m_focusKey)
+        return;
+    m_focusKey = std::move(key);
+    // A card that gains the focus becomes the selection unless it is already part of it.
+    if (m_focusKey && !m_selected.contains(*m_focusKey) && m_callbacks.onSelect)
+        m_callbacks.onSelect({*m_focusKey});
+    update();
+}
+
+void BuilderCanvas::focusInEvent(QFocusEvent *event)
+{
+    if (!m_pieces.empty() && event->reason() == Qt::TabFocusReason)
+        focusCard(m_pieces.front().box.key);
+    else if (!m_pieces.empty() && event->reason() == Qt::BacktabFocusReason)
+        focusCard(m_pieces.back().box.key);
+    QWidget::focusInEvent(event);
+}
+
+void BuilderCanvas::focusOutEvent(QFocusEvent *event)
+{
+    m_focusKey.reset();
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+bool BuilderCanvas::focusNextPrevChild(bool next)
+{
+    if (m_focusKey && hasFocus()) {
+        const auto index = m_boxIndex.constFind(*m_focusKey);
+        if (index != m_boxIndex.constEnd()) {
+            const int to = *index + (next ? 1 : -1);
+            if (to >= 0 && to < int(m_pieces.size())) {
+                focusCard(m_pieces[std::size_t(to)].box.key);
+                return true;
+            }
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void BuilderCanvas::updateCursor()

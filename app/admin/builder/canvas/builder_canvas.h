@@ -75,6 +75,9 @@ public:
     [[nodiscard]] std::optional<QString> linkTarget() const { return m_linkTarget; }
     [[nodiscard]] std::optional<PlanLink> hoverLink() const;
     [[nodiscard]] bool pinching() const { return m_pinch.pinching(); }
+    // The card the keyboard focus is on, while the canvas has it: Tab and Shift+Tab walk the
+    // cards in drawing order and leave the canvas after the last.
+    [[nodiscard]] std::optional<QString> focusedCard() const { return m_focusKey; }
     // What one frame shows, as paintEvent draws it.
     [[nodiscard]] CanvasScene scene() const;
     // The screen rectangle of the selected link's pill, when one shows.
@@ -104,6 +107,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool event(QEvent *event) override;
 
 private:
@@ -129,6 +135,7 @@ private:
     };
 
     void rebuild();
+    void focusCard(std::optional<QString> key);
     void endLink();
     void setHover(std::optional<Hover> next);
     void placePill();
@@ -152,6 +159,7 @@ private:
     std::optional<QPointF> m_linkEnd;
     std::optional<QString> m_linkTarget;
     std::optional<Hover> m_hover;
+    std::optional<QString> m_focusKey;
     platform::canvas::PinchTracker m_pinch;
     mutable CardTextCache m_texts;
     QPointer<QWidget> m_remove; // the pill's remove button while editing

@@ -347,6 +347,39 @@ TEST(BuilderCanvasInput, HoveringALineShowsItsChipUnlessACardIsOnTop)
     EXPECT_FALSE(h.canvas->hoverLink());
 }
 
+TEST(BuilderCanvasInput, TabWalksTheCardsSelectingEachAndLeavesAfterTheLast)
+{
+    QWidget window;
+    CanvasHarness h;
+    h.canvas->setParent(&window);
+    h.canvas->show();
+    auto *after = new QWidget(&window);
+    after->move(0, 700);
+    after->setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    after->setFocus();
+    QTest::keyClick(after, Qt::Key_Tab); // round to the canvas, the first in the order
+    ASSERT_TRUE(h.canvas->hasFocus());
+    QStringList walked;
+    for (int i = 0; i < 4 && h.canvas->hasFocus(); ++i) {
+        walked.append(h.canvas->focusedCard().value_or(QString()));
+        EXPECT_EQ(h.selected, QSet<QString>{walked.back()});
+        QTest::keyClick(h.canvas.get(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked, (QStringList{"device:d1", "device:d2", "printer:p1", "section:s1"}));
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_FALSE(h.canvas->focusedCard());
+    // A card already in a selection of several keeps that selection when it gains the focus.
+    h.canvas->setSelected({"device:d1", "printer:p1"});
+    h.selected = {"device:d1", "printer:p1"};
+    QTest::keyClick(after, Qt::Key_Tab);
+    EXPECT_EQ(h.canvas->focusedCard(), QStringLiteral("device:d1"));
+    EXPECT_EQ(h.selected.size(), 2);
+    h.canvas->setParent(nullptr);
+}
+
 QImage rendered(QWidget &widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
