@@ -1,5 +1,7 @@
 #include "admin/builder/canvas/builder_canvas.h"
 
+#include "admin/builder/canvas/canvas_accessible.h"
+
 #include "design/theme.h"
 #include "kit/buttons.h"
 
@@ -17,6 +19,7 @@ BuilderCanvas::BuilderCanvas(state::BuilderViewport &viewport, Callbacks callbac
     , m_alive(std::make_shared<bool>(true))
 {
     setObjectName(QStringLiteral("bb-canvas"));
+    installCanvasAccessibility();
     // Never mirrored: a plan reads the same in every language.
     setLayoutDirection(Qt::LeftToRight);
     setMouseTracking(true);
@@ -258,6 +261,12 @@ void BuilderCanvas::changeEvent(QEvent *event)
     if (event->type() == QEvent::LayoutDirectionChange && layoutDirection() != Qt::LeftToRight)
         setLayoutDirection(Qt::LeftToRight);
     QWidget::changeEvent(event);
+}
+
+void BuilderCanvas::selectCard(const QString &key)
+{
+    if (m_boxIndex.contains(key) && m_callbacks.onSelect)
+        m_callbacks.onSelect({key});
 }
 
 void BuilderCanvas::focusCard(std::optional<QString> key)

@@ -70,6 +70,11 @@ public:
     void setLabels(Labels labels);
 
     [[nodiscard]] bool editing() const { return m_editing; }
+    [[nodiscard]] const std::vector<PieceView> &pieces() const { return m_pieces; }
+    [[nodiscard]] bool isSelected(const QString &key) const { return m_selected.contains(key); }
+    // Asks the editor to select just that card, as a click on it does (assistive technology's
+    // press on a card).
+    void selectCard(const QString &key);
     [[nodiscard]] const std::vector<RoutedLink> &routes() const { return m_routes.routes(); }
     [[nodiscard]] std::optional<PieceRef> linkSource() const { return m_linkSource; }
     [[nodiscard]] std::optional<QString> linkTarget() const { return m_linkTarget; }

@@ -4,6 +4,7 @@
 #include "platform/canvas/undo_history.h"
 #include "state/branch_plan/edits.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -478,6 +479,28 @@ TEST(BuilderCanvasDrawing, ACardsLabelLeavesOutTheBadgeAndEmptyTexts)
     slot.detail = QString();
     slot.presence = PiecePresence{QStringLiteral("Online"), PresenceTone::Online};
     EXPECT_EQ(pieceLabel(slot), QStringLiteral("Counter 1, Online"));
+}
+
+TEST(BuilderCanvasDrawing, AssistiveTechnologySeesEachCardAsAButton)
+{
+    CanvasHarness h;
+    h.canvas->setSelected({"printer:p1"});
+    QAccessibleInterface *canvas = QAccessible::queryAccessibleInterface(h.canvas.get());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->text(QAccessible::Name), QStringLiteral("Branch plan"));
+    ASSERT_GE(canvas->childCount(), 4);
+    QAccessibleInterface *printer = canvas->child(2);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->role(), QAccessible::Button);
+    EXPECT_EQ(printer->text(QAccessible::Name), QStringLiteral("printer:p1, subtitle"));
+    EXPECT_TRUE(printer->state().selected);
+    EXPECT_FALSE(canvas->child(0)->state().selected);
+    EXPECT_EQ(canvas->indexOfChild(printer), 2);
+    canvas->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(h.selected, QSet<QString>{QStringLiteral("device:d1")});
+    // A card that went with a new plan is no longer valid.
+    h.canvas->setPieces({});
+    EXPECT_FALSE(printer->isValid());
 }
 
 TEST(BuilderCanvasDrawing, TheLegendListsTheFourKindsInOrderAndWraps)
