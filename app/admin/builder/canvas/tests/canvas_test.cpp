@@ -381,6 +381,31 @@ TEST(BuilderCanvasInput, TabWalksTheCardsSelectingEachAndLeavesAfterTheLast)
     h.canvas->setParent(nullptr);
 }
 
+// Arabic lays the app out right to left; the canvas and its gestures stay as they are.
+TEST(BuilderCanvasInput, GesturesReadTheSameInBothDirections)
+{
+    for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        CanvasHarness h;
+        EXPECT_EQ(h.canvas->layoutDirection(), Qt::LeftToRight) << direction;
+        h.drag({60, 60}, {160, 110});
+        EXPECT_EQ(h.positionOf("d1"), QPointF(110, 80)) << direction;
+        // The port is on the right edge, and a line from it reaches the receipt printer.
+        const QPointF port = h.viewport.toScreen(110 + 216, 80 + 38);
+        h.canvas->press(port, Qt::LeftButton, Qt::NoModifier);
+        h.canvas->move({600, 60}, Qt::NoModifier);
+        h.canvas->release({600, 60});
+        ASSERT_EQ(h.links.size(), 1u) << direction;
+        EXPECT_EQ(h.links[0].second.key(), QStringLiteral("printer:p1")) << direction;
+        // A plain wheel step to the right pans to the right.
+        QWheelEvent wheel({300, 200}, h.canvas->mapToGlobal(QPointF(300, 200)), QPoint(),
+                          QPoint(-120, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(h.canvas.get(), &wheel);
+        EXPECT_NEAR(h.viewport.view().x, 100, 1e-9) << direction;
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 QImage rendered(QWidget &widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
