@@ -191,6 +191,9 @@ int InventoryReportsPage::rowCount(const QString &tab, bool watch)
 
 QWidget *InventoryReportsPage::makeView(const QString &tab)
 {
+    // A new tab reads another answer: the page watches it again for its export.
+    QMetaObject::invokeMethod(
+        this, [this] { apply(); }, Qt::QueuedConnection);
     if (tab == u"lowStock")
         return new InvLowStockTab(m_container);
     const state::Scope scope = m_container.read(state::currentScopeProvider);

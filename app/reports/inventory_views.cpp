@@ -12,6 +12,9 @@
 #include "kit/table_cells.h"
 #include "kit/table_sort.h"
 
+#include "design/clipped_text.h"
+#include "design/tokens/typography.h"
+
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
@@ -137,7 +140,8 @@ void InvPeriodTable::apply()
             },
             true));
         columns.push_back(invText(
-            "value", t(QStringLiteral("reports.inventory.report.consumedValue")), 1, 120,
+            // Wide enough for a whole amount with its currency.
+            "value", t(QStringLiteral("reports.inventory.report.consumedValue")), 1, 150,
             [rows, format](int r) { return invMoney(format, rows->at(r).consumedValue); }, true));
         columns.front().phoneRole = kit::DashPhoneRole::Title;
         m_table->setColumns(std::move(columns));
@@ -162,7 +166,7 @@ void InvPeriodTable::apply()
             },
             true));
         columns.push_back(invText(
-            "value", t(QString::fromLatin1(valueKey)), 1, 120,
+            "value", t(QString::fromLatin1(valueKey)), 1, 150,
             [rows, format, valueOf](int r) { return invMoney(format, valueOf(rows->at(r))); },
             true));
         m_table->setColumns(std::move(columns));
@@ -338,15 +342,17 @@ void InvLowStockTab::apply()
     name.bindCell = [rows, low, out](QWidget *cell, int r, const kit::DashCellContext &) {
         kit::dashClearCell(cell);
         const api::LowStockRow &row = rows->at(r);
-        auto *label = new QLabel(row.ingredientName);
-        // The organisation's own words, never markup.
-        label->setTextFormat(Qt::PlainText);
-        label->setMinimumWidth(40);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // The organisation's own words, drawn as text, never markup.
+        auto *label = new design::VeltoClippedText(row.ingredientName, cell);
+        label->setTextStyle(design::DashType::body());
+        label->setTextDirection(row.ingredientName.isRightToLeft() ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         // Nothing left, or less than nothing, is out; anything above is low.
         const bool critical = row.onHand <= 0;
         auto *pill = new kit::DashStatusPill(
-            critical ? out : low, critical ? design::DashTone::Danger : design::DashTone::Warning);
+            critical ? out : low, critical ? design::DashTone::Danger : design::DashTone::Warning,
+            cell);
         pill->setObjectName(critical ? QStringLiteral("low-stock-critical")
                                      : QStringLiteral("low-stock-low"));
         pill->setDense(true);
@@ -360,8 +366,9 @@ void InvLowStockTab::apply()
                                   t(QStringLiteral("reports.inventory.report.branchName")), 1, 120,
                                   [rows](int r) { return rows->at(r).branchName; }));
     kit::DashColumn onHand = invText(
-        "onHand", t(QStringLiteral("reports.inventory.report.onHand")), 1, 150,
+        "onHand", t(QStringLiteral("reports.inventory.report.onHand")), 1, 200,
         [rows, qtyText](int r) { return qtyText(rows->at(r).onHand, rows->at(r).unit); }, true);
+    // Wide enough for a figure below zero and its pill side by side.
     const QString belowZero = t(QStringLiteral("reports.inventory.report.belowZero"));
     onHand.createCell = [](QWidget *parent) {
         auto *cell = new QWidget(parent);
@@ -376,6 +383,11 @@ void InvLowStockTab::apply()
               const api::LowStockRow &row = rows->at(r);
               auto *figure = new kit::OnHandFigure(cell);
               figure->setValue(qtyText(row.onHand, row.unit), row.onHand < 0, belowZero);
+              // Dense, so the figure and its pill fit one table row.
+              if (figure->pill()) {
+                  figure->pill()->setDense(true);
+                  figure->layout()->setSpacing(2);
+              }
               cell->layout()->addWidget(figure);
           };
     columns.push_back(std::move(onHand));
