@@ -302,6 +302,24 @@ TEST(InventoryReportsPage, TheExportWritesEveryRowOnScreenAndIsOffForAnEmptyAnsw
     EXPECT_TRUE(lines[2].contains(QStringLiteral("Cups <b>12oz</b>")));
 }
 
+// Another tab's export writes that tab's answer, named by the tab.
+TEST(InventoryReportsPage, AnotherTabExportsItsOwnAnswerWithItsReasonsInWords)
+{
+    InvHarness h;
+    h.open();
+    h.page->report()->selectTab(QStringLiteral("waste"));
+    settle();
+    h.page->report()->exportTab(false);
+    settle(200);
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    EXPECT_TRUE(h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Waste-")));
+    const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Both rows of one ingredient and reason, with the reason in words.
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("Expired")));
+}
+
 TEST(InventoryReportsPage, AFailedReadShowsItsMessageWithARetry)
 {
     InvHarness h;

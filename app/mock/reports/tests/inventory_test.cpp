@@ -184,6 +184,35 @@ TEST_F(InventoryReportsMock, LeadTimeAveragesReceivedOrdersBySupplierSlowestFirs
     EXPECT_EQ(jsonOf(managed.body).at("by_supplier").as_array().size(), 3u);
 }
 
+TEST_F(InventoryReportsMock, TheOrganisationsWasteIsEveryBranchsWasteLog)
+{
+    const qint64 at = kInvSept10;
+    const auto waste = [&](const QString &branch, double quantity, qint64 when) {
+        context->db()
+            .table(QStringLiteral("stock_movements"))
+            .insert(json::object{{"id", jsonString(QString::number(quantity) + branch)},
+                                 {"branch_id", jsonString(branch)},
+                                 {"movement_type", "waste"},
+                                 {"org_ingredient_id", "milk"},
+                                 {"ingredient_name", "Milk"},
+                                 {"unit", "l"},
+                                 {"reason", "expired"},
+                                 {"quantity", -quantity},
+                                 {"unit_cost", 40},
+                                 {"created_at", jsonString(isoMillis(when))}});
+    };
+    waste(SeedIds::zamalek(), 1.5, at);
+    waste(SeedIds::maadi(), 0.5, at);
+    waste(SeedIds::maadi(), 9, at - 40 * kInvDay);
+    const MockResponse response
+        = period(Persona::Owner, orgPath("waste-report"), at - kInvDay, at + kInvDay);
+    ASSERT_EQ(response.status, 200);
+    const json::array rows = jsonOf(response.body).as_array();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0].at("waste_qty").as_double(), 2.0);
+    EXPECT_EQ(rows[0].at("waste_value").as_int64(), 80);
+}
+
 // What the answers refuse, the same for every report and its two forms.
 TEST_F(InventoryReportsMock, EveryReportRefusesAReversedRangeAnotherOrgAndAnUnseenBranch)
 {
