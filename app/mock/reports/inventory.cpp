@@ -8,8 +8,12 @@
 #include "mock/clock.h"
 #include "mock/db.h"
 #include "mock/persona.h"
+#include "mock/recipe_seed.h"
 #include "mock/request.h"
 #include "mock/response.h"
+#include "mock/seed.h"
+#include "mock/seed_ids.h"
+#include "mock/seed_tables.h"
 #include "mock/selling/deductions.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
@@ -61,16 +65,73 @@ struct InvUse
     std::optional<double> cost;
 };
 
-// The recipe of an item's size, as the orders' deductions give it for one unit.
+InvUse invUseOf(const seed::RecipeIngredient &ingredient, double quantity)
+{
+    return {MenuSeedIds::ingredient(seedText(ingredient.key)), seedText(ingredient.name),
+            seedText(ingredient.unit), quantity,
+            ingredient.cost ? std::optional<double>(quantity * *ingredient.cost) : std::nullopt};
+}
+
+// The option an add-on names, and whether it swaps the recipe's own ingredient of its kind (a
+// milk) rather than adding one (an extra), as the till's stock used reads it.
+const seed::OptionIngredient *invOptionOf(const QString &addonItemId, bool &swaps)
+{
+    for (const seed::OptionIngredient &entry : seed::optionIngredients()) {
+        if (MockSeed::addonItemId(seedText(entry.group), seedText(entry.option)) != addonItemId)
+            continue;
+        for (const seed::SeedGroup *group : {&seed::milkGroup(), &seed::extrasGroup()}) {
+            if (group->key == entry.group)
+                swaps = group->effect == "swaps";
+        }
+        return &entry;
+    }
+    return nullptr;
+}
+
+// What one unit of a sold line used: its size's recipe as the orders' deductions give it, a
+// chosen milk in place of the recipe's and each extra's own ingredient.
 class InvRecipes
 {
 public:
     const std::vector<InvUse> &of(const home::HomeLine &line)
     {
-        const QString key = line.menuItemId + u'|' + line.sizeKey;
+        QString key = line.menuItemId + u'|' + line.sizeKey;
+        for (const home::HomeAddon &addon : line.addons)
+            key += u'|' + (addon.name ? addon.name->id : QString());
         auto found = m_cache.find(key);
         if (found != m_cache.end())
             return *found;
+        std::vector<InvUse> uses = recipeOf(line);
+        for (const home::HomeAddon &addon : line.addons) {
+            bool swaps = false;
+            const seed::OptionIngredient *option
+                = addon.name ? invOptionOf(addon.name->id, swaps) : nullptr;
+            const seed::RecipeIngredient *chosen
+                = option ? seed::ingredientByKey(option->ingredient) : nullptr;
+            if (!chosen)
+                continue;
+            if (!swaps) {
+                uses.push_back(invUseOf(*chosen, option->quantity));
+                continue;
+            }
+            for (InvUse &use : uses) {
+                const seed::RecipeIngredient *own = nullptr;
+                for (const seed::RecipeIngredient &candidate : seed::ingredients()) {
+                    if (MenuSeedIds::ingredient(seedText(candidate.key)) == use.id)
+                        own = &candidate;
+                }
+                if (own && own->category == chosen->category) {
+                    use = invUseOf(*chosen, use.quantity);
+                    break;
+                }
+            }
+        }
+        return *m_cache.insert(key, std::move(uses));
+    }
+
+private:
+    static std::vector<InvUse> recipeOf(const home::HomeLine &line)
+    {
         json::object sold;
         sold["menu_item_id"] = jsonString(line.menuItemId);
         if (line.sizeKey != u"one_size")
@@ -89,10 +150,9 @@ public:
                                 invNumber(d, "cost")});
             }
         }
-        return *m_cache.insert(key, std::move(uses));
+        return uses;
     }
 
-private:
     QHash<QString, std::vector<InvUse>> m_cache;
 };
 

@@ -279,6 +279,25 @@ TEST_F(InventoryReportsMock, ConsumptionAddsUpTheRecipesOfTheOrdersSoldInThePeri
     EXPECT_TRUE(rows(branchPath(home::kAllBranches, "consumption"), 0, kInvDay).empty());
 }
 
+// Oat milk is in no recipe: only a chosen milk in place of the recipe's uses it.
+TEST_F(InventoryReportsMock, ConsumptionCountsTheMilkChosenInPlaceOfTheRecipes)
+{
+    const qint64 now = context->clock().nowMs();
+    const MockResponse response
+        = period(Persona::Owner, orgPath("consumption"), now - 30 * kInvDay, now);
+    const json::value answer = jsonOf(response.body);
+    const QString oat = MenuSeedIds::ingredient(QStringLiteral("oat_milk"));
+    bool found = false;
+    for (const json::value &row : answer.as_array()) {
+        if (row.at("org_ingredient_id").as_string() != oat.toStdString())
+            continue;
+        found = true;
+        EXPECT_GT(row.at("consumed_qty").as_double(), 0);
+        EXPECT_TRUE(row.as_object().contains("consumed_value"));
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(InventoryReportsMock, ConsumptionRowsAreSortedLargestFirstAndPriced)
 {
     const qint64 now = context->clock().nowMs();
