@@ -3,6 +3,7 @@
 #include "reports/bundles_page.h"
 #include "reports/discipline_page.h"
 #include "reports/financial_page.h"
+#include "reports/inventory_page.h"
 #include "reports/legal_page.h"
 #include "reports/operations_page.h"
 #include "reports/orvika_page.h"
@@ -32,8 +33,7 @@ shell::DashArea reportsArea()
     area.routes = {
         operationsRoute(),
         financialRoute(),
-        reportsPlaceholderRoute("/reports/inventory", "reports.inventory.title",
-                                "Inventory reports"),
+        inventoryReportsRoute(),
         legalReportRoute(),
         reportsPlaceholderRoute("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
         bundlesReportRoute(),

@@ -5,6 +5,7 @@
 #include "mock/reports/export_throttle.h"
 #include "mock/reports/financial.h"
 #include "mock/reports/insights.h"
+#include "mock/reports/inventory.h"
 #include "mock/reports/legal.h"
 #include "mock/reports/metrics.h"
 #include "mock/reports/operations.h"
@@ -347,6 +348,7 @@ MockRegistrar reportsDemo()
         registerLegalMocks(server);
         registerDisciplineMocks(server);
         registerBundlesMocks(server, db);
+        registerInventoryReportsMocks(server);
         (void)registerOrvikaMocks(server, db);
     };
     return registrar;

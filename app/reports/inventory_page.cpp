@@ -1,0 +1,314 @@
+#include "reports/inventory_page.h"
+
+#include "reports/data/inventory.h"
+#include "reports/fin_export.h"
+#include "reports/inventory_views.h"
+#include "reports/lis_gate.h"
+
+#include "pages/page_route.h"
+#include "pages/report_page.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/page.h"
+
+#include "state/authz/state.h"
+#include "state/data/query_cache.h"
+#include "state/i18n/providers.h"
+#include "state/memory/remembered_state.h"
+#include "state/scope/state.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace velto::reports {
+
+namespace {
+
+bool invCanRead(const state::Authz &authz)
+{
+    return authz.can(QStringLiteral("inventory.read"));
+}
+
+bool invLeadTimeOpen(const state::Authz &authz)
+{
+    return authz.can(QStringLiteral("purchasing.orders.read"));
+}
+
+InventoryScope invScopeOf(const QVariant &value)
+{
+    return value.toString() == inventoryScopeName(InventoryScope::Org) ? InventoryScope::Org
+                                                                       : InventoryScope::Branch;
+}
+
+template<typename T> int invCount(const platform::AsyncValue<QList<T>> &value)
+{
+    return value.value() ? int(value.value()->size()) : 0;
+}
+
+} // namespace
+
+void prefetchInventoryReports(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    // Only consumption, the first tab: the branch's, else the organisation's.
+    auto key = invKey(scope, InventoryScope::Branch);
+    if (!key)
+        key = invKey(scope, InventoryScope::Org);
+    if (key)
+        prefetcher.warm(invConsumptionProvider(*key));
+}
+
+shell::DashRoute inventoryReportsRoute()
+{
+    return pages::pageRoute<InventoryReportsPage>(QStringLiteral("/reports/inventory"),
+                                                  prefetchInventoryReports);
+}
+
+InventoryReportsPage::InventoryReportsPage(platform::ProviderContainer &container,
+                                           std::shared_ptr<platform::widgets::PageNavigator>,
+                                           QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("inventory-reports-page"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    apply();
+}
+
+InventoryReportsPage::~InventoryReportsPage() = default;
+
+kit::DashSegmentedControl *InventoryReportsPage::scopeToggle() const
+{
+    return m_toggle;
+}
+
+void InventoryReportsPage::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    const bool open = authz.loaded() && invCanRead(authz);
+    const bool hasOrg = scope.orgId && !scope.orgId->isEmpty();
+    const QString shape = t.language() + u'|' + QString::number(authz.loaded())
+                          + QString::number(authz.failed()) + QString::number(open)
+                          + QString::number(hasOrg);
+    if (shape != m_shape) {
+        m_shape = shape;
+        delete m_content;
+        m_content = nullptr;
+        m_report = nullptr;
+        const QString title = t(QStringLiteral("reports.inventory.title"));
+        m_content = lisGate(m_container, authz, invCanRead, title, t, QStringLiteral("inv"), this);
+        if (!m_content && !hasOrg) {
+            auto *empty = new kit::DashEmptyState(
+                t(QStringLiteral("reports.inventory.report.pickOrg")), {}, QStringLiteral("boxes"));
+            empty->setObjectName(QStringLiteral("inv-pick-org"));
+            kit::DashPageHeaderSpec header;
+            header.title = title;
+            m_content = new kit::DashPageScaffold(std::move(header), empty,
+                                                  kit::DashPageWidth::Full, false, this);
+        }
+        if (!m_content) {
+            pages::ReportSpec spec;
+            spec.path = QStringLiteral("/reports/inventory");
+            spec.titleKey = QStringLiteral("reports.inventory.title");
+            spec.noAccessKey = QStringLiteral("reports.noAccess");
+            spec.name = QStringLiteral("inv");
+            spec.memoryKey = QStringLiteral("reports.inventory");
+            spec.makeView = [this](const QString &tab) { return makeView(tab); };
+            spec.warm = [this](const QString &tab) { warm(tab, m_of); };
+            spec.exportOf = [this](const QString &tab) -> std::optional<pages::ReportExport> {
+                if (tab == u"lowStock")
+                    return std::nullopt;
+                const state::Scope now = m_container.read(state::currentScopeProvider);
+                const bool keyed = invKey(now, m_of).has_value();
+                return pages::ReportExport{QStringLiteral("inv-export"),
+                                           keyed && rowCount(tab, false) > 0,
+                                           QStringLiteral("inv")};
+            };
+            spec.exportTab = [this](const QString &tab, bool excel, std::function<void()> done) {
+                runExport(tab, excel, std::move(done));
+            };
+            spec.filters = [this](const QString &tab) { return scopeFilter(tab); };
+            spec.rememberMore = [this] {
+                return QVariantMap{{QStringLiteral("scope"), inventoryScopeName(m_of)}};
+            };
+            spec.restoreMore = [this](const state::DashMemo &memo) {
+                const QString stored
+                    = memo.get<QString>(QStringLiteral("scope")).value_or(QString());
+                m_of = finInventoryScope(stored, m_container.read(state::currentScopeProvider));
+            };
+            spec.shapeMore = [this] {
+                const state::Scope now = m_container.read(state::currentScopeProvider);
+                return inventoryScopeName(m_of) + u'|' + now.branchId.value_or(QString());
+            };
+            m_report = new pages::ReportPage(m_container, std::move(spec), this);
+            m_content = m_report;
+        }
+        layout()->addWidget(m_content);
+    }
+    // The report makes its tab again when the branch chosen changes (its shapeMore).
+    if (m_report)
+        applyExport();
+}
+
+void InventoryReportsPage::applyExport()
+{
+    kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr;
+    if (!button || m_report->shownTab().isEmpty())
+        return;
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    const bool keyed = invKey(scope, m_of).has_value();
+    button->setExportEnabled(keyed && rowCount(m_report->shownTab(), true) > 0);
+}
+
+int InventoryReportsPage::rowCount(const QString &tab, bool watch)
+{
+    const auto key = invKey(m_container.read(state::currentScopeProvider), m_of);
+    if (!key)
+        return 0;
+    // Only the tab shown is watched; the views read the same answers.
+    const auto get = [&](const auto &provider) {
+        return watch ? m_watcher.watch(provider) : m_container.read(provider);
+    };
+    if (tab == u"shrinkage")
+        return invCount(get(invShrinkageProvider(*key)));
+    if (tab == u"waste")
+        return invCount(get(invWasteProvider(*key)));
+    if (tab == u"poLeadTime") {
+        if (!invLeadTimeOpen(m_container.read(state::authzProvider)))
+            return 0;
+        const auto value = get(invLeadTimeProvider(*key));
+        return value.value() ? int(value.value()->bySupplier.size()) : 0;
+    }
+    if (tab == u"consumption")
+        return invCount(get(invConsumptionProvider(*key)));
+    return 0;
+}
+
+QWidget *InventoryReportsPage::makeView(const QString &tab)
+{
+    // A new tab reads another answer: the page watches it again for its export.
+    QMetaObject::invokeMethod(
+        this, [this] { apply(); }, Qt::QueuedConnection);
+    if (tab == u"lowStock")
+        return new InvLowStockTab(m_container);
+    const state::Scope scope = m_container.read(state::currentScopeProvider);
+    if (!invKey(scope, m_of)) {
+        const state::Translator t = m_container.read(state::tProvider);
+        auto *empty = new kit::DashEmptyState(
+            t(QStringLiteral("reports.inventory.report.pickBranch")), {}, QStringLiteral("store"));
+        auto *host = new QWidget;
+        auto *column = new QVBoxLayout(host);
+        column->setContentsMargins(0, 0, 0, 0);
+        empty->setObjectName(QStringLiteral("inv-pick-branch"));
+        column->addWidget(empty);
+        column->addStretch(1);
+        return host;
+    }
+    if (tab == u"poLeadTime")
+        return new InvLeadTimeView(m_container, m_of);
+    return new InvPeriodTable(m_container, tab, m_of);
+}
+
+QWidget *InventoryReportsPage::scopeFilter(const QString &tab)
+{
+    m_toggle = nullptr;
+    if (tab == u"lowStock")
+        return nullptr;
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *toggle = new kit::DashSegmentedControl(
+        {kit::dashOption(inventoryScopeName(InventoryScope::Branch),
+                         t(QStringLiteral("reports.inventory.branch"))),
+         kit::dashOption(inventoryScopeName(InventoryScope::Org),
+                         t(QStringLiteral("reports.inventory.org")))});
+    toggle->setObjectName(QStringLiteral("inv-scope"));
+    toggle->setValue(inventoryScopeName(m_of));
+    toggle->setOnChanged(
+        [this](const QVariant &value) { selectInventoryScope(invScopeOf(value)); });
+    toggle->setOnIntent([this, tab](const QVariant &value) { warm(tab, invScopeOf(value)); });
+    m_toggle = toggle;
+    auto *filters = new QWidget;
+    auto *line = new QHBoxLayout(filters);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(toggle);
+    line->addStretch(1);
+    return filters;
+}
+
+void InventoryReportsPage::selectInventoryScope(InventoryScope of)
+{
+    if (of == m_of || !m_report)
+        return;
+    m_report->remember([&] { m_of = of; });
+    m_report->rebuild();
+    applyExport();
+}
+
+void InventoryReportsPage::warm(const QString &tab, InventoryScope of)
+{
+    const state::Scope scope = m_container.read(state::currentScopeProvider);
+    state::DashPrefetcher prefetcher(m_container);
+    if (tab == u"lowStock") {
+        if (const auto key = lowStockKey(scope))
+            prefetcher.warm(invLowStockProvider(*key));
+        return;
+    }
+    const auto key = invKey(scope, of);
+    if (!key)
+        return;
+    if (tab == u"shrinkage")
+        prefetcher.warm(invShrinkageProvider(*key));
+    else if (tab == u"waste")
+        prefetcher.warm(invWasteProvider(*key));
+    else if (tab == u"poLeadTime") {
+        if (invLeadTimeOpen(m_container.read(state::authzProvider)))
+            prefetcher.warm(invLeadTimeProvider(*key));
+    } else
+        prefetcher.warm(invConsumptionProvider(*key));
+}
+
+void InventoryReportsPage::runExport(const QString &tab, bool excel, std::function<void()> done)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto key = invKey(m_container.read(state::currentScopeProvider), m_of);
+    if (!key) {
+        if (done)
+            done();
+        return;
+    }
+    InvSheetAnswers answers;
+    const auto rowsOf = [](const auto &value) {
+        using Rows = std::decay_t<decltype(*value.value())>;
+        return value.value() ? *value.value() : Rows();
+    };
+    if (tab == u"shrinkage")
+        answers.shrinkage = rowsOf(m_container.read(invShrinkageProvider(*key)));
+    else if (tab == u"waste")
+        answers.waste = rowsOf(m_container.read(invWasteProvider(*key)));
+    else if (tab == u"poLeadTime") {
+        const auto value = m_container.read(invLeadTimeProvider(*key));
+        if (value.value())
+            answers.leadTime = *value.value();
+    } else
+        answers.consumption = rowsOf(m_container.read(invConsumptionProvider(*key)));
+    state::ExcelConfig config;
+    const state::ExcelSheet sheet = inventoryExportSheet(t, tab, m_of, answers);
+    config.filePrefix = QStringLiteral("Velto-") + sheet.title();
+    config.sheets = {sheet};
+    FinSheets sheets = [config] { return invExportConfig(config); };
+    QPointer<QWidget> page(this);
+    if (!excel) {
+        platform::runDetached(finCsv(page, &m_container, std::move(sheets)), "inventory csv");
+        if (done)
+            done();
+        return;
+    }
+    platform::runDetached(finExcel(page, &m_container, std::move(sheets), std::move(done)),
+                          "inventory excel");
+}
+
+} // namespace velto::reports

@@ -1,0 +1,453 @@
+#include "reports/inventory_views.h"
+
+#include "reports/data/inventory.h"
+#include "reports/fin_export.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/on_hand_figure.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+#include "kit/table_cells.h"
+#include "kit/table_sort.h"
+
+#include "design/clipped_text.h"
+#include "design/tokens/typography.h"
+
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace velto::reports {
+
+namespace {
+
+kit::DashColumn invText(const char *key, const QString &label, int flex, double minWidth,
+                        std::function<QString(int)> value, bool numeric = false)
+{
+    kit::DashColumn column;
+    column.key = QString::fromLatin1(key);
+    column.label = label;
+    column.flex = flex;
+    column.minWidth = minWidth;
+    column.value = std::move(value);
+    column.numeric = numeric;
+    return column;
+}
+
+QString invMoney(const state::DashFormat &format, const std::optional<qint64> &value)
+{
+    return value ? kit::dashFigure(format.fmtMoney(double(*value))) : QStringLiteral("—");
+}
+
+kit::DashDataTable *invTable(const state::Translator &t, const char *name, int pageSize)
+{
+    auto *table = new kit::DashDataTable;
+    table->setObjectName(QString::fromLatin1(name));
+    table->setPageSize(pageSize);
+    table->setEmpty(new kit::DashEmptyState(t(QStringLiteral("reports.inventory.noDataPeriod")), {},
+                                            QStringLiteral("bar-chart-3"), nullptr, true));
+    return table;
+}
+
+template<typename T>
+void invBind(kit::DashDataTable *table, const platform::AsyncValue<T> &value, bool hasKey,
+             const state::Translator &t, std::function<void()> retry)
+{
+    table->setLoading(hasKey && state::awaitingFirst(value));
+    if (hasKey && finFailed(value))
+        table->setError(state::requestErrorText(value.error(), t), std::move(retry),
+                        value.isLoading());
+    else
+        table->setError(std::nullopt);
+}
+
+// The rows of the tab's answer, keyed by ingredient, reason and place: two rows of one
+// ingredient and reason stay two rows.
+template<typename Row> QVariant invLossKey(const Row &row, int index)
+{
+    return QVariant(row.orgIngredientId + u'-' + row.reason + u'-' + QString::number(index));
+}
+
+} // namespace
+
+QCoro::Task<state::ExcelConfig> invExportConfig(state::ExcelConfig config)
+{
+    co_return config;
+}
+
+InvPeriodTable::InvPeriodTable(platform::ProviderContainer &container, QString tab,
+                               InventoryScope of, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_tab(std::move(tab))
+    , m_of(of)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    const state::Translator t = container.read(state::tProvider);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_table = invTable(t, "inv-table", 25);
+    m_table->setHideColumnMenu(true);
+    column->addWidget(m_table);
+    apply();
+}
+
+void InvPeriodTable::retry()
+{
+    const auto key = invKey(m_container.read(state::currentScopeProvider), m_of);
+    if (!key)
+        return;
+    if (m_tab == u"shrinkage")
+        m_container.invalidate(invShrinkageProvider(*key));
+    else if (m_tab == u"waste")
+        m_container.invalidate(invWasteProvider(*key));
+    else
+        m_container.invalidate(invConsumptionProvider(*key));
+}
+
+void InvPeriodTable::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const auto key = invKey(m_watcher.watch(state::currentScopeProvider), m_of);
+    const auto retry = [this] { this->retry(); };
+    const QString ingredient = t(QStringLiteral("reports.inventory.ingredient"));
+    const QString qty = t(QStringLiteral("reports.inventory.report.qty"));
+    const QString reason = t(QStringLiteral("reports.inventory.report.reason"));
+    std::vector<kit::DashColumn> columns;
+    m_table->setRows(0, {});
+    if (m_tab == u"consumption") {
+        platform::AsyncValue<QList<api::ConsumptionRow>> value;
+        if (key)
+            value = m_watcher.watch(invConsumptionProvider(*key));
+        const auto rows = std::make_shared<const QList<api::ConsumptionRow>>(
+            value.value() ? *value.value() : QList<api::ConsumptionRow>());
+        columns.push_back(invText("ingredient", ingredient, 2, 160,
+                                  [rows](int r) { return rows->at(r).ingredientName; }));
+        columns.push_back(invText(
+            "qty", qty, 1, 120,
+            [rows, format](int r) {
+                return kit::dashFigure(invQty(format, rows->at(r).unit, rows->at(r).consumedQty));
+            },
+            true));
+        columns.push_back(invText(
+            // Wide enough for a whole amount with its currency.
+            "value", t(QStringLiteral("reports.inventory.report.consumedValue")), 1, 150,
+            [rows, format](int r) { return invMoney(format, rows->at(r).consumedValue); }, true));
+        columns.front().phoneRole = kit::DashPhoneRole::Title;
+        m_table->setColumns(std::move(columns));
+        m_table->setRows(int(rows->size()),
+                         [rows](int r) { return QVariant(rows->at(r).orgIngredientId); });
+        invBind(m_table, value, key.has_value(), t, retry);
+        return;
+    }
+    const bool shrinkage = m_tab == u"shrinkage";
+    const auto lossColumns = [&](auto rows, auto qtyOf, auto valueOf, auto reasonOf,
+                                 const char *valueKey) {
+        columns.push_back(invText("ingredient", ingredient, 2, 160,
+                                  [rows](int r) { return rows->at(r).ingredientName; }));
+        columns.front().phoneRole = kit::DashPhoneRole::Title;
+        columns.push_back(invText("reason", reason, 1, 120, [rows, reasonOf](int r) {
+            return reasonOf(rows->at(r).reason);
+        }));
+        columns.push_back(invText(
+            "qty", qty, 1, 120,
+            [rows, format, qtyOf](int r) {
+                return kit::dashFigure(invQty(format, rows->at(r).unit, qtyOf(rows->at(r))));
+            },
+            true));
+        columns.push_back(invText(
+            "value", t(QString::fromLatin1(valueKey)), 1, 150,
+            [rows, format, valueOf](int r) { return invMoney(format, valueOf(rows->at(r))); },
+            true));
+        m_table->setColumns(std::move(columns));
+        m_table->setRows(int(rows->size()), [rows](int r) { return invLossKey(rows->at(r), r); });
+    };
+    if (shrinkage) {
+        platform::AsyncValue<QList<api::ShrinkageRow>> value;
+        if (key)
+            value = m_watcher.watch(invShrinkageProvider(*key));
+        const auto rows = std::make_shared<const QList<api::ShrinkageRow>>(
+            value.value() ? *value.value() : QList<api::ShrinkageRow>());
+        lossColumns(
+            rows, [](const api::ShrinkageRow &r) { return r.shrinkageQty; },
+            [](const api::ShrinkageRow &r) { return r.shrinkageValue; },
+            [t](const QString &code) { return invShrinkageReason(t, code); },
+            "reports.inventory.report.value");
+        invBind(m_table, value, key.has_value(), t, retry);
+        return;
+    }
+    platform::AsyncValue<QList<api::WasteReportRow>> value;
+    if (key)
+        value = m_watcher.watch(invWasteProvider(*key));
+    const auto rows = std::make_shared<const QList<api::WasteReportRow>>(
+        value.value() ? *value.value() : QList<api::WasteReportRow>());
+    lossColumns(
+        rows, [](const api::WasteReportRow &r) { return r.wasteQty; },
+        [](const api::WasteReportRow &r) { return r.wasteValue; },
+        [t](const QString &code) { return invWasteReason(t, code); },
+        "reports.inventory.report.wasteValue");
+    invBind(m_table, value, key.has_value(), t, retry);
+}
+
+InvLeadTimeView::InvLeadTimeView(platform::ProviderContainer &container, InventoryScope of,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_of(of)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    const state::Translator t = container.read(state::tProvider);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_strip = new kit::DashLedgerStrip({});
+    m_strip->setObjectName(QStringLiteral("inv-lead-strip"));
+    column->addWidget(m_strip, 0, Qt::AlignLeading);
+    m_table = invTable(t, "inv-lead-table", 25);
+    m_table->setHideColumnMenu(true);
+    column->addWidget(m_table, 1);
+    apply();
+}
+
+void InvLeadTimeView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QWidget *top = window();
+    // At most 448 wide on a wide window; the whole width otherwise.
+    const int width = top && top->width() >= 1024 ? 448 : event->size().width();
+    if (m_strip->maximumWidth() != width)
+        m_strip->setMaximumWidth(width);
+}
+
+void InvLeadTimeView::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const auto key = invKey(m_watcher.watch(state::currentScopeProvider), m_of);
+    platform::AsyncValue<api::PoLeadTimeReport> value;
+    if (key)
+        value = m_watcher.watch(invLeadTimeProvider(*key));
+    const api::PoLeadTimeReport *report = value.value();
+    state::NumberOptions oneDp;
+    oneDp.maxDp = 1;
+    kit::DashLedgerItem overall;
+    overall.id = QStringLiteral("overall");
+    overall.label = t(QStringLiteral("reports.inventory.report.avgLeadDays"));
+    overall.valueText
+        = kit::dashFigure(format.fmtNumber(report ? report->overallAvgDays : 0, oneDp));
+    overall.icon = QStringLiteral("calendar-range");
+    overall.loading = key.has_value() && state::awaitingFirst(value);
+    m_strip->setItems({overall});
+
+    const auto rows = std::make_shared<const QList<api::PoLeadTimeRow>>(
+        report ? report->bySupplier : QList<api::PoLeadTimeRow>());
+    std::vector<kit::DashColumn> columns;
+    columns.push_back(invText("supplier", t(QStringLiteral("reports.inventory.supplier")), 2, 160,
+                              [rows](int r) { return rows->at(r).supplierName; }));
+    columns.front().phoneRole = kit::DashPhoneRole::Title;
+    columns.push_back(invText(
+        "orders", t(QStringLiteral("reports.inventory.report.ordersReceived")), 1, 120,
+        [rows, format](int r) {
+            return kit::dashFigure(format.fmtNumber(double(rows->at(r).ordersReceived)));
+        },
+        true));
+    columns.push_back(invText(
+        "days", t(QStringLiteral("reports.inventory.report.avgLeadDays")), 1, 160,
+        [rows, format, oneDp](int r) {
+            return kit::dashFigure(format.fmtNumber(rows->at(r).avgLeadTimeDays, oneDp));
+        },
+        true));
+    m_table->setRows(0, {});
+    m_table->setColumns(std::move(columns));
+    m_table->setRows(int(rows->size()), [rows](int r) {
+        const api::PoLeadTimeRow &row = rows->at(r);
+        return QVariant(row.supplierId.value_or(row.supplierName + u'-' + QString::number(r)));
+    });
+    platform::ProviderContainer *container = &m_container;
+    invBind(m_table, value, key.has_value(), t, [container, key] {
+        if (key)
+            container->invalidate(invLeadTimeProvider(*key));
+    });
+}
+
+InvLowStockTab::InvLowStockTab(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    const state::Translator t = container.read(state::tProvider);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_table = invTable(t, "inv-low-stock", 50);
+    m_table->setEmpty(
+        new kit::DashEmptyState(t(QStringLiteral("reports.inventory.report.noLowStock")), {},
+                                QStringLiteral("check-circle"), nullptr, true));
+    m_export
+        = new kit::DashExportButton([this] { exportRows(true); }, [this] { exportRows(false); });
+    m_export->setObjectName(QStringLiteral("low-stock-export"));
+    m_export->setCompact(true);
+    auto *toolbar = new QWidget;
+    auto *line = new QHBoxLayout(toolbar);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addStretch(1);
+    line->addWidget(m_export);
+    m_table->setToolbar(toolbar);
+    column->addWidget(m_table);
+    apply();
+}
+
+kit::DashExportButton *InvLowStockTab::exportButton() const
+{
+    return m_export;
+}
+
+void InvLowStockTab::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const auto key = lowStockKey(m_watcher.watch(state::currentScopeProvider));
+    platform::AsyncValue<QList<api::LowStockRow>> value;
+    if (key)
+        value = m_watcher.watch(invLowStockProvider(*key));
+    const auto rows = std::make_shared<const QList<api::LowStockRow>>(
+        value.value() ? *value.value() : QList<api::LowStockRow>());
+    const bool orgWide = key && key->org;
+    m_table->setRows(0, {});
+    std::vector<kit::DashColumn> columns;
+    const auto qtyText = [format](double v, const QString &unit) {
+        return kit::dashFigure(invQty(format, unit, v));
+    };
+    kit::DashColumn name = invText("name", t(QStringLiteral("reports.inventory.report.name")), 2,
+                                   200, [rows](int r) { return rows->at(r).ingredientName; });
+    name.phoneRole = kit::DashPhoneRole::Title;
+    const QString low = t(QStringLiteral("reports.inventory.report.statusLow"));
+    const QString out = t(QStringLiteral("reports.inventory.report.statusCritical"));
+    name.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *line = new QHBoxLayout(cell);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        return cell;
+    };
+    name.bindCell = [rows, low, out](QWidget *cell, int r, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        const api::LowStockRow &row = rows->at(r);
+        // The organisation's own words, drawn as text, never markup.
+        auto *label = new design::VeltoClippedText(row.ingredientName, cell);
+        label->setTextStyle(design::DashType::body());
+        label->setTextDirection(row.ingredientName.isRightToLeft() ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
+        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        // Nothing left, or less than nothing, is out; anything above is low.
+        const bool critical = row.onHand <= 0;
+        auto *pill = new kit::DashStatusPill(
+            critical ? out : low, critical ? design::DashTone::Danger : design::DashTone::Warning,
+            cell);
+        pill->setObjectName(critical ? QStringLiteral("low-stock-critical")
+                                     : QStringLiteral("low-stock-low"));
+        pill->setDense(true);
+        auto *line = static_cast<QHBoxLayout *>(cell->layout());
+        line->addWidget(label, 1);
+        line->addWidget(pill);
+    };
+    columns.push_back(std::move(name));
+    if (orgWide)
+        columns.push_back(invText("branch",
+                                  t(QStringLiteral("reports.inventory.report.branchName")), 1, 120,
+                                  [rows](int r) { return rows->at(r).branchName; }));
+    kit::DashColumn onHand = invText(
+        "onHand", t(QStringLiteral("reports.inventory.report.onHand")), 1, 200,
+        [rows, qtyText](int r) { return qtyText(rows->at(r).onHand, rows->at(r).unit); }, true);
+    // Wide enough for a figure below zero and its pill side by side.
+    const QString belowZero = t(QStringLiteral("reports.inventory.report.belowZero"));
+    onHand.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *line = new QHBoxLayout(cell);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        return cell;
+    };
+    onHand.bindCell
+        = [rows, qtyText, belowZero](QWidget *cell, int r, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              const api::LowStockRow &row = rows->at(r);
+              auto *figure = new kit::OnHandFigure(cell);
+              figure->setValue(qtyText(row.onHand, row.unit), row.onHand < 0, belowZero);
+              // Dense, so the figure and its pill fit one table row.
+              if (figure->pill()) {
+                  figure->pill()->setDense(true);
+                  figure->layout()->setSpacing(2);
+              }
+              cell->layout()->addWidget(figure);
+          };
+    columns.push_back(std::move(onHand));
+    columns.push_back(invText(
+        "par", t(QStringLiteral("reports.inventory.report.reorderPoint")), 1, 120,
+        [rows, qtyText](int r) { return qtyText(rows->at(r).parMin, rows->at(r).unit); }, true));
+    columns.push_back(invText(
+        "suggested", t(QStringLiteral("reports.inventory.report.suggested")), 1, 120,
+        [rows, qtyText](int r) { return qtyText(rows->at(r).suggestedQty, rows->at(r).unit); },
+        true));
+    columns.push_back(
+        invText("supplier", t(QStringLiteral("reports.inventory.report.supplier")), 1, 120,
+                [rows](int r) { return rows->at(r).supplierName.value_or(QStringLiteral("—")); }));
+    m_table->setColumns(std::move(columns));
+    m_table->setRows(int(rows->size()), [rows](int r) {
+        return QVariant(rows->at(r).branchId + u'-' + rows->at(r).orgIngredientId);
+    });
+    platform::ProviderContainer *container = &m_container;
+    invBind(m_table, value, key.has_value(), t, [container, key] {
+        if (key)
+            container->invalidate(invLowStockProvider(*key));
+    });
+    if (m_export) {
+        m_export->setExportEnabled(!rows->isEmpty());
+        m_export->setLoading(m_exporting);
+    }
+}
+
+void InvLowStockTab::exportRows(bool excel)
+{
+    const auto key = lowStockKey(m_container.read(state::currentScopeProvider));
+    if (!key || (excel && m_exporting))
+        return;
+    const auto value = m_container.read(invLowStockProvider(*key));
+    const QList<api::LowStockRow> rows = value.value() ? *value.value() : QList<api::LowStockRow>();
+    if (rows.isEmpty())
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    state::ExcelConfig config;
+    config.filePrefix = QStringLiteral("Velto-") + t(QStringLiteral("reports.inventory.lowStock"));
+    config.sheets = {lowStockExportSheet(t, rows, key->org)};
+    FinSheets sheets = [config] { return invExportConfig(config); };
+    QPointer<QWidget> self(this);
+    if (!excel) {
+        platform::runDetached(finCsv(self, &m_container, std::move(sheets)), "low stock csv");
+        return;
+    }
+    m_exporting = true;
+    if (m_export)
+        m_export->setLoading(true);
+    QPointer<InvLowStockTab> tab(this);
+    platform::runDetached(finExcel(self, &m_container, std::move(sheets),
+                                   [tab] {
+                                       if (!tab)
+                                           return;
+                                       tab->m_exporting = false;
+                                       if (tab->m_export)
+                                           tab->m_export->setLoading(false);
+                                   }),
+                          "low stock excel");
+}
+
+} // namespace velto::reports

@@ -1,0 +1,369 @@
+// The inventory reports on the recording transport: the gate, the tabs the rights open, the
+// remembered tab and scope, the branch a report needs, low stock for the organisation with its
+// own export, the rows as worded, the export of the answer on screen, and the page in Arabic.
+
+#include "reports/inventory_page.h"
+#include "reports/inventory_views.h"
+
+#include "pages/report_page.h"
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/display.h"
+#include "kit/table.h"
+#include "kit/tabs.h"
+#include "state/exports/gather.h"
+#include "state/testing/gateways.h"
+
+#include "api/exception.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::reports {
+namespace {
+
+using pages::testing::settle;
+
+class InvWorkbooks : public state::ExportGateway
+{
+public:
+    QCoro::Task<QByteArray> buildXlsx(boost::json::object) override { co_return QByteArray("x"); }
+    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
+};
+
+const char *const kInvConsumption
+    = R"([{"ingredient_name":"Whole milk","org_ingredient_id":"milk","consumed_qty":12.5,
+          "unit":"l","consumed_value":43750},
+         {"ingredient_name":"Cups <b>12oz</b>","org_ingredient_id":"cups","consumed_qty":300,
+          "unit":"pcs"}])";
+
+struct InvHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
+    InventoryReportsPage *page = nullptr;
+
+    explicit InvHarness(std::optional<QList<QString>> caps
+                        = QList<QString>{QStringLiteral("inventory.read"),
+                                         QStringLiteral("purchasing.orders.read")})
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("reports")))
+    {
+        capabilities = std::move(caps);
+        for (const char *form : {"branches/b1", "orgs/o1"}) {
+            const QString stem = QStringLiteral("GET /reports/") + QLatin1String(form);
+            answer(stem + QStringLiteral("/consumption"), kInvConsumption);
+            answer(stem + QStringLiteral("/shrinkage"),
+                   R"([{"ingredient_name":"Chai","org_ingredient_id":"chai","reason":"unexplained",
+                        "shrinkage_qty":0.3,"unit":"kg"},
+                       {"ingredient_name":"Lids","org_ingredient_id":"lids","reason":"gremlins",
+                        "shrinkage_qty":20,"unit":"pcs","shrinkage_value":400}])");
+            answer(stem + QStringLiteral("/waste-report"),
+                   R"([{"ingredient_name":"Milk","org_ingredient_id":"milk","reason":"expired",
+                        "waste_qty":1.5,"unit":"l"},
+                       {"ingredient_name":"Milk","org_ingredient_id":"milk","reason":"expired",
+                        "waste_qty":0.5,"unit":"l"}])");
+            answer(stem + QStringLiteral("/po-lead-time"),
+                   R"({"by_supplier":[{"supplier_name":"Roastery","orders_received":2,
+                        "avg_lead_time_days":3.25}],"overall_avg_days":3.25})");
+            answer(stem + QStringLiteral("/low-stock"),
+                   R"([{"branch_id":"b1","branch_name":"Zamalek","org_ingredient_id":"milk",
+                        "ingredient_name":"Milk","on_hand":0,"par_min":4,"suggested_qty":8,
+                        "unit":"l"},
+                       {"branch_id":"b1","branch_name":"Zamalek","org_ingredient_id":"oat",
+                        "ingredient_name":"Oat milk","on_hand":1.5,"par_min":4,
+                        "suggested_qty":6,"unit":"l","supplier_name":"Dairy Co"}])");
+        }
+    }
+    void open(const QString &language = QStringLiteral("en"))
+    {
+        start(language,
+              {state::fileGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::FileGateway>(files)),
+               state::exportGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::ExportGateway>(std::make_shared<InvWorkbooks>()))});
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        reopen();
+    }
+    void reopen()
+    {
+        delete page;
+        page = new InventoryReportsPage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/inventory")),
+            &window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }
+    [[nodiscard]] QWidget *view() const
+    {
+        return page->report() ? page->report()->tabView() : nullptr;
+    }
+    [[nodiscard]] kit::DashDataTable *table() const
+    {
+        QWidget *shown = view();
+        if (auto *period = dynamic_cast<InvPeriodTable *>(shown))
+            return period->table();
+        if (auto *lead = dynamic_cast<InvLeadTimeView *>(shown))
+            return lead->table();
+        if (auto *low = dynamic_cast<InvLowStockTab *>(shown))
+            return low->table();
+        return nullptr;
+    }
+    // The text of a visible column's cell.
+    [[nodiscard]] QString cell(int row, const QString &key) const
+    {
+        for (const kit::DashColumn *column : table()->visibleColumns()) {
+            if (column->key != key)
+                continue;
+            // Figures come isolated in their own direction; the words are what is compared.
+            QString text = column->value(row);
+            text.remove(QChar(0x2066)).remove(QChar(0x2069));
+            return text;
+        }
+        ADD_FAILURE() << "no column " << key.toStdString();
+        return {};
+    }
+    [[nodiscard]] QStringList tabIds() const
+    {
+        QStringList ids;
+        for (const state::DashRouteTab &tab : pages::reportTabs(
+                 QStringLiteral("/reports/inventory"), container->read(state::authzProvider)))
+            ids << tab.id;
+        return ids;
+    }
+};
+
+TEST(InventoryReportsPage, TheGateKeepsOutAUserWithoutStockRightsAndNothingIsRead)
+{
+    InvHarness h(QList<QString>{QStringLiteral("orders.read")});
+    h.open();
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("inv-restricted")), nullptr);
+    EXPECT_EQ(h.page->report(), nullptr);
+    EXPECT_TRUE(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/consumption")).empty());
+    EXPECT_TRUE(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/low-stock")).empty());
+}
+
+TEST(InventoryReportsPage, LeadTimeNeedsPurchasingRightsAndARememberedLeadTimeFallsBack)
+{
+    {
+        InvHarness h;
+        h.open();
+        h.page->report()->selectTab(QStringLiteral("poLeadTime"));
+        settle();
+        auto *lead = dynamic_cast<InvLeadTimeView *>(h.view());
+        ASSERT_NE(lead, nullptr);
+        EXPECT_EQ(lead->table()->processed().size(), 1u);
+        EXPECT_EQ(h.cell(0, QStringLiteral("days")), QStringLiteral("3.3"));
+    }
+    InvHarness h;
+    h.open();
+    h.page->report()->selectTab(QStringLiteral("poLeadTime"));
+    settle();
+    const QString path = QStringLiteral("/reports/branches/b1/po-lead-time");
+    const std::size_t asked = h.sent(QStringLiteral("GET"), path).size();
+    ASSERT_GT(asked, 0u);
+    // The memory says lead time; this user cannot open it.
+    h.capabilities = QList<QString>{QStringLiteral("inventory.read")};
+    h.open();
+    EXPECT_FALSE(h.tabIds().contains(QStringLiteral("poLeadTime")));
+    EXPECT_EQ(h.page->report()->shownTab(), QStringLiteral("consumption"));
+    h.page->report()->warmTab(QStringLiteral("poLeadTime"));
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("GET"), path).size(), asked);
+}
+
+TEST(InventoryReportsPage, TheTabAndTheScopeAreRememberedAndTheScopePicksTheRead)
+{
+    InvHarness h;
+    h.open();
+    EXPECT_EQ(h.page->report()->shownTab(), QStringLiteral("consumption"));
+    EXPECT_EQ(h.page->inventoryScope(), InventoryScope::Branch);
+    EXPECT_FALSE(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/consumption")).empty());
+    h.page->report()->selectTab(QStringLiteral("shrinkage"));
+    h.page->selectInventoryScope(InventoryScope::Org);
+    settle();
+    EXPECT_FALSE(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/reports/orgs/o1/shrinkage")).empty());
+    h.reopen();
+    EXPECT_EQ(h.page->report()->shownTab(), QStringLiteral("shrinkage"));
+    EXPECT_EQ(h.page->inventoryScope(), InventoryScope::Org);
+    EXPECT_NE(h.page->scopeToggle(), nullptr);
+}
+
+TEST(InventoryReportsPage, WithoutABranchThePeriodTabsAskForOneAndLowStockListsTheOrganisation)
+{
+    InvHarness h;
+    h.scope.branchId.reset();
+    h.open();
+    h.page->selectInventoryScope(InventoryScope::Branch);
+    settle();
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("inv-pick-branch")), nullptr);
+    ASSERT_NE(h.page->report()->exportButton(), nullptr);
+    // Nothing to export without the branch.
+    h.page->report()->exportTab(false);
+    settle(100);
+    EXPECT_TRUE(h.files->saved.empty());
+
+    h.page->report()->selectTab(QStringLiteral("lowStock"));
+    settle();
+    // No toggle and no header export on low stock; its own export sits in its table.
+    EXPECT_EQ(h.page->scopeToggle(), nullptr);
+    EXPECT_EQ(h.page->report()->exportButton(), nullptr);
+    auto *low = dynamic_cast<InvLowStockTab *>(h.view());
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(low->exportButton(), nullptr);
+    EXPECT_FALSE(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/reports/orgs/o1/low-stock")).empty());
+    ASSERT_EQ(low->table()->processed().size(), 2u);
+    EXPECT_EQ(h.cell(0, QStringLiteral("branch")), QStringLiteral("Zamalek"));
+    EXPECT_EQ(h.cell(1, QStringLiteral("supplier")), QStringLiteral("Dairy Co"));
+    EXPECT_EQ(h.cell(0, QStringLiteral("supplier")), QStringLiteral("—"));
+}
+
+TEST(InventoryReportsPage, RowsShowTheirReasonsQuantitiesAndMoneyAsWorded)
+{
+    const struct
+    {
+        const char *tab;
+        int rows;
+        const char *column;
+        int row;
+        const char *text;
+    } cases[] = {
+        {"consumption", 2, "qty", 0, "12.5 L"},
+        {"consumption", 2, "value", 1, "—"},
+        {"consumption", 2, "ingredient", 1, "Cups <b>12oz</b>"},
+        {"shrinkage", 2, "reason", 0, "Other"},
+        {"shrinkage", 2, "reason", 1, "gremlins"},
+        // Two waste rows of one ingredient and reason stay two rows.
+        {"waste", 2, "reason", 1, "Expired"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " " + c.column);
+        InvHarness h;
+        h.open();
+        h.page->report()->selectTab(QString::fromLatin1(c.tab));
+        settle();
+        ASSERT_NE(h.table(), nullptr);
+        ASSERT_EQ(int(h.table()->processed().size()), c.rows);
+        EXPECT_EQ(h.cell(c.row, QString::fromLatin1(c.column)), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(InventoryReportsPage, LowStockMarksNothingLeftAsOutAndTheRestAsLow)
+{
+    InvHarness h;
+    h.open();
+    h.page->report()->selectTab(QStringLiteral("lowStock"));
+    settle();
+    // A branch is chosen: no branch column.
+    for (const kit::DashColumn *column : h.table()->visibleColumns())
+        EXPECT_NE(column->key, QStringLiteral("branch"));
+    EXPECT_FALSE(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/low-stock")).empty());
+    EXPECT_EQ(h.window.findChildren<QWidget *>(QStringLiteral("low-stock-critical")).size(), 1);
+    EXPECT_EQ(h.window.findChildren<QWidget *>(QStringLiteral("low-stock-low")).size(), 1);
+}
+
+TEST(InventoryReportsPage, TheExportWritesEveryRowOnScreenAndIsOffForAnEmptyAnswer)
+{
+    {
+        InvHarness h;
+        h.answer(QStringLiteral("GET /reports/branches/b1/consumption"), "[]");
+        h.open();
+        ASSERT_NE(h.page->report()->exportButton(), nullptr);
+        h.page->report()->exportTab(false);
+        settle(100);
+        EXPECT_TRUE(h.files->saved.empty());
+    }
+    InvHarness h;
+    h.open();
+    ASSERT_NE(h.page->report()->exportButton(), nullptr);
+    h.page->report()->exportTab(false);
+    settle(200);
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    EXPECT_TRUE(
+        h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Consumption-")));
+    const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("Whole milk")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("Cups <b>12oz</b>")));
+}
+
+// Another tab's export writes that tab's answer, named by the tab.
+TEST(InventoryReportsPage, AnotherTabExportsItsOwnAnswerWithItsReasonsInWords)
+{
+    InvHarness h;
+    h.open();
+    h.page->report()->selectTab(QStringLiteral("waste"));
+    settle();
+    h.page->report()->exportTab(false);
+    settle(200);
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    EXPECT_TRUE(h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Waste-")));
+    const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Both rows of one ingredient and reason, with the reason in words.
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("Expired")));
+}
+
+TEST(InventoryReportsPage, AFailedReadShowsItsMessageWithARetry)
+{
+    InvHarness h;
+    h.routes[QStringLiteral("GET /reports/branches/b1/consumption")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("Stock store down"));
+    };
+    h.open();
+    kit::DashErrorState *error = nullptr;
+    for (int i = 0; i < 20 && !error; ++i) {
+        settle();
+        for (QWidget *each : h.table()->findChildren<QWidget *>())
+            if (auto *found = dynamic_cast<kit::DashErrorState *>(each))
+                error = found;
+    }
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(error->retryButton(), nullptr);
+    bool shown = false;
+    for (const QLabel *label : error->findChildren<QLabel *>())
+        shown = shown || label->text().contains(QStringLiteral("Stock store down"));
+    EXPECT_TRUE(shown);
+}
+
+TEST(InventoryReportsPage, InArabicTheWordsAreArabicAndFiguresStayLeftToRight)
+{
+    InvHarness h;
+    h.window.setLayoutDirection(Qt::RightToLeft);
+    h.open(QStringLiteral("ar"));
+    ASSERT_NE(h.page->report(), nullptr);
+    EXPECT_EQ(h.page->report()->tabs()->layoutDirection(), Qt::RightToLeft);
+    ASSERT_NE(h.table(), nullptr);
+    const kit::DashColumn *qty = nullptr;
+    for (const kit::DashColumn *column : h.table()->visibleColumns())
+        if (column->key == u"qty")
+            qty = column;
+    ASSERT_NE(qty, nullptr);
+    EXPECT_EQ(qty->label, QStringLiteral("الكمية"));
+    // The quantity is isolated left to right inside the Arabic row.
+    EXPECT_TRUE(qty->value(0).startsWith(QChar(0x2066)));
+    EXPECT_TRUE(qty->value(0).contains(QStringLiteral("12.5 L")));
+    h.page->report()->selectTab(QStringLiteral("lowStock"));
+    settle();
+    EXPECT_EQ(h.window.findChildren<QWidget *>(QStringLiteral("low-stock-critical")).size(), 1);
+}
+
+} // namespace
+} // namespace velto::reports
