@@ -130,9 +130,7 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
         units = container.read(state::catalogPortProvider)->unitsOf(m_item->unit);
     std::vector<kit::DashOption> unitOptions;
     for (const QString &unit : units) {
-        const QString key = QStringLiteral("units.") + unit;
-        const QString label = t.exists(key) ? t(key) : state::fmtUnit(unit);
-        unitOptions.push_back(kit::dashOption(unit, label));
+        unitOptions.push_back(kit::dashOption(unit, state::unitLabel(t, unit)));
     }
     m_form->setOptions(QStringLiteral("unit"), std::move(unitOptions));
     m_form->setFieldEnabled(QStringLiteral("unit"), units.size() > 1);

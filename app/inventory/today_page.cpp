@@ -567,11 +567,7 @@ void TodayPage::fillWaste()
             row->setSubtitle(wasteReasonLabel(t, *movement.reason));
         // Waste is stored negative; zero never shows as negative zero.
         const double amount = std::abs(movement.quantity) + 0.0;
-        QString value = format.fmtNumber(amount);
-        const QString unit = state::fmtUnit(movement.unit);
-        if (!unit.isEmpty())
-            value += QLatin1Char(' ') + unit;
-        row->setValue(value, true);
+        row->setValue(state::quantityText(format, t, amount, movement.unit), true);
         card->addRow(row);
     }
     m_wasteBody->addWidget(card);

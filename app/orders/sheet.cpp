@@ -731,11 +731,10 @@ QWidget *OrderSheet::buildIngredients(const api::OrderItemFull &line,
         state::NumberOptions three;
         three.maxDp = 3;
         for (const Deduction &deduction : deductions) {
-            const QString quantity = format.fmtNumber(deduction.quantity, three)
-                                         .replace(QLatin1Char('-'), state::kMinusSign);
-            const QString text = deduction.ingredientName + QStringLiteral(": \u2066") + quantity
-                                 + QLatin1Char(' ') + state::fmtUnit(deduction.unit)
-                                 + QStringLiteral("\u2069");
+            const QString quantity
+                = state::quantityText(format, t, deduction.quantity, deduction.unit, three)
+                      .replace(QLatin1Char('-'), state::kMinusSign);
+            const QString text = deduction.ingredientName + QStringLiteral(": ") + quantity;
             std::optional<double> cost = deduction.cost;
             if (!cost && deduction.orgIngredientId) {
                 if (auto found = costs.find(*deduction.orgIngredientId); found != costs.end())

@@ -135,8 +135,9 @@ void InvPeriodTable::apply()
                                   [rows](int r) { return rows->at(r).ingredientName; }));
         columns.push_back(invText(
             "qty", qty, 1, 120,
-            [rows, format](int r) {
-                return kit::dashFigure(invQty(format, rows->at(r).unit, rows->at(r).consumedQty));
+            [rows, format, t](int r) {
+                return kit::dashFigure(
+                    invQty(format, t, rows->at(r).unit, rows->at(r).consumedQty));
             },
             true));
         columns.push_back(invText(
@@ -161,8 +162,8 @@ void InvPeriodTable::apply()
         }));
         columns.push_back(invText(
             "qty", qty, 1, 120,
-            [rows, format, qtyOf](int r) {
-                return kit::dashFigure(invQty(format, rows->at(r).unit, qtyOf(rows->at(r))));
+            [rows, format, t, qtyOf](int r) {
+                return kit::dashFigure(invQty(format, t, rows->at(r).unit, qtyOf(rows->at(r))));
             },
             true));
         columns.push_back(invText(
@@ -324,8 +325,8 @@ void InvLowStockTab::apply()
     const bool orgWide = key && key->org;
     m_table->setRows(0, {});
     std::vector<kit::DashColumn> columns;
-    const auto qtyText = [format](double v, const QString &unit) {
-        return kit::dashFigure(invQty(format, unit, v));
+    const auto qtyText = [format, t](double v, const QString &unit) {
+        return kit::dashFigure(invQty(format, t, unit, v));
     };
     kit::DashColumn name = invText("name", t(QStringLiteral("reports.inventory.report.name")), 2,
                                    200, [rows](int r) { return rows->at(r).ingredientName; });

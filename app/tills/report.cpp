@@ -252,11 +252,12 @@ private:
             auto *list = new kit::DashListCard;
             for (const auto &total : totals) {
                 auto *row = new kit::DashListRow(total.name);
-                row->setValue(deductionQuantityText(format, total.quantity, total.unit), true);
+                row->setValue(deductionQuantityText(format, t, total.quantity, total.unit), true);
                 if (total.returned > 0) {
                     state::TranslateOptions options;
                     options.args["amount"]
-                        = deductionQuantityText(format, total.returned, total.unit).toStdString();
+                        = deductionQuantityText(format, t, total.returned, total.unit)
+                              .toStdString();
                     row->setSubtitle(t(QStringLiteral("tills.deductions.returned"), options));
                 }
                 list->addRow(row);
@@ -393,14 +394,13 @@ std::vector<DeductionTotal> summarizeDeductions(const QList<api::DeductionLogRow
     return totals;
 }
 
-QString deductionQuantityText(const state::DashFormat &format, double quantity, const QString &unit)
+QString deductionQuantityText(const state::DashFormat &format, const state::Translator &t,
+                              double quantity, const QString &unit)
 {
     const double rounded = std::round(quantity * 1000) / 1000;
     state::NumberOptions options;
     options.maxDp = 3;
-    return (format.fmtNumber(rounded == 0 ? 0.0 : rounded, options) + QLatin1Char(' ')
-            + state::fmtUnit(unit))
-        .trimmed();
+    return state::quantityText(format, t, rounded == 0 ? 0.0 : rounded, unit, options);
 }
 
 std::optional<QString> orderRangeText(const api::OrderNumberRange &range)

@@ -40,8 +40,9 @@ struct DeductionTotal
 // Grouped by item and unit, largest quantity first, then by name ignoring case.
 [[nodiscard]] std::vector<DeductionTotal>
 summarizeDeductions(const QList<api::DeductionLogRow> &rows);
-// A quantity rounded to three decimals (halves away from zero), its unit after a space.
-[[nodiscard]] QString deductionQuantityText(const state::DashFormat &format, double quantity,
+// A quantity rounded to three decimals (halves away from zero), its unit's words after a space.
+[[nodiscard]] QString deductionQuantityText(const state::DashFormat &format,
+                                            const state::Translator &t, double quantity,
                                             const QString &unit);
 // "T1-120 – T1-180", or "120 – 180" without a device code; none without a first number.
 [[nodiscard]] std::optional<QString> orderRangeText(const api::OrderNumberRange &range);

@@ -6,26 +6,6 @@
 
 namespace velto::inventory {
 
-QString unitLabel(const state::Translator &t, const QString &unit)
-{
-    const QString key = QStringLiteral("units.") + unit;
-    return !unit.isEmpty() && t.exists(key) ? t(key) : state::fmtUnit(unit);
-}
-
-QString quantityText(const state::DashFormat &format, const state::Translator &t, double quantity,
-                     const QString &unit, const state::NumberOptions &options)
-{
-    const QString shown = unitLabel(t, unit);
-    const QString number = format.fmtNumber(quantity, options);
-    if (shown.isEmpty())
-        return number;
-    const bool arabic = std::any_of(shown.begin(), shown.end(), [](QChar c) {
-        return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF;
-    });
-    return arabic ? state::ltr(number) + QLatin1Char(' ') + shown
-                  : number + QLatin1Char(' ') + shown;
-}
-
 IngredientFilter ingredientFilterOf(const QString &name)
 {
     if (name == u"low")

@@ -15,15 +15,8 @@
 
 namespace velto::inventory {
 
-// A unit as the language writes it ("pcs" is "قطعة" in Arabic); a unit without words is shown as
-// stored.
-[[nodiscard]] QString unitLabel(const state::Translator &t, const QString &unit);
-// The quantity with its unit ("12 kg", "3 L"), without a trailing space when there is no unit.
-// A unit in Arabic letters reads after the number right to left, so only the number is kept
-// left to right.
-[[nodiscard]] QString quantityText(const state::DashFormat &format, const state::Translator &t,
-                                   double quantity, const QString &unit,
-                                   const state::NumberOptions &options = {});
+using state::quantityText;
+using state::unitLabel;
 
 enum class IngredientFilter { All, Low, Uncounted };
 enum class StockStatus { NeverCounted, Low, Ok };

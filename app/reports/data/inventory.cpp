@@ -110,11 +110,12 @@ const platform::Family<FinFuture<api::PoLeadTimeReport>, InvPeriodKey> invLeadTi
 const platform::Family<FinFuture<QList<api::LowStockRow>>, InvLowStockKey> invLowStockProvider{
     "invLowStockProvider", loadLowStock, platform::kAutoDispose};
 
-QString invQty(const state::DashFormat &format, const QString &unit, double value)
+QString invQty(const state::DashFormat &format, const state::Translator &t, const QString &unit,
+               double value)
 {
     state::NumberOptions options;
     options.maxDp = 3;
-    return format.fmtNumber(value, options) + u' ' + state::fmtUnit(unit);
+    return state::quantityText(format, t, value, unit, options);
 }
 
 QString invShrinkageReason(const state::Translator &t, const QString &code)
@@ -139,9 +140,8 @@ state::ExcelSheet inventoryExportSheet(const state::Translator &t, const QString
     const QString qty = h("reports.inventory.report.qty");
     const QString unit = h("reports.inventory.report.unit");
     const QString reason = h("reports.inventory.report.reason");
-    const auto unitOf = [](const QString &code) -> ExportValue {
-        return code.isEmpty() ? QString() : state::fmtUnit(code);
-    };
+    const auto unitOf
+        = [t](const QString &code) -> ExportValue { return state::unitLabel(t, code); };
     const auto sheet = [&](const char *labelKey, auto columns, auto rows) {
         using Row = typename decltype(rows)::value_type;
         state::ExcelSheetData<Row> data;
@@ -235,9 +235,7 @@ state::ExcelSheet lowStockExportSheet(const state::Translator &t,
                     [](const Row &r) -> ExportValue { return r.suggestedQty; },
                     ExcelColumnType::Number, 14});
     columns.append({h("reports.inventory.report.unit"),
-                    [](const Row &r) -> ExportValue {
-                        return r.unit.isEmpty() ? QString() : state::fmtUnit(r.unit);
-                    },
+                    [t](const Row &r) -> ExportValue { return state::unitLabel(t, r.unit); },
                     ExcelColumnType::Text, 10});
     columns.append({h("reports.inventory.report.supplier"),
                     [](const Row &r) -> ExportValue { return r.supplierName.value_or(QString()); },

@@ -72,7 +72,8 @@ extern const platform::Family<FinFuture<QList<api::LowStockRow>>, InvLowStockKey
     invLowStockProvider;
 
 // The number in the format's digits (at most three decimals), a space, and the unit's label.
-[[nodiscard]] QString invQty(const state::DashFormat &format, const QString &unit, double value);
+[[nodiscard]] QString invQty(const state::DashFormat &format, const state::Translator &t,
+                             const QString &unit, double value);
 
 // "unexplained" is worded as "other"; a code without words shows as it came.
 [[nodiscard]] QString invShrinkageReason(const state::Translator &t, const QString &code);

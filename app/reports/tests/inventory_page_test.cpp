@@ -357,9 +357,11 @@ TEST(InventoryReportsPage, InArabicTheWordsAreArabicAndFiguresStayLeftToRight)
             qty = column;
     ASSERT_NE(qty, nullptr);
     EXPECT_EQ(qty->label, QStringLiteral("الكمية"));
-    // The quantity is isolated left to right inside the Arabic row.
+    // The quantity is isolated left to right inside the Arabic row, its unit in the core file's
+    // Arabic word after it, as the inventory pages write it.
     EXPECT_TRUE(qty->value(0).startsWith(QChar(0x2066)));
-    EXPECT_TRUE(qty->value(0).contains(QStringLiteral("12.5 L")));
+    EXPECT_TRUE(qty->value(0).contains(QStringLiteral("12.5")));
+    EXPECT_TRUE(qty->value(0).contains(QStringLiteral("لتر"))) << qty->value(0).toStdString();
     h.page->report()->selectTab(QStringLiteral("lowStock"));
     settle();
     EXPECT_EQ(h.window.findChildren<QWidget *>(QStringLiteral("low-stock-critical")).size(), 1);

@@ -507,6 +507,25 @@ QString fmtUnit(const std::optional<QString> &unit)
     return *unit;
 }
 
+QString unitLabel(const Translator &t, const QString &unit)
+{
+    const QString key = QStringLiteral("units.") + unit;
+    return !unit.isEmpty() && t.exists(key) ? t(key) : fmtUnit(unit);
+}
+
+QString quantityText(const DashFormat &format, const Translator &t, double quantity,
+                     const QString &unit, const NumberOptions &options)
+{
+    const QString shown = unitLabel(t, unit);
+    const QString number = format.fmtNumber(quantity, options);
+    if (shown.isEmpty())
+        return number;
+    const bool arabic = std::any_of(shown.begin(), shown.end(), [](QChar c) {
+        return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF;
+    });
+    return arabic ? ltr(number) + QLatin1Char(' ') + shown : number + QLatin1Char(' ') + shown;
+}
+
 QString initials(const QString &name)
 {
     const QStringList words

@@ -5,6 +5,7 @@
 
 #include "state/format/number_text.h"
 #include "state/format/time_zones.h"
+#include "state/i18n/strings.h"
 
 #include <QString>
 
@@ -132,6 +133,14 @@ inline constexpr std::int64_t kMaxPiastres = 9'007'199'254'740'991;
 [[nodiscard]] double rateOf(const QString &kind, std::int64_t amount,
                             std::optional<double> rate = {});
 [[nodiscard]] QString fmtUnit(const std::optional<QString> &unit);
+// A unit as the language writes it ("pcs" is "قطعة" in Arabic, the core file's "units.*"); a unit
+// without words is shown as fmtUnit writes it.
+[[nodiscard]] QString unitLabel(const Translator &t, const QString &unit);
+// The quantity with its unit ("12 kg", "3 L"), without a trailing space when there is no unit.
+// A unit in Arabic letters reads after the number right to left, so only the number is kept
+// left to right.
+[[nodiscard]] QString quantityText(const DashFormat &format, const Translator &t, double quantity,
+                                   const QString &unit, const NumberOptions &options = {});
 [[nodiscard]] QString initials(const QString &name);
 [[nodiscard]] double toExcelDateSerial(TimePort &rules, Instant instant, const std::string &zone);
 // The text isolated left to right; `room` characters the caller appends after it are reserved

@@ -287,9 +287,15 @@ TEST(TillReportRules, DeductionTotals)
     // An item whose rows sum to 0 is still listed.
     EXPECT_EQ(totals[4], (DeductionTotal{QStringLiteral("Salt"), QStringLiteral("g"), 0, 1}));
     const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
-    EXPECT_EQ(deductionQuantityText(format, 3, QStringLiteral("l")), QStringLiteral("3 L"));
-    EXPECT_EQ(deductionQuantityText(format, 0, QStringLiteral("g")), QStringLiteral("0 g"));
-    EXPECT_EQ(deductionQuantityText(format, 1.23456, QString()), QStringLiteral("1.235"));
+    const state::Translator t(std::make_shared<state::Strings>(state::StringTables{
+                                  {QStringLiteral("en"), state::StringTable{{"units.l", "L"}}},
+                                  {QStringLiteral("ar"), state::StringTable{{"units.g", "جم"}}}}),
+                              QStringLiteral("ar"));
+    EXPECT_EQ(deductionQuantityText(format, t, 3, QStringLiteral("l")), QStringLiteral("3 L"));
+    // An Arabic unit reads after the number, which stays left to right.
+    EXPECT_EQ(deductionQuantityText(format, t, 0, QStringLiteral("g")),
+              QStringLiteral("\u20660\u2069 جم"));
+    EXPECT_EQ(deductionQuantityText(format, t, 1.23456, QString()), QStringLiteral("1.235"));
 }
 
 TEST(TillReportRules, OrderRangesHeldOrdersAndOpeningEdits)

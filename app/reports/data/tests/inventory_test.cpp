@@ -97,21 +97,28 @@ TEST(InventoryData, PathsNameTheFormAndTheReport)
 
 TEST(InventoryData, QuantitiesShowInTheFormatsDigitsWithTheUnitsLabel)
 {
+    // The units are the core file's words, as the inventory pages show them; Arabic ones read
+    // after the number, which alone stays left to right.
+    const state::Translator t(
+        std::make_shared<state::Strings>(state::StringTables{
+            {QStringLiteral("en"), state::StringTable{{"units.l", "L"}, {"units.pcs", "pcs"}}},
+            {QStringLiteral("ar"), state::StringTable{{"units.kg", "كجم"}}}}),
+        QStringLiteral("ar"));
     const struct
     {
         const char *unit;
         double value;
-        const char *en;
+        const char *shown;
     } cases[] = {
         {"l", 2.5, "2.5 L"},
-        {"kg", 1234.5678, "1,234.568 kg"},
+        {"kg", 1234.5678, "\u20661,234.568\u2069 كجم"},
         {"pcs", -3, "\u22123 pcs"},
         {"crate", 4, "4 crate"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.unit);
-        EXPECT_EQ(invQty(invFormat(), QString::fromLatin1(c.unit), c.value),
-                  QString::fromUtf8(c.en));
+        EXPECT_EQ(invQty(invFormat(), t, QString::fromLatin1(c.unit), c.value),
+                  QString::fromUtf8(c.shown));
     }
 }
 
