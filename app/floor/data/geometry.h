@@ -6,6 +6,7 @@
 #pragma once
 
 #include "api/client/reservations.h"
+#include "platform/canvas/undo_history.h"
 
 #include <QHash>
 #include <QList>
@@ -38,47 +39,12 @@ struct GeoItem
 // Copied on write: a snapshot a history holds never changes afterwards.
 using GeoSnapshot = std::shared_ptr<const std::map<QString, GeoItem>>;
 
-template<typename T> struct UndoHistory
-{
-    std::vector<T> past;   // oldest first; the last is the next undo
-    std::vector<T> future; // the first is the next redo
-};
-
-inline constexpr std::size_t kUndoDepth = 100;
-
-template<typename T> [[nodiscard]] UndoHistory<T> pushHistory(UndoHistory<T> history, T snapshot)
-{
-    history.past.push_back(std::move(snapshot));
-    if (history.past.size() > kUndoDepth)
-        history.past.erase(history.past.begin(),
-                           history.past.begin() + std::ptrdiff_t(history.past.size() - kUndoDepth));
-    history.future.clear();
-    return history;
-}
-
-template<typename T>
-[[nodiscard]] std::optional<std::pair<UndoHistory<T>, T>> applyUndo(UndoHistory<T> history,
-                                                                    T current)
-{
-    if (history.past.empty())
-        return std::nullopt;
-    T snapshot = std::move(history.past.back());
-    history.past.pop_back();
-    history.future.insert(history.future.begin(), std::move(current));
-    return std::make_pair(std::move(history), std::move(snapshot));
-}
-
-template<typename T>
-[[nodiscard]] std::optional<std::pair<UndoHistory<T>, T>> applyRedo(UndoHistory<T> history,
-                                                                    T current)
-{
-    if (history.future.empty())
-        return std::nullopt;
-    T snapshot = std::move(history.future.front());
-    history.future.erase(history.future.begin());
-    history.past.push_back(std::move(current));
-    return std::make_pair(std::move(history), std::move(snapshot));
-}
+// The history is the canvases' shared one.
+using platform::canvas::applyRedo;
+using platform::canvas::applyUndo;
+using platform::canvas::kUndoDepth;
+using platform::canvas::pushHistory;
+using platform::canvas::UndoHistory;
 
 enum class FloorSaveState { Idle, Pending, Saving, Saved, Error, Conflict };
 
