@@ -9,47 +9,16 @@ namespace velto::floor {
 
 FloorRect reachBox(const GeoItem &item)
 {
-    const double cx = item.x + item.w / 2;
-    const double cy = item.y + item.h / 2;
-    const double r = std::sqrt(item.w * item.w + item.h * item.h) / 2;
-    return {cx - r, cy - r, 2 * r, 2 * r};
+    return platform::canvas::reachBox({item.x, item.y, item.w, item.h});
 }
 
 FloorRect boundsOf(const std::vector<GeoItem> &items)
 {
-    if (items.empty())
-        return {0, 0, 1000, 700};
-    double left = 0, top = 0, right = 0, bottom = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const FloorRect box = reachBox(items[i]);
-        left = i ? std::min(left, box.x) : box.x;
-        top = i ? std::min(top, box.y) : box.y;
-        right = i ? std::max(right, box.x + box.w) : box.x + box.w;
-        bottom = i ? std::max(bottom, box.y + box.h) : box.y + box.h;
-    }
-    return {left, top, right - left, bottom - top};
-}
-
-FloorView fitView(const FloorRect &rect, double width, double height)
-{
-    const double zoom
-        = std::clamp(std::min(width / (rect.w + 160), height / (rect.h + 160)), kMinZoom, kMaxZoom);
-    return {rect.x + rect.w / 2 - width / (2 * zoom), rect.y + rect.h / 2 - height / (2 * zoom),
-            zoom};
-}
-
-FloorView zoomAt(const FloorView &view, double factor, double px, double py, bool *changed)
-{
-    const double z = std::clamp(view.zoom * factor, kMinZoom, kMaxZoom);
-    // A factor that is no number leaves the view where it is.
-    if (z == view.zoom || !std::isfinite(z)) {
-        if (changed)
-            *changed = false;
-        return view;
-    }
-    if (changed)
-        *changed = true;
-    return {px - (px - view.x) * view.zoom / z, py - (py - view.y) * view.zoom / z, z};
+    std::vector<FloorRect> boxes;
+    boxes.reserve(items.size());
+    for (const GeoItem &item : items)
+        boxes.push_back({item.x, item.y, item.w, item.h});
+    return platform::canvas::reachBounds(boxes);
 }
 
 double snapTo(bool snap, double value)
@@ -61,13 +30,6 @@ double normalizeAngle(double degrees)
 {
     const double turned = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
     return turned == 360.0 ? 0.0 : turned;
-}
-
-WheelIntent wheelIntent(bool zoomModifier, double dx, double dy)
-{
-    if (zoomModifier)
-        return WheelZoom{std::exp(-dy * 0.01)};
-    return WheelPan{dx, dy};
 }
 
 FloorRect normalizedRect(const FloorRect &rect)

@@ -5,49 +5,30 @@
 #pragma once
 
 #include "floor/data/geometry.h"
+#include "platform/canvas/camera.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 namespace velto::floor {
 
-struct FloorRect
-{
-    double x = 0;
-    double y = 0;
-    double w = 0;
-    double h = 0;
-    bool operator==(const FloorRect &) const = default;
-};
-
-struct FloorView
-{
-    double x = 0;
-    double y = 0;
-    double zoom = 1;
-    bool operator==(const FloorView &) const = default;
-};
-
-inline constexpr double kMinZoom = 0.1;
-inline constexpr double kMaxZoom = 4;
+// The camera's arithmetic is the shared canvas library's; the floor names it in floor terms.
+using FloorRect = platform::canvas::Rect;
+using FloorView = platform::canvas::View;
+using platform::canvas::fitView;
+using platform::canvas::kMaxZoom;
+using platform::canvas::kMinZoom;
+using platform::canvas::WheelIntent;
+using platform::canvas::wheelIntent;
+using platform::canvas::WheelPan;
+using platform::canvas::WheelZoom;
+using platform::canvas::zoomAt;
 
 enum class FloorAlignment { HCenter, VCenter };
 enum class TableTone { Available, Held, Seated, Dirty };
-
-struct WheelPan
-{
-    double dx = 0;
-    double dy = 0;
-};
-struct WheelZoom
-{
-    double factor = 1;
-};
-using WheelIntent = std::variant<WheelPan, WheelZoom>;
 
 struct CapacityRow
 {
@@ -65,13 +46,8 @@ struct Capacity
 
 [[nodiscard]] FloorRect reachBox(const GeoItem &item);
 [[nodiscard]] FloorRect boundsOf(const std::vector<GeoItem> &items);
-[[nodiscard]] FloorView fitView(const FloorRect &rect, double width, double height);
-// The view unchanged (and `changed` false) when the zoom is already at its limit.
-[[nodiscard]] FloorView zoomAt(const FloorView &view, double factor, double px, double py,
-                               bool *changed = nullptr);
 [[nodiscard]] double snapTo(bool snap, double value);
 [[nodiscard]] double normalizeAngle(double degrees);
-[[nodiscard]] WheelIntent wheelIntent(bool zoomModifier, double dx, double dy);
 [[nodiscard]] FloorRect normalizedRect(const FloorRect &rect);
 [[nodiscard]] QStringList marqueeHits(const FloorRect &rect, const std::vector<GeoItem> &items);
 [[nodiscard]] std::vector<GeoItem> alignItems(const std::vector<GeoItem> &items,

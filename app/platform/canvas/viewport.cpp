@@ -1,22 +1,28 @@
-#include "floor/data/viewport.h"
+#include "platform/canvas/viewport.h"
 
 #include <QLineF>
 
 #include <cmath>
+#include <iterator>
 
-namespace velto::floor {
+namespace velto::platform::canvas {
 
-QPointF FloorViewport::toScreen(double fx, double fy) const
+Rect Viewport::visibleRect() const
 {
-    return {(fx - m_view.x) * m_view.zoom, (fy - m_view.y) * m_view.zoom};
+    return {m_view.x, m_view.y, m_size.width() / m_view.zoom, m_size.height() / m_view.zoom};
 }
 
-QPointF FloorViewport::toWorld(const QPointF &screen) const
+QPointF Viewport::toScreen(double wx, double wy) const
+{
+    return {(wx - m_view.x) * m_view.zoom, (wy - m_view.y) * m_view.zoom};
+}
+
+QPointF Viewport::toWorld(const QPointF &screen) const
 {
     return {m_view.x + screen.x() / m_view.zoom, m_view.y + screen.y() / m_view.zoom};
 }
 
-void FloorViewport::panBy(double dx, double dy)
+void Viewport::panBy(double dx, double dy)
 {
     if ((dx == 0 && dy == 0) || !std::isfinite(dx) || !std::isfinite(dy))
         return;
@@ -24,29 +30,28 @@ void FloorViewport::panBy(double dx, double dy)
     notify();
 }
 
-void FloorViewport::zoomBy(double factor, std::optional<QPointF> at)
+void Viewport::zoomBy(double factor, std::optional<QPointF> at)
 {
     const QPointF point = at.value_or(QPointF(m_view.x + m_size.width() / (2 * m_view.zoom),
                                               m_view.y + m_size.height() / (2 * m_view.zoom)));
     bool changed = false;
-    const FloorView next = zoomAt(m_view, factor, point.x(), point.y(), &changed);
+    const View next = zoomAt(m_view, factor, point.x(), point.y(), &changed);
     if (!changed || next == m_view)
         return;
     m_view = next;
     notify();
 }
 
-void FloorViewport::fitTo(const std::vector<GeoItem> &items, bool notifyListeners)
+void Viewport::fitBounds(const Rect &bounds, bool notifyListeners)
 {
-    const FloorRect rect = boundsOf(items);
-    m_view = fitView(rect, m_size.width(), m_size.height());
+    m_view = fitView(bounds, m_size.width(), m_size.height());
     if (!m_laidOut)
-        m_pendingFit = rect;
+        m_pendingFit = bounds;
     if (notifyListeners)
         notify();
 }
 
-void FloorViewport::layout(const QSizeF &size)
+void Viewport::layout(const QSizeF &size)
 {
     if (!(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width())
         || !std::isfinite(size.height()))
@@ -59,7 +64,7 @@ void FloorViewport::layout(const QSizeF &size)
     m_pendingFit.reset();
 }
 
-void FloorViewport::wheel(const QPointF &screen, bool zoomModifier, double dx, double dy)
+void Viewport::wheel(const QPointF &screen, bool zoomModifier, double dx, double dy)
 {
     const WheelIntent intent = wheelIntent(zoomModifier, dx, dy);
     if (const auto *zoom = std::get_if<WheelZoom>(&intent))
@@ -68,10 +73,11 @@ void FloorViewport::wheel(const QPointF &screen, bool zoomModifier, double dx, d
         panBy(pan->dx, pan->dy);
 }
 
-void FloorViewport::notify()
+void Viewport::notify()
 {
-    for (const auto &listener : m_listeners)
-        listener();
+    // By index: a listener may add another.
+    for (std::size_t i = 0; i < m_listeners.size(); ++i)
+        m_listeners[i]();
 }
 
 bool PinchTracker::down(int pointer, const QPointF &position)
@@ -115,4 +121,4 @@ void PinchTracker::panZoomUpdate(const QPointF &position, const QPointF &panDelt
     m_lastScale = scale;
 }
 
-} // namespace velto::floor
+} // namespace velto::platform::canvas

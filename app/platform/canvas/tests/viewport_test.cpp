@@ -1,0 +1,34 @@
+#include "platform/canvas/viewport.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::platform::canvas {
+namespace {
+
+TEST(CanvasViewport, TheVisibleRectFollowsZoomAndSize)
+{
+    Viewport viewport;
+    viewport.layout({800, 400});
+    viewport.zoomBy(2, QPointF(0, 0));
+    EXPECT_EQ(viewport.visibleRect(), (Rect{0, 0, 400, 200}));
+    viewport.panBy(100, 0);
+    EXPECT_EQ(viewport.visibleRect(), (Rect{50, 0, 400, 200}));
+}
+
+TEST(CanvasViewport, AListenerAddedWhileTheViewportTellsIsToldToo)
+{
+    // Adding to the listener list while walking it must not walk freed storage.
+    Viewport viewport;
+    int added = 0;
+    int told = 0;
+    viewport.listen([&] {
+        for (int i = 0; i < 8 && added < 8; ++i, ++added)
+            viewport.listen([&] { ++told; });
+    });
+    viewport.panBy(10, 0);
+    EXPECT_EQ(added, 8);
+    EXPECT_EQ(told, 8);
+}
+
+} // namespace
+} // namespace velto::platform::canvas

@@ -1,0 +1,138 @@
+#include "state/branch_plan/geometry.h"
+#include "state/branch_plan/viewport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velto::state {
+namespace {
+
+BuilderPlan oneOfEachPlan()
+{
+    BuilderPlan plan;
+    plan.sections = {{QStringLiteral("s1"), QStringLiteral("Bar"), true, {}, {}, {}, 500, 40}};
+    plan.printers = {{QStringLiteral("p1"), QStringLiteral("receipt"), QStringLiteral("R"),
+                      QStringLiteral("network"), std::nullopt, std::nullopt, std::nullopt, 80,
+                      std::nullopt, 250, 0}};
+    plan.devices = {{QStringLiteral("d1"), QStringLiteral("pos"), QStringLiteral("Till"),
+                     std::nullopt, std::nullopt, -10, 5}};
+    return plan;
+}
+
+TEST(PlanGeometry, BoxesListDevicesThenPrintersThenSectionsWithTheirKindsSizes)
+{
+    const std::vector<PieceBox> boxes = boxesOf(oneOfEachPlan());
+    const std::vector<PieceBox> expected{
+        {QStringLiteral("device:d1"), -10, 5, 216, 76},
+        {QStringLiteral("printer:p1"), 250, 0, 216, 76},
+        {QStringLiteral("section:s1"), 500, 40, 216, 104},
+    };
+    EXPECT_EQ(boxes, expected);
+}
+
+TEST(PlanGeometry, BoundsHoldTheCirclesAroundTheBoxes)
+{
+    const auto empty = boundsOf({});
+    EXPECT_EQ(empty, (platform::canvas::Rect{0, 0, 1000, 700}));
+
+    // One card: its diagonal both ways, centred on the card.
+    const auto one = boundsOf({{QStringLiteral("device:a"), 0, 0, 216, 76}});
+    const double diagonal = std::sqrt(216.0 * 216 + 76 * 76);
+    EXPECT_NEAR(one.w, 228.98, 0.01);
+    EXPECT_DOUBLE_EQ(one.w, diagonal);
+    EXPECT_DOUBLE_EQ(one.h, diagonal);
+    EXPECT_LT(one.x, 0);
+    EXPECT_LT(one.y, 0);
+    EXPECT_DOUBLE_EQ(one.x + one.w / 2, 108);
+
+    // Two cards: from the first's circle to the second's.
+    const auto two = boundsOf({{QStringLiteral("device:a"), 0, 0, 216, 76},
+                               {QStringLiteral("section:b"), 400, 300, 216, 104}});
+    const double sectionRadius = std::sqrt(216.0 * 216 + 104 * 104) / 2;
+    EXPECT_DOUBLE_EQ(two.x, 108 - diagonal / 2);
+    EXPECT_DOUBLE_EQ(two.x + two.w, 508 + sectionRadius);
+    EXPECT_DOUBLE_EQ(two.y + two.h, 352 + sectionRadius);
+}
+
+TEST(PlanGeometry, AFreeSpotIsCentredSnappedAndStepsDownPastCards)
+{
+    const platform::canvas::Rect visible{0, 0, 900, 600};
+    // Centred: x = 450 - 108 = 342 → 340; y = 300 - 38 = 262 → 260.
+    struct Case
+    {
+        const char *name;
+        std::vector<PieceBox> boxes;
+        QPointF expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing in the way", {}, {340, 260}},
+        {"a card on the spot pushes it below", {{"a", 340, 260, 216, 76}}, {340, 340}},
+        {"touching at an edge is free",
+         {{"a", 340, 184, 216, 76}, {"b", 556, 260, 216, 76}},
+         {340, 260}},
+        {"a tall column of cards is passed 20 at a time", {{"a", 300, 200, 216, 200}}, {340, 400}},
+        {"every try taken gives 800 below the first", {{"a", 0, 0, 1000, 2000}}, {340, 1060}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(freeSpot(c.boxes, visible, 76), c.expected) << c.name;
+    // Halves snap up, for the section height too: 300 - 52 = 248 → 250.
+    EXPECT_EQ(freeSpot({}, {5, 0, 900, 600}, 104), QPointF(350, 250));
+}
+
+TEST(BuilderViewport, FitsOnlyWhenThereAreBoxes)
+{
+    BuilderViewport viewport;
+    int told = 0;
+    viewport.listen([&] { ++told; });
+    viewport.fitTo({});
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(viewport.view(), (platform::canvas::View{0, 0, 1}));
+
+    const std::vector<PieceBox> boxes{{QStringLiteral("device:a"), 0, 0, 216, 76}};
+    viewport.fitTo(boxes);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(viewport.view(), platform::canvas::fitView(boundsOf(boxes), 900, 600));
+    // The first layout fits again for the real size, without telling.
+    viewport.layout({1200, 800});
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(viewport.view(), platform::canvas::fitView(boundsOf(boxes), 1200, 800));
+    const platform::canvas::View fitted = viewport.view();
+    viewport.layout({600, 400});
+    EXPECT_EQ(viewport.view(), fitted);
+}
+
+TEST(BuilderViewport, ZoomsAboutAPointWithinItsLimits)
+{
+    struct Case
+    {
+        const char *name;
+        double start;
+        double factor;
+        double expected;
+        bool tells;
+    };
+    const std::vector<Case> cases{
+        {"in at the top stays", 4, 1.25, 4, false},
+        {"out at the bottom stays", 0.1, 0.8, 0.1, false},
+        {"past the top stops there", 3, 2, 4, true},
+        {"a factor of one is no change", 1, 1, 1, false},
+    };
+    for (const Case &c : cases) {
+        BuilderViewport viewport;
+        viewport.zoomBy(c.start, QPointF(0, 0));
+        int told = 0;
+        viewport.listen([&] { ++told; });
+        const QPointF around(37, -12);
+        const QPointF before = viewport.toScreen(around.x(), around.y());
+        viewport.zoomBy(c.factor, around);
+        EXPECT_DOUBLE_EQ(viewport.view().zoom, c.expected) << c.name;
+        EXPECT_EQ(told, c.tells ? 1 : 0) << c.name;
+        const QPointF after = viewport.toScreen(around.x(), around.y());
+        EXPECT_NEAR(after.x(), before.x(), 1e-9) << c.name;
+        EXPECT_NEAR(after.y(), before.y(), 1e-9) << c.name;
+    }
+}
+
+} // namespace
+} // namespace velto::state
