@@ -12,20 +12,28 @@ namespace {
 
 constexpr int kPieceNameMax = 80;
 
+std::optional<QString> nameCheck(const QVariant &value, const state::FormDraft &)
+{
+    if (value.toString().size() > kPieceNameMax)
+        return QStringLiteral("builder.field.nameTooLong");
+    return std::nullopt;
+}
+
 std::optional<QString> ipCheck(const QVariant &value, const state::FormDraft &)
 {
     const QString text = value.toString().trimmed();
     if (text.isEmpty() || state::isIpv4Address(text))
         return std::nullopt;
-    return QStringLiteral("branches.invalidIp");
+    return QStringLiteral("builder.field.ipInvalid");
 }
 
+// A port is typed whole, 1 to 65535; anything else is refused at the field.
 std::optional<QString> portCheck(const QVariant &value, const state::FormDraft &)
 {
     const state::TypedValue<std::int64_t> port = state::readWhole(value.toString());
-    if (port.ok())
+    if (port.ok() && *port.value >= 1 && *port.value <= 65535)
         return std::nullopt;
-    return QString::fromLatin1(state::numberRefusalKey(state::NumberKind::Whole, port.refusal));
+    return QStringLiteral("builder.field.portInvalid");
 }
 
 } // namespace
@@ -38,14 +46,14 @@ const state::FormSpec &inspectorFieldsForm()
         state::textField(QStringLiteral("name"), QStringLiteral("builder.name"))
             .optional()
             .untrimmed()
-            .maxLength(kPieceNameMax),
+            .maxLength(kPieceNameMax)
+            .check(nameCheck),
         state::textField(QStringLiteral("ip"), QStringLiteral("builder.ip"))
             .optional()
             .check(ipCheck)
             .leftToRight(),
-        state::numberField(QStringLiteral("port"), QStringLiteral("builder.port"))
-            .required()
-            .range(1, 65535)
+        state::textField(QStringLiteral("port"), QStringLiteral("builder.port"))
+            .optional()
             .check(portCheck)
             .leftToRight(),
         };

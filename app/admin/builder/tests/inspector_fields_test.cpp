@@ -110,7 +110,7 @@ TEST(InspectorFieldMessage, RefusesWhatDoesNotFitAndTakesWhatDoes)
             = inspectorFieldMessage(QString::fromLatin1(row.key), row.text, harness.t());
         EXPECT_EQ(message.has_value(), row.refused) << message.value_or(QString()).toStdString();
         if (message) {
-            EXPECT_FALSE(message->startsWith(QLatin1String("common.")))
+            EXPECT_FALSE(message->startsWith(QLatin1String("builder.")))
                 << "raw key: " << message->toStdString();
         }
     }
