@@ -43,19 +43,19 @@ const state::FormSpec &inspectorFieldsForm()
     static const state::FormSpec spec = [] {
         state::FormSpec made;
         made.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("builder.name"))
-            .optional()
-            .untrimmed()
-            .maxLength(kPieceNameMax)
-            .check(nameCheck),
-        state::textField(QStringLiteral("ip"), QStringLiteral("builder.ip"))
-            .optional()
-            .check(ipCheck)
-            .leftToRight(),
-        state::textField(QStringLiteral("port"), QStringLiteral("builder.port"))
-            .optional()
-            .check(portCheck)
-            .leftToRight(),
+            state::textField(QStringLiteral("name"), QStringLiteral("builder.name"))
+                .optional()
+                .untrimmed()
+                .maxLength(kPieceNameMax)
+                .check(nameCheck),
+            state::textField(QStringLiteral("ip"), QStringLiteral("builder.ip"))
+                .optional()
+                .check(ipCheck)
+                .leftToRight(),
+            state::textField(QStringLiteral("port"), QStringLiteral("builder.port"))
+                .optional()
+                .check(portCheck)
+                .leftToRight(),
         };
         return made;
     }();
@@ -82,7 +82,7 @@ qint64 parsePort(const QString &text)
         digits.remove(0, 1);
     const state::TypedValue<std::int64_t> port = state::readWhole(digits);
     return port.ok() && *port.value >= 1 && *port.value <= 65535 ? qint64(*port.value)
-                                                                  : kDefaultPrinterPort;
+                                                                 : kDefaultPrinterPort;
 }
 
 std::optional<QString> committedAddress(const QString &text)

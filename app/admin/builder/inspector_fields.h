@@ -16,8 +16,8 @@ namespace velto::admin {
 [[nodiscard]] const state::FormSpec &inspectorFieldsForm();
 
 // The refusal of a typed text for one of those fields, translated, or none when it fits.
-[[nodiscard]] std::optional<QString>
-inspectorFieldMessage(const QString &key, const QString &text, const state::Translator &t);
+[[nodiscard]] std::optional<QString> inspectorFieldMessage(const QString &key, const QString &text,
+                                                           const state::Translator &t);
 
 // The port a typed text gives: its leading whole number (after white space and a sign) when
 // that is 1 to 65535; 9100 for anything else.

@@ -61,8 +61,8 @@ InspectorGroup::InspectorGroup(const QString &title, const QString &hint, QWidge
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(VeltoSpace::sm);
-    QLabel *heading = kit::styledLabel(title.toUpper(), DashType::smallStrong(), colors.textMuted,
-                                       this);
+    QLabel *heading
+        = kit::styledLabel(title.toUpper(), DashType::smallStrong(), colors.textMuted, this);
     heading->setTextFormat(Qt::PlainText);
     column->addWidget(heading);
     if (!hint.isEmpty())
@@ -178,8 +178,8 @@ InspectorEmptyBox::InspectorEmptyBox(const QString &sentence, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(VeltoSpace::lg, VeltoSpace::mdPlus, VeltoSpace::lg,
                                VeltoSpace::mdPlus);
-    m_label = kit::plainTextLabel(sentence, DashType::small(), VeltoColors::of(parent).textMuted,
-                                  this);
+    m_label
+        = kit::plainTextLabel(sentence, DashType::small(), VeltoColors::of(parent).textMuted, this);
     column->addWidget(m_label);
 }
 
@@ -214,8 +214,8 @@ kit::DashButton *inspectorRemoveButton(const QString &label, std::function<void(
 
 QLabel *inspectorFieldLabel(const QString &text, QWidget *parent)
 {
-    QLabel *label = kit::styledLabel(text, DashType::smallMedium(), VeltoColors::of(parent).text,
-                                     parent);
+    QLabel *label
+        = kit::styledLabel(text, DashType::smallMedium(), VeltoColors::of(parent).text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }

@@ -101,8 +101,7 @@ private:
 
 // The danger outline button "bb-remove".
 [[nodiscard]] kit::DashButton *inspectorRemoveButton(const QString &label,
-                                                     std::function<void()> action,
-                                                     QWidget *parent);
+                                                     std::function<void()> action, QWidget *parent);
 
 // The label over a field.
 [[nodiscard]] QLabel *inspectorFieldLabel(const QString &text, QWidget *parent);

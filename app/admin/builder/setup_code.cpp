@@ -102,12 +102,10 @@ void SetupCode::rebuild()
     auto *lines = new QVBoxLayout(box);
     lines->setContentsMargins(VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg, VeltoSpace::lg);
     lines->setSpacing(VeltoSpace::xs);
-    lines->addWidget(
-        kit::styledLabel(t(QStringLiteral("builder.codeFor")), DashType::small(), colors.textMuted,
-                         box));
-    QLabel *code = kit::styledLabel(m_code->code, DashType::monoStrong().withSize(24)
-                                                      .withLetterSpacing(4.8),
-                                    colors.text, box);
+    lines->addWidget(kit::styledLabel(t(QStringLiteral("builder.codeFor")), DashType::small(),
+                                      colors.textMuted, box));
+    QLabel *code = kit::styledLabel(
+        m_code->code, DashType::monoStrong().withSize(24).withLetterSpacing(4.8), colors.text, box);
     code->setObjectName(QStringLiteral("bb-slot-code-text"));
     code->setTextFormat(Qt::PlainText);
     code->setLayoutDirection(Qt::LeftToRight);

@@ -257,17 +257,15 @@ TEST(SetupCode, IssuesACodeBoundToTheSlotAndRefreshesTheDeviceLists)
     const QString slot = mock::BranchPlanSeed::slotId(u"counter");
     // The devices page's codes list, open beside the builder.
     std::optional<QList<api::ActivationCode>> codes;
-    auto listening = harness.container->listen(
-        activationCodesProvider(*harness.scope.branchId),
-        [&codes](const auto *, const auto &state) {
-            if (const auto *value = state.value())
-                codes = *value;
-        });
+    auto listening = harness.container->listen(activationCodesProvider(*harness.scope.branchId),
+                                               [&codes](const auto *, const auto &state) {
+                                                   if (const auto *value = state.value())
+                                                       codes = *value;
+                                               });
     settle();
     ASSERT_TRUE(codes.has_value());
-    const auto before = std::count_if(codes->begin(), codes->end(), [&slot](const auto &code) {
-        return code.slotId == slot;
-    });
+    const auto before = std::count_if(codes->begin(), codes->end(),
+                                      [&slot](const auto &code) { return code.slotId == slot; });
     SetupCode *code = harness.open(slot, true);
     ASSERT_NE(code->button(), nullptr);
     code->button()->activate();
@@ -275,9 +273,9 @@ TEST(SetupCode, IssuesACodeBoundToTheSlotAndRefreshesTheDeviceLists)
     // A second press while busy sends nothing more.
     code->button()->activate();
     settle();
-    EXPECT_EQ(harness.sent(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes"))
-                  .size(),
-              1U);
+    EXPECT_EQ(
+        harness.sent(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes")).size(),
+        1U);
     const std::string body = pages::testing::bodyOf(
         harness.sent(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes")).front());
     EXPECT_NE(body.find("\"slot_id\""), std::string::npos);
@@ -290,9 +288,8 @@ TEST(SetupCode, IssuesACodeBoundToTheSlotAndRefreshesTheDeviceLists)
     EXPECT_EQ(shown->text(), code->code()->code);
     EXPECT_EQ(shown->layoutDirection(), Qt::LeftToRight);
     // The codes list fetched again and holds the new code for the slot.
-    const auto after = std::count_if(codes->begin(), codes->end(), [&slot](const auto &code) {
-        return code.slotId == slot;
-    });
+    const auto after = std::count_if(codes->begin(), codes->end(),
+                                     [&slot](const auto &code) { return code.slotId == slot; });
     EXPECT_EQ(after, before + 1);
 }
 
@@ -304,8 +301,8 @@ TEST(SetupCode, ASlotNotYetSavedOffersNoCodeAndSendsNothing)
     auto *empty = code->findChild<InspectorEmptyBox *>();
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->sentence(), harness.t()(QStringLiteral("builder.saveForCode")));
-    EXPECT_TRUE(harness.sent(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes"))
-                    .empty());
+    EXPECT_TRUE(
+        harness.sent(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes")).empty());
 }
 
 TEST(SetupCode, AFailedIssueToastsAndLetsTheUserPressAgain)
@@ -343,9 +340,9 @@ TEST(SetupCode, AnAnswerAfterThePanelWentChangesNothingButStillRefreshes)
     code->button()->activate();
     delete code;
     settle();
-    EXPECT_EQ(harness.sent(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes"))
-                  .size(),
-              1U);
+    EXPECT_EQ(
+        harness.sent(QStringLiteral("POST"), QStringLiteral("/devices/activation-codes")).size(),
+        1U);
     EXPECT_GT(fetches, before);
 }
 
