@@ -230,7 +230,235 @@ template<typename Piece> json::array planJsonPieces(const QList<Piece> &pieces)
     return out;
 }
 
+template<typename Piece, typename Edit>
+QList<Piece> planMapped(const QList<Piece> &pieces, const Edit &edit)
+{
+    QList<Piece> out;
+    out.reserve(pieces.size());
+    for (const Piece &piece : pieces)
+        out.append(edit(piece));
+    return out;
+}
+
+template<typename T> T planOr(const std::optional<T> &given, const T &old)
+{
+    return given ? *given : old;
+}
+
 } // namespace
+
+QString memberName(PieceKind kind)
+{
+    switch (kind) {
+    case PieceKind::Device:
+        return QStringLiteral("device");
+    case PieceKind::Printer:
+        return QStringLiteral("printer");
+    case PieceKind::Section:
+        return QStringLiteral("section");
+    }
+    return {};
+}
+
+QString memberName(LinkKind kind)
+{
+    switch (kind) {
+    case LinkKind::Shows:
+        return QStringLiteral("shows");
+    case LinkKind::Prints:
+        return QStringLiteral("prints");
+    case LinkKind::Receipt:
+        return QStringLiteral("receipt");
+    case LinkKind::Host:
+        return QStringLiteral("host");
+    }
+    return {};
+}
+
+QString memberName(Presence presence)
+{
+    switch (presence) {
+    case Presence::Online:
+        return QStringLiteral("online");
+    case Presence::Offline:
+        return QStringLiteral("offline");
+    case Presence::Unclaimed:
+        return QStringLiteral("unclaimed");
+    }
+    return {};
+}
+
+QString memberName(Setup setup)
+{
+    switch (setup) {
+    case Setup::Till:
+        return QStringLiteral("till");
+    case Setup::TillPrinter:
+        return QStringLiteral("tillPrinter");
+    case Setup::TillScreen:
+        return QStringLiteral("tillScreen");
+    case Setup::Sections:
+        return QStringLiteral("sections");
+    }
+    return {};
+}
+
+QString memberName(ProblemCode code)
+{
+    static const char *const names[] = {
+        "sectionNoOutput",
+        "sectionNoName",
+        "sectionDuplicateName",
+        "noDefaultSection",
+        "printerNoHost",
+        "printerNoAddress",
+        "pieceNoName",
+        "posNoReceiptPrinter",
+        "screenNoSection",
+        "kitchenPrinterUnused",
+        "noPos",
+    };
+    const auto index = std::size_t(code);
+    return index < std::size(names) ? QString::fromLatin1(names[index]) : QString();
+}
+
+QString toString(PieceKind kind)
+{
+    return QStringLiteral("PieceKind.") + memberName(kind);
+}
+
+QString toString(LinkKind kind)
+{
+    return QStringLiteral("LinkKind.") + memberName(kind);
+}
+
+QString toString(Presence presence)
+{
+    return QStringLiteral("Presence.") + memberName(presence);
+}
+
+QString toString(Setup setup)
+{
+    return QStringLiteral("Setup.") + memberName(setup);
+}
+
+QString toString(ProblemCode code)
+{
+    return QStringLiteral("ProblemCode.") + memberName(code);
+}
+
+QString pieceKey(PieceKind kind, const QString &id)
+{
+    return memberName(kind) + QLatin1Char(':') + id;
+}
+
+std::optional<PieceRef> PieceRef::parse(QStringView key)
+{
+    const qsizetype colon = key.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return std::nullopt;
+    const QStringView kind = key.left(colon);
+    const QString id = key.mid(colon + 1).toString();
+    for (const PieceKind each : {PieceKind::Device, PieceKind::Printer, PieceKind::Section}) {
+        if (kind == memberName(each))
+            return PieceRef{each, id};
+    }
+    return std::nullopt;
+}
+
+size_t qHash(const PieceRef &ref, size_t seed) noexcept
+{
+    return qHashMulti(seed, int(ref.kind), ref.id);
+}
+
+size_t qHash(const PlanLink &link, size_t seed) noexcept
+{
+    return qHashMulti(seed, int(link.kind), link.from.id, link.to.id);
+}
+
+BuilderDevice BuilderDevice::copyWith(const Change &change) const
+{
+    BuilderDevice out = *this;
+    out.name = planOr(change.name, name);
+    out.receiptPrinterId = change.receiptPrinterId.applyTo(receiptPrinterId);
+    out.deviceId = change.deviceId.applyTo(deviceId);
+    out.x = planOr(change.x, x);
+    out.y = planOr(change.y, y);
+    return out;
+}
+
+BuilderPrinter BuilderPrinter::copyWith(const Change &change) const
+{
+    BuilderPrinter out = *this;
+    out.name = planOr(change.name, name);
+    out.connection = planOr(change.connection, connection);
+    out.brand = change.brand.applyTo(brand);
+    out.ip = change.ip.applyTo(ip);
+    out.port = change.port.applyTo(port);
+    out.paperMm = planOr(change.paperMm, paperMm);
+    out.hostDeviceId = change.hostDeviceId.applyTo(hostDeviceId);
+    out.x = planOr(change.x, x);
+    out.y = planOr(change.y, y);
+    return out;
+}
+
+BuilderSection BuilderSection::copyWith(const Change &change) const
+{
+    BuilderSection out = *this;
+    out.name = planOr(change.name, name);
+    out.isDefault = planOr(change.isDefault, isDefault);
+    out.categoryIds = planOr(change.categoryIds, categoryIds);
+    out.screenIds = planOr(change.screenIds, screenIds);
+    out.printerIds = planOr(change.printerIds, printerIds);
+    out.x = planOr(change.x, x);
+    out.y = planOr(change.y, y);
+    return out;
+}
+
+BuilderPlan BuilderPlan::copyWith(const Change &change) const
+{
+    BuilderPlan out;
+    out.devices = planOr(change.devices, devices);
+    out.printers = planOr(change.printers, printers);
+    out.sections = planOr(change.sections, sections);
+    out.tillPrintsKitchen = planOr(change.tillPrintsKitchen, tillPrintsKitchen);
+    return out;
+}
+
+BuilderPlan
+BuilderPlan::mapDevices(const std::function<BuilderDevice(const BuilderDevice &)> &edit) const
+{
+    BuilderPlan out = *this;
+    out.devices = planMapped(devices, edit);
+    return out;
+}
+
+BuilderPlan
+BuilderPlan::mapPrinters(const std::function<BuilderPrinter(const BuilderPrinter &)> &edit) const
+{
+    BuilderPlan out = *this;
+    out.printers = planMapped(printers, edit);
+    return out;
+}
+
+BuilderPlan
+BuilderPlan::mapSections(const std::function<BuilderSection(const BuilderSection &)> &edit) const
+{
+    BuilderPlan out = *this;
+    out.sections = planMapped(sections, edit);
+    return out;
+}
+
+const PlanPtr &emptyPlan()
+{
+    static const PlanPtr empty = std::make_shared<const BuilderPlan>();
+    return empty;
+}
+
+PlanPtr sharePlan(BuilderPlan plan)
+{
+    return std::make_shared<const BuilderPlan>(std::move(plan));
+}
 
 BuilderDevice BuilderDevice::fromJson(const json::object &object)
 {

@@ -6,6 +6,10 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <QSet>
+
+#include <cmath>
+
 namespace velto::state {
 namespace {
 
@@ -222,6 +226,170 @@ TEST(BuilderPlanTest, FromWireReadsTheRestModel)
     EXPECT_FALSE(plan.printers[0].port.has_value());
     EXPECT_EQ(plan.sections[0].printerIds, QList<QString>{QStringLiteral("p")});
     EXPECT_TRUE(plan.sections[0].categoryIds.isEmpty());
+}
+
+// Truncating a number no integer can hold is undefined behaviour: reading a port or a paper width
+// of NaN, infinity or beyond the integer range must refuse the plan instead.
+TEST(BuilderPlanTest, PortAndPaperWidthOutsideAnyIntegerAreFormatErrors)
+{
+    struct Case
+    {
+        const char *name;
+        const char *key;
+        json::value value;
+    };
+    const Case cases[] = {
+        {"port 1e300", "port", json::value(1e300)},
+        {"port NaN", "port", json::value(std::nan(""))},
+        {"port -infinity", "port", json::value(-HUGE_VAL)},
+        {"port of 30 digits", "port", json::parse("123456789012345678901234567890")},
+        {"port 2^63", "port", json::parse("9223372036854775808")},
+        {"paper 1e300", "paper_mm", json::value(1e300)},
+        {"paper NaN", "paper_mm", json::value(std::nan(""))},
+        {"paper of 30 digits", "paper_mm", json::parse("-123456789012345678901234567890")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        json::object printer = objectOf(
+            R"({"id":"p","role":"kitchen","name":"K","connection":"network","port":9100,
+                "paper_mm":80,"x":0,"y":0})");
+        printer[c.key] = c.value;
+        EXPECT_THROW((void)BuilderPrinter::fromJson(printer), PlanFormatError);
+        EXPECT_THROW((void)BuilderPlan::fromJson(json::object{{"printers", json::array{printer}}}),
+                     PlanFormatError);
+    }
+    // Large but whole numbers an integer holds still read.
+    json::object printer = objectOf(R"({"id":"p","role":"kitchen","name":"K","connection":"usb",
+                                        "port":-5.9,"paper_mm":4294967296,"x":0,"y":0})");
+    const BuilderPrinter read = BuilderPrinter::fromJson(printer);
+    EXPECT_EQ(read.port, -5);
+    EXPECT_EQ(read.paperMm, 4294967296);
+}
+
+TEST(BuilderPlanTest, CopyWithKeepsSetsOrClearsEachOptionalField)
+{
+    const BuilderPlan plan = fullPlan();
+    const BuilderDevice &till = plan.devices[0];  // receipt printer p1, device reg-1
+    const BuilderPrinter &usb = plan.printers[1]; // no brand, ip or port; host d1
+
+    // Kept when left out.
+    const BuilderDevice kept = till.copyWith({.name = QStringLiteral("Till 2")});
+    EXPECT_EQ(kept.name, QStringLiteral("Till 2"));
+    EXPECT_EQ(kept.receiptPrinterId, QStringLiteral("p1"));
+    EXPECT_EQ(kept.deviceId, QStringLiteral("reg-1"));
+    // Set, replacing the old value.
+    const BuilderDevice set = till.copyWith({.receiptPrinterId = QStringLiteral("p9")});
+    EXPECT_EQ(set.receiptPrinterId, QStringLiteral("p9"));
+    EXPECT_EQ(set.name, till.name);
+    // Cleared: the link is cut, the slot released.
+    const BuilderDevice cleared
+        = till.copyWith({.receiptPrinterId = std::nullopt, .deviceId = std::optional<QString>()});
+    EXPECT_FALSE(cleared.receiptPrinterId.has_value());
+    EXPECT_FALSE(cleared.deviceId.has_value());
+
+    const BuilderPrinter printer = usb.copyWith(
+        {.brand = QStringLiteral("star"), .port = 515, .hostDeviceId = std::nullopt});
+    EXPECT_EQ(printer.brand, QStringLiteral("star"));
+    EXPECT_EQ(printer.port, 515);
+    EXPECT_FALSE(printer.hostDeviceId.has_value());
+    EXPECT_FALSE(printer.ip.has_value());
+    EXPECT_EQ(printer.id, usb.id);
+    EXPECT_EQ(printer.role, usb.role);
+    EXPECT_FALSE(usb.copyWith({.port = std::nullopt}).port.has_value());
+
+    // No change at all gives an equal value, in every type.
+    EXPECT_EQ(json::serialize(till.copyWith({}).toJson()), json::serialize(till.toJson()));
+    EXPECT_EQ(json::serialize(usb.copyWith({}).toJson()), json::serialize(usb.toJson()));
+    EXPECT_EQ(json::serialize(plan.sections[0].copyWith({}).toJson()),
+              json::serialize(plan.sections[0].toJson()));
+    EXPECT_EQ(json::serialize(plan.copyWith({}).toJson()), json::serialize(plan.toJson()));
+
+    const BuilderSection moved = plan.sections[0].copyWith({.isDefault = false, .x = 1.5});
+    EXPECT_FALSE(moved.isDefault);
+    EXPECT_EQ(moved.x, 1.5);
+    EXPECT_EQ(moved.y, plan.sections[0].y);
+    EXPECT_EQ(moved.categoryIds, plan.sections[0].categoryIds);
+
+    const BuilderPlan switched = plan.copyWith({.tillPrintsKitchen = false});
+    EXPECT_FALSE(switched.tillPrintsKitchen);
+    EXPECT_EQ(switched.devices.size(), 2);
+}
+
+TEST(BuilderPlanTest, MapsReplaceOneKindAndKeepTheRest)
+{
+    const BuilderPlan plan = fullPlan();
+    const BuilderPlan renamed = plan.mapPrinters([](const BuilderPrinter &printer) {
+        return printer.copyWith({.name = printer.name + QStringLiteral("!")});
+    });
+    EXPECT_EQ(renamed.printers[0].name, QStringLiteral("Receipt printer!"));
+    EXPECT_EQ(renamed.printers[1].name, QStringLiteral("Grill!"));
+    EXPECT_EQ(json::serialize(json::value(renamed.toJson().at("devices"))),
+              json::serialize(json::value(plan.toJson().at("devices"))));
+    EXPECT_TRUE(renamed.tillPrintsKitchen);
+    const BuilderPlan cleared = plan.mapDevices(
+        [](const BuilderDevice &device) { return device.copyWith({.deviceId = std::nullopt}); });
+    EXPECT_FALSE(cleared.devices[0].deviceId.has_value());
+    EXPECT_EQ(cleared.devices[0].receiptPrinterId, QStringLiteral("p1"));
+    EXPECT_TRUE(emptyPlan()->isEmpty());
+    EXPECT_EQ(emptyPlan(), emptyPlan());
+}
+
+TEST(PieceRefTest, ParseSplitsAtTheFirstColonAndKnowsOnlyPieceKinds)
+{
+    struct Case
+    {
+        const char *text;
+        std::optional<PieceRef> ref;
+    };
+    const Case cases[] = {
+        {"device:d1", PieceRef{PieceKind::Device, QStringLiteral("d1")}},
+        {"printer:p:with:colons", PieceRef{PieceKind::Printer, QStringLiteral("p:with:colons")}},
+        {"section:", PieceRef{PieceKind::Section, QString()}},
+        {"section", std::nullopt},   // no colon
+        {"table:t1", std::nullopt},  // not a piece kind
+        {"Device:d1", std::nullopt}, // names are case-sensitive
+        {":d1", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = PieceRef::parse(QString::fromLatin1(c.text));
+        EXPECT_EQ(parsed, c.ref);
+        if (parsed) {
+            EXPECT_EQ(parsed->key(), QString::fromLatin1(c.text));
+        }
+    }
+    EXPECT_EQ(pieceKey(PieceKind::Section, QStringLiteral("s1")), QStringLiteral("section:s1"));
+    EXPECT_EQ(toString(PieceKind::Device), QStringLiteral("PieceKind.device"));
+    EXPECT_EQ(toString(Setup::TillPrinter), QStringLiteral("Setup.tillPrinter"));
+    EXPECT_EQ(toString(ProblemCode::KitchenPrinterUnused),
+              QStringLiteral("ProblemCode.kitchenPrinterUnused"));
+    EXPECT_EQ(memberName(ProblemCode::NoPos), QStringLiteral("noPos"));
+}
+
+TEST(PlanLinkTest, EqualByKindAndEndIds)
+{
+    const PlanLink prints{LinkKind::Prints,
+                          {PieceKind::Section, QStringLiteral("s")},
+                          {PieceKind::Printer, QStringLiteral("p")}};
+    const PlanLink printsAgain{LinkKind::Prints,
+                               {PieceKind::Section, QStringLiteral("s")},
+                               {PieceKind::Printer, QStringLiteral("p")}};
+    PlanLink shows = prints;
+    shows.kind = LinkKind::Shows;
+    PlanLink otherEnd = prints;
+    otherEnd.to.id = QStringLiteral("q");
+    // The ends' piece kinds follow from the link's kind and are not compared.
+    PlanLink kindsDiffer = prints;
+    kindsDiffer.to.kind = PieceKind::Device;
+    EXPECT_EQ(prints, printsAgain);
+    EXPECT_EQ(qHash(prints), qHash(printsAgain));
+    EXPECT_NE(prints, shows);
+    EXPECT_NE(prints, otherEnd);
+    EXPECT_EQ(prints, kindsDiffer);
+    EXPECT_EQ(qHash(prints), qHash(kindsDiffer));
+    const QSet<PlanLink> set{prints, printsAgain, shows};
+    EXPECT_EQ(set.size(), 2);
 }
 
 } // namespace
