@@ -47,6 +47,7 @@ void clearReviewBody(QWidget *host)
     while (QLayoutItem *item = host->layout()->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;
@@ -59,8 +60,8 @@ QWidget *reviewRow(const QString &label, QWidget *content, QWidget *parent)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(VeltoSpace::md);
-    QLabel *name = kit::styledLabel(label, DashType::smallMedium(),
-                                    VeltoColors::of(parent).textMuted, row);
+    QLabel *name
+        = kit::styledLabel(label, DashType::smallMedium(), VeltoColors::of(parent).textMuted, row);
     name->setTextFormat(Qt::PlainText);
     name->setFixedWidth(kReviewLabelWidth);
     line->addWidget(name, 0, Qt::AlignTop);
@@ -134,8 +135,8 @@ void ReviewDialog::fillBody()
     const VeltoColors &colors = VeltoColors::of(this);
     auto *column = static_cast<QVBoxLayout *>(m_body->layout());
     const auto names = [&](const QStringList &list, const QColor &color, const char *key) {
-        QLabel *label = kit::plainTextLabel(list.join(QStringLiteral(", ")), DashType::body(),
-                                            color, m_body);
+        QLabel *label
+            = kit::plainTextLabel(list.join(QStringLiteral(", ")), DashType::body(), color, m_body);
         label->setObjectName(QString::fromLatin1(key));
         return label;
     };
@@ -157,8 +158,8 @@ void ReviewDialog::fillBody()
         auto *line = new QHBoxLayout(modes);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(VeltoSpace::sm);
-        QLabel *before = kit::styledLabel(m_content.routing->first, DashType::body(),
-                                          colors.textMuted, modes);
+        QLabel *before
+            = kit::styledLabel(m_content.routing->first, DashType::body(), colors.textMuted, modes);
         QFont struck = before->font();
         struck.setStrikeOut(true);
         before->setFont(struck);
@@ -184,8 +185,8 @@ void ReviewDialog::fillBody()
         auto *line = new QHBoxLayout(box);
         line->setContentsMargins(VeltoSpace::lg, VeltoSpace::md, VeltoSpace::lg, VeltoSpace::md);
         line->setSpacing(VeltoSpace::md);
-        auto *icon = new kit::DashIcon(QStringLiteral("triangle-alert"), design::VeltoSize::icon,
-                                       box);
+        auto *icon
+            = new kit::DashIcon(QStringLiteral("triangle-alert"), design::VeltoSize::icon, box);
         icon->setColor(colors.danger);
         line->addWidget(icon, 0, Qt::AlignTop);
         state::TranslateOptions options;
