@@ -98,6 +98,7 @@ void BranchSetupPage::show(std::optional<QString> branchId)
     if (m_shownWidget) {
         m_column->removeWidget(m_shownWidget);
         m_shownWidget->hide();
+        m_shownWidget->setParent(nullptr);
         m_shownWidget->deleteLater();
     }
     m_builder = nullptr;

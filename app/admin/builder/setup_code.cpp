@@ -76,8 +76,11 @@ void SetupCode::setEnabledSlot(bool enabled)
 void SetupCode::rebuild()
 {
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
+        }
         delete item;
     }
     m_button = nullptr;
