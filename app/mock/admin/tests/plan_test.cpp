@@ -9,8 +9,11 @@
 #include "mock/branch_plan.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
+#include "state/branch_plan/wire.h"
 
 #include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
 
 namespace velto::mock::admin {
 namespace {
@@ -763,6 +766,28 @@ TEST(BranchPlanCodesTest, SetUpCodesWhereNoDevicesAnswersAreRegistered)
     // Under the administration registrar the devices answers hold the one route.
     const AdminService admin;
     EXPECT_EQ(admin.server->routes().count(QStringLiteral("POST /devices/activation-codes")), 1);
+}
+
+// The demo service keeps saved plans in the builder's JSON form: a plan read and written again
+// must give back the bytes stored, or saving an untouched plan would rewrite the store.
+TEST(BranchPlanSeedTest, HeliopolisPlansRoundTripByteForByte)
+{
+    const QString address = QStringLiteral("192.168.1.40");
+    for (const json::object &stored :
+         {BranchPlanSeed::heliopolisPlan(address), BranchPlanSeed::heliopolisV1(address)}) {
+        const std::string bytes = json::serialize(stored);
+        const state::BuilderPlan read
+            = state::BuilderPlan::fromJson(json::parse(bytes).as_object());
+        EXPECT_EQ(json::serialize(read.toJson()), bytes);
+        // As the builder receives it from the service and sends it back on a save.
+        const state::BuilderPlan received = state::fromWire(api::BranchPlan::fromJson(stored));
+        EXPECT_EQ(json::serialize(received.toJson()), bytes);
+        EXPECT_EQ(json::serialize(state::fromWire(state::toWire(received)).toJson()), bytes);
+    }
+    const PlanService service;
+    const api::BranchPlanView view = service.view(SeedIds::heliopolis());
+    EXPECT_EQ(json::serialize(state::fromWire(view.plan).toJson()),
+              json::serialize(BranchPlanSeed::heliopolisPlan(address)));
 }
 
 } // namespace
