@@ -75,9 +75,11 @@ void Viewport::wheel(const QPointF &screen, bool zoomModifier, double dx, double
 
 void Viewport::notify()
 {
-    // By index: a listener may add another.
-    for (std::size_t i = 0; i < m_listeners.size(); ++i)
-        m_listeners[i]();
+    // By index and through a copy: a listener may add another, moving the list.
+    for (std::size_t i = 0; i < m_listeners.size(); ++i) {
+        const std::function<void()> listener = m_listeners[i];
+        listener();
+    }
 }
 
 bool PinchTracker::down(int pointer, const QPointF &position)
@@ -85,7 +87,9 @@ bool PinchTracker::down(int pointer, const QPointF &position)
     m_touches[pointer] = position;
     if (m_touches.size() != 2)
         return false;
-    m_base = QLineF(m_touches.begin()->second, std::next(m_touches.begin())->second).length();
+    const QPointF a = m_touches.begin()->second, b = std::next(m_touches.begin())->second;
+    m_base = QLineF(a, b).length();
+    m_focal = (a + b) / 2;
     return true;
 }
 
@@ -100,8 +104,12 @@ bool PinchTracker::move(int pointer, const QPointF &position)
     const QPointF a = m_touches.begin()->second;
     const QPointF b = std::next(m_touches.begin())->second;
     const double distance = QLineF(a, b).length();
+    const QPointF focal = (a + b) / 2;
+    if (m_followFocal)
+        m_viewport.panBy(m_focal.x() - focal.x(), m_focal.y() - focal.y());
+    m_focal = focal;
     const double factor = distance > 0 && *m_base > 0 ? distance / *m_base : 1;
-    m_viewport.zoomBy(factor, m_viewport.toWorld((a + b) / 2));
+    m_viewport.zoomBy(factor, m_viewport.toWorld(focal));
     m_base = distance;
     return true;
 }

@@ -55,8 +55,10 @@ private:
 class PinchTracker
 {
 public:
-    explicit PinchTracker(Viewport &viewport)
+    // With `followFocal` the content also follows the fingers' midpoint as they move.
+    explicit PinchTracker(Viewport &viewport, bool followFocal = false)
         : m_viewport(viewport)
+        , m_followFocal(followFocal)
     {}
     // True when the event is consumed (it starts or moves a pinch).
     bool down(int pointer, const QPointF &position);
@@ -70,7 +72,9 @@ public:
 private:
     Viewport &m_viewport;
     std::map<int, QPointF> m_touches;
+    bool m_followFocal = false;
     std::optional<double> m_base;
+    QPointF m_focal;
     double m_lastScale = 1;
 };
 

@@ -30,5 +30,21 @@ TEST(CanvasViewport, AListenerAddedWhileTheViewportTellsIsToldToo)
     EXPECT_EQ(told, 8);
 }
 
+TEST(CanvasViewport, APinchThatFollowsItsFingersKeepsTheContentUnderThem)
+{
+    Viewport viewport;
+    PinchTracker pinch(viewport, true);
+    pinch.down(1, {100, 100});
+    pinch.down(2, {200, 120});
+    const QPointF under = viewport.toWorld({150, 110});
+    // One finger after the other: the zoom dips and comes back, the midpoint moves by (50, 30).
+    pinch.move(1, {150, 130});
+    pinch.move(2, {250, 150});
+    EXPECT_NEAR(viewport.view().zoom, 1, 1e-9);
+    const QPointF now = viewport.toScreen(under.x(), under.y());
+    EXPECT_NEAR(now.x(), 200, 1e-9);
+    EXPECT_NEAR(now.y(), 140, 1e-9);
+}
+
 } // namespace
 } // namespace velto::platform::canvas

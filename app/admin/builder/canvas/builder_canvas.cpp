@@ -1,0 +1,255 @@
+#include "admin/builder/canvas/builder_canvas.h"
+
+#include "design/theme.h"
+#include "kit/buttons.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace velto::admin::builder {
+
+BuilderCanvas::BuilderCanvas(state::BuilderViewport &viewport, Callbacks callbacks, QWidget *parent)
+    : QWidget(parent)
+    , m_viewport(viewport)
+    , m_callbacks(std::move(callbacks))
+    , m_pinch(viewport, true)
+    , m_alive(std::make_shared<bool>(true))
+{
+    setObjectName(QStringLiteral("bb-canvas"));
+    // Never mirrored: a plan reads the same in every language.
+    setLayoutDirection(Qt::LeftToRight);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    setMinimumSize(120, 120);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_plan = std::make_shared<const state::BuilderPlan>();
+    // The camera outlives no canvas it serves, but a canvas may go first: the listener checks.
+    std::weak_ptr<bool> alive = m_alive;
+    m_viewport.listen([alive, this] {
+        if (alive.lock()) {
+            placePill();
+            update();
+        }
+    });
+    updateCursor();
+}
+
+BuilderCanvas::~BuilderCanvas() = default;
+
+void BuilderCanvas::setPlan(std::shared_ptr<const state::BuilderPlan> plan)
+{
+    if (!plan)
+        plan = std::make_shared<const state::BuilderPlan>();
+    if (plan == m_plan)
+        return;
+    m_plan = std::move(plan);
+    m_routes.update(*m_plan, m_boxes);
+    // A hovered or selected link may have gone with the old plan.
+    if (m_hover && !hitLine(m_viewport.toWorld(m_hover->position)))
+        m_hover.reset();
+    placePill();
+    update();
+}
+
+void BuilderCanvas::setPlan(std::shared_ptr<const state::BuilderPlan> plan,
+                            const QHash<QString, QPointF> &moves)
+{
+    if (!plan || plan == m_plan)
+        return setPlan(std::move(plan));
+    m_plan = std::move(plan);
+    QStringList moved;
+    moved.reserve(moves.size());
+    for (auto it = moves.constBegin(); it != moves.constEnd(); ++it) {
+        const auto index = m_boxIndex.constFind(it.key());
+        if (index == m_boxIndex.constEnd())
+            continue;
+        state::PieceBox &box = m_pieces[std::size_t(*index)].box;
+        box.x = it->x();
+        box.y = it->y();
+        m_boxes[it.key()] = box;
+        moved.append(it.key());
+    }
+    m_routes.moved(moved, m_boxes);
+    placePill();
+    update();
+}
+
+void BuilderCanvas::setPieces(std::vector<PieceView> pieces)
+{
+    m_pieces = std::move(pieces);
+    rebuild();
+}
+
+void BuilderCanvas::rebuild()
+{
+    m_boxIndex.clear();
+    m_boxes.clear();
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        m_boxIndex.insert(m_pieces[i].box.key, int(i));
+        m_boxes.insert(m_pieces[i].box.key, m_pieces[i].box);
+    }
+    m_routes.update(*m_plan, m_boxes);
+    placePill();
+    update();
+}
+
+void BuilderCanvas::setEditing(bool editing)
+{
+    if (editing == m_editing)
+        return;
+    m_editing = editing;
+    if (!editing) {
+        m_gesture.reset();
+        endLink();
+    }
+    placePill();
+    update();
+}
+
+void BuilderCanvas::setSelected(QSet<QString> selected)
+{
+    m_selected = std::move(selected);
+    update();
+}
+
+void BuilderCanvas::setSelectedLink(std::optional<PlanLink> link)
+{
+    m_selectedLink = std::move(link);
+    placePill();
+    update();
+}
+
+void BuilderCanvas::setLabels(Labels labels)
+{
+    m_labels = std::move(labels);
+    setAccessibleName(m_labels.canvasLabel);
+    if (m_remove) {
+        m_remove->setToolTip(m_labels.removeLinkLabel);
+        m_remove->setAccessibleName(m_labels.removeLinkLabel);
+    }
+    placePill();
+    update();
+}
+
+std::optional<PlanLink> BuilderCanvas::hoverLink() const
+{
+    return m_hover ? std::optional<PlanLink>(m_hover->link) : std::nullopt;
+}
+
+CanvasColors BuilderCanvas::colors() const
+{
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    return {c.surface, c.surfaceMuted, c.border,  c.text,   c.textMuted, c.textFaint,
+            c.ink,     c.inkSoft,      c.success, c.danger, c.warning,   c.ring()};
+}
+
+CanvasScene BuilderCanvas::scene() const
+{
+    CanvasScene scene;
+    scene.view = m_viewport.view();
+    scene.size = QSizeF(size());
+    scene.pieces = &m_pieces;
+    scene.routes = &m_routes.routes();
+    scene.selected = m_selected;
+    scene.editing = m_editing;
+    scene.selectedLink = m_selectedLink;
+    if (m_linkSource) {
+        scene.linkSource = m_linkSource->key();
+        scene.linkTarget = m_linkTarget;
+        scene.accepts = [this](const QString &key) { return accepts(key); };
+        const auto source = m_boxes.constFind(*scene.linkSource);
+        if (source != m_boxes.constEnd() && m_linkEnd) {
+            std::optional<state::PieceBox> end;
+            if (m_linkTarget && accepts(*m_linkTarget) && m_boxes.contains(*m_linkTarget))
+                end = m_boxes.value(*m_linkTarget);
+            else if (!m_linkTarget || !accepts(*m_linkTarget))
+                end = state::PieceBox{QString(), m_linkEnd->x(), m_linkEnd->y(), 0, 0};
+            if (end)
+                scene.newLink = routeBetween(*source, *end);
+        }
+    }
+    if (m_hover && m_labels.linkLabel)
+        scene.hoverChip = std::make_pair(m_hover->position, m_labels.linkLabel(m_hover->link.kind));
+    return scene;
+}
+
+std::optional<QRectF> BuilderCanvas::pillRect() const
+{
+    if (!m_selectedLink)
+        return std::nullopt;
+    const auto from = m_boxes.constFind(m_selectedLink->from.key());
+    const auto to = m_boxes.constFind(m_selectedLink->to.key());
+    if (from == m_boxes.constEnd() || to == m_boxes.constEnd())
+        return std::nullopt;
+    const QPointF mid = routeBetween(*from, *to).mid;
+    const QPointF m = m_viewport.toScreen(mid.x(), mid.y());
+    return QRectF(m.x() - 90, m.y() - 22, 180, 44);
+}
+
+void BuilderCanvas::placePill()
+{
+    const auto rect = pillRect();
+    if (!rect || !m_editing) {
+        if (m_remove)
+            m_remove->hide();
+        return;
+    }
+    if (!m_remove) {
+        auto *button = new kit::DashIconButton(QStringLiteral("x"), m_labels.removeLinkLabel, this);
+        button->setVariant(kit::DashButtonVariant::Ghost);
+        button->setObjectName(QStringLiteral("bb-link-remove"));
+        button->setFixedSize(28, 28);
+        button->setOnTap([this] {
+            if (m_selectedLink && m_callbacks.onRemoveLink)
+                m_callbacks.onRemoveLink(*m_selectedLink);
+        });
+        m_remove = button;
+    }
+    const QString label = m_labels.linkLabel ? m_labels.linkLabel(m_selectedLink->kind) : QString();
+    const double width = chipWidth(label, 28);
+    const QPointF topLeft(rect->center().x() - width / 2, rect->center().y() - 14);
+    m_remove->move(int(topLeft.x() + width - 28), int(topLeft.y()));
+    m_remove->show();
+    m_remove->raise();
+}
+
+void BuilderCanvas::paintEvent(QPaintEvent *)
+{
+    m_viewport.layout(QSizeF(size()));
+    QPainter painter(this);
+    const CanvasColors palette = colors();
+    painter.fillRect(rect(), design::VeltoTheme::of(this).colors().canvas);
+    const CanvasScene frame = scene();
+    paintScene(painter, frame, palette, m_texts);
+    if (const auto pill = pillRect(); pill && m_labels.linkLabel) {
+        const QString label = m_labels.linkLabel(m_selectedLink->kind);
+        const double trailing = m_editing ? 28 : 0;
+        const double width = chipWidth(label, trailing);
+        paintChip(painter, QPointF(pill->center().x() - width / 2, pill->center().y() - 14), label,
+                  palette, trailing);
+    }
+}
+
+void BuilderCanvas::resizeEvent(QResizeEvent *event)
+{
+    m_viewport.layout(QSizeF(size()));
+    QWidget::resizeEvent(event);
+    placePill();
+}
+
+void BuilderCanvas::changeEvent(QEvent *event)
+{
+    // A right-to-left parent hands its direction down; the canvas keeps its own.
+    if (event->type() == QEvent::LayoutDirectionChange && layoutDirection() != Qt::LeftToRight)
+        setLayoutDirection(Qt::LeftToRight);
+    QWidget::changeEvent(event);
+}
+
+void BuilderCanvas::updateCursor()
+{
+    setCursor(m_linkSource ? Qt::CrossCursor : Qt::OpenHandCursor);
+}
+
+} // namespace velto::admin::builder

@@ -1,0 +1,161 @@
+// The branch plan builder's canvas: a plain widget that paints the plan (grid, links, cards,
+// ports, the selected link's pill, the hovered link's chip) through the builder's camera and
+// turns mouse, wheel, touch, trackpad and hover input into calls on its callbacks. It owns no
+// plan data and changes nothing in the plan.
+//
+// Interface for the editor:
+//   inputs   setPlan (the plan shown; the same pointer again changes nothing), setPieces (one
+//            view per card in drawing order, a later one on top; a later view with a key already
+//            seen replaces it), setEditing, setSelected (piece keys), setSelectedLink, setLabels.
+//   outputs  Callbacks below. A card drag calls onGestureStart once at its first move, then
+//            onMove with every dragged card's position computed from the press and snapped to
+//            10 (Alt: rounded to 1); the editor opens one undo step at onGestureStart and applies
+//            each onMove as a live move of it. onLink reports a line drawn from one card to
+//            another; the editor decides whether it makes a link.
+//   fast path setPlan(plan, moves): when the editor made `plan` by applying the canvas's own
+//            onMove `moves` and nothing else, only those cards and their links are updated.
+// The camera (pan, zoom, fit) is the editor's BuilderViewport, borrowed. The canvas is never
+// mirrored: right-to-left layouts leave it as it is.
+#pragma once
+
+#include "admin/builder/canvas/canvas_paint.h"
+#include "admin/builder/canvas/link_routing.h"
+#include "platform/canvas/viewport.h"
+#include "state/branch_plan/viewport.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class QTouchEvent;
+
+namespace velto::admin::builder {
+
+class BuilderCanvas : public QWidget
+{
+public:
+    struct Labels
+    {
+        QString canvasLabel;
+        std::function<QString(LinkKind)> linkLabel;
+        QString removeLinkLabel;
+    };
+    struct Callbacks
+    {
+        std::function<void(QSet<QString>)> onSelect;
+        std::function<void(std::optional<PlanLink>)> onSelectLink;
+        std::function<void()> onGestureStart;
+        std::function<void(QHash<QString, QPointF>)> onMove;
+        std::function<void(PieceRef from, PieceRef to)> onLink;
+        std::function<void(PlanLink)> onRemoveLink;
+    };
+
+    BuilderCanvas(state::BuilderViewport &viewport, Callbacks callbacks, QWidget *parent = nullptr);
+    ~BuilderCanvas() override;
+
+    void setPlan(std::shared_ptr<const state::BuilderPlan> plan);
+    void setPlan(std::shared_ptr<const state::BuilderPlan> plan,
+                 const QHash<QString, QPointF> &moves);
+    void setPieces(std::vector<PieceView> pieces);
+    void setEditing(bool editing);
+    void setSelected(QSet<QString> selected);
+    void setSelectedLink(std::optional<PlanLink> link);
+    void setLabels(Labels labels);
+
+    [[nodiscard]] bool editing() const { return m_editing; }
+    [[nodiscard]] const std::vector<RoutedLink> &routes() const { return m_routes.routes(); }
+    [[nodiscard]] std::optional<PieceRef> linkSource() const { return m_linkSource; }
+    [[nodiscard]] std::optional<QString> linkTarget() const { return m_linkTarget; }
+    [[nodiscard]] std::optional<PlanLink> hoverLink() const;
+    [[nodiscard]] bool pinching() const { return m_pinch.pinching(); }
+    // What one frame shows, as paintEvent draws it.
+    [[nodiscard]] CanvasScene scene() const;
+    // The screen rectangle of the selected link's pill, when one shows.
+    [[nodiscard]] std::optional<QRectF> pillRect() const;
+
+    // Hit tests: a port within 22 pixels (screen point, editing only), the topmost card holding
+    // a world point (edges included), the nearest link within 7 pixels of a world point.
+    [[nodiscard]] std::optional<QString> hitPort(const QPointF &screen) const;
+    [[nodiscard]] std::optional<QString> hitPiece(const QPointF &world) const;
+    [[nodiscard]] std::optional<PlanLink> hitLine(const QPointF &world) const;
+    // Whether a link being drawn could end on the card.
+    [[nodiscard]] bool accepts(const QString &key) const;
+
+    // The input state machine, also driven by tests; `touch` for a finger's press.
+    void press(const QPointF &position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+               bool touch = false);
+    void move(const QPointF &position, Qt::KeyboardModifiers modifiers);
+    void release(const QPointF &position, bool cancel = false);
+    void hover(const QPointF &position);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct Drag
+    {
+        QPointF origin; // world point of the press
+        QHash<QString, QPointF> starts;
+        bool moved = false;
+    };
+    struct Pan
+    {
+        QPointF last;
+    };
+    struct Link
+    {
+        PieceRef source;
+    };
+    using Gesture = std::variant<Drag, Pan, Link>;
+    struct Hover
+    {
+        QPointF position;
+        PlanLink link;
+    };
+
+    void rebuild();
+    void endLink();
+    void setHover(std::optional<Hover> next);
+    void placePill();
+    void updateCursor();
+    bool touchEvent(QTouchEvent *event);
+    [[nodiscard]] CanvasColors colors() const;
+
+    state::BuilderViewport &m_viewport;
+    Callbacks m_callbacks;
+    Labels m_labels;
+    std::shared_ptr<const state::BuilderPlan> m_plan;
+    std::vector<PieceView> m_pieces;
+    QHash<QString, int> m_boxIndex; // key → index in m_pieces of the view that gives its box
+    QHash<QString, state::PieceBox> m_boxes;
+    LinkRoutes m_routes;
+    bool m_editing = false;
+    QSet<QString> m_selected;
+    std::optional<PlanLink> m_selectedLink;
+    std::optional<Gesture> m_gesture;
+    std::optional<PieceRef> m_linkSource;
+    std::optional<QPointF> m_linkEnd;
+    std::optional<QString> m_linkTarget;
+    std::optional<Hover> m_hover;
+    platform::canvas::PinchTracker m_pinch;
+    mutable CardTextCache m_texts;
+    QPointer<QWidget> m_remove; // the pill's remove button while editing
+    std::shared_ptr<bool> m_alive;
+};
+
+} // namespace velto::admin::builder

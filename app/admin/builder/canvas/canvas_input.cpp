@@ -1,0 +1,301 @@
+// The canvas's one input state machine: presses start a link from a port, a drag of the
+// selected cards or a pan; moves drive the gesture; a release ends it. Two touches pinch (the
+// second finger drops whatever the first was doing), the wheel and trackpad zoom and pan, and the
+// mouse hovering over a link shows its chip. Every event is taken here, so no enclosing scroll
+// area scrolls as well.
+#include "admin/builder/canvas/builder_canvas.h"
+
+#include <QEvent>
+#include <QLineF>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace velto::admin::builder {
+
+namespace {
+
+double snapped(double value, bool alt)
+{
+    return alt ? std::floor(value + 0.5) : std::floor(value / 10 + 0.5) * 10;
+}
+
+} // namespace
+
+std::optional<QString> BuilderCanvas::hitPort(const QPointF &screen) const
+{
+    if (!m_editing)
+        return std::nullopt;
+    for (auto it = m_pieces.rbegin(); it != m_pieces.rend(); ++it)
+        if (QLineF(portCentre(it->box, m_viewport.view()), screen).length() <= kPortHitRadius)
+            return it->box.key;
+    return std::nullopt;
+}
+
+std::optional<QString> BuilderCanvas::hitPiece(const QPointF &w) const
+{
+    for (auto it = m_pieces.rbegin(); it != m_pieces.rend(); ++it) {
+        const state::PieceBox &b = it->box;
+        if (b.x <= w.x() && w.x() <= b.x + b.width && b.y <= w.y() && w.y() <= b.y + b.height)
+            return b.key;
+    }
+    return std::nullopt;
+}
+
+std::optional<PlanLink> BuilderCanvas::hitLine(const QPointF &world) const
+{
+    return m_routes.hit(world, 7 / m_viewport.view().zoom);
+}
+
+bool BuilderCanvas::accepts(const QString &key) const
+{
+    if (!m_linkSource || key == m_linkSource->key())
+        return false;
+    const auto target = PieceRef::parse(key);
+    return target && linkKindFor(*m_plan, *m_linkSource, *target).has_value();
+}
+
+void BuilderCanvas::press(const QPointF &position, Qt::MouseButtons buttons,
+                          Qt::KeyboardModifiers modifiers, bool touch)
+{
+    if (!touch && buttons != Qt::LeftButton)
+        return;
+    // The pill lies above the canvas: a press on it is the pill's.
+    if (const auto pill = pillRect(); pill && pill->contains(position))
+        return;
+    const QPointF w = m_viewport.toWorld(position);
+    const bool shift = modifiers & Qt::ShiftModifier;
+    setHover(std::nullopt);
+    if (const auto port = hitPort(position)) {
+        m_linkSource = PieceRef::parse(*port);
+        if (m_linkSource) {
+            m_linkEnd = w;
+            m_linkTarget.reset();
+            m_gesture = Link{*m_linkSource};
+            updateCursor();
+            update();
+            return;
+        }
+    }
+    const auto piece = hitPiece(w);
+    if (!piece) {
+        if (const auto link = hitLine(w)) {
+            if (m_callbacks.onSelect)
+                m_callbacks.onSelect({});
+            if (m_callbacks.onSelectLink)
+                m_callbacks.onSelectLink(*link);
+            return;
+        }
+        if (!shift) {
+            if (m_callbacks.onSelect)
+                m_callbacks.onSelect({});
+            if (m_callbacks.onSelectLink)
+                m_callbacks.onSelectLink(std::nullopt);
+        }
+        m_gesture = Pan{position};
+        return;
+    }
+    if (m_callbacks.onSelectLink)
+        m_callbacks.onSelectLink(std::nullopt);
+    if (shift) {
+        QSet<QString> next = m_selected;
+        if (!next.remove(*piece))
+            next.insert(*piece);
+        if (m_callbacks.onSelect)
+            m_callbacks.onSelect(next);
+        return;
+    }
+    const bool held = m_selected.contains(*piece);
+    const QSet<QString> dragged = held ? m_selected : QSet<QString>{*piece};
+    if (!held && m_callbacks.onSelect)
+        m_callbacks.onSelect({*piece});
+    if (!m_editing) {
+        m_gesture = Pan{position};
+        return;
+    }
+    Drag drag;
+    drag.origin = w;
+    for (const QString &key : dragged)
+        if (const auto box = m_boxes.constFind(key); box != m_boxes.constEnd())
+            drag.starts.insert(key, QPointF(box->x, box->y));
+    m_gesture = std::move(drag);
+}
+
+void BuilderCanvas::move(const QPointF &position, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_gesture)
+        return;
+    if (auto *pan = std::get_if<Pan>(&*m_gesture)) {
+        const QPointF d = pan->last - position;
+        pan->last = position;
+        m_viewport.panBy(d.x(), d.y());
+    } else if (std::holds_alternative<Link>(*m_gesture)) {
+        m_linkEnd = m_viewport.toWorld(position);
+        m_linkTarget = hitPiece(*m_linkEnd);
+        update();
+    } else if (auto *drag = std::get_if<Drag>(&*m_gesture)) {
+        if (!drag->moved) {
+            drag->moved = true;
+            if (m_callbacks.onGestureStart)
+                m_callbacks.onGestureStart();
+            // The editor may have ended the gesture while opening its step.
+            if (!m_gesture || !std::holds_alternative<Drag>(*m_gesture))
+                return;
+            drag = &std::get<Drag>(*m_gesture);
+        }
+        const QPointF delta = m_viewport.toWorld(position) - drag->origin;
+        const bool alt = modifiers & Qt::AltModifier;
+        QHash<QString, QPointF> moves;
+        for (auto it = drag->starts.constBegin(); it != drag->starts.constEnd(); ++it)
+            moves.insert(it.key(), QPointF(snapped(it->x() + delta.x(), alt),
+                                           snapped(it->y() + delta.y(), alt)));
+        if (m_callbacks.onMove)
+            m_callbacks.onMove(std::move(moves));
+    }
+}
+
+void BuilderCanvas::release(const QPointF &position, bool cancel)
+{
+    if (!m_gesture)
+        return;
+    const Gesture gesture = std::move(*m_gesture);
+    m_gesture.reset();
+    if (const auto *link = std::get_if<Link>(&gesture)) {
+        const auto piece = hitPiece(m_viewport.toWorld(position));
+        const PieceRef source = link->source;
+        endLink();
+        if (piece && *piece != source.key() && !cancel)
+            if (const auto target = PieceRef::parse(*piece); target && m_callbacks.onLink)
+                m_callbacks.onLink(source, *target);
+    }
+}
+
+void BuilderCanvas::endLink()
+{
+    if (!m_linkSource)
+        return;
+    m_linkSource.reset();
+    m_linkEnd.reset();
+    m_linkTarget.reset();
+    updateCursor();
+    update();
+}
+
+void BuilderCanvas::hover(const QPointF &position)
+{
+    const QPointF w = m_viewport.toWorld(position);
+    std::optional<Hover> next;
+    if (!hitPiece(w))
+        if (const auto link = hitLine(w))
+            next = Hover{position, *link};
+    setHover(next);
+}
+
+void BuilderCanvas::setHover(std::optional<Hover> next)
+{
+    const bool same = (!next && !m_hover)
+                      || (next && m_hover && next->link == m_hover->link
+                          && next->position == m_hover->position);
+    if (same)
+        return;
+    m_hover = std::move(next);
+    update();
+}
+
+void BuilderCanvas::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const bool touch = event->source() != Qt::MouseEventNotSynthesized;
+    if (!(touch && m_pinch.pinching()))
+        press(event->position(), event->buttons(), event->modifiers(), touch);
+    event->accept();
+}
+
+void BuilderCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_gesture)
+        move(event->position(), event->modifiers());
+    else if (event->source() == Qt::MouseEventNotSynthesized)
+        hover(event->position());
+    event->accept();
+}
+
+void BuilderCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    release(event->position());
+    event->accept();
+}
+
+void BuilderCanvas::wheelEvent(QWheelEvent *event)
+{
+    QPointF delta = event->pixelDelta();
+    if (delta.isNull())
+        delta = QPointF(event->angleDelta()) / 8.0 * (100.0 / 15.0);
+    const bool zoom = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    // Qt reports a wheel turned away from the user as positive; scrolling up is negative here.
+    m_viewport.wheel(event->position(), zoom, -delta.x(), -delta.y());
+    event->accept();
+}
+
+void BuilderCanvas::leaveEvent(QEvent *event)
+{
+    setHover(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+bool BuilderCanvas::touchEvent(QTouchEvent *event)
+{
+    bool consumed = false;
+    const bool cancel = event->type() == QEvent::TouchCancel;
+    for (const QEventPoint &point : event->points()) {
+        if (cancel || point.state() == QEventPoint::Released) {
+            m_pinch.up(point.id());
+        } else if (point.state() == QEventPoint::Pressed) {
+            if (m_pinch.down(point.id(), point.position())) {
+                // The second finger drops whatever the first was doing.
+                m_gesture.reset();
+                endLink();
+                consumed = true;
+            }
+        } else if (point.state() == QEventPoint::Updated) {
+            consumed = m_pinch.move(point.id(), point.position()) || consumed;
+        }
+    }
+    return consumed || m_pinch.pinching();
+}
+
+bool BuilderCanvas::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        if (touchEvent(static_cast<QTouchEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        // A single finger reaches the press handling as synthesised mouse events.
+        event->ignore();
+        return false;
+    case QEvent::NativeGesture: {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::BeginNativeGesture)
+            m_pinch.panZoomStart();
+        else if (gesture->gestureType() == Qt::ZoomNativeGesture)
+            m_viewport.zoomBy(1 + gesture->value(), m_viewport.toWorld(gesture->position()));
+        else if (gesture->gestureType() == Qt::PanNativeGesture)
+            m_viewport.panBy(-gesture->delta().x(), -gesture->delta().y());
+        event->accept();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace velto::admin::builder

@@ -1,0 +1,176 @@
+#include "admin/builder/canvas/link_routing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::admin::builder {
+
+Curve routeBetween(const state::PieceBox &a, const state::PieceBox &b)
+{
+    const double ax = a.x + a.width / 2, ay = a.y + a.height / 2;
+    const double bx = b.x + b.width / 2, by = b.y + b.height / 2;
+    const double dx = bx - ax, dy = by - ay;
+    Curve curve;
+    if (std::abs(dx) * (a.height + b.height) >= 0.5 * std::abs(dy) * (a.width + b.width)) {
+        const double s = dx >= 0 ? 1 : -1;
+        curve.p1 = {ax + s * a.width / 2, ay};
+        curve.p2 = {bx - s * b.width / 2, by};
+        const double k = std::max(std::abs(curve.p2.x() - curve.p1.x()) / 2, 32.0);
+        curve.c1 = {curve.p1.x() + s * k, ay};
+        curve.c2 = {curve.p2.x() - s * k, by};
+    } else {
+        const double s = dy >= 0 ? 1 : -1;
+        curve.p1 = {ax, ay + s * a.height / 2};
+        curve.p2 = {bx, by - s * b.height / 2};
+        const double k = std::max(std::abs(curve.p2.y() - curve.p1.y()) / 2, 24.0);
+        curve.c1 = {ax, curve.p1.y() + s * k};
+        curve.c2 = {bx, curve.p2.y() - s * k};
+    }
+    curve.mid = (curve.p1 + 3 * curve.c1 + 3 * curve.c2 + curve.p2) / 8;
+    return curve;
+}
+
+QPointF bezierAt(const Curve &c, double t)
+{
+    const double u = 1 - t;
+    return u * u * u * c.p1 + 3 * u * u * t * c.c1 + 3 * u * t * t * c.c2 + t * t * t * c.p2;
+}
+
+LineStyle lineStyleFor(LinkKind kind)
+{
+    switch (kind) {
+    case LinkKind::shows:
+        return {{}, true, 2.0};
+    case LinkKind::prints:
+        return {{7, 5}, true, 2.0};
+    case LinkKind::receipt:
+        return {{}, false, 1.5};
+    case LinkKind::host:
+        return {{2, 5}, false, 1.5};
+    }
+    return {};
+}
+
+double linkStrokeWidth(const LineStyle &style, double zoom, bool selected)
+{
+    const double width = style.width + (selected ? 1.5 : 0);
+    return width * std::max(1.0, 0.8 / zoom) * zoom;
+}
+
+QPainterPath dashedPath(const QPainterPath &path, const QList<double> &pattern)
+{
+    if (pattern.isEmpty() || std::any_of(pattern.begin(), pattern.end(), [](double v) {
+            return !(v > 0) || !std::isfinite(v);
+        }))
+        return path;
+    QPainterPath out;
+    // Each contour flattened once, then walked: a drawn stretch starts with a move.
+    for (const QPolygonF &contour : path.toSubpathPolygons()) {
+        qsizetype i = 0;
+        double left = pattern[0]; // of the present stretch
+        bool drawing = true;
+        if (!contour.isEmpty())
+            out.moveTo(contour.first());
+        for (qsizetype k = 1; k < contour.size(); ++k) {
+            QPointF from = contour[k - 1];
+            const QPointF to = contour[k];
+            double segment = std::hypot(to.x() - from.x(), to.y() - from.y());
+            while (segment > left) {
+                from += (to - from) * (left / segment);
+                segment -= left;
+                if (drawing)
+                    out.lineTo(from);
+                else
+                    out.moveTo(from);
+                drawing = !drawing;
+                left = pattern[++i % pattern.size()];
+            }
+            left -= segment;
+            if (drawing)
+                out.lineTo(to);
+        }
+    }
+    return out;
+}
+
+void LinkRoutes::reroute(RoutedLink &routed, const QHash<QString, state::PieceBox> &boxes)
+{
+    routed.curve
+        = routeBetween(boxes.value(routed.link.from.key()), boxes.value(routed.link.to.key()));
+    double left = routed.curve.p1.x(), right = left, top = routed.curve.p1.y(), bottom = top;
+    for (int j = 0; j < kLinkSamples; ++j) {
+        const QPointF p = bezierAt(routed.curve, double(j) / (kLinkSamples - 1));
+        routed.samples[std::size_t(j)] = p;
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    routed.reach = QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void LinkRoutes::update(const state::BuilderPlan &plan,
+                        const QHash<QString, state::PieceBox> &boxes)
+{
+    m_routes.clear();
+    m_byKey.clear();
+    for (PlanLink &link : linksOf(plan)) {
+        const QString from = link.from.key(), to = link.to.key();
+        if (!boxes.contains(from) || !boxes.contains(to))
+            continue;
+        RoutedLink routed{std::move(link), {}, {}, {}};
+        reroute(routed, boxes);
+        const int index = int(m_routes.size());
+        m_routes.push_back(std::move(routed));
+        m_byKey[from].push_back(index);
+        if (to != from)
+            m_byKey[to].push_back(index);
+    }
+}
+
+void LinkRoutes::moved(const QStringList &keys, const QHash<QString, state::PieceBox> &boxes)
+{
+    for (const QString &key : keys) {
+        const auto it = m_byKey.constFind(key);
+        if (it == m_byKey.constEnd())
+            continue;
+        for (int index : *it)
+            reroute(m_routes[std::size_t(index)], boxes);
+    }
+}
+
+namespace {
+
+double segmentDistance(const QPointF &p, const QPointF &a, const QPointF &b)
+{
+    const QPointF ab = b - a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    const double t
+        = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+    const QPointF d = p - (a + t * ab);
+    return std::hypot(d.x(), d.y());
+}
+
+} // namespace
+
+std::optional<PlanLink> LinkRoutes::hit(const QPointF &world, double tolerance) const
+{
+    std::optional<PlanLink> best;
+    double bestDistance = tolerance;
+    for (const RoutedLink &routed : m_routes) {
+        if (!routed.reach.adjusted(-bestDistance, -bestDistance, bestDistance, bestDistance)
+                 .contains(world))
+            continue;
+        for (int j = 1; j < kLinkSamples; ++j) {
+            const double d = segmentDistance(world, routed.samples[std::size_t(j - 1)],
+                                             routed.samples[std::size_t(j)]);
+            if (d <= bestDistance) {
+                bestDistance = d;
+                best = routed.link;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace velto::admin::builder

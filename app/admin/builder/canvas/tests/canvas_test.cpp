@@ -1,0 +1,384 @@
+#include "admin/builder/canvas/builder_canvas.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velto::admin::builder {
+namespace {
+
+// A till with its network receipt printer, a kitchen screen and a kitchen section that shows on
+// it, at whole positions so that screen points are easy to name at zoom 1.
+state::BuilderPlan fixturePlan()
+{
+    state::BuilderPlan plan;
+    plan.devices = {{"d1", "pos", "Till", QStringLiteral("p1"), std::nullopt, 13, 27},
+                    {"d2", "kitchen", "Screen", std::nullopt, std::nullopt, 13, 400}};
+    plan.printers = {{"p1", "receipt", "Receipt", "network", std::nullopt, std::nullopt,
+                      std::nullopt, 80, std::nullopt, 500, 27}};
+    plan.sections = {{"s1", "Bar", true, {}, {"d2"}, {}, 500, 400}};
+    return plan;
+}
+
+std::vector<PieceView> viewsOf(const state::BuilderPlan &plan)
+{
+    std::vector<PieceView> views;
+    for (const state::PieceBox &box : state::boxesOf(plan)) {
+        PieceView view;
+        view.box = box;
+        view.icon = QStringLiteral("printer");
+        view.title = box.key;
+        view.subtitle = QStringLiteral("subtitle");
+        views.push_back(view);
+    }
+    return views;
+}
+
+// The canvas with an editor stand-in: the selection it asks for, and a draft whose undo
+// history takes one step per gesture start and applies every move to its present plan.
+struct CanvasHarness
+{
+    state::BuilderViewport viewport;
+    std::shared_ptr<const state::BuilderPlan> plan
+        = std::make_shared<const state::BuilderPlan>(fixturePlan());
+    std::vector<std::shared_ptr<const state::BuilderPlan>> past;
+    QSet<QString> selected;
+    std::optional<PlanLink> selectedLink;
+    int gestureStarts = 0;
+    std::vector<QHash<QString, QPointF>> moves;
+    std::vector<std::pair<PieceRef, PieceRef>> links;
+    std::unique_ptr<BuilderCanvas> canvas;
+
+    explicit CanvasHarness(bool editing = true)
+    {
+        BuilderCanvas::Callbacks callbacks;
+        callbacks.onSelect = [this](QSet<QString> keys) {
+            selected = keys;
+            canvas->setSelected(keys);
+        };
+        callbacks.onSelectLink = [this](std::optional<PlanLink> link) {
+            selectedLink = link;
+            canvas->setSelectedLink(link);
+        };
+        callbacks.onGestureStart = [this] {
+            ++gestureStarts;
+            past.push_back(plan);
+        };
+        callbacks.onMove = [this](QHash<QString, QPointF> positions) {
+            moves.push_back(positions);
+            state::BuilderPlan next = *plan;
+            for (auto &device : next.devices)
+                if (const QString key = "device:" + device.id; positions.contains(key))
+                    std::tie(device.x, device.y)
+                        = std::pair(positions[key].x(), positions[key].y());
+            for (auto &printer : next.printers)
+                if (const QString key = "printer:" + printer.id; positions.contains(key))
+                    std::tie(printer.x, printer.y)
+                        = std::pair(positions[key].x(), positions[key].y());
+            plan = std::make_shared<const state::BuilderPlan>(std::move(next));
+            canvas->setPieces(viewsOf(*plan));
+            canvas->setPlan(plan, positions);
+        };
+        callbacks.onLink = [this](PieceRef from, PieceRef to) { links.emplace_back(from, to); };
+        canvas = std::make_unique<BuilderCanvas>(viewport, std::move(callbacks));
+        canvas->resize(900, 600);
+        viewport.layout({900, 600});
+        canvas->setPieces(viewsOf(*plan));
+        canvas->setPlan(plan);
+        canvas->setEditing(editing);
+        BuilderCanvas::Labels labels;
+        labels.canvasLabel = QStringLiteral("Branch plan");
+        labels.linkLabel = [](LinkKind kind) { return QStringLiteral("link %1").arg(int(kind)); };
+        labels.removeLinkLabel = QStringLiteral("Remove link");
+        canvas->setLabels(labels);
+    }
+
+    void undo()
+    {
+        plan = past.back();
+        past.pop_back();
+        canvas->setPieces(viewsOf(*plan));
+        canvas->setPlan(plan);
+    }
+
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const Qt::MouseButtons buttons
+            = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, modifiers);
+        QApplication::sendEvent(canvas.get(), &event);
+    }
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, modifiers);
+    }
+    [[nodiscard]] QPointF positionOf(const QString &id) const
+    {
+        if (const auto *device = plan->device(id))
+            return {device->x, device->y};
+        const auto *printer = plan->printer(id);
+        return printer ? QPointF(printer->x, printer->y) : QPointF();
+    }
+};
+
+TEST(BuilderCanvasInput, ADragIsOneUndoStepAndAClickIsNone)
+{
+    CanvasHarness h;
+    h.mouse(QEvent::MouseButtonPress, {60, 60});
+    h.mouse(QEvent::MouseButtonRelease, {60, 60});
+    EXPECT_EQ(h.selected, QSet<QString>{QStringLiteral("device:d1")});
+    EXPECT_EQ(h.gestureStarts, 0);
+    EXPECT_TRUE(h.moves.empty());
+
+    h.drag({60, 60}, {160, 110});
+    EXPECT_EQ(h.gestureStarts, 1);
+    EXPECT_EQ(h.moves.size(), 2u);
+    EXPECT_EQ(h.positionOf("d1"), QPointF(110, 80));
+    // The moved card's link follows it at once.
+    EXPECT_EQ(h.canvas->routes()[0].curve.p1, QPointF(110 + 216, 80 + 38));
+    ASSERT_EQ(h.past.size(), 1u);
+    h.undo();
+    EXPECT_EQ(h.positionOf("d1"), QPointF(13, 27));
+    EXPECT_EQ(h.canvas->routes()[0].curve.p1, QPointF(13 + 216, 27 + 38));
+}
+
+TEST(BuilderCanvasInput, DragsSnapFromThePressPosition)
+{
+    struct Case
+    {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;
+        QPointF expected;
+    };
+    // From (13, 27) by (4.2, 0) world units; at zoom 2 the pointer moves 8.4 pixels.
+    const std::vector<Case> cases{
+        {"to the 10-unit grid", Qt::NoModifier, {20, 30}},
+        {"with Alt, to whole units", Qt::AltModifier, {17, 27}},
+    };
+    for (const Case &c : cases) {
+        CanvasHarness h;
+        h.viewport.zoomBy(2, QPointF(0, 0));
+        const QPointF press = h.viewport.toScreen(50, 50);
+        h.mouse(QEvent::MouseButtonPress, press, Qt::LeftButton, c.modifiers);
+        for (int i = 1; i <= 6; ++i) // no rounding builds up over the moves
+            h.mouse(QEvent::MouseMove, press + QPointF(8.4 * i / 6, 0), Qt::LeftButton,
+                    c.modifiers);
+        h.mouse(QEvent::MouseButtonRelease, press + QPointF(8.4, 0));
+        EXPECT_EQ(h.positionOf("d1"), c.expected) << c.name;
+    }
+}
+
+TEST(BuilderCanvasInput, TheSelectedCardsMoveTogetherAndShiftTogglesWithoutDragging)
+{
+    CanvasHarness h;
+    h.canvas->setSelected({"device:d1", "printer:p1"});
+    h.drag({60, 60}, {80, 60});
+    EXPECT_EQ(h.gestureStarts, 1);
+    for (const auto &move : h.moves)
+        EXPECT_EQ(move.size(), 2);
+    EXPECT_EQ(h.positionOf("p1"), QPointF(520, 30));
+
+    h.canvas->setSelected({"device:d1", "printer:p1"});
+    const int before = h.gestureStarts;
+    h.drag({600, 60}, {650, 60}, Qt::ShiftModifier);
+    EXPECT_EQ(h.selected, QSet<QString>{QStringLiteral("device:d1")});
+    EXPECT_EQ(h.gestureStarts, before);
+}
+
+TEST(BuilderCanvasInput, PressesOnLinesAndEmptySpace)
+{
+    CanvasHarness h;
+    h.canvas->setSelected({"device:d1"});
+    // The receipt line runs straight from the till's right edge (229, 65) to the printer's (500,
+    // 65).
+    h.mouse(QEvent::MouseButtonPress, {400, 70});
+    h.mouse(QEvent::MouseButtonRelease, {400, 70});
+    ASSERT_TRUE(h.selectedLink);
+    EXPECT_EQ(h.selectedLink->kind, LinkKind::receipt);
+    EXPECT_TRUE(h.selected.isEmpty());
+    ASSERT_TRUE(h.canvas->pillRect());
+
+    h.mouse(QEvent::MouseButtonPress, {400, 250});
+    h.mouse(QEvent::MouseMove, {420, 250});
+    h.mouse(QEvent::MouseButtonRelease, {420, 250});
+    EXPECT_FALSE(h.selectedLink);
+    EXPECT_EQ(h.viewport.view().x, -20); // the press on empty space panned
+
+    // Right and middle buttons do nothing.
+    h.mouse(QEvent::MouseButtonPress, {60, 60}, Qt::RightButton);
+    h.mouse(QEvent::MouseButtonPress, {60, 60}, Qt::MiddleButton);
+    EXPECT_TRUE(h.selected.isEmpty());
+}
+
+TEST(BuilderCanvasInput, ALineDrawnFromAPortReportsItsEndCard)
+{
+    CanvasHarness h;
+    const QPointF port = h.viewport.toScreen(13 + 216, 27 + 38);
+    struct Case
+    {
+        const char *name;
+        QPointF release;
+        bool cancel;
+        bool reported;
+    };
+    const std::vector<Case> cases{
+        {"over the receipt printer", {600, 60}, false, true},
+        {"over a card that cannot take it", {600, 430}, false, true},
+        {"over its own card", {60, 60}, false, false},
+        {"over empty space", {400, 300}, false, false},
+        {"cancelled", {600, 60}, true, false},
+    };
+    for (const Case &c : cases) {
+        h.links.clear();
+        h.canvas->press(port + QPointF(15, 0), Qt::LeftButton, Qt::NoModifier);
+        ASSERT_TRUE(h.canvas->linkSource()) << c.name;
+        h.canvas->move(c.release, Qt::NoModifier);
+        h.canvas->release(c.release, c.cancel);
+        EXPECT_EQ(h.links.size(), c.reported ? 1u : 0u) << c.name;
+        EXPECT_FALSE(h.canvas->linkSource()) << c.name;
+    }
+    // While drawing, the receipt printer accepts and the section does not.
+    h.canvas->press(port, Qt::LeftButton, Qt::NoModifier);
+    h.canvas->move({600, 60}, Qt::NoModifier);
+    EXPECT_EQ(h.canvas->linkTarget(), QStringLiteral("printer:p1"));
+    EXPECT_TRUE(h.canvas->accepts(QStringLiteral("printer:p1")));
+    EXPECT_FALSE(h.canvas->accepts(QStringLiteral("section:s1")));
+    EXPECT_TRUE(h.canvas->scene().newLink);
+    h.canvas->release({600, 60}, true);
+
+    // Without editing there are no ports: the press selects the card.
+    CanvasHarness viewing(false);
+    viewing.canvas->press(port, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(viewing.canvas->linkSource());
+    EXPECT_EQ(viewing.selected, QSet<QString>{QStringLiteral("device:d1")});
+}
+
+TEST(BuilderCanvasInput, CtrlWheelZoomsAboutThePointerAndNoScrollAreaScrolls)
+{
+    QScrollArea area;
+    CanvasHarness h;
+    auto *inner = new QWidget;
+    inner->setMinimumSize(900, 2000);
+    h.canvas->setParent(inner);
+    area.setWidget(inner);
+    area.resize(400, 400);
+    area.show();
+    const QPointF pointer(300, 200);
+    const QPointF under = h.viewport.toWorld(pointer);
+    const auto wheel = [&](QPoint angle, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(pointer, h.canvas->mapToGlobal(pointer), QPoint(), angle, Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(h.canvas.get(), &event);
+    };
+    wheel({0, 120}, Qt::ControlModifier); // one notch up: a scroll dy of −100
+    EXPECT_NEAR(h.viewport.view().zoom, std::exp(1.0), 1e-9);
+    EXPECT_NEAR(h.viewport.toWorld(pointer).x(), under.x(), 1e-9);
+    EXPECT_NEAR(h.viewport.toWorld(pointer).y(), under.y(), 1e-9);
+    wheel({0, 120}, Qt::ControlModifier);
+    EXPECT_EQ(h.viewport.view().zoom, 4); // capped
+    const double y = h.viewport.view().y;
+    wheel({0, -48}, Qt::NoModifier); // a plain scroll of (0, 40) pans 10 world units at zoom 4
+    EXPECT_NEAR(h.viewport.view().y, y + 10, 1e-9);
+    EXPECT_EQ(area.verticalScrollBar()->value(), 0);
+    h.canvas->setParent(nullptr);
+}
+
+TEST(BuilderCanvasInput, TwoFingersPinchAndDropTheFirstFingersDrag)
+{
+    CanvasHarness h;
+    h.canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.canvas.get()));
+    QPointingDevice *screen = QTest::createTouchDevice();
+    h.canvas->press({60, 60}, Qt::LeftButton, Qt::NoModifier, true);
+    h.canvas->move({70, 60}, Qt::NoModifier);
+    ASSERT_EQ(h.gestureStarts, 1);
+    const std::size_t movesBefore = h.moves.size();
+    QTest::touchEvent(h.canvas.get(), screen).press(0, {300, 300}).press(1, {400, 300});
+    EXPECT_TRUE(h.canvas->pinching());
+    QTest::touchEvent(h.canvas.get(), screen).move(0, {300, 300}).move(1, {500, 300});
+    EXPECT_NEAR(h.viewport.view().zoom, 2, 1e-9);
+    h.canvas->move({90, 60}, Qt::NoModifier);
+    EXPECT_EQ(h.moves.size(), movesBefore); // the drag ended with the second finger
+    QTest::touchEvent(h.canvas.get(), screen).release(0, {300, 300}).release(1, {500, 300});
+    EXPECT_FALSE(h.canvas->pinching());
+
+    // A trackpad pinch zooms about its position.
+    const QPointF at(200, 100);
+    const QPointF under = h.viewport.toWorld(at);
+    QNativeGestureEvent zoom(Qt::ZoomNativeGesture, screen, 2, at, at, h.canvas->mapToGlobal(at),
+                             0.25, QPointF());
+    QApplication::sendEvent(h.canvas.get(), &zoom);
+    EXPECT_NEAR(h.viewport.view().zoom, 2.5, 1e-9);
+    EXPECT_NEAR(h.viewport.toWorld(at).x(), under.x(), 1e-9);
+}
+
+TEST(BuilderCanvasInput, HoveringALineShowsItsChipUnlessACardIsOnTop)
+{
+    CanvasHarness h;
+    h.canvas->hover({400, 66});
+    ASSERT_TRUE(h.canvas->hoverLink());
+    EXPECT_TRUE(h.canvas->scene().hoverChip);
+    h.canvas->hover({60, 60}); // the till's card
+    EXPECT_FALSE(h.canvas->hoverLink());
+    h.canvas->hover({400, 66});
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(h.canvas.get(), &leave);
+    EXPECT_FALSE(h.canvas->hoverLink());
+}
+
+QImage rendered(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    return image;
+}
+
+TEST(BuilderCanvasDrawing, RightToLeftLeavesTheCanvasUnmirrored)
+{
+    CanvasHarness h;
+    h.canvas->setSelectedLink(h.canvas->routes()[0].link);
+    const QImage leftToRight = rendered(*h.canvas);
+    QWidget parent;
+    parent.setLayoutDirection(Qt::RightToLeft);
+    h.canvas->setParent(&parent);
+    EXPECT_EQ(h.canvas->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(rendered(*h.canvas), leftToRight);
+    // The port is still on the card's right edge.
+    EXPECT_EQ(h.canvas->hitPort(h.viewport.toScreen(13 + 216, 27 + 38)),
+              QStringLiteral("device:d1"));
+    h.canvas->setParent(nullptr);
+}
+
+TEST(BuilderCanvasDrawing, TheGridStaysOnePixelWideAtAnyZoom)
+{
+    for (double zoom : {4.0, 1.0, 0.1}) {
+        CanvasHarness h;
+        h.canvas->setPieces({});
+        h.canvas->setPlan(std::make_shared<const state::BuilderPlan>());
+        h.viewport.zoomBy(zoom, QPointF(0, 0));
+        const QImage image = rendered(*h.canvas);
+        const int spacing = int(std::lround(50 * zoom));
+        const QRgb background = image.pixel(spacing + 2, spacing + 2);
+        EXPECT_NE(image.pixel(spacing, spacing + 2), background) << zoom;
+        EXPECT_EQ(image.pixel(spacing - 1, spacing + 2), background) << zoom;
+        EXPECT_EQ(image.pixel(spacing + 1, spacing + 2), background) << zoom;
+    }
+}
+
+} // namespace
+} // namespace velto::admin::builder
