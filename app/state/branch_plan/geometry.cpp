@@ -9,13 +9,13 @@ std::vector<PieceBox> boxesOf(const BuilderPlan &plan)
     std::vector<PieceBox> boxes;
     boxes.reserve(std::size_t(plan.devices.size() + plan.printers.size() + plan.sections.size()));
     for (const BuilderDevice &device : plan.devices)
-        boxes.push_back({QStringLiteral("device:") + device.id, device.x, device.y, kCardWidth,
+        boxes.push_back({pieceKey(PieceKind::Device, device.id), device.x, device.y, kCardWidth,
                          kSlotCardHeight});
     for (const BuilderPrinter &printer : plan.printers)
-        boxes.push_back({QStringLiteral("printer:") + printer.id, printer.x, printer.y, kCardWidth,
+        boxes.push_back({pieceKey(PieceKind::Printer, printer.id), printer.x, printer.y, kCardWidth,
                          kSlotCardHeight});
     for (const BuilderSection &section : plan.sections)
-        boxes.push_back({QStringLiteral("section:") + section.id, section.x, section.y, kCardWidth,
+        boxes.push_back({pieceKey(PieceKind::Section, section.id), section.x, section.y, kCardWidth,
                          kSectionCardHeight});
     return boxes;
 }

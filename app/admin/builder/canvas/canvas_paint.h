@@ -25,7 +25,7 @@ namespace velto::admin::builder {
 struct PiecePresence
 {
     QString label;
-    PresenceTone tone = PresenceTone::online;
+    PresenceTone tone = PresenceTone::Online;
 };
 
 // One card as the editor describes it; the canvas only reads it.

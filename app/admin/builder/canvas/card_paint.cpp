@@ -40,10 +40,10 @@ void paintHalo(QPainter &painter, const QRectF &card, const CardLook &look, doub
 {
     double spread = 0;
     QColor color;
-    if (look.ring == CardRing::strong) {
+    if (look.ring == CardRing::Strong) {
         spread = 3;
         color = colors.primary;
-    } else if (look.ring == CardRing::soft || look.selected) {
+    } else if (look.ring == CardRing::Soft || look.selected) {
         spread = 2;
         color = colors.ring;
     }
@@ -91,10 +91,10 @@ void paintPresenceMark(QPainter &painter, const QRectF &mark, PresenceTone tone,
                        const CanvasColors &colors)
 {
     painter.setPen(Qt::NoPen);
-    if (tone == PresenceTone::online) {
+    if (tone == PresenceTone::Online) {
         painter.setBrush(colors.success);
         painter.drawEllipse(mark);
-    } else if (tone == PresenceTone::offline) {
+    } else if (tone == PresenceTone::Offline) {
         QColor muted = colors.textMuted;
         muted.setAlphaF(0.6f);
         painter.setBrush(muted);
@@ -128,7 +128,7 @@ void paintContent(QPainter &painter, const PieceView &view, double zoom, const C
     if (view.problem)
         design::paintVeltoIcon(painter, QRectF(w - kCardPadding - 16, top + 10, 16, 16),
                                QStringLiteral("triangle-alert"),
-                               *view.problem == PieceProblem::blocking ? colors.danger
+                               *view.problem == PieceProblem::Blocking ? colors.danger
                                                                        : colors.warning,
                                colors.surface, false);
     const auto &titleStyle = design::DashType::bodyStrong();
@@ -175,7 +175,7 @@ void paintContent(QPainter &painter, const PieceView &view, double zoom, const C
         paintPresenceMark(painter, QRectF(x, rowTop + 4, 8, 8), view.presence->tone, colors);
         x += 12;
         painter.setFont(smallFont);
-        painter.setPen(view.presence->tone == PresenceTone::online ? colors.success
+        painter.setPen(view.presence->tone == PresenceTone::Online ? colors.success
                                                                    : colors.textSecondary);
         const QStaticText &label
             = texts.text(view.presence->label, smallFont, w - kCardPadding - x);
@@ -214,7 +214,7 @@ void paintCards(QPainter &painter, const CanvasScene &scene, const CanvasColors 
         const bool accepts = linking && scene.accepts && scene.accepts(box.key);
         look.dimmed = linking && !accepts && box.key != *scene.linkSource;
         if (accepts)
-            look.ring = scene.linkTarget == box.key ? CardRing::strong : CardRing::soft;
+            look.ring = scene.linkTarget == box.key ? CardRing::Strong : CardRing::Soft;
         painter.setOpacity(look.dimmed ? 0.4 : 1.0);
         paintHalo(painter, card, look, v.zoom, colors);
         paintFrame(painter, card, view, look, v.zoom, colors);

@@ -39,13 +39,13 @@ QPointF bezierAt(const Curve &c, double t)
 LineStyle lineStyleFor(LinkKind kind)
 {
     switch (kind) {
-    case LinkKind::shows:
+    case LinkKind::Shows:
         return {{}, true, 2.0};
-    case LinkKind::prints:
+    case LinkKind::Prints:
         return {{7, 5}, true, 2.0};
-    case LinkKind::receipt:
+    case LinkKind::Receipt:
         return {{}, false, 1.5};
-    case LinkKind::host:
+    case LinkKind::Host:
         return {{2, 5}, false, 1.5};
     }
     return {};

@@ -4,8 +4,9 @@
 // links with the points each curve is sampled at, kept once per plan version for hit tests.
 #pragma once
 
-#include "admin/builder/canvas/plan_terms.h"
+#include "state/branch_plan/edits.h"
 #include "state/branch_plan/geometry.h"
+#include "state/branch_plan/model.h"
 
 #include <QHash>
 #include <QList>
@@ -18,6 +19,15 @@
 #include <vector>
 
 namespace velto::admin::builder {
+
+// The plan's terms, as the canvas reads them.
+using state::CardRing;
+using state::LinkKind;
+using state::PieceKind;
+using state::PieceProblem;
+using state::PieceRef;
+using state::PlanLink;
+using state::PresenceTone;
 
 struct Curve
 {

@@ -1,4 +1,6 @@
 #include "admin/builder/canvas/builder_canvas.h"
+#include "platform/canvas/undo_history.h"
+#include "state/branch_plan/edits.h"
 
 #include <QApplication>
 #include <QImage>
@@ -51,7 +53,7 @@ struct CanvasHarness
     state::BuilderViewport viewport;
     std::shared_ptr<const state::BuilderPlan> plan
         = std::make_shared<const state::BuilderPlan>(fixturePlan());
-    std::vector<std::shared_ptr<const state::BuilderPlan>> past;
+    platform::canvas::UndoHistory<state::PlanPtr> history;
     QSet<QString> selected;
     std::optional<PlanLink> selectedLink;
     int gestureStarts = 0;
@@ -72,20 +74,11 @@ struct CanvasHarness
         };
         callbacks.onGestureStart = [this] {
             ++gestureStarts;
-            past.push_back(plan);
+            history = platform::canvas::pushHistory(history, plan);
         };
         callbacks.onMove = [this](QHash<QString, QPointF> positions) {
             moves.push_back(positions);
-            state::BuilderPlan next = *plan;
-            for (auto &device : next.devices)
-                if (const QString key = "device:" + device.id; positions.contains(key))
-                    std::tie(device.x, device.y)
-                        = std::pair(positions[key].x(), positions[key].y());
-            for (auto &printer : next.printers)
-                if (const QString key = "printer:" + printer.id; positions.contains(key))
-                    std::tie(printer.x, printer.y)
-                        = std::pair(positions[key].x(), positions[key].y());
-            plan = std::make_shared<const state::BuilderPlan>(std::move(next));
+            plan = state::movePieces(plan, positions);
             canvas->setPieces(viewsOf(*plan));
             canvas->setPlan(plan, positions);
         };
@@ -105,8 +98,10 @@ struct CanvasHarness
 
     void undo()
     {
-        plan = past.back();
-        past.pop_back();
+        auto undone = platform::canvas::applyUndo(history, plan);
+        ASSERT_TRUE(undone);
+        history = undone->first;
+        plan = undone->second;
         canvas->setPieces(viewsOf(*plan));
         canvas->setPlan(plan);
     }
@@ -150,7 +145,7 @@ TEST(BuilderCanvasInput, ADragIsOneUndoStepAndAClickIsNone)
     EXPECT_EQ(h.positionOf("d1"), QPointF(110, 80));
     // The moved card's link follows it at once.
     EXPECT_EQ(h.canvas->routes()[0].curve.p1, QPointF(110 + 216, 80 + 38));
-    ASSERT_EQ(h.past.size(), 1u);
+    ASSERT_EQ(h.history.past.size(), 1u);
     h.undo();
     EXPECT_EQ(h.positionOf("d1"), QPointF(13, 27));
     EXPECT_EQ(h.canvas->routes()[0].curve.p1, QPointF(13 + 216, 27 + 38));
@@ -208,7 +203,7 @@ TEST(BuilderCanvasInput, PressesOnLinesAndEmptySpace)
     h.mouse(QEvent::MouseButtonPress, {400, 70});
     h.mouse(QEvent::MouseButtonRelease, {400, 70});
     ASSERT_TRUE(h.selectedLink);
-    EXPECT_EQ(h.selectedLink->kind, LinkKind::receipt);
+    EXPECT_EQ(h.selectedLink->kind, LinkKind::Receipt);
     EXPECT_TRUE(h.selected.isEmpty());
     ASSERT_TRUE(h.canvas->pillRect());
 

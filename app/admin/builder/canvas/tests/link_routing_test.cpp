@@ -82,16 +82,16 @@ TEST(LinkRouting, StrokesScaleWithTheZoomButNeverThinnerThanFourFifths)
         double width;
     };
     const std::vector<Case> cases{
-        {LinkKind::shows, 1, false, 2},       {LinkKind::shows, 1, true, 3.5},
-        {LinkKind::shows, 0.5, false, 1.6},   {LinkKind::shows, 2, false, 4},
-        {LinkKind::receipt, 0.1, false, 1.2},
+        {LinkKind::Shows, 1, false, 2},       {LinkKind::Shows, 1, true, 3.5},
+        {LinkKind::Shows, 0.5, false, 1.6},   {LinkKind::Shows, 2, false, 4},
+        {LinkKind::Receipt, 0.1, false, 1.2},
     };
     for (const Case &c : cases)
         EXPECT_NEAR(linkStrokeWidth(lineStyleFor(c.kind), c.zoom, c.selected), c.width, 1e-12)
             << int(c.kind) << " at " << c.zoom;
-    EXPECT_EQ(lineStyleFor(LinkKind::prints).dash, (QList<double>{7, 5}));
-    EXPECT_EQ(lineStyleFor(LinkKind::host).dash, (QList<double>{2, 5}));
-    EXPECT_TRUE(lineStyleFor(LinkKind::shows).dash.isEmpty());
+    EXPECT_EQ(lineStyleFor(LinkKind::Prints).dash, (QList<double>{7, 5}));
+    EXPECT_EQ(lineStyleFor(LinkKind::Host).dash, (QList<double>{2, 5}));
+    EXPECT_TRUE(lineStyleFor(LinkKind::Shows).dash.isEmpty());
 }
 
 // The drawn stretches of a dashed path as (start x, end x) pairs, for paths along the x axis.
@@ -153,12 +153,12 @@ TEST(LinkRoutes, LeavesOutLinksWithoutCardsAndFindsTheNearest)
     LinkRoutes routes;
     routes.update(plan, boxMap(plan));
     ASSERT_EQ(routes.routes().size(), 2u);
-    EXPECT_EQ(routes.routes()[0].link.kind, LinkKind::receipt);
-    EXPECT_EQ(routes.routes()[1].link.kind, LinkKind::shows);
+    EXPECT_EQ(routes.routes()[0].link.kind, LinkKind::Receipt);
+    EXPECT_EQ(routes.routes()[1].link.kind, LinkKind::Shows);
     // The receipt line runs along y = 38 from x 216 to 400.
     const auto near = routes.hit({300, 44}, 7);
     ASSERT_TRUE(near);
-    EXPECT_EQ(near->kind, LinkKind::receipt);
+    EXPECT_EQ(near->kind, LinkKind::Receipt);
     EXPECT_FALSE(routes.hit({300, 46}, 7));
     // Between the samples: still on the line.
     EXPECT_TRUE(routes.hit({301.3, 38}, 0.01));
@@ -178,42 +178,6 @@ TEST(LinkRoutes, AMoveReroutesOnlyTheMovedCardsLinks)
     EXPECT_EQ(routes.routes()[1].curve.p1, shows.p1);
     // The hit test follows the new samples.
     EXPECT_FALSE(routes.hit({300, 38}, 3));
-}
-
-TEST(PlanTerms, ALineMakesTheLinkItsEndsAllow)
-{
-    state::BuilderPlan plan = linkedPlan();
-    plan.printers.append({"p2", "kitchen", "Grill", "usb", std::nullopt, std::nullopt, std::nullopt,
-                          80, std::nullopt, 0, 0});
-    plan.devices.append({"d3", "waiter", "Handset", std::nullopt, std::nullopt, 0, 0});
-    const auto ref = [](const char *key) { return *PieceRef::parse(QString::fromLatin1(key)); };
-    struct Case
-    {
-        const char *from, *to;
-        std::optional<LinkKind> kind;
-    };
-    const std::vector<Case> cases{
-        {"section:s1", "device:d2", LinkKind::shows},
-        {"device:d2", "section:s1", LinkKind::shows},
-        {"section:s1", "printer:p2", LinkKind::prints},
-        {"printer:p2", "section:s1", LinkKind::prints},
-        {"device:d1", "printer:p1", LinkKind::receipt},
-        {"printer:p1", "device:d3", LinkKind::receipt},
-        {"printer:p1", "device:d2", std::nullopt},   // a kitchen screen takes no receipts
-        {"printer:p2", "device:d2", LinkKind::host}, // a usb printer hangs on any slot
-        {"section:s1", "device:d1", std::nullopt},
-        {"device:d1", "section:s1", std::nullopt},
-        {"printer:p1", "printer:p2", std::nullopt},
-        {"device:d1", "device:d1", std::nullopt},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(linkKindFor(plan, ref(c.from), ref(c.to)), c.kind) << c.from << " → " << c.to;
-    const auto colon = PieceRef::parse(QStringLiteral("printer:a:b"));
-    ASSERT_TRUE(colon);
-    EXPECT_EQ(colon->id, QStringLiteral("a:b"));
-    EXPECT_EQ(colon->key(), QStringLiteral("printer:a:b"));
-    EXPECT_FALSE(PieceRef::parse(QStringLiteral("table:1")));
-    EXPECT_FALSE(PieceRef::parse(QStringLiteral("device")));
 }
 
 } // namespace
