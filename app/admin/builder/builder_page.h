@@ -26,6 +26,7 @@ namespace velto::admin {
 
 class BranchSetupPage : public QWidget
 {
+    Q_OBJECT
 public:
     // Makes the editor of one branch; it reports its draft's unsaved state through `dirty`.
     using BuilderMaker = std::function<QWidget *(

@@ -48,6 +48,7 @@ struct ReviewContent
 
 class ReviewDialog : public QWidget
 {
+    Q_OBJECT
 public:
     ReviewDialog(ReviewContent content, const state::Translator &t, kit::DashOverlayRoute *route,
                  std::function<void()> save, QWidget *parent = nullptr);

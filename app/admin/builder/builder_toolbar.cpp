@@ -94,10 +94,10 @@ BuilderToolbar::BuilderToolbar(const state::Translator &t, BuilderToolbarActions
     : QWidget(parent)
     , m_actions(std::move(actions))
     , m_add(new kit::DashButton(t(QStringLiteral("builder.add")), this))
-    , m_undo(new kit::DashIconButton(QStringLiteral("undo-2"), t(QStringLiteral("floor.undo")),
-                                     this))
-    , m_redo(new kit::DashIconButton(QStringLiteral("redo-2"), t(QStringLiteral("floor.redo")),
-                                     this))
+    , m_undo(
+          new kit::DashIconButton(QStringLiteral("undo-2"), t(QStringLiteral("floor.undo")), this))
+    , m_redo(
+          new kit::DashIconButton(QStringLiteral("redo-2"), t(QStringLiteral("floor.redo")), this))
     , m_remove(new kit::DashIconButton(QStringLiteral("trash-2"),
                                        t(QStringLiteral("builder.removePiece")), this))
     , m_menuController(new kit::DashPopoverController(this))
@@ -168,13 +168,14 @@ QWidget *BuilderToolbar::menu(const state::Translator &t)
     // Choosing a row closes the menu first, then adds the piece.
     const auto row = [this, box, column](const char *key, const char *icon, const QString &label,
                                          std::function<void()> add) {
-        auto *item = new BuilderMenuRow(QString::fromLatin1(icon), label, {}, true,
-                                        [this, add = std::move(add)] {
-                                            m_menuController->close();
-                                            if (add)
-                                                add();
-                                        },
-                                        box);
+        auto *item = new BuilderMenuRow(
+            QString::fromLatin1(icon), label, {}, true,
+            [this, add = std::move(add)] {
+                m_menuController->close();
+                if (add)
+                    add();
+            },
+            box);
         item->setObjectName(QString::fromLatin1(key));
         column->addWidget(item);
     };

@@ -30,6 +30,7 @@ namespace velto::admin {
 // A menu's row: a glyph, the label and an optional muted second line; runs only when enabled.
 class BuilderMenuRow : public kit::DashPressable
 {
+    Q_OBJECT
 public:
     BuilderMenuRow(const QString &icon, const QString &label, const QString &second, bool enabled,
                    std::function<void()> onTap, QWidget *parent = nullptr);
@@ -58,6 +59,7 @@ struct BuilderToolbarActions
 
 class BuilderToolbar : public QWidget
 {
+    Q_OBJECT
 public:
     BuilderToolbar(const state::Translator &t, BuilderToolbarActions actions,
                    QWidget *parent = nullptr);

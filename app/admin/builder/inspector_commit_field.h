@@ -19,6 +19,7 @@ namespace velto::admin {
 
 class CommitField : public QWidget
 {
+    Q_OBJECT
 public:
     using Check = std::function<std::optional<QString>(const QString &text)>;
 

@@ -174,18 +174,18 @@ void InspectorProblemRow::paintEvent(QPaintEvent *)
 
 InspectorEmptyBox::InspectorEmptyBox(const QString &sentence, QWidget *parent)
     : QWidget(parent)
+    , m_sentence(sentence)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(VeltoSpace::lg, VeltoSpace::mdPlus, VeltoSpace::lg,
                                VeltoSpace::mdPlus);
-    m_label
-        = kit::plainTextLabel(sentence, DashType::small(), VeltoColors::of(parent).textMuted, this);
-    column->addWidget(m_label);
+    column->addWidget(
+        kit::plainTextLabel(sentence, DashType::small(), VeltoColors::of(parent).textMuted, this));
 }
 
 QString InspectorEmptyBox::sentence() const
 {
-    return m_label->text();
+    return m_sentence;
 }
 
 void InspectorEmptyBox::paintEvent(QPaintEvent *)

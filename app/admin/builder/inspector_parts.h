@@ -24,6 +24,7 @@ namespace velto::admin {
 // Marks the inspector: a key pressed while the focus lies inside it is the inspector's own.
 class InspectorScope : public QWidget
 {
+    Q_OBJECT
 public:
     explicit InspectorScope(QWidget *parent = nullptr);
     // Whether an InspectorScope holds the widget (itself included).
@@ -37,6 +38,7 @@ public:
 // A titled block: the title in upper case, an optional hint, then the children.
 class InspectorGroup : public QWidget
 {
+    Q_OBJECT
 public:
     InspectorGroup(const QString &title, const QString &hint, QWidget *parent = nullptr);
     void add(QWidget *child);
@@ -50,6 +52,7 @@ private:
 // otherwise, so a mixed row (none) becomes checked.
 class InspectorCheckRow : public kit::DashPressable
 {
+    Q_OBJECT
 public:
     InspectorCheckRow(std::optional<bool> value, const QString &label, const QString &detail,
                       bool enabled, std::function<void(bool)> onChanged, bool strong = false,
@@ -73,6 +76,7 @@ private:
 // with an action.
 class InspectorProblemRow : public kit::DashPressable
 {
+    Q_OBJECT
 public:
     InspectorProblemRow(const QString &text, const QString &severity, bool blocking,
                         std::function<void()> onTap, QWidget *parent = nullptr);
@@ -88,6 +92,7 @@ private:
 // One sentence in a dashed box: a list with nothing in it.
 class InspectorEmptyBox : public QWidget
 {
+    Q_OBJECT
 public:
     explicit InspectorEmptyBox(const QString &sentence, QWidget *parent = nullptr);
     [[nodiscard]] QString sentence() const;
@@ -96,7 +101,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QLabel *m_label;
+    QString m_sentence;
 };
 
 // The danger outline button "bb-remove".

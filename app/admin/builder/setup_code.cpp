@@ -2,7 +2,7 @@
 
 #include "admin/builder/inspector_parts.h"
 #include "admin/data/admin_errors.h"
-#include "admin/data/devices_queries.h"
+#include "admin/data/plan_queries.h"
 
 #include "kit/buttons.h"
 #include "kit/foundation/styled_label.h"
@@ -63,6 +63,11 @@ SetupCode::SetupCode(platform::ProviderContainer &container, QString branchId, Q
     setObjectName(QStringLiteral("bb-code-") + m_slotId);
     m_column->setContentsMargins(0, 0, 0, 0);
     rebuild();
+}
+
+kit::DashButton *SetupCode::button() const
+{
+    return m_button;
 }
 
 void SetupCode::setEnabledSlot(bool enabled)
@@ -141,7 +146,7 @@ QCoro::Task<> SetupCode::issueTask(QPointer<SetupCode> self)
     const state::Translator t = container.read(state::tProvider);
     const auto api = container.read(state::apiProvider);
     // Every device read, the codes list among them; taken now so it runs after the page went.
-    const state::StaleMarker devicesStale(container, {QStringLiteral("/devices")});
+    const state::StaleMarker devicesStale(container, stale::setupCode());
     api::CreateActivationCodeRequest request;
     request.branchId = self->m_branchId;
     request.slotId = self->m_slotId;

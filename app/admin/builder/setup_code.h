@@ -27,6 +27,7 @@ namespace velto::admin {
 
 class SetupCode : public QWidget
 {
+    Q_OBJECT
 public:
     // `enabled`: the slot is in the plan as last saved, so the service knows it.
     SetupCode(platform::ProviderContainer &container, QString branchId, QString slotId,
@@ -35,7 +36,7 @@ public:
     void setEnabledSlot(bool enabled);
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] const std::optional<api::ActivationCode> &code() const { return m_code; }
-    [[nodiscard]] kit::DashButton *button() const { return m_button; }
+    [[nodiscard]] kit::DashButton *button() const;
 
 private:
     void rebuild();

@@ -5,6 +5,7 @@
 #include "builder_harness.h"
 
 #include "kit/overlays.h"
+#include "state/branch_plan/model.h"
 
 #include <QLabel>
 
@@ -113,6 +114,126 @@ TEST(ReviewDialog, TheFirstSaveSaysSo)
     ReviewDialog *later = h.open(ReviewContent{});
     EXPECT_EQ(later->findChild<kit::DashSurface *>()->subtitle(),
               h.t()(QStringLiteral("builder.review.body")));
+}
+
+// A small plan: a till, a receipt printer and two sections, Grill holding a screen.
+state::BuilderPlan reviewFixture()
+{
+    state::BuilderPlan plan;
+    state::BuilderDevice till;
+    till.id = QStringLiteral("d1");
+    till.kind = QStringLiteral("pos");
+    till.name = QStringLiteral("Till 1");
+    till.receiptPrinterId = QStringLiteral("p1");
+    state::BuilderDevice screen;
+    screen.id = QStringLiteral("d2");
+    screen.kind = QStringLiteral("kitchen");
+    screen.name = QStringLiteral("Screen");
+    plan.devices = {till, screen};
+    state::BuilderPrinter printer;
+    printer.id = QStringLiteral("p1");
+    printer.role = QStringLiteral("receipt");
+    printer.name = QStringLiteral("Receipts");
+    printer.connection = QStringLiteral("usb");
+    printer.hostDeviceId = QStringLiteral("d1");
+    plan.printers = {printer};
+    state::BuilderSection grill;
+    grill.id = QStringLiteral("s1");
+    grill.name = QStringLiteral("Grill");
+    grill.isDefault = true;
+    grill.screenIds = {QStringLiteral("d2")};
+    state::BuilderSection cold;
+    cold.id = QStringLiteral("s2");
+    cold.name = QStringLiteral("  ");
+    cold.screenIds = {QStringLiteral("d2")};
+    plan.sections = {grill, cold};
+    return plan;
+}
+
+TEST(ReviewContent, NamesWhatTheSaveChangesAndWhatHoldsItBack)
+{
+    ReviewHarness h;
+    const state::BuilderPlan saved = reviewFixture();
+    struct Row
+    {
+        const char *name;
+        std::function<void(state::BuilderPlan &)> edit;
+        std::map<QString, qint64> open;
+        QStringList added, changed, removed, busy;
+        bool routing;
+    };
+    const Row rows[] = {
+        {"moving only",
+         [](state::BuilderPlan &p) { p.sections[0].x += 300; },
+         {},
+         {},
+         {},
+         {},
+         {},
+         false},
+        {"renamed printer",
+         [](state::BuilderPlan &p) { p.printers[0].name = QStringLiteral("Front"); },
+         {},
+         {},
+         {QStringLiteral("Front")},
+         {},
+         {},
+         false},
+        // The removed section is named as saved; an empty name reads as unnamed.
+        {"removed unnamed section, nothing cooking",
+         [](state::BuilderPlan &p) { p.sections.removeAt(1); },
+         {},
+         {},
+         {},
+         {h.t()(QStringLiteral("builder.unnamed"))},
+         {},
+         false},
+        {"removed section still cooking",
+         [](state::BuilderPlan &p) {
+             p.sections.removeAt(0);
+             p.sections[0].isDefault = true;
+         },
+         // The section left behind became the default: that is a change of it.
+         {{QStringLiteral("s1"), 3}},
+         {},
+         {h.t()(QStringLiteral("builder.unnamed"))},
+         {QStringLiteral("Grill")},
+         {QStringLiteral("Grill")},
+         false},
+        {"added till",
+         [](state::BuilderPlan &p) {
+             state::BuilderDevice till = p.devices[0];
+             till.id = QStringLiteral("d9");
+             till.name = QStringLiteral("Till 2");
+             p.devices << till;
+         },
+         {},
+         {QStringLiteral("Till 2")},
+         {},
+         {},
+         {},
+         false},
+        {"routing moves with no piece changed",
+         [](state::BuilderPlan &p) { p.tillPrintsKitchen = true; },
+         {},
+         {},
+         {},
+         {},
+         {},
+         true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        state::BuilderPlan draft = saved;
+        row.edit(draft);
+        const ReviewContent content
+            = reviewContent(saved, draft, false, state::routingModeFor(saved), row.open, h.t());
+        EXPECT_EQ(content.added, row.added);
+        EXPECT_EQ(content.changed, row.changed);
+        EXPECT_EQ(content.removed, row.removed);
+        EXPECT_EQ(content.busy, row.busy);
+        EXPECT_EQ(content.routing.has_value(), row.routing);
+    }
 }
 
 } // namespace builder_review_tests

@@ -1,0 +1,285 @@
+// The builder against the demo service, with the Heliopolis plan (saved twice): loading, a save
+// with its version and the answer to a save another user's save overtook, loading an older
+// version, the leave guard refusing a branch switch with unsaved edits, adding pieces, the
+// shortcuts and the inspector's set-up code; in English and Arabic.
+#include "admin/builder/builder_editor.h"
+#include "admin/builder/builder_page.h"
+#include "admin/builder/builder_review.h"
+#include "admin/builder/builder_toolbar.h"
+#include "admin/builder/canvas/builder_canvas.h"
+#include "admin/builder/inspector_commit_field.h"
+#include "admin/builder/setup_code.h"
+
+#include "builder_harness.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/toast.h"
+#include "mock/branch_plan.h"
+#include "shell/services.h"
+#include "state/branch_plan/edits.h"
+#include "state/branch_plan/wire.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace velto::admin {
+namespace builder_editor_tests {
+
+using builder_testing::BuilderHarness;
+using pages::testing::settle;
+
+struct EditorHarness : BuilderHarness
+{
+    BranchSetupPage *page = nullptr;
+
+    explicit EditorHarness(const QString &language = QStringLiteral("en"))
+    {
+        startLive(language);
+        window.setProperty(shell::kPageKeyProperty, QStringLiteral("/branch-setup"));
+        if (language == QLatin1String("ar"))
+            window.setLayoutDirection(Qt::RightToLeft);
+        page = new BranchSetupPage(*container, std::shared_ptr<platform::widgets::PageNavigator>());
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] BranchBuilder *builder() const
+    {
+        return static_cast<BranchBuilder *>(page->builder());
+    }
+    // Renames the first section as a user's edit would.
+    void renameSection(const QString &name) const
+    {
+        builder()->draft().change([name](const state::PlanPtr &plan) {
+            return state::sharePlan(plan->mapSections([&](const state::BuilderSection &section) {
+                if (section.id != plan->sections.front().id)
+                    return section;
+                state::BuilderSection::Change edit;
+                edit.name = name;
+                return section.copyWith(edit);
+            }));
+        });
+        settle();
+    }
+    // Another user's save of the branch's plan, straight to the service.
+    void saveElsewhere() const
+    {
+        const api::BranchPlanView shown = *builder()->view();
+        api::SavePlanRequest request;
+        request.branchId = shown.branchId;
+        request.expectedVersion = shown.version;
+        request.plan = shown.plan;
+        state::BuilderPlan moved = state::fromWire(shown.plan);
+        moved.sections.front().name = QStringLiteral("Their grill");
+        request.plan = state::toWire(moved);
+        api::DashboardApi api(transport);
+        (void)platform::testing::runTask(api.branchPlan().savePlan(request));
+    }
+    [[nodiscard]] std::vector<std::shared_ptr<kit::DashToastEntry>> toasts() const
+    {
+        kit::DashToastLayer *layer
+            = kit::DashToastLayer::of(const_cast<QMainWindow *>(&window), false);
+        return layer ? layer->entries() : std::vector<std::shared_ptr<kit::DashToastEntry>>{};
+    }
+    template<typename W> [[nodiscard]] W *find(const QString &name) const
+    {
+        return window.findChild<W *>(name);
+    }
+};
+
+TEST(BranchBuilder, ShowsTheSavedPlanLockedWithItsCards)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    ASSERT_NE(builder, nullptr);
+    ASSERT_NE(builder->view(), nullptr);
+    EXPECT_FALSE(builder->editing());
+    EXPECT_FALSE(builder->draft().dirty());
+    const state::PlanPtr plan = builder->plan();
+    EXPECT_EQ(plan->devices.size(), 2);
+    EXPECT_EQ(plan->printers.size(), 3);
+    EXPECT_EQ(plan->sections.size(), 2);
+    EXPECT_EQ(builder->canvas()->scene().pieces->size(), 7U);
+    EXPECT_FALSE(builder->toolbar()->isVisible());
+    // Editing brings the toolbar.
+    h.find<kit::DashButton>(QStringLiteral("bb-lock"))->activate();
+    settle();
+    EXPECT_TRUE(builder->editing());
+    EXPECT_TRUE(builder->toolbar()->isVisible());
+}
+
+TEST(BranchBuilder, ASaveSendsTheVersionItStartedFromAndAdoptsTheAnswer)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    const qint64 version = builder->view()->version;
+    h.renameSection(QStringLiteral("Grill"));
+    ASSERT_TRUE(builder->draft().dirty());
+    EXPECT_TRUE(h.page->dirty());
+    builder->openReview();
+    settle();
+    ASSERT_NE(builder->review(), nullptr);
+    EXPECT_EQ(builder->review()->content().changed, QStringList{QStringLiteral("Grill")});
+    builder->review()->saveButton()->activate();
+    settle();
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/branch-plan"));
+    ASSERT_EQ(puts.size(), 1U);
+    EXPECT_NE(pages::testing::bodyOf(puts.front())
+                  .find("\"expected_version\":" + std::to_string(version)),
+              std::string::npos);
+    EXPECT_FALSE(builder->draft().dirty());
+    EXPECT_FALSE(h.page->dirty());
+    EXPECT_EQ(builder->review(), nullptr);
+    EXPECT_EQ(builder->view()->version, version + 1);
+    EXPECT_FALSE(builder->draft().canUndo());
+}
+
+TEST(BranchBuilder, ASaveOvertakenByAnotherUsersSaveOffersTheirVersion)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    h.renameSection(QStringLiteral("Mine"));
+    h.saveElsewhere();
+    builder->openReview();
+    settle();
+    builder->review()->saveButton()->activate();
+    settle();
+    // The review closed, the edits kept, a 12 s error toast with the reload action.
+    EXPECT_EQ(builder->review(), nullptr);
+    EXPECT_TRUE(builder->draft().dirty());
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
+    EXPECT_FALSE(builder->saving());
+    const auto toasts = h.toasts();
+    ASSERT_EQ(toasts.size(), 1U);
+    EXPECT_EQ(toasts.front()->kind, kit::DashToastKind::Error);
+    EXPECT_EQ(toasts.front()->actionLabel, h.t()(QStringLiteral("builder.reloadTheirs")));
+    ASSERT_TRUE(toasts.front()->timer);
+    EXPECT_EQ(toasts.front()->timer->interval(), 12000);
+    toasts.front()->onAction();
+    settle();
+    EXPECT_FALSE(builder->draft().dirty());
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Their grill"));
+}
+
+TEST(BranchBuilder, AnOlderVersionLoadsAsOneUndoableStepInEditMode)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    api::DashboardApi api(h.transport);
+    const QList<api::PlanVersionView> versions
+        = platform::testing::runTask(api.branchPlan().listVersions(*h.scope.branchId));
+    const auto older = std::find_if(versions.begin(), versions.end(), [&](const auto &v) {
+        return v.version != builder->view()->version;
+    });
+    ASSERT_NE(older, versions.end());
+    const state::PlanPtr before = builder->plan();
+    builder->loadVersion(*older);
+    settle();
+    EXPECT_TRUE(builder->editing());
+    // The earlier plan has only the counter.
+    EXPECT_EQ(builder->plan()->devices.size(), 1);
+    EXPECT_TRUE(builder->draft().dirty());
+    builder->draft().undo();
+    settle();
+    EXPECT_EQ(builder->plan(), before);
+}
+
+TEST(BranchBuilder, TheLeaveGuardRefusingABranchSwitchKeepsTheEditsAndTheBranch)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    h.renameSection(QStringLiteral("Mine"));
+    h.setBranch(mock::SeedIds::zamalek());
+    ASSERT_NE(h.confirmation(), nullptr);
+    h.answer(false);
+    EXPECT_EQ(h.scopeBranch(), mock::SeedIds::heliopolis());
+    EXPECT_EQ(h.builder(), builder);
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
+    EXPECT_EQ(h.confirmation(), nullptr);
+}
+
+TEST(BranchBuilder, AddedPiecesAreNumberedByKindAndSelected)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    const qsizetype receipts = std::count_if(
+        builder->plan()->printers.begin(), builder->plan()->printers.end(),
+        [](const auto &printer) { return printer.role == QLatin1String("receipt"); });
+    builder->addPrinter(QStringLiteral("receipt"));
+    settle();
+    const state::BuilderPrinter &added = builder->plan()->printers.back();
+    EXPECT_EQ(added.name, h.t()(QStringLiteral("builder.kind.receiptPrinter")) + QLatin1Char(' ')
+                              + QString::number(receipts + 1));
+    EXPECT_EQ(added.port, 9100);
+    EXPECT_EQ(builder->selection(),
+              QSet<QString>{state::pieceKey(state::PieceKind::Printer, added.id)});
+    // One undo takes it away again.
+    builder->draft().undo();
+    settle();
+    EXPECT_EQ(builder->plan()->printers.size(), 3);
+}
+
+TEST(BranchBuilder, ShortcutsAreIgnoredWhileAnInspectorFieldHasTheFocus)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    const state::BuilderSection section = builder->plan()->sections.front();
+    builder->select(state::PieceRef{state::PieceKind::Section, section.id});
+    settle();
+    auto *name = builder->inspector()->findChild<CommitField *>(QStringLiteral("bb-name"));
+    ASSERT_NE(name, nullptr);
+    name->input()->focusEditor();
+    settle(5);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_FALSE(builder->handleKey(&del));
+    EXPECT_NE(builder->plan()->section(section.id), nullptr);
+    // With the builder focused, Delete removes the selected section.
+    builder->setFocus();
+    settle(5);
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_TRUE(builder->handleKey(&again));
+    EXPECT_EQ(builder->plan()->section(section.id), nullptr);
+}
+
+TEST(BranchBuilder, ASavedSlotGetsASetUpCodeFromTheInspector)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    const QString slot = mock::BranchPlanSeed::slotId(u"counter");
+    builder->select(state::PieceRef{state::PieceKind::Device, slot});
+    settle();
+    auto *code = builder->inspector()->findChild<SetupCode *>(QStringLiteral("bb-code-") + slot);
+    ASSERT_NE(code, nullptr);
+    ASSERT_NE(code->button(), nullptr);
+    code->button()->activate();
+    settle();
+    ASSERT_TRUE(code->code().has_value());
+    EXPECT_EQ(code->code()->slotId, slot);
+}
+
+TEST(BranchBuilder, RunsInArabicWithTheCanvasLeftToRight)
+{
+    EditorHarness h(QStringLiteral("ar"));
+    BranchBuilder *builder = h.builder();
+    ASSERT_NE(builder->view(), nullptr);
+    EXPECT_EQ(builder->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(builder->canvas()->layoutDirection(), Qt::LeftToRight);
+    builder->setEditing(true);
+    const state::BuilderPrinter printer = builder->plan()->printers.front();
+    builder->select(state::PieceRef{state::PieceKind::Printer, printer.id});
+    settle();
+    if (printer.network()) {
+        auto *ip = builder->inspector()->findChild<CommitField *>(QStringLiteral("bb-ip"));
+        ASSERT_NE(ip, nullptr);
+        EXPECT_EQ(ip->input()->lineEdit()->layoutDirection(), Qt::LeftToRight);
+    }
+}
+
+} // namespace builder_editor_tests
+} // namespace velto::admin
