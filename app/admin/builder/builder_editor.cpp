@@ -227,6 +227,14 @@ void BranchBuilder::toItemRouting()
         m_navigator->go(QStringLiteral("/settings/kitchen-routing"));
 }
 
+void BranchBuilder::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The wide and narrow layouts and the header's history label follow the window.
+    m_headerSignature.clear();
+    refresh();
+}
+
 void BranchBuilder::keyPressEvent(QKeyEvent *event)
 {
     if (!handleKey(event))

@@ -109,6 +109,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -148,6 +149,7 @@ private:
     QTimer *m_clock;
     bool m_refreshing = false;
     QString m_headerSignature;
+    QWidget *m_divider = nullptr;
 
     kit::DashPageScaffold *m_scaffold = nullptr;
     QWidget *m_actions = nullptr;

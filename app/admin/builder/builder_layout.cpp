@@ -174,8 +174,14 @@ void BranchBuilder::build()
     m_inspectorScroll->setWidget(m_inspector);
     m_inspectorScroll->setWidgetResizable(true);
     m_inspectorScroll->setFrameShape(QFrame::NoFrame);
+    m_divider = new QWidget(split);
+    m_divider->setAutoFillBackground(true);
+    QPalette line = m_divider->palette();
+    line.setColor(QPalette::Window, VeltoColors::of(this).border);
+    m_divider->setPalette(line);
     grid->addWidget(areaHost, 0, 0);
-    grid->addWidget(m_inspectorScroll, 0, 1);
+    grid->addWidget(m_divider, 0, 1);
+    grid->addWidget(m_inspectorScroll, 0, 2);
     cardColumn->addWidget(split, 1);
     column->addWidget(m_card, 1);
 
@@ -230,20 +236,32 @@ void BranchBuilder::refreshContent()
     auto *grid = static_cast<QGridLayout *>(m_inspectorScroll->parentWidget()->layout());
     QWidget *areaHost = m_area->parentWidget();
     grid->removeWidget(areaHost);
+    grid->removeWidget(m_divider);
     grid->removeWidget(m_inspectorScroll);
+    // Wide: the inspector beside the canvas behind a border on its start side; narrow: under it.
     if (wide) {
         grid->addWidget(areaHost, 0, 0);
-        grid->addWidget(m_inspectorScroll, 0, 1);
+        grid->addWidget(m_divider, 0, 1);
+        grid->addWidget(m_inspectorScroll, 0, 2);
+        m_divider->setFixedWidth(1);
+        m_divider->setMinimumHeight(0);
+        m_divider->setMaximumHeight(QWIDGETSIZE_MAX);
         m_inspectorScroll->setFixedWidth(kLayoutInspectorWidth);
         m_inspectorScroll->setMinimumHeight(0);
         m_inspectorScroll->setMaximumHeight(QWIDGETSIZE_MAX);
         areaHost->setMinimumHeight(0);
+        areaHost->setMaximumHeight(QWIDGETSIZE_MAX);
         m_card->setMinimumHeight(int(window()->height() * 0.6));
     } else {
         grid->addWidget(areaHost, 0, 0);
-        grid->addWidget(m_inspectorScroll, 1, 0);
+        grid->addWidget(m_divider, 1, 0);
+        grid->addWidget(m_inspectorScroll, 2, 0);
+        m_divider->setMinimumWidth(0);
+        m_divider->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_divider->setFixedHeight(1);
         m_inspectorScroll->setMinimumWidth(0);
         m_inspectorScroll->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_inspectorScroll->setMinimumHeight(int(window()->height() * 0.4));
         areaHost->setFixedHeight(int(window()->height() * 0.45));
         m_card->setMinimumHeight(0);
     }
