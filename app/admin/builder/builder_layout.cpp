@@ -261,7 +261,8 @@ void BranchBuilder::refreshContent()
         m_divider->setFixedHeight(1);
         m_inspectorScroll->setMinimumWidth(0);
         m_inspectorScroll->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_inspectorScroll->setMinimumHeight(int(window()->height() * 0.4));
+        // The inspector takes what is left: a height read from the window would grow it.
+        m_inspectorScroll->setMinimumHeight(160);
         areaHost->setFixedHeight(int(window()->height() * 0.45));
         m_card->setMinimumHeight(0);
     }

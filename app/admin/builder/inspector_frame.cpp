@@ -56,6 +56,7 @@ BuilderInspector::BuilderInspector(platform::ProviderContainer &container, QWidg
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scope);
     m_column->setContentsMargins(VeltoSpace::xl, VeltoSpace::xl, VeltoSpace::xl, VeltoSpace::xl);
+    m_column->setAlignment(Qt::AlignTop);
 }
 
 BuilderInspector::~BuilderInspector() = default;
