@@ -118,6 +118,17 @@ QString sectionPrinterName(const state::Translator &t, const QString &section)
     return t(QStringLiteral("builder.names.sectionPrinter"), wordsNamed("section", section));
 }
 
+QString categoryDisplayName(const api::PlanCategory &category, const QString &language)
+{
+    if (!language.startsWith(QLatin1String("ar")) || !category.nameTranslations.is_object())
+        return category.name;
+    const boost::json::value *arabic = category.nameTranslations.get_object().if_contains("ar");
+    if (!arabic || !arabic->is_string())
+        return category.name;
+    const boost::json::string &text = arabic->get_string();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 state::SetupNames setupNames(const state::Translator &t)
 {
     return {t(QStringLiteral("builder.kind.pos")) + QStringLiteral(" 1"),

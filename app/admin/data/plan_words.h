@@ -2,6 +2,7 @@
 // and check findings, so that the page, the canvas, the inspector and the review agree.
 #pragma once
 
+#include "api/client/branch_plan.h"
 #include "state/branch_plan/checks.h"
 #include "state/branch_plan/model.h"
 #include "state/branch_plan/presets.h"
@@ -36,6 +37,11 @@ struct SetupLabel
 
 // "<section> printer" in the user's language: the name of a section's own kitchen printer.
 [[nodiscard]] QString sectionPrinterName(const state::Translator &t, const QString &section);
+
+// A menu category's name in the language: in Arabic its "ar" translation when the translations
+// are an object holding a string there (even an empty one), otherwise its name.
+[[nodiscard]] QString categoryDisplayName(const api::PlanCategory &category,
+                                          const QString &language);
 
 // The names a preset gives its new pieces, in the user's language.
 [[nodiscard]] state::SetupNames setupNames(const state::Translator &t);

@@ -19,6 +19,8 @@
 
 #include <QRegularExpression>
 
+#include <boost/json/parse.hpp>
+
 #include <gtest/gtest.h>
 
 namespace velto::admin {
@@ -196,6 +198,33 @@ TEST(PlanWordsTest, LabelsFallBackToTheValueOutsideTheirSets)
     };
     for (const auto &row : rows)
         EXPECT_EQ(row.shown, QString::fromUtf8(row.expected));
+}
+
+TEST(PlanWordsTest, CategoryNamesTakeTheirArabicTranslationOnlyWhenItIsText)
+{
+    const struct
+    {
+        const char *name;
+        const char *translations;
+        const char *language;
+        const char *shown;
+    } rows[] = {
+        {"arabic text", R"({"ar":"مشروبات"})", "ar", "مشروبات"},
+        {"an empty arabic text", R"({"ar":""})", "ar", ""},
+        {"english asks for the name", R"({"ar":"مشروبات"})", "en", "Drinks"},
+        {"a number", R"({"ar":7})", "ar", "Drinks"},
+        {"not an object", R"(["مشروبات"])", "ar", "Drinks"},
+        {"null", "null", "ar", "Drinks"},
+        {"no arabic", R"({"fr":"Boissons"})", "ar", "Drinks"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        api::PlanCategory category;
+        category.name = QStringLiteral("Drinks");
+        category.nameTranslations = boost::json::parse(row.translations);
+        EXPECT_EQ(categoryDisplayName(category, QString::fromLatin1(row.language)),
+                  QString::fromUtf8(row.shown));
+    }
 }
 
 TEST(PlanWordsTest, EveryFindingReadsInBothLanguagesNamingItsPiece)

@@ -68,6 +68,8 @@ public:
     void panZoomStart() { m_lastScale = 1; }
     void panZoomUpdate(const QPointF &position, const QPointF &panDelta, double scale);
     [[nodiscard]] bool pinching() const { return m_base.has_value(); }
+    // Touches down now, pinching or not.
+    [[nodiscard]] std::size_t touchCount() const { return m_touches.size(); }
 
 private:
     Viewport &m_viewport;

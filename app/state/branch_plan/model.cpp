@@ -77,12 +77,17 @@ double planNumberOf(const json::value &value, const PlanPath &path)
     planFail(path, "expected a number");
 }
 
+// A position beyond any double (1e400 reads as infinity) is refused: it cannot be drawn, and
+// written back it would not be JSON.
 double planRequiredReal(const json::object &object, const char *key, const PlanPath &path)
 {
     const json::value *value = planPresent(object, key);
     if (!value)
         planFail(path.key(key), "missing");
-    return planNumberOf(*value, path.key(key));
+    const double number = planNumberOf(*value, path.key(key));
+    if (!std::isfinite(number))
+        planFail(path.key(key), "number out of range");
+    return number;
 }
 
 // Any number, truncated toward zero; one no integer can hold is refused rather than wrapped.

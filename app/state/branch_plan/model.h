@@ -2,7 +2,7 @@
 // screens), receipt and kitchen printers and kitchen sections, each placed on the canvas, plus the
 // branch-wide switch that lets the till print kitchen tickets. Values are plain and copied, with
 // no equality of their own: code that must tell "unchanged" holds them through a shared pointer
-// to const and compares pointers; contents compare through their JSON form.
+// to const (PlanPtr) and compares pointers; contents compare through samePlan (wire.h).
 //
 // The JSON form (toJson/fromJson) is fixed key by key: the demo service stores saved plans in it.
 #pragma once

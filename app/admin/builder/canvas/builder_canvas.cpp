@@ -141,8 +141,8 @@ std::optional<PlanLink> BuilderCanvas::hoverLink() const
 CanvasColors BuilderCanvas::colors() const
 {
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    return {c.surface, c.surfaceMuted, c.border,  c.text,   c.textMuted, c.textFaint,
-            c.ink,     c.inkSoft,      c.success, c.danger, c.warning,   c.ring()};
+    return {c.canvas, c.surface, c.surfaceMuted, c.border, c.text,    c.textMuted, c.textFaint,
+            c.ink,    c.inkSoft, c.success,      c.danger, c.warning, c.ring()};
 }
 
 CanvasScene BuilderCanvas::scene() const
@@ -201,7 +201,7 @@ void BuilderCanvas::placePill()
         button->setVariant(kit::DashButtonVariant::Ghost);
         button->setObjectName(QStringLiteral("bb-link-remove"));
         button->setFixedSize(28, 28);
-        button->setOnTap([this] {
+        button->setAction([this] {
             if (m_selectedLink && m_callbacks.onRemoveLink)
                 m_callbacks.onRemoveLink(*m_selectedLink);
         });
@@ -220,7 +220,7 @@ void BuilderCanvas::paintEvent(QPaintEvent *)
     m_viewport.layout(QSizeF(size()));
     QPainter painter(this);
     const CanvasColors palette = colors();
-    painter.fillRect(rect(), design::VeltoTheme::of(this).colors().canvas);
+    painter.fillRect(rect(), palette.background);
     const CanvasScene frame = scene();
     paintScene(painter, frame, palette, m_texts);
     if (const auto pill = pillRect(); pill && m_labels.linkLabel) {

@@ -133,7 +133,7 @@ private:
     void setHover(std::optional<Hover> next);
     void placePill();
     void updateCursor();
-    bool touchEvent(QTouchEvent *event);
+    void touchEvent(QTouchEvent *event);
     [[nodiscard]] CanvasColors colors() const;
 
     state::BuilderViewport &m_viewport;

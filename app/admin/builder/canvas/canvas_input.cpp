@@ -6,9 +6,11 @@
 #include "admin/builder/canvas/builder_canvas.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QToolTip>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -208,24 +210,29 @@ void BuilderCanvas::setHover(std::optional<Hover> next)
 void BuilderCanvas::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
-    const bool touch = event->source() != Qt::MouseEventNotSynthesized;
-    if (!(touch && m_pinch.pinching()))
-        press(event->position(), event->buttons(), event->modifiers(), touch);
+    // Touches arrive as touch events; a mouse press made from one is not a second press.
+    if (event->source() == Qt::MouseEventNotSynthesized)
+        press(event->position(), event->buttons(), event->modifiers());
     event->accept();
 }
 
 void BuilderCanvas::mouseMoveEvent(QMouseEvent *event)
 {
+    if (event->source() != Qt::MouseEventNotSynthesized) {
+        event->accept();
+        return;
+    }
     if (m_gesture)
         move(event->position(), event->modifiers());
-    else if (event->source() == Qt::MouseEventNotSynthesized)
+    else
         hover(event->position());
     event->accept();
 }
 
 void BuilderCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
-    release(event->position());
+    if (event->source() == Qt::MouseEventNotSynthesized)
+        release(event->position());
     event->accept();
 }
 
@@ -246,25 +253,31 @@ void BuilderCanvas::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
-bool BuilderCanvas::touchEvent(QTouchEvent *event)
+void BuilderCanvas::touchEvent(QTouchEvent *event)
 {
-    bool consumed = false;
+    // Every touch is taken here, the first finger too: a widget that lets the first touch go
+    // hears nothing more of that sequence, so a second finger could never pinch.
     const bool cancel = event->type() == QEvent::TouchCancel;
     for (const QEventPoint &point : event->points()) {
+        const QPointF at = point.position();
         if (cancel || point.state() == QEventPoint::Released) {
+            const bool alone = m_pinch.touchCount() == 1 && !m_pinch.pinching();
             m_pinch.up(point.id());
+            if (alone)
+                release(at, cancel);
         } else if (point.state() == QEventPoint::Pressed) {
-            if (m_pinch.down(point.id(), point.position())) {
+            if (m_pinch.down(point.id(), at)) {
                 // The second finger drops whatever the first was doing.
                 m_gesture.reset();
                 endLink();
-                consumed = true;
+            } else if (m_pinch.touchCount() == 1) {
+                press(at, Qt::LeftButton, event->modifiers(), true);
             }
         } else if (point.state() == QEventPoint::Updated) {
-            consumed = m_pinch.move(point.id(), point.position()) || consumed;
+            if (!m_pinch.move(point.id(), at) && m_pinch.touchCount() == 1)
+                move(at, event->modifiers());
         }
     }
-    return consumed || m_pinch.pinching();
 }
 
 bool BuilderCanvas::event(QEvent *event)
@@ -274,13 +287,19 @@ bool BuilderCanvas::event(QEvent *event)
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
-        if (touchEvent(static_cast<QTouchEvent *>(event))) {
-            event->accept();
-            return true;
-        }
-        // A single finger reaches the press handling as synthesised mouse events.
-        event->ignore();
-        return false;
+        touchEvent(static_cast<QTouchEvent *>(event));
+        event->accept();
+        return true;
+    case QEvent::ToolTip: {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const auto key = hitPiece(m_viewport.toWorld(help->pos()));
+        const auto index = key ? m_boxIndex.constFind(*key) : m_boxIndex.constEnd();
+        if (index != m_boxIndex.constEnd())
+            QToolTip::showText(help->globalPos(), pieceLabel(m_pieces[std::size_t(*index)]), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
     case QEvent::NativeGesture: {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::BeginNativeGesture)

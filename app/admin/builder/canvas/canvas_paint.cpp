@@ -1,6 +1,7 @@
 #include "admin/builder/canvas/canvas_paint.h"
 
 #include "design/icons.h"
+#include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 #include "platform/charts/raster.h"
 
@@ -9,9 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 namespace velto::admin::builder {
 
@@ -61,6 +61,36 @@ std::optional<platform::charts::RasterTarget> rasterOf(QPainter &painter)
     return raster;
 }
 
+// Strokes the path's contours that run left to right (most of a link, and every dash of one)
+// straight into the image, the rest with QPainter: its antialiased strokes cost per pixel.
+void strokeLink(QPainter &painter, const std::optional<platform::charts::RasterTarget> &raster,
+                const QPainterPath &path, double width, const QColor &color)
+{
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::FlatCap);
+    if (!raster) {
+        painter.strokePath(path, pen);
+        return;
+    }
+    QPainterPath rest;
+    for (const QPolygonF &contour : path.toSubpathPolygons()) {
+        QPolygonF mapped = raster->map(contour);
+        if (platform::charts::rasterXOrdered(mapped)) {
+            platform::charts::rasterStroke(*raster->image, mapped, width * raster->scale, color,
+                                           raster->clip);
+        } else if (!mapped.isEmpty()) {
+            std::reverse(mapped.begin(), mapped.end());
+            if (platform::charts::rasterXOrdered(mapped))
+                platform::charts::rasterStroke(*raster->image, mapped, width * raster->scale, color,
+                                               raster->clip);
+            else
+                rest.addPolygon(contour);
+        }
+    }
+    if (!rest.isEmpty())
+        painter.strokePath(rest, pen);
+}
+
 } // namespace
 
 const QStaticText &CardTextCache::text(const QString &text, const QFont &font, double width)
@@ -78,32 +108,61 @@ const QStaticText &CardTextCache::text(const QString &text, const QFont &font, d
     return *it;
 }
 
+QString pieceLabel(const PieceView &view)
+{
+    QStringList parts;
+    for (const QString &text : {view.title, view.subtitle, view.detail.value_or(QString()),
+                                view.presence ? view.presence->label : QString()})
+        if (!text.isEmpty())
+            parts.append(text);
+    return parts.join(QStringLiteral(", "));
+}
+
 QPointF portCentre(const state::PieceBox &box, const platform::canvas::View &view)
 {
     return screenOf({box.x + box.width, box.y + box.height / 2}, view);
 }
 
 void paintGrid(QPainter &painter, const platform::canvas::View &view, const QSizeF &size,
-               const QColor &color)
+               const QColor &color, const QColor &background)
 {
-    QList<QLineF> lines;
+    // The grid lies on the opaque background alone, so its half-transparent colour is mixed
+    // beforehand: blending every pixel of a few hundred lines cost more than the cards.
+    const QColor line = design::lerpColor(background, QColor(color.rgb()), color.alphaF() * 0.5);
     const double width = size.width(), height = size.height();
+    std::vector<double> xs, ys;
     for (double gx = std::floor(view.x / 50) * 50;; gx += 50) {
         const double x = (gx - view.x) * view.zoom;
         if (x > width)
             break;
-        lines.append(QLineF(x, 0, x, height));
+        xs.push_back(x);
     }
     for (double gy = std::floor(view.y / 50) * 50;; gy += 50) {
         const double y = (gy - view.y) * view.zoom;
         if (y > height)
             break;
-        lines.append(QLineF(0, y, width, y));
+        ys.push_back(y);
     }
+    if (const auto raster = rasterOf(painter); raster && raster->identity()) {
+        // One-pixel columns and rows, as an aliased cosmetic pen covers them.
+        const int w = int(std::ceil(width)), h = int(std::ceil(height));
+        for (double x : xs)
+            platform::charts::rasterFillRect(*raster->image, QRect(int(std::floor(x)), 0, 1, h),
+                                             line, raster->clip);
+        for (double y : ys)
+            platform::charts::rasterFillRect(*raster->image, QRect(0, int(std::floor(y)), w, 1),
+                                             line, raster->clip);
+        return;
+    }
+    QList<QLineF> lines;
+    for (double x : xs)
+        lines.append(QLineF(x, 0, x, height));
+    for (double y : ys)
+        lines.append(QLineF(0, y, width, y));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     // Cosmetic: one pixel whatever the zoom or the painter's scale.
-    QPen pen(alphaOf(color, 0.5), 0);
+    QPen pen(line, 0);
     pen.setCosmetic(true);
     painter.setPen(pen);
     painter.drawLines(lines);
@@ -116,23 +175,24 @@ void paintLinks(QPainter &painter, const CanvasScene &scene, const CanvasColors 
     const double alpha = scene.newLink || scene.linkSource ? 0.35 : 1.0;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    // One path per pen: links of one style and width stroke together.
-    struct Pen
-    {
-        LinkKind kind;
-        bool selected;
-        bool operator<(const Pen &o) const
-        {
-            return std::tie(kind, selected) < std::tie(o.kind, o.selected);
-        }
-    };
-    std::map<Pen, QPainterPath> paths;
-    std::map<Pen, QPainterPath> heads;
+    // What lies outside the canvas is not stroked: a link whose samples' bounds miss the visible
+    // world (widened by the widest stroke and arrowhead) is skipped. Each link is stroked on its
+    // own: one path of hundreds of crossing curves costs the rasteriser far more than its parts.
+    const double reach = 8 * linkStrokeWidth({{}, true, 2}, view.zoom, true) / view.zoom;
+    const QRectF visible
+        = QRectF(view.x, view.y, scene.size.width() / view.zoom, scene.size.height() / view.zoom)
+              .adjusted(-reach, -reach, reach, reach);
+    const QColor accent = alphaOf(colors.primary, alpha);
+    const QColor muted = alphaOf(colors.textMuted, alpha);
+    painter.setBrush(Qt::NoBrush);
+    const auto raster = rasterOf(painter);
     for (const RoutedLink &routed : scene.routes ? *scene.routes : std::vector<RoutedLink>{}) {
+        if (!routed.reach.intersects(visible) && !visible.contains(routed.reach.topLeft()))
+            continue;
         const bool selected = scene.selectedLink && *scene.selectedLink == routed.link;
-        const Pen pen{routed.link.kind, selected};
         const LineStyle style = lineStyleFor(routed.link.kind);
         const double width = linkStrokeWidth(style, view.zoom, selected);
+        const QColor &color = style.accent ? accent : muted;
         QPainterPath path = screenPath(routed.curve, view);
         if (!style.dash.isEmpty()) {
             QList<double> dash;
@@ -140,7 +200,7 @@ void paintLinks(QPainter &painter, const CanvasScene &scene, const CanvasColors 
                 dash.append(length * view.zoom);
             path = dashedPath(path, dash);
         }
-        paths[pen].addPath(path);
+        strokeLink(painter, raster, path, width, color);
         const QPointF p1 = screenOf(routed.curve.p1, view), c2 = screenOf(routed.curve.c2, view),
                       p2 = screenOf(routed.curve.p2, view);
         QLineF direction(c2, p2);
@@ -151,20 +211,10 @@ void paintLinks(QPainter &painter, const CanvasScene &scene, const CanvasColors 
         const QPointF u = (direction.p2() - direction.p1()) / direction.length();
         const QPointF n(-u.y(), u.x());
         const QPointF base = p2 - 6.3 * width * u;
-        QPainterPath &head = heads[pen];
-        head.moveTo(p2);
-        head.lineTo(base + 2.8 * width * n);
-        head.lineTo(base - 2.8 * width * n);
-        head.closeSubpath();
-    }
-    for (const auto &[pen, path] : paths) {
-        const LineStyle style = lineStyleFor(pen.kind);
-        const QColor color = alphaOf(style.accent ? colors.primary : colors.textMuted, alpha);
-        QPen stroke(color, linkStrokeWidth(style, view.zoom, pen.selected));
-        stroke.setCapStyle(Qt::FlatCap);
-        painter.strokePath(path, stroke);
-        if (const auto head = heads.find(pen); head != heads.end())
-            painter.fillPath(head->second, color);
+        const QPointF corners[3] = {p2, base + 2.8 * width * n, base - 2.8 * width * n};
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawPolygon(corners, 3);
     }
     if (scene.newLink) {
         const QPainterPath path = dashedPath(screenPath(*scene.newLink, view), {4, 4});
@@ -227,7 +277,7 @@ QRectF paintChip(QPainter &painter, const QPointF &at, const QString &label,
 void paintScene(QPainter &painter, const CanvasScene &scene, const CanvasColors &colors,
                 CardTextCache &texts)
 {
-    paintGrid(painter, scene.view, scene.size, colors.border);
+    paintGrid(painter, scene.view, scene.size, colors.border, colors.background);
     paintLinks(painter, scene, colors);
     paintCards(painter, scene, colors, texts);
     paintPorts(painter, scene, colors);

@@ -42,8 +42,13 @@ struct PieceView
     std::optional<PieceProblem> problem;
 };
 
+// What a card says to a screen reader and in its tooltip: the non-empty texts among its title,
+// subtitle, detail and presence, joined by ", " (the badge is not part of it).
+[[nodiscard]] QString pieceLabel(const PieceView &view);
+
 struct CanvasColors
 {
+    QColor background;
     QColor surface;
     QColor surfaceMuted;
     QColor border;
@@ -95,8 +100,9 @@ inline constexpr double kPortDiameter = 11;
 // The screen centre of a card's port: the middle of its right edge in every direction.
 [[nodiscard]] QPointF portCentre(const state::PieceBox &box, const platform::canvas::View &view);
 
+// The grid over an opaque `background` of that colour.
 void paintGrid(QPainter &painter, const platform::canvas::View &view, const QSizeF &size,
-               const QColor &color);
+               const QColor &color, const QColor &background);
 void paintLinks(QPainter &painter, const CanvasScene &scene, const CanvasColors &colors);
 void paintCards(QPainter &painter, const CanvasScene &scene, const CanvasColors &colors,
                 CardTextCache &texts);

@@ -229,8 +229,9 @@ TEST(BuilderPlanTest, FromWireReadsTheRestModel)
 }
 
 // Truncating a number no integer can hold is undefined behaviour: reading a port or a paper width
-// of NaN, infinity or beyond the integer range must refuse the plan instead.
-TEST(BuilderPlanTest, PortAndPaperWidthOutsideAnyIntegerAreFormatErrors)
+// of NaN, infinity or beyond the integer range must refuse the plan instead; so must a position
+// that is not finite, which no canvas can place nor JSON write back.
+TEST(BuilderPlanTest, NumbersOutsideTheirRangeAreFormatErrors)
 {
     struct Case
     {
@@ -247,6 +248,8 @@ TEST(BuilderPlanTest, PortAndPaperWidthOutsideAnyIntegerAreFormatErrors)
         {"paper 1e300", "paper_mm", json::value(1e300)},
         {"paper NaN", "paper_mm", json::value(std::nan(""))},
         {"paper of 30 digits", "paper_mm", json::parse("-123456789012345678901234567890")},
+        {"a position beyond any double", "x", json::parse("1e400")},
+        {"a position of NaN", "y", json::value(std::nan(""))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

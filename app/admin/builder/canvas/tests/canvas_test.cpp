@@ -1,4 +1,6 @@
 #include "admin/builder/canvas/builder_canvas.h"
+#include "admin/builder/canvas/link_legend.h"
+#include "kit/foundation/press.h"
 #include "platform/canvas/undo_history.h"
 #include "state/branch_plan/edits.h"
 
@@ -59,6 +61,7 @@ struct CanvasHarness
     int gestureStarts = 0;
     std::vector<QHash<QString, QPointF>> moves;
     std::vector<std::pair<PieceRef, PieceRef>> links;
+    std::vector<PlanLink> removed;
     std::unique_ptr<BuilderCanvas> canvas;
 
     explicit CanvasHarness(bool editing = true)
@@ -83,6 +86,7 @@ struct CanvasHarness
             canvas->setPlan(plan, positions);
         };
         callbacks.onLink = [this](PieceRef from, PieceRef to) { links.emplace_back(from, to); };
+        callbacks.onRemoveLink = [this](PlanLink link) { removed.push_back(link); };
         canvas = std::make_unique<BuilderCanvas>(viewport, std::move(callbacks));
         canvas->resize(900, 600);
         viewport.layout({900, 600});
@@ -298,18 +302,26 @@ TEST(BuilderCanvasInput, TwoFingersPinchAndDropTheFirstFingersDrag)
     h.canvas->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(h.canvas.get()));
     QPointingDevice *screen = QTest::createTouchDevice();
-    h.canvas->press({60, 60}, Qt::LeftButton, Qt::NoModifier, true);
-    h.canvas->move({70, 60}, Qt::NoModifier);
+    // One finger on the till drags it, as a primary press does.
+    QTest::touchEvent(h.canvas.get(), screen).press(0, {60, 60});
+    QTest::touchEvent(h.canvas.get(), screen).move(0, {70, 60});
     ASSERT_EQ(h.gestureStarts, 1);
     const std::size_t movesBefore = h.moves.size();
-    QTest::touchEvent(h.canvas.get(), screen).press(0, {300, 300}).press(1, {400, 300});
+    ASSERT_GT(movesBefore, 0u);
+    // A second finger, later, pinches: the drag ends and both fingers zoom about their midpoint.
+    QTest::touchEvent(h.canvas.get(), screen).stationary(0).press(1, {170, 60});
     EXPECT_TRUE(h.canvas->pinching());
-    QTest::touchEvent(h.canvas.get(), screen).move(0, {300, 300}).move(1, {500, 300});
+    QTest::touchEvent(h.canvas.get(), screen).move(0, {70, 60}).move(1, {270, 60});
     EXPECT_NEAR(h.viewport.view().zoom, 2, 1e-9);
-    h.canvas->move({90, 60}, Qt::NoModifier);
-    EXPECT_EQ(h.moves.size(), movesBefore); // the drag ended with the second finger
-    QTest::touchEvent(h.canvas.get(), screen).release(0, {300, 300}).release(1, {500, 300});
+    EXPECT_EQ(h.moves.size(), movesBefore);
+    // One finger lifted: the other does nothing until it is lifted too.
+    QTest::touchEvent(h.canvas.get(), screen).release(1, {270, 60}).stationary(0);
     EXPECT_FALSE(h.canvas->pinching());
+    QTest::touchEvent(h.canvas.get(), screen).move(0, {120, 90});
+    EXPECT_EQ(h.moves.size(), movesBefore);
+    EXPECT_NEAR(h.viewport.view().zoom, 2, 1e-9);
+    QTest::touchEvent(h.canvas.get(), screen).release(0, {120, 90});
+    EXPECT_EQ(h.gestureStarts, 1);
 
     // A trackpad pinch zooms about its position.
     const QPointF at(200, 100);
@@ -373,6 +385,71 @@ TEST(BuilderCanvasDrawing, TheGridStaysOnePixelWideAtAnyZoom)
         EXPECT_EQ(image.pixel(spacing - 1, spacing + 2), background) << zoom;
         EXPECT_EQ(image.pixel(spacing + 1, spacing + 2), background) << zoom;
     }
+}
+
+TEST(BuilderCanvasDrawing, TheSelectedLinksPillOffersRemovalOnlyWhileEditing)
+{
+    for (bool editing : {true, false}) {
+        CanvasHarness h(editing);
+        h.selectedLink = h.canvas->routes()[0].link;
+        h.canvas->setSelectedLink(h.selectedLink);
+        auto *remove = h.canvas->findChild<QWidget *>(QStringLiteral("bb-link-remove"));
+        EXPECT_EQ(remove && !remove->isHidden(), editing) << editing;
+        ASSERT_TRUE(h.canvas->pillRect());
+        // A press on the pill is the pill's: no pan, no new selection.
+        const QPointF view(h.viewport.view().x, h.viewport.view().y);
+        h.canvas->press(h.canvas->pillRect()->center(), Qt::LeftButton, Qt::NoModifier);
+        h.canvas->move(h.canvas->pillRect()->center() + QPointF(30, 0), Qt::NoModifier);
+        EXPECT_EQ(QPointF(h.viewport.view().x, h.viewport.view().y), view);
+        EXPECT_TRUE(h.selectedLink) << editing;
+        if (auto *button = qobject_cast<kit::DashPressable *>(remove); button && editing) {
+            button->activate();
+            ASSERT_EQ(h.removed.size(), 1u);
+            EXPECT_EQ(h.removed[0], *h.selectedLink);
+        }
+    }
+    // A selected link whose card went (a stale id) shows no pill.
+    CanvasHarness h;
+    h.canvas->setSelectedLink(
+        PlanLink{LinkKind::Shows, {PieceKind::Section, "s1"}, {PieceKind::Device, "gone"}});
+    EXPECT_FALSE(h.canvas->pillRect());
+}
+
+TEST(BuilderCanvasDrawing, ACardsLabelLeavesOutTheBadgeAndEmptyTexts)
+{
+    PieceView section;
+    section.title = QStringLiteral("Bar");
+    section.subtitle = QStringLiteral("Section");
+    section.badge = QStringLiteral("Default");
+    EXPECT_EQ(pieceLabel(section), QStringLiteral("Bar, Section"));
+    PieceView slot;
+    slot.title = QStringLiteral("Counter 1");
+    slot.detail = QString();
+    slot.presence = PiecePresence{QStringLiteral("Online"), PresenceTone::Online};
+    EXPECT_EQ(pieceLabel(slot), QStringLiteral("Counter 1, Online"));
+}
+
+TEST(BuilderCanvasDrawing, TheLegendListsTheFourKindsInOrderAndWraps)
+{
+    QStringList asked;
+    LinkLegend legend([&](LinkKind kind) {
+        const QString text = toString(kind);
+        asked.append(text);
+        return text;
+    });
+    const auto wide = legend.entryRects(2000);
+    ASSERT_EQ(wide.size(), 4u);
+    EXPECT_EQ(asked.mid(0, 4), (QStringList{"LinkKind.shows", "LinkKind.prints", "LinkKind.receipt",
+                                            "LinkKind.host"}));
+    for (std::size_t i = 1; i < wide.size(); ++i) {
+        EXPECT_EQ(wide[i].top(), wide[0].top());
+        EXPECT_DOUBLE_EQ(wide[i].left(), wide[i - 1].right() + 12);
+    }
+    const auto narrow = legend.entryRects(wide[1].right() + 1);
+    EXPECT_EQ(narrow[1].top(), narrow[0].top());
+    EXPECT_DOUBLE_EQ(narrow[2].top(), narrow[0].bottom() + 4);
+    EXPECT_EQ(narrow[2].left(), 0);
+    EXPECT_GT(legend.heightForWidth(int(wide[1].right() + 1)), legend.heightForWidth(2000));
 }
 
 } // namespace

@@ -1,0 +1,471 @@
+// The branch plan builder's canvas on one plan of 300 pieces (100 device slots, 100 printers,
+// 100 kitchen sections) and 600 links, on a 1280 × 800 canvas. Three figures, each printed
+// beside its baseline:
+//  - one step of a 200-step drag of one card: the pointer move through the canvas, the live move
+//    of the plan, the dirty test against the saved plan and the moved card's links re-sampled;
+//    beside the same moves written in place into flat arrays of plain structs with the same dirty
+//    test (every position against the saved one) and the same re-sampling. Target: ≤ 3×.
+//  - an offscreen paint at zoom 1 and at 0.1; beside the same cards filled and bordered with
+//    rasterRoundedRect, the same 600 cubic links stroked with the same pens (one path per pen),
+//    the grid as one aliased drawLines and each card's texts drawn from QStaticText prepared
+//    before timing. Target: ≤ 2.5×.
+//  - a hover hit test; beside the same box tests and point-to-segment distances over a flat array
+//    of the link points sampled once. Target: ≤ 1.5×.
+
+#include "common/benchmarks.h"
+#include "common/widget_app.h"
+
+#include "admin/builder/canvas/builder_canvas.h"
+#include "admin/builder/canvas/link_routing.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "platform/charts/raster.h"
+#include "state/branch_plan/edits.h"
+#include "state/branch_plan/wire.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace velto;
+using namespace velto::admin::builder;
+
+namespace {
+
+const QSize kCanvas(1280, 800);
+constexpr int kPerKind = 100;
+constexpr int kDragSteps = 200;
+
+using velto::bench::medianOf;
+
+QPointF gridSpot(int index)
+{
+    return {(index % 20) * 260.0, (index / 20) * 150.0};
+}
+
+// 67 receipt links, 25 host links, 200 shows and 308 prints links: 600.
+state::BuilderPlan benchPlan()
+{
+    state::BuilderPlan plan;
+    int spot = 0;
+    for (int i = 0; i < kPerKind; ++i, ++spot) {
+        state::BuilderDevice device;
+        device.id = QStringLiteral("d%1").arg(i);
+        device.kind = i % 3 == 0   ? QStringLiteral("pos")
+                      : i % 3 == 1 ? QStringLiteral("waiter")
+                                   : QStringLiteral("kitchen");
+        device.name = QStringLiteral("Slot %1").arg(i + 1);
+        if (i % 3 != 2)
+            device.receiptPrinterId = QStringLiteral("p%1").arg(2 * (i % 50));
+        std::tie(device.x, device.y) = std::pair(gridSpot(spot).x(), gridSpot(spot).y());
+        plan.devices.append(device);
+    }
+    for (int i = 0; i < kPerKind; ++i, ++spot) {
+        state::BuilderPrinter printer;
+        printer.id = QStringLiteral("p%1").arg(i);
+        printer.role = i % 2 == 0 ? QStringLiteral("receipt") : QStringLiteral("kitchen");
+        printer.name = QStringLiteral("Printer %1").arg(i + 1);
+        printer.connection = i % 4 == 1 ? QStringLiteral("usb") : QStringLiteral("network");
+        if (i % 4 == 1)
+            printer.hostDeviceId = QStringLiteral("d%1").arg(i);
+        std::tie(printer.x, printer.y) = std::pair(gridSpot(spot).x(), gridSpot(spot).y());
+        plan.printers.append(printer);
+    }
+    for (int i = 0; i < kPerKind; ++i, ++spot) {
+        state::BuilderSection section;
+        section.id = QStringLiteral("s%1").arg(i);
+        section.name = QStringLiteral("Section %1").arg(i + 1);
+        section.isDefault = i == 0;
+        for (int k = 0; k < 2; ++k)
+            section.screenIds.append(QStringLiteral("d%1").arg(3 * ((i + 11 * k) % 33) + 2));
+        for (int k = 0; k < (i < 8 ? 4 : 3); ++k)
+            section.printerIds.append(QStringLiteral("p%1").arg(2 * ((i + 7 * k) % 50) + 1));
+        std::tie(section.x, section.y) = std::pair(gridSpot(spot).x(), gridSpot(spot).y());
+        plan.sections.append(section);
+    }
+    return plan;
+}
+
+std::vector<PieceView> viewsOf(const state::BuilderPlan &plan)
+{
+    std::vector<PieceView> views;
+    for (const state::PieceBox &box : state::boxesOf(plan)) {
+        PieceView view;
+        view.box = box;
+        view.icon = box.key.startsWith(QLatin1String("printer")) ? QStringLiteral("printer")
+                                                                 : QStringLiteral("monitor");
+        view.title = box.key;
+        view.subtitle = QStringLiteral("Network · 192.168.1.%1").arg(views.size() % 250);
+        views.push_back(view);
+    }
+    return views;
+}
+
+// The canvas with the editor's part of a drag: a live move of the plan and its dirty test.
+struct Scene
+{
+    state::BuilderViewport viewport;
+    state::PlanPtr saved = state::sharePlan(benchPlan());
+    state::PlanPtr plan = saved;
+    bool dirty = false;
+    std::unique_ptr<BuilderCanvas> canvas;
+
+    explicit Scene(double zoom)
+    {
+        BuilderCanvas::Callbacks callbacks;
+        callbacks.onSelect = [this](QSet<QString> keys) { canvas->setSelected(keys); };
+        callbacks.onMove = [this](QHash<QString, QPointF> moves) {
+            plan = state::movePieces(plan, moves);
+            dirty = !state::samePlan(*plan, *saved);
+            canvas->setPlan(plan, moves);
+        };
+        canvas = std::make_unique<BuilderCanvas>(viewport, std::move(callbacks));
+        canvas->resize(kCanvas);
+        viewport.layout(QSizeF(kCanvas));
+        canvas->setPieces(viewsOf(*plan));
+        canvas->setPlan(plan);
+        canvas->setEditing(true);
+        viewport.fitTo(state::boxesOf(*plan));
+        viewport.zoomBy(zoom / viewport.view().zoom);
+    }
+};
+
+// The baseline's plain structs.
+struct FlatBox
+{
+    double x, y, w, h;
+};
+struct FlatLink
+{
+    int from, to;
+    LinkKind kind;
+    std::array<QPointF, kLinkSamples> samples;
+};
+struct Flat
+{
+    std::vector<FlatBox> boxes, saved;
+    std::vector<FlatLink> links;
+    std::vector<std::vector<int>> linksOf; // box index → its links
+};
+
+Flat flatOf(const state::BuilderPlan &plan)
+{
+    Flat flat;
+    QHash<QString, int> index;
+    for (const state::PieceBox &box : state::boxesOf(plan)) {
+        index.insert(box.key, int(flat.boxes.size()));
+        flat.boxes.push_back({box.x, box.y, box.width, box.height});
+    }
+    flat.saved = flat.boxes;
+    flat.linksOf.resize(flat.boxes.size());
+    for (const state::PlanLink &link : state::linksOf(plan)) {
+        const int from = index.value(link.from.key(), -1), to = index.value(link.to.key(), -1);
+        if (from < 0 || to < 0)
+            continue;
+        flat.linksOf[std::size_t(from)].push_back(int(flat.links.size()));
+        flat.linksOf[std::size_t(to)].push_back(int(flat.links.size()));
+        flat.links.push_back({from, to, link.kind, {}});
+    }
+    return flat;
+}
+
+state::PieceBox boxOf(const FlatBox &b)
+{
+    return {QString(), b.x, b.y, b.w, b.h};
+}
+
+void resample(Flat &flat, FlatLink &link)
+{
+    const Curve curve = routeBetween(boxOf(flat.boxes[std::size_t(link.from)]),
+                                     boxOf(flat.boxes[std::size_t(link.to)]));
+    for (int j = 0; j < kLinkSamples; ++j)
+        link.samples[std::size_t(j)] = bezierAt(curve, double(j) / (kLinkSamples - 1));
+}
+
+double snap(double v)
+{
+    return std::floor(v / 10 + 0.5) * 10;
+}
+
+QPointF dragStep(int step)
+{
+    return {double(step % 40) * 3, double((step * 3) % 25) * 2};
+}
+
+double g_dragBaseline = 0;
+
+void BM_DragFlat(benchmark::State &state)
+{
+    Scene scene(1);
+    Flat flat = flatOf(*scene.plan);
+    for (FlatLink &link : flat.links)
+        resample(flat, link);
+    const std::size_t card = 42; // a device slot, as in the canvas's drag
+    const FlatBox start = flat.boxes[card];
+    const double zoom = scene.viewport.view().zoom;
+    std::vector<double> steps;
+    bool dirty = false;
+    for (auto _ : state) {
+        for (int step = 1; step <= kDragSteps; ++step) {
+            QElapsedTimer timer;
+            timer.start();
+            const QPointF d = dragStep(step) / zoom;
+            flat.boxes[card].x = snap(start.x + d.x());
+            flat.boxes[card].y = snap(start.y + d.y());
+            dirty = false;
+            for (std::size_t i = 0; i < flat.boxes.size() && !dirty; ++i)
+                dirty = flat.boxes[i].x != flat.saved[i].x || flat.boxes[i].y != flat.saved[i].y;
+            for (int link : flat.linksOf[card])
+                resample(flat, flat.links[std::size_t(link)]);
+            steps.push_back(double(timer.nsecsElapsed()) / 1e3);
+            benchmark::DoNotOptimize(dirty);
+        }
+    }
+    g_dragBaseline = medianOf(steps);
+    std::printf("branch_builder drag step, flat arrays (baseline): median %.2f us\n",
+                g_dragBaseline);
+}
+BENCHMARK(BM_DragFlat)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_DragCanvas(benchmark::State &state)
+{
+    Scene scene(1);
+    const state::BuilderDevice &dragged = scene.plan->devices[42];
+    const QPointF press = scene.viewport.toScreen(dragged.x + 20, dragged.y + 20);
+    std::vector<double> steps;
+    for (auto _ : state) {
+        scene.canvas->press(press, Qt::LeftButton, Qt::NoModifier);
+        for (int step = 1; step <= kDragSteps; ++step) {
+            QElapsedTimer timer;
+            timer.start();
+            scene.canvas->move(press + dragStep(step), Qt::NoModifier);
+            steps.push_back(double(timer.nsecsElapsed()) / 1e3);
+        }
+        scene.canvas->release(press + dragStep(kDragSteps));
+        benchmark::DoNotOptimize(scene.dirty);
+    }
+    const double median = medianOf(steps);
+    std::printf("branch_builder drag step, canvas: median %.2f us (baseline %.2f, %.2fx; target "
+                "<= 3x)\n",
+                median, g_dragBaseline, g_dragBaseline > 0 ? median / g_dragBaseline : 0.0);
+}
+BENCHMARK(BM_DragCanvas)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The baseline frame: what the canvas draws, from data made before timing.
+struct FlatFrame
+{
+    platform::canvas::View view;
+    std::vector<PieceView> views;
+    std::vector<std::pair<LinkKind, Curve>> curves;
+    std::vector<std::pair<QStaticText, QStaticText>> texts;
+    CanvasColors colors;
+};
+
+FlatFrame flatFrame(const Scene &scene)
+{
+    FlatFrame frame;
+    frame.view = scene.viewport.view();
+    frame.views = viewsOf(*scene.plan);
+    for (const RoutedLink &routed : scene.canvas->routes())
+        frame.curves.emplace_back(routed.link.kind, routed.curve);
+    const QFont title = design::DashType::bodyStrong().font();
+    const QFont small = design::DashType::small().font();
+    for (const PieceView &view : frame.views) {
+        QStaticText a(view.title), b(view.subtitle);
+        a.prepare(QTransform(), title);
+        b.prepare(QTransform(), small);
+        frame.texts.emplace_back(a, b);
+    }
+    const design::VeltoColors &c = design::VeltoTheme::of(scene.canvas.get()).colors();
+    frame.colors
+        = {c.canvas, c.surface, c.surfaceMuted, c.border, c.text,    c.textMuted, c.textFaint,
+           c.ink,    c.inkSoft, c.success,      c.danger, c.warning, c.ring()};
+    return frame;
+}
+
+void paintFlat(QImage &image, const FlatFrame &f)
+{
+    const platform::canvas::View &v = f.view;
+    QPainter painter(&image);
+    QList<QLineF> grid;
+    for (double gx = std::floor(v.x / 50) * 50; (gx - v.x) * v.zoom <= image.width(); gx += 50)
+        grid.append(QLineF((gx - v.x) * v.zoom, 0, (gx - v.x) * v.zoom, image.height()));
+    for (double gy = std::floor(v.y / 50) * 50; (gy - v.y) * v.zoom <= image.height(); gy += 50)
+        grid.append(QLineF(0, (gy - v.y) * v.zoom, image.width(), (gy - v.y) * v.zoom));
+    QColor gridColor = f.colors.border;
+    gridColor.setAlphaF(0.5f);
+    painter.setPen(QPen(gridColor, 0));
+    painter.drawLines(grid);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto s
+        = [&](const QPointF &p) { return QPointF((p.x() - v.x) * v.zoom, (p.y() - v.y) * v.zoom); };
+    std::array<QPainterPath, 4> paths;
+    for (const auto &[kind, curve] : f.curves) {
+        QPainterPath &path = paths[std::size_t(kind)];
+        path.moveTo(s(curve.p1));
+        path.cubicTo(s(curve.c1), s(curve.c2), s(curve.p2));
+    }
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        const LineStyle style = lineStyleFor(LinkKind(k));
+        const double width = linkStrokeWidth(style, v.zoom, false);
+        QPen pen(style.accent ? f.colors.primary : f.colors.textMuted, width);
+        pen.setCapStyle(Qt::FlatCap);
+        if (!style.dash.isEmpty())
+            pen.setDashPattern({style.dash[0] * v.zoom / width, style.dash[1] * v.zoom / width});
+        painter.strokePath(paths[k], pen);
+    }
+    const QRect clip = image.rect();
+    for (std::size_t i = 0; i < f.views.size(); ++i) {
+        const state::PieceBox &b = f.views[i].box;
+        const QRectF card((b.x - v.x) * v.zoom, (b.y - v.y) * v.zoom, b.width * v.zoom,
+                          b.height * v.zoom);
+        platform::charts::rasterRoundedRect(image, card, 12 * v.zoom, f.colors.surface,
+                                            f.colors.border, v.zoom, clip);
+        painter.save();
+        painter.translate(card.topLeft());
+        painter.scale(v.zoom, v.zoom);
+        painter.setPen(f.colors.text);
+        painter.drawStaticText(QPointF(58, 20), f.texts[i].first);
+        painter.setPen(f.colors.textSecondary);
+        painter.drawStaticText(QPointF(58, 38), f.texts[i].second);
+        painter.restore();
+    }
+}
+
+std::vector<double> g_paintBaseline(2);
+
+template<bool kCanvasSide> void BM_Paint(benchmark::State &state)
+{
+    const double zoom = state.range(0) == 0 ? 1.0 : 0.1;
+    Scene scene(zoom);
+    QImage frame(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    const FlatFrame flat = flatFrame(scene);
+    // The first frame lays out every text once; the timed frames reuse them.
+    scene.canvas->render(&frame);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        frame.fill(Qt::white);
+        if constexpr (kCanvasSide)
+            scene.canvas->render(&frame);
+        else
+            paintFlat(frame, flat);
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+    const double median = medianOf(frames);
+    double &baseline = g_paintBaseline[std::size_t(state.range(0))];
+    if constexpr (!kCanvasSide) {
+        baseline = median;
+        std::printf("branch_builder paint at zoom %.1f, flat (baseline): median %.2f ms\n", zoom,
+                    median);
+    } else {
+        std::printf("branch_builder paint at zoom %.1f, canvas: median %.2f ms (baseline %.2f, "
+                    "%.2fx; target <= 2.5x)\n",
+                    zoom, median, baseline, baseline > 0 ? median / baseline : 0.0);
+    }
+}
+BENCHMARK(BM_Paint<false>)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paint<true>)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+std::vector<QPointF> hoverPoints()
+{
+    std::vector<QPointF> points;
+    for (int i = 0; i < 64; ++i)
+        points.emplace_back(17 + (i % 8) * 157.3, 11 + (i / 8) * 97.1);
+    return points;
+}
+
+double segmentDistance(const QPointF &p, const QPointF &a, const QPointF &b)
+{
+    const QPointF ab = b - a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    const double t
+        = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+    const QPointF d = p - (a + t * ab);
+    return std::hypot(d.x(), d.y());
+}
+
+double g_hoverBaseline = 0;
+
+void BM_HoverFlat(benchmark::State &state)
+{
+    Scene scene(1);
+    Flat flat = flatOf(*scene.plan);
+    for (FlatLink &link : flat.links)
+        resample(flat, link);
+    const std::vector<QPointF> points = hoverPoints();
+    const double tolerance = 7 / scene.viewport.view().zoom;
+    std::vector<double> tests;
+    int hits = 0;
+    for (auto _ : state) {
+        for (const QPointF &screen : points) {
+            QElapsedTimer timer;
+            timer.start();
+            const QPointF w = scene.viewport.toWorld(screen);
+            bool onCard = false;
+            for (auto it = flat.boxes.rbegin(); it != flat.boxes.rend() && !onCard; ++it)
+                onCard = it->x <= w.x() && w.x() <= it->x + it->w && it->y <= w.y()
+                         && w.y() <= it->y + it->h;
+            int found = -1;
+            if (!onCard) {
+                double best = tolerance;
+                for (std::size_t l = 0; l < flat.links.size(); ++l)
+                    for (int j = 1; j < kLinkSamples; ++j) {
+                        const double d
+                            = segmentDistance(w, flat.links[l].samples[std::size_t(j - 1)],
+                                              flat.links[l].samples[std::size_t(j)]);
+                        if (d <= best) {
+                            best = d;
+                            found = int(l);
+                        }
+                    }
+            }
+            hits += found >= 0;
+            tests.push_back(double(timer.nsecsElapsed()) / 1e3);
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+    g_hoverBaseline = medianOf(tests);
+    std::printf("branch_builder hover hit test, flat (baseline): median %.2f us\n",
+                g_hoverBaseline);
+}
+BENCHMARK(BM_HoverFlat)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_HoverCanvas(benchmark::State &state)
+{
+    Scene scene(1);
+    const std::vector<QPointF> points = hoverPoints();
+    std::vector<double> tests;
+    for (auto _ : state) {
+        for (const QPointF &screen : points) {
+            QElapsedTimer timer;
+            timer.start();
+            scene.canvas->hover(screen);
+            tests.push_back(double(timer.nsecsElapsed()) / 1e3);
+        }
+    }
+    const double median = medianOf(tests);
+    std::printf("branch_builder hover hit test, canvas: median %.2f us (baseline %.2f, %.2fx; "
+                "target <= 1.5x)\n",
+                median, g_hoverBaseline, g_hoverBaseline > 0 ? median / g_hoverBaseline : 0.0);
+}
+BENCHMARK(BM_HoverCanvas)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    velto::bench::BenchWidgetApp app(argc, argv);
+    return velto::bench::runBenchmarks(argc, argv);
+}
