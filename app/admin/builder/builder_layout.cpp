@@ -5,6 +5,7 @@
 
 #include "admin/builder/builder_toolbar.h"
 #include "admin/builder/canvas/builder_canvas.h"
+#include "admin/builder/canvas/link_legend.h"
 #include "admin/data/admin_errors.h"
 
 #include "kit/buttons.h"
@@ -165,6 +166,14 @@ void BranchBuilder::build()
                                 countsBox);
     m_counts->setObjectName(QStringLiteral("bb-counts"));
     countsLine->addWidget(m_counts);
+    auto *legendBox = new BuilderSurface(true, m_overlay);
+    auto *legendLine = new QHBoxLayout(legendBox);
+    legendLine->setContentsMargins(VeltoSpace::md, VeltoSpace::xs, VeltoSpace::md, VeltoSpace::xs);
+    m_legend = new builder::LinkLegend([t](state::LinkKind kind) { return linkLabel(t, kind); },
+                                       legendBox);
+    m_legend->setObjectName(QStringLiteral("bb-legend"));
+    legendLine->addWidget(m_legend);
+    overlayLine->addWidget(legendBox, 0, Qt::AlignBottom);
     overlayLine->addStretch(1);
     overlayLine->addWidget(countsBox, 0, Qt::AlignBottom);
     areaStack->addWidget(m_overlay, 0, 0, Qt::AlignBottom);

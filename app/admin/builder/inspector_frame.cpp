@@ -32,17 +32,6 @@ using design::DashType;
 using design::VeltoColors;
 using design::VeltoSpace;
 
-QString categoryDisplayName(const api::PlanCategory &category, const QString &language)
-{
-    if (language.startsWith(QLatin1String("ar")) && category.nameTranslations.is_object()) {
-        const boost::json::value *arabic = category.nameTranslations.get_object().if_contains("ar");
-        if (arabic && arabic->is_string())
-            return QString::fromUtf8(arabic->get_string().data(),
-                                     qsizetype(arabic->get_string().size()));
-    }
-    return category.name;
-}
-
 // ---- The frame --------------------------------------------------------------------------------
 
 BuilderInspector::BuilderInspector(platform::ProviderContainer &container, QWidget *parent)
@@ -56,7 +45,8 @@ BuilderInspector::BuilderInspector(platform::ProviderContainer &container, QWidg
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scope);
     m_column->setContentsMargins(VeltoSpace::xl, VeltoSpace::xl, VeltoSpace::xl, VeltoSpace::xl);
-    m_column->setAlignment(Qt::AlignTop);
+    // A stretch rather than top alignment: an aligned panel would lose its wrapped rows.
+    m_column->addStretch(1);
 }
 
 BuilderInspector::~BuilderInspector() = default;
@@ -102,7 +92,7 @@ void BuilderInspector::setProps(InspectorProps props)
         else
             m_panel = make(m_container, state::PieceRef::parse(key)->id, m_scope);
         if (m_panel)
-            m_column->addWidget(m_panel);
+            m_column->insertWidget(0, m_panel);
     }
     if (m_panel) {
         m_panel->update(m_props);

@@ -52,11 +52,6 @@ struct InspectorProps
     std::function<void()> toItemRouting;
 };
 
-// A category's name in the app's language: the Arabic translation when the language is Arabic
-// and the category carries one as text (even empty), else its name.
-[[nodiscard]] QString categoryDisplayName(const api::PlanCategory &category,
-                                          const QString &language);
-
 // One panel of the inspector; a single piece's panel lives as long as that piece is selected, so
 // its fields keep what is being typed across the plan's changes.
 class InspectorPanel : public QWidget

@@ -3,6 +3,7 @@
 #include "admin/builder/inspector_commit_field.h"
 #include "admin/builder/inspector_panels.h"
 #include "admin/builder/inspector_parts.h"
+#include "admin/data/plan_words.h"
 
 #include "kit/buttons.h"
 #include "kit/foundation/styled_label.h"

@@ -233,32 +233,6 @@ TEST(BranchSummary, UnroutedCategoriesNameTheDefaultOrADash)
               2);
 }
 
-TEST(CategoryDisplayName, TakesTheArabicTextOnlyWhenItIsText)
-{
-    struct Row
-    {
-        const char *name;
-        boost::json::value translations;
-        const char *language;
-        QString shown;
-    };
-    const Row rows[] = {
-        {"arabic text", boost::json::object{{"ar", "مشروبات"}}, "ar", QStringLiteral("مشروبات")},
-        {"empty arabic text", boost::json::object{{"ar", ""}}, "ar", QString()},
-        {"english asks for the name", boost::json::object{{"ar", "مشروبات"}}, "en",
-         QStringLiteral("Drinks")},
-        {"a number is no text", boost::json::object{{"ar", 5}}, "ar", QStringLiteral("Drinks")},
-        {"not an object", boost::json::array{"ar"}, "ar", QStringLiteral("Drinks")},
-        {"null", nullptr, "ar", QStringLiteral("Drinks")},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        api::PlanCategory category = categoryOf("c1", "Drinks");
-        category.nameTranslations = row.translations;
-        EXPECT_EQ(categoryDisplayName(category, QString::fromLatin1(row.language)), row.shown);
-    }
-}
-
 TEST(InspectorCheckRow, AMixedRowTappedOnceAsksToBeChecked)
 {
     QWidget host;
