@@ -10,6 +10,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
+#include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"
 
@@ -97,6 +98,15 @@ BranchBuilder::BranchBuilder(platform::ProviderContainer &container,
 BranchBuilder::~BranchBuilder()
 {
     m_draft.removeListener(m_draftListener);
+    m_clock->stop();
+    // An open review closes while the builder's members still stand (its close clears them),
+    // and the canvas, which borrows the viewport, goes before the viewport does.
+    if (QPointer<kit::DashOverlayRoute> route = m_reviewRoute) {
+        m_reviewRoute = nullptr;
+        route->pop();
+    }
+    delete m_scaffold;
+    m_scaffold = nullptr;
 }
 
 state::PlanPtr BranchBuilder::plan() const

@@ -39,6 +39,14 @@ BranchSetupPage::BranchSetupPage(platform::ProviderContainer &container, Builder
     apply();
 }
 
+BranchSetupPage::~BranchSetupPage()
+{
+    // The builder reports to the page while it goes: it goes while the page still stands.
+    m_builder = nullptr;
+    m_guard = nullptr;
+    delete m_shownWidget;
+}
+
 void BranchSetupPage::apply()
 {
     (void)m_watcher.watch(state::tProvider);

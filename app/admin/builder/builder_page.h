@@ -38,6 +38,7 @@ public:
                     QWidget *parent = nullptr);
     BranchSetupPage(platform::ProviderContainer &container, BuilderMaker maker,
                     QWidget *parent = nullptr);
+    ~BranchSetupPage() override;
 
     [[nodiscard]] const std::optional<QString> &shownBranch() const { return m_shown; }
     [[nodiscard]] bool dirty() const { return m_dirty; }

@@ -263,6 +263,22 @@ TEST(BranchBuilder, ASavedSlotGetsASetUpCodeFromTheInspector)
     EXPECT_EQ(code->code()->slotId, slot);
 }
 
+// The builder going away with its review open wrote into its own destroyed members when the
+// dialog closed, and the heap broke later.
+TEST(BranchBuilder, GoingAwayWithTheReviewOpenClosesItSafely)
+{
+    for (int round = 0; round < 2; ++round) {
+        EditorHarness h;
+        h.renameSection(QStringLiteral("Mine"));
+        h.builder()->openReview();
+        settle();
+        ASSERT_NE(h.builder()->review(), nullptr);
+        delete h.page;
+        settle();
+        EXPECT_EQ(h.window.findChild<ReviewDialog *>(), nullptr);
+    }
+}
+
 TEST(BranchBuilder, RunsInArabicWithTheCanvasLeftToRight)
 {
     EditorHarness h(QStringLiteral("ar"));
