@@ -59,44 +59,76 @@ QStringList reviewList(const state::BuilderPlan &plan, const QList<state::PieceR
     return names;
 }
 
-// The versions list: the current one marked and not offered, the others picked into the draft.
-QWidget *versionsMenu(platform::ProviderContainer &container, const QString &branchId,
-                      std::optional<qint64> current,
-                      std::function<void(const api::PlanVersionView &)> pick)
+// The versions list: the current one marked and not offered, the others picked into the draft;
+// it follows the list while it loads.
+class VersionsMenu : public QWidget
 {
-    const state::Translator t = container.read(state::tProvider);
-    const state::DashFormat format = container.read(state::formatProvider);
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("bb-history-menu"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(VeltoSpace::xs, VeltoSpace::xs, VeltoSpace::xs, VeltoSpace::xs);
-    column->setSpacing(0);
-    column->addWidget(builderMenuLabel(t(QStringLiteral("builder.historyHint")), box));
-    const auto versions = container.read(planVersionsProvider(branchId));
-    if (const QList<api::PlanVersionView> *list = versions.value()) {
-        for (const api::PlanVersionView &version : *list) {
-            state::TranslateOptions n;
-            n.args["n"] = version.version;
-            const bool isCurrent = current && *current == version.version;
-            QString label = t(QStringLiteral("builder.versionN"), n);
-            if (isCurrent)
-                label += QStringLiteral(" · ") + t(QStringLiteral("builder.current"));
-            QStringList second{format.fmtStamp(state::DateValue(state::Instant(version.savedAt)))};
-            if (version.savedByName && !version.savedByName->isEmpty())
-                second << *version.savedByName;
-            auto *row = new BuilderMenuRow(
-                QStringLiteral("history"), label, second.join(QStringLiteral(" · ")), !isCurrent,
-                [pick, version] { pick(version); }, box);
-            row->setObjectName(QStringLiteral("bb-version-") + QString::number(version.version));
-            column->addWidget(row);
-        }
-    } else if (versions.isLoading()) {
-        auto *loading = new BuilderMenuRow(QStringLiteral("loader"),
-                                           t(QStringLiteral("common.loading")), {}, false, {}, box);
-        column->addWidget(loading);
+public:
+    VersionsMenu(platform::ProviderContainer &container, QString branchId,
+                 std::optional<qint64> current,
+                 std::function<void(const api::PlanVersionView &)> pick)
+        : m_container(container)
+        , m_watcher(this, container, [this] { fill(); })
+        , m_branchId(std::move(branchId))
+        , m_current(current)
+        , m_pick(std::move(pick))
+        , m_column(new QVBoxLayout(this))
+    {
+        setObjectName(QStringLiteral("bb-history-menu"));
+        m_column->setContentsMargins(VeltoSpace::xs, VeltoSpace::xs, VeltoSpace::xs,
+                                     VeltoSpace::xs);
+        m_column->setSpacing(0);
+        fill();
     }
-    return box;
-}
+
+private:
+    void fill()
+    {
+        while (QLayoutItem *item = m_column->takeAt(0)) {
+            if (QWidget *widget = item->widget()) {
+                widget->hide();
+                widget->setParent(nullptr);
+                widget->deleteLater();
+            }
+            delete item;
+        }
+        const state::Translator t = m_watcher.watch(state::tProvider);
+        const state::DashFormat format = m_watcher.watch(state::formatProvider);
+        m_column->addWidget(builderMenuLabel(t(QStringLiteral("builder.historyHint")), this));
+        const auto versions = m_watcher.watch(planVersionsProvider(m_branchId));
+        if (const QList<api::PlanVersionView> *list = versions.value()) {
+            for (const api::PlanVersionView &version : *list) {
+                state::TranslateOptions n;
+                n.args["n"] = version.version;
+                const bool isCurrent = m_current && *m_current == version.version;
+                QString label = t(QStringLiteral("builder.versionN"), n);
+                if (isCurrent)
+                    label += QStringLiteral(" · ") + t(QStringLiteral("builder.current"));
+                QStringList second{
+                    format.fmtStamp(state::DateValue(state::Instant(version.savedAt)))};
+                if (version.savedByName && !version.savedByName->isEmpty())
+                    second << *version.savedByName;
+                auto *row = new BuilderMenuRow(
+                    QStringLiteral("history"), label, second.join(QStringLiteral(" · ")),
+                    !isCurrent, [pick = m_pick, version] { pick(version); }, this);
+                row->setObjectName(QStringLiteral("bb-version-")
+                                   + QString::number(version.version));
+                m_column->addWidget(row);
+            }
+        } else if (versions.isLoading()) {
+            m_column->addWidget(new BuilderMenuRow(QStringLiteral("loader"),
+                                                   t(QStringLiteral("common.loading")), {}, false,
+                                                   {}, this));
+        }
+    }
+
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher m_watcher;
+    QString m_branchId;
+    std::optional<qint64> m_current;
+    std::function<void(const api::PlanVersionView &)> m_pick;
+    QVBoxLayout *m_column;
+};
 
 } // namespace
 
@@ -201,16 +233,16 @@ void BranchBuilder::refreshHeader(const QList<state::Problem> &problems)
             [this] { state::DashPrefetcher(m_container).warm(planVersionsProvider(m_branchId)); });
         auto *popover = new kit::DashPopover(
             history,
-            [this](kit::DashPopoverController *) {
+            [this](kit::DashPopoverController *) -> QWidget * {
                 const api::BranchPlanView *shown = view();
-                return versionsMenu(m_container, m_branchId,
-                                    shown ? std::optional(shown->version) : std::nullopt,
-                                    [self = QPointer(this)](const api::PlanVersionView &version) {
-                                        if (!self)
-                                            return;
-                                        self->m_historyController->close();
-                                        self->loadVersion(version);
-                                    });
+                return new VersionsMenu(
+                    m_container, m_branchId, shown ? std::optional(shown->version) : std::nullopt,
+                    [self = QPointer(this)](const api::PlanVersionView &version) {
+                        if (!self)
+                            return;
+                        self->m_historyController->close();
+                        self->loadVersion(version);
+                    });
             },
             m_historyController);
         popover->setWidth(kHistoryMenuWidth);

@@ -9,6 +9,7 @@
 #include "admin/builder/canvas/builder_canvas.h"
 #include "admin/builder/inspector_commit_field.h"
 #include "admin/builder/setup_code.h"
+#include "kit/foundation/popover.h"
 
 #include "builder_harness.h"
 
@@ -21,8 +22,11 @@
 #include "state/branch_plan/wire.h"
 
 #include <QKeyEvent>
+
 #include <QLabel>
 #include <QLineEdit>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -36,8 +40,21 @@ struct EditorHarness : BuilderHarness
 {
     BranchSetupPage *page = nullptr;
 
-    explicit EditorHarness(const QString &language = QStringLiteral("en"))
+    // `plan`: rewrites the service's answers of GET "/branch-plan".
+    explicit EditorHarness(const QString &language = QStringLiteral("en"),
+                           std::optional<QString> branch = mock::SeedIds::heliopolis(),
+                           std::function<api::ApiResponse(api::ApiResponse)> plan = {})
+        : BuilderHarness(std::move(branch))
     {
+        if (plan) {
+            intercept
+                = [this, plan](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+                if (request.method != QLatin1String("GET")
+                    || request.path != QLatin1String("/branch-plan"))
+                    return std::nullopt;
+                return plan(platform::testing::runTask(server->send(request)));
+            };
+        }
         startLive(language);
         window.setProperty(shell::kPageKeyProperty, QStringLiteral("/branch-setup"));
         if (language == QLatin1String("ar"))
@@ -261,6 +278,102 @@ TEST(BranchBuilder, ASavedSlotGetsASetUpCodeFromTheInspector)
     settle();
     ASSERT_TRUE(code->code().has_value());
     EXPECT_EQ(code->code()->slotId, slot);
+}
+
+TEST(BranchBuilder, APlanWithoutPiecesOffersTheSetupsAndUndoBringsThemBack)
+{
+    // A branch whose plan was never saved and holds nothing yet.
+    EditorHarness h(QStringLiteral("en"), mock::SeedIds::heliopolis(), [](api::ApiResponse answer) {
+        boost::json::object view = boost::json::parse(answer.body.toStdString()).as_object();
+        view["plan"] = boost::json::object{};
+        view["saved"] = false;
+        answer.body = QByteArray::fromStdString(boost::json::serialize(view));
+        return answer;
+    });
+    BranchBuilder *builder = h.builder();
+    ASSERT_NE(builder->view(), nullptr);
+    ASSERT_TRUE(builder->plan()->isEmpty());
+    builder->setEditing(true);
+    settle();
+    // The picker, even in edit mode: no toolbar, no history until a first save.
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("bb-setup-picker")), nullptr);
+    EXPECT_FALSE(builder->toolbar()->isVisible());
+    EXPECT_FALSE(h.find<kit::DashButton>(QStringLiteral("bb-history"))->isActive());
+    builder->setEditing(false);
+    auto *card = h.find<kit::DashPressable>(QStringLiteral("bb-setup-tillPrinter"));
+    ASSERT_NE(card, nullptr);
+    card->activate();
+    settle();
+    EXPECT_TRUE(builder->editing());
+    EXPECT_FALSE(builder->plan()->isEmpty());
+    EXPECT_EQ(h.find<QWidget>(QStringLiteral("bb-setup-picker")), nullptr);
+    EXPECT_TRUE(builder->toolbar()->isVisible());
+    builder->draft().undo();
+    settle();
+    EXPECT_TRUE(builder->plan()->isEmpty());
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("bb-setup-picker")), nullptr);
+}
+
+TEST(BranchBuilder, TheVersionsListMarksTheCurrentOneAndPicksAnother)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    const qint64 current = builder->view()->version;
+    auto *history = h.find<kit::DashButton>(QStringLiteral("bb-history"));
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(history->isActive());
+    history->activate();
+    settle();
+    auto *menu = h.find<QWidget>(QStringLiteral("bb-history-menu"));
+    ASSERT_NE(menu, nullptr);
+    auto *now = menu->findChild<BuilderMenuRow *>(QStringLiteral("bb-version-")
+                                                  + QString::number(current));
+    ASSERT_NE(now, nullptr);
+    EXPECT_FALSE(now->isActive());
+    EXPECT_TRUE(now->label().contains(h.t()(QStringLiteral("builder.current"))));
+    auto *older = menu->findChild<BuilderMenuRow *>(QStringLiteral("bb-version-")
+                                                    + QString::number(current - 1));
+    ASSERT_NE(older, nullptr);
+    ASSERT_TRUE(older->isActive());
+    older->activate();
+    settle();
+    EXPECT_TRUE(builder->editing());
+    EXPECT_TRUE(builder->draft().dirty());
+    EXPECT_EQ(builder->plan()->devices.size(), 1);
+}
+
+TEST(BranchBuilder, CardsDescribeAddressesHostsAndSharedScreens)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    const state::BuilderPlan shown = *builder->plan();
+    const QString screen = shown.devices.back().id;
+    const QString till = shown.devices.front().id;
+    builder->draft().change([&](const state::PlanPtr &plan) {
+        state::BuilderPlan next = *plan;
+        for (state::BuilderSection &section : next.sections)
+            if (!section.screenIds.contains(screen))
+                section.screenIds << screen;
+        next.printers[0].connection = QStringLiteral("usb");
+        next.printers[0].hostDeviceId = till;
+        next.printers[1].connection = QStringLiteral("network");
+        next.printers[1].ip = std::nullopt;
+        return state::sharePlan(next);
+    });
+    settle();
+    const auto &cards = *builder->canvas()->scene().pieces;
+    const auto card = [&cards](const QString &key) {
+        return *std::find_if(cards.begin(), cards.end(),
+                             [&key](const auto &view) { return view.box.key == key; });
+    };
+    const state::BuilderPlan &plan = *builder->plan();
+    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Device, screen)).subtitle,
+              plan.sections[0].name + QStringLiteral(" · ") + plan.sections[1].name);
+    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Printer, plan.printers[0].id)).detail,
+              h.t()(QStringLiteral("builder.connection.usb")) + QStringLiteral(" · ")
+                  + plan.devices.front().name);
+    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Printer, plan.printers[1].id)).detail,
+              h.t()(QStringLiteral("builder.noAddress")));
 }
 
 // The builder going away with its review open wrote into its own destroyed members when the
