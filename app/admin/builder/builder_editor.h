@@ -18,6 +18,8 @@
 #include "state/branch_plan/viewport.h"
 #include "state/i18n/strings.h"
 
+#include <QHash>
+#include <QPointF>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -150,6 +152,9 @@ private:
     bool m_refreshing = false;
     QString m_headerSignature;
     QWidget *m_divider = nullptr;
+    // Set while a drag's live move is applied: the canvas moves only those cards.
+    std::optional<QHash<QString, QPointF>> m_liveMoves;
+    QList<state::Problem> m_problems;
 
     kit::DashPageScaffold *m_scaffold = nullptr;
     QWidget *m_actions = nullptr;

@@ -217,12 +217,16 @@ void BranchBuilder::refresh()
     // Listeners run synchronously: a refresh that changes state does not start another.
     m_refreshing = true;
     const state::PlanPtr current = plan();
-    const QList<state::Problem> problems = state::checkPlan(*current);
-    const int blocking = int(std::count_if(problems.begin(), problems.end(),
-                                           [](const state::Problem &p) { return p.blocking; }));
-    refreshHeader(problems);
-    (void)blocking;
-    refreshContent();
+    if (m_liveMoves && m_canvas && m_area->currentWidget() == m_canvas) {
+        // A drag step: only the moved cards and their links change; no check reads a position,
+        // so the last findings stand.
+        refreshHeader(m_problems);
+        m_canvas->setPlan(current, *m_liveMoves);
+    } else {
+        m_problems = state::checkPlan(*current);
+        refreshHeader(m_problems);
+        refreshContent();
+    }
     m_refreshing = false;
 }
 
@@ -230,7 +234,7 @@ void BranchBuilder::refreshContent()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::PlanPtr current = plan();
-    const QList<state::Problem> problems = state::checkPlan(*current);
+    const QList<state::Problem> &problems = m_problems;
     std::vector<builder::PieceView> views = pieces(*current, problems);
     const bool hasPlan = bool(m_draft.plan());
     const bool picker = hasPlan && views.empty();

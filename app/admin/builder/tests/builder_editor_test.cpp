@@ -376,6 +376,31 @@ TEST(BranchBuilder, CardsDescribeAddressesHostsAndSharedScreens)
               h.t()(QStringLiteral("builder.noAddress")));
 }
 
+TEST(BranchBuilder, ADragOnTheCanvasIsOneUndoStepAndMovesOnlyThatCard)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    settle();
+    const state::BuilderSection before = builder->plan()->sections.front();
+    const state::BuilderDevice still = builder->plan()->devices.front();
+    const QPointF start = builder->viewport().toScreen(before.x + 60, before.y + 50);
+    builder->canvas()->press(start, Qt::LeftButton, Qt::NoModifier);
+    for (int step = 1; step <= 20; ++step)
+        builder->canvas()->move(start + QPointF(step * 6, step * 3), Qt::NoModifier);
+    builder->canvas()->release(start + QPointF(120, 60));
+    settle();
+    const state::BuilderSection after = *builder->plan()->section(before.id);
+    EXPECT_NE(after.x, before.x);
+    EXPECT_EQ(builder->plan()->device(still.id)->x, still.x);
+    EXPECT_TRUE(builder->draft().dirty());
+    builder->draft().undo();
+    settle();
+    EXPECT_EQ(builder->plan()->section(before.id)->x, before.x);
+    EXPECT_EQ(builder->plan()->section(before.id)->y, before.y);
+    EXPECT_FALSE(builder->draft().canUndo());
+}
+
 // The builder going away with its review open wrote into its own destroyed members when the
 // dialog closed, and the heap broke later.
 TEST(BranchBuilder, GoingAwayWithTheReviewOpenClosesItSafely)
