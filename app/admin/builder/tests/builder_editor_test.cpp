@@ -401,6 +401,39 @@ TEST(BranchBuilder, ADragOnTheCanvasIsOneUndoStepAndMovesOnlyThatCard)
     EXPECT_FALSE(builder->draft().canUndo());
 }
 
+TEST(BranchBuilder, AFailedSaveKeepsTheReviewAndTheEditsAndTheKeysStayWithTheDialog)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    h.renameSection(QStringLiteral("Mine"));
+    h.intercept = [](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method == QLatin1String("PUT"))
+            return api::ApiResponse{500, {}, R"({"error":"down"})"};
+        return std::nullopt;
+    };
+    builder->openReview();
+    settle();
+    // While the review is open the builder's own keys do nothing.
+    const QString section = builder->plan()->sections.front().id;
+    builder->select(state::PieceRef{state::PieceKind::Section, section});
+    QKeyEvent nudge(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_FALSE(builder->handleKey(&nudge));
+    QKeyEvent save(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(builder->handleKey(&save));
+    ASSERT_NE(builder->review(), nullptr);
+    builder->review()->saveButton()->activate();
+    settle();
+    ASSERT_NE(builder->review(), nullptr);
+    EXPECT_TRUE(builder->review()->saveButton()->isActive());
+    EXPECT_TRUE(builder->draft().dirty());
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
+    const auto toasts = h.toasts();
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back()->kind, kit::DashToastKind::Error);
+    EXPECT_TRUE(toasts.back()->actionLabel.isEmpty());
+}
+
 // The builder going away with its review open wrote into its own destroyed members when the
 // dialog closed, and the heap broke later.
 TEST(BranchBuilder, GoingAwayWithTheReviewOpenClosesItSafely)
