@@ -272,10 +272,20 @@ void BranchBuilder::refreshHeader(const QList<state::Problem> &problems)
         save->setAction([this] { openReview(); });
         save->setPressEnabled(blocking == 0 && !m_saving && current);
         if (blocking > 0) {
-            save->setToolTip(t(QStringLiteral("builder.fixFirst")));
-            save->setHint(t(QStringLiteral("builder.fixFirst")));
+            // A disabled button takes no focus: its reason sits on a focusable holder.
+            auto *fixFirst = new QWidget(m_actions);
+            fixFirst->setObjectName(QStringLiteral("bb-fix-first"));
+            fixFirst->setToolTip(t(QStringLiteral("builder.fixFirst")));
+            fixFirst->setAccessibleDescription(t(QStringLiteral("builder.fixFirst")));
+            fixFirst->setFocusPolicy(Qt::TabFocus);
+            auto *holder = new QHBoxLayout(fixFirst);
+            holder->setContentsMargins(0, 0, 0, 0);
+            save->setParent(fixFirst);
+            holder->addWidget(save);
+            line->addWidget(fixFirst);
+        } else {
+            line->addWidget(save);
         }
-        line->addWidget(save);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "admin/builder/canvas/builder_canvas.h"
 #include "admin/builder/inspector_commit_field.h"
 #include "admin/builder/setup_code.h"
+#include "admin/data/plan_queries.h"
 #include "kit/foundation/popover.h"
 
 #include "builder_harness.h"
@@ -432,6 +433,33 @@ TEST(BranchBuilder, AFailedSaveKeepsTheReviewAndTheEditsAndTheKeysStayWithTheDia
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.back()->kind, kit::DashToastKind::Error);
     EXPECT_TRUE(toasts.back()->actionLabel.isEmpty());
+}
+
+TEST(BranchBuilder, ANewerPlanUnderUnsavedEditsOffersTheirsAndABlockedSaveSaysWhy)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    h.renameSection(QStringLiteral("Mine"));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("bb-overtaken"))->isVisible());
+    h.saveElsewhere();
+    h.container->invalidate(branchPlanProvider(*h.scope.branchId));
+    settle();
+    EXPECT_TRUE(builder->draft().overtaken());
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("bb-overtaken"))->isVisible());
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
+    h.find<kit::DashButton>(QStringLiteral("bb-load-theirs"))->activate();
+    settle();
+    EXPECT_FALSE(builder->draft().dirty());
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Their grill"));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("bb-overtaken"))->isVisible());
+    // A section without a name blocks the save, and the save button says why.
+    h.renameSection(QStringLiteral("  "));
+    auto *save = h.find<kit::DashButton>(QStringLiteral("bb-save"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isActive());
+    auto *why = h.find<QWidget>(QStringLiteral("bb-fix-first"));
+    ASSERT_NE(why, nullptr);
+    EXPECT_EQ(why->toolTip(), h.t()(QStringLiteral("builder.fixFirst")));
 }
 
 // The builder going away with its review open wrote into its own destroyed members when the
