@@ -126,10 +126,20 @@ void BranchBuilder::apply()
     m_answer = m_watcher.watch(branchPlanProvider(m_branchId));
     if (m_answer.value()
         && (m_answer.value() != m_view.value() || t.language() != m_lastLanguage)) {
+        // A failed answer keeps its last value: the view stays on screen. A plan that does not
+        // read is a load failure with its retry, never fed.
+        state::PlanPtr saved;
+        try {
+            saved = savedOf(*m_answer.value(), t);
+        } catch (...) {
+            m_unreadable = std::current_exception();
+            refresh();
+            return;
+        }
+        m_unreadable = nullptr;
         m_view = m_answer;
         m_lastLanguage = t.language();
-        // A failed answer keeps its last value: the view stays on screen.
-        m_draft.receive(savedOf(*m_view.value(), t), m_view.value()->version);
+        m_draft.receive(saved, m_view.value()->version);
         if (m_dirty)
             m_dirty(m_draft.dirty());
     }

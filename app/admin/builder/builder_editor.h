@@ -155,6 +155,7 @@ private:
     // Set while a drag's live move is applied: the canvas moves only those cards.
     std::optional<QHash<QString, QPointF>> m_liveMoves;
     QList<state::Problem> m_problems;
+    std::exception_ptr m_unreadable; // the newest answer's plan did not read
 
     kit::DashPageScaffold *m_scaffold = nullptr;
     QWidget *m_actions = nullptr;

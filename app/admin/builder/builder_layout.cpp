@@ -281,7 +281,8 @@ void BranchBuilder::refreshContent()
     }
 
     const bool awaiting = m_answer.isLoading() && !m_answer.value();
-    const bool failed = !m_answer.value() && m_answer.hasError() && !m_answer.isLoading();
+    const bool failed
+        = (!m_answer.value() && m_answer.hasError() && !m_answer.isLoading()) || m_unreadable;
     if (!m_view.value() && failed) {
         if (m_error) {
             m_area->removeWidget(m_error);
@@ -339,7 +340,7 @@ QWidget *BranchBuilder::errorState()
 {
     const state::Translator t = m_container.read(state::tProvider);
     auto *error = new kit::DashErrorState(
-        orgErrorWords(m_answer.error(), t),
+        orgErrorWords(m_unreadable ? m_unreadable : m_answer.error(), t),
         [this] { m_container.invalidate(branchPlanProvider(m_branchId)); }, m_answer.isLoading(),
         false, nullptr, t(QStringLiteral("common.loadFailed")), t(QStringLiteral("common.retry")));
     error->setObjectName(QStringLiteral("bb-error"));

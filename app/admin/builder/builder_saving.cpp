@@ -415,7 +415,15 @@ void BranchBuilder::loadVersion(const api::PlanVersionView &version)
     if (!current)
         return;
     // Printer names as stored; bindings to unlisted devices and deleted categories dropped.
-    m_draft.replace(versionPlanOf(version, *current));
+    state::PlanPtr loaded;
+    try {
+        loaded = versionPlanOf(version, *current);
+    } catch (...) {
+        const state::Translator t = m_container.read(state::tProvider);
+        kit::DashToast::error(this, orgErrorWords(std::current_exception(), t));
+        return;
+    }
+    m_draft.replace(loaded);
     m_editing = true;
     refresh();
 }

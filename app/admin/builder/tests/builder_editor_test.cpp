@@ -15,6 +15,7 @@
 #include "builder_harness.h"
 
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/toast.h"
 #include "mock/branch_plan.h"
@@ -460,6 +461,42 @@ TEST(BranchBuilder, ANewerPlanUnderUnsavedEditsOffersTheirsAndABlockedSaveSaysWh
     auto *why = h.find<QWidget>(QStringLiteral("bb-fix-first"));
     ASSERT_NE(why, nullptr);
     EXPECT_EQ(why->toolTip(), h.t()(QStringLiteral("builder.fixFirst")));
+}
+
+TEST(BranchBuilder, APlanAnswerThatDoesNotReadIsALoadFailureWithRetry)
+{
+    struct Row
+    {
+        const char *name;
+        const char *printerJson; // one printer's members past its id
+    };
+    const Row rows[] = {
+        {"paper width past any integer",
+         R"("role":"kitchen","name":"P","connection":"network","paper_mm":1e300,"x":0,"y":0)"},
+        {"thirty-digit port",
+         R"("role":"kitchen","name":"P","connection":"network","port":123456789012345678901234567890,"paper_mm":80,"x":0,"y":0)"},
+        {"name of the wrong type",
+         R"("role":"kitchen","name":5,"connection":"network","paper_mm":80,"x":0,"y":0)"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string printer = std::string(R"({"id":"p-bad",)") + row.printerJson + "}";
+        EditorHarness h(QStringLiteral("en"), mock::SeedIds::heliopolis(),
+                        [printer](api::ApiResponse answer) {
+                            boost::json::object view
+                                = boost::json::parse(answer.body.toStdString()).as_object();
+                            view["plan"].as_object()["printers"]
+                                = boost::json::array{boost::json::parse(printer)};
+                            answer.body = QByteArray::fromStdString(boost::json::serialize(view));
+                            return answer;
+                        });
+        BranchBuilder *builder = h.builder();
+        ASSERT_NE(builder, nullptr);
+        EXPECT_EQ(builder->view(), nullptr);
+        auto *error = h.find<kit::DashErrorState>(QStringLiteral("bb-error"));
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->isVisible());
+    }
 }
 
 // The builder going away with its review open wrote into its own destroyed members when the
