@@ -1,6 +1,7 @@
 #include "admin/area.h"
 
 #include "admin/branches_page.h"
+#include "admin/builder/builder_page.h"
 #include "admin/data/branches_queries.h"
 #include "admin/devices_page.h"
 #include "admin/orgs_page.h"
@@ -61,11 +62,12 @@ shell::DashArea adminArea()
         pages::pageRoute<RolesPage>(QStringLiteral("/access/roles"), prefetchRoles),
         pages::pageRoute<UsersPage>(QStringLiteral("/access/users"), prefetchUsers),
         pages::pageRoute<BranchesPage>(QStringLiteral("/branches"), prefetchBranches),
+        pages::pageRoute<BranchSetupPage>(QStringLiteral("/branch-setup")),
         pages::pageRoute<DevicesPage>(QStringLiteral("/devices")),
         pages::pageRoute<OrgsPage>(QStringLiteral("/orgs")),
     };
     // The tenancy and set-up pages come later; their table rows already open a page of their own.
-    for (const char *path : {"/branch-setup", "/onboarding"}) {
+    for (const char *path : {"/onboarding"}) {
         const state::DashRouteInfo &info = state::dashRouteInfo(QString::fromLatin1(path));
         area.routes.push_back(pages::placeholderRoute(info.path, info.titleKey, info.title,
                                                       QStringLiteral("access.placeholderBody")));

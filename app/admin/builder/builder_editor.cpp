@@ -1,0 +1,272 @@
+#include "admin/builder/builder_editor.h"
+
+#include "admin/builder/builder_page.h"
+#include "admin/builder/builder_review.h"
+#include "admin/builder/builder_toolbar.h"
+#include "admin/builder/canvas/builder_canvas.h"
+#include "admin/data/admin_errors.h"
+
+#include "kit/display.h"
+#include "kit/foundation/popover.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/misc.h"
+#include "kit/overlays.h"
+#include "kit/page.h"
+#include "kit/toast.h"
+
+#include "admin/data/plan_queries.h"
+#include "admin/data/plan_words.h"
+#include "api/client/facade.h"
+#include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+#include "platform/clock.h"
+#include "state/branch_plan/edits.h"
+#include "state/branch_plan/geometry.h"
+#include "state/branch_plan/presence.h"
+#include "state/branch_plan/presets.h"
+#include "state/branch_plan/wire.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velto::admin {
+
+namespace {
+
+using design::DashType;
+using design::VeltoColors;
+using design::VeltoSpace;
+
+constexpr int kBuilderWideWidth = 1280;
+constexpr int kInspectorWidth = 340;
+constexpr int kPresenceTickMs = 60 * 1000;
+
+int bbWindowWidth(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    return window ? window->width() : widget->width();
+}
+
+} // namespace
+
+BranchSetupPage::BranchSetupPage(platform::ProviderContainer &container,
+                                 std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                                 QWidget *parent)
+    : BranchSetupPage(
+        container,
+        [&container, navigator](const QString &branchId, std::function<void(bool)> dirty,
+                                QWidget *host) -> QWidget * {
+            return new BranchBuilder(container, navigator, branchId, std::move(dirty), host);
+        },
+        parent)
+{}
+
+BranchBuilder::BranchBuilder(platform::ProviderContainer &container,
+                             std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                             QString branchId, std::function<void(bool)> dirty, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_navigator(std::move(navigator))
+    , m_watcher(this, container, [this] { apply(); })
+    , m_branchId(std::move(branchId))
+    , m_dirty(std::move(dirty))
+    , m_clock(new QTimer(this))
+{
+    setObjectName(QStringLiteral("branch-builder"));
+    setFocusPolicy(Qt::ClickFocus);
+    m_now = std::chrono::time_point_cast<std::chrono::microseconds>(container.clock()->now());
+    m_draftListener = m_draft.addListener([this] { onDraft(); });
+    m_clock->setInterval(kPresenceTickMs);
+    connect(m_clock, &QTimer::timeout, this, [this] {
+        m_now = std::chrono::time_point_cast<std::chrono::microseconds>(m_container.clock()->now());
+        refresh();
+    });
+    m_clock->start();
+    build();
+    apply();
+}
+
+BranchBuilder::~BranchBuilder()
+{
+    m_draft.removeListener(m_draftListener);
+    m_clock->stop();
+    // An open review closes while the builder's members still stand (its close clears them),
+    // and the canvas, which borrows the viewport, goes before the viewport does.
+    if (QPointer<kit::DashOverlayRoute> route = m_reviewRoute) {
+        m_reviewRoute = nullptr;
+        route->pop();
+    }
+    delete m_scaffold;
+    m_scaffold = nullptr;
+}
+
+state::PlanPtr BranchBuilder::plan() const
+{
+    return m_draft.plan() ? m_draft.plan() : state::emptyPlan();
+}
+
+state::PlanPtr BranchBuilder::savedOf(const api::BranchPlanView &view, const state::Translator &t)
+{
+    return savedPlanOf(view, t);
+}
+
+void BranchBuilder::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    (void)m_watcher.watch(state::formatProvider);
+    m_answer = m_watcher.watch(branchPlanProvider(m_branchId));
+    if (m_answer.value()
+        && (m_answer.value() != m_view.value() || t.language() != m_lastLanguage)) {
+        // A failed answer keeps its last value: the view stays on screen. A plan that does not
+        // read is a load failure with its retry, never fed.
+        state::PlanPtr saved;
+        try {
+            saved = savedOf(*m_answer.value(), t);
+        } catch (...) {
+            m_unreadable = std::current_exception();
+            refresh();
+            return;
+        }
+        m_unreadable = nullptr;
+        m_view = m_answer;
+        m_lastLanguage = t.language();
+        m_draft.receive(saved, m_view.value()->version);
+        if (m_dirty)
+            m_dirty(m_draft.dirty());
+    }
+    refresh();
+}
+
+void BranchBuilder::onDraft()
+{
+    if (m_dirty)
+        m_dirty(m_draft.dirty());
+    refresh();
+}
+
+void BranchBuilder::setEditing(bool editing)
+{
+    if (editing == m_editing)
+        return;
+    m_editing = editing;
+    refresh();
+}
+
+void BranchBuilder::select(std::optional<state::PieceRef> ref)
+{
+    m_selectedLink.reset();
+    m_selection.clear();
+    if (ref)
+        m_selection.insert(ref->key());
+    refresh();
+}
+
+void BranchBuilder::selectKeys(QSet<QString> keys)
+{
+    if (!keys.isEmpty())
+        m_selectedLink.reset();
+    m_selection = std::move(keys);
+    refresh();
+}
+
+void BranchBuilder::selectLink(std::optional<state::PlanLink> link)
+{
+    m_selectedLink = std::move(link);
+    refresh();
+}
+
+void BranchBuilder::remove(const QSet<QString> &asked)
+{
+    // A copy: the keys may be the selection this empties.
+    const QSet<QString> keys = asked;
+    if (!m_editing || keys.isEmpty())
+        return;
+    m_selection.clear();
+    m_draft.change([keys](const state::PlanPtr &plan) { return state::removePieces(plan, keys); });
+    refresh();
+}
+
+void BranchBuilder::removeSelected()
+{
+    if (m_selectedLink) {
+        if (!m_editing)
+            return;
+        const state::PlanLink link = *m_selectedLink;
+        m_selectedLink.reset();
+        m_draft.change(
+            [link](const state::PlanPtr &plan) { return state::removeLink(plan, link); });
+        refresh();
+        return;
+    }
+    remove(m_selection);
+}
+
+void BranchBuilder::frame()
+{
+    m_viewport.fitTo(state::boxesOf(*plan()));
+}
+
+void BranchBuilder::link(const state::PieceRef &from, const state::PieceRef &to)
+{
+    const state::PlanPtr current = plan();
+    if (state::addLink(current, from, to) == current) {
+        const state::Translator t = m_container.read(state::tProvider);
+        kit::DashToast::show(this, t(QStringLiteral("builder.cantLink")));
+        return;
+    }
+    m_draft.change(
+        [from, to](const state::PlanPtr &plan) { return state::addLink(plan, from, to); });
+}
+
+void BranchBuilder::pickSetup(state::Setup setup)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::SetupNames names = setupNames(t);
+    QList<QString> categories;
+    if (const api::BranchPlanView *current = view())
+        for (const api::PlanCategory &category : current->categories)
+            categories << category.id;
+    m_draft.replace(state::planForSetup(setup, names, categories));
+    m_editing = true;
+    m_lastFitKey.reset();
+    refresh();
+}
+
+void BranchBuilder::toItemRouting()
+{
+    if (m_navigator)
+        m_navigator->go(QStringLiteral("/settings/kitchen-routing"));
+}
+
+void BranchBuilder::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The wide and narrow layouts and the header's history label follow the window.
+    m_headerSignature.clear();
+    refresh();
+}
+
+void BranchBuilder::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool BranchBuilder::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press anywhere in the canvas area gives the builder the keyboard; the press goes on.
+    if (event->type() == QEvent::MouseButtonPress && !hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace velto::admin

@@ -1,0 +1,180 @@
+// The editor of one branch's equipment plan: it holds the working copy (a PlanDraft) fed from the
+// service's plan, lays out the header actions, the toolbar, the canvas and the inspector, turns
+// the plan and its checks into the cards the canvas draws, and carries out what the canvas, the
+// inspector, the toolbar and the keyboard ask for. Saving, versions and the review are in
+// builder_saving.cpp; adding pieces and the shortcuts in builder_adding.cpp.
+#pragma once
+
+#include "admin/builder/builder_review.h"
+#include "admin/builder/canvas/canvas_paint.h"
+#include "admin/builder/inspector_frame.h"
+
+#include "api/client/branch_plan.h"
+#include "platform/async_value.h"
+#include "platform/widgets/page_navigator.h"
+#include "platform/widgets/providers.h"
+#include "state/branch_plan/checks.h"
+#include "state/branch_plan/draft.h"
+#include "state/branch_plan/viewport.h"
+#include "state/i18n/strings.h"
+
+#include <QHash>
+#include <QPointF>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QTimer;
+class QVBoxLayout;
+
+namespace velto::kit {
+class DashOverlayRoute;
+class DashPageScaffold;
+class DashPopover;
+class DashPopoverController;
+} // namespace velto::kit
+
+namespace velto::admin::builder {
+class BuilderCanvas;
+}
+
+namespace velto::admin {
+
+class BuilderToolbar;
+
+class BranchBuilder : public QWidget
+{
+    Q_OBJECT
+public:
+    BranchBuilder(platform::ProviderContainer &container,
+                  std::shared_ptr<platform::widgets::PageNavigator> navigator, QString branchId,
+                  std::function<void(bool dirty)> dirty, QWidget *parent = nullptr);
+    ~BranchBuilder() override;
+
+    [[nodiscard]] state::PlanDraft &draft() { return m_draft; }
+    [[nodiscard]] state::BuilderViewport &viewport() { return m_viewport; }
+    [[nodiscard]] const QString &branchId() const { return m_branchId; }
+    [[nodiscard]] bool editing() const { return m_editing; }
+    void setEditing(bool editing);
+    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] const QSet<QString> &selection() const { return m_selection; }
+    [[nodiscard]] const std::optional<state::PlanLink> &selectedLink() const
+    {
+        return m_selectedLink;
+    }
+    [[nodiscard]] BuilderInspector *inspector() const { return m_inspector; }
+    [[nodiscard]] builder::BuilderCanvas *canvas() const { return m_canvas; }
+    [[nodiscard]] BuilderToolbar *toolbar() const { return m_toolbar; }
+    [[nodiscard]] ReviewDialog *review() const { return m_review; }
+    // The draft's plan, or the one empty plan while it holds none.
+    [[nodiscard]] state::PlanPtr plan() const;
+    // The server's answer the draft was last fed, or null.
+    [[nodiscard]] const api::BranchPlanView *view() const { return m_view.value(); }
+
+    void select(std::optional<state::PieceRef> ref);
+    void selectKeys(QSet<QString> keys);
+    void selectLink(std::optional<state::PlanLink> link);
+    void remove(const QSet<QString> &keys);
+    void removeSelected();
+    void frame();
+    void link(const state::PieceRef &from, const state::PieceRef &to);
+    void pickSetup(state::Setup setup);
+
+    // Saving, versions and the review (builder_saving.cpp).
+    void openReview();
+    void closeReview();
+    void save();
+    void loadVersion(const api::PlanVersionView &version);
+    [[nodiscard]] kit::DashPopoverController *historyMenu() const { return m_historyController; }
+
+    // Adding and the shortcuts (builder_adding.cpp).
+    void addDevice(const QString &kind);
+    void addPrinter(const QString &role);
+    void addSection();
+    // Answers whether the builder took the key.
+    bool handleKey(QKeyEvent *event);
+
+    // The builder form of the service's plan: names in the user's language, bindings to devices
+    // the branch no longer lists dropped.
+    [[nodiscard]] static state::PlanPtr savedOf(const api::BranchPlanView &view,
+                                                const state::Translator &t);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void apply();
+    void refresh();
+    void refreshHeader(const QList<state::Problem> &problems);
+    void refreshContent();
+    void onDraft();
+    [[nodiscard]] std::vector<builder::PieceView>
+    pieces(const state::BuilderPlan &plan, const QList<state::Problem> &problems) const;
+    [[nodiscard]] InspectorProps inspectorProps(const QList<state::Problem> &problems) const;
+    [[nodiscard]] bool bbHeaderWide() const;
+    [[nodiscard]] ReviewContent currentReview() const;
+    [[nodiscard]] QWidget *setupPicker();
+    [[nodiscard]] QWidget *errorState();
+    void toItemRouting();
+    static QCoro::Task<> saveTask(QPointer<BranchBuilder> self);
+
+    platform::ProviderContainer &m_container;
+    std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
+    platform::widgets::ProviderWatcher m_watcher;
+    QString m_branchId;
+    std::function<void(bool)> m_dirty;
+    state::PlanDraft m_draft;
+    state::PlanDraft::ListenerId m_draftListener = 0;
+    state::BuilderViewport m_viewport;
+    bool m_saving = false;
+    bool m_editing = false;
+    QSet<QString> m_selection;
+    std::optional<state::PlanLink> m_selectedLink;
+    std::optional<QString> m_lastFitKey;
+    platform::AsyncValue<api::BranchPlanView> m_answer;
+    platform::AsyncValue<api::BranchPlanView> m_view; // the answer last fed into the draft
+    QString m_lastLanguage;
+    api::ApiDateTime m_now{};
+    QTimer *m_clock;
+    bool m_refreshing = false;
+    QString m_headerSignature;
+    QWidget *m_divider = nullptr;
+    // Set while a drag's live move is applied: the canvas moves only those cards.
+    std::optional<QHash<QString, QPointF>> m_liveMoves;
+    QList<state::Problem> m_problems;
+    std::exception_ptr m_unreadable; // the newest answer's plan did not read
+
+    kit::DashPageScaffold *m_scaffold = nullptr;
+    QWidget *m_actions = nullptr;
+    QWidget *m_banner = nullptr;
+    QWidget *m_card = nullptr;
+    BuilderToolbar *m_toolbar = nullptr;
+    QStackedWidget *m_area = nullptr;
+    QWidget *m_skeleton = nullptr;
+    QPointer<QWidget> m_error;
+    QPointer<QWidget> m_picker;
+    builder::BuilderCanvas *m_canvas = nullptr;
+    QWidget *m_overlay = nullptr;
+    QLabel *m_counts = nullptr;
+    QWidget *m_legend = nullptr;
+    QScrollArea *m_inspectorScroll = nullptr;
+    BuilderInspector *m_inspector = nullptr;
+    kit::DashPopoverController *m_historyController = nullptr;
+    QPointer<kit::DashOverlayRoute> m_reviewRoute;
+    QPointer<ReviewDialog> m_review;
+};
+
+} // namespace velto::admin

@@ -1,0 +1,537 @@
+// The builder against the demo service, with the Heliopolis plan (saved twice): loading, a save
+// with its version and the answer to a save another user's save overtook, loading an older
+// version, the leave guard refusing a branch switch with unsaved edits, adding pieces, the
+// shortcuts and the inspector's set-up code; in English and Arabic.
+#include "admin/builder/builder_editor.h"
+#include "admin/builder/builder_page.h"
+#include "admin/builder/builder_review.h"
+#include "admin/builder/builder_toolbar.h"
+#include "admin/builder/canvas/builder_canvas.h"
+#include "admin/builder/inspector_commit_field.h"
+#include "admin/builder/setup_code.h"
+#include "admin/data/plan_queries.h"
+#include "kit/foundation/popover.h"
+
+#include "builder_harness.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/toast.h"
+#include "mock/branch_plan.h"
+#include "shell/services.h"
+#include "state/branch_plan/edits.h"
+#include "state/branch_plan/wire.h"
+
+#include <QKeyEvent>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::admin {
+namespace builder_editor_tests {
+
+using builder_testing::BuilderHarness;
+using pages::testing::settle;
+
+struct EditorHarness : BuilderHarness
+{
+    BranchSetupPage *page = nullptr;
+
+    // `plan`: rewrites the service's answers of GET "/branch-plan".
+    explicit EditorHarness(const QString &language = QStringLiteral("en"),
+                           std::optional<QString> branch = mock::SeedIds::heliopolis(),
+                           std::function<api::ApiResponse(api::ApiResponse)> plan = {})
+        : BuilderHarness(std::move(branch))
+    {
+        if (plan) {
+            intercept
+                = [this, plan](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+                if (request.method != QLatin1String("GET")
+                    || request.path != QLatin1String("/branch-plan"))
+                    return std::nullopt;
+                return plan(platform::testing::runTask(server->send(request)));
+            };
+        }
+        startLive(language);
+        window.setProperty(shell::kPageKeyProperty, QStringLiteral("/branch-setup"));
+        if (language == QLatin1String("ar"))
+            window.setLayoutDirection(Qt::RightToLeft);
+        page = new BranchSetupPage(*container, std::shared_ptr<platform::widgets::PageNavigator>());
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] BranchBuilder *builder() const
+    {
+        return static_cast<BranchBuilder *>(page->builder());
+    }
+    // Renames the first section as a user's edit would.
+    void renameSection(const QString &name) const
+    {
+        builder()->draft().change([name](const state::PlanPtr &plan) {
+            return state::sharePlan(plan->mapSections([&](const state::BuilderSection &section) {
+                if (section.id != plan->sections.front().id)
+                    return section;
+                state::BuilderSection::Change edit;
+                edit.name = name;
+                return section.copyWith(edit);
+            }));
+        });
+        settle();
+    }
+    // Another user's save of the branch's plan, straight to the service.
+    void saveElsewhere() const
+    {
+        const api::BranchPlanView shown = *builder()->view();
+        api::SavePlanRequest request;
+        request.branchId = shown.branchId;
+        request.expectedVersion = shown.version;
+        request.plan = shown.plan;
+        state::BuilderPlan moved = state::fromWire(shown.plan);
+        moved.sections.front().name = QStringLiteral("Their grill");
+        request.plan = state::toWire(moved);
+        api::DashboardApi api(transport);
+        (void)platform::testing::runTask(api.branchPlan().savePlan(request));
+    }
+    [[nodiscard]] std::vector<std::shared_ptr<kit::DashToastEntry>> toasts() const
+    {
+        kit::DashToastLayer *layer
+            = kit::DashToastLayer::of(const_cast<QMainWindow *>(&window), false);
+        return layer ? layer->entries() : std::vector<std::shared_ptr<kit::DashToastEntry>>{};
+    }
+    template<typename W> [[nodiscard]] W *find(const QString &name) const
+    {
+        return window.findChild<W *>(name);
+    }
+};
+
+TEST(BranchBuilder, ShowsTheSavedPlanLockedWithItsCards)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    ASSERT_NE(builder, nullptr);
+    ASSERT_NE(builder->view(), nullptr);
+    EXPECT_FALSE(builder->editing());
+    EXPECT_FALSE(builder->draft().dirty());
+    const state::PlanPtr plan = builder->plan();
+    EXPECT_EQ(plan->devices.size(), 2);
+    EXPECT_EQ(plan->printers.size(), 3);
+    EXPECT_EQ(plan->sections.size(), 2);
+    EXPECT_EQ(builder->canvas()->scene().pieces->size(), 7U);
+    EXPECT_FALSE(builder->toolbar()->isVisible());
+    // Editing brings the toolbar.
+    h.find<kit::DashButton>(QStringLiteral("bb-lock"))->activate();
+    settle();
+    EXPECT_TRUE(builder->editing());
+    EXPECT_TRUE(builder->toolbar()->isVisible());
+}
+
+TEST(BranchBuilder, ASaveSendsTheVersionItStartedFromAndAdoptsTheAnswer)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    const qint64 version = builder->view()->version;
+    h.renameSection(QStringLiteral("Grill"));
+    ASSERT_TRUE(builder->draft().dirty());
+    EXPECT_TRUE(h.page->dirty());
+    builder->openReview();
+    settle();
+    ASSERT_NE(builder->review(), nullptr);
+    EXPECT_EQ(builder->review()->content().changed, QStringList{QStringLiteral("Grill")});
+    builder->review()->saveButton()->activate();
+    settle();
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/branch-plan"));
+    ASSERT_EQ(puts.size(), 1U);
+    EXPECT_NE(pages::testing::bodyOf(puts.front())
+                  .find("\"expected_version\":" + std::to_string(version)),
+              std::string::npos);
+    EXPECT_FALSE(builder->draft().dirty());
+    EXPECT_FALSE(h.page->dirty());
+    EXPECT_EQ(builder->review(), nullptr);
+    EXPECT_EQ(builder->view()->version, version + 1);
+    EXPECT_FALSE(builder->draft().canUndo());
+}
+
+TEST(BranchBuilder, ASaveOvertakenByAnotherUsersSaveOffersTheirVersion)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    h.renameSection(QStringLiteral("Mine"));
+    h.saveElsewhere();
+    builder->openReview();
+    settle();
+    builder->review()->saveButton()->activate();
+    settle();
+    // The review closed, the edits kept, a 12 s error toast with the reload action.
+    EXPECT_EQ(builder->review(), nullptr);
+    EXPECT_TRUE(builder->draft().dirty());
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
+    EXPECT_FALSE(builder->saving());
+    const auto toasts = h.toasts();
+    ASSERT_EQ(toasts.size(), 1U);
+    EXPECT_EQ(toasts.front()->kind, kit::DashToastKind::Error);
+    EXPECT_EQ(toasts.front()->actionLabel, h.t()(QStringLiteral("builder.reloadTheirs")));
+    ASSERT_TRUE(toasts.front()->timer);
+    EXPECT_EQ(toasts.front()->timer->interval(), 12000);
+    toasts.front()->onAction();
+    settle();
+    EXPECT_FALSE(builder->draft().dirty());
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Their grill"));
+}
+
+TEST(BranchBuilder, AnOlderVersionLoadsAsOneUndoableStepInEditMode)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    api::DashboardApi api(h.transport);
+    const QList<api::PlanVersionView> versions
+        = platform::testing::runTask(api.branchPlan().listVersions(*h.scope.branchId));
+    const auto older = std::find_if(versions.begin(), versions.end(), [&](const auto &v) {
+        return v.version != builder->view()->version;
+    });
+    ASSERT_NE(older, versions.end());
+    const state::PlanPtr before = builder->plan();
+    builder->loadVersion(*older);
+    settle();
+    EXPECT_TRUE(builder->editing());
+    // The earlier plan has only the counter.
+    EXPECT_EQ(builder->plan()->devices.size(), 1);
+    EXPECT_TRUE(builder->draft().dirty());
+    builder->draft().undo();
+    settle();
+    EXPECT_EQ(builder->plan(), before);
+}
+
+TEST(BranchBuilder, TheLeaveGuardRefusingABranchSwitchKeepsTheEditsAndTheBranch)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    h.renameSection(QStringLiteral("Mine"));
+    h.setBranch(mock::SeedIds::zamalek());
+    ASSERT_NE(h.confirmation(), nullptr);
+    h.answer(false);
+    EXPECT_EQ(h.scopeBranch(), mock::SeedIds::heliopolis());
+    EXPECT_EQ(h.builder(), builder);
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
+    EXPECT_EQ(h.confirmation(), nullptr);
+}
+
+TEST(BranchBuilder, AddedPiecesAreNumberedByKindAndSelected)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    const qsizetype receipts = std::count_if(
+        builder->plan()->printers.begin(), builder->plan()->printers.end(),
+        [](const auto &printer) { return printer.role == QLatin1String("receipt"); });
+    builder->addPrinter(QStringLiteral("receipt"));
+    settle();
+    const state::BuilderPrinter &added = builder->plan()->printers.back();
+    EXPECT_EQ(added.name, h.t()(QStringLiteral("builder.kind.receiptPrinter")) + QLatin1Char(' ')
+                              + QString::number(receipts + 1));
+    EXPECT_EQ(added.port, 9100);
+    EXPECT_EQ(builder->selection(),
+              QSet<QString>{state::pieceKey(state::PieceKind::Printer, added.id)});
+    // One undo takes it away again.
+    builder->draft().undo();
+    settle();
+    EXPECT_EQ(builder->plan()->printers.size(), 3);
+}
+
+TEST(BranchBuilder, ShortcutsAreIgnoredWhileAnInspectorFieldHasTheFocus)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    const state::BuilderSection section = builder->plan()->sections.front();
+    builder->select(state::PieceRef{state::PieceKind::Section, section.id});
+    settle();
+    auto *name = builder->inspector()->findChild<CommitField *>(QStringLiteral("bb-name"));
+    ASSERT_NE(name, nullptr);
+    name->input()->focusEditor();
+    settle(5);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_FALSE(builder->handleKey(&del));
+    EXPECT_NE(builder->plan()->section(section.id), nullptr);
+    // With the builder focused, Delete removes the selected section.
+    builder->setFocus();
+    settle(5);
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_TRUE(builder->handleKey(&again));
+    EXPECT_EQ(builder->plan()->section(section.id), nullptr);
+}
+
+TEST(BranchBuilder, ASavedSlotGetsASetUpCodeFromTheInspector)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    const QString slot = mock::BranchPlanSeed::slotId(u"counter");
+    builder->select(state::PieceRef{state::PieceKind::Device, slot});
+    settle();
+    auto *code = builder->inspector()->findChild<SetupCode *>(QStringLiteral("bb-code-") + slot);
+    ASSERT_NE(code, nullptr);
+    ASSERT_NE(code->button(), nullptr);
+    code->button()->activate();
+    settle();
+    ASSERT_TRUE(code->code().has_value());
+    EXPECT_EQ(code->code()->slotId, slot);
+}
+
+TEST(BranchBuilder, APlanWithoutPiecesOffersTheSetupsAndUndoBringsThemBack)
+{
+    // A branch whose plan was never saved and holds nothing yet.
+    EditorHarness h(QStringLiteral("en"), mock::SeedIds::heliopolis(), [](api::ApiResponse answer) {
+        boost::json::object view = boost::json::parse(answer.body.toStdString()).as_object();
+        view["plan"] = boost::json::object{};
+        view["saved"] = false;
+        answer.body = QByteArray::fromStdString(boost::json::serialize(view));
+        return answer;
+    });
+    BranchBuilder *builder = h.builder();
+    ASSERT_NE(builder->view(), nullptr);
+    ASSERT_TRUE(builder->plan()->isEmpty());
+    builder->setEditing(true);
+    settle();
+    // The picker, even in edit mode: no toolbar, no history until a first save.
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("bb-setup-picker")), nullptr);
+    EXPECT_FALSE(builder->toolbar()->isVisible());
+    EXPECT_FALSE(h.find<kit::DashButton>(QStringLiteral("bb-history"))->isActive());
+    builder->setEditing(false);
+    auto *card = h.find<kit::DashPressable>(QStringLiteral("bb-setup-tillPrinter"));
+    ASSERT_NE(card, nullptr);
+    card->activate();
+    settle();
+    EXPECT_TRUE(builder->editing());
+    EXPECT_FALSE(builder->plan()->isEmpty());
+    EXPECT_EQ(h.find<QWidget>(QStringLiteral("bb-setup-picker")), nullptr);
+    EXPECT_TRUE(builder->toolbar()->isVisible());
+    builder->draft().undo();
+    settle();
+    EXPECT_TRUE(builder->plan()->isEmpty());
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("bb-setup-picker")), nullptr);
+}
+
+TEST(BranchBuilder, TheVersionsListMarksTheCurrentOneAndPicksAnother)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    const qint64 current = builder->view()->version;
+    auto *history = h.find<kit::DashButton>(QStringLiteral("bb-history"));
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(history->isActive());
+    history->activate();
+    settle();
+    auto *menu = h.find<QWidget>(QStringLiteral("bb-history-menu"));
+    ASSERT_NE(menu, nullptr);
+    auto *now = menu->findChild<BuilderMenuRow *>(QStringLiteral("bb-version-")
+                                                  + QString::number(current));
+    ASSERT_NE(now, nullptr);
+    EXPECT_FALSE(now->isActive());
+    EXPECT_TRUE(now->label().contains(h.t()(QStringLiteral("builder.current"))));
+    auto *older = menu->findChild<BuilderMenuRow *>(QStringLiteral("bb-version-")
+                                                    + QString::number(current - 1));
+    ASSERT_NE(older, nullptr);
+    ASSERT_TRUE(older->isActive());
+    older->activate();
+    settle();
+    EXPECT_TRUE(builder->editing());
+    EXPECT_TRUE(builder->draft().dirty());
+    EXPECT_EQ(builder->plan()->devices.size(), 1);
+}
+
+TEST(BranchBuilder, CardsDescribeAddressesHostsAndSharedScreens)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    const state::BuilderPlan shown = *builder->plan();
+    const QString screen = shown.devices.back().id;
+    const QString till = shown.devices.front().id;
+    builder->draft().change([&](const state::PlanPtr &plan) {
+        state::BuilderPlan next = *plan;
+        for (state::BuilderSection &section : next.sections)
+            if (!section.screenIds.contains(screen))
+                section.screenIds << screen;
+        next.printers[0].connection = QStringLiteral("usb");
+        next.printers[0].hostDeviceId = till;
+        next.printers[1].connection = QStringLiteral("network");
+        next.printers[1].ip = std::nullopt;
+        return state::sharePlan(next);
+    });
+    settle();
+    const auto &cards = *builder->canvas()->scene().pieces;
+    const auto card = [&cards](const QString &key) {
+        return *std::find_if(cards.begin(), cards.end(),
+                             [&key](const auto &view) { return view.box.key == key; });
+    };
+    const state::BuilderPlan &plan = *builder->plan();
+    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Device, screen)).subtitle,
+              plan.sections[0].name + QStringLiteral(" · ") + plan.sections[1].name);
+    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Printer, plan.printers[0].id)).detail,
+              h.t()(QStringLiteral("builder.connection.usb")) + QStringLiteral(" · ")
+                  + plan.devices.front().name);
+    EXPECT_EQ(card(state::pieceKey(state::PieceKind::Printer, plan.printers[1].id)).detail,
+              h.t()(QStringLiteral("builder.noAddress")));
+}
+
+TEST(BranchBuilder, ADragOnTheCanvasIsOneUndoStepAndMovesOnlyThatCard)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    settle();
+    const state::BuilderSection before = builder->plan()->sections.front();
+    const state::BuilderDevice still = builder->plan()->devices.front();
+    const QPointF start = builder->viewport().toScreen(before.x + 60, before.y + 50);
+    builder->canvas()->press(start, Qt::LeftButton, Qt::NoModifier);
+    for (int step = 1; step <= 20; ++step)
+        builder->canvas()->move(start + QPointF(step * 6, step * 3), Qt::NoModifier);
+    builder->canvas()->release(start + QPointF(120, 60));
+    settle();
+    const state::BuilderSection after = *builder->plan()->section(before.id);
+    EXPECT_NE(after.x, before.x);
+    EXPECT_EQ(builder->plan()->device(still.id)->x, still.x);
+    EXPECT_TRUE(builder->draft().dirty());
+    builder->draft().undo();
+    settle();
+    EXPECT_EQ(builder->plan()->section(before.id)->x, before.x);
+    EXPECT_EQ(builder->plan()->section(before.id)->y, before.y);
+    EXPECT_FALSE(builder->draft().canUndo());
+}
+
+TEST(BranchBuilder, AFailedSaveKeepsTheReviewAndTheEditsAndTheKeysStayWithTheDialog)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    builder->setEditing(true);
+    h.renameSection(QStringLiteral("Mine"));
+    h.intercept = [](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method == QLatin1String("PUT"))
+            return api::ApiResponse{500, {}, R"({"error":"down"})"};
+        return std::nullopt;
+    };
+    builder->openReview();
+    settle();
+    // While the review is open the builder's own keys do nothing.
+    const QString section = builder->plan()->sections.front().id;
+    builder->select(state::PieceRef{state::PieceKind::Section, section});
+    QKeyEvent nudge(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_FALSE(builder->handleKey(&nudge));
+    QKeyEvent save(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(builder->handleKey(&save));
+    ASSERT_NE(builder->review(), nullptr);
+    builder->review()->saveButton()->activate();
+    settle();
+    ASSERT_NE(builder->review(), nullptr);
+    EXPECT_TRUE(builder->review()->saveButton()->isActive());
+    EXPECT_TRUE(builder->draft().dirty());
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
+    const auto toasts = h.toasts();
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back()->kind, kit::DashToastKind::Error);
+    EXPECT_TRUE(toasts.back()->actionLabel.isEmpty());
+}
+
+TEST(BranchBuilder, ANewerPlanUnderUnsavedEditsOffersTheirsAndABlockedSaveSaysWhy)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    h.renameSection(QStringLiteral("Mine"));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("bb-overtaken"))->isVisible());
+    h.saveElsewhere();
+    h.container->invalidate(branchPlanProvider(*h.scope.branchId));
+    settle();
+    EXPECT_TRUE(builder->draft().overtaken());
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("bb-overtaken"))->isVisible());
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
+    h.find<kit::DashButton>(QStringLiteral("bb-load-theirs"))->activate();
+    settle();
+    EXPECT_FALSE(builder->draft().dirty());
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Their grill"));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("bb-overtaken"))->isVisible());
+    // A section without a name blocks the save, and the save button says why.
+    h.renameSection(QStringLiteral("  "));
+    auto *save = h.find<kit::DashButton>(QStringLiteral("bb-save"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isActive());
+    auto *why = h.find<QWidget>(QStringLiteral("bb-fix-first"));
+    ASSERT_NE(why, nullptr);
+    EXPECT_EQ(why->toolTip(), h.t()(QStringLiteral("builder.fixFirst")));
+}
+
+TEST(BranchBuilder, APlanAnswerThatDoesNotReadIsALoadFailureWithRetry)
+{
+    struct Row
+    {
+        const char *name;
+        const char *printerJson; // one printer's members past its id
+    };
+    const Row rows[] = {
+        {"paper width past any integer",
+         R"("role":"kitchen","name":"P","connection":"network","paper_mm":1e300,"x":0,"y":0)"},
+        {"thirty-digit port",
+         R"("role":"kitchen","name":"P","connection":"network","port":123456789012345678901234567890,"paper_mm":80,"x":0,"y":0)"},
+        {"name of the wrong type",
+         R"("role":"kitchen","name":5,"connection":"network","paper_mm":80,"x":0,"y":0)"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string printer = std::string(R"({"id":"p-bad",)") + row.printerJson + "}";
+        EditorHarness h(QStringLiteral("en"), mock::SeedIds::heliopolis(),
+                        [printer](api::ApiResponse answer) {
+                            boost::json::object view
+                                = boost::json::parse(answer.body.toStdString()).as_object();
+                            view["plan"].as_object()["printers"]
+                                = boost::json::array{boost::json::parse(printer)};
+                            answer.body = QByteArray::fromStdString(boost::json::serialize(view));
+                            return answer;
+                        });
+        BranchBuilder *builder = h.builder();
+        ASSERT_NE(builder, nullptr);
+        EXPECT_EQ(builder->view(), nullptr);
+        auto *error = h.find<kit::DashErrorState>(QStringLiteral("bb-error"));
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->isVisible());
+    }
+}
+
+// The builder going away with its review open wrote into its own destroyed members when the
+// dialog closed, and the heap broke later.
+TEST(BranchBuilder, GoingAwayWithTheReviewOpenClosesItSafely)
+{
+    for (int round = 0; round < 2; ++round) {
+        EditorHarness h;
+        h.renameSection(QStringLiteral("Mine"));
+        h.builder()->openReview();
+        settle();
+        ASSERT_NE(h.builder()->review(), nullptr);
+        delete h.page;
+        settle();
+        EXPECT_EQ(h.window.findChild<ReviewDialog *>(), nullptr);
+    }
+}
+
+TEST(BranchBuilder, RunsInArabicWithTheCanvasLeftToRight)
+{
+    EditorHarness h(QStringLiteral("ar"));
+    BranchBuilder *builder = h.builder();
+    ASSERT_NE(builder->view(), nullptr);
+    EXPECT_EQ(builder->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(builder->canvas()->layoutDirection(), Qt::LeftToRight);
+    builder->setEditing(true);
+    const state::BuilderPrinter printer = builder->plan()->printers.front();
+    builder->select(state::PieceRef{state::PieceKind::Printer, printer.id});
+    settle();
+    if (printer.network()) {
+        auto *ip = builder->inspector()->findChild<CommitField *>(QStringLiteral("bb-ip"));
+        ASSERT_NE(ip, nullptr);
+        EXPECT_EQ(ip->input()->lineEdit()->layoutDirection(), Qt::LeftToRight);
+    }
+}
+
+} // namespace builder_editor_tests
+} // namespace velto::admin

@@ -1,0 +1,160 @@
+// The branch setup page over a stand-in editor whose draft the test makes dirty: the pick-branch
+// state, following the scope's branch, and the leave question before unsaved edits are dropped,
+// by a branch switch (refused: the scope's branch comes back, asked once) or by leaving the page.
+#include "admin/builder/builder_page.h"
+
+#include "builder_harness.h"
+
+#include "kit/display.h"
+#include "shell/services.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace velto::admin {
+namespace builder_page_tests {
+
+using builder_testing::BuilderHarness;
+using pages::testing::settle;
+
+// The editor as the page sees it: its branch and a way to report unsaved edits.
+struct FakeBuilder : QWidget
+{
+    QString branch;
+    std::function<void(bool)> dirty;
+};
+
+struct PageHarness : BuilderHarness
+{
+    BranchSetupPage *page = nullptr;
+    int made = 0;
+
+    explicit PageHarness(std::optional<QString> branch = mock::SeedIds::heliopolis())
+        : BuilderHarness(std::move(branch))
+    {
+        startLive();
+        window.setProperty(shell::kPageKeyProperty, QStringLiteral("/branch-setup"));
+        page = new BranchSetupPage(
+            *container,
+            [this](const QString &id, std::function<void(bool)> dirty, QWidget *parent) {
+                ++made;
+                auto *builder = new FakeBuilder;
+                builder->setParent(parent);
+                builder->branch = id;
+                builder->dirty = std::move(dirty);
+                return builder;
+            });
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] FakeBuilder *builder() const
+    {
+        return static_cast<FakeBuilder *>(page->builder());
+    }
+    void edit() const { builder()->dirty(true); }
+    // Leaves the page through the shell's guards; answers what leaving answered.
+    std::optional<bool> leave(std::optional<bool> press)
+    {
+        auto guards = container->read(shell::dashLeaveGuardsProvider);
+        auto answer = std::make_shared<std::optional<bool>>();
+        (void)[](std::shared_ptr<shell::DashLeaveGuards> g,
+                 std::shared_ptr<std::optional<bool>> out)
+            ->QCoro::Task<>
+        {
+            *out = co_await g->leave(QStringLiteral("/branch-setup"));
+        }
+        (guards, answer);
+        settle();
+        if (press)
+            this->answer(*press);
+        return *answer;
+    }
+};
+
+const QString kBranchB = QStringLiteral("b-other");
+
+TEST(BranchSetupPage, WithoutABranchAsksToPickOneAndFollowsThePicker)
+{
+    PageHarness h(std::nullopt);
+    auto *pick = h.page->findChild<kit::DashEmptyState *>(QStringLiteral("bb-pick-branch"));
+    ASSERT_NE(pick, nullptr);
+    QStringList texts;
+    for (QLabel *label : pick->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(h.t()(QStringLiteral("builder.pickBranch"))))
+        << texts.join('|').toStdString();
+    EXPECT_EQ(h.builder(), nullptr);
+
+    h.setBranch(mock::SeedIds::heliopolis());
+    ASSERT_NE(h.builder(), nullptr);
+    EXPECT_EQ(h.builder()->branch, mock::SeedIds::heliopolis());
+    EXPECT_EQ(h.page->findChild<kit::DashEmptyState *>(QStringLiteral("bb-pick-branch")), nullptr);
+}
+
+TEST(BranchSetupPage, ACleanDraftSwitchesBranchWithoutAsking)
+{
+    PageHarness h;
+    h.setBranch(kBranchB);
+    EXPECT_EQ(h.confirmation(), nullptr);
+    EXPECT_EQ(h.builder()->branch, kBranchB);
+    EXPECT_EQ(h.made, 2);
+    // Back to no branch: the pick state again.
+    h.setBranch(std::nullopt);
+    EXPECT_NE(h.page->findChild<kit::DashEmptyState *>(QStringLiteral("bb-pick-branch")), nullptr);
+}
+
+TEST(BranchSetupPage, ARefusedSwitchPutsTheScopesBranchBackAndKeepsTheEdits)
+{
+    PageHarness h;
+    FakeBuilder *before = h.builder();
+    h.edit();
+    h.setBranch(kBranchB);
+    ASSERT_NE(h.confirmation(), nullptr);
+    h.answer(false);
+    // The scope shows the branch whose edits remain, the same editor stays, and putting the
+    // branch back asked nothing more.
+    EXPECT_EQ(h.scopeBranch(), mock::SeedIds::heliopolis());
+    EXPECT_EQ(h.builder(), before);
+    EXPECT_TRUE(h.page->dirty());
+    EXPECT_EQ(h.confirmation(), nullptr);
+    EXPECT_EQ(h.made, 1);
+}
+
+TEST(BranchSetupPage, AConfirmedSwitchShowsTheOtherBranchWithACleanDraft)
+{
+    PageHarness h;
+    h.edit();
+    h.setBranch(kBranchB);
+    h.answer(true);
+    EXPECT_EQ(h.scopeBranch(), kBranchB);
+    ASSERT_NE(h.builder(), nullptr);
+    EXPECT_EQ(h.builder()->branch, kBranchB);
+    EXPECT_FALSE(h.page->dirty());
+    EXPECT_EQ(h.confirmation(), nullptr);
+}
+
+TEST(BranchSetupPage, ASecondSwitchWhileAskingIsLeftToTheOpenQuestion)
+{
+    PageHarness h;
+    h.edit();
+    h.setBranch(kBranchB);
+    h.setBranch(QStringLiteral("b-third"));
+    EXPECT_EQ(h.window.findChildren<kit::DashConfirmDialog *>().size(), 1);
+    h.answer(false);
+    EXPECT_EQ(h.scopeBranch(), mock::SeedIds::heliopolis());
+    EXPECT_EQ(h.made, 1);
+}
+
+TEST(BranchSetupPage, LeavingWithEditsAsksAndWithoutLeavesAtOnce)
+{
+    PageHarness h;
+    EXPECT_EQ(h.leave(std::nullopt), std::optional(true));
+    h.edit();
+    EXPECT_EQ(h.leave(false), std::optional(false));
+    EXPECT_EQ(h.leave(true), std::optional(true));
+}
+
+} // namespace builder_page_tests
+} // namespace velto::admin
