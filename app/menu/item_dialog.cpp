@@ -596,7 +596,7 @@ void MenuItemDialog::apply()
     }
     m_addonsSection->setCatalog(m_addons, m_groups, state::failedFirst(groups), groups.isLoading());
     if (m_itemId) {
-        const auto stored = m_watcher.watch(studioMenuItemProvider(*m_itemId));
+        const auto stored = m_watcher.watch(state::menuItemProvider(*m_itemId));
         if (stored.value() && stored.value() != m_recordShown) {
             m_recordShown = stored.value();
             seedFrom(*stored.value());
