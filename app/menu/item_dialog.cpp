@@ -647,7 +647,8 @@ void MenuItemDialog::refreshRecipe()
         return packagingRows(rule, size, own);
     };
     spec.live = true;
-    spec.packagingLater = true;
+    // A stored item's figures already stand on the service's rules: no "once saved" note.
+    spec.packagingLater = !editing();
     spec.onChanged = [self](QList<CleanRow> rows) {
         if (self)
             self->m_item.recipe = std::move(rows);
