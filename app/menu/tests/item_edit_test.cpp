@@ -98,7 +98,10 @@ struct ItemEditHarness : testing::MenuFixture
     {
         (void)showMenuItemDialog(opener, *container, service.org, std::nullopt, itemId);
         settle();
-        return topSurface() ? topSurface()->findChild<MenuItemDialog *>() : nullptr;
+        // The dialog declares no meta-object of its own: found by its name.
+        return topSurface() ? dynamic_cast<MenuItemDialog *>(
+                   topSurface()->findChild<QWidget *>(QStringLiteral("menu-item-dialog")))
+                            : nullptr;
     }
     static void typeInto(kit::DashTextField *field, const QString &text)
     {
