@@ -14,6 +14,7 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "kit/uploader.h"
 #include "mock/seed_ids.h"
 #include "state/format/menu_text.h"
 #include "state/ports/catalog.h"
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <tuple>
 
 #include <boost/json/parse.hpp>
 
@@ -180,6 +183,65 @@ TEST(MenuItemEdit, APriceEditKeepsTheInactiveSizeAndItsRecipeAndSendsNothingElse
     EXPECT_EQ(sizes.value(QStringLiteral("Medium")), std::make_pair(qint64(6000), true));
     EXPECT_EQ(sizes.value(QStringLiteral("Large")), std::make_pair(qint64(7000), false));
     EXPECT_EQ(h.recipeQuantities(), recipesBefore);
+}
+
+// Until the user touches it the dialog shows the newest record; from the first touch the typing
+// and the rows stay.
+TEST(MenuItemEdit, ANewerRecordReseedsUntilTheFirstTouch)
+{
+    ItemEditHarness h;
+    MenuItemDialog *dialog = h.openEditor();
+    ASSERT_NE(dialog, nullptr);
+    const auto changeElsewhere = [&](const QString &name, qint64 smallPrice) {
+        api::UpdateMenuItemRequest rename;
+        rename.name = name;
+        (void)h.service.run(h.service.api->menu().updateMenuItem(std::move(rename), h.itemId));
+        api::PutSizesRequest sizes;
+        for (const auto &[label, price, active] :
+             {std::tuple{"Small", smallPrice, true}, std::tuple{"Medium", qint64(6000), true},
+              std::tuple{"Large", qint64(7000), false}}) {
+            api::SizeInput size;
+            size.label = QString::fromLatin1(label);
+            size.price = price;
+            size.isActive = active;
+            sizes.sizes << size;
+        }
+        (void)h.service.run(h.service.api->menu().putSizes(std::move(sizes), h.itemId));
+        h.container->invalidate(state::menuItemProvider(h.itemId));
+        settle();
+    };
+    changeElsewhere(QStringLiteral("Renamed latte"), 5200);
+    EXPECT_EQ(dialog->names()->english()->value(), QStringLiteral("Renamed latte"));
+    ASSERT_EQ(dialog->item().sizes.size(), 2);
+    EXPECT_EQ(dialog->item().sizes[0].price, QStringLiteral("52"));
+    EXPECT_FALSE(dialog->unsaved());
+
+    ItemEditHarness::typeInto(dialog->names()->english(), QStringLiteral("My latte"));
+    changeElsewhere(QStringLiteral("Renamed again"), 5300);
+    EXPECT_EQ(dialog->names()->english()->value(), QStringLiteral("My latte"));
+    EXPECT_EQ(dialog->item().sizes[0].price, QStringLiteral("52"));
+    EXPECT_TRUE(dialog->unsaved());
+}
+
+// Removing the stored picture while editing takes it off the item; nothing is uploaded.
+TEST(MenuItemEdit, RemovingThePictureTakesItOffTheItem)
+{
+    ItemEditHarness h;
+    api::UpdateMenuItemRequest picture;
+    picture.imageUrl = QStringLiteral("https://img.test/latte.png");
+    (void)h.service.run(h.service.api->menu().updateMenuItem(std::move(picture), h.itemId));
+    MenuItemDialog *dialog = h.openEditor();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->uploader()->address(), QStringLiteral("https://img.test/latte.png"));
+    dialog->uploader()->remove();
+    settle();
+    EXPECT_TRUE(dialog->unsaved());
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.topSurface(), nullptr);
+    EXPECT_FALSE(h.stored().imageUrl.has_value());
+    for (const QString &write : h.service.writes())
+        EXPECT_FALSE(write.contains(QStringLiteral("image"))) << write.toStdString();
 }
 
 // Cleared, the Arabic name and description are gone from the record; the other translations
