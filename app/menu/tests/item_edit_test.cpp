@@ -310,5 +310,34 @@ TEST(MenuItemEdit, TheRecipeAndSaveWaitForTheCatalogue)
     EXPECT_EQ(h.recipeQuantities(), before);
 }
 
+// A failed catalogue shows the recipe's retry; an edited item still cannot be saved, since its
+// stored lines cannot be shown in their yields, while a new item, with none, can.
+TEST(MenuItemEdit, AFailedCatalogueShowsItsRetryAndKeepsAnEditUnsaved)
+{
+    for (const bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "editing" : "new");
+        ItemEditHarness h;
+        h.service.refuse = [](const api::ApiRequest &request) {
+            return request.path.endsWith(QStringLiteral("/catalog"));
+        };
+        MenuItemDialog *dialog = nullptr;
+        if (editing) {
+            dialog = h.openEditor();
+        } else {
+            (void)showMenuItemDialog(h.opener, *h.container, h.service.org, std::nullopt);
+            settle();
+            dialog = dynamic_cast<MenuItemDialog *>(
+                h.topSurface()->findChild<QWidget *>(QStringLiteral("menu-item-dialog")));
+        }
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->recipeBuilder()->isVisible());
+        EXPECT_NE(
+            dialog->recipeBuilder()->findChild<QWidget *>(QStringLiteral("recipe-catalog-failed")),
+            nullptr);
+        EXPECT_EQ(dialog->saveButton()->isActive(), !editing);
+        EXPECT_TRUE(dialog->recipeBuilder()->rows().isEmpty());
+    }
+}
+
 } // namespace
 } // namespace velto::menu
