@@ -6,6 +6,7 @@
 #include "mock/reports/financial.h"
 #include "mock/reports/insights.h"
 #include "mock/reports/legal.h"
+#include "mock/reports/loyalty.h"
 #include "mock/reports/metrics.h"
 #include "mock/reports/operations.h"
 #include "mock/reports/orvika_mock.h"
@@ -347,6 +348,7 @@ MockRegistrar reportsDemo()
         registerLegalMocks(server);
         registerDisciplineMocks(server);
         registerBundlesMocks(server, db);
+        registerLoyaltyReportMocks(server);
         (void)registerOrvikaMocks(server, db);
     };
     return registrar;
