@@ -4,6 +4,7 @@
 #include "reports/discipline_page.h"
 #include "reports/financial_page.h"
 #include "reports/legal_page.h"
+#include "reports/loyalty_page.h"
 #include "reports/operations_page.h"
 #include "reports/orvika_page.h"
 #include "reports/tills_page.h"
@@ -35,7 +36,7 @@ shell::DashArea reportsArea()
         reportsPlaceholderRoute("/reports/inventory", "reports.inventory.title",
                                 "Inventory reports"),
         legalReportRoute(),
-        reportsPlaceholderRoute("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
+        loyaltyReportRoute(),
         bundlesReportRoute(),
         staffDisciplineRoute(),
         reportsPlaceholderRoute("/reports/staff-pool", "reports.staffPool.title", "Staff drinks"),

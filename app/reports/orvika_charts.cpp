@@ -4,6 +4,7 @@
 
 #include "kit/chart_hbars.h"
 #include "kit/charts.h"
+#include "kit/foundation/l10n.h"
 #include "platform/charts/view.h"
 
 #include "design/tokens/colors.h"

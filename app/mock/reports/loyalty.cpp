@@ -6,6 +6,7 @@
 #include "mock/random.h"
 #include "mock/response.h"
 #include "mock/seed.h"
+#include "mock/seed_ids.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
 
@@ -50,8 +51,13 @@ struct LoyaltyEntry
 std::vector<LoyaltyMember> loyaltyMembers(MockDb &db, const QString &orgId)
 {
     QHash<QString, const json::object *> customers;
+    // The seed's customers carry no organisation: they are the first tenant's.
+    const auto orgOf = [](const json::object &row) {
+        const QString own = textAt(row, "org_id");
+        return own.isEmpty() ? SeedIds::oakrunOrg() : own;
+    };
     for (const MockRow &row : db.table(QStringLiteral("customers")).rows())
-        if (textAt(*row, "org_id") == orgId && boolAt(*row, "is_member"))
+        if (orgOf(*row) == orgId && boolAt(*row, "is_member"))
             customers.insert(textAt(*row, "id"), row.get());
     std::vector<LoyaltyMember> members;
     for (const MockRow &row : db.table(QStringLiteral("loyalty_members")).rows()) {

@@ -58,6 +58,7 @@ TEST(ReportsArea, EveryReportRouteOpensItsPageTitledAsTheTableNamesIt)
             }
             if (info.path == u"/orvika" || info.path == u"/reports/tills"
                 || info.path == u"/reports/legal"
+                || info.path == u"/reports/loyalty"
                 || info.path == u"/reports/bundles") {
                 EXPECT_TRUE(t.exists(info.titleKey));
                 continue;

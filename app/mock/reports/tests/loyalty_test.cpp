@@ -41,14 +41,14 @@ struct LoyaltyMock : ReportsService
             (void)db.table(QString::fromLatin1(table)).rows();
     }
 
+    // Without an organisation the customer is the first tenant's, as the seed's are.
     void member(const char *id, const char *enrolled, const QString &orgId = {})
     {
         MockDb &db = context->db();
-        db.table(QStringLiteral("customers"))
-            .insert(json::object{{"id", id},
-                                 {"org_id", jsonString(orgId.isEmpty() ? org : orgId)},
-                                 {"is_member", true},
-                                 {"created_at", enrolled}});
+        json::object customer{{"id", id}, {"is_member", true}, {"created_at", enrolled}};
+        if (!orgId.isEmpty())
+            customer["org_id"] = jsonString(orgId);
+        db.table(QStringLiteral("customers")).insert(std::move(customer));
         db.table(QStringLiteral("loyalty_members"))
             .insert(json::object{{"id", id}, {"enrolled_at", enrolled}});
     }
