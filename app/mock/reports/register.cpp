@@ -10,6 +10,7 @@
 #include "mock/reports/metrics.h"
 #include "mock/reports/operations.h"
 #include "mock/reports/orvika_mock.h"
+#include "mock/reports/staff_pool.h"
 #include "mock/reports/staff_sales.h"
 #include "mock/reports/tills.h"
 
@@ -349,6 +350,7 @@ MockRegistrar reportsDemo()
         registerDisciplineMocks(server);
         registerBundlesMocks(server, db);
         registerLoyaltyReportMocks(server);
+        registerStaffPoolReportMocks(server, db);
         (void)registerOrvikaMocks(server, db);
     };
     return registrar;
