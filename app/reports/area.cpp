@@ -7,6 +7,7 @@
 #include "reports/loyalty_page.h"
 #include "reports/operations_page.h"
 #include "reports/orvika_page.h"
+#include "reports/staff_pool_page.h"
 #include "reports/tills_page.h"
 
 #include "pages/placeholder_page.h"
@@ -39,7 +40,7 @@ shell::DashArea reportsArea()
         loyaltyReportRoute(),
         bundlesReportRoute(),
         staffDisciplineRoute(),
-        reportsPlaceholderRoute("/reports/staff-pool", "reports.staffPool.title", "Staff drinks"),
+        staffPoolReportRoute(),
         tillsReportRoute(),
         orvikaRoute(),
     };
