@@ -82,7 +82,8 @@ kit::DashColumn staffColumn(const char *key, QString label, std::function<QStrin
 
 std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
                                                const state::DashFormat &format,
-                                               const Drinks &drinks, bool showDates)
+                                               const Drinks &drinks, bool showDates,
+                                               bool ordersOpen)
 {
     std::vector<kit::DashColumn> columns;
     columns.push_back(staffColumn(
@@ -156,6 +157,17 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
         },
         false, 1, 152));
     columns.back().align = kit::DashAlign::End;
+    // Only where the orders sheet opens for the user; a row with an order opens it.
+    if (ordersOpen) {
+        columns.push_back(staffColumn(
+            "order", t(sp("colOrder")),
+            [drinks, t](int row) {
+                const std::optional<QString> &order = drinks->at(row).orderId;
+                return order && !order->isEmpty() ? t(sp("viewOrder")) : QString();
+            },
+            false, 1, 120));
+        columns.back().sortable = false;
+    }
     return columns;
 }
 
@@ -460,7 +472,7 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
     auto *table = new kit::DashDataTable;
     table->setObjectName(QStringLiteral("staff-drinks-table"));
     table->setPageSize(10);
-    table->setColumns(staffDrinkColumns(t, format, shown, !oneDay));
+    table->setColumns(staffDrinkColumns(t, format, shown, !oneDay, mayOpenOrders()));
     table->setEmpty(new kit::DashEmptyState(t(sp("drinksEmpty")), {}, {}, nullptr, true));
     table->setRows(int(shown->size()), [shown](int row) { return QVariant(shown->at(row).id); });
     table->setLoading(state::awaitingFirst(drinks) && !finFailed(drinks));

@@ -284,6 +284,16 @@ TEST(StaffPoolReportPage, TheOrderOpensThroughTheOrdersSheetForWhoMayReadOrders)
         // The unpriced drink went through no till: it has no order to open.
         h.page->openOrder(1);
         EXPECT_EQ(h.opened, each.opens ? std::vector<QString>{"o1"} : std::vector<QString>{});
+        // The way to the order shows only where it opens, and only on a row that has one.
+        const kit::DashColumn *link = nullptr;
+        for (const kit::DashColumn *column : h.page->table()->visibleColumns())
+            if (column->key == u"order")
+                link = column;
+        ASSERT_EQ(link != nullptr, each.opens);
+        if (link) {
+            EXPECT_EQ(link->value(0), QStringLiteral("View order"));
+            EXPECT_EQ(link->value(1), QString());
+        }
     }
 }
 
