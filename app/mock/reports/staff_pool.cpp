@@ -140,13 +140,15 @@ json::array staffDrinksIn(MockDb &db, const QString &branchId, const QString &fr
                           const QString &to, bool overspentOnly)
 {
     std::vector<json::object> rows;
-    for (const MockRow &row : db.table(QStringLiteral("staff_drinks")).rows()) {
-        const QString date = textAt(*row, "business_date");
-        if (textAt(*row, "branch_id") != branchId || date < from || date > to)
+    // Held packed: only the branch's rows of the range are read whole.
+    for (const MockHeldRow &held : db.table(QStringLiteral("staff_drinks")).heldRows()) {
+        const QString date = mockText(held.text("business_date"));
+        if (mockText(held.text("branch_id")) != branchId || date < from || date > to)
             continue;
-        if (overspentOnly && !boolAt(*row, "overspent"))
-            continue;
-        rows.push_back(*row);
+        held.read([&](const json::object &row) {
+            if (!overspentOnly || boolAt(row, "overspent"))
+                rows.push_back(row);
+        });
     }
     std::stable_sort(rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
         const auto key = [](const json::object &r) {
@@ -203,9 +205,10 @@ void registerStaffPoolReportMocks(MockServer &server, MockDb &db)
                 if (item.is_string())
                     eligible.push_back(item);
         qint64 used = 0;
-        for (const MockRow &row : db.table(QStringLiteral("staff_drinks")).rows())
-            if (textAt(*row, "branch_id") == branch && textAt(*row, "business_date") == date)
-                used += intAt(*row, "quantity");
+        for (const MockHeldRow &held : db.table(QStringLiteral("staff_drinks")).heldRows())
+            if (mockText(held.text("branch_id")) == branch
+                && mockText(held.text("business_date")) == date)
+                held.read([&](const json::object &row) { used += intAt(row, "quantity"); });
         json::object answer{{"branch_id", jsonString(branch)},
                             {"business_date", jsonString(date)},
                             {"enabled", boolAt(settings, "enabled") && !eligible.empty()}};

@@ -377,7 +377,14 @@ QStringList staffPoolEligibleItemIds()
 void loadStaffDrinksSeed(MockDb &db)
 {
     const StaffDrinksHistory &history = staffDrinksHistory();
-    db.lazyTableIfAbsent(QStringLiteral("staff_drinks"), [&history] { return history.drinks; });
+    // Kept packed, as the orders are: the report reads a branch's few days of them.
+    db.lazyTableIfAbsent(QStringLiteral("staff_drinks"), [&history] {
+        std::vector<MockPackedRowRef> rows;
+        rows.reserve(history.drinks.size());
+        for (const json::object &drink : history.drinks)
+            rows.push_back(MockPackedRow::pack(drink));
+        return MockLoadedRows(std::move(rows));
+    });
     MockTable &orders = db.table(QStringLiteral("orders"));
     if (history.orders.empty() || orders.find(textAt(history.orders.front(), "id")))
         return;
