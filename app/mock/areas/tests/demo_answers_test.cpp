@@ -208,5 +208,29 @@ TEST(AreaDemoAnswersTest, StaffDrinksAgreeWithTheSettingsTheOrdersAndTheTills)
     }
 }
 
+// The loyalty report's balance is the customers demo's: at the last week it is what the members'
+// cards hold.
+TEST(AreaDemoAnswersTest, TheLoyaltyBalanceIsWhatTheMembersCardsHold)
+{
+    const auto server = assembledService();
+    server->setPersona(Persona::Owner);
+    const MockResponse response
+        = testing::respondNow(*server, testing::get(QStringLiteral("/loyalty/liability-trend")));
+    ASSERT_EQ(response.status, 200);
+    const boost::json::value trend
+        = boost::json::parse(std::string(response.body.constData(), response.body.size()));
+    const boost::json::array &points = trend.at("points").as_array();
+    ASSERT_FALSE(points.empty());
+    qint64 held = 0;
+    for (const MockRow &customer : server->context().db().table(QStringLiteral("customers")).rows())
+        if (selling::boolAt(*customer, "is_member"))
+            held += std::max<qint64>(selling::intAt(*customer, "visits_balance"), 0);
+    EXPECT_GT(held, 0);
+    EXPECT_EQ(points.back().at("outstanding").as_int64(), held);
+    // Redemptions lower the line; it never goes below zero.
+    for (const boost::json::value &point : points)
+        EXPECT_GE(point.at("outstanding").as_int64(), 0);
+}
+
 } // namespace
 } // namespace velto::mock
