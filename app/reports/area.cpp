@@ -5,8 +5,10 @@
 #include "reports/financial_page.h"
 #include "reports/inventory_page.h"
 #include "reports/legal_page.h"
+#include "reports/loyalty_page.h"
 #include "reports/operations_page.h"
 #include "reports/orvika_page.h"
+#include "reports/staff_pool_page.h"
 #include "reports/tills_page.h"
 
 #include "pages/placeholder_page.h"
@@ -35,10 +37,10 @@ shell::DashArea reportsArea()
         financialRoute(),
         inventoryReportsRoute(),
         legalReportRoute(),
-        reportsPlaceholderRoute("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
+        loyaltyReportRoute(),
         bundlesReportRoute(),
         staffDisciplineRoute(),
-        reportsPlaceholderRoute("/reports/staff-pool", "reports.staffPool.title", "Staff drinks"),
+        staffPoolReportRoute(),
         tillsReportRoute(),
         orvikaRoute(),
     };

@@ -7,9 +7,11 @@
 #include "mock/reports/insights.h"
 #include "mock/reports/inventory.h"
 #include "mock/reports/legal.h"
+#include "mock/reports/loyalty.h"
 #include "mock/reports/metrics.h"
 #include "mock/reports/operations.h"
 #include "mock/reports/orvika_mock.h"
+#include "mock/reports/staff_pool.h"
 #include "mock/reports/staff_sales.h"
 #include "mock/reports/tills.h"
 
@@ -349,6 +351,8 @@ MockRegistrar reportsDemo()
         registerDisciplineMocks(server);
         registerBundlesMocks(server, db);
         registerInventoryReportsMocks(server);
+        registerLoyaltyReportMocks(server);
+        registerStaffPoolReportMocks(server, db);
         (void)registerOrvikaMocks(server, db);
     };
     return registrar;

@@ -8,6 +8,7 @@
 #include "mock/selling/core_tables.h"
 #include "mock/selling/deductions.h"
 #include "mock/selling/seed.h"
+#include "mock/selling/staff_drinks_seed.h"
 #include "mock/selling/support.h"
 
 #include <algorithm>
@@ -757,6 +758,7 @@ void loadOrdersSeed(MockDb &db, const SellingRules &rules)
     db.table(QStringLiteral("order_details"));
     db.table(QStringLiteral("delivery_orders"));
     OrdersSeedBuilder(db).build();
+    loadStaffDrinksSeed(db);
 }
 
 } // namespace velto::mock::selling

@@ -61,7 +61,7 @@ std::vector<MockRegistrar> sellingDemos(SellingRules rules)
     out.push_back(registrarOf(
         "orders",
         {QStringLiteral("delivery_orders"), QStringLiteral("order_details"),
-         QStringLiteral("orders")},
+         QStringLiteral("orders"), QStringLiteral("staff_drinks")},
         [rules](MockServer &server, MockDb &db) { registerOrdersMocks(server, db, rules); }));
     out.push_back(
         registrarOf("tills",

@@ -57,7 +57,8 @@ TEST(ReportsArea, EveryReportRouteOpensItsPageTitledAsTheTableNamesIt)
                 continue;
             }
             if (info.path == u"/orvika" || info.path == u"/reports/tills"
-                || info.path == u"/reports/legal" || info.path == u"/reports/bundles"
+                || info.path == u"/reports/legal" || info.path == u"/reports/loyalty"
+                || info.path == u"/reports/staff-pool" || info.path == u"/reports/bundles"
                 || info.path == u"/reports/inventory") {
                 EXPECT_TRUE(t.exists(info.titleKey));
                 continue;

@@ -1,8 +1,12 @@
 #include "api/client/operations.h"
 #include "mock/areas/demo_answers.h"
 #include "mock/registrar.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/staff_drinks_seed.h"
+#include "mock/selling/support.h"
 #include "mock/selling/tests/test_support.h"
 #include "mock/server.h"
+#include "mock/tests/test_support.h"
 #include "platform/testing/program_folder.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/sulvane_port.h"
@@ -12,6 +16,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <boost/json/parse.hpp>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +148,88 @@ TEST(AreaDemoAnswersTest, WithoutARulePortTheListIsRefused)
     EXPECT_THROW((void)areaDemoAnswers(till, nullptr, time, pay), std::invalid_argument);
     EXPECT_THROW((void)areaDemoAnswers(till, catalog, nullptr, pay), std::invalid_argument);
     EXPECT_THROW((void)areaDemoAnswers(till, catalog, time, nullptr), std::invalid_argument);
+}
+
+// The staff drinks report reads the pool settings whoever declares them, and a drink's order is
+// the orders demo's: it opens in the order sheet and counts in its till's session.
+TEST(AreaDemoAnswersTest, StaffDrinksAgreeWithTheSettingsTheOrdersAndTheTills)
+{
+    for (const bool withSettings : {true, false}) {
+        SCOPED_TRACE(withSettings ? "with the settings area" : "without it");
+        std::vector<MockRegistrar> registrars;
+        for (MockRegistrar &registrar : demoAnswers())
+            if (withSettings || registrar.areaId != u"settings")
+                registrars.push_back(std::move(registrar));
+        auto server = std::make_shared<MockServer>(std::make_shared<MockContext>(
+            MockClock(), std::nullopt, selling::testing::sharedTestSeed()));
+        registerMockAreas(*server, registrars);
+        server->setPersona(Persona::Owner);
+        const auto ask = [&](const QString &path, api::ApiQuery query = {}) {
+            const MockResponse response
+                = testing::respondNow(*server, testing::get(path, std::move(query)));
+            EXPECT_EQ(response.status, 200) << path.toStdString();
+            return boost::json::parse(std::string(response.body.constData(), response.body.size()));
+        };
+        api::ApiQuery day;
+        day.set(QStringLiteral("branch_id"), {SeedIds::maadi()});
+        day.set(QStringLiteral("business_date"), {QStringLiteral("2026-10-08")});
+        const boost::json::value maadi = ask(QStringLiteral("/staff-pool/today"), day);
+        EXPECT_EQ(maadi.at("allowance").as_int64(), 3);
+        EXPECT_EQ(maadi.at("used").as_int64(), 2);
+
+        const boost::json::object &drinkOrder = selling::staffDrinksHistory().orders.back();
+        const QString orderId = selling::textAt(drinkOrder, "id");
+        const boost::json::value order = ask(QStringLiteral("/orders/") + orderId);
+        const boost::json::object &line = order.at("items").as_array().at(0).as_object();
+        EXPECT_FALSE(selling::textAt(line, "staff_drink_id").isEmpty());
+        EXPECT_GT(selling::intAt(line, "staff_comp_minor"), 0);
+
+        const QString till = selling::textAt(drinkOrder, "till_id");
+        api::ApiQuery range;
+        range.set(QStringLiteral("from"), {QStringLiteral("2026-10-07T21:00:00Z")});
+        range.set(QStringLiteral("to"), {QStringLiteral("2026-10-08T21:00:00Z")});
+        const boost::json::value sessions
+            = ask(QStringLiteral("/reports/branches/") + selling::textAt(drinkOrder, "branch_id")
+                      + QStringLiteral("/tills"),
+                  range);
+        qint64 counted = -1;
+        for (const boost::json::value &session : sessions.as_array())
+            if (selling::textAt(session.as_object(), "till_id") == till)
+                counted = selling::intAt(session.as_object(), "orders_count");
+        qint64 onTill = 0;
+        for (const MockHeldRow &held :
+             server->context().db().table(QStringLiteral("orders")).heldRows())
+            held.read([&](const boost::json::object &row) {
+                onTill += selling::textAt(row, "till_id") == till
+                          && selling::textAt(row, "status") == u"completed";
+            });
+        EXPECT_GT(onTill, 0);
+        EXPECT_EQ(counted, onTill);
+    }
+}
+
+// The loyalty report's balance is the customers demo's: at the last week it is what the members'
+// cards hold.
+TEST(AreaDemoAnswersTest, TheLoyaltyBalanceIsWhatTheMembersCardsHold)
+{
+    const auto server = assembledService();
+    server->setPersona(Persona::Owner);
+    const MockResponse response
+        = testing::respondNow(*server, testing::get(QStringLiteral("/loyalty/liability-trend")));
+    ASSERT_EQ(response.status, 200);
+    const boost::json::value trend
+        = boost::json::parse(std::string(response.body.constData(), response.body.size()));
+    const boost::json::array &points = trend.at("points").as_array();
+    ASSERT_FALSE(points.empty());
+    qint64 held = 0;
+    for (const MockRow &customer : server->context().db().table(QStringLiteral("customers")).rows())
+        if (selling::boolAt(*customer, "is_member"))
+            held += std::max<qint64>(selling::intAt(*customer, "visits_balance"), 0);
+    EXPECT_GT(held, 0);
+    EXPECT_EQ(points.back().at("outstanding").as_int64(), held);
+    // Redemptions lower the line; it never goes below zero.
+    for (const boost::json::value &point : points)
+        EXPECT_GE(point.at("outstanding").as_int64(), 0);
 }
 
 } // namespace

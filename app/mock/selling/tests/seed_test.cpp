@@ -59,7 +59,7 @@ TEST(SellingSeedTest, SeededTablesHaveAFixedDigestWhateverLoadsFirst)
     const QString digest = digestOf(service.db());
     // A change to any seeded selling row changes this digest.
     EXPECT_EQ(digest,
-              QStringLiteral("d9d6385632f545ee3e2076727cc7576f59aee3c6074e9ca0190584e761da2ec9"))
+              QStringLiteral("d4a29189040bd47bfeb38e0605a11bf98a35077594a81049546db984fb174806"))
         << digest.toStdString();
 
     // The orders seed asked first loads the selling seed itself; the registrar then loads nothing

@@ -1,0 +1,507 @@
+#include "reports/staff_pool_page.h"
+
+#include "reports/data/foundations.h"
+#include "reports/data/staff_pool.h"
+#include "reports/lis_gate.h"
+
+#include "pages/page_route.h"
+
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/page.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+
+#include "shell/order_sheet_opener.h"
+#include "state/authz/state.h"
+#include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace velto::reports {
+
+namespace {
+
+using Drinks = std::shared_ptr<const QList<api::StaffDrink>>;
+
+bool staffPoolAllowed(const state::Authz &authz)
+{
+    return authz.can(QStringLiteral("orders.staff_drink.record"));
+}
+
+QString sp(const char *key)
+{
+    return QStringLiteral("reports.staffPool.") + QLatin1String(key);
+}
+
+QLabel *staffPlain(const QString &text, const design::VeltoTextStyle &style, bool muted = false)
+{
+    auto *label = new QLabel(text);
+    // Notes, names and items are what the till and the service typed, never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(style.font());
+    label->setWordWrap(true);
+    if (muted) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, design::VeltoColors::of(label).textMuted);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QString staffMoney(const state::DashFormat &format, std::optional<qint64> minor)
+{
+    if (!minor)
+        return QStringLiteral("—");
+    return kit::dashFigure(format.fmtMoney(double(*minor)));
+}
+
+kit::DashColumn staffColumn(const char *key, QString label, std::function<QString(int)> value,
+                            bool numeric, int flex, double minWidth)
+{
+    kit::DashColumn column;
+    column.key = QString::fromLatin1(key);
+    column.label = std::move(label);
+    column.value = std::move(value);
+    column.numeric = numeric;
+    column.flex = flex;
+    column.minWidth = minWidth;
+    return column;
+}
+
+std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
+                                               const state::DashFormat &format,
+                                               const Drinks &drinks, bool showDates,
+                                               bool ordersOpen)
+{
+    std::vector<kit::DashColumn> columns;
+    columns.push_back(staffColumn(
+        "time", t(sp("colTime")),
+        [drinks, format, showDates](int row) {
+            const api::StaffDrink &d = drinks->at(row);
+            const QString time = format.fmtTime(api::encDateTime(d.recordedAt).toStdString());
+            return kit::dashFigure(showDates ? fmtBusinessDate(format, d.businessDate)
+                                                   + QStringLiteral(" · ") + time
+                                             : time);
+        },
+        true, 1, showDates ? 208 : 104));
+    columns.back().align = kit::DashAlign::Start;
+    columns.back().sortKey = [drinks](int row) {
+        return kit::DashSortKey(double(drinks->at(row).recordedAt.time_since_epoch().count()));
+    };
+    columns.push_back(staffColumn(
+        "item", t(sp("colItem")), [drinks](int row) { return staffDrinkItemText(drinks->at(row)); },
+        false, 2, 176));
+    columns.back().phoneRole = kit::DashPhoneRole::Title;
+    columns.push_back(staffColumn(
+        "note", t(sp("colNote")),
+        [drinks, format, t](int row) {
+            const api::StaffDrink &d = drinks->at(row);
+            const StaffDrinkMoney money = staffDrinkMoney(d);
+            if (!money.reportedCompMinor)
+                return d.note;
+            state::TranslateOptions figures;
+            figures.args["reported"]
+                = format.fmtMoney(double(*money.reportedCompMinor)).toStdString();
+            figures.args["server"] = format.fmtMoney(double(money.compMinor)).toStdString();
+            return d.note + QStringLiteral(" — ") + t(sp("compMismatch"), figures);
+        },
+        false, 3, 176));
+    columns.push_back(staffColumn(
+        "comp", t(sp("colComp")),
+        [drinks, format, t](int row) {
+            const StaffDrinkMoney money = staffDrinkMoney(drinks->at(row));
+            if (!money.priced)
+                return QStringLiteral("—");
+            const QString shown = staffMoney(format, money.compMinor);
+            return money.reportedCompMinor
+                       ? shown + QStringLiteral(" · ") + t(sp("compMismatchBadge"))
+                       : shown;
+        },
+        true, 1, 120));
+    columns.back().sortKey = [drinks](int row) {
+        const std::optional<qint64> comp = drinks->at(row).compMinor;
+        return comp ? kit::DashSortKey(double(*comp)) : kit::DashSortKey();
+    };
+    columns.push_back(staffColumn(
+        "extras", t(sp("colExtras")),
+        [drinks, format](int row) {
+            const StaffDrinkMoney money = staffDrinkMoney(drinks->at(row));
+            return money.priced ? staffMoney(format, money.extrasMinor) : QStringLiteral("—");
+        },
+        true, 1, 136));
+    columns.push_back(staffColumn(
+        "cost", t(sp("colCost")),
+        [drinks, format](int row) { return staffMoney(format, drinks->at(row).costMinor); }, true,
+        1, 104));
+    columns.push_back(staffColumn(
+        "overspent", t(sp("colOver")),
+        [drinks, t](int row) {
+            const api::StaffDrink &d = drinks->at(row);
+            if (!d.overspent)
+                return QString();
+            return d.overspentOnReplay
+                       ? t(sp("overBadge")) + QStringLiteral(" · ") + t(sp("overOnReplay"))
+                       : t(sp("overBadge"));
+        },
+        false, 1, 152));
+    columns.back().align = kit::DashAlign::End;
+    // Only where the orders sheet opens for the user; a row with an order opens it.
+    if (ordersOpen) {
+        columns.push_back(staffColumn(
+            "order", t(sp("colOrder")),
+            [drinks, t](int row) {
+                const std::optional<QString> &order = drinks->at(row).orderId;
+                return order && !order->isEmpty() ? t(sp("viewOrder")) : QString();
+            },
+            false, 1, 120));
+        columns.back().sortable = false;
+    }
+    return columns;
+}
+
+std::vector<kit::DashLedgerItem> staffSummaryItems(const state::Translator &t,
+                                                   const api::StaffDrinksSummary &s)
+{
+    const auto item = [&](const char *id, const char *label, qint64 value,
+                          kit::DashStatFormat shape, design::DashTone tone) {
+        kit::DashLedgerItem entry;
+        entry.id = QString::fromLatin1(id);
+        entry.label = t(sp(label));
+        entry.value = double(value);
+        entry.format = shape;
+        entry.tone = tone;
+        return entry;
+    };
+    using design::DashTone;
+    using kit::DashStatFormat;
+    std::vector<kit::DashLedgerItem> items{
+        item("drinks", "sumDrinks", s.quantity, DashStatFormat::Number, DashTone::Neutral),
+        item("comp", "sumComp", s.compMinor, DashStatFormat::Money, DashTone::Neutral),
+        item("extras", "sumExtras", s.extrasMinor, DashStatFormat::Money, DashTone::Neutral),
+        item("cost", "sumCost", s.costMinor, DashStatFormat::Money, DashTone::Neutral),
+        item("over", "sumOver", s.overspent, DashStatFormat::Number,
+             s.overspent >= 1 ? DashTone::Danger : DashTone::Neutral),
+    };
+    if (s.compMismatches > 0)
+        items.push_back(item("mismatches", "sumMismatches", s.compMismatches,
+                             DashStatFormat::Number, DashTone::Warning));
+    return items;
+}
+
+} // namespace
+
+shell::DashRoute staffPoolReportRoute()
+{
+    return pages::pageRoute<StaffPoolReportPage>(QStringLiteral("/reports/staff-pool"));
+}
+
+StaffStatGrid::StaffStatGrid(const state::Translator &t, const state::DashFormat &format,
+                             const api::StaffPoolToday &pool, QWidget *parent)
+    : QWidget(parent)
+    , m_t(t)
+    , m_format(format)
+    , m_pool(pool)
+    , m_grid(new QGridLayout(this))
+{
+    setObjectName(QStringLiteral("staff-stats"));
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setSpacing(16);
+    place();
+}
+
+void StaffStatGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    QMetaObject::invokeMethod(
+        this, [this] { place(); }, Qt::QueuedConnection);
+}
+
+void StaffStatGrid::place()
+{
+    const QWidget *top = window();
+    const int columns = staffStatColumns(top ? top->width() : 0);
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    using design::DashTone;
+    const auto spec = [&](const char *label, qint64 value, DashTone tone, const char *icon) {
+        kit::DashStatCardSpec card;
+        card.label = m_t(sp(label));
+        card.value = double(value);
+        card.tone = tone;
+        card.icon = QString::fromLatin1(icon);
+        return card;
+    };
+    std::vector<kit::DashStatCardSpec> specs{
+        spec("statAllowance", m_pool.allowance, DashTone::Neutral, "cup-soda"),
+        spec("statUsed", m_pool.used, DashTone::Neutral, ""),
+        spec("statRemaining", m_pool.remaining,
+             m_pool.remaining > 0 ? DashTone::Success : DashTone::Neutral, ""),
+        spec("statOver", m_pool.over, m_pool.over > 0 ? DashTone::Danger : DashTone::Neutral, ""),
+    };
+    if (m_pool.over > 0)
+        specs[3].caption = m_t(sp("statOverHint"));
+    // A row whose cards share it with a hint keeps one height.
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const std::size_t first = i / std::size_t(columns) * std::size_t(columns);
+        bool hinted = false;
+        for (std::size_t j = first; j < std::min(specs.size(), first + std::size_t(columns)); ++j)
+            hinted = hinted || specs[j].caption.has_value();
+        specs[i].reserveFooter = columns >= 2 && hinted;
+    }
+    const char *names[] = {"stat-allowance", "stat-used", "stat-remaining", "stat-over"};
+    for (int c = 0; c < 4; ++c)
+        m_grid->setColumnStretch(c, c < columns ? 1 : 0);
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        auto *card = new kit::DashStatCard(specs[i]);
+        card->setObjectName(QString::fromLatin1(names[i]));
+        m_cards << card;
+        m_grid->addWidget(card, int(i) / columns, int(i) % columns);
+    }
+}
+
+StaffPoolReportPage::StaffPoolReportPage(platform::ProviderContainer &container,
+                                         std::shared_ptr<platform::widgets::PageNavigator>,
+                                         QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("staff-pool-page"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    apply();
+}
+
+StaffPoolReportPage::~StaffPoolReportPage() = default;
+
+bool StaffPoolReportPage::mayOpenOrders() const
+{
+    const state::Authz authz = m_container.read(state::authzProvider);
+    return authz.loaded() && authz.can(QStringLiteral("orders.read"))
+           && m_container.read(shell::orderSheetOpenerProvider).has_value();
+}
+
+void StaffPoolReportPage::openOrder(int row)
+{
+    if (!m_drinks || row < 0 || row >= m_drinks->size() || !mayOpenOrders())
+        return;
+    const std::optional<QString> order = m_drinks->at(row).orderId;
+    if (!order || order->isEmpty())
+        return;
+    const auto opener = m_container.read(shell::orderSheetOpenerProvider);
+    opener->open(window(), *order, {}, {});
+}
+
+void StaffPoolReportPage::apply()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::Authz authz = m_watcher.watch(state::authzProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    const bool open = authz.loaded() && staffPoolAllowed(authz);
+    const QString shape = t.language() + u'|' + QString::number(authz.loaded())
+                          + QString::number(authz.failed()) + QString::number(open) + u'|'
+                          + scope.range.to();
+    if (shape != m_shape) {
+        m_shape = shape;
+        delete m_content;
+        m_content = nullptr;
+        m_bodyShape.clear();
+        const QString title = t(sp("reportTitle"));
+        m_content = lisGate(m_container, authz, staffPoolAllowed, title, t,
+                            QStringLiteral("staff-pool"), this);
+        if (!m_content) {
+            auto *host = new QWidget;
+            auto *hostLayout = new QVBoxLayout(host);
+            hostLayout->setContentsMargins(0, 0, 0, 0);
+            m_bodyHost = host;
+            kit::DashPageHeaderSpec header;
+            header.title = title;
+            header.subtitle = format.fmtDate(scope.range.to().toStdString());
+            m_content = new kit::DashPageScaffold(std::move(header), host, kit::DashPageWidth::Full,
+                                                  false, this);
+        }
+        layout()->addWidget(m_content);
+    }
+    if (open)
+        applyBody();
+}
+
+void StaffPoolReportPage::applyBody()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
+    const std::optional<StaffRangeKey> range = staffRangeKeyOf(scope, format);
+    QString shape = t.language() + u'|' + scope.branchId.value_or(QString()) + u'|'
+                    + (range ? range->from + range->to : QString());
+    platform::AsyncValue<api::StaffPoolToday> pool;
+    if (range) {
+        pool = m_watcher.watch(staffPoolTodayProvider(StaffDayKey{range->branchId, range->to}));
+        const auto drinks = m_watcher.watch(staffDrinksProvider(*range));
+        const auto summary = m_watcher.watch(staffDrinksSummaryProvider(*range));
+        const auto stateOf = [](const auto &value) {
+            return QString::number(quintptr(value.value() ? &*value.value() : nullptr), 16)
+                   + QString::number(value.isLoading()) + QString::number(finFailed(value));
+        };
+        shape += u'|' + stateOf(pool) + u'|' + stateOf(drinks) + u'|' + stateOf(summary);
+    }
+    if (shape == m_bodyShape || !m_bodyHost)
+        return;
+    m_bodyShape = shape;
+    delete m_body;
+    m_table = nullptr;
+    QWidget *body = nullptr;
+    if (!range) {
+        body = new kit::DashEmptyState(t(sp("pickBranch")), t(sp("pickBranchBody")),
+                                       QStringLiteral("cup-soda"), nullptr, true);
+        body->setObjectName(QStringLiteral("staff-pool-pick-branch"));
+    } else if (finFailed(pool)) {
+        platform::ProviderContainer *container = &m_container;
+        const StaffDayKey key{range->branchId, range->to};
+        body = new kit::DashErrorState(
+            state::requestErrorText(pool.error(), t),
+            [container, key] { container->invalidate(staffPoolTodayProvider(key)); },
+            pool.isLoading(), true, nullptr, {}, t(QStringLiteral("common.retry")));
+        body->setObjectName(QStringLiteral("staff-pool-error"));
+    } else if (!pool.value()) {
+        body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(16);
+        column->addWidget(new kit::DashSkeleton(std::nullopt, 96));
+        column->addWidget(new kit::DashSkeleton(std::nullopt, 320));
+        body->setObjectName(QStringLiteral("staff-pool-loading"));
+    } else if (!pool.value()->enabled) {
+        body = new kit::DashEmptyState(t(sp("reportOff")), t(sp("reportOffBody")),
+                                       QStringLiteral("cup-soda"), nullptr, true);
+        body->setObjectName(QStringLiteral("staff-pool-off"));
+    } else {
+        body = poolDay(*pool.value());
+    }
+    m_body = body;
+    m_bodyHost->layout()->addWidget(body);
+}
+
+QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const state::Scope scope = m_container.read(state::currentScopeProvider);
+    const StaffRangeKey range = *staffRangeKeyOf(scope, format);
+    const auto drinks = m_container.read(staffDrinksProvider(range));
+    const auto summary = m_container.read(staffDrinksSummaryProvider(range));
+    const bool oneDay = range.from == range.to;
+    const QString endText = format.fmtDate(scope.range.to().toStdString());
+    auto *day = new QWidget;
+    day->setObjectName(QStringLiteral("staff-pool-day"));
+    auto *column = new QVBoxLayout(day);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    state::TranslateOptions on;
+    on.args["date"] = endText.toStdString();
+    column->addWidget(staffPlain(t(sp("poolOn"), on), design::DashType::body(), true));
+    column->addWidget(new StaffStatGrid(t, format, pool));
+
+    auto *inner = new QWidget;
+    auto *card = new QVBoxLayout(inner);
+    card->setContentsMargins(0, 0, 0, 0);
+    card->setSpacing(12);
+    QLabel *heading = staffPlain(t(sp("drinksTitle")), design::VeltoType::h3());
+    heading->setAccessibleName(heading->text());
+    card->addWidget(heading);
+    state::TranslateOptions span;
+    span.args["from"] = format.fmtDate(scope.range.from().toStdString()).toStdString();
+    span.args["to"] = endText.toStdString();
+    QLabel *rangeLabel = staffPlain(oneDay ? endText : t(sp("drinksRange"), span),
+                                    design::DashType::small(), true);
+    rangeLabel->setObjectName(QStringLiteral("staff-drinks-range"));
+    card->addWidget(rangeLabel);
+
+    platform::ProviderContainer *container = &m_container;
+    if (state::awaitingFirst(summary) && !finFailed(summary)) {
+        auto *loading = new kit::DashSkeleton(std::nullopt, 48);
+        loading->setObjectName(QStringLiteral("staff-summary-loading"));
+        card->addWidget(loading);
+    } else if (finFailed(summary)) {
+        auto *failed = new QWidget;
+        failed->setObjectName(QStringLiteral("staff-summary-failed"));
+        auto *line = new QHBoxLayout(failed);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(staffPlain(t(sp("summaryFailed")), design::DashType::small(), true), 1);
+        auto *retry = new kit::DashButton(t(QStringLiteral("common.retry")));
+        retry->setVariant(kit::DashButtonVariant::Link);
+        retry->setAction(
+            [container, range] { container->invalidate(staffDrinksSummaryProvider(range)); });
+        line->addWidget(retry);
+        card->addWidget(failed);
+    } else if (summary.value() && summary.value()->drinks > 0) {
+        auto *strip = new kit::DashLedgerStrip(staffSummaryItems(t, *summary.value()), true);
+        strip->setObjectName(QStringLiteral("staff-summary"));
+        strip->setAccessibleName(t(sp("summaryLabel")));
+        card->addWidget(strip);
+        if (summary.value()->unpriced > 0) {
+            state::TranslateOptions count;
+            count.count = double(summary.value()->unpriced);
+            count.args["count"] = format.fmtNumber(double(summary.value()->unpriced)).toStdString();
+            QLabel *unpriced
+                = staffPlain(t(sp("sumUnpriced"), count), design::DashType::small(), true);
+            unpriced->setObjectName(QStringLiteral("staff-summary-unpriced"));
+            card->addWidget(unpriced);
+        }
+    }
+
+    m_drinks = std::make_shared<const QList<api::StaffDrink>>(
+        drinks.value() ? *drinks.value() : QList<api::StaffDrink>());
+    const Drinks shown = m_drinks;
+    auto *table = new kit::DashDataTable;
+    table->setObjectName(QStringLiteral("staff-drinks-table"));
+    table->setPageSize(10);
+    table->setColumns(staffDrinkColumns(t, format, shown, !oneDay, mayOpenOrders()));
+    table->setEmpty(new kit::DashEmptyState(t(sp("drinksEmpty")), {}, {}, nullptr, true));
+    table->setRows(int(shown->size()), [shown](int row) { return QVariant(shown->at(row).id); });
+    table->setLoading(state::awaitingFirst(drinks) && !finFailed(drinks));
+    if (finFailed(drinks))
+        table->setError(
+            state::requestErrorText(drinks.error(), t),
+            [container, range] { container->invalidate(staffDrinksProvider(range)); },
+            drinks.isLoading());
+    if (mayOpenOrders()) {
+        table->setOnRowTap([this](int row) { openOrder(row); });
+        table->setOnRowIntent([this, shown](int row) {
+            if (row < 0 || row >= shown->size() || !shown->at(row).orderId)
+                return;
+            if (const auto opener = m_container.read(shell::orderSheetOpenerProvider))
+                opener->warm(window(), *shown->at(row).orderId);
+        });
+    }
+    m_table = table;
+    card->addWidget(table);
+    const bool anyUnpriced = std::any_of(shown->begin(), shown->end(), [](const auto &drink) {
+        return !drink.compMinor.has_value();
+    });
+    if (anyUnpriced) {
+        QLabel *note = staffPlain(t(sp("unpricedNote")), design::DashType::small(), true);
+        note->setObjectName(QStringLiteral("staff-unpriced-note"));
+        card->addWidget(note);
+    }
+    column->addWidget(new kit::DashCard(inner));
+    return day;
+}
+
+} // namespace velto::reports

@@ -1,0 +1,232 @@
+// The loyalty report on the recording transport: the gate, the branch in every request only
+// when one is chosen, the remembered tab, the overview's figures, the campaigns that sent
+// nothing shown as empty, the balance's unit, and a failed read with its retry.
+
+#include "reports/loyalty_page.h"
+
+#include "reports/loyalty_chart.h"
+
+#include "pages/report_page.h"
+#include "pages/testing/area_fixture.h"
+
+#include "kit/display.h"
+#include "kit/stats.h"
+
+#include "api/exception.h"
+#include "state/i18n/providers.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::reports {
+namespace {
+
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+const char *const kLoyaltyBehavior = R"({"active_member_rate":0.5,"active_members":10,
+    "from":"2026-04-30T21:00:00Z","members_ever_redeemed":4,"new_member_share":0.2,
+    "new_members_active":2,"one_time_members":3,"redemption_rate":0.2,"redemption_ratio":0.1,
+    "repeat_members":7,"repeat_visit_rate":0.7,"returning_members_active":8,
+    "to":"2026-05-07T20:59:59Z","total_members":20})";
+const char *const kLoyaltyCampaigns = R"({"from":"2026-04-30T21:00:00Z",
+    "to":"2026-05-07T20:59:59Z","campaigns":[
+    {"campaign":"winback","return_rate":0.4,"returned_within_30d":2,"sent":5},
+    {"campaign":"spring_promo","return_rate":0,"returned_within_30d":0,"sent":0}]})";
+const char *const kLoyaltyLiability = R"({"currency":"visits","from":"2026-04-30T21:00:00Z",
+    "to":"2026-05-07T20:59:59Z","points":[{"week":"2026-04-24T21:00:00Z","outstanding":120},
+    {"week":"2026-05-01T21:00:00Z","outstanding":1}]})";
+
+struct LoyaltyHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    LoyaltyReportPage *page = nullptr;
+
+    explicit LoyaltyHarness(std::optional<QList<QString>> caps
+                            = QList<QString>{QStringLiteral("loyalty.members.list")})
+        : AreaFixture(pages::testing::bundledAreaStrings())
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /loyalty/behavior"), kLoyaltyBehavior);
+        answer(QStringLiteral("GET /loyalty/campaign-effectiveness"), kLoyaltyCampaigns);
+        answer(QStringLiteral("GET /loyalty/liability-trend"), kLoyaltyLiability);
+    }
+    void open(const QString &language = QStringLiteral("en"))
+    {
+        start(language);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        reopen();
+    }
+    // The page made again in the same app, as on a return to the route.
+    void reopen()
+    {
+        delete page;
+        page = new LoyaltyReportPage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/loyalty")),
+            &window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    void select(const QString &tab)
+    {
+        page->report()->selectTab(tab);
+        settle();
+        settle();
+    }
+    template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }
+    [[nodiscard]] QStringList texts(const QString &name) const
+    {
+        QStringList out;
+        if (QWidget *root = find<QWidget>(name))
+            for (const QLabel *label : root->findChildren<QLabel *>())
+                out << label->text();
+        return out;
+    }
+};
+
+TEST(LoyaltyReportPage, TheGateKeepsOutWhoMayNotListMembersAndReadsNothing)
+{
+    LoyaltyHarness h(QList<QString>{QStringLiteral("orders.read")});
+    h.open();
+    ASSERT_NE(h.find<QWidget>(QStringLiteral("loyalty-restricted")), nullptr);
+    EXPECT_EQ(h.page->report(), nullptr);
+    EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/behavior")).empty());
+}
+
+TEST(LoyaltyReportPage, EveryReadCarriesTheBranchOnlyWhenOneIsChosen)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QString> branch;
+    } cases[] = {{"a branch", QStringLiteral("b1")}, {"the whole organisation", std::nullopt}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoyaltyHarness h;
+        h.scope.branchId = c.branch;
+        h.open();
+        h.select(QStringLiteral("campaigns"));
+        h.select(QStringLiteral("liability"));
+        for (const char *path :
+             {"/loyalty/behavior", "/loyalty/campaign-effectiveness", "/loyalty/liability-trend"}) {
+            SCOPED_TRACE(path);
+            const auto sent = h.sent(QStringLiteral("GET"), QString::fromLatin1(path));
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(queryValue(sent.front(), QStringLiteral("branch_id")),
+                      c.branch.value_or(QString()));
+            EXPECT_FALSE(queryValue(sent.front(), QStringLiteral("from")).isEmpty());
+        }
+    }
+}
+
+TEST(LoyaltyReportPage, TheTabIsRemembered)
+{
+    LoyaltyHarness h;
+    h.open();
+    EXPECT_EQ(h.page->report()->shownTab(), QStringLiteral("overview"));
+    h.select(QStringLiteral("liability"));
+    h.reopen();
+    EXPECT_EQ(h.page->report()->shownTab(), QStringLiteral("liability"));
+    EXPECT_NE(h.find<LiabilityChart>(QStringLiteral("liability-chart")), nullptr);
+}
+
+TEST(LoyaltyReportPage, TheOverviewShowsFiveRatesWithTheirCounts)
+{
+    LoyaltyHarness h;
+    h.open();
+    auto *strip = h.find<kit::DashLedgerStrip>(QStringLiteral("loyalty-strip"));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->cards().size(), 5U);
+    QStringList texts;
+    for (const kit::DashStatCard *card : strip->cards())
+        texts << card->spec().caption.value_or(QString());
+    const QString joined = texts.join(u'|');
+    EXPECT_TRUE(joined.contains(QStringLiteral("10 of 20 members came in")))
+        << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("7 of 10 earning members came back")))
+        << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("2 of 10 active members"))) << joined.toStdString();
+}
+
+TEST(LoyaltyReportPage, CampaignsListEveryRowUnlessNoneSentAnything)
+{
+    LoyaltyHarness h;
+    h.open();
+    h.select(QStringLiteral("campaigns"));
+    ASSERT_NE(h.find<QWidget>(QStringLiteral("campaign-winback")), nullptr);
+    // A code without a name of its own shows as the code, its zero row included.
+    const QStringList promo = h.texts(QStringLiteral("campaign-spring_promo"));
+    EXPECT_TRUE(promo.contains(QStringLiteral("spring_promo")));
+    EXPECT_TRUE(h.texts(QStringLiteral("campaign-winback")).contains(QStringLiteral("Win-back")));
+    auto *bar = h.find<QWidget>(QStringLiteral("campaign-winback"))
+                    ->findChild<kit::DashProgressBar *>(QStringLiteral("campaign-bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_DOUBLE_EQ(bar->fraction(), 0.4);
+
+    LoyaltyHarness none;
+    none.answer(QStringLiteral("GET /loyalty/campaign-effectiveness"),
+                R"({"from":"2026-04-30T21:00:00Z","to":"2026-05-07T20:59:59Z","campaigns":[
+                {"campaign":"winback","return_rate":0,"returned_within_30d":0,"sent":0}]})");
+    none.open();
+    none.select(QStringLiteral("campaigns"));
+    EXPECT_NE(none.find<QWidget>(QStringLiteral("loyalty-no-campaigns")), nullptr);
+    EXPECT_EQ(none.find<QWidget>(QStringLiteral("campaign-winback")), nullptr);
+}
+
+TEST(LoyaltyReportPage, TheBalanceNamesItsUnitAndABarPerWeek)
+{
+    LoyaltyHarness h;
+    h.open();
+    h.select(QStringLiteral("liability"));
+    auto *chart = h.find<LiabilityChart>(QStringLiteral("liability-chart"));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->labelledBars().last(), 1);
+    const QStringList texts = h.texts(QStringLiteral("loyalty-liability"));
+    EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("visits")))
+        << texts.join(u'|').toStdString();
+
+    // In Arabic the weeks still run left to right.
+    LoyaltyHarness ar;
+    ar.open(QStringLiteral("ar"));
+    ar.select(QStringLiteral("liability"));
+    auto *arabic = ar.find<LiabilityChart>(QStringLiteral("liability-chart"));
+    ASSERT_NE(arabic, nullptr);
+    EXPECT_EQ(arabic->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST(LoyaltyReportPage, AFailedReadOffersARetryThatReadsAgain)
+{
+    LoyaltyHarness h;
+    int calls = 0;
+    h.routes[QStringLiteral("GET /loyalty/liability-trend")]
+        = [&calls](const api::ApiRequest &) -> api::ApiResponse {
+        ++calls;
+        throw api::ApiException(400, std::nullopt, QStringLiteral("Bad request: nope"));
+    };
+    h.open();
+    h.select(QStringLiteral("liability"));
+    for (int i = 0; i < 20 && !h.find<kit::DashErrorState>(QString()); ++i)
+        settle();
+    QWidget *card = h.find<QWidget>(QStringLiteral("loyalty-liability"));
+    ASSERT_NE(card, nullptr);
+    kit::DashErrorState *error = nullptr;
+    for (QWidget *each : card->findChildren<QWidget *>())
+        if (auto *found = dynamic_cast<kit::DashErrorState *>(each))
+            error = found;
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(
+        h.texts(QStringLiteral("loyalty-liability")).join(u'|').contains(QStringLiteral("nope")));
+    // A refusal is told, not retried behind the user's back.
+    const int before = calls;
+    settle();
+    settle();
+    EXPECT_EQ(calls, before);
+}
+
+} // namespace
+} // namespace velto::reports

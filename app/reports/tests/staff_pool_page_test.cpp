@@ -1,0 +1,310 @@
+// The staff drinks report on the recording transport: the gate, the branch it needs, the pool
+// switched off, the pool day's cards at two widths, the range of one day and of two, the
+// summary left out when nothing was drunk, a failed drinks read beside the cards, and the order
+// behind a drink opened only through the orders area's sheet and for who may read orders.
+
+#include "reports/staff_pool_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/display.h"
+#include "kit/stats.h"
+#include "kit/table.h"
+
+#include "api/exception.h"
+#include "shell/order_sheet_opener.h"
+#include "state/format/period_range.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace velto::reports {
+namespace {
+
+using pages::testing::queryValue;
+using pages::testing::settle;
+
+const char *const kStaffPoolDay = R"({"allowance":4,"branch_id":"b1","business_date":"2026-05-07",
+    "eligible_item_ids":["i1"],"enabled":true,"over":2,"remaining":0,"used":6})";
+const char *const kStaffDrinks = R"([
+    {"id":"d1","branch_id":"b1","business_date":"2026-05-07","recorded_at":"2026-05-07T07:40:00Z",
+     "item_name":"Latte","size_label":"Large","quantity":2,"note":"Courier <b>from</b> the roastery",
+     "order_id":"o1","overspent":true,"overspent_on_replay":true,"comp_minor":13000,
+     "comp_minor_reported":15000,"extras_minor":null,"cost_minor":3400,"allowance_at_record":4,
+     "used_before":4},
+    {"id":"d2","branch_id":"b1","business_date":"2026-05-06","recorded_at":"2026-05-06T09:00:00Z",
+     "item_name":"Green Tea","quantity":1,"note":"Manager on duty","order_id":null,
+     "overspent":false,"overspent_on_replay":false,"comp_minor":null,"cost_minor":null,
+     "allowance_at_record":4,"used_before":0}])";
+const char *const kStaffSummary = R"({"drinks":2,"quantity":3,"overspent":1,"comp_minor":13000,
+    "extras_minor":0,"cost_minor":3400,"comp_mismatches":1,"unpriced":1})";
+
+struct StaffPoolHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    StaffPoolReportPage *page = nullptr;
+    std::vector<QString> opened;
+    std::vector<QString> warmed;
+    bool withOpener = true;
+
+    explicit StaffPoolHarness(std::optional<QList<QString>> caps
+                              = QList<QString>{QStringLiteral("orders.staff_drink.record"),
+                                               QStringLiteral("orders.read")})
+        : AreaFixture(pages::testing::bundledAreaStrings())
+    {
+        capabilities = std::move(caps);
+        answer(QStringLiteral("GET /staff-pool/today"), kStaffPoolDay);
+        answer(QStringLiteral("GET /staff-pool/drinks"), kStaffDrinks);
+        answer(QStringLiteral("GET /staff-pool/drinks/summary"), kStaffSummary);
+    }
+    void open(int width = 1280, const QString &language = QStringLiteral("en"))
+    {
+        std::vector<platform::Override> extra;
+        if (withOpener) {
+            shell::OrderSheetOpener opener;
+            opener.open
+                = [this](QWidget *, const QString &id, auto, auto) { opened.push_back(id); };
+            opener.warm = [this](QWidget *, const QString &id) { warmed.push_back(id); };
+            extra.push_back(shell::orderSheetOpenerProvider.overrideWithValue(opener));
+        }
+        start(language, std::move(extra));
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(width, 900);
+        page = new StaffPoolReportPage(
+            *container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/staff-pool")),
+            &window);
+        window.setCentralWidget(page);
+        window.show();
+        for (int i = 0; i < 4; ++i)
+            settle();
+    }
+    template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }
+    [[nodiscard]] bool read(const char *path) const
+    {
+        return !sent(QStringLiteral("GET"), QString::fromLatin1(path)).empty();
+    }
+};
+
+TEST(StaffPoolReportPage, NeedsTheRightAndABranchBeforeItReadsAnything)
+{
+    {
+        StaffPoolHarness h(QList<QString>{QStringLiteral("orders.read")});
+        h.open();
+        EXPECT_NE(h.find<QWidget>(QStringLiteral("staff-pool-restricted")), nullptr);
+        EXPECT_FALSE(h.read("/staff-pool/today"));
+    }
+    StaffPoolHarness h;
+    h.scope.branchId = std::nullopt;
+    h.open();
+    ASSERT_NE(h.find<QWidget>(QStringLiteral("staff-pool-pick-branch")), nullptr);
+    EXPECT_FALSE(h.read("/staff-pool/today"));
+    EXPECT_FALSE(h.read("/staff-pool/drinks"));
+}
+
+TEST(StaffPoolReportPage, ThePoolIsTheLastDaysAndTheDrinksThePeriods)
+{
+    StaffPoolHarness h;
+    // Cairo's 1 to 7 May.
+    h.scope.range = state::PeriodRange(QStringLiteral("2026-04-30T21:00:00Z"),
+                                       QStringLiteral("2026-05-07T20:59:59Z"));
+    h.open();
+    const auto today = h.sent(QStringLiteral("GET"), QStringLiteral("/staff-pool/today"));
+    ASSERT_FALSE(today.empty());
+    EXPECT_EQ(queryValue(today.front(), QStringLiteral("business_date")),
+              QStringLiteral("2026-05-07"));
+    EXPECT_EQ(queryValue(today.front(), QStringLiteral("branch_id")), QStringLiteral("b1"));
+    const auto drinks = h.sent(QStringLiteral("GET"), QStringLiteral("/staff-pool/drinks"));
+    ASSERT_FALSE(drinks.empty());
+    EXPECT_EQ(queryValue(drinks.front(), QStringLiteral("from")), QStringLiteral("2026-05-01"));
+    EXPECT_EQ(queryValue(drinks.front(), QStringLiteral("to")), QStringLiteral("2026-05-07"));
+    EXPECT_TRUE(h.read("/staff-pool/drinks/summary"));
+}
+
+TEST(StaffPoolReportPage, AnOverdrawnDayMarksItsOverCardAndTheRowKeepsOneHeight)
+{
+    const struct
+    {
+        int width;
+        int columns;
+    } cases[] = {{1280, 4}, {900, 2}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.width);
+        StaffPoolHarness h;
+        h.open(each.width);
+        auto *grid = h.find<StaffStatGrid>(QStringLiteral("staff-stats"));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->columns(), each.columns);
+        auto *over = h.find<kit::DashStatCard>(QStringLiteral("stat-over"));
+        auto *remaining = h.find<kit::DashStatCard>(QStringLiteral("stat-remaining"));
+        auto *allowance = h.find<kit::DashStatCard>(QStringLiteral("stat-allowance"));
+        ASSERT_TRUE(over && remaining && allowance);
+        EXPECT_EQ(over->spec().tone, design::DashTone::Danger);
+        EXPECT_TRUE(over->spec().caption.has_value());
+        EXPECT_EQ(remaining->spec().tone, design::DashTone::Neutral);
+        // The over card's row reserves its hint line; at two a row the first row does not.
+        EXPECT_TRUE(remaining->spec().reserveFooter);
+        EXPECT_EQ(allowance->spec().reserveFooter, each.columns == 4);
+    }
+}
+
+TEST(StaffPoolReportPage, ASwitchedOffPoolShowsNoDrinks)
+{
+    StaffPoolHarness h;
+    h.answer(QStringLiteral("GET /staff-pool/today"),
+             R"({"allowance":3,"branch_id":"b1","business_date":"2026-05-07",
+                 "eligible_item_ids":[],"enabled":false,"over":0,"remaining":3,"used":0})");
+    h.open();
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("staff-pool-off")), nullptr);
+    EXPECT_EQ(h.page->table(), nullptr);
+}
+
+TEST(StaffPoolReportPage, ARangeOfDaysDatesEveryTimeAndOneDayDoesNot)
+{
+    const struct
+    {
+        const char *name;
+        QString from;
+        double minWidth;
+        bool dated;
+    } cases[] = {
+        {"one day", QStringLiteral("2026-05-06T21:00:00Z"), 104, false},
+        {"a week", QStringLiteral("2026-04-30T21:00:00Z"), 208, true},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        StaffPoolHarness h;
+        h.scope.range = state::PeriodRange(each.from, QStringLiteral("2026-05-07T20:59:59Z"));
+        h.open();
+        kit::DashDataTable *table = h.page->table();
+        ASSERT_NE(table, nullptr);
+        const kit::DashColumn *time = nullptr;
+        for (const kit::DashColumn *column : table->visibleColumns())
+            if (column->key == u"time")
+                time = column;
+        ASSERT_NE(time, nullptr);
+        EXPECT_DOUBLE_EQ(time->minWidth, each.minWidth);
+        EXPECT_EQ(time->value(0).contains(QStringLiteral(" · ")), each.dated);
+        const QString range = h.find<QLabel>(QStringLiteral("staff-drinks-range"))->text();
+        EXPECT_EQ(range.contains(QStringLiteral(" to ")), each.dated) << range.toStdString();
+    }
+}
+
+TEST(StaffPoolReportPage, DrinkCellsTellUnpricedMismatchedAndOverdrawnDrinks)
+{
+    StaffPoolHarness h;
+    h.open();
+    kit::DashDataTable *table = h.page->table();
+    ASSERT_NE(table, nullptr);
+    const auto cell = [&](const char *key, int row) {
+        for (const kit::DashColumn *column : table->visibleColumns())
+            if (column->key == QLatin1String(key))
+                return column->value(row);
+        return QStringLiteral("no column");
+    };
+    EXPECT_EQ(cell("item", 0), QStringLiteral("Latte · Large × 2"));
+    // The note as typed, the till's differing figure beside it.
+    EXPECT_TRUE(cell("note", 0).startsWith(QStringLiteral("Courier <b>from</b> the roastery")));
+    EXPECT_TRUE(cell("note", 0).contains(QStringLiteral("150.00")));
+    EXPECT_TRUE(cell("comp", 0).contains(QStringLiteral("Differs")));
+    // Priced without extras: a dash, as the unpriced drink's are.
+    EXPECT_EQ(cell("extras", 0), QStringLiteral("—"));
+    EXPECT_EQ(cell("comp", 1), QStringLiteral("—"));
+    EXPECT_EQ(cell("cost", 1), QStringLiteral("—"));
+    EXPECT_EQ(cell("overspent", 0), QStringLiteral("Over · found on sync"));
+    EXPECT_EQ(cell("overspent", 1), QString());
+    EXPECT_NE(h.find<QLabel>(QStringLiteral("staff-unpriced-note")), nullptr);
+    auto *strip = h.find<kit::DashLedgerStrip>(QStringLiteral("staff-summary"));
+    ASSERT_NE(strip, nullptr);
+    // Drinks is the summed quantity; the mismatches show when there are any.
+    ASSERT_EQ(strip->cards().size(), 6U);
+    EXPECT_DOUBLE_EQ(strip->cards()[0]->spec().value.value_or(-1), 3);
+    EXPECT_EQ(strip->cards()[4]->spec().tone, design::DashTone::Danger);
+    EXPECT_NE(h.find<QLabel>(QStringLiteral("staff-summary-unpriced")), nullptr);
+}
+
+TEST(StaffPoolReportPage, NothingDrunkLeavesOutTheSummaryAndAFailedListKeepsTheCards)
+{
+    {
+        StaffPoolHarness h;
+        h.answer(QStringLiteral("GET /staff-pool/drinks"), "[]");
+        h.answer(QStringLiteral("GET /staff-pool/drinks/summary"),
+                 R"({"drinks":0,"quantity":0,"overspent":0,"comp_minor":0,"extras_minor":0,
+                     "cost_minor":0,"comp_mismatches":0,"unpriced":0})");
+        h.open();
+        EXPECT_EQ(h.find<QWidget>(QStringLiteral("staff-summary")), nullptr);
+        ASSERT_NE(h.page->table(), nullptr);
+        EXPECT_TRUE(h.page->table()->processed().empty());
+    }
+    StaffPoolHarness h;
+    h.routes[QStringLiteral("GET /staff-pool/drinks")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(400, std::nullopt, QStringLiteral("Bad request: no"));
+    };
+    h.routes[QStringLiteral("GET /staff-pool/drinks/summary")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+    };
+    h.open();
+    for (int i = 0; i < 20 && !h.find<QWidget>(QStringLiteral("staff-summary-failed")); ++i)
+        settle();
+    EXPECT_NE(h.find<StaffStatGrid>(QStringLiteral("staff-stats")), nullptr);
+    EXPECT_NE(h.find<QWidget>(QStringLiteral("staff-summary-failed")), nullptr);
+    ASSERT_NE(h.page->table(), nullptr);
+    bool failed = false;
+    for (QWidget *each : h.page->table()->findChildren<QWidget *>())
+        failed = failed || dynamic_cast<kit::DashErrorState *>(each) != nullptr;
+    EXPECT_TRUE(failed);
+}
+
+TEST(StaffPoolReportPage, TheOrderOpensThroughTheOrdersSheetForWhoMayReadOrders)
+{
+    const struct
+    {
+        const char *name;
+        bool opener;
+        bool readsOrders;
+        bool opens;
+    } cases[] = {
+        {"the sheet and the right", true, true, true},
+        {"no right to read orders", true, false, false},
+        {"no orders area", false, true, false},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        QList<QString> caps{QStringLiteral("orders.staff_drink.record")};
+        if (each.readsOrders)
+            caps << QStringLiteral("orders.read");
+        StaffPoolHarness h(caps);
+        h.withOpener = each.opener;
+        h.open();
+        h.page->openOrder(0);
+        // The unpriced drink went through no till: it has no order to open.
+        h.page->openOrder(1);
+        EXPECT_EQ(h.opened, each.opens ? std::vector<QString>{"o1"} : std::vector<QString>{});
+        // The way to the order shows only where it opens, and only on a row that has one.
+        const kit::DashColumn *link = nullptr;
+        for (const kit::DashColumn *column : h.page->table()->visibleColumns())
+            if (column->key == u"order")
+                link = column;
+        ASSERT_EQ(link != nullptr, each.opens);
+        if (link) {
+            EXPECT_EQ(link->value(0), QStringLiteral("View order"));
+            EXPECT_EQ(link->value(1), QString());
+        }
+    }
+}
+
+TEST(StaffPoolReportPage, InArabicTheDayStillShows)
+{
+    StaffPoolHarness h;
+    h.open(1280, QStringLiteral("ar"));
+    EXPECT_NE(h.find<StaffStatGrid>(QStringLiteral("staff-stats")), nullptr);
+    ASSERT_NE(h.page->table(), nullptr);
+    EXPECT_EQ(h.page->table()->processed().size(), 2U);
+}
+
+} // namespace
+} // namespace velto::reports
