@@ -376,8 +376,11 @@ StringTable flattenStrings(const boost::json::value &json)
 
 QString languageBase(const QString &tag)
 {
-    static const QRegularExpression separator(QStringLiteral("[-_]"));
-    return tag.section(separator, 0, 0).toLower();
+    // Every translated text asks this: a scan, not a regular expression.
+    qsizetype end = 0;
+    while (end < tag.size() && tag[end] != u'-' && tag[end] != u'_')
+        ++end;
+    return tag.left(end).toLower();
 }
 
 QString firstSupportedLanguage(const QStringList &locales)

@@ -1,11 +1,14 @@
 #include "bridge/sheets/number_cells.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include <zip.h>
 
@@ -13,12 +16,96 @@ namespace velto::bridge {
 
 namespace {
 
-std::string cell_reference(std::uint32_t row, std::uint16_t col)
+constexpr std::string_view kCellOpen = "<c r=\"";
+
+// The key of a cell reference ("B7"); none for what is not one.
+std::optional<std::uint64_t> reference_key(std::string_view ref)
 {
-    std::string letters;
-    for (unsigned n = unsigned(col) + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), char('A' + (n - 1) % 26));
-    return letters + std::to_string(std::uint64_t(row) + 1);
+    std::size_t i = 0;
+    std::uint64_t col = 0;
+    for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
+        col = col * 26 + std::uint64_t(ref[i] - 'A' + 1);
+        if (col > 16384)
+            return std::nullopt;
+    }
+    std::uint64_t row = 0;
+    const std::size_t digits = i;
+    for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9'; ++i) {
+        row = row * 10 + std::uint64_t(ref[i] - '0');
+        if (row > 1048576)
+            return std::nullopt;
+    }
+    if (col == 0 || row == 0 || digits == 0 || i == digits || i != ref.size())
+        return std::nullopt;
+    return number_cell_key(std::uint32_t(row - 1), std::uint16_t(col - 1));
+}
+
+// Hands `out` the pieces of `xml` with the value of each number cell that `take` knows (by its
+// key) replaced by that number's shortest text.
+template<class Take, class Out> void rewrite_numbers(std::string_view xml, Take &&take, Out &&out)
+{
+    std::size_t copied = 0, search = 0;
+    for (;;) {
+        const std::size_t cell = xml.find(kCellOpen, search);
+        if (cell == std::string_view::npos)
+            break;
+        const std::size_t ref_from = cell + kCellOpen.size();
+        const std::size_t ref_to = xml.find('"', ref_from);
+        const std::size_t tag_end
+            = ref_to == std::string_view::npos ? ref_to : xml.find('>', ref_to);
+        if (tag_end == std::string_view::npos)
+            break;
+        search = tag_end + 1;
+        // "<c …/>" holds no value.
+        if (xml[tag_end - 1] == '/')
+            continue;
+        const std::size_t cell_end = xml.find("</c>", tag_end);
+        if (cell_end == std::string_view::npos)
+            break;
+        search = cell_end;
+        const std::string_view tag = xml.substr(cell, tag_end - cell);
+        // A text cell's value is no number ("t" other than "n").
+        if (tag.find(" t=\"") != std::string_view::npos
+            && tag.find(" t=\"n\"") == std::string_view::npos)
+            continue;
+        const std::size_t value = xml.find("<v>", tag_end);
+        if (value == std::string_view::npos || value > cell_end)
+            continue;
+        const std::size_t value_end = xml.find("</v>", value);
+        if (value_end == std::string_view::npos || value_end > cell_end)
+            continue;
+        const auto key = reference_key(xml.substr(ref_from, ref_to - ref_from));
+        const std::optional<double> number = key ? take(*key) : std::nullopt;
+        if (!number)
+            continue;
+        out(xml.substr(copied, value + 3 - copied));
+        char buf[64];
+        const auto [text_end, ec] = std::to_chars(buf, buf + sizeof buf, *number);
+        out(ec == std::errc() ? std::string_view(buf, std::size_t(text_end - buf))
+                              : std::string_view(writer_number_text(*number)));
+        copied = value_end;
+    }
+    out(xml.substr(copied));
+}
+
+// How much of a stretch of sheet XML holds only whole cells: up to an unfinished tag or cell.
+std::size_t whole_cells(std::string_view xml)
+{
+    std::size_t end = xml.size();
+    const std::size_t lt = xml.rfind('<');
+    if (lt != std::string_view::npos && xml.find('>', lt) == std::string_view::npos)
+        end = lt;
+    if (end == 0)
+        return 0;
+    const std::size_t cell = xml.rfind(kCellOpen, end - 1);
+    if (cell == std::string_view::npos)
+        return end;
+    const std::size_t tag_end = xml.find('>', cell);
+    if (tag_end == std::string_view::npos || tag_end >= end)
+        return cell;
+    if (xml[tag_end - 1] == '/')
+        return end;
+    return xml.find("</c>", tag_end) == std::string_view::npos ? cell : end;
 }
 
 std::string zip_failure(zip_t *archive)
@@ -106,62 +193,179 @@ std::string writer_number_text(double value)
     return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
 }
 
+struct ShortNumberCells::RowStream
+{
+    ShortNumberCells *owner = nullptr;
+    std::size_t sheet = 0;
+    std::FILE *sink = nullptr;
+    std::FILE *file = nullptr;
+    // What came after the last whole cell, held until the rest of it comes.
+    std::string pending;
+    bool closed = false;
+    bool failed = false;
+
+    // Writes `xml` through to the sink, the noted numbers in it rewritten and forgotten.
+    bool pass(std::string_view xml)
+    {
+        const auto table = owner->cells_.find(sheet);
+        const auto out = [this](std::string_view piece) {
+            if (!piece.empty() && std::fwrite(piece.data(), 1, piece.size(), sink) != piece.size())
+                failed = true;
+        };
+        if (table == owner->cells_.end()) {
+            out(xml);
+        } else {
+            NumberTable &numbers = table->second;
+            rewrite_numbers(
+                xml,
+                [&numbers](std::uint64_t key) -> std::optional<double> {
+                    const auto found = numbers.find(key);
+                    if (found == numbers.end())
+                        return std::nullopt;
+                    const double value = found->second;
+                    numbers.erase(found);
+                    return value;
+                },
+                out);
+        }
+        return !failed;
+    }
+
+    bool pass_pending()
+    {
+        const bool ok = pass(pending);
+        pending.clear();
+        return ok;
+    }
+
+    static ssize_t write(void *cookie, const char *data, std::size_t size)
+    {
+        auto *self = static_cast<RowStream *>(cookie);
+        try {
+            self->pending.append(data, size);
+            const std::size_t whole = whole_cells(self->pending);
+            if (!self->pass(std::string_view(self->pending).substr(0, whole)))
+                return -1;
+            self->pending.erase(0, whole);
+        } catch (...) { // out of memory: the workbook is refused afterwards
+            self->failed = true;
+            return -1;
+        }
+        return ssize_t(size);
+    }
+
+    static ssize_t read(void *cookie, char *data, std::size_t size)
+    {
+        auto *self = static_cast<RowStream *>(cookie);
+        const std::size_t n = std::fread(data, 1, size, self->sink);
+        if (n == 0 && std::ferror(self->sink)) {
+            self->failed = true;
+            return -1;
+        }
+        return ssize_t(n);
+    }
+
+    static int seek(void *cookie, off64_t *at, int whence)
+    {
+        auto *self = static_cast<RowStream *>(cookie);
+        try {
+            if (!self->pass_pending() || std::fflush(self->sink) != 0
+                || fseeko64(self->sink, *at, whence) != 0) {
+                self->failed = true;
+                return -1;
+            }
+        } catch (...) {
+            self->failed = true;
+            return -1;
+        }
+        *at = ftello64(self->sink);
+        return 0;
+    }
+
+    static int close(void *cookie)
+    {
+        auto *self = static_cast<RowStream *>(cookie);
+        bool ok = false;
+        try {
+            ok = self->pass_pending();
+        } catch (...) {
+        }
+        ok = std::fclose(self->sink) == 0 && ok;
+        self->sink = nullptr;
+        self->closed = true;
+        if (!ok)
+            self->failed = true;
+        return ok ? 0 : -1;
+    }
+};
+
+ShortNumberCells::ShortNumberCells() = default;
+
+ShortNumberCells::~ShortNumberCells()
+{
+    // The XLSX writer closes a sheet's stream when it packs the sheet; one it never packed.
+    for (const auto &stream : streams_)
+        if (!stream->closed)
+            std::fclose(stream->file);
+}
+
 void ShortNumberCells::note(std::size_t sheet, std::uint32_t row, std::uint16_t col, double value)
 {
     if (!std::isfinite(value))
         return;
-    std::string text = shortest_number_text(value);
-    if (text != writer_number_text(value))
-        cells_[sheet][cell_reference(row, col)] = std::move(text);
+    if (shortest_number_text(value) != writer_number_text(value))
+        cells_[sheet][number_cell_key(row, col)] = value;
 }
 
-std::string rewrite_sheet_numbers(std::string_view xml,
-                                  const std::map<std::string, std::string> &texts)
+std::FILE *ShortNumberCells::stream_rows(std::size_t sheet, std::FILE *sink)
+{
+    if (sink == nullptr)
+        return nullptr;
+    auto stream = std::make_unique<RowStream>();
+    stream->owner = this;
+    stream->sheet = sheet;
+    stream->sink = sink;
+    const cookie_io_functions_t io{RowStream::read, RowStream::write, RowStream::seek,
+                                   RowStream::close};
+    stream->file = fopencookie(stream.get(), "w+", io);
+    if (stream->file == nullptr)
+        return nullptr;
+    // Fewer, larger pieces to look through.
+    std::setvbuf(stream->file, nullptr, _IOFBF, 1 << 16);
+    streams_.push_back(std::move(stream));
+    return streams_.back()->file;
+}
+
+bool ShortNumberCells::streams_ok() const
+{
+    return std::none_of(streams_.begin(), streams_.end(),
+                        [](const auto &stream) { return stream->failed; });
+}
+
+std::string rewrite_sheet_numbers(std::string_view xml, const NumberTable &numbers)
 {
     std::string out;
     out.reserve(xml.size());
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t cell = xml.find("<c r=\"", at);
-        if (cell == std::string_view::npos)
-            break;
-        const std::size_t ref_from = cell + 6;
-        const std::size_t ref_to = xml.find('"', ref_from);
-        if (ref_to == std::string_view::npos)
-            break;
-        const auto found = texts.find(std::string(xml.substr(ref_from, ref_to - ref_from)));
-        const std::size_t cell_end = xml.find("</c>", ref_to);
-        const std::size_t tag_end = xml.find('>', ref_to);
-        // Only a cell with content: "<c …/>" holds no value.
-        if (found == texts.end() || cell_end == std::string_view::npos
-            || tag_end == std::string_view::npos || xml[tag_end - 1] == '/') {
-            out.append(xml.substr(at, ref_to - at));
-            at = ref_to;
-            continue;
-        }
-        const std::string_view tag = xml.substr(cell, tag_end - cell);
-        const std::size_t value = xml.find("<v>", tag_end);
-        // A text cell's value is no number ("t" other than "n").
-        const bool text_type = tag.find(" t=\"") != std::string_view::npos
-                               && tag.find(" t=\"n\"") == std::string_view::npos;
-        if (text_type || value == std::string_view::npos || value > cell_end) {
-            out.append(xml.substr(at, cell_end - at));
-            at = cell_end;
-            continue;
-        }
-        const std::size_t value_end = xml.find("</v>", value);
-        out.append(xml.substr(at, value + 3 - at));
-        out.append(found->second);
-        at = value_end;
-    }
-    out.append(xml.substr(at));
+    rewrite_numbers(
+        xml,
+        [&numbers](std::uint64_t key) -> std::optional<double> {
+            const auto found = numbers.find(key);
+            return found == numbers.end() ? std::nullopt : std::optional<double>(found->second);
+        },
+        [&out](std::string_view piece) { out.append(piece); });
     return out;
 }
 
 base::Result<std::vector<std::uint8_t>>
 ShortNumberCells::apply(std::vector<std::uint8_t> workbook) const
 {
-    if (cells_.empty())
+    std::vector<const std::pair<const std::size_t, NumberTable> *> kept;
+    for (const auto &sheet : cells_)
+        if (!sheet.second.empty()
+            && std::none_of(streams_.begin(), streams_.end(),
+                            [&sheet](const auto &stream) { return stream->sheet == sheet.first; }))
+            kept.push_back(&sheet);
+    if (kept.empty())
         return workbook;
     zip_error_t error;
     zip_error_init(&error);
@@ -177,7 +381,8 @@ ShortNumberCells::apply(std::vector<std::uint8_t> workbook) const
     zip_error_fini(&error);
     if (archive == nullptr)
         return base::fail(base::Error::internal("the written workbook cannot be reopened"));
-    for (const auto &[sheet, texts] : cells_) {
+    for (const auto *numbers : kept) {
+        const auto &[sheet, texts] = *numbers;
         const std::string name = "xl/worksheets/sheet" + std::to_string(sheet + 1) + ".xml";
         const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
         base::Status replaced;

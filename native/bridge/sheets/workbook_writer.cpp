@@ -447,6 +447,13 @@ base::Status write_sheet(lxw_workbook *wb, Formats &formats, const WorkbookSpec 
     lxw_worksheet *ws = workbook_add_worksheet(wb, name.c_str());
     if (ws == nullptr)
         return base::fail(base::Error::internal("worksheet name '" + name + "' was refused"));
+    // Streamed row by row, the rows pass through the number cells' rewriting on their way to the
+    // writer's own file; a sheet that cannot have it is rewritten in the finished file instead.
+    if (ws->optimize && ws->optimize_tmpfile != nullptr && ws->file == ws->optimize_tmpfile)
+        if (std::FILE *rows = numbers.stream_rows(ws->index, ws->optimize_tmpfile)) {
+            ws->optimize_tmpfile = rows;
+            ws->file = rows;
+        }
 
     if (sheet.header_row == 0 || sheet.first_data_row <= sheet.header_row)
         return base::fail(base::Error::invalid_input(
@@ -758,6 +765,8 @@ write_workbook(const WorkbookSpec &spec, std::optional<std::span<const std::uint
     lxw_workbook_options options{};
     options.constant_memory = streamed ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = const_cast<char *>(scratch->path().c_str());
+    // Before the workbook: its close reads the sheets' streams, which look into the notes.
+    ShortNumberCells numbers;
     std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new_opt(file.c_str(), &options));
     if (!wb)
         return base::fail(base::Error::internal("cannot create the workbook"));
@@ -771,7 +780,6 @@ write_workbook(const WorkbookSpec &spec, std::optional<std::span<const std::uint
 
     Formats formats(wb.get(), colours, spec.rtl);
     std::vector<std::string> used;
-    ShortNumberCells numbers;
     for (std::size_t i = 0; i < spec.sheets.size(); ++i)
         if (auto ok = write_sheet(wb.get(), formats, spec, i, used, image, scale, numbers); !ok)
             return base::fail(ok.error());
@@ -781,6 +789,8 @@ write_workbook(const WorkbookSpec &spec, std::optional<std::span<const std::uint
     const lxw_error saved = workbook_close(wb.release());
     if (saved != LXW_NO_ERROR)
         return base::fail(writer_refusal("saving the workbook", saved));
+    if (!numbers.streams_ok())
+        return base::fail(base::Error::internal("the workbook's rows cannot be written"));
     auto written = output.bytes();
     if (!written)
         return written;

@@ -267,7 +267,14 @@ TEST(LanguageTest, SupportedLanguages)
     EXPECT_EQ(firstSupportedLanguage({"fr-FR", "ar-EG"}), "ar");
     EXPECT_EQ(firstSupportedLanguage({"de-DE"}), "en");
     EXPECT_EQ(firstSupportedLanguage({}), "en");
-    EXPECT_EQ(languageBase("en_GB"), "en");
+    for (const auto &[tag, base] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"en_GB", "en"},
+                                                                      {"AR-eg", "ar"},
+                                                                      {"ar", "ar"},
+                                                                      {"zh-Hant_TW", "zh"},
+                                                                      {"-en", ""},
+                                                                      {"", ""}})
+        EXPECT_EQ(languageBase(tag), base) << tag;
     EXPECT_EQ(asLanguage(QString("ar-EG")), QString("ar"));
     EXPECT_EQ(asLanguage(QString("fr")), std::nullopt);
     EXPECT_EQ(asLanguage(std::nullopt), std::nullopt);

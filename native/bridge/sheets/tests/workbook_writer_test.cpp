@@ -7,6 +7,7 @@
 
 #include <stdlib.h> // mkdtemp, setenv
 
+#include "bridge/sheets/number_cells.h"
 #include "bridge/sheets/workbook_reader.h"
 #include "test_support.h"
 
@@ -333,31 +334,90 @@ TEST(WorkbookWriter, NumberCellsHoldTheirShortestText)
                 [0.1, -2.675, 7]],
         "totals_row":[{"formula":"SUM(A8:A10)"}, {"formula":"SUM(B8:B8)"}, {"formula":"SUM(C8:C10)"}],
         "header_row":%d,"first_data_row":8})j";
-    char first[1024], second[1024];
-    // Streamed row by row (header in row 7) and kept until the end (header higher up).
-    std::snprintf(first, sizeof first, sheet, "Bank", 7);
-    std::snprintf(second, sizeof second, sheet, "Cash", 6);
-    const auto file = written(std::string(R"({"sheets":[)") + first + "," + second + "]}");
-    for (const char *part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
-        SCOPED_TRACE(part);
-        const auto xml = xml_part(file, part);
-        const std::map<std::string, std::string> expected{
-            {"A5", "8317.3"},    {"A8", "8317.3"}, {"B8", "0.085"}, {"A9", "88150.99"},
-            {"B9", "1e+21"},     {"C9", "12"},     {"A10", "0.1"},  {"B10", "-2.675"},
-            {"A11", "96468.39"}, {"B11", "0.085"}, {"C11", "19"}};
-        for (const auto &[ref, text] : expected)
-            EXPECT_EQ(std::string(cell_at(xml, ref).child_value("v")), text) << ref;
-        EXPECT_STREQ(cell_at(xml, "A11").child_value("f"), "SUM(A8:A10)");
+    // Streamed row by row (headers in row 7) and kept until the end (headers higher up): a
+    // workbook is streamed only when all its sheets can be.
+    for (const int header : {7, 6}) {
+        SCOPED_TRACE("header row " + std::to_string(header));
+        char first[1024], second[1024];
+        std::snprintf(first, sizeof first, sheet, "Bank", header);
+        std::snprintf(second, sizeof second, sheet, "Cash", header);
+        const auto file = written(std::string(R"({"sheets":[)") + first + "," + second + "]}");
+        for (const char *part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+            SCOPED_TRACE(part);
+            const auto xml = xml_part(file, part);
+            const std::map<std::string, std::string> expected{
+                {"A5", "8317.3"},    {"A8", "8317.3"}, {"B8", "0.085"}, {"A9", "88150.99"},
+                {"B9", "1e+21"},     {"C9", "12"},     {"A10", "0.1"},  {"B10", "-2.675"},
+                {"A11", "96468.39"}, {"B11", "0.085"}, {"C11", "19"}};
+            for (const auto &[ref, text] : expected)
+                EXPECT_EQ(std::string(cell_at(xml, ref).child_value("v")), text) << ref;
+            EXPECT_STREQ(cell_at(xml, "A11").child_value("f"), "SUM(A8:A10)");
+        }
+        auto rows = read_sheets(file);
+        ASSERT_TRUE(rows) << rows.error().text();
+        ASSERT_EQ(rows->size(), 2u);
+        for (const auto &read : *rows) {
+            const auto &data = read.rows.at(read.rows.size() - 4);
+            ASSERT_EQ(data.size(), 3u);
+            EXPECT_EQ(data[0], boost::json::value(8317.3));
+            EXPECT_EQ(data[1], boost::json::value(0.085));
+            EXPECT_EQ(data[2], boost::json::value("0.08500000000000001"));
+        }
     }
-    auto rows = read_sheets(file);
-    ASSERT_TRUE(rows) << rows.error().text();
-    ASSERT_EQ(rows->size(), 2u);
-    for (const auto &read : *rows) {
-        const auto &data = read.rows.at(read.rows.size() - 4);
-        ASSERT_EQ(data.size(), 3u);
-        EXPECT_EQ(data[0], boost::json::value(8317.3));
-        EXPECT_EQ(data[1], boost::json::value(0.085));
-        EXPECT_EQ(data[2], boost::json::value("0.08500000000000001"));
+}
+
+// A long sheet's rows reach the file in many pieces: every number cell keeps its shortest text
+// wherever a piece ends, the same streamed as kept, and text that reads like a cell stays text.
+TEST(WorkbookWriter, LongSheetsNumbersAreShortestWhereverTheRowsAreCut)
+{
+    constexpr int kLongRows = 3000;
+    const auto serial = [](int n) { return 46000 + n * (50.0 / 86400); }; // every 50 seconds
+    const auto cents = [](int n) { return n * 0.1 + 0.01; };
+    std::string rows;
+    for (int n = 0; n < kLongRows; ++n) {
+        rows += n ? "," : "";
+        rows += "[" + shortest_number_text(serial(n)) + "," + shortest_number_text(cents(n))
+                + R"(,"<c r=\"C8\"><v>0.30000000000000004</v></c>",)" + std::to_string(n) + "]";
+    }
+    const std::string sheet = R"({"columns":[{},{},{},{}],"rows":[)" + rows
+                              + R"j(],"totals_row":[null,{"formula":"SUM(B8:B3007)"}],)j";
+    // Two sheets streamed row by row (headers in row 7), and one kept until the end.
+    const std::string streamed = R"({"sheets":[)" + sheet + R"("header_row":7,"first_data_row":8},)"
+                                 + sheet + R"("header_row":7,"first_data_row":8}]})";
+    const std::string kept = R"({"sheets":[)" + sheet + R"("header_row":6,"first_data_row":8}]})";
+    for (const auto &[description, sheets] : {std::pair{streamed, 2}, std::pair{kept, 1}}) {
+        const auto file = written(description);
+        for (int part = 1; part <= sheets; ++part) {
+            SCOPED_TRACE("header row " + std::string(sheets == 2 ? "7" : "6") + ", sheet "
+                         + std::to_string(part));
+            const auto xml = xml_part(file, "xl/worksheets/sheet" + std::to_string(part) + ".xml");
+            std::map<std::string, pugi::xml_node> cells;
+            for (pugi::xml_node row : sheet_root(xml).child("sheetData").children("row"))
+                for (pugi::xml_node c : row.children("c"))
+                    cells[c.attribute("r").value()] = c;
+            for (int n = 0; n < kLongRows; ++n) {
+                const std::string row = std::to_string(8 + n);
+                ASSERT_EQ(std::string(cells["A" + row].child_value("v")),
+                          shortest_number_text(serial(n)))
+                    << row;
+                ASSERT_EQ(std::string(cells["B" + row].child_value("v")),
+                          shortest_number_text(cents(n)))
+                    << row;
+                ASSERT_EQ(std::string(cells["D" + row].child_value("v")), std::to_string(n)) << row;
+            }
+            const std::string total = cells["B" + std::to_string(8 + kLongRows)].child_value("v");
+            EXPECT_EQ(total, shortest_number_text(std::stod(total)));
+        }
+        auto read = read_sheets(file);
+        ASSERT_TRUE(read) << read.error().text();
+        ASSERT_EQ(read->size(), std::size_t(sheets));
+        for (const auto &one : *read) {
+            ASSERT_GE(one.rows.size(), std::size_t{kLongRows} + 1);
+            for (std::size_t n = one.rows.size() - kLongRows - 1; n + 1 < one.rows.size(); ++n)
+                ASSERT_EQ(one.rows[n].at(2),
+                          boost::json::value("<c r=\"C8\"><v>0.30000000000000004</v></c>"))
+                    << n;
+        }
     }
 }
 
