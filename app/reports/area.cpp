@@ -16,18 +16,6 @@
 
 namespace velto::reports {
 
-namespace {
-
-shell::DashRoute reportsPlaceholderRoute(const char *path, const char *titleKey,
-                                         const char *fallback)
-{
-    return pages::placeholderRoute(QString::fromLatin1(path), QString::fromLatin1(titleKey),
-                                   QString::fromLatin1(fallback),
-                                   QStringLiteral("reports.placeholderBody"));
-}
-
-} // namespace
-
 shell::DashArea reportsArea()
 {
     shell::DashArea area;

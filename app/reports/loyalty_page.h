@@ -3,6 +3,7 @@
 // outstanding balance week by week), the tab remembered; it reads only and exports nothing.
 #pragma once
 
+#include "pages/report_page.h"
 #include "shell/area.h"
 
 #include "platform/widgets/page_navigator.h"

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "api/client/staff_pool.h"
+#include "kit/table.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
 #include "shell/area.h"
 
 #include "platform/widgets/page_navigator.h"
