@@ -21,10 +21,15 @@ namespace {
 QCoro::Task<pages::FormSaved> saveCategory(std::shared_ptr<api::DashboardApi> api,
                                            std::shared_ptr<api::DashboardApi> second, QString orgId,
                                            std::optional<api::Category> stored,
-                                           boost::json::object body)
+                                           boost::json::object body,
+                                           std::shared_ptr<std::optional<api::Category>> made)
 {
-    const api::Category saved = co_await saveMenuCategory(std::move(api), std::move(second), orgId,
-                                                          stored, std::move(body));
+    // Made by an earlier try whose later call failed: this one edits it rather than a second.
+    if (*made)
+        stored = *made;
+    const api::Category saved
+        = co_await saveMenuCategory(std::move(api), std::move(second), orgId, stored,
+                                    std::move(body), [made](const api::Category &c) { *made = c; });
     co_return pages::FormSaved{saved.toJson(), {}, {}, QVariant(saved.id)};
 }
 
@@ -37,11 +42,12 @@ pages::FormHostSpec categoryHost(platform::ProviderContainer &container, const Q
     host.stale = stale::catalog();
     host.successText = container.read(state::tProvider)(QStringLiteral("common.savedChanges"));
     // The Arabic patch after a name's is a second write: it goes without the first one's key.
-    host.save = [&container, orgId, category](std::shared_ptr<api::DashboardApi> api,
-                                              boost::json::object body) {
-        return saveCategory(std::move(api), container.read(state::apiProvider), orgId, category,
-                            std::move(body));
-    };
+    host.save
+        = [&container, orgId, category, made = std::make_shared<std::optional<api::Category>>()](
+              std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+              return saveCategory(std::move(api), container.read(state::apiProvider), orgId,
+                                  category, std::move(body), made);
+          };
     return host;
 }
 

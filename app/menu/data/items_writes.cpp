@@ -135,11 +135,24 @@ namespace velto::menu {
 QCoro::Task<api::Category> saveMenuCategory(std::shared_ptr<api::DashboardApi> api,
                                             std::shared_ptr<api::DashboardApi> second,
                                             QString orgId, std::optional<api::Category> stored,
-                                            boost::json::object body)
+                                            boost::json::object body,
+                                            std::function<void(const api::Category &)> created)
 {
     if (!stored) {
         body["org_id"] = boost::json::string(orgId.toStdString());
-        co_return co_await api->menu().createCategory(api::CreateCategoryRequest::fromJson(body));
+        const bool *active = body.contains("is_active") ? body.at("is_active").if_bool() : nullptr;
+        const bool inactive = active && !*active;
+        api::Category made
+            = co_await api->menu().createCategory(api::CreateCategoryRequest::fromJson(body));
+        if (created)
+            created(made);
+        // The create takes no active flag: one made with the switch off would be saved active.
+        if (inactive && made.isActive) {
+            api::UpdateCategoryRequest off;
+            off.isActive = false;
+            made = co_await second->menu().updateCategory(off, made.id);
+        }
+        co_return made;
     }
     const api::UpdateCategoryRequest typed = api::UpdateCategoryRequest::fromJson(body);
     const QString name = typed.name.value_or(QString());

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,10 +62,12 @@ namespace velto::menu {
 // one. An edit sends the name only when it changed; an Arabic change goes as a patch without the
 // name (the service ignores the translations beside a name), carrying the stored translations
 // with "ar" set or removed, after the name's patch (through `second`, a request of its own) when
-// both changed.
+// both changed. A new category saved inactive is made, told to `created`, then switched off
+// (the create takes no active flag); a retry after that goes on as an edit of the made one.
 [[nodiscard]] QCoro::Task<api::Category>
 saveMenuCategory(std::shared_ptr<api::DashboardApi> api, std::shared_ptr<api::DashboardApi> second,
-                 QString orgId, std::optional<api::Category> stored, boost::json::object body);
+                 QString orgId, std::optional<api::Category> stored, boost::json::object body,
+                 std::function<void(const api::Category &)> created = {});
 
 } // namespace velto::menu
 

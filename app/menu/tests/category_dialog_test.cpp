@@ -122,16 +122,19 @@ TEST(CategoryDialog, TheArabicNameChangesBesideTheNameAndThenClears)
 }
 
 // A new category is written once however often save is pressed, its Arabic name goes only when
-// typed, and the route answers the created category's id for the dialog that asked for it.
+// typed, one made with Active off is stored inactive, and the route answers the created category's
+// id for the dialog that asked for it.
 TEST(CategoryDialog, ANewCategoryIsCreatedOnceAndTheRouteAnswersItsId)
 {
     struct Row
     {
         QString arabic;
         QString storedArabic;
+        bool active = true;
     };
     for (const Row &row : {Row{QStringLiteral("حلويات"), QStringLiteral("حلويات")},
-                           Row{QStringLiteral("   "), QString()}}) {
+                           Row{QStringLiteral("   "), QString()},
+                           Row{QStringLiteral("حلويات"), QStringLiteral("حلويات"), false}}) {
         CategoryHarness h;
         const int before = int(h.stored().size());
         h.openDialog(std::nullopt);
@@ -139,6 +142,9 @@ TEST(CategoryDialog, ANewCategoryIsCreatedOnceAndTheRouteAnswersItsId)
         h.route->onFinished([&answer](const std::optional<QVariant> &result) { answer = result; });
         h.type(h.dialog->names()->english(), QStringLiteral("Desserts"));
         h.type(h.dialog->names()->arabic(), row.arabic);
+        if (!row.active)
+            h.dialog->activeField()->toggle()->activate();
+        ASSERT_EQ(h.dialog->activeField()->toggle()->value(), row.active);
         h.dialog->save();
         h.dialog->save(); // a second press while the first runs sends nothing
         settle();
@@ -153,6 +159,8 @@ TEST(CategoryDialog, ANewCategoryIsCreatedOnceAndTheRouteAnswersItsId)
         const api::Category saved = h.storedById(answer->toString());
         EXPECT_EQ(saved.name, QStringLiteral("Desserts"));
         EXPECT_EQ(state::arOf(saved.nameTranslations), row.storedArabic);
+        // The create takes no active flag: the switch reaches the service all the same.
+        EXPECT_EQ(saved.isActive, row.active);
         EXPECT_FALSE(h.route);
     }
 }
