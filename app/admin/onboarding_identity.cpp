@@ -99,7 +99,7 @@ OnbIdentityStep::OnbIdentityStep(platform::ProviderContainer &container, QString
     m_draft->load(onbIdentityRecord(nullptr));
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+    column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight() + 24);
     column->setSpacing(20);
 
     auto *logoRow = new QHBoxLayout;
