@@ -2,12 +2,14 @@
 // each add dialog's record moving its step's count and the status read again; the current step
 // follows the status until the user moves; completing celebrates and leaves for "/" after
 // 1800 ms, not when the page has gone; nothing animates under reduced motion.
+#include "admin/branch_dialog.h"
 #include "admin/onboarding_celebration.h"
 #include "admin/onboarding_identity.h"
 #include "admin/onboarding_navigator.h"
 #include "admin/onboarding_page.h"
 #include "admin/onboarding_panel.h"
 #include "admin/onboarding_preview.h"
+#include "admin/onboarding_refresh.h"
 
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
@@ -23,11 +25,13 @@
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
 #include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 #include "state/modules/state.h"
 #include "state/session/state.h"
 #include "state/testing/session_gateway.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMainWindow>
 #include <QVariantAnimation>
 
@@ -65,8 +69,30 @@ struct OnbHarness : pages::testing::AreaFixture
             if (intercept)
                 if (auto answer = intercept(request))
                     return *answer;
+            if (completable && request.path.contains(QLatin1String("/onboarding")))
+                return completableAnswer(request);
             return platform::testing::runTask(server->send(request));
         };
+    }
+    // The admin answers alone count no menu or payment tables: a completable organisation's
+    // status is the service's with "can_complete" set, and its completion answers that status.
+    bool completable = false;
+    api::ApiResponse completableAnswer(const api::ApiRequest &request)
+    {
+        api::ApiRequest read = request;
+        read.method = QStringLiteral("GET");
+        read.path = QStringLiteral("/orgs/") + *scope.orgId + QStringLiteral("/onboarding");
+        api::ApiResponse answer = platform::testing::runTask(server->send(read));
+        std::string body = answer.body.toStdString();
+        const auto set = [&body](const std::string &from, const std::string &to) {
+            if (const auto at = body.find(from); at != std::string::npos)
+                body.replace(at, from.size(), to);
+        };
+        set("\"can_complete\":false", "\"can_complete\":true");
+        if (request.method == QLatin1String("POST"))
+            set("\"completed\":false", "\"completed\":true");
+        answer.body = QByteArray::fromStdString(body);
+        return answer;
     }
     void open(int width = 1280, const QString &language = QStringLiteral("en"))
     {
@@ -138,6 +164,324 @@ TEST(OnboardingPage, OpensOnTheFirstStepNotDoneWithTheReadinessAndTheTenSteps)
                                                      + mock::admin::AdminSeed::teyvoOrg()
                                                      + QStringLiteral("/onboarding")),
               1u);
+}
+
+// The branch step opens the administration's own dialog; its record moves the step's count, and
+// the page shows the count the service reads again, never one it made up.
+TEST(OnboardingPage, TheBranchDialogsRecordMovesTheStepsCount)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    const qint64 before = h.statusCount(QStringLiteral("branch"));
+    ASSERT_GE(before, 1);
+    h.page->goTo(onbPosition(OnbStep::branch));
+    settle();
+    auto *add = h.page->findChild<OnbAddViaDialog *>();
+    ASSERT_TRUE(add);
+    add->add();
+    settle();
+    auto *dialog = static_cast<BranchDialog *>(h.widget(QStringLiteral("branch-dialog")));
+    ASSERT_TRUE(dialog);
+    const std::size_t statusReads
+        = h.sentCount(QStringLiteral("GET"),
+                      QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/onboarding"));
+    (void)dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Heliopolis"));
+    dialog->submit();
+    ASSERT_TRUE(onbWaitFor([&] { return h.widget(QStringLiteral("branch-dialog")) == nullptr; }));
+    ASSERT_TRUE(onbWaitFor([&] { return h.statusCount(QStringLiteral("branch")) == before + 1; }));
+    EXPECT_GT(h.sentCount(QStringLiteral("GET"), QStringLiteral("/orgs/") + *h.scope.orgId
+                                                     + QStringLiteral("/onboarding")),
+              statusReads);
+    // The user moved: the branch step stays current, showing the new count.
+    EXPECT_EQ(h.page->current(), OnbStep::branch);
+    state::TranslateOptions options;
+    options.args["count"] = before + 1;
+    options.count = double(before + 1);
+    const QString added = h.container->read(state::tProvider)(
+        QStringLiteral("onboarding.steps.branch.added"), options);
+    EXPECT_TRUE(onbWaitFor([&] {
+        for (auto *label : h.page->findChildren<QLabel *>())
+            if (label->text() == added)
+                return true;
+        return false;
+    })) << added.toStdString();
+}
+
+// A dialog closed without saving still reads the status again; nothing is marked here.
+TEST(OnboardingPage, ACancelledDialogReadsTheStatusAgainAndChangesNothing)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->goTo(onbPosition(OnbStep::team));
+    settle();
+    auto *add = h.page->findChild<OnbAddViaDialog *>();
+    ASSERT_TRUE(add);
+    const QString path = QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/onboarding");
+    const qint64 team = h.statusCount(QStringLiteral("team"));
+    add->add();
+    settle();
+    auto *route = h.window.findChild<kit::DashOverlayRoute *>();
+    ASSERT_TRUE(route);
+    const std::size_t reads = h.sentCount(QStringLiteral("GET"), path);
+    route->dismiss();
+    ASSERT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("GET"), path) > reads; }));
+    EXPECT_EQ(h.statusCount(QStringLiteral("team")), team);
+}
+
+// Until the user moves the page shows the first step not done; once moved, the choice stays.
+TEST(OnboardingPage, TheCurrentStepFollowsTheStatusUntilTheUserMoves)
+{
+    OnbHarness h;
+    bool logo = false;
+    h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (!logo || !request.path.endsWith(QLatin1String("/onboarding")))
+            return std::nullopt;
+        api::ApiResponse answer = platform::testing::runTask(h.server->send(request));
+        // The logo counted: the identity step is done, the payment step is next.
+        std::string body = answer.body.toStdString();
+        const std::string from = "\"key\":\"org_profile\",\"done\":false";
+        if (const auto at = body.find(from); at != std::string::npos)
+            body.replace(at, from.size(), "\"key\":\"org_profile\",\"done\":true");
+        answer.body = QByteArray::fromStdString(body);
+        return answer;
+    };
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    EXPECT_EQ(h.page->current(), OnbStep::orgProfile);
+    logo = true;
+    onbRefreshers(*h.container, *h.scope.orgId).status();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->current() != OnbStep::orgProfile; }));
+    EXPECT_EQ(h.page->current(), OnbStep::paymentMethods);
+    EXPECT_FALSE(h.page->selected());
+
+    h.page->goTo(onbPosition(OnbStep::addons));
+    settle();
+    onbRefreshers(*h.container, *h.scope.orgId).status();
+    settle();
+    EXPECT_EQ(h.page->current(), OnbStep::addons);
+    // Back from the first step stays there; Continue on the team goes live, locked or not.
+    h.page->goTo(-4);
+    EXPECT_EQ(h.page->current(), OnbStep::orgProfile);
+    EXPECT_FALSE(h.page->panel()->backButton()->isActive());
+    h.page->goTo(onbPosition(OnbStep::team) + 1);
+    EXPECT_EQ(h.page->current(), OnbStep::goLive);
+}
+
+// Teyvo Bistro cannot complete yet: going live is locked, takes no focus and cannot be pressed.
+TEST(OnboardingPage, GoingLiveIsLockedUntilTheServiceAllowsIt)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->goTo(onbPosition(OnbStep::goLive));
+    settle();
+    OnbStepButton *nav = h.page->navigator()->button(OnbStep::goLive);
+    EXPECT_TRUE(nav->locked());
+    EXPECT_EQ(nav->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(nav->glyph(), QStringLiteral("lock"));
+    EXPECT_FALSE(nav->optional());
+    kit::DashButton *live = h.page->panel()->goLiveButton();
+    ASSERT_TRUE(live);
+    EXPECT_FALSE(live->isActive());
+    EXPECT_EQ(live->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(h.page->panel()->continueButton()->isVisible());
+    live->activate();
+    settle();
+    EXPECT_EQ(h.sentCount(QStringLiteral("POST"), QStringLiteral("/orgs/") + *h.scope.orgId
+                                                      + QStringLiteral("/onboarding/complete")),
+              0u);
+}
+
+// Oakrun can complete: going live posts once, skips, celebrates and leaves for "/" 1800 ms on.
+TEST(OnboardingPage, CompletingCelebratesThenLeavesForHomeAfter1800ms)
+{
+    OnbHarness h(mock::SeedIds::oakrunOrg());
+    h.completable = true;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->goTo(onbPosition(OnbStep::goLive));
+    settle();
+    kit::DashButton *live = h.page->panel()->goLiveButton();
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(live->isActive());
+    live->activate();
+    live->activate();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->celebrating(); }));
+    EXPECT_EQ(h.sentCount(QStringLiteral("POST"), QStringLiteral("/orgs/") + *h.scope.orgId
+                                                      + QStringLiteral("/onboarding/complete")),
+              1u);
+    EXPECT_TRUE(h.container->read(state::onboardingSkippedProvider));
+    ASSERT_TRUE(h.page->celebration());
+    EXPECT_TRUE(h.page->leaveTimer().isActive());
+    EXPECT_EQ(h.page->leaveTimer().interval(), OnboardingPage::kLeaveMs);
+    EXPECT_TRUE(h.navigator->visited.empty());
+    ASSERT_TRUE(onbWaitFor([&] { return !h.navigator->visited.empty(); }, 4000));
+    EXPECT_GE(clock.elapsed(), OnboardingPage::kLeaveMs - 50);
+    EXPECT_EQ(h.navigator->visited, std::vector<QString>{QStringLiteral("/")});
+}
+
+TEST(OnboardingPage, APageLeftBeforeTheCelebrationEndsGoesNowhere)
+{
+    OnbHarness h(mock::SeedIds::oakrunOrg());
+    h.completable = true;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->finish();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->celebrating(); }));
+    delete h.page;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < OnboardingPage::kLeaveMs + 400)
+        settle(2);
+    EXPECT_TRUE(h.navigator->visited.empty());
+}
+
+// A refused completion says why and lets the user press again.
+TEST(OnboardingPage, ARefusedCompletionToastsAndCanBePressedAgain)
+{
+    OnbHarness h(mock::SeedIds::oakrunOrg());
+    h.completable = true;
+    h.intercept = [](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method == QLatin1String("POST") && request.path.endsWith("/complete"))
+            return api::ApiResponse{409, {}, QByteArray(R"({"error":"Not yet"})")};
+        return std::nullopt;
+    };
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->goTo(onbPosition(OnbStep::goLive));
+    settle();
+    h.page->panel()->goLiveButton()->activate();
+    ASSERT_TRUE(onbWaitFor([&] { return !h.page->finishing(); }));
+    settle();
+    EXPECT_FALSE(h.page->celebrating());
+    bool toasted = false;
+    if (auto *layer = kit::DashToastLayer::of(h.page, false))
+        for (const auto &entry : layer->entries())
+            toasted
+                = toasted || (entry->kind == kit::DashToastKind::Error && !entry->title.isEmpty());
+    EXPECT_TRUE(toasted);
+    EXPECT_EQ(h.sentCount(QStringLiteral("POST"), QStringLiteral("/orgs/") + *h.scope.orgId
+                                                      + QStringLiteral("/onboarding/complete")),
+              1u);
+    EXPECT_TRUE(h.page->panel()->goLiveButton()->isActive());
+    EXPECT_FALSE(h.container->read(state::onboardingSkippedProvider));
+}
+
+// Under reduced motion the celebration has no confetti and every figure lands at once; with
+// motion, the confetti falls and a count counts.
+TEST(OnboardingPage, NothingAnimatesUnderReducedMotion)
+{
+    for (const bool reduced : {false, true}) {
+        design::DashMotion::setReduced(reduced);
+        OnbHarness h(mock::SeedIds::oakrunOrg());
+        h.completable = true;
+        h.open();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+        h.page->finish();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->celebrating(); }));
+        OnbCelebration *celebration = h.page->celebration();
+        ASSERT_TRUE(celebration);
+        EXPECT_TRUE(celebration->backdrop());
+        if (reduced) {
+            EXPECT_EQ(celebration->confetti(), nullptr);
+        } else {
+            ASSERT_TRUE(celebration->confetti());
+            EXPECT_EQ(celebration->confetti()->animation()->state(), QAbstractAnimation::Running);
+            EXPECT_EQ(celebration->confetti()->animation()->duration(), kOnbConfettiMs);
+        }
+        OnbAnimatedCount count(3);
+        count.setValue(10);
+        EXPECT_EQ(count.shown() == 10, reduced);
+        EXPECT_EQ(count.animation()->state() == QAbstractAnimation::Running, !reduced);
+        OnbCoverageRing ring;
+        ring.setFraction(0.25);
+        ring.setFraction(0.75);
+        EXPECT_EQ(ring.drawn() == 0.75, reduced);
+        OnbProgressBar bar;
+        bar.setReadiness(20);
+        bar.setReadiness(80);
+        EXPECT_EQ(bar.fraction() == 0.8, reduced);
+        OnbReveal reveal(new QWidget);
+        EXPECT_EQ(reveal.progress() == 1.0, reduced);
+    }
+    design::DashMotion::followPlatform();
+}
+
+// Counting from 3 to 10 passes through the numbers between over 1100 ms and ends on 10.
+TEST(OnboardingPreview, ACountCountsThroughToItsNewValue)
+{
+    design::DashMotion::setReduced(false);
+    OnbAnimatedCount count(3);
+    EXPECT_EQ(count.shown(), 3);
+    count.setValue(10);
+    EXPECT_EQ(count.animation()->duration(), 1100);
+    count.animation()->setCurrentTime(100);
+    EXPECT_GT(count.shown(), 3);
+    EXPECT_LT(count.shown(), 10);
+    count.animation()->setCurrentTime(1100);
+    EXPECT_EQ(count.shown(), 10);
+    design::DashMotion::followPlatform();
+}
+
+// The ring sweeps clockwise from 12 o'clock, counter-clockwise right to left; nothing at 0.
+TEST(OnboardingPreview, TheRingSweepsAgainstTheReadingDirection)
+{
+    const struct
+    {
+        Qt::LayoutDirection direction;
+        double fraction;
+        double sweep;
+    } rows[] = {{Qt::LeftToRight, 0.25, -90},
+                {Qt::RightToLeft, 0.25, 90},
+                {Qt::LeftToRight, 1.7, -360},
+                {Qt::LeftToRight, 0, 0}};
+    for (const auto &row : rows) {
+        OnbCoverageRing ring;
+        ring.setLayoutDirection(row.direction);
+        ring.setFraction(row.fraction);
+        EXPECT_DOUBLE_EQ(ring.sweepDegrees(), row.sweep) << row.fraction;
+    }
+}
+
+// The readiness bar fills from the reading start: the right edge in Arabic.
+TEST(OnboardingPreview, TheReadinessBarFillsFromTheStartEdge)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        OnbProgressBar bar;
+        bar.resize(200, 8);
+        bar.setLayoutDirection(direction);
+        bar.setReadiness(25);
+        const QRectF fill = bar.fillRect();
+        EXPECT_DOUBLE_EQ(fill.width(), 50);
+        EXPECT_DOUBLE_EQ(direction == Qt::RightToLeft ? fill.right() : fill.left(),
+                         direction == Qt::RightToLeft ? 200.0 : 0.0);
+    }
+}
+
+// The identity step sends the trimmed name with the currency and moves the wizard on.
+TEST(OnboardingPage, SavingTheIdentitySendsTheNameAndCurrencyAndMovesOn)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    auto *step = dynamic_cast<OnbIdentityStep *>(h.widget(QStringLiteral("onb-body-org_profile")));
+    ASSERT_TRUE(step);
+    ASSERT_TRUE(onbWaitFor([&] { return !step->draft().text(QStringLiteral("name")).isEmpty(); }));
+    (void)step->draft().setValue(QStringLiteral("name"), QStringLiteral("  Teyvo Garden  "));
+    (void)step->draft().setValue(QStringLiteral("currency_code"), QStringLiteral("USD"));
+    step->save();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->current() == OnbStep::branch; }));
+    const QString path = QStringLiteral("/orgs/") + *h.scope.orgId;
+    std::vector<std::string> patches;
+    for (const api::ApiRequest &request : h.requests)
+        if (request.method == QLatin1String("PATCH") && request.path == path)
+            patches.push_back(pages::testing::bodyOf(request));
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_EQ(patches[0], R"({"currency_code":"USD","name":"Teyvo Garden"})");
 }
 
 } // namespace onboarding_page_tests
