@@ -2,6 +2,7 @@
 
 #include "menu/bases_page.h"
 #include "menu/data/pricing_queries.h"
+#include "menu/editor_opener.h"
 #include "menu/group_editor.h"
 #include "menu/groups_page.h"
 #include "menu/items_page.h"
@@ -109,6 +110,7 @@ shell::DashArea menuArea()
     area.id = QStringLiteral("menu");
     area.routes = {itemsRoute(),   studioRoute(), groupsRoute(),
                    pricingRoute(), basesRoute(),  packagingRoute()};
+    area.overrides.push_back(shell::menuEditorOpenerProvider.overrideWithValue(menuEditorOpener()));
     return area;
 }
 

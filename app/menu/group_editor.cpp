@@ -428,7 +428,7 @@ void GroupEditorDialog::buildForm()
         m_manage->setButtonSize(kit::DashButtonSize::Compact);
         m_manage->setAction([this] { m_args.onManageItems(); });
         m_manage->setOnIntent([this] {
-            state::DashPrefetcher(m_container).warm(groupOrgItemsProvider(m_args.orgId));
+            state::DashPrefetcher(m_container).warm(state::orgMenuItemsProvider(m_args.orgId));
         });
         footer->addWidget(m_manage);
     }

@@ -18,6 +18,7 @@
 #include "kit/toast.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
 #include "state/format/number_kinds.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -52,7 +53,8 @@ using group_form::syncText;
 // when the change is refused.
 std::optional<QString> filtered(const QString &typed)
 {
-    return state::typableQuantity(typed) ? std::optional<QString>(typed) : std::nullopt;
+    const QString text = state::decimal(typed);
+    return state::typableQuantity(text) ? std::optional<QString>(text) : std::nullopt;
 }
 
 } // namespace
@@ -400,8 +402,11 @@ void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)
                 if (kept)
                     o.lines[j].quantity = *kept;
             });
+            // Refused, the last valid text; Arabic digits, shown as the Latin ones kept.
             if (!kept)
                 amount->setValue(previous);
+            else if (*kept != typed)
+                amount->setValue(*kept);
         });
         amount->setOnSubmitted([this](const QString &) { m_dialog->save(); });
         layout->addWidget(amount);

@@ -253,7 +253,7 @@ void GroupUsageDialog::build()
         m_selected = m_attached;
     }
 
-    const auto items = m_watcher.watch(groupOrgItemsProvider(m_orgId));
+    const auto items = m_watcher.watch(state::orgMenuItemsProvider(m_orgId));
     QString boxKey;
     QList<std::pair<QString, api::MenuItem>> shown;
     if (!items.value() && items.hasError()) {
@@ -290,7 +290,7 @@ void GroupUsageDialog::build()
         if (boxKey.startsWith(u"error")) {
             m_boxContent = new kit::DashErrorState(
                 state::requestErrorText(items.error(), t),
-                [this] { m_container.invalidate(groupOrgItemsProvider(m_orgId)); },
+                [this] { m_container.invalidate(state::orgMenuItemsProvider(m_orgId)); },
                 items.isLoading(), false, nullptr, t(QStringLiteral("common.loadFailed")),
                 t(QStringLiteral("common.retry")));
         } else if (boxKey == u"loading") {

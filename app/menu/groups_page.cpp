@@ -160,7 +160,8 @@ GroupRow::GroupRow(GroupsPage *page, ReorderList *list, const api::GroupOut &gro
     });
     m_usage->setOnIntent([this] {
         if (m_page && m_usageCount)
-            state::DashPrefetcher(m_page->m_container).warm(groupOrgItemsProvider(m_page->m_orgId));
+            state::DashPrefetcher(m_page->m_container)
+                .warm(state::orgMenuItemsProvider(m_page->m_orgId));
     });
 
     m_actions = new QWidget;
@@ -500,7 +501,7 @@ void GroupsPage::warmEditor(const std::optional<api::GroupOut> &group)
     if (!group)
         return;
     for (const QString &itemId : m_usage.value(group->id))
-        prefetcher.warm(studioMenuItemProvider(itemId));
+        prefetcher.warm(state::menuItemProvider(itemId));
 }
 
 void GroupsPage::syncEditor(const std::optional<QList<api::GroupOut>> &shared)

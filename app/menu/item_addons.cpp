@@ -144,6 +144,12 @@ void ItemAddonsSection::refresh()
     refreshMissing();
 }
 
+void ItemAddonsSection::setPicked(QStringList ids)
+{
+    m_picked = std::move(ids);
+    refresh();
+}
+
 void ItemAddonsSection::toggle(const QString &id)
 {
     if (m_picked.contains(id))

@@ -41,6 +41,8 @@ public:
     // The picked add-ons' ids, in the order picked.
     [[nodiscard]] const QStringList &picked() const { return m_picked; }
 
+    // Another picked set (an edited item's stored add-ons); tells no one.
+    void setPicked(QStringList ids);
     void toggle(const QString &id);
     // All of the type picked, or none when all were.
     void toggleType(const QString &type);

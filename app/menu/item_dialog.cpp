@@ -8,6 +8,9 @@
 #include "menu/data/menu_queries.h"
 #include "menu/data/packaging_data.h"
 #include "menu/data/price_text.h"
+#include "menu/data/recipe_costs.h"
+#include "menu/data/studio_drafts.h"
+#include "menu/data/studio_queries.h"
 #include "menu/menu_controls.h"
 #include "menu/recipe_builder.h"
 
@@ -166,11 +169,13 @@ pages::FormHostSpec itemHost(const state::Translator &t)
     return host;
 }
 
-pages::FormDialogSpec itemFrame(const state::Translator &t)
+pages::FormDialogSpec itemFrame(const state::Translator &t, bool editing)
 {
     pages::FormDialogSpec frame;
-    frame.title = t(QStringLiteral("menu.newItem"));
-    frame.description = t(QStringLiteral("menu.itemDesc"));
+    frame.title
+        = t(editing ? QStringLiteral("menu.itemEdit.title") : QStringLiteral("menu.newItem"));
+    frame.description
+        = t(editing ? QStringLiteral("menu.itemEdit.desc") : QStringLiteral("menu.itemDesc"));
     frame.saveKey = QStringLiteral("item-save");
     // The dialog's own guard: the sizes, recipe, picture and picks count too.
     frame.guardLeaving = false;
@@ -181,10 +186,11 @@ pages::FormDialogSpec itemFrame(const state::Translator &t)
 
 MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString orgId,
                                std::optional<QString> categoryId, kit::DashOverlayRoute *route,
-                               QWidget *parent)
+                               QWidget *parent, std::optional<QString> itemId)
     : FormDialog(container, route, newItemForm(categoryId),
                  itemHost(container.read(state::tProvider)),
-                 itemFrame(container.read(state::tProvider)), parent)
+                 itemFrame(container.read(state::tProvider), itemId.has_value()), parent)
+    , m_itemId(std::move(itemId))
 {
     m_item.orgId = std::move(orgId);
     m_initialSelection = selectionKey({});
@@ -244,8 +250,10 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
             setPendingImage(PickedImage{0, file.bytes, file.name, file.mimeType});
             done(std::nullopt, nullptr);
         });
+    // Editing, removing takes the stored picture away too (a picked one replaces it).
     m_uploader->setOnRemove([this](std::function<void(std::exception_ptr)> done) {
         setPendingImage(std::nullopt);
+        m_item.removeImage = editing();
         done(nullptr);
     });
     imageColumn->addWidget(m_uploader);
@@ -254,6 +262,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     m_sizesSection = new ItemSizesSection(container);
     m_item.sizes = m_sizesSection->sizes();
     m_sizesSection->setOnChanged([this](bool priceOnly) {
+        m_rowsTouched = true;
         m_item.sizes = m_sizesSection->sizes();
         if (priceOnly)
             refreshRecipe();
@@ -267,6 +276,10 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     recipeHeader->setIcon(QStringLiteral("book-open"));
     recipeHeader->setSubtitle(t(QStringLiteral("menu.recipeHint")));
     column->addWidget(recipeHeader);
+    m_recipeLoading = new QLabel(t(QStringLiteral("common.loading")));
+    m_recipeLoading->setObjectName(QStringLiteral("item-recipe-loading"));
+    m_recipeLoading->hide();
+    column->addWidget(m_recipeLoading, 0, Qt::AlignHCenter);
     m_builder = new RecipeBuilder(container);
     column->addWidget(m_builder);
 
@@ -276,6 +289,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     column->addWidget(addonsHeader);
     m_addonsSection = new ItemAddonsSection(t);
     m_addonsSection->setOnChanged([this] {
+        m_rowsTouched = true;
         m_item.addonIds = m_addonsSection->picked();
         refresh();
     });
@@ -331,8 +345,30 @@ QVariantMap MenuItemDialog::formValues() const
     return values;
 }
 
+bool MenuItemDialog::rowsTouched() const
+{
+    return touched() || m_rowsTouched || m_item.image || m_item.removeImage
+           || (m_builder && m_builder->dirty());
+}
+
+bool MenuItemDialog::ready() const
+{
+    return m_catalogueIn && (!editing() || m_recipeInitial.has_value());
+}
+
+void MenuItemDialog::stateChanged()
+{
+    FormDialog::stateChanged();
+    if (saveButton())
+        saveButton()->setPressEnabled(ready());
+}
+
 bool MenuItemDialog::unsaved() const
 {
+    if (editing())
+        return draft().dirty() || m_rowsTouched || m_item.image || m_item.removeImage
+               || (m_builder && m_builder->dirty())
+               || selectionKey(m_item.addonIds) != m_initialSelection;
     if (draft().dirty() || !m_item.recipe.isEmpty() || m_item.image
         || selectionKey(m_item.addonIds) != m_initialSelection)
         return true;
@@ -445,9 +481,69 @@ void MenuItemDialog::chooseCategory(const QString &categoryId)
 
 void MenuItemDialog::setPendingImage(std::optional<PickedImage> image)
 {
-    if (image)
+    if (image) {
         image->serial = m_nextImage++;
+        m_item.removeImage = false;
+    }
     m_item.image = std::move(image);
+}
+
+void MenuItemDialog::seedFrom(const api::MenuItemFull &record)
+{
+    const bool first = !m_record.has_value();
+    const bool reseed = first || !rowsTouched();
+    m_record = record;
+    StoredItemSeed seed = seedStoredItem(record, [this] { return m_sizesSection->newKey(); });
+    // The form layer's rule: an untouched form takes the newer record, typing stays.
+    if (first)
+        load(seed.record);
+    else
+        refill(seed.record);
+    // What the save writes the Arabic texts into, and the hidden sizes it sends back, follow the
+    // newest record.
+    m_item.nameTranslations = seed.rows.nameTranslations;
+    m_item.descriptionTranslations = seed.rows.descriptionTranslations;
+    m_item.hiddenSizes = seed.rows.hiddenSizes;
+    if (reseed) {
+        m_sizesSection->seed(seed.rows.sizes);
+        m_item.sizes = m_sizesSection->sizes();
+        m_item.addonIds = seed.rows.addonIds;
+        m_initialSelection = selectionKey(seed.rows.addonIds);
+        m_addonsSection->setPicked(seed.rows.addonIds);
+        m_recipeInitial.reset();
+    }
+    m_item = newItemOf(formValues(), std::move(m_item));
+    if (reseed)
+        *m_progress = *storedItemProgress(record, m_item, {});
+    if (!m_item.image && !m_item.removeImage)
+        m_uploader->setImageUrl(studioImageUrl(record.image, record.imageUrl).value_or(QString()));
+}
+
+void MenuItemDialog::seedRecipe()
+{
+    const std::shared_ptr<state::CatalogPort> rules = m_container.read(state::catalogPortProvider);
+    // A hidden inactive size's recipe is not the dialog's: the save leaves it as stored.
+    QList<RecipeRowInit> shown;
+    for (const RecipeRowInit &line : storedRecipeRows(*m_record)) {
+        if (std::none_of(m_item.hiddenSizes.begin(), m_item.hiddenSizes.end(),
+                         [&](const api::ItemSize &size) { return size.label == line.sizeLabel; }))
+            shown << line;
+    }
+    m_recipeInitial = usableRecipeRows(*rules, shown, m_ingredients);
+    // The lines as the builder will report them: the unchanged recipe is not sent again.
+    QList<RecipeDraftRow> drafts;
+    for (const RecipeRowInit &line : *m_recipeInitial) {
+        RecipeDraftRow row;
+        row.sizeLabel = line.sizeLabel;
+        row.orgIngredientId = line.orgIngredientId;
+        row.ingredientName = line.ingredientName;
+        row.ingredientUnit = line.ingredientUnit;
+        row.quantity = state::jsNumberText(line.quantityUsed);
+        drafts << row;
+    }
+    m_item.recipe = cleanRecipeRows(drafts);
+    markRecipesSent(*m_progress, m_item.recipe);
+    m_recipeSizes.clear();
 }
 
 void MenuItemDialog::newCategory()
@@ -475,6 +571,7 @@ void MenuItemDialog::apply()
     m_ingredients = ingredients.value() ? *ingredients.value() : QList<api::OrgIngredient>();
     m_addons = addons.value() ? *addons.value() : QList<api::AddonItem>();
     m_groups = groups.value() ? std::optional(*groups.value()) : std::nullopt;
+    m_catalogueIn = ingredients.value() != nullptr;
 
     std::vector<kit::DashOption> options;
     QString shown;
@@ -498,11 +595,28 @@ void MenuItemDialog::apply()
         m_recipeSizes.clear();
     }
     m_addonsSection->setCatalog(m_addons, m_groups, state::failedFirst(groups), groups.isLoading());
+    if (m_itemId) {
+        const auto stored = m_watcher.watch(state::menuItemProvider(*m_itemId));
+        if (stored.value() && stored.value() != m_recordShown) {
+            m_recordShown = stored.value();
+            seedFrom(*stored.value());
+        }
+        if (m_record && m_catalogueIn && !m_recipeInitial)
+            seedRecipe();
+    }
+    stateChanged();
     refresh();
 }
 
 void MenuItemDialog::refreshRecipe()
 {
+    // Until the catalogue is in (and an edited item's recipe is seeded in its yields) the recipe
+    // is loading: rows typed against it would be saved as if every yield were 100 %.
+    const bool recipeReady = ready();
+    m_recipeLoading->setVisible(!recipeReady);
+    m_builder->setVisible(recipeReady);
+    if (!recipeReady)
+        return;
     const QStringList sizes = itemRecipeSizes(m_item.sizes);
     if (sizes == m_recipeSizes) {
         m_builder->pricesChanged();
@@ -512,6 +626,7 @@ void MenuItemDialog::refreshRecipe()
     RecipeBuilderSpec spec;
     spec.orgId = m_item.orgId;
     spec.sizes = sizes;
+    spec.initial = m_recipeInitial.value_or(QList<RecipeRowInit>());
     spec.ingredients = m_ingredients;
     const std::shared_ptr<state::CatalogPort> rules = m_container.read(state::catalogPortProvider);
     QPointer<MenuItemDialog> self(this);
@@ -547,6 +662,8 @@ void MenuItemDialog::refresh()
 
 bool MenuItemDialog::prepare()
 {
+    if (!ready())
+        return false;
     // The sizes' problems show under their rows beside the form's, whose first error the host's
     // check then focuses.
     const ItemFormProblems problems = checkNewMenuItem(m_item);
@@ -586,12 +703,13 @@ NewMenuItem MenuItemDialog::itemToSave() const
 
 kit::DashOverlayRoute *showMenuItemDialog(QWidget *context, platform::ProviderContainer &container,
                                           const QString &orgId,
-                                          const std::optional<QString> &categoryId)
+                                          const std::optional<QString> &categoryId,
+                                          const std::optional<QString> &itemId)
 {
     return pages::showFormDialog(
         context,
-        [&container, orgId, categoryId](kit::DashOverlayRoute *route) {
-            return new MenuItemDialog(container, orgId, categoryId, route);
+        [&container, orgId, categoryId, itemId](kit::DashOverlayRoute *route) {
+            return new MenuItemDialog(container, orgId, categoryId, route, nullptr, itemId);
         },
         672);
 }

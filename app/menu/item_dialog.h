@@ -1,14 +1,18 @@
-// Creating a menu item: its names and description in both languages, category, whether it is
-// active, a picture, one price or several sizes with prices, a recipe per size in the recipe
+// Creating or editing a menu item: its names and description in both languages, category, whether
+// it is active, a picture, one price or several sizes with prices, a recipe per size in the recipe
 // builder and the add-ons it offers. A save writes the item in turn (create, sizes, recipes,
 // picture, add-on groups); after a refused call the dialog stays open with everything typed and
-// the next save goes on from that call with the item already made.
+// the next save goes on from that call with the item already made. Editing seeds everything from
+// the stored item (until the user touches it, a newer record reseeds it) and saves as a save whose
+// item is already made; the recipe waits for the ingredient catalogue, whose yields it is shown
+// in, and so does Save.
 #pragma once
 
 #include "menu/data/item_create.h"
 
 #include "api/client/inventory_catalog.h"
 #include "api/client/menu_bases.h"
+#include "api/client/menu_items.h"
 
 #include "pages/form_dialog.h"
 
@@ -61,7 +65,7 @@ class MenuItemDialog : public pages::FormDialog
 public:
     MenuItemDialog(platform::ProviderContainer &container, QString orgId,
                    std::optional<QString> categoryId, kit::DashOverlayRoute *route,
-                   QWidget *parent = nullptr);
+                   QWidget *parent = nullptr, std::optional<QString> itemId = std::nullopt);
     ~MenuItemDialog() override;
 
     [[nodiscard]] const NewMenuItem &item() const { return m_item; }
@@ -70,6 +74,10 @@ public:
     [[nodiscard]] bool unsaved() const;
     [[nodiscard]] bool singlePrice() const { return isSinglePrice(m_item.sizes); }
     [[nodiscard]] const ItemSaveProgress &progress() const { return *m_progress; }
+    [[nodiscard]] bool editing() const { return m_itemId.has_value(); }
+    // What Save waits for: an edited item's record and the ingredient catalogue the recipe is
+    // shown in (without its yields a save would inflate every quantity).
+    [[nodiscard]] bool ready() const;
 
     void addSize();
     void removeSize(int key);
@@ -100,6 +108,7 @@ public:
     [[nodiscard]] kit::DashButton *addonTypeToggle(const QString &type) const;
     [[nodiscard]] kit::DashSearchInput *addonSearch() const;
     [[nodiscard]] QWidget *groupsMissing() const;
+    [[nodiscard]] QWidget *recipeLoading() const { return m_recipeLoading; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -107,9 +116,15 @@ protected:
     void changed(const QString &key) override;
     // The sizes, the recipe's quantities and the add-ons' groups, once the form's fields read.
     [[nodiscard]] bool prepare() override;
+    void stateChanged() override;
 
 private:
     void apply();
+    // An edited item's record: the form by the form layer's rule, the dialog's own rows while
+    // the user has not touched them.
+    void seedFrom(const api::MenuItemFull &record);
+    void seedRecipe();
+    [[nodiscard]] bool rowsTouched() const;
     void refreshRecipe();
     void refresh();
     [[nodiscard]] QVariantMap formValues() const;
@@ -122,6 +137,14 @@ private:
     std::shared_ptr<ItemSaveProgress> m_progress = std::make_shared<ItemSaveProgress>();
 
     NewMenuItem m_item;
+    std::optional<QString> m_itemId;
+    std::optional<api::MenuItemFull> m_record;
+    const void *m_recordShown = nullptr;
+    bool m_rowsTouched = false;
+    // The stored recipe once seeded in the catalogue's yields; none before.
+    std::optional<QList<RecipeRowInit>> m_recipeInitial;
+    bool m_catalogueIn = false;
+    QWidget *m_recipeLoading = nullptr;
     int m_nextImage = 1;
     QString m_initialSelection;
 
@@ -142,8 +165,10 @@ private:
     ItemSizesSection *m_sizesSection = nullptr;
 };
 
+// `itemId`: the item to edit; none makes a new one (in `categoryId` when given).
 kit::DashOverlayRoute *showMenuItemDialog(QWidget *context, platform::ProviderContainer &container,
                                           const QString &orgId,
-                                          const std::optional<QString> &categoryId);
+                                          const std::optional<QString> &categoryId,
+                                          const std::optional<QString> &itemId = std::nullopt);
 
 } // namespace velto::menu

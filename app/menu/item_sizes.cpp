@@ -54,6 +54,14 @@ void ItemSizesSection::showProblems(ItemFormProblems problems)
     refresh();
 }
 
+void ItemSizesSection::seed(QList<ItemSizeRow> rows)
+{
+    m_sizes = std::move(rows);
+    m_problems = {};
+    build();
+    refresh();
+}
+
 void ItemSizesSection::changed(bool priceOnly)
 {
     if (m_onChanged)

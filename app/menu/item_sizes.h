@@ -43,6 +43,9 @@ public:
     // Enter in a label or price.
     void setOnSubmit(std::function<void()> submit) { m_onSubmit = std::move(submit); }
 
+    // Another set of rows (an edited item's stored sizes), keyed by newKey().
+    void seed(QList<ItemSizeRow> rows);
+    [[nodiscard]] int newKey() { return m_nextKey++; }
     void add();
     void remove(int key);
     void setLabel(int key, const QString &label);

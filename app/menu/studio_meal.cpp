@@ -252,7 +252,7 @@ void StudioMealSection::update()
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     const bool canEdit
         = m_watcher.watch(state::authzProvider).can(QStringLiteral("menu.combos.edit"));
-    const auto item = m_watcher.watch(studioMenuItemProvider(m_itemId));
+    const auto item = m_watcher.watch(state::menuItemProvider(m_itemId));
     const auto combos = m_watcher.watch(studioCombosProvider);
     const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
     QMap<QString, MealItem> items;
@@ -408,7 +408,7 @@ QCoro::Task<> StudioMealSection::runApply(QPointer<StudioMealSection> self,
     }
     try {
         co_await api->menu().putMeal(std::move(body), itemId);
-        container->invalidate(studioMenuItemProvider(itemId));
+        container->invalidate(state::menuItemProvider(itemId));
     } catch (...) {
         if (self) {
             kit::DashToast::error(self, state::requestErrorText(std::current_exception(), t));

@@ -114,7 +114,7 @@ void MenuStudioPage::apply()
     const bool canReadItems = authz.can(QStringLiteral("menu.items.read"));
     const auto studio = m_watcher.watch(menuStudioProvider(m_itemId));
     const auto presets = m_watcher.watch(stepPresetsProvider);
-    const auto item = m_watcher.watch(studioMenuItemProvider(m_itemId));
+    const auto item = m_watcher.watch(state::menuItemProvider(m_itemId));
 
     const api::StudioAggregate *answer = studio.value();
     QString stateKey;
@@ -679,7 +679,7 @@ void MenuStudioPage::discard()
     if (m_studio)
         seed(*m_studio, true);
     // The item's own read is asked again for its Arabic description.
-    m_container.invalidate(studioMenuItemProvider(m_itemId));
+    m_container.invalidate(state::menuItemProvider(m_itemId));
 }
 
 void MenuStudioPage::duplicate()

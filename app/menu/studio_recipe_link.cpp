@@ -83,7 +83,7 @@ void StudioRecipeLinkBar::rebuild()
     QStringList copyNames;
     if (!m_sourceId) {
         for (const QString &copyId : std::as_const(m_copyIds)) {
-            const auto item = m_watcher.watch(studioMenuItemProvider(copyId));
+            const auto item = m_watcher.watch(state::menuItemProvider(copyId));
             copyNames << (item.value() ? item.value()->name : QString());
         }
     }
@@ -175,7 +175,7 @@ kit::DashButton *StudioRecipeLinkBar::itemLink(const QString &label, const QStri
         state::DashPrefetcher prefetcher(m_container);
         prefetcher.warm(menuStudioProvider(targetId));
         prefetcher.warm(recipeLinkProvider(targetId));
-        prefetcher.warm(studioMenuItemProvider(targetId));
+        prefetcher.warm(state::menuItemProvider(targetId));
     });
     m_links << link;
     return link;

@@ -8,12 +8,6 @@ namespace velto::menu {
 
 namespace {
 
-QCoro::Task<QList<api::MenuItem>> loadOrgItems(platform::Ref ref, QString orgId)
-{
-    const auto api = state::serviceRead(ref, QStringLiteral("/menu-items"));
-    return api->menu().listMenuItems(orgId);
-}
-
 QCoro::Task<QList<api::GroupUsageItem>> loadUsage(platform::Ref ref, QString groupId)
 {
     const auto api = state::serviceRead(ref, MenuPaths::groupUsage(groupId));
@@ -27,7 +21,7 @@ QStringList sizeLabels(const platform::Ref &ref, const QString &groupId)
     if (!usage.value())
         return labels;
     for (const api::GroupUsageItem &entry : *usage.value()) {
-        const auto item = ref.watch(studioMenuItemProvider(entry.itemId));
+        const auto item = ref.watch(state::menuItemProvider(entry.itemId));
         if (!item.value())
             continue;
         for (const api::ItemSize &size : item.value()->sizes) {
@@ -40,8 +34,6 @@ QStringList sizeLabels(const platform::Ref &ref, const QString &groupId)
 
 } // namespace
 
-const MenuQuery<QList<api::MenuItem>, QString> groupOrgItemsProvider{
-    "groupOrgItemsProvider", loadOrgItems, platform::kAutoDispose};
 const MenuQuery<QList<api::GroupUsageItem>, QString> groupUsageProvider{
     "groupUsageProvider", loadUsage, platform::kAutoDispose};
 const platform::Family<platform::Provider<QStringList>, QString> groupSizeLabelsProvider{

@@ -1,5 +1,6 @@
-// The reads the modifier-group screens share: the organisation's menu items, the items that use a
-// group, and the size labels of those items (the size columns of per-size option recipes).
+// The reads the modifier-group screens share (the organisation's menu items are state/catalog's
+// orgMenuItemsProvider): the items that use a group, and the size labels of those items (the size
+// columns of per-size option recipes).
 #pragma once
 
 #include "api/client/menu_groups.h"
@@ -15,7 +16,6 @@
 
 namespace velto::menu {
 
-extern const MenuQuery<QList<api::MenuItem>, QString> groupOrgItemsProvider;
 extern const MenuQuery<QList<api::GroupUsageItem>, QString> groupUsageProvider;
 // Each non-empty size label of the using items once, in the order first met; an item whose record
 // has not arrived adds nothing yet.

@@ -28,6 +28,44 @@ std::optional<api::JsonObject> arTranslations(const QString &text)
     return api::JsonObject{{"ar", text.toStdString()}};
 }
 
+// The stored translations with "ar" set, or removed when the Arabic text is empty: a patch
+// without the key, or with an empty object, would leave the old text.
+api::JsonObject withArabic(api::JsonObject translations, const QString &text)
+{
+    if (text.isEmpty())
+        translations.erase("ar");
+    else
+        translations["ar"] = text.toStdString();
+    return translations;
+}
+
+QList<api::ItemSize> storedSizesOf(const api::MenuItemFull &record)
+{
+    return record.allSizes ? *record.allSizes : record.sizes;
+}
+
+ItemSaveProgress::Basics basicsOf(const NewMenuItem &item, const QList<qint64> &prices)
+{
+    ItemSaveProgress::Basics basics;
+    basics.name = item.name;
+    basics.nameAr = item.nameAr;
+    basics.description = item.description;
+    basics.descriptionAr = item.descriptionAr;
+    basics.categoryId = item.categoryId.value_or(QString());
+    basics.basePrice = prices.isEmpty() ? 0 : *std::min_element(prices.begin(), prices.end());
+    basics.active = item.active;
+    basics.imageRemoved = item.removeImage && !item.image;
+    return basics;
+}
+
+QList<qint64> rowPrices(const QList<ItemSizeRow> &rows)
+{
+    QList<qint64> prices;
+    for (const ItemSizeRow &row : rows)
+        prices << readPrice(row.price).piastres.value_or(0);
+    return prices;
+}
+
 QString recipeLinesText(const QList<api::RecipeLineInput> &lines)
 {
     QString out;
@@ -124,6 +162,9 @@ ItemFormProblems checkNewMenuItem(const NewMenuItem &item)
     if (item.sizes.isEmpty())
         problems.sizes = QStringLiteral("menu.needsOneSize");
     QSet<QString> seen;
+    // A hidden inactive size keeps its label.
+    for (const api::ItemSize &hidden : item.hiddenSizes)
+        seen.insert(hidden.label.trimmed());
     for (const ItemSizeRow &row : item.sizes) {
         const QString label = row.label.trimmed();
         if (label.isEmpty())
@@ -212,6 +253,98 @@ QString addonTypeTitle(const QString &type, const QList<api::GroupOut> &groups,
     return state::humanizeAddonType(type);
 }
 
+StoredItemSeed seedStoredItem(const api::MenuItemFull &record, const std::function<int()> &nextKey)
+{
+    StoredItemSeed seed;
+    boost::json::object &form = seed.record;
+    form["name"] = record.name.toStdString();
+    form["name_translations"] = record.nameTranslations;
+    form["description"] = record.description.value_or(QString()).toStdString();
+    // The bilingual field reads its Arabic under "translations".
+    form["translations"] = record.descriptionTranslations;
+    form["category_id"] = record.categoryId ? boost::json::value(record.categoryId->toStdString())
+                                            : boost::json::value(nullptr);
+    form["is_active"] = record.isActive;
+
+    NewMenuItem &rows = seed.rows;
+    rows.orgId = record.orgId;
+    rows.name = record.name.trimmed();
+    rows.nameAr = state::arOf(boost::json::value(record.nameTranslations)).trimmed();
+    rows.description = record.description.value_or(QString()).trimmed();
+    rows.descriptionAr = state::arOf(boost::json::value(record.descriptionTranslations)).trimmed();
+    rows.categoryId = record.categoryId;
+    rows.active = record.isActive;
+    rows.nameTranslations = record.nameTranslations;
+    rows.descriptionTranslations = record.descriptionTranslations;
+    for (const api::ItemSize &size : storedSizesOf(record)) {
+        if (size.isActive)
+            rows.sizes << ItemSizeRow{nextKey(), size.label, state::egpText(size.priceOverride)};
+        else
+            rows.hiddenSizes << size;
+    }
+    // An item whose every size is off still shows one to price.
+    if (rows.sizes.isEmpty())
+        rows.sizes << ItemSizeRow{nextKey(), kOneSizeLabel, state::egpText(record.basePrice)};
+    rows.addonIds = record.allowedAddonIds;
+    return seed;
+}
+
+QList<RecipeRowInit> storedRecipeRows(const api::MenuItemFull &record)
+{
+    QList<RecipeRowInit> rows;
+    for (const api::MenuItemRecipe &line : record.recipes)
+        rows << RecipeRowInit{line.sizeLabel, line.orgIngredientId, line.ingredientName,
+                              line.ingredientUnit, line.quantityUsed};
+    return rows;
+}
+
+std::shared_ptr<ItemSaveProgress> storedItemProgress(const api::MenuItemFull &record,
+                                                     const NewMenuItem &seeded,
+                                                     const QList<CleanRow> &recipe)
+{
+    auto progress = std::make_shared<ItemSaveProgress>();
+    progress->itemId = record.id;
+    // The stored fields as the dialog reads them, so an untouched one is not patched.
+    ItemSaveProgress::Basics basics = basicsOf(seeded, rowPrices(seeded.sizes));
+    basics.basePrice = record.basePrice;
+    progress->basics = basics;
+    QList<std::pair<QString, qint64>> sent;
+    for (const ItemSizeRow &row : seeded.sizes)
+        sent.append({row.label, readPrice(row.price).piastres.value_or(0)});
+    const QList<api::ItemSize> stored = storedSizesOf(record);
+    // Only when the rows are the stored active sizes: a placeholder row is no stored size.
+    qsizetype active = 0;
+    for (const api::ItemSize &size : stored)
+        active += size.isActive ? 1 : 0;
+    if (active == seeded.sizes.size())
+        progress->sizesSent = sent;
+    qint64 sort = 0;
+    for (const api::ItemSize &size : stored) {
+        api::SizeOut out;
+        out.id = size.id;
+        out.isActive = size.isActive;
+        out.label = size.label;
+        out.price = size.priceOverride;
+        out.sort = sort++;
+        progress->sizes << out;
+    }
+    markRecipesSent(*progress, recipe);
+    return progress;
+}
+
+void markRecipesSent(ItemSaveProgress &progress, const QList<CleanRow> &recipe)
+{
+    for (const api::SizeOut &size : progress.sizes) {
+        QList<api::RecipeLineInput> lines;
+        for (const CleanRow &row : recipe) {
+            if (row.sizeLabel == size.label && row.orgIngredientId)
+                lines.append(api::RecipeLineInput{*row.orgIngredientId, row.quantityUsed,
+                                                  row.ingredientUnit});
+        }
+        progress.recipesSent.insert(size.id, recipeLinesText(lines));
+    }
+}
+
 ItemSaveError::ItemSaveError(ItemSaveStep step, QString sizeLabel, std::exception_ptr cause)
     : std::runtime_error("cannot save the menu item")
     , m_step(step)
@@ -225,17 +358,8 @@ QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container, NewMen
     const auto api = container.read(state::apiProvider);
     const state::StaleMarker catalogStale(container, stale::catalog());
     const state::StaleMarker recipesStale(container, stale::recipes());
-    QList<qint64> prices;
-    for (const ItemSizeRow &row : item.sizes)
-        prices << readPrice(row.price).piastres.value_or(0);
-    ItemSaveProgress::Basics basics;
-    basics.name = item.name;
-    basics.nameAr = item.nameAr;
-    basics.description = item.description;
-    basics.descriptionAr = item.descriptionAr;
-    basics.categoryId = item.categoryId.value_or(QString());
-    basics.basePrice = prices.isEmpty() ? 0 : *std::min_element(prices.begin(), prices.end());
-    basics.active = item.active;
+    const QList<qint64> prices = rowPrices(item.sizes);
+    const ItemSaveProgress::Basics basics = basicsOf(item, prices);
     try {
         if (!progress->itemId) {
             api::CreateMenuItemRequest create;
@@ -262,7 +386,7 @@ QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container, NewMen
             if (sent.name != basics.name)
                 patch.name = basics.name;
             if (sent.nameAr != basics.nameAr)
-                patch.nameTranslations = arTranslations(basics.nameAr).value_or(api::JsonObject{});
+                patch.nameTranslations = withArabic(item.nameTranslations, basics.nameAr);
             if (sent.description != basics.description) {
                 if (!basics.description.isEmpty())
                     patch.description = basics.description;
@@ -270,13 +394,15 @@ QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container, NewMen
             }
             if (sent.descriptionAr != basics.descriptionAr)
                 patch.descriptionTranslations
-                    = arTranslations(basics.descriptionAr).value_or(api::JsonObject{});
+                    = withArabic(item.descriptionTranslations, basics.descriptionAr);
             if (sent.categoryId != basics.categoryId)
                 patch.categoryId = basics.categoryId;
             if (sent.basePrice != basics.basePrice)
                 patch.basePrice = basics.basePrice;
             if (sent.active != basics.active)
                 patch.isActive = basics.active;
+            if (basics.imageRemoved && !sent.imageRemoved)
+                patch.explicitNulls << QStringLiteral("image_url");
             (void)co_await step(ItemSaveStep::Create, QString(),
                                 api->menu().updateMenuItem(std::move(patch), id));
             progress->basics = basics;
@@ -293,6 +419,15 @@ QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container, NewMen
             size.sort = i;
             putSizes.sizes.append(std::move(size));
         }
+        // Left out, a stored inactive size would be deleted with its recipe.
+        for (const api::ItemSize &hidden : item.hiddenSizes) {
+            api::SizeInput size;
+            size.isActive = false;
+            size.label = hidden.label;
+            size.price = hidden.priceOverride;
+            size.sort = qint64(putSizes.sizes.size());
+            putSizes.sizes.append(std::move(size));
+        }
         if (progress->sizesSent != sizes) {
             const api::StudioAggregate stored = co_await step(
                 ItemSaveStep::Sizes, QString(), api->menu().putSizes(std::move(putSizes), id));
@@ -301,6 +436,9 @@ QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container, NewMen
         }
 
         for (const api::SizeOut &size : progress->sizes) {
+            // An inactive size is not shown: its stored recipe stays as it is.
+            if (!size.isActive)
+                continue;
             api::PutRecipeRequest recipe;
             for (const CleanRow &row : item.recipe) {
                 if (row.sizeLabel != size.label || !row.orgIngredientId)

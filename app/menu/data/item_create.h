@@ -9,6 +9,7 @@
 
 #include "api/client/menu_addons.h"
 #include "api/client/menu_groups.h"
+#include "api/client/menu_items.h"
 #include "api/client/menu_studio.h"
 
 #include "platform/provider_container.h"
@@ -22,6 +23,8 @@
 #include <QVariantMap>
 
 #include <QCoroTask>
+
+#include <boost/json/object.hpp>
 
 #include <exception>
 #include <functional>
@@ -106,8 +109,15 @@ struct NewMenuItem
     QList<ItemSizeRow> sizes;
     QList<CleanRow> recipe;
     std::optional<PickedImage> image;
+    bool removeImage = false;   // editing: the stored picture goes, unless one is picked
     QStringList addonIds;       // in the order picked
     bool addonsTouched = false; // the picked set differs from the one the dialog opened with
+    // Editing: the stored translations the Arabic texts go back into, and the stored inactive
+    // sizes, hidden, sent back unchanged after the shown ones (the sizes call deletes every size
+    // it does not list, with its recipe).
+    api::JsonObject nameTranslations;
+    api::JsonObject descriptionTranslations;
+    QList<api::ItemSize> hiddenSizes;
     // Read when the save starts.
     QList<api::AddonItem> addonCatalog;
     QList<api::GroupOut> groups;
@@ -153,6 +163,7 @@ struct ItemSaveProgress
         QString categoryId;
         qint64 basePrice = 0;
         bool active = true;
+        bool imageRemoved = false;
         bool operator==(const Basics &) const = default;
     };
     std::optional<QString> itemId;
@@ -163,6 +174,26 @@ struct ItemSaveProgress
     std::optional<int> imageSent;
     std::optional<QString> addonsSent;
 };
+
+// The stored item as the dialog edits it: its own fields as newItemForm's record, the active
+// sizes as rows (their keys from `nextKey`), the inactive ones hidden, the add-ons it offers and
+// the stored translations; the recipe is the dialog's, once the catalogue gives its yields.
+struct StoredItemSeed
+{
+    boost::json::object record;
+    NewMenuItem rows;
+};
+[[nodiscard]] StoredItemSeed seedStoredItem(const api::MenuItemFull &record,
+                                            const std::function<int()> &nextKey);
+// The stored recipe lines, each in its size.
+[[nodiscard]] QList<RecipeRowInit> storedRecipeRows(const api::MenuItemFull &record);
+// What a save of the unchanged stored item would send, as already written: each call goes only
+// once what it sends differs. `recipe`: the stored lines as the builder reports them.
+[[nodiscard]] std::shared_ptr<ItemSaveProgress> storedItemProgress(const api::MenuItemFull &record,
+                                                                   const NewMenuItem &seeded,
+                                                                   const QList<CleanRow> &recipe);
+// The recipe of each saved size as `progress` holds it sent.
+void markRecipesSent(ItemSaveProgress &progress, const QList<CleanRow> &recipe);
 
 // Writes the item and ends with the catalogue's and recipes' refresh. Throws ItemSaveError for a
 // refused call, after refreshing the catalogue when the item exists by then.

@@ -110,26 +110,6 @@ std::optional<bool> recipeCondition(RecipeFilter filter)
 
 namespace {
 
-QCoro::Task<QList<api::GroupOut>> loadGroups(platform::Ref ref, GroupsKey key)
-{
-    const auto api = state::serviceRead(ref, QStringLiteral("/modifier-groups"));
-    // Without the flag the parameter is left out, never sent as "false".
-    return api->menu().listGroups(key.orgId,
-                                  key.includeInactive ? std::optional<bool>(true) : std::nullopt);
-}
-
-QCoro::Task<QList<api::AddonItem>> loadAddons(platform::Ref ref, QString orgId)
-{
-    const auto api = state::serviceRead(ref, QStringLiteral("/addon-items"));
-    return api->menu().listAddonItems(orgId);
-}
-
-QCoro::Task<QList<api::Category>> loadCategories(platform::Ref ref, QString orgId)
-{
-    const auto api = state::serviceRead(ref, QStringLiteral("/categories"));
-    return api->menu().listCategories(orgId);
-}
-
 QCoro::Task<QList<api::RecipeBaseOut>> loadBases(platform::Ref ref, QString)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/recipe-bases"));
@@ -165,12 +145,6 @@ QCoro::Task<QList<api::AddonCost>> loadAddonCosts(platform::Ref ref, QString org
 
 } // namespace
 
-const MenuQuery<QList<api::GroupOut>, GroupsKey> modifierGroupsProvider{
-    "modifierGroupsProvider", loadGroups, platform::kAutoDispose};
-const MenuQuery<QList<api::AddonItem>, QString> addonItemsProvider{"addonItemsProvider", loadAddons,
-                                                                   platform::kAutoDispose};
-const MenuQuery<QList<api::Category>, QString> menuCategoriesProvider{
-    "menuCategoriesProvider", loadCategories, platform::kAutoDispose};
 const MenuQuery<QList<api::RecipeBaseOut>, QString> recipeBasesProvider{
     "recipeBasesProvider", loadBases, platform::kAutoDispose};
 const MenuQuery<api::PaginatedMenuItems, MenuCatalogQuery> menuCatalogProvider{
@@ -183,12 +157,6 @@ const MenuQuery<QList<api::AddonCost>, QString> addonCostsProvider{
     "addonCostsProvider", loadAddonCosts, platform::kAutoDispose};
 
 } // namespace velto::menu
-
-std::size_t
-std::hash<velto::menu::GroupsKey>::operator()(const velto::menu::GroupsKey &key) const noexcept
-{
-    return velto::state::hashKey(key.includeInactive, key.orgId);
-}
 
 std::size_t std::hash<velto::menu::MenuCatalogQuery>::operator()(
     const velto::menu::MenuCatalogQuery &key) const noexcept

@@ -1,6 +1,6 @@
 // The menu area's reads and their freshness: the service paths its queries read, the groups of
-// path prefixes a write makes stale, the shared catalogue queries (groups, add-ons, categories,
-// recipe bases; the ingredients and their categories are state/catalog's) and the items area's
+// path prefixes a write makes stale, the shared catalogue queries (recipe bases; the groups,
+// add-ons, categories, ingredients and their categories are state/catalog's) and the items area's
 // queries (the costed catalogue page, branch overrides, add-on costs). Each query reloads when a
 // mark covers its path.
 #pragma once
@@ -15,6 +15,7 @@
 #include "api/client/menu_items.h"
 #include "api/client/menu_overrides.h"
 #include "state/catalog/ingredients.h"
+#include "state/catalog/menu_catalog.h"
 #include "state/data/stale_paths.h"
 
 #include "platform/provider_async.h"
@@ -55,12 +56,11 @@ namespace stale {
 [[nodiscard]] QList<std::pair<QString, api::OrgIngredient>>
 ingredientsById(const QList<api::OrgIngredient> &ingredients);
 
-struct GroupsKey
-{
-    bool includeInactive = false;
-    QString orgId;
-    bool operator==(const GroupsKey &) const = default;
-};
+// The organisation's groups, add-ons and categories are state/catalog's reads.
+using GroupsKey = state::MenuGroupsKey;
+using state::addonItemsProvider;
+using state::menuCategoriesProvider;
+using state::modifierGroupsProvider;
 
 enum class RecipeFilter { All, Missing, Has };
 [[nodiscard]] std::optional<bool> recipeCondition(RecipeFilter filter);
@@ -79,10 +79,6 @@ inline constexpr qint64 kCatalogPageSize = 24;
 
 } // namespace velto::menu
 
-template<> struct std::hash<velto::menu::GroupsKey>
-{
-    std::size_t operator()(const velto::menu::GroupsKey &key) const noexcept;
-};
 template<> struct std::hash<velto::menu::MenuCatalogQuery>
 {
     std::size_t operator()(const velto::menu::MenuCatalogQuery &key) const noexcept;
@@ -93,9 +89,6 @@ namespace velto::menu {
 template<typename T, typename Key>
 using MenuQuery = platform::Family<platform::FutureProvider<T>, Key>;
 
-extern const MenuQuery<QList<api::GroupOut>, GroupsKey> modifierGroupsProvider;
-extern const MenuQuery<QList<api::AddonItem>, QString> addonItemsProvider;
-extern const MenuQuery<QList<api::Category>, QString> menuCategoriesProvider;
 // Keyed by organisation for the cache only: the request names none.
 extern const MenuQuery<QList<api::RecipeBaseOut>, QString> recipeBasesProvider;
 

@@ -1,5 +1,5 @@
-// The two cached reads of one menu item: its studio answer and the plain item. Each reloads when
-// the item's studio paths (or its own path) are announced.
+// The studio's cached read of one menu item (the full record is state/catalog's
+// menuItemProvider); it reloads when the item's studio paths are announced.
 #pragma once
 
 #include "api/client/menu_items.h"
@@ -12,6 +12,5 @@
 namespace velto::menu {
 
 extern const MenuQuery<api::StudioAggregate, QString> menuStudioProvider;
-extern const MenuQuery<api::MenuItemFull, QString> studioMenuItemProvider;
 
 } // namespace velto::menu

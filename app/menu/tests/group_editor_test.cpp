@@ -201,6 +201,37 @@ TEST(GroupEditor, ThePriceKeepsItsLastValidTextThroughTheDecimalFilter)
     }
 }
 
+// An option's deducted amount keeps what the quantity kind reads, Arabic-Indic digits and "٫" as
+// the Latin ones it shows; a unit typed after the number is refused.
+TEST(GroupEditor, AnAmountKeepsArabicDigitsAsLatinOnes)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->edit([](GroupDraft &d) {
+        d.effect = GroupEffect::Adds;
+        OptionDraft option;
+        option.key = QStringLiteral("new");
+        option.lines << OptionLineDraft{QString(), QStringLiteral("1"), QStringLiteral("g"), {}};
+        d.options << option;
+    });
+    settle();
+    OptionCard *card = h.dialog->card(0);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->lineAmount(0));
+    for (const auto &[typed, kept] :
+         std::vector<std::pair<QString, QString>>{{QStringLiteral("١٢٫٥"), "12.5"},
+                                                  {QStringLiteral("۱۲"), "12"},
+                                                  {QStringLiteral("12 kg"), "12"},
+                                                  {QStringLiteral("2"), "2"}}) {
+        SCOPED_TRACE(typed.toStdString());
+        QLineEdit *line = card->lineAmount(0)->lineEdit();
+        line->selectAll();
+        line->insert(typed);
+        EXPECT_EQ(h.dialog->draft()->options[0].lines[0].quantity, kept);
+        EXPECT_EQ(card->lineAmount(0)->lineEdit()->text(), kept);
+    }
+}
+
 TEST(GroupEditor, ASwapGroupShowsOnlyTheExactlyOneNoteAndAnIngredientPerOption)
 {
     EditorHarness h;
@@ -520,10 +551,17 @@ TEST(LabelGrid, KeysMoveBetweenRowsEnterInTheLastRowSavesAndCellsAreCleaned)
         QTest::keyClicks(cell, typed);
         EXPECT_EQ(buildGridRows(stored)[0].cells.value(QStringLiteral("*")), kept);
     }
-    QLineEdit *cell = grid->cell(0, QStringLiteral("*"))->lineEdit();
-    cell->selectAll();
-    cell->insert(QString::fromUtf8("١٨٠"));
-    EXPECT_EQ(buildGridRows(stored)[0].cells.value(QStringLiteral("*")), QString::fromUtf8("١٨٠"));
+    // Arabic-Indic digits and "٫" are kept, and shown, as Latin ones.
+    for (const auto &[typed, kept] :
+         std::vector<std::pair<QString, QString>>{{QStringLiteral("١٨٠"), "180"},
+                                                  {QStringLiteral("١٢٫٥"), "12.5"},
+                                                  {QStringLiteral("۱۲"), "12"}}) {
+        QLineEdit *cell = grid->cell(0, QStringLiteral("*"))->lineEdit();
+        cell->selectAll();
+        cell->insert(typed);
+        EXPECT_EQ(buildGridRows(stored)[0].cells.value(QStringLiteral("*")), kept);
+        EXPECT_EQ(grid->cell(0, QStringLiteral("*"))->lineEdit()->text(), kept);
+    }
 
     // The add button waits for a label that no column has.
     QTest::keyClicks(grid->labelInput()->lineEdit(), QStringLiteral(" All "));

@@ -255,7 +255,7 @@ TEST(MenuStudioPage, RenamingKeepsTheStoredArabicDescription)
     text["ar"] = "قهوة بالحليب";
     arabic.descriptionTranslations = text;
     (void)platform::testing::runTask(h.api->menu().updateMenuItem(arabic, h.itemId));
-    h.container->invalidate(studioMenuItemProvider(h.itemId));
+    h.container->invalidate(state::menuItemProvider(h.itemId));
     settle();
     EXPECT_EQ(h.page->draft().descriptionAr, QStringLiteral("قهوة بالحليب"));
     EXPECT_EQ(h.page->dirtyCount(), 0);

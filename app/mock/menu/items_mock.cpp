@@ -195,12 +195,16 @@ public:
         const json::object body = request.json();
         const std::optional<QString> name = optTextAt(body, "name");
         const std::optional<QString> description = optTextAt(body, "description");
-        item["name_translations"] = translations(item.if_contains("name_translations"),
-                                                 body.if_contains("name_translations"),
+        // A translations object given is the whole of them, as for categories: an entry it leaves
+        // out is removed.
+        const auto given = [&](std::string_view key) {
+            const json::value *sent = body.if_contains(key);
+            return sent && sent->is_object() ? sent : item.if_contains(key);
+        };
+        item["name_translations"] = translations(given("name_translations"), nullptr,
                                                  name ? name : optTextAt(item, "name"));
         item["description_translations"]
-            = translations(item.if_contains("description_translations"),
-                           body.if_contains("description_translations"),
+            = translations(given("description_translations"), nullptr,
                            description ? description : optTextAt(item, "description"));
         if (name)
             item["name"] = jsonString(*name);

@@ -158,6 +158,10 @@ std::span<const char *const> pmPalette()
     return kPmPalette;
 }
 
+// At least one letter or digit: a name typed in another script becomes underscores only, and
+// every such method would share one identifier.
+const QString kPmIdentifierPattern = QStringLiteral("^[a-z0-9_]*[a-z0-9][a-z0-9_]*$");
+
 QString pmIdentifier(const QString &text)
 {
     const QString lower = text.toLower();
@@ -174,7 +178,7 @@ QString pmIdentifier(const QString &text)
 
 bool pmIdentifierValid(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z0-9_]+$"));
+    static const QRegularExpression pattern(kPmIdentifierPattern);
     return pattern.match(text).hasMatch();
 }
 
@@ -420,7 +424,7 @@ state::FormSpec paymentMethodForm(bool editing)
     spec.fields = {
         state::textField(QStringLiteral("name"), QStringLiteral("settings.pm.id"))
             .required()
-            .matching(QStringLiteral("^[a-z0-9_]+$"), QStringLiteral("settings.pm.idError"))
+            .matching(kPmIdentifierPattern, QStringLiteral("settings.pm.idError"))
             .placeholder(QStringLiteral("settings.pm.idPlaceholder"))
             .hint(editing ? QStringLiteral("settings.pm.idLocked")
                           : QStringLiteral("settings.pm.idHint"))

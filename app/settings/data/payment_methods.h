@@ -60,7 +60,7 @@ struct PmIcon
 
 // Lower case, then every character outside a-z, 0-9 and "_" becomes one "_".
 [[nodiscard]] QString pmIdentifier(const QString &text);
-// One or more of a-z, 0-9 and "_".
+// One or more of a-z, 0-9 and "_", at least one of them a letter or digit.
 [[nodiscard]] bool pmIdentifierValid(const QString &text);
 
 // The methods in the service's order, per organisation id.

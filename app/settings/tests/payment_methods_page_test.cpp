@@ -281,6 +281,15 @@ TEST(PaymentMethodsPageTest, ANewMethodAndARefusedSave)
 
         kit::DashTextField *id = dialog->form()->textField(QStringLiteral("name"));
         ASSERT_TRUE(id);
+        // A name in Arabic letters types as underscores only: refused under the field.
+        id->input()->lineEdit()->insert(QStringLiteral("قهوة"));
+        dialog->draft().setValue(QStringLiteral("label_en"), QStringLiteral("Coffee"));
+        dialog->save();
+        settle();
+        EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/payment-methods")).empty());
+        EXPECT_EQ(dialog->draft().error(QStringLiteral("name")),
+                  h.container->read(state::tProvider)(QStringLiteral("settings.pm.idError")));
+        id->input()->lineEdit()->clear();
         QTest::keyClicks(id->input()->editor(), QStringLiteral("Visa Card"));
         settle();
         EXPECT_EQ(dialog->draft().text(QStringLiteral("name")), QStringLiteral("visa_card"));

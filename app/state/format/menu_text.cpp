@@ -163,6 +163,13 @@ QString latinDigits(const QString &text)
     return out;
 }
 
+QString decimal(const QString &text)
+{
+    QString out = latinDigits(text);
+    out.replace(QChar(0x066B), QLatin1Char('.'));
+    return out;
+}
+
 QString jsonStringText(const QString &text)
 {
     return QString::fromStdString(

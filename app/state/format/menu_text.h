@@ -39,6 +39,9 @@ using ScaleQty = std::function<double(double quantity, double factor)>;
 [[nodiscard]] QString arOf(const boost::json::value &translations);
 // Arabic-Indic and Extended Arabic-Indic digits as ASCII digits.
 [[nodiscard]] QString latinDigits(const QString &text);
+// A typed decimal as the menu's number fields keep it: Arabic-Indic digits and the Arabic decimal
+// separator "٫" as ASCII; everything else, ASCII included, as typed.
+[[nodiscard]] QString decimal(const QString &text);
 // The text as a JSON string literal, quotes and escapes included.
 [[nodiscard]] QString jsonStringText(const QString &text);
 // The Arabic entry for an Arabic language when it is text (even empty), else the name.

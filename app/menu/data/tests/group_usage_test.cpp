@@ -152,7 +152,7 @@ TEST(GroupQueries, SizeLabelsAreTheUsingItemsLabelsOnceInTheOrderFirstMet)
     EXPECT_EQ(s.container.read(groupSizeLabelsProvider(QStringLiteral("g"))),
               (QStringList{"S", "M"}));
     s.answers["GET /menu-items/i2"] = itemJson("i2", {"M", "L"});
-    s.container.invalidate(studioMenuItemProvider(QStringLiteral("i2")));
+    s.container.invalidate(state::menuItemProvider(QStringLiteral("i2")));
     platform::testing::settleUntil(
         [&] { return s.container.read(groupSizeLabelsProvider(QStringLiteral("g"))).size() == 3; });
     EXPECT_EQ(s.container.read(groupSizeLabelsProvider(QStringLiteral("g"))),

@@ -17,6 +17,8 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <QCoroTimer>
+
 #include <functional>
 #include <memory>
 
@@ -40,7 +42,10 @@ struct SaveService
                 owner->refuse = {};
                 throw api::ApiException(503, std::nullopt, QStringLiteral("Service unavailable"));
             }
-            return owner->server->send(std::move(request));
+            // A held answer comes once the test lets it go, as over a slow network.
+            while (owner->hold && owner->hold(request))
+                co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+            co_return co_await owner->server->send(std::move(request));
         }
         api::ApiStream stream(api::ApiRequest request) override
         {
@@ -110,6 +115,7 @@ struct SaveService
     QStringList log;
     QStringList bodies;
     std::function<bool(const api::ApiRequest &)> refuse;
+    std::function<bool(const api::ApiRequest &)> hold;
 };
 
 } // namespace velto::menu::testing

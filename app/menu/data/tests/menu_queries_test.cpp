@@ -104,6 +104,55 @@ TEST(MenuQueriesTest, AnnouncementsReloadTheQueriesTheyCover)
     EXPECT_EQ(q.count(QStringLiteral("/modifier-groups")), 2);
 }
 
+// The organisation's menu reads every area shares: each reads its own path once, and a menu
+// write's catalogue mark reloads every one of them.
+TEST(MenuQueriesTest, TheSharedMenuReadsReloadOnACatalogueWrite)
+{
+    MenuQueries q;
+    const QString org = mock::SeedIds::oakrunOrg();
+    const QString item = mock::MenuSeedIds::item(u"latte");
+    struct Read
+    {
+        QString path;
+        std::function<platform::ProviderSubscription()> keep;
+        std::function<bool()> read; // whether the answer holds something
+    };
+    const auto ignore = [](const auto *, const auto &) {};
+    const std::vector<Read> reads{
+        {QStringLiteral("/categories"),
+         [&] { return q.container.listen(state::menuCategoriesProvider(org), ignore); },
+         [&] { return !q.read(state::menuCategoriesProvider(org)).isEmpty(); }},
+        {QStringLiteral("/modifier-groups"),
+         [&] {
+             return q.container.listen(state::modifierGroupsProvider({true, org}), ignore);
+         },
+         [&] {
+             return !q.read(state::modifierGroupsProvider({true, org})).isEmpty();
+         }},
+        {QStringLiteral("/addon-items"),
+         [&] { return q.container.listen(state::addonItemsProvider(org), ignore); },
+         [&] { return !q.read(state::addonItemsProvider(org)).isEmpty(); }},
+        {QStringLiteral("/menu-items"),
+         [&] { return q.container.listen(state::orgMenuItemsProvider(org), ignore); },
+         [&] { return !q.read(state::orgMenuItemsProvider(org)).isEmpty(); }},
+        {QStringLiteral("/menu-items/") + item,
+         [&] { return q.container.listen(state::menuItemProvider(item), ignore); },
+         [&] { return q.read(state::menuItemProvider(item)).id == item; }},
+    };
+    std::vector<platform::ProviderSubscription> kept;
+    for (const Read &read : reads) {
+        kept.push_back(read.keep());
+        EXPECT_TRUE(read.read()) << read.path.toStdString();
+        EXPECT_EQ(q.count(read.path), 1) << read.path.toStdString();
+    }
+    state::markStale(q.container, stale::catalog());
+    platform::runMicrotasks();
+    for (const Read &read : reads) {
+        (void)read.read();
+        EXPECT_EQ(q.count(read.path), 2) << read.path.toStdString();
+    }
+}
+
 TEST(MenuQueriesTest, PricingOverridesReachTheSharedStudioWatchOnly)
 {
     platform::ProviderContainer container;

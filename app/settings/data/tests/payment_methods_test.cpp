@@ -79,8 +79,11 @@ TEST(PaymentMethodIdentifierTest, TypingBecomesAnIdentifier)
         EXPECT_EQ(pmIdentifier(QString::fromUtf8(row.typed)), QString::fromUtf8(row.want))
             << row.typed;
     EXPECT_TRUE(pmIdentifierValid(QStringLiteral("visa_card_2")));
-    for (const char *bad : {"", "Visa", "visa card", "visa-card"})
+    for (const char *bad : {"", "Visa", "visa card", "visa-card", "___"})
         EXPECT_FALSE(pmIdentifierValid(QString::fromLatin1(bad))) << bad;
+    // A name in Arabic letters types as underscores only, which no method may be known by.
+    EXPECT_FALSE(pmIdentifierValid(pmIdentifier(QStringLiteral("قهوة"))));
+    EXPECT_TRUE(pmIdentifierValid(pmIdentifier(QStringLiteral("قهوة 2"))));
 }
 
 state::Translator pmTexts()

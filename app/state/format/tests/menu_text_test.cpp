@@ -2,6 +2,7 @@
 // as String(n) does, rounding, the pound text of piastres, decimal field cleaning and the
 // translated-name helpers.
 #include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
 
 #include "state/format/dash_format.h"
 
@@ -146,6 +147,31 @@ TEST(MenuTextTest, ReadsTypedPricesAndRefusesHugeOnes)
         const TypedPrice price = egpTextToPiastres(QString::fromLatin1(row.typed));
         EXPECT_EQ(price.piastres, row.piastres);
         EXPECT_EQ(price.tooLarge, row.tooLarge);
+    }
+}
+
+// The menu's number fields keep Arabic-Indic digits and "٫" as ASCII; ASCII stays as typed, so a
+// decimal comma or a unit is still refused by the quantity kind rather than guessed.
+TEST(MenuTextTest, KeepsTypedDecimalsInLatinDigits)
+{
+    struct Row
+    {
+        QString typed;
+        QString kept;
+        std::optional<double> quantity;
+    };
+    const Row rows[] = {
+        {QStringLiteral("١٢٫٥"), QStringLiteral("12.5"), 12.5},
+        {QStringLiteral("۱۲"), QStringLiteral("12"), 12.0},
+        {QStringLiteral("1,5"), QStringLiteral("1,5"), std::nullopt},
+        {QStringLiteral("12 kg"), QStringLiteral("12 kg"), std::nullopt},
+        {QStringLiteral("0.25"), QStringLiteral("0.25"), 0.25},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed.toStdString());
+        const QString kept = decimal(row.typed);
+        EXPECT_EQ(kept, row.kept);
+        EXPECT_EQ(readQuantity(kept).value, row.quantity);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "shell/add_employee_opener.h"
 #include "shell/customer_sheet_opener.h"
 #include "shell/loyalty_members_pane.h"
+#include "shell/menu_editor_opener.h"
 #include "shell/order_sheet_opener.h"
 #include "shell/payment_method_opener.h"
 #include "shell/section_pages.h"
@@ -151,6 +152,12 @@ TEST(DashAreasTest, EachOpenerIsFilledByItsOwningArea)
         const auto paymentMethod = container.read(shell::paymentMethodOpenerProvider);
         EXPECT_EQ(paymentMethod && paymentMethod->show && paymentMethod->identifier,
                   area.id == u"settings");
+        const auto menuEditors = container.read(shell::menuEditorOpenerProvider);
+        EXPECT_EQ(menuEditors && menuEditors->category.open && menuEditors->category.warm
+                      && menuEditors->createIngredient.open && menuEditors->addon.open
+                      && menuEditors->optionGroup.open && menuEditors->menuItem.open
+                      && menuEditors->menuItem.warm,
+                  area.id == u"menu");
     }
 }
 
