@@ -18,7 +18,7 @@
 #include "platform/provider_container.h"
 #include "shell/menu_editor_opener.h"
 #include "shell/payment_method_opener.h"
-#include "state/catalog/menu_items.h"
+#include "state/catalog/menu_catalog.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
@@ -192,7 +192,10 @@ OnbStepPanel::OnbStepPanel(platform::ProviderContainer &container, QString orgId
     , m_container(container)
     , m_orgId(std::move(orgId))
     , m_callbacks(std::move(callbacks))
-    , m_watcher(this, container, [this] { refreshRecipes(); })
+    , m_watcher(this, container, [this] {
+        refreshRecipes();
+        refreshMenuItems();
+    })
 {
     setObjectName(QStringLiteral("onb-panel"));
     setMinimumHeight(448);
@@ -259,20 +262,18 @@ void OnbStepPanel::setState(OnbStep step, const OnbStepMap &steps, bool canCompl
     const qint64 count = onbCount(steps, onbStepKey(step));
     QString key = onbStepKey(step);
     if (step != OnbStep::orgProfile && step != OnbStep::recipes)
-        key += QStringLiteral("/%1/%2/%3/%4")
-                   .arg(count)
-                   .arg(canComplete)
-                   .arg(finishing)
-                   .arg(onbCount(steps, QStringLiteral("categories")) > 0);
+        key += QStringLiteral("/%1/%2/%3").arg(count).arg(canComplete).arg(finishing);
     if (m_builtFor == key)
         return;
     m_builtFor = key;
     delete m_body;
     m_recipeList = nullptr;
+    m_menuItemsState = nullptr;
     m_body = buildBody(steps, canComplete, finishing);
     m_body->setObjectName(QStringLiteral("onb-body-") + onbStepKey(step));
     m_bodyBox->addWidget(m_body);
     refreshRecipes();
+    refreshMenuItems();
 }
 
 kit::DashButton *OnbStepPanel::goLiveButton() const
@@ -287,8 +288,7 @@ QWidget *OnbStepPanel::buildBody(const OnbStepMap &steps, bool canComplete, bool
     case OnbStep::orgProfile:
         return new OnbIdentityStep(m_container, m_orgId, m_callbacks.next, this);
     case OnbStep::menuItems:
-        // The status counts the organisation's categories as the service stores them.
-        return menuItemsBody(count, onbCount(steps, QStringLiteral("categories")) > 0);
+        return menuItemsBody(count);
     case OnbStep::recipes:
         return recipesBody();
     case OnbStep::goLive:
@@ -310,7 +310,7 @@ QWidget *OnbStepPanel::buildBody(const OnbStepMap &steps, bool canComplete, bool
                                onbStepOpener(m_container, m_orgId, m_step), std::move(warm), this);
 }
 
-QWidget *OnbStepPanel::menuItemsBody(qint64 count, bool hasCategory)
+QWidget *OnbStepPanel::menuItemsBody(qint64 count)
 {
     const state::Translator t = m_container.read(state::tProvider);
     auto *body = new QWidget(this);
@@ -318,20 +318,21 @@ QWidget *OnbStepPanel::menuItemsBody(qint64 count, bool hasCategory)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     const OnbStep step = OnbStep::menuItems;
-    if (!hasCategory)
-        column->addWidget(new OnbDashedNote(onbStepText(t, step, "needCategory"), true, body));
-    else
-        column->addWidget(
-            onbCountLine(count >= 1 ? onbStepText(t, step, "added", count) : QString(),
-                         onbStepText(t, step, "empty"), body));
+    m_menuItemsCount = count;
+    m_menuItemsState = new QVBoxLayout;
+    m_menuItemsState->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_menuItemsState);
     const OnbOpenDialog open = onbStepOpener(m_container, m_orgId, step);
     auto *button
         = onbAddButton(onbStepText(t, step, count < 1 ? "cta" : "addAnother"), count < 1, body);
     button->setObjectName(QStringLiteral("onb-add-button"));
-    button->setPressEnabled(hasCategory && bool(open));
+    // Pressable once the categories read holds one.
+    button->setPressEnabled(false);
     platform::ProviderContainer *home = &m_container;
     const QString orgId = m_orgId;
     button->setAction([home, orgId, open, body] {
+        if (!open)
+            return;
         const std::function<void()> status = onbRefreshers(*home, orgId).status;
         if (!open(body, status))
             status();
@@ -339,8 +340,47 @@ QWidget *OnbStepPanel::menuItemsBody(qint64 count, bool hasCategory)
     if (const auto menu = m_container.read(shell::menuEditorOpenerProvider);
         menu && menu->menuItem.warm)
         button->setOnIntent([home, orgId, w = menu->menuItem.warm] { w(*home, orgId); });
+    m_menuItemsButton = button;
+    m_menuItemsOpens = bool(open);
     column->addWidget(button, 0, Qt::AlignLeading);
     return body;
+}
+
+void OnbStepPanel::refreshMenuItems()
+{
+    if (m_step != OnbStep::menuItems || !m_menuItemsState)
+        return;
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const auto categories = m_watcher.watch(state::menuCategoriesProvider(m_orgId));
+    while (QLayoutItem *item = m_menuItemsState->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QWidget *host = m_menuItemsState->parentWidget();
+    const OnbStep step = OnbStep::menuItems;
+    const QList<api::Category> *list = categories.value();
+    if (!list) {
+        if (state::failedFirst(categories)) {
+            platform::ProviderContainer *home = &m_container;
+            const QString orgId = m_orgId;
+            m_menuItemsState->addWidget(new kit::DashErrorState(
+                state::requestErrorText(categories.error(), t),
+                [home, orgId] { home->invalidate(state::menuCategoriesProvider(orgId)); },
+                categories.isLoading(), false, host, t(QStringLiteral("common.loadFailed")),
+                t(QStringLiteral("common.retry"))));
+        } else {
+            m_menuItemsState->addWidget(kit::dashSkeleton(std::nullopt, 40, 8, host));
+        }
+    } else if (list->isEmpty()) {
+        m_menuItemsState->addWidget(
+            new OnbDashedNote(onbStepText(t, step, "needCategory"), true, host));
+    } else {
+        m_menuItemsState->addWidget(onbCountLine(
+            m_menuItemsCount >= 1 ? onbStepText(t, step, "added", m_menuItemsCount) : QString(),
+            onbStepText(t, step, "empty"), host));
+    }
+    if (m_menuItemsButton)
+        m_menuItemsButton->setPressEnabled(m_menuItemsOpens && list && !list->isEmpty());
 }
 
 QWidget *OnbStepPanel::recipesBody()
@@ -366,21 +406,23 @@ void OnbStepPanel::refreshRecipes()
     if (m_step != OnbStep::recipes || !m_recipeList)
         return;
     const state::Translator t = m_watcher.watch(state::tProvider);
-    const auto items = m_watcher.watch(state::menuOptionItemsProvider);
+    const auto items = m_watcher.watch(state::orgMenuItemsProvider(m_orgId));
+    // Kept loaded for the item dialog.
+    (void)m_watcher.watch(state::menuCategoriesProvider(m_orgId));
     while (QLayoutItem *item = m_recipeList->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     QWidget *host = m_recipeList->parentWidget();
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    const QList<api::MenuOptionItem> *list = items.value();
+    const QList<api::MenuItem> *list = items.value();
     if (!list) {
         if (state::failedFirst(items)) {
             platform::ProviderContainer *home = &m_container;
             auto *error = new kit::DashErrorState(
                 state::requestErrorText(items.error(), t),
-                [home] { home->invalidate(state::menuOptionItemsProvider); }, items.isLoading(),
-                false, host, t(QStringLiteral("common.loadFailed")),
+                [home, orgId = m_orgId] { home->invalidate(state::orgMenuItemsProvider(orgId)); },
+                items.isLoading(), false, host, t(QStringLiteral("common.loadFailed")),
                 t(QStringLiteral("common.retry")));
             m_recipeList->addWidget(error);
         } else {
@@ -406,7 +448,7 @@ void OnbStepPanel::refreshRecipes()
     platform::ProviderContainer *home = &m_container;
     const QString orgId = m_orgId;
     for (int i = 0; i < std::min<int>(kOnbRecipeRows, int(list->size())); ++i) {
-        const api::MenuOptionItem &item = list->at(i);
+        const api::MenuItem &item = list->at(i);
         if (i > 0) {
             auto *rule = new QWidget(frame);
             rule->setFixedHeight(1);
@@ -418,10 +460,10 @@ void OnbStepPanel::refreshRecipes()
         row->setObjectName(QStringLiteral("onb-recipe-row"));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(14, 10, 14, 10);
-        const QString name
-            = arabic && item.nameTranslations.text && !item.nameTranslations.text->isEmpty()
-                  ? *item.nameTranslations.text
-                  : item.name;
+        const boost::json::value *ar = item.nameTranslations.if_contains("ar");
+        const QString name = arabic && ar && ar->is_string() && !ar->get_string().empty()
+                                 ? QString::fromUtf8(ar->get_string().c_str())
+                                 : item.name;
         QLabel *label = kit::styledLabel(name, design::DashType::body(), c.text, row);
         label->setObjectName(QStringLiteral("onb-recipe-name"));
         label->setMinimumWidth(40);

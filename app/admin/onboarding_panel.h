@@ -73,7 +73,8 @@ public:
 
 private:
     QWidget *buildBody(const OnbStepMap &steps, bool canComplete, bool finishing);
-    QWidget *menuItemsBody(qint64 count, bool hasCategory);
+    QWidget *menuItemsBody(qint64 count);
+    void refreshMenuItems();
     QWidget *recipesBody();
     QWidget *goLiveBody(bool canComplete, bool finishing);
     void refreshRecipes();
@@ -92,6 +93,10 @@ private:
     kit::DashButton *m_continue = nullptr;
     QPointer<kit::DashButton> m_goLive;
     QPointer<QVBoxLayout> m_recipeList;
+    QPointer<QVBoxLayout> m_menuItemsState;
+    QPointer<kit::DashButton> m_menuItemsButton;
+    qint64 m_menuItemsCount = 0;
+    bool m_menuItemsOpens = false;
     platform::widgets::ProviderWatcher m_watcher;
 };
 

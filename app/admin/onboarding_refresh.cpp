@@ -3,9 +3,8 @@
 #include "admin/data/onboarding_steps.h"
 
 #include "platform/provider_container.h"
-#include "shell/menu_editor_opener.h"
 #include "shell/services.h"
-#include "state/catalog/menu_items.h"
+#include "state/catalog/menu_catalog.h"
 #include "state/data/query_cache.h"
 #include "state/data/stale_paths.h"
 #include "state/scope/state.h"
@@ -29,19 +28,16 @@ OnbRefreshers onbRefreshers(platform::ProviderContainer &container, const QStrin
 void warmOnbStep(platform::ProviderContainer &container, const QString &orgId, int position)
 {
     state::DashPrefetcher prefetcher(container);
-    const auto menu = container.read(shell::menuEditorOpenerProvider);
     switch (onbStepAt(position)) {
     case OnbStep::orgProfile:
         prefetcher.warm(onbOrgProvider(orgId));
         break;
     case OnbStep::menuItems:
-        if (menu && menu->category.warm)
-            menu->category.warm(container, orgId);
+        prefetcher.warm(state::menuCategoriesProvider(orgId));
         break;
     case OnbStep::recipes:
-        prefetcher.warm(state::menuOptionItemsProvider);
-        if (menu && menu->menuItem.warm)
-            menu->menuItem.warm(container, orgId);
+        prefetcher.warm(state::orgMenuItemsProvider(orgId));
+        prefetcher.warm(state::menuCategoriesProvider(orgId));
         break;
     default:
         break;

@@ -14,8 +14,10 @@
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 
+#include "api/client/menu_groups.h"
 #include "design/tokens/motion.h"
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "mock/admin/register.h"
@@ -24,6 +26,7 @@
 #include "mock/server.h"
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
+#include "shell/menu_editor_opener.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
@@ -31,9 +34,11 @@
 #include "state/testing/session_gateway.h"
 
 #include <QElapsedTimer>
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QVariantAnimation>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +142,15 @@ struct OnbHarness : pages::testing::AreaFixture
         return -1;
     }
 };
+
+// The kit's error state has no meta-object of its own: found by its type.
+bool onbHasErrorState(const QWidget *root)
+{
+    for (QWidget *child : root->findChildren<QWidget *>())
+        if (dynamic_cast<kit::DashErrorState *>(child))
+            return true;
+    return false;
+}
 
 // Waits on the event loop until the condition holds or the time runs out.
 bool onbWaitFor(const std::function<bool()> &condition, int ms = 4000)
@@ -482,6 +496,78 @@ TEST(OnboardingPage, SavingTheIdentitySendsTheNameAndCurrencyAndMovesOn)
             patches.push_back(pages::testing::bodyOf(request));
     ASSERT_EQ(patches.size(), 1u);
     EXPECT_EQ(patches[0], R"({"currency_code":"USD","name":"Teyvo Garden"})");
+}
+
+// The item step adds only while the categories read holds one: none warns, a failed read shows
+// its error, and a press opens the menu's item editor, reading the status again once it closed.
+TEST(OnboardingPage, TheItemStepWaitsForACategory)
+{
+    api::Category category;
+    category.id = QStringLiteral("c1");
+    category.name = QStringLiteral("Hot drinks");
+    const std::string one = boost::json::serialize(boost::json::array{category.toJson()});
+    const struct
+    {
+        const char *name;
+        int status;
+        std::string body;
+        bool warning;
+        bool error;
+        bool enabled;
+    } rows[] = {
+        {"no category", 200, "[]", true, false, false},
+        {"a failed read", 500, R"({"error":"down"})", false, true, false},
+        {"one category", 200, one, false, false, true},
+    };
+    for (const auto &row : rows) {
+        OnbHarness h;
+        h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+            if (request.path == QLatin1String("/categories"))
+                return api::ApiResponse{row.status, {}, QByteArray::fromStdString(row.body)};
+            return std::nullopt;
+        };
+        int opened = 0;
+        shell::MenuEditorOpener opener;
+        opener.menuItem.open
+            = [&opened](QWidget *, platform::ProviderContainer &, const QString &,
+                        std::optional<QString> itemId, shell::MenuEditorOpener::Closed closed) {
+                  EXPECT_FALSE(itemId);
+                  ++opened;
+                  closed(false);
+              };
+        auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+        gateway->restored = state::testing::makeSession(
+            QStringLiteral("me"), QStringLiteral("super_admin"), h.scope.orgId);
+        h.start(QStringLiteral("en"), {state::sessionGatewayProvider.overrideWithValue(gateway),
+                                       shell::menuEditorOpenerProvider.overrideWithValue(opener)});
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        h.window.resize(1280, 800);
+        h.page = new OnboardingPage(*h.container, h.navigator);
+        h.window.setCentralWidget(h.page);
+        h.window.show();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
+        h.page->goTo(onbPosition(OnbStep::menuItems));
+        ASSERT_TRUE(onbWaitFor([&] {
+            return h.page->findChild<QWidget *>(QStringLiteral("onb-note-warning"))
+                   || onbHasErrorState(h.page)
+                   || h.page->findChild<QWidget *>(QStringLiteral("onb-note"));
+        })) << row.name;
+        settle();
+        EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("onb-note-warning")) != nullptr,
+                  row.warning)
+            << row.name;
+        EXPECT_EQ(onbHasErrorState(h.page), row.error) << row.name;
+        auto *add = h.page->panel()->findChild<kit::DashButton *>(QStringLiteral("onb-add-button"));
+        ASSERT_TRUE(add) << row.name;
+        EXPECT_EQ(add->isActive(), row.enabled) << row.name;
+        const QString path
+            = QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/onboarding");
+        const std::size_t reads = h.sentCount(QStringLiteral("GET"), path);
+        add->activate();
+        settle();
+        EXPECT_EQ(opened, row.enabled ? 1 : 0) << row.name;
+        EXPECT_EQ(h.sentCount(QStringLiteral("GET"), path) > reads, row.enabled) << row.name;
+    }
 }
 
 } // namespace onboarding_page_tests
