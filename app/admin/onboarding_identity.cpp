@@ -163,14 +163,6 @@ void OnbIdentityStep::update()
     refreshBar();
 }
 
-void OnbIdentityStep::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    // 45 % of the width, within 96 to 200.
-    const int side = std::clamp(width() * 45 / 100, 96, 200);
-    m_uploader->setFixedWidth(side);
-}
-
 void OnbIdentityStep::save()
 {
     if (!m_form->submit())

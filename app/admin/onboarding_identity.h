@@ -39,9 +39,6 @@ public:
     // Told by a save that ended while the step is shown.
     void saved(bool ok);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void update();
     void refreshBar();

@@ -123,7 +123,9 @@ void OnbStepButton::paintFace(QPainter &painter, const QRectF &rect,
         = titleMetrics.elidedText(m_title, Qt::ElideRight, std::max(0.0, text.width() - chipWidth));
     painter.setFont(titleFont);
     painter.setPen(strong ? c.text : c.textMuted);
-    const QRectF titleBox(text.left(), y, text.width() - chipWidth, titleMetrics.height());
+    // The chip follows the title: at its left in right-to-left text.
+    const QRectF titleBox(rtl ? text.left() + chipWidth : text.left(), y, text.width() - chipWidth,
+                          titleMetrics.height());
     painter.drawText(titleBox, int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
                      title);
     if (m_optional) {
