@@ -20,6 +20,7 @@
 #include "kit/display.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "kit/uploader.h"
 #include "mock/admin/register.h"
 #include "mock/admin/seed.h"
 #include "mock/seed_ids.h"
@@ -31,6 +32,7 @@
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
 #include "state/session/state.h"
+#include "state/testing/gateways.h"
 #include "state/testing/session_gateway.h"
 
 #include <QElapsedTimer>
@@ -82,6 +84,7 @@ struct OnbHarness : pages::testing::AreaFixture
     // The admin answers alone count no menu or payment tables: a completable organisation's
     // status is the service's with "can_complete" set, and its completion answers that status.
     bool completable = false;
+    std::vector<platform::Override> extra;
     api::ApiResponse completableAnswer(const api::ApiRequest &request)
     {
         api::ApiRequest read = request;
@@ -104,7 +107,9 @@ struct OnbHarness : pages::testing::AreaFixture
         auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
         gateway->restored = state::testing::makeSession(QStringLiteral("me"),
                                                         QStringLiteral("super_admin"), scope.orgId);
-        start(language, {state::sessionGatewayProvider.overrideWithValue(gateway)});
+        std::vector<platform::Override> overrides = extra;
+        overrides.push_back(state::sessionGatewayProvider.overrideWithValue(gateway));
+        start(language, std::move(overrides));
         (void)platform::testing::runTask(platform::readFuture(*container, state::sessionProvider));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(width, 800);
@@ -567,6 +572,56 @@ TEST(OnboardingPage, TheItemStepWaitsForACategory)
         settle();
         EXPECT_EQ(opened, row.enabled ? 1 : 0) << row.name;
         EXPECT_EQ(h.sentCount(QStringLiteral("GET"), path) > reads, row.enabled) << row.name;
+    }
+}
+
+// The logo goes up the moment it is picked, as "logo" with the type its name says, and the status
+// is read again; a refusal shows in the uploader and reads nothing again.
+TEST(OnboardingPage, TheLogoUploadsOnPickAndARefusalShowsInTheUploader)
+{
+    const struct
+    {
+        const char *name;
+        const char *file;
+        bool refused;
+    } rows[] = {{"an upper-case PNG", "LOGO.PNG", false}, {"refused", "logo.png", true}};
+    for (const auto &row : rows) {
+        OnbHarness h;
+        const QString logoPath
+            = QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/logo");
+        h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+            if (row.refused && request.path == logoPath)
+                return api::ApiResponse{422, {}, QByteArray(R"({"error":"Too plain"})")};
+            return std::nullopt;
+        };
+        auto files = std::make_shared<state::testing::MemoryFileGateway>();
+        files->picks.push_back(state::PickedFile{
+            QString::fromLatin1(row.file),
+            QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADU"
+                                   "lEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")});
+        h.extra = {state::fileGatewayProvider.overrideWithValue(
+            std::shared_ptr<state::FileGateway>(files))};
+        h.open();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
+        auto *step
+            = dynamic_cast<OnbIdentityStep *>(h.widget(QStringLiteral("onb-body-org_profile")));
+        ASSERT_TRUE(step) << row.name;
+        const QString statusPath
+            = QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/onboarding");
+        const std::size_t reads = h.sentCount(QStringLiteral("GET"), statusPath);
+        step->uploader()->choose();
+        ASSERT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("PUT"), logoPath) == 1; }))
+            << row.name;
+        ASSERT_TRUE(onbWaitFor([&] { return !step->uploader()->uploading(); })) << row.name;
+        settle();
+        for (const api::ApiRequest &request : h.requests)
+            if (request.path == logoPath) {
+                ASSERT_EQ(request.files.size(), 1) << row.name;
+                EXPECT_EQ(request.files[0].field, QStringLiteral("logo")) << row.name;
+                EXPECT_EQ(request.files[0].contentType, QStringLiteral("image/png")) << row.name;
+            }
+        EXPECT_EQ(step->uploader()->error().has_value(), row.refused) << row.name;
+        EXPECT_EQ(h.sentCount(QStringLiteral("GET"), statusPath) > reads, !row.refused) << row.name;
     }
 }
 
