@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QVariantAnimation>
+#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
@@ -623,6 +624,115 @@ TEST(OnboardingPage, TheLogoUploadsOnPickAndARefusalShowsInTheUploader)
         EXPECT_EQ(step->uploader()->error().has_value(), row.refused) << row.name;
         EXPECT_EQ(h.sentCount(QStringLiteral("GET"), statusPath) > reads, !row.refused) << row.name;
     }
+}
+
+api::OnboardingStep onbEntry(const char *key, bool done, qint64 count, bool required)
+{
+    api::OnboardingStep step;
+    step.key = QString::fromLatin1(key);
+    step.done = done;
+    step.count = count;
+    step.required = required;
+    return step;
+}
+
+// Each entry shows what the service says: done, optional, a count not yet done; going live is
+// never done nor optional, and locked until completing is allowed.
+TEST(OnboardingNavigator, EachStepShowsTheServicesState)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->navigator() != nullptr; }));
+    OnbStepNavigator *nav = h.page->navigator();
+    OnbStepMap steps;
+    steps[QStringLiteral("branch")] = onbEntry("branch", false, 2, true);
+    steps[QStringLiteral("categories")] = onbEntry("categories", true, 2, true);
+    steps[QStringLiteral("ingredients")] = onbEntry("ingredients", false, 0, false);
+    steps[QStringLiteral("go_live")] = onbEntry("go_live", true, 5, true);
+    const struct
+    {
+        OnbStep step;
+        bool canComplete;
+        bool done;
+        bool optional;
+        bool counted;
+        bool locked;
+        const char *glyph;
+    } rows[] = {
+        {OnbStep::branch, false, false, false, true, false, "building-2"},
+        {OnbStep::categories, false, true, false, false, false, "check"},
+        {OnbStep::ingredients, false, false, true, false, false, "sprout"},
+        {OnbStep::addons, false, false, true, false, false, "plus-circle"}, // absent
+        {OnbStep::goLive, false, false, false, false, true, "lock"},
+        {OnbStep::goLive, true, false, false, false, false, "rocket"},
+    };
+    for (const auto &row : rows) {
+        nav->setState(steps, OnbStep::categories, row.canComplete);
+        OnbStepButton *button = nav->button(row.step);
+        const std::string name = onbStepKey(row.step).toStdString();
+        EXPECT_EQ(button->done(), row.done) << name;
+        EXPECT_EQ(button->optional(), row.optional) << name;
+        EXPECT_EQ(!button->countText().isEmpty(), row.counted) << name;
+        EXPECT_EQ(button->locked(), row.locked) << name;
+        EXPECT_EQ(button->glyph(), QString::fromLatin1(row.glyph)) << name;
+        EXPECT_EQ(button->isActive(), !row.locked) << name;
+    }
+    // The current step that is done shows as done.
+    EXPECT_TRUE(nav->button(OnbStep::categories)->current());
+    EXPECT_TRUE(nav->button(OnbStep::categories)->done());
+}
+
+// The preview lays its seven tiles in three columns from 640 px, two below; a step not done
+// shows its tile locked with a dash whatever its count, a done one live with its count.
+TEST(OnboardingPreview, TilesFollowTheWindowAndTheSteps)
+{
+    for (const int width : {639, 640}) {
+        OnbHarness h;
+        h.open(width);
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror() != nullptr; }));
+        OnbDashboardMirror *mirror = h.page->mirror();
+        OnbStepMap steps;
+        steps[QStringLiteral("menu_items")] = onbEntry("menu_items", false, 12, true);
+        steps[QStringLiteral("team")] = onbEntry("team", true, 3, false);
+        mirror->setSteps(steps, 0.005);
+        settle();
+        EXPECT_EQ(mirror->columns(), width >= 640 ? 3 : 2) << width;
+        EXPECT_TRUE(mirror->findChild<QWidget *>(QStringLiteral("onb-tile-menu_items-locked")))
+            << width;
+        EXPECT_FALSE(mirror->findChild<QWidget *>(QStringLiteral("onb-tile-menu_items-live")))
+            << width;
+        QWidget *team = mirror->findChild<QWidget *>(QStringLiteral("onb-tile-team-live"));
+        ASSERT_TRUE(team) << width;
+        auto *count = team->findChild<OnbAnimatedCount *>();
+        ASSERT_TRUE(count) << width;
+        EXPECT_EQ(count->value(), 3) << width;
+        auto *percent = mirror->findChild<QLabel *>(QStringLiteral("onb-coverage-percent"));
+        ASSERT_TRUE(percent);
+        EXPECT_EQ(percent->text(), QStringLiteral("1%"));
+        EXPECT_TRUE(mirror->findChild<QWidget *>(QStringLiteral("onb-sales-locked")));
+    }
+}
+
+// A blank organisation name shows the "your café" text.
+TEST(OnboardingPreview, ABlankNameShowsYourCafe)
+{
+    OnbHarness h;
+    h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method != QLatin1String("GET")
+            || request.path != QStringLiteral("/orgs/") + *h.scope.orgId)
+            return std::nullopt;
+        api::ApiResponse answer = platform::testing::runTask(h.server->send(request));
+        api::Org org
+            = api::Org::fromJson(boost::json::parse(answer.body.toStdString()).as_object());
+        org.name = QStringLiteral("   ");
+        answer.body = QByteArray::fromStdString(boost::json::serialize(org.toJson()));
+        return answer;
+    };
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror() != nullptr; }));
+    ASSERT_TRUE(onbWaitFor([&] { return !h.page->mirror()->shownName().isEmpty(); }));
+    settle();
+    EXPECT_EQ(h.page->mirror()->shownName(), h.text(QStringLiteral("onboarding.mirror.yourCafe")));
 }
 
 } // namespace onboarding_page_tests
