@@ -353,7 +353,10 @@ bool MenuItemDialog::rowsTouched() const
 
 bool MenuItemDialog::ready() const
 {
-    return m_catalogueIn && (!editing() || m_recipeInitial.has_value());
+    if (editing())
+        return m_catalogueIn && m_recipeInitial.has_value();
+    // A new item has no stored recipe to misread: a failed catalogue leaves it without lines.
+    return m_catalogueIn || m_catalogueFailed;
 }
 
 void MenuItemDialog::stateChanged()
@@ -572,6 +575,7 @@ void MenuItemDialog::apply()
     m_addons = addons.value() ? *addons.value() : QList<api::AddonItem>();
     m_groups = groups.value() ? std::optional(*groups.value()) : std::nullopt;
     m_catalogueIn = ingredients.value() != nullptr;
+    m_catalogueFailed = !m_catalogueIn && state::failedFirst(ingredients);
 
     std::vector<kit::DashOption> options;
     QString shown;
@@ -612,7 +616,8 @@ void MenuItemDialog::refreshRecipe()
 {
     // Until the catalogue is in (and an edited item's recipe is seeded in its yields) the recipe
     // is loading: rows typed against it would be saved as if every yield were 100 %.
-    const bool recipeReady = ready();
+    // A failed catalogue shows the builder for its retry, without the stored lines.
+    const bool recipeReady = ready() || m_catalogueFailed;
     m_recipeLoading->setVisible(!recipeReady);
     m_builder->setVisible(recipeReady);
     if (!recipeReady)
@@ -647,7 +652,8 @@ void MenuItemDialog::refreshRecipe()
         return packagingRows(rule, size, own);
     };
     spec.live = true;
-    spec.packagingLater = true;
+    // A stored item's figures already stand on the service's rules: no "once saved" note.
+    spec.packagingLater = !editing();
     spec.onChanged = [self](QList<CleanRow> rows) {
         if (self)
             self->m_item.recipe = std::move(rows);

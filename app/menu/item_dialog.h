@@ -144,6 +144,7 @@ private:
     // The stored recipe once seeded in the catalogue's yields; none before.
     std::optional<QList<RecipeRowInit>> m_recipeInitial;
     bool m_catalogueIn = false;
+    bool m_catalogueFailed = false;
     QWidget *m_recipeLoading = nullptr;
     int m_nextImage = 1;
     QString m_initialSelection;

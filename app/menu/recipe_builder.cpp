@@ -289,8 +289,10 @@ void RecipeBuilder::typeQuantity(int id, const QString &typed)
                                     [id](const RecipeDraftRow &row) { return row.id == id; });
     if (found == m_rows.end())
         return;
-    // Only what the quantity kind could still read is kept; the field shows the text kept.
-    QString quantity = state::typableQuantity(typed) ? typed : found->quantity;
+    // Only what the quantity kind could still read is kept, Arabic-Indic digits as Latin ones;
+    // the field shows the text kept.
+    const QString text = state::decimal(typed);
+    QString quantity = state::typableQuantity(text) ? text : found->quantity;
     if (found->quantity == quantity) {
         refreshFooter();
         return;

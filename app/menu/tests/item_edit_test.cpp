@@ -14,6 +14,7 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "kit/uploader.h"
 #include "mock/seed_ids.h"
 #include "state/format/menu_text.h"
 #include "state/ports/catalog.h"
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <tuple>
 
 #include <boost/json/parse.hpp>
 
@@ -98,7 +101,10 @@ struct ItemEditHarness : testing::MenuFixture
     {
         (void)showMenuItemDialog(opener, *container, service.org, std::nullopt, itemId);
         settle();
-        return topSurface() ? topSurface()->findChild<MenuItemDialog *>() : nullptr;
+        // The dialog declares no meta-object of its own: found by its name.
+        return topSurface() ? dynamic_cast<MenuItemDialog *>(
+                   topSurface()->findChild<QWidget *>(QStringLiteral("menu-item-dialog")))
+                            : nullptr;
     }
     static void typeInto(kit::DashTextField *field, const QString &text)
     {
@@ -179,6 +185,65 @@ TEST(MenuItemEdit, APriceEditKeepsTheInactiveSizeAndItsRecipeAndSendsNothingElse
     EXPECT_EQ(h.recipeQuantities(), recipesBefore);
 }
 
+// Until the user touches it the dialog shows the newest record; from the first touch the typing
+// and the rows stay.
+TEST(MenuItemEdit, ANewerRecordReseedsUntilTheFirstTouch)
+{
+    ItemEditHarness h;
+    MenuItemDialog *dialog = h.openEditor();
+    ASSERT_NE(dialog, nullptr);
+    const auto changeElsewhere = [&](const QString &name, qint64 smallPrice) {
+        api::UpdateMenuItemRequest rename;
+        rename.name = name;
+        (void)h.service.run(h.service.api->menu().updateMenuItem(std::move(rename), h.itemId));
+        api::PutSizesRequest sizes;
+        for (const auto &[label, price, active] :
+             {std::tuple{"Small", smallPrice, true}, std::tuple{"Medium", qint64(6000), true},
+              std::tuple{"Large", qint64(7000), false}}) {
+            api::SizeInput size;
+            size.label = QString::fromLatin1(label);
+            size.price = price;
+            size.isActive = active;
+            sizes.sizes << size;
+        }
+        (void)h.service.run(h.service.api->menu().putSizes(std::move(sizes), h.itemId));
+        h.container->invalidate(state::menuItemProvider(h.itemId));
+        settle();
+    };
+    changeElsewhere(QStringLiteral("Renamed latte"), 5200);
+    EXPECT_EQ(dialog->names()->english()->value(), QStringLiteral("Renamed latte"));
+    ASSERT_EQ(dialog->item().sizes.size(), 2);
+    EXPECT_EQ(dialog->item().sizes[0].price, QStringLiteral("52"));
+    EXPECT_FALSE(dialog->unsaved());
+
+    ItemEditHarness::typeInto(dialog->names()->english(), QStringLiteral("My latte"));
+    changeElsewhere(QStringLiteral("Renamed again"), 5300);
+    EXPECT_EQ(dialog->names()->english()->value(), QStringLiteral("My latte"));
+    EXPECT_EQ(dialog->item().sizes[0].price, QStringLiteral("52"));
+    EXPECT_TRUE(dialog->unsaved());
+}
+
+// Removing the stored picture while editing takes it off the item; nothing is uploaded.
+TEST(MenuItemEdit, RemovingThePictureTakesItOffTheItem)
+{
+    ItemEditHarness h;
+    api::UpdateMenuItemRequest picture;
+    picture.imageUrl = QStringLiteral("https://img.test/latte.png");
+    (void)h.service.run(h.service.api->menu().updateMenuItem(std::move(picture), h.itemId));
+    MenuItemDialog *dialog = h.openEditor();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->uploader()->address(), QStringLiteral("https://img.test/latte.png"));
+    dialog->uploader()->remove();
+    settle();
+    EXPECT_TRUE(dialog->unsaved());
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.topSurface(), nullptr);
+    EXPECT_FALSE(h.stored().imageUrl.has_value());
+    for (const QString &write : h.service.writes())
+        EXPECT_FALSE(write.contains(QStringLiteral("image"))) << write.toStdString();
+}
+
 // Cleared, the Arabic name and description are gone from the record; the other translations
 // stay.
 TEST(MenuItemEdit, ClearingTheArabicTextsRemovesThemFromTheRecord)
@@ -243,6 +308,35 @@ TEST(MenuItemEdit, TheRecipeAndSaveWaitForTheCatalogue)
     EXPECT_EQ(h.topSurface(), nullptr);
     EXPECT_EQ(h.stored().name, QStringLiteral("Edited latte 2"));
     EXPECT_EQ(h.recipeQuantities(), before);
+}
+
+// A failed catalogue shows the recipe's retry; an edited item still cannot be saved, since its
+// stored lines cannot be shown in their yields, while a new item, with none, can.
+TEST(MenuItemEdit, AFailedCatalogueShowsItsRetryAndKeepsAnEditUnsaved)
+{
+    for (const bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "editing" : "new");
+        ItemEditHarness h;
+        h.service.refuse = [](const api::ApiRequest &request) {
+            return request.path.endsWith(QStringLiteral("/catalog"));
+        };
+        MenuItemDialog *dialog = nullptr;
+        if (editing) {
+            dialog = h.openEditor();
+        } else {
+            (void)showMenuItemDialog(h.opener, *h.container, h.service.org, std::nullopt);
+            settle();
+            dialog = dynamic_cast<MenuItemDialog *>(
+                h.topSurface()->findChild<QWidget *>(QStringLiteral("menu-item-dialog")));
+        }
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->recipeBuilder()->isVisible());
+        EXPECT_NE(
+            dialog->recipeBuilder()->findChild<QWidget *>(QStringLiteral("recipe-catalog-failed")),
+            nullptr);
+        EXPECT_EQ(dialog->saveButton()->isActive(), !editing);
+        EXPECT_TRUE(dialog->recipeBuilder()->rows().isEmpty());
+    }
 }
 
 } // namespace

@@ -116,8 +116,9 @@ TEST(RecipeBuilder, TypingRecostsItsLineAndSizeInPlace)
     QWidget *field = h.builder->quantityInput(beans);
     const int callsBefore = h.rules->calls;
     h.type(beans, QStringLiteral("٢٠"));
-    // Kept as typed: Arabic-Indic digits read as digits.
-    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("٢٠"));
+    // Arabic-Indic digits are kept, and shown, as Latin ones.
+    EXPECT_EQ(h.builder->rows()[1].quantity, QStringLiteral("20"));
+    EXPECT_EQ(h.builder->quantityInput(beans)->lineEdit()->text(), QStringLiteral("20"));
     EXPECT_EQ(h.builder->quantityInput(beans), field);
     EXPECT_EQ(h.builder->lineCostText(beans), QStringLiteral("EGP 1.60"));
     EXPECT_EQ(h.builder->estimateText(0), QStringLiteral("EGP 7.00"));
