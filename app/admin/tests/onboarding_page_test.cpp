@@ -28,6 +28,7 @@
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
 #include "shell/menu_editor_opener.h"
+#include "state/data/core_providers.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
@@ -733,6 +734,54 @@ TEST(OnboardingPreview, ABlankNameShowsYourCafe)
     ASSERT_TRUE(onbWaitFor([&] { return !h.page->mirror()->shownName().isEmpty(); }));
     settle();
     EXPECT_EQ(h.page->mirror()->shownName(), h.text(QStringLiteral("onboarding.mirror.yourCafe")));
+}
+
+// A dialog that goes with its step's page still marks the status stale: the refresher is the
+// container's, not the page's.
+TEST(OnboardingPage, ADialogGoneWithItsPageStillMarksTheStatusStale)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->goTo(onbPosition(OnbStep::team));
+    settle();
+    auto *add = h.page->findChild<OnbAddViaDialog *>();
+    ASSERT_TRUE(add);
+    QPointer<kit::DashOverlayRoute> route;
+    const OnbOpenDialog open = onbStepOpener(*h.container, *h.scope.orgId, OnbStep::team);
+    ASSERT_TRUE(open);
+    const std::function<void()> status = onbRefreshers(*h.container, *h.scope.orgId).status;
+    std::vector<QString> marked;
+    const auto bus = h.container->read(state::realtimeBusProvider);
+    auto listening = bus->listenInvalidations([&](const state::RealtimeBus::Prefixes &prefixes) {
+        marked.insert(marked.end(), prefixes.begin(), prefixes.end());
+    });
+    ASSERT_TRUE(open(add, status));
+    settle();
+    route = h.window.findChild<kit::DashOverlayRoute *>();
+    ASSERT_TRUE(route);
+    // The page goes, and the dialog opened over it with it.
+    delete h.page;
+    settle();
+    EXPECT_FALSE(route);
+    EXPECT_NE(std::find(marked.begin(), marked.end(), onbStatusPath(*h.scope.orgId)), marked.end());
+}
+
+// Skip is held in memory: the router stops sending here and the page leaves for home, with
+// nothing sent.
+TEST(OnboardingPage, SkipLeavesForHomeAndSendsNothing)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    const std::size_t sent = h.requests.size();
+    kit::DashButton *skip = h.button(QStringLiteral("onb-skip"));
+    ASSERT_TRUE(skip);
+    skip->activate();
+    EXPECT_TRUE(h.container->read(state::onboardingSkippedProvider));
+    EXPECT_EQ(h.navigator->visited, std::vector<QString>{QStringLiteral("/")});
+    for (std::size_t i = sent; i < h.requests.size(); ++i)
+        EXPECT_EQ(h.requests[i].method, QStringLiteral("GET"));
 }
 
 } // namespace onboarding_page_tests
