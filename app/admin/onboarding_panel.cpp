@@ -493,9 +493,10 @@ QWidget *OnbStepPanel::goLiveBody(bool canComplete, bool finishing)
     const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     auto *body = new QWidget(this);
-    body->setObjectName(QStringLiteral("onb-go-live"));
+    // Named as the panel names every body, which the tint below selects.
+    body->setObjectName(QStringLiteral("onb-body-go_live"));
     body->setAttribute(Qt::WA_StyledBackground);
-    body->setStyleSheet(QStringLiteral("#onb-go-live{background:%1;border-radius:16px;}")
+    body->setStyleSheet(QStringLiteral("#onb-body-go_live{background:%1;border-radius:16px;}")
                             .arg(c.surfaceMuted.name()));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 32, 24, 32);
@@ -522,8 +523,8 @@ QWidget *OnbStepPanel::goLiveBody(bool canComplete, bool finishing)
     text->setObjectName(QStringLiteral("onb-go-live-text"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setMaximumWidth(384);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    // Within 384 by the column's insets; an aligned label would lose its wrapped lines.
+    column->addWidget(text);
     m_goLive = new kit::DashButton(onbStepText(t, OnbStep::goLive, "cta"), body);
     m_goLive->setObjectName(QStringLiteral("onb-go-live-button"));
     m_goLive->setVariant(kit::DashButtonVariant::Primary);
