@@ -27,9 +27,10 @@ QCoro::Task<pages::FormSaved> saveCategory(std::shared_ptr<api::DashboardApi> ap
     // Made by an earlier try whose later call failed: this one edits it rather than a second.
     if (*made)
         stored = *made;
-    const api::Category saved
-        = co_await saveMenuCategory(std::move(api), std::move(second), orgId, stored,
-                                    std::move(body), [made](const api::Category &c) { *made = c; });
+    // Named first: GCC 12 miscompiles a temporary built inside a co_await expression.
+    std::function<void(const api::Category &)> keep = [made](const api::Category &c) { *made = c; };
+    const api::Category saved = co_await saveMenuCategory(std::move(api), std::move(second), orgId,
+                                                          stored, std::move(body), std::move(keep));
     co_return pages::FormSaved{saved.toJson(), {}, {}, QVariant(saved.id)};
 }
 

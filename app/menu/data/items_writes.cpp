@@ -142,8 +142,9 @@ QCoro::Task<api::Category> saveMenuCategory(std::shared_ptr<api::DashboardApi> a
         body["org_id"] = boost::json::string(orgId.toStdString());
         const bool *active = body.contains("is_active") ? body.at("is_active").if_bool() : nullptr;
         const bool inactive = active && !*active;
-        api::Category made
-            = co_await api->menu().createCategory(api::CreateCategoryRequest::fromJson(body));
+        // Named first: GCC 12 miscompiles an aggregate built inside a co_await expression.
+        api::CreateCategoryRequest create = api::CreateCategoryRequest::fromJson(body);
+        api::Category made = co_await api->menu().createCategory(std::move(create));
         if (created)
             created(made);
         // The create takes no active flag: one made with the switch off would be saved active.

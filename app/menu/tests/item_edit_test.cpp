@@ -308,6 +308,8 @@ TEST(MenuItemEdit, TheRecipeAndSaveWaitForTheCatalogue)
     EXPECT_EQ(h.topSurface(), nullptr);
     EXPECT_EQ(h.stored().name, QStringLiteral("Edited latte 2"));
     EXPECT_EQ(h.recipeQuantities(), before);
+    // The hold reads this test's flag: it goes with it.
+    h.service.hold = {};
 }
 
 // A failed catalogue shows the recipe's retry; an edited item still cannot be saved, since its
