@@ -1,6 +1,8 @@
 #include "admin/onboarding_panel.h"
 
 #include "admin/branch_dialog.h"
+#include "admin/data/branches_queries.h"
+#include "admin/data/users_queries.h"
 #include "admin/onboarding_identity.h"
 #include "admin/onboarding_preview.h"
 #include "admin/onboarding_refresh.h"
@@ -20,8 +22,10 @@
 #include "shell/payment_method_opener.h"
 #include "state/catalog/menu_catalog.h"
 #include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
+#include "state/session/state.h"
 
 #include <QAccessible>
 #include <QBoxLayout>
@@ -300,7 +304,14 @@ QWidget *OnbStepPanel::buildBody(const OnbStepMap &steps, bool canComplete, bool
     const auto menu = m_container.read(shell::menuEditorOpenerProvider);
     platform::ProviderContainer *home = &m_container;
     const QString orgId = m_orgId;
-    if (m_step == OnbStep::ingredients && menu && menu->createIngredient.warm)
+    if (m_step == OnbStep::branch) {
+        warm = [home] { state::DashPrefetcher(*home).warm(branchTimezonesProvider); };
+    } else if (m_step == OnbStep::team) {
+        // The organisation picker of a platform user's new account.
+        const auto session = m_container.read(state::currentSessionProvider);
+        if (session && session->user.role == QLatin1String("super_admin"))
+            warm = [home] { state::DashPrefetcher(*home).warm(orgsListProvider); };
+    } else if (m_step == OnbStep::ingredients && menu && menu->createIngredient.warm)
         warm = [home, orgId, w = menu->createIngredient.warm] { w(*home, orgId); };
     else if (m_step == OnbStep::addons && menu && menu->addon.warm)
         warm = [home, orgId, w = menu->addon.warm] { w(*home, orgId); };

@@ -784,5 +784,21 @@ TEST(OnboardingPage, SkipLeavesForHomeAndSendsNothing)
         EXPECT_EQ(h.requests[i].method, QStringLiteral("GET"));
 }
 
+// Resting on the branch step's add starts the time zones its dialog reads, once.
+TEST(OnboardingPage, TheBranchAddWarmsTheTimeZonesOnIntent)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->goTo(onbPosition(OnbStep::branch));
+    settle();
+    auto *add = h.page->findChild<OnbAddViaDialog *>();
+    ASSERT_TRUE(add);
+    EXPECT_EQ(h.sentCount(QStringLiteral("GET"), QStringLiteral("/timezones")), 0u);
+    add->button()->fireIntent();
+    ASSERT_TRUE(onbWaitFor(
+        [&] { return h.sentCount(QStringLiteral("GET"), QStringLiteral("/timezones")) == 1; }));
+}
+
 } // namespace onboarding_page_tests
 } // namespace velto::admin
