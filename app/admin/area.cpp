@@ -4,6 +4,7 @@
 #include "admin/builder/builder_page.h"
 #include "admin/data/branches_queries.h"
 #include "admin/devices_page.h"
+#include "admin/onboarding_page.h"
 #include "admin/orgs_page.h"
 #include "admin/review_page.h"
 
@@ -13,7 +14,6 @@
 #include "admin/users_page.h"
 #include "pages/page_route.h"
 
-#include "pages/placeholder_page.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 #include "shell/area.h"
@@ -65,13 +65,8 @@ shell::DashArea adminArea()
         pages::pageRoute<BranchSetupPage>(QStringLiteral("/branch-setup")),
         pages::pageRoute<DevicesPage>(QStringLiteral("/devices")),
         pages::pageRoute<OrgsPage>(QStringLiteral("/orgs")),
+        pages::pageRoute<OnboardingPage>(QStringLiteral("/onboarding")),
     };
-    // The tenancy and set-up pages come later; their table rows already open a page of their own.
-    for (const char *path : {"/onboarding"}) {
-        const state::DashRouteInfo &info = state::dashRouteInfo(QString::fromLatin1(path));
-        area.routes.push_back(pages::placeholderRoute(info.path, info.titleKey, info.title,
-                                                      QStringLiteral("access.placeholderBody")));
-    }
     return area;
 }
 

@@ -17,6 +17,7 @@
 #include "settings/settings_shell.h"
 #include "settings/whatsapp_page.h"
 
+#include "kit/overlays.h"
 #include "pages/placeholder_page.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -78,8 +79,16 @@ void prefetchPaymentMethods(state::DashPrefetcher &prefetcher, const state::Scop
 shell::PaymentMethodOpener paymentMethodOpener()
 {
     shell::PaymentMethodOpener opener;
-    opener.show = [](QWidget *context, platform::ProviderContainer &container) {
-        (void)showPaymentMethodDialog(context, container, std::nullopt);
+    opener.show = [](QWidget *context, platform::ProviderContainer &container,
+                     shell::PaymentMethodOpener::Closed closed) {
+        kit::DashOverlayRoute *route = showPaymentMethodDialog(context, container, std::nullopt);
+        if (!closed)
+            return;
+        if (!route)
+            return closed(false);
+        route->onFinished([closed = std::move(closed)](const std::optional<QVariant> &result) {
+            closed(result.has_value() && result->toBool());
+        });
     };
     opener.identifier = pmIdentifier;
     return opener;

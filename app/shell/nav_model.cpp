@@ -304,6 +304,24 @@ std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &navG
     for (const auto &entry : settings.group->entries)
         settings.entries.push_back(&entry);
     groups.push_back(std::move(settings));
+    // The onboarding page stands outside the navigation: found under its route title by whoever
+    // may change the organisation's settings, also once onboarding is complete.
+    static const state::NavGroup onboarding = [] {
+        const state::DashRouteInfo &route = state::dashRouteInfo(QStringLiteral("/onboarding"));
+        return state::NavGroup{
+            QStringLiteral("nav.setup"),
+            QStringLiteral("Setup"),
+            {state::NavLeaf{route.titleKey, route.title, QStringLiteral("sparkles"), route.path,
+                            std::vector<QString>{QStringLiteral("org.settings.edit")}, std::nullopt,
+                            false, false}}};
+    }();
+    const auto setup = std::find_if(groups.begin(), groups.end(), [](const VisibleNavGroup &g) {
+        return g.group && g.group->labelKey == onboarding.labelKey;
+    });
+    if (setup != groups.end())
+        setup->entries.push_back(&onboarding.entries.front());
+    else
+        groups.push_back(VisibleNavGroup{&onboarding, {&onboarding.entries.front()}});
     const bool ranked = !query.trimmed().isEmpty();
     struct Scored
     {

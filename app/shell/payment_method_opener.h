@@ -16,8 +16,11 @@ namespace velto::shell {
 
 struct PaymentMethodOpener
 {
-    // Opens the dialog for a new method over `context`.
-    std::function<void(QWidget *context, platform::ProviderContainer &container)> show;
+    // Told once when the dialog closes: whether it saved.
+    using Closed = std::function<void(bool saved)>;
+    // Opens the dialog for a new method over `context`; `closed` (when given) hears it close.
+    std::function<void(QWidget *context, platform::ProviderContainer &container, Closed closed)>
+        show;
     // Lower case, every character outside a-z, 0-9 and "_" made "_".
     std::function<QString(const QString &text)> identifier;
 };

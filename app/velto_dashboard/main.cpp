@@ -534,9 +534,14 @@ private:
             if (const int width = qEnvironmentVariableIntValue("VELTO_SHOT_WIDTH");
                 width > 0 && g_window)
                 g_window->resize(width, g_window->height());
+            // After the paint this runs in: a page outside the frame replaces the frame being
+            // painted.
             if (const QString route = qEnvironmentVariable("VELTO_SHOT_ROUTE");
                 !route.isEmpty() && g_booted && g_booted->container)
-                g_booted->container->read(velto::shell::dashRouterProvider)->go(route);
+                QTimer::singleShot(0, [route] {
+                    if (g_booted && g_booted->container)
+                        g_booted->container->read(velto::shell::dashRouterProvider)->go(route);
+                });
             // VELTO_SHOT_PRESS=<name>[,<name>...] then presses those controls in turn, to picture
             // a dialog they open (see pressNamed for the names).
             const QStringList presses = qEnvironmentVariable("VELTO_SHOT_PRESS")

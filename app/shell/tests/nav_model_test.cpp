@@ -289,3 +289,41 @@ TEST(PaletteGroupsTest, ANameFoundBeatsAPathAndPathsTieFromTheirStart)
 }
 
 } // namespace
+
+// The onboarding page, outside the navigation, is found under its route title by whoever may
+// change the organisation's settings, and only by them.
+TEST(PaletteGroupsTest, ListsOnboardingUnderItsRouteTitleForWhoMayOpenIt)
+{
+    const auto strings = std::make_shared<const state::Strings>(
+        state::StringTables{{"en", {{"onboarding.title", "Set up"}}}});
+    const state::Translator t(strings, QStringLiteral("en"));
+    const struct
+    {
+        const char *name;
+        bool settingsEdit;
+        bool listed;
+    } rows[] = {{"may change the settings", true, true}, {"may not", false, false}};
+    for (const auto &row : rows) {
+        const state::NavLeafVisible visible = [&row](const state::NavLeaf &leaf) {
+            return !leaf.needs
+                   || std::find(leaf.needs->begin(), leaf.needs->end(),
+                                QStringLiteral("org.settings.edit"))
+                          == leaf.needs->end()
+                   || row.settingsEdit;
+        };
+        std::optional<PaletteItem> found;
+        for (const auto &group : paletteGroups(visibleNavGroups(visible), t, visible, {}))
+            for (const auto &item : group.items)
+                if (item.path == QLatin1String("/onboarding"))
+                    found = item;
+        EXPECT_EQ(found.has_value(), row.listed) << row.name;
+        if (found) {
+            EXPECT_EQ(found->label, QStringLiteral("Set up")) << row.name;
+        }
+    }
+    // Found by its title when searched for.
+    const state::NavLeafVisible all = [](const state::NavLeaf &) { return true; };
+    const auto searched = paletteGroups(visibleNavGroups(all), t, all, QStringLiteral("set up"));
+    ASSERT_FALSE(searched.empty());
+    EXPECT_EQ(searched[0].items[0].path, QStringLiteral("/onboarding"));
+}

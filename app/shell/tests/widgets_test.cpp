@@ -1025,9 +1025,10 @@ TEST_F(ShellWidgetTest, PaletteListsFiltersAndMovesWithoutWrapping)
     auto *palette = currentDashCommandPalette();
     ASSERT_NE(palette, nullptr);
     // Every sidebar leaf, then the settings pages the sidebar does not list, the zone rings too,
-    // and the access pages reached through Users & Permissions.
+    // the access pages reached through Users & Permissions, and the onboarding page.
     std::set<QString> paths{QStringLiteral("/settings/delivery-zones"),
-                            QStringLiteral("/access/roles"), QStringLiteral("/access/review")};
+                            QStringLiteral("/access/roles"), QStringLiteral("/access/review"),
+                            QStringLiteral("/onboarding")};
     for (const auto &leaf : state::navLeaves())
         paths.insert(leaf.path);
     for (const auto &group : state::settingsNavGroups()) {

@@ -1,0 +1,804 @@
+// The onboarding page on the demo service: the platform persona on Teyvo Bistro walks the steps,
+// each add dialog's record moving its step's count and the status read again; the current step
+// follows the status until the user moves; completing celebrates and leaves for "/" after
+// 1800 ms, not when the page has gone; nothing animates under reduced motion.
+#include "admin/branch_dialog.h"
+#include "admin/onboarding_celebration.h"
+#include "admin/onboarding_identity.h"
+#include "admin/onboarding_navigator.h"
+#include "admin/onboarding_page.h"
+#include "admin/onboarding_panel.h"
+#include "admin/onboarding_preview.h"
+#include "admin/onboarding_refresh.h"
+
+#include "pages/form_view.h"
+#include "pages/testing/area_fixture.h"
+
+#include "api/client/menu_groups.h"
+#include "design/tokens/motion.h"
+#include "kit/buttons.h"
+#include "kit/display.h"
+#include "kit/overlays.h"
+#include "kit/toast.h"
+#include "kit/uploader.h"
+#include "mock/admin/register.h"
+#include "mock/admin/seed.h"
+#include "mock/seed_ids.h"
+#include "mock/server.h"
+#include "platform/provider_async.h"
+#include "platform/testing/run_task.h"
+#include "shell/menu_editor_opener.h"
+#include "state/data/core_providers.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+#include "state/modules/state.h"
+#include "state/session/state.h"
+#include "state/testing/gateways.h"
+#include "state/testing/session_gateway.h"
+
+#include <QElapsedTimer>
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QVariantAnimation>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace velto::admin {
+namespace onboarding_page_tests {
+
+using pages::testing::settle;
+
+struct OnbHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
+    std::shared_ptr<pages::testing::FakeNavigator> navigator
+        = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/onboarding"));
+    QPointer<OnboardingPage> page;
+    std::vector<api::ApiRequest> requests;
+    std::function<std::optional<api::ApiResponse>(const api::ApiRequest &)> intercept;
+
+    explicit OnbHarness(const QString &orgId = mock::admin::AdminSeed::teyvoOrg())
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("admin")))
+    {
+        fixedClock = false;
+        capabilities = QList<QString>{};
+        mock::admin::registerAdminMocks(*server, server->context().db());
+        server->setPersona(mock::Persona::Platform);
+        scope.orgId = orgId;
+        scope.branchId.reset();
+        transport->handler = [this](const api::ApiRequest &request) {
+            requests.push_back(request);
+            if (intercept)
+                if (auto answer = intercept(request))
+                    return *answer;
+            if (completable && request.path.contains(QLatin1String("/onboarding")))
+                return completableAnswer(request);
+            return platform::testing::runTask(server->send(request));
+        };
+    }
+    // The admin answers alone count no menu or payment tables: a completable organisation's
+    // status is the service's with "can_complete" set, and its completion answers that status.
+    bool completable = false;
+    std::vector<platform::Override> extra;
+    api::ApiResponse completableAnswer(const api::ApiRequest &request)
+    {
+        api::ApiRequest read = request;
+        read.method = QStringLiteral("GET");
+        read.path = QStringLiteral("/orgs/") + *scope.orgId + QStringLiteral("/onboarding");
+        api::ApiResponse answer = platform::testing::runTask(server->send(read));
+        std::string body = answer.body.toStdString();
+        const auto set = [&body](const std::string &from, const std::string &to) {
+            if (const auto at = body.find(from); at != std::string::npos)
+                body.replace(at, from.size(), to);
+        };
+        set("\"can_complete\":false", "\"can_complete\":true");
+        if (request.method == QLatin1String("POST"))
+            set("\"completed\":false", "\"completed\":true");
+        answer.body = QByteArray::fromStdString(body);
+        return answer;
+    }
+    void open(int width = 1280, const QString &language = QStringLiteral("en"))
+    {
+        auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+        gateway->restored = state::testing::makeSession(QStringLiteral("me"),
+                                                        QStringLiteral("super_admin"), scope.orgId);
+        std::vector<platform::Override> overrides = extra;
+        overrides.push_back(state::sessionGatewayProvider.overrideWithValue(gateway));
+        start(language, std::move(overrides));
+        (void)platform::testing::runTask(platform::readFuture(*container, state::sessionProvider));
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(width, 800);
+        page = new OnboardingPage(*container, navigator);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    [[nodiscard]] QString text(const QString &key) const
+    {
+        return strings->table(QStringLiteral("en"))->at(key);
+    }
+    [[nodiscard]] std::size_t sentCount(const QString &method, const QString &path) const
+    {
+        std::size_t count = 0;
+        for (const api::ApiRequest &request : requests)
+            count += request.method == method && request.path == path ? 1 : 0;
+        return count;
+    }
+    [[nodiscard]] kit::DashButton *button(const QString &name) const
+    {
+        return window.findChild<kit::DashButton *>(name);
+    }
+    [[nodiscard]] QWidget *widget(const QString &name) const
+    {
+        return window.findChild<QWidget *>(name);
+    }
+    [[nodiscard]] qint64 statusCount(const QString &key) const
+    {
+        const api::OnboardingStatus status = platform::testing::runTask(
+            platform::readFuture(*container, state::onboardingStatusProvider(*scope.orgId)));
+        for (const api::OnboardingStep &step : status.steps)
+            if (step.key == key)
+                return step.count;
+        return -1;
+    }
+};
+
+// The kit's error state has no meta-object of its own: found by its type.
+bool onbHasErrorState(const QWidget *root)
+{
+    for (QWidget *child : root->findChildren<QWidget *>())
+        if (dynamic_cast<kit::DashErrorState *>(child))
+            return true;
+    return false;
+}
+
+// Waits on the event loop until the condition holds or the time runs out.
+bool onbWaitFor(const std::function<bool()> &condition, int ms = 4000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < ms)
+        settle(2);
+    return condition();
+}
+
+TEST(OnboardingPage, OpensOnTheFirstStepNotDoneWithTheReadinessAndTheTenSteps)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(h.page);
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    EXPECT_TRUE(h.page->wide());
+    ASSERT_TRUE(h.page->navigator());
+    for (int position = 0; position < kOnbStepCount; ++position)
+        EXPECT_TRUE(h.page->navigator()->button(OnbStep(position))) << position;
+    EXPECT_EQ(h.page->current(), OnbStep::orgProfile);
+    EXPECT_FALSE(h.page->readinessText().isEmpty());
+    EXPECT_EQ(h.sentCount(QStringLiteral("GET"), QStringLiteral("/orgs/")
+                                                     + mock::admin::AdminSeed::teyvoOrg()
+                                                     + QStringLiteral("/onboarding")),
+              1u);
+}
+
+// The branch step opens the administration's own dialog; its record moves the step's count, and
+// the page shows the count the service reads again, never one it made up.
+TEST(OnboardingPage, TheBranchDialogsRecordMovesTheStepsCount)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    const qint64 before = h.statusCount(QStringLiteral("branch"));
+    ASSERT_GE(before, 1);
+    h.page->goTo(onbPosition(OnbStep::branch));
+    settle();
+    auto *add = h.page->findChild<OnbAddViaDialog *>();
+    ASSERT_TRUE(add);
+    add->add();
+    settle();
+    auto *dialog = static_cast<BranchDialog *>(h.widget(QStringLiteral("branch-dialog")));
+    ASSERT_TRUE(dialog);
+    const std::size_t statusReads
+        = h.sentCount(QStringLiteral("GET"),
+                      QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/onboarding"));
+    (void)dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Heliopolis"));
+    dialog->submit();
+    ASSERT_TRUE(onbWaitFor([&] { return h.widget(QStringLiteral("branch-dialog")) == nullptr; }));
+    ASSERT_TRUE(onbWaitFor([&] { return h.statusCount(QStringLiteral("branch")) == before + 1; }));
+    EXPECT_GT(h.sentCount(QStringLiteral("GET"), QStringLiteral("/orgs/") + *h.scope.orgId
+                                                     + QStringLiteral("/onboarding")),
+              statusReads);
+    // The user moved: the branch step stays current, showing the new count.
+    EXPECT_EQ(h.page->current(), OnbStep::branch);
+    state::TranslateOptions options;
+    options.args["count"] = before + 1;
+    options.count = double(before + 1);
+    const QString added = h.container->read(state::tProvider)(
+        QStringLiteral("onboarding.steps.branch.added"), options);
+    EXPECT_TRUE(onbWaitFor([&] {
+        for (auto *label : h.page->findChildren<QLabel *>())
+            if (label->text() == added)
+                return true;
+        return false;
+    })) << added.toStdString();
+}
+
+// A dialog closed without saving still reads the status again; nothing is marked here.
+TEST(OnboardingPage, ACancelledDialogReadsTheStatusAgainAndChangesNothing)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->goTo(onbPosition(OnbStep::team));
+    settle();
+    auto *add = h.page->findChild<OnbAddViaDialog *>();
+    ASSERT_TRUE(add);
+    const QString path = QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/onboarding");
+    const qint64 team = h.statusCount(QStringLiteral("team"));
+    add->add();
+    settle();
+    auto *route = h.window.findChild<kit::DashOverlayRoute *>();
+    ASSERT_TRUE(route);
+    const std::size_t reads = h.sentCount(QStringLiteral("GET"), path);
+    route->dismiss();
+    ASSERT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("GET"), path) > reads; }));
+    EXPECT_EQ(h.statusCount(QStringLiteral("team")), team);
+}
+
+// Until the user moves the page shows the first step not done; once moved, the choice stays.
+TEST(OnboardingPage, TheCurrentStepFollowsTheStatusUntilTheUserMoves)
+{
+    OnbHarness h;
+    bool logo = false;
+    h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (!logo || !request.path.endsWith(QLatin1String("/onboarding")))
+            return std::nullopt;
+        api::ApiResponse answer = platform::testing::runTask(h.server->send(request));
+        // The logo counted: the identity step is done, the payment step is next.
+        std::string body = answer.body.toStdString();
+        const std::string from = "\"key\":\"org_profile\",\"done\":false";
+        if (const auto at = body.find(from); at != std::string::npos)
+            body.replace(at, from.size(), "\"key\":\"org_profile\",\"done\":true");
+        answer.body = QByteArray::fromStdString(body);
+        return answer;
+    };
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    EXPECT_EQ(h.page->current(), OnbStep::orgProfile);
+    logo = true;
+    onbRefreshers(*h.container, *h.scope.orgId).status();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->current() != OnbStep::orgProfile; }));
+    EXPECT_EQ(h.page->current(), OnbStep::paymentMethods);
+    EXPECT_FALSE(h.page->selected());
+
+    h.page->goTo(onbPosition(OnbStep::addons));
+    settle();
+    onbRefreshers(*h.container, *h.scope.orgId).status();
+    settle();
+    EXPECT_EQ(h.page->current(), OnbStep::addons);
+    // Back from the first step stays there; Continue on the team goes live, locked or not.
+    h.page->goTo(-4);
+    EXPECT_EQ(h.page->current(), OnbStep::orgProfile);
+    EXPECT_FALSE(h.page->panel()->backButton()->isActive());
+    h.page->goTo(onbPosition(OnbStep::team) + 1);
+    EXPECT_EQ(h.page->current(), OnbStep::goLive);
+}
+
+// Teyvo Bistro cannot complete yet: going live is locked, takes no focus and cannot be pressed.
+TEST(OnboardingPage, GoingLiveIsLockedUntilTheServiceAllowsIt)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->goTo(onbPosition(OnbStep::goLive));
+    settle();
+    OnbStepButton *nav = h.page->navigator()->button(OnbStep::goLive);
+    EXPECT_TRUE(nav->locked());
+    EXPECT_EQ(nav->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(nav->glyph(), QStringLiteral("lock"));
+    EXPECT_FALSE(nav->optional());
+    kit::DashButton *live = h.page->panel()->goLiveButton();
+    ASSERT_TRUE(live);
+    EXPECT_FALSE(live->isActive());
+    EXPECT_EQ(live->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(h.page->panel()->continueButton()->isVisible());
+    live->activate();
+    settle();
+    EXPECT_EQ(h.sentCount(QStringLiteral("POST"), QStringLiteral("/orgs/") + *h.scope.orgId
+                                                      + QStringLiteral("/onboarding/complete")),
+              0u);
+}
+
+// Oakrun can complete: going live posts once, skips, celebrates and leaves for "/" 1800 ms on.
+TEST(OnboardingPage, CompletingCelebratesThenLeavesForHomeAfter1800ms)
+{
+    OnbHarness h(mock::SeedIds::oakrunOrg());
+    h.completable = true;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->goTo(onbPosition(OnbStep::goLive));
+    settle();
+    kit::DashButton *live = h.page->panel()->goLiveButton();
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(live->isActive());
+    live->activate();
+    live->activate();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->celebrating(); }));
+    EXPECT_EQ(h.sentCount(QStringLiteral("POST"), QStringLiteral("/orgs/") + *h.scope.orgId
+                                                      + QStringLiteral("/onboarding/complete")),
+              1u);
+    EXPECT_TRUE(h.container->read(state::onboardingSkippedProvider));
+    ASSERT_TRUE(h.page->celebration());
+    EXPECT_TRUE(h.page->leaveTimer().isActive());
+    EXPECT_EQ(h.page->leaveTimer().interval(), OnboardingPage::kLeaveMs);
+    EXPECT_TRUE(h.navigator->visited.empty());
+    ASSERT_TRUE(onbWaitFor([&] { return !h.navigator->visited.empty(); }, 4000));
+    EXPECT_GE(clock.elapsed(), OnboardingPage::kLeaveMs - 50);
+    EXPECT_EQ(h.navigator->visited, std::vector<QString>{QStringLiteral("/")});
+}
+
+TEST(OnboardingPage, APageLeftBeforeTheCelebrationEndsGoesNowhere)
+{
+    OnbHarness h(mock::SeedIds::oakrunOrg());
+    h.completable = true;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->finish();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->celebrating(); }));
+    delete h.page;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < OnboardingPage::kLeaveMs + 400)
+        settle(2);
+    EXPECT_TRUE(h.navigator->visited.empty());
+}
+
+// A refused completion says why and lets the user press again.
+TEST(OnboardingPage, ARefusedCompletionToastsAndCanBePressedAgain)
+{
+    OnbHarness h(mock::SeedIds::oakrunOrg());
+    h.completable = true;
+    h.intercept = [](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method == QLatin1String("POST") && request.path.endsWith("/complete"))
+            return api::ApiResponse{409, {}, QByteArray(R"({"error":"Not yet"})")};
+        return std::nullopt;
+    };
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->goTo(onbPosition(OnbStep::goLive));
+    settle();
+    h.page->panel()->goLiveButton()->activate();
+    ASSERT_TRUE(onbWaitFor([&] { return !h.page->finishing(); }));
+    settle();
+    EXPECT_FALSE(h.page->celebrating());
+    bool toasted = false;
+    if (auto *layer = kit::DashToastLayer::of(h.page, false))
+        for (const auto &entry : layer->entries())
+            toasted
+                = toasted || (entry->kind == kit::DashToastKind::Error && !entry->title.isEmpty());
+    EXPECT_TRUE(toasted);
+    EXPECT_EQ(h.sentCount(QStringLiteral("POST"), QStringLiteral("/orgs/") + *h.scope.orgId
+                                                      + QStringLiteral("/onboarding/complete")),
+              1u);
+    EXPECT_TRUE(h.page->panel()->goLiveButton()->isActive());
+    EXPECT_FALSE(h.container->read(state::onboardingSkippedProvider));
+}
+
+// Under reduced motion the celebration has no confetti and every figure lands at once; with
+// motion, the confetti falls and a count counts.
+TEST(OnboardingPage, NothingAnimatesUnderReducedMotion)
+{
+    for (const bool reduced : {false, true}) {
+        design::DashMotion::setReduced(reduced);
+        OnbHarness h(mock::SeedIds::oakrunOrg());
+        h.completable = true;
+        h.open();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+        h.page->finish();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->celebrating(); }));
+        OnbCelebration *celebration = h.page->celebration();
+        ASSERT_TRUE(celebration);
+        EXPECT_TRUE(celebration->backdrop());
+        if (reduced) {
+            EXPECT_EQ(celebration->confetti(), nullptr);
+        } else {
+            ASSERT_TRUE(celebration->confetti());
+            EXPECT_EQ(celebration->confetti()->animation()->state(), QAbstractAnimation::Running);
+            EXPECT_EQ(celebration->confetti()->animation()->duration(), kOnbConfettiMs);
+        }
+        OnbAnimatedCount count(3);
+        count.setValue(10);
+        EXPECT_EQ(count.shown() == 10, reduced);
+        EXPECT_EQ(count.animation()->state() == QAbstractAnimation::Running, !reduced);
+        OnbCoverageRing ring;
+        ring.setFraction(0.25);
+        ring.setFraction(0.75);
+        EXPECT_EQ(ring.drawn() == 0.75, reduced);
+        OnbProgressBar bar;
+        bar.setReadiness(20);
+        bar.setReadiness(80);
+        EXPECT_EQ(bar.fraction() == 0.8, reduced);
+        OnbReveal reveal(new QWidget);
+        EXPECT_EQ(reveal.progress() == 1.0, reduced);
+    }
+    design::DashMotion::followPlatform();
+}
+
+// Counting from 3 to 10 passes through the numbers between over 1100 ms and ends on 10.
+TEST(OnboardingPreview, ACountCountsThroughToItsNewValue)
+{
+    design::DashMotion::setReduced(false);
+    OnbAnimatedCount count(3);
+    EXPECT_EQ(count.shown(), 3);
+    count.setValue(10);
+    EXPECT_EQ(count.animation()->duration(), 1100);
+    count.animation()->setCurrentTime(100);
+    EXPECT_GT(count.shown(), 3);
+    EXPECT_LT(count.shown(), 10);
+    count.animation()->setCurrentTime(1100);
+    EXPECT_EQ(count.shown(), 10);
+    design::DashMotion::followPlatform();
+}
+
+// The ring sweeps clockwise from 12 o'clock, counter-clockwise right to left; nothing at 0.
+TEST(OnboardingPreview, TheRingSweepsAgainstTheReadingDirection)
+{
+    const struct
+    {
+        Qt::LayoutDirection direction;
+        double fraction;
+        double sweep;
+    } rows[] = {{Qt::LeftToRight, 0.25, -90},
+                {Qt::RightToLeft, 0.25, 90},
+                {Qt::LeftToRight, 1.7, -360},
+                {Qt::LeftToRight, 0, 0}};
+    for (const auto &row : rows) {
+        OnbCoverageRing ring;
+        ring.setLayoutDirection(row.direction);
+        ring.setFraction(row.fraction);
+        EXPECT_DOUBLE_EQ(ring.sweepDegrees(), row.sweep) << row.fraction;
+    }
+}
+
+// The readiness bar fills from the reading start: the right edge in Arabic.
+TEST(OnboardingPreview, TheReadinessBarFillsFromTheStartEdge)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        OnbProgressBar bar;
+        bar.resize(200, 8);
+        bar.setLayoutDirection(direction);
+        bar.setReadiness(25);
+        const QRectF fill = bar.fillRect();
+        EXPECT_DOUBLE_EQ(fill.width(), 50);
+        EXPECT_DOUBLE_EQ(direction == Qt::RightToLeft ? fill.right() : fill.left(),
+                         direction == Qt::RightToLeft ? 200.0 : 0.0);
+    }
+}
+
+// The identity step sends the trimmed name with the currency and moves the wizard on.
+TEST(OnboardingPage, SavingTheIdentitySendsTheNameAndCurrencyAndMovesOn)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    auto *step = dynamic_cast<OnbIdentityStep *>(h.widget(QStringLiteral("onb-body-org_profile")));
+    ASSERT_TRUE(step);
+    ASSERT_TRUE(onbWaitFor([&] { return !step->draft().text(QStringLiteral("name")).isEmpty(); }));
+    (void)step->draft().setValue(QStringLiteral("name"), QStringLiteral("  Teyvo Garden  "));
+    (void)step->draft().setValue(QStringLiteral("currency_code"), QStringLiteral("USD"));
+    step->save();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->current() == OnbStep::branch; }));
+    const QString path = QStringLiteral("/orgs/") + *h.scope.orgId;
+    std::vector<std::string> patches;
+    for (const api::ApiRequest &request : h.requests)
+        if (request.method == QLatin1String("PATCH") && request.path == path)
+            patches.push_back(pages::testing::bodyOf(request));
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_EQ(patches[0], R"({"currency_code":"USD","name":"Teyvo Garden"})");
+}
+
+// The item step adds only while the categories read holds one: none warns, a failed read shows
+// its error, and a press opens the menu's item editor, reading the status again once it closed.
+TEST(OnboardingPage, TheItemStepWaitsForACategory)
+{
+    api::Category category;
+    category.id = QStringLiteral("c1");
+    category.name = QStringLiteral("Hot drinks");
+    const std::string one = boost::json::serialize(boost::json::array{category.toJson()});
+    const struct
+    {
+        const char *name;
+        int status;
+        std::string body;
+        bool warning;
+        bool error;
+        bool enabled;
+    } rows[] = {
+        {"no category", 200, "[]", true, false, false},
+        {"a failed read", 500, R"({"error":"down"})", false, true, false},
+        {"one category", 200, one, false, false, true},
+    };
+    for (const auto &row : rows) {
+        OnbHarness h;
+        h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+            if (request.path == QLatin1String("/categories"))
+                return api::ApiResponse{row.status, {}, QByteArray::fromStdString(row.body)};
+            return std::nullopt;
+        };
+        int opened = 0;
+        shell::MenuEditorOpener opener;
+        opener.menuItem.open
+            = [&opened](QWidget *, platform::ProviderContainer &, const QString &,
+                        std::optional<QString> itemId, shell::MenuEditorOpener::Closed closed) {
+                  EXPECT_FALSE(itemId);
+                  ++opened;
+                  closed(false);
+              };
+        auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+        gateway->restored = state::testing::makeSession(
+            QStringLiteral("me"), QStringLiteral("super_admin"), h.scope.orgId);
+        h.start(QStringLiteral("en"), {state::sessionGatewayProvider.overrideWithValue(gateway),
+                                       shell::menuEditorOpenerProvider.overrideWithValue(opener)});
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        h.window.resize(1280, 800);
+        h.page = new OnboardingPage(*h.container, h.navigator);
+        h.window.setCentralWidget(h.page);
+        h.window.show();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
+        h.page->goTo(onbPosition(OnbStep::menuItems));
+        ASSERT_TRUE(onbWaitFor([&] {
+            return h.page->findChild<QWidget *>(QStringLiteral("onb-note-warning"))
+                   || onbHasErrorState(h.page)
+                   || h.page->findChild<QWidget *>(QStringLiteral("onb-note"));
+        })) << row.name;
+        settle();
+        EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("onb-note-warning")) != nullptr,
+                  row.warning)
+            << row.name;
+        EXPECT_EQ(onbHasErrorState(h.page), row.error) << row.name;
+        auto *add = h.page->panel()->findChild<kit::DashButton *>(QStringLiteral("onb-add-button"));
+        ASSERT_TRUE(add) << row.name;
+        EXPECT_EQ(add->isActive(), row.enabled) << row.name;
+        const QString path
+            = QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/onboarding");
+        const std::size_t reads = h.sentCount(QStringLiteral("GET"), path);
+        add->activate();
+        settle();
+        EXPECT_EQ(opened, row.enabled ? 1 : 0) << row.name;
+        EXPECT_EQ(h.sentCount(QStringLiteral("GET"), path) > reads, row.enabled) << row.name;
+    }
+}
+
+// The logo goes up the moment it is picked, as "logo" with the type its name says, and the status
+// is read again; a refusal shows in the uploader and reads nothing again.
+TEST(OnboardingPage, TheLogoUploadsOnPickAndARefusalShowsInTheUploader)
+{
+    const struct
+    {
+        const char *name;
+        const char *file;
+        bool refused;
+    } rows[] = {{"an upper-case PNG", "LOGO.PNG", false}, {"refused", "logo.png", true}};
+    for (const auto &row : rows) {
+        OnbHarness h;
+        const QString logoPath
+            = QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/logo");
+        h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+            if (row.refused && request.path == logoPath)
+                return api::ApiResponse{422, {}, QByteArray(R"({"error":"Too plain"})")};
+            return std::nullopt;
+        };
+        auto files = std::make_shared<state::testing::MemoryFileGateway>();
+        files->picks.push_back(state::PickedFile{
+            QString::fromLatin1(row.file),
+            QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADU"
+                                   "lEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")});
+        h.extra = {state::fileGatewayProvider.overrideWithValue(
+            std::shared_ptr<state::FileGateway>(files))};
+        h.open();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
+        auto *step
+            = dynamic_cast<OnbIdentityStep *>(h.widget(QStringLiteral("onb-body-org_profile")));
+        ASSERT_TRUE(step) << row.name;
+        const QString statusPath
+            = QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/onboarding");
+        const std::size_t reads = h.sentCount(QStringLiteral("GET"), statusPath);
+        step->uploader()->choose();
+        ASSERT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("PUT"), logoPath) == 1; }))
+            << row.name;
+        ASSERT_TRUE(onbWaitFor([&] { return !step->uploader()->uploading(); })) << row.name;
+        settle();
+        for (const api::ApiRequest &request : h.requests)
+            if (request.path == logoPath) {
+                ASSERT_EQ(request.files.size(), 1) << row.name;
+                EXPECT_EQ(request.files[0].field, QStringLiteral("logo")) << row.name;
+                EXPECT_EQ(request.files[0].contentType, QStringLiteral("image/png")) << row.name;
+            }
+        EXPECT_EQ(step->uploader()->error().has_value(), row.refused) << row.name;
+        EXPECT_EQ(h.sentCount(QStringLiteral("GET"), statusPath) > reads, !row.refused) << row.name;
+    }
+}
+
+api::OnboardingStep onbEntry(const char *key, bool done, qint64 count, bool required)
+{
+    api::OnboardingStep step;
+    step.key = QString::fromLatin1(key);
+    step.done = done;
+    step.count = count;
+    step.required = required;
+    return step;
+}
+
+// Each entry shows what the service says: done, optional, a count not yet done; going live is
+// never done nor optional, and locked until completing is allowed.
+TEST(OnboardingNavigator, EachStepShowsTheServicesState)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->navigator() != nullptr; }));
+    OnbStepNavigator *nav = h.page->navigator();
+    OnbStepMap steps;
+    steps[QStringLiteral("branch")] = onbEntry("branch", false, 2, true);
+    steps[QStringLiteral("categories")] = onbEntry("categories", true, 2, true);
+    steps[QStringLiteral("ingredients")] = onbEntry("ingredients", false, 0, false);
+    steps[QStringLiteral("go_live")] = onbEntry("go_live", true, 5, true);
+    const struct
+    {
+        OnbStep step;
+        bool canComplete;
+        bool done;
+        bool optional;
+        bool counted;
+        bool locked;
+        const char *glyph;
+    } rows[] = {
+        {OnbStep::branch, false, false, false, true, false, "building-2"},
+        {OnbStep::categories, false, true, false, false, false, "check"},
+        {OnbStep::ingredients, false, false, true, false, false, "sprout"},
+        {OnbStep::addons, false, false, true, false, false, "plus-circle"}, // absent
+        {OnbStep::goLive, false, false, false, false, true, "lock"},
+        {OnbStep::goLive, true, false, false, false, false, "rocket"},
+    };
+    for (const auto &row : rows) {
+        nav->setState(steps, OnbStep::categories, row.canComplete);
+        OnbStepButton *button = nav->button(row.step);
+        const std::string name = onbStepKey(row.step).toStdString();
+        EXPECT_EQ(button->done(), row.done) << name;
+        EXPECT_EQ(button->optional(), row.optional) << name;
+        EXPECT_EQ(!button->countText().isEmpty(), row.counted) << name;
+        EXPECT_EQ(button->locked(), row.locked) << name;
+        EXPECT_EQ(button->glyph(), QString::fromLatin1(row.glyph)) << name;
+        EXPECT_EQ(button->isActive(), !row.locked) << name;
+    }
+    // The current step that is done shows as done.
+    EXPECT_TRUE(nav->button(OnbStep::categories)->current());
+    EXPECT_TRUE(nav->button(OnbStep::categories)->done());
+}
+
+// The preview lays its seven tiles in three columns from 640 px, two below; a step not done
+// shows its tile locked with a dash whatever its count, a done one live with its count.
+TEST(OnboardingPreview, TilesFollowTheWindowAndTheSteps)
+{
+    for (const int width : {639, 640}) {
+        OnbHarness h;
+        h.open(width);
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror() != nullptr; }));
+        OnbDashboardMirror *mirror = h.page->mirror();
+        OnbStepMap steps;
+        steps[QStringLiteral("menu_items")] = onbEntry("menu_items", false, 12, true);
+        steps[QStringLiteral("team")] = onbEntry("team", true, 3, false);
+        mirror->setSteps(steps, 0.005);
+        settle();
+        EXPECT_EQ(mirror->columns(), width >= 640 ? 3 : 2) << width;
+        EXPECT_TRUE(mirror->findChild<QWidget *>(QStringLiteral("onb-tile-menu_items-locked")))
+            << width;
+        EXPECT_FALSE(mirror->findChild<QWidget *>(QStringLiteral("onb-tile-menu_items-live")))
+            << width;
+        QWidget *team = mirror->findChild<QWidget *>(QStringLiteral("onb-tile-team-live"));
+        ASSERT_TRUE(team) << width;
+        auto *count = team->findChild<OnbAnimatedCount *>();
+        ASSERT_TRUE(count) << width;
+        EXPECT_EQ(count->value(), 3) << width;
+        auto *percent = mirror->findChild<QLabel *>(QStringLiteral("onb-coverage-percent"));
+        ASSERT_TRUE(percent);
+        EXPECT_EQ(percent->text(), QStringLiteral("1%"));
+        EXPECT_TRUE(mirror->findChild<QWidget *>(QStringLiteral("onb-sales-locked")));
+    }
+}
+
+// A blank organisation name shows the "your café" text.
+TEST(OnboardingPreview, ABlankNameShowsYourCafe)
+{
+    OnbHarness h;
+    h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method != QLatin1String("GET")
+            || request.path != QStringLiteral("/orgs/") + *h.scope.orgId)
+            return std::nullopt;
+        api::ApiResponse answer = platform::testing::runTask(h.server->send(request));
+        api::Org org
+            = api::Org::fromJson(boost::json::parse(answer.body.toStdString()).as_object());
+        org.name = QStringLiteral("   ");
+        answer.body = QByteArray::fromStdString(boost::json::serialize(org.toJson()));
+        return answer;
+    };
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror() != nullptr; }));
+    ASSERT_TRUE(onbWaitFor([&] { return !h.page->mirror()->shownName().isEmpty(); }));
+    settle();
+    EXPECT_EQ(h.page->mirror()->shownName(), h.text(QStringLiteral("onboarding.mirror.yourCafe")));
+}
+
+// A dialog that goes with its step's page still marks the status stale: the refresher is the
+// container's, not the page's.
+TEST(OnboardingPage, ADialogGoneWithItsPageStillMarksTheStatusStale)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->goTo(onbPosition(OnbStep::team));
+    settle();
+    auto *add = h.page->findChild<OnbAddViaDialog *>();
+    ASSERT_TRUE(add);
+    QPointer<kit::DashOverlayRoute> route;
+    const OnbOpenDialog open = onbStepOpener(*h.container, *h.scope.orgId, OnbStep::team);
+    ASSERT_TRUE(open);
+    const std::function<void()> status = onbRefreshers(*h.container, *h.scope.orgId).status;
+    std::vector<QString> marked;
+    const auto bus = h.container->read(state::realtimeBusProvider);
+    auto listening = bus->listenInvalidations([&](const state::RealtimeBus::Prefixes &prefixes) {
+        marked.insert(marked.end(), prefixes.begin(), prefixes.end());
+    });
+    ASSERT_TRUE(open(add, status));
+    settle();
+    route = h.window.findChild<kit::DashOverlayRoute *>();
+    ASSERT_TRUE(route);
+    // The page goes, and the dialog opened over it with it.
+    delete h.page;
+    settle();
+    EXPECT_FALSE(route);
+    EXPECT_NE(std::find(marked.begin(), marked.end(), onbStatusPath(*h.scope.orgId)), marked.end());
+}
+
+// Skip is held in memory: the router stops sending here and the page leaves for home, with
+// nothing sent.
+TEST(OnboardingPage, SkipLeavesForHomeAndSendsNothing)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    const std::size_t sent = h.requests.size();
+    kit::DashButton *skip = h.button(QStringLiteral("onb-skip"));
+    ASSERT_TRUE(skip);
+    skip->activate();
+    EXPECT_TRUE(h.container->read(state::onboardingSkippedProvider));
+    EXPECT_EQ(h.navigator->visited, std::vector<QString>{QStringLiteral("/")});
+    for (std::size_t i = sent; i < h.requests.size(); ++i)
+        EXPECT_EQ(h.requests[i].method, QStringLiteral("GET"));
+}
+
+// Resting on the branch step's add starts the time zones its dialog reads, once.
+TEST(OnboardingPage, TheBranchAddWarmsTheTimeZonesOnIntent)
+{
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    h.page->goTo(onbPosition(OnbStep::branch));
+    settle();
+    auto *add = h.page->findChild<OnbAddViaDialog *>();
+    ASSERT_TRUE(add);
+    EXPECT_EQ(h.sentCount(QStringLiteral("GET"), QStringLiteral("/timezones")), 0u);
+    add->button()->fireIntent();
+    ASSERT_TRUE(onbWaitFor(
+        [&] { return h.sentCount(QStringLiteral("GET"), QStringLiteral("/timezones")) == 1; }));
+}
+
+} // namespace onboarding_page_tests
+} // namespace velto::admin
