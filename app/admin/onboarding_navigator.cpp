@@ -61,9 +61,33 @@ QString OnbStepButton::glyph() const
     return QString::fromLatin1(onbStepInfo(m_step).icon);
 }
 
+namespace {
+
+constexpr double kNavTextStart = 8 + 28 + 10;
+constexpr double kChipPad = 12 + 6;
+
+design::VeltoTextStyle navTitleStyle(bool strong)
+{
+    return strong ? design::DashType::bodyMedium() : design::DashType::body();
+}
+
+} // namespace
+
+bool OnbStepButton::chipBelow(double textWidth) const
+{
+    if (!m_optional)
+        return false;
+    const QFontMetricsF title(navTitleStyle(m_current || m_done).font());
+    const QFontMetricsF small(design::DashType::small().font());
+    return title.horizontalAdvance(m_title) + small.horizontalAdvance(m_optionalText) + kChipPad
+           > textWidth;
+}
+
 QSize OnbStepButton::sizeHint() const
 {
-    return {220, m_countText.isEmpty() ? 44 : 56};
+    const int lines
+        = (m_countText.isEmpty() ? 0 : 12) + (chipBelow(220 - kNavTextStart - 8) ? 18 : 0);
+    return {220, 44 + lines};
 }
 
 void OnbStepButton::paintFace(QPainter &painter, const QRectF &rect,
@@ -104,36 +128,40 @@ void OnbStepButton::paintFace(QPainter &painter, const QRectF &rect,
     design::paintVeltoIcon(painter, QRectF(circle.center() - QPointF(7, 7), QSizeF(14, 14)),
                            glyph(), ink, fill, rtl);
 
-    const double textStart = 8 + 28 + 10;
+    const double textStart = kNavTextStart;
     QRectF text = rect.adjusted(rtl ? 8 : textStart, 0, rtl ? -textStart : -8, 0);
     const bool strong = m_current || m_done;
-    const design::VeltoTextStyle titleStyle
-        = strong ? design::DashType::bodyMedium() : design::DashType::body();
+    const design::VeltoTextStyle titleStyle = navTitleStyle(strong);
+    const bool below = chipBelow(text.width());
     QFont titleFont = titleStyle.font();
     const QFontMetricsF titleMetrics(titleFont);
     const QFont smallFont = design::DashType::small().font();
     const QFontMetricsF smallMetrics(smallFont);
+    const double chipLine = below ? smallMetrics.height() + 6 : 0;
     const double lines
-        = titleMetrics.height() + (m_countText.isEmpty() ? 0 : smallMetrics.height());
+        = titleMetrics.height() + chipLine + (m_countText.isEmpty() ? 0 : smallMetrics.height());
     double y = rect.center().y() - lines / 2;
     double chipWidth = 0;
     if (m_optional)
-        chipWidth = smallMetrics.horizontalAdvance(m_optionalText) + 12 + 6;
-    const QString title
-        = titleMetrics.elidedText(m_title, Qt::ElideRight, std::max(0.0, text.width() - chipWidth));
+        chipWidth = smallMetrics.horizontalAdvance(m_optionalText) + kChipPad;
+    // Beside the title the chip takes its room; under it, the title has the whole line.
+    const double besideChip = below ? 0 : chipWidth;
+    const QString title = titleMetrics.elidedText(m_title, Qt::ElideRight,
+                                                  std::max(0.0, text.width() - besideChip));
     painter.setFont(titleFont);
     painter.setPen(strong ? c.text : c.textMuted);
     // The chip follows the title: at its left in right-to-left text.
-    const QRectF titleBox(rtl ? text.left() + chipWidth : text.left(), y, text.width() - chipWidth,
-                          titleMetrics.height());
+    const QRectF titleBox(rtl ? text.left() + besideChip : text.left(), y,
+                          text.width() - besideChip, titleMetrics.height());
     painter.drawText(titleBox, int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
                      title);
     if (m_optional) {
-        const double used = titleMetrics.horizontalAdvance(title);
+        const double used = below ? -6 : titleMetrics.horizontalAdvance(title);
         const double chipW = chipWidth - 6;
         const double chipX = rtl ? text.right() - used - 6 - chipW : text.left() + used + 6;
-        const QRectF chip(chipX, y + (titleMetrics.height() - smallMetrics.height() - 2) / 2, chipW,
-                          smallMetrics.height() + 2);
+        const double chipY = below ? y + titleMetrics.height() + 3
+                                   : y + (titleMetrics.height() - smallMetrics.height() - 2) / 2;
+        const QRectF chip(chipX, chipY, chipW, smallMetrics.height() + 2);
         QPainterPath pill;
         pill.addRoundedRect(chip, chip.height() / 2, chip.height() / 2);
         painter.fillPath(pill, design::withAlpha(c.textMuted, 0.12));
@@ -142,7 +170,7 @@ void OnbStepButton::paintFace(QPainter &painter, const QRectF &rect,
         painter.drawText(chip, int(Qt::AlignCenter), m_optionalText);
     }
     if (!m_countText.isEmpty()) {
-        y += titleMetrics.height();
+        y += titleMetrics.height() + chipLine;
         painter.setFont(smallFont);
         painter.setPen(c.textMuted);
         painter.drawText(QRectF(text.left(), y, text.width(), smallMetrics.height()),

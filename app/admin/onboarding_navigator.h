@@ -40,6 +40,9 @@ protected:
                    const kit::DashPressState &state) override;
 
 private:
+    // The "Optional" chip goes under a title it would cut.
+    [[nodiscard]] bool chipBelow(double textWidth) const;
+
     OnbStep m_step;
     bool m_done = false;
     bool m_optional = false;
