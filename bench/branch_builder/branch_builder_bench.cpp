@@ -24,6 +24,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "platform/charts/raster.h"
+#include "state/branch_plan/draft.h"
 #include "state/branch_plan/edits.h"
 #include "state/branch_plan/wire.h"
 
@@ -114,22 +115,27 @@ std::vector<PieceView> viewsOf(const state::BuilderPlan &plan)
     return views;
 }
 
-// The canvas with the editor's part of a drag: a live move of the plan and its dirty test.
+// The canvas with the editor's part of a drag: the drag's undo step, a live move of the plan
+// through the working copy, and its dirty test against the saved plan.
 struct Scene
 {
     state::BuilderViewport viewport;
-    state::PlanPtr saved = state::sharePlan(benchPlan());
-    state::PlanPtr plan = saved;
+    state::PlanDraft draft;
+    state::PlanPtr plan;
     bool dirty = false;
     std::unique_ptr<BuilderCanvas> canvas;
 
     explicit Scene(double zoom)
     {
+        draft.adopt(state::sharePlan(benchPlan()), 1);
+        plan = draft.plan();
         BuilderCanvas::Callbacks callbacks;
         callbacks.onSelect = [this](QSet<QString> keys) { canvas->setSelected(keys); };
+        callbacks.onGestureStart = [this] { draft.beginGesture(); };
         callbacks.onMove = [this](QHash<QString, QPointF> moves) {
-            plan = state::movePieces(plan, moves);
-            dirty = !state::samePlan(*plan, *saved);
+            draft.liveMove(moves);
+            plan = draft.plan();
+            dirty = draft.dirty();
             canvas->setPlan(plan, moves);
         };
         canvas = std::make_unique<BuilderCanvas>(viewport, std::move(callbacks));
