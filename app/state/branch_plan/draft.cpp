@@ -111,6 +111,19 @@ std::optional<QPointF> draftPositionOf(const QList<Piece> &pieces, const QString
     return i < 0 ? std::nullopt : std::optional<QPointF>(QPointF(pieces[i].x, pieces[i].y));
 }
 
+QPointF draftPositionAt(const BuilderPlan &plan, PieceKind kind, qsizetype index)
+{
+    switch (kind) {
+    case PieceKind::Device:
+        return {plan.devices.at(index).x, plan.devices.at(index).y};
+    case PieceKind::Printer:
+        return {plan.printers.at(index).x, plan.printers.at(index).y};
+    case PieceKind::Section:
+        return {plan.sections.at(index).x, plan.sections.at(index).y};
+    }
+    return {};
+}
+
 template<typename Piece> bool draftPlace(QList<Piece> &pieces, qsizetype index, const QPointF &to)
 {
     if (pieces.at(index).x == to.x() && pieces.at(index).y == to.y())
@@ -133,7 +146,7 @@ bool PlanDraft::prepareLiveMove(const QHash<QString, QPointF> &moves)
                          [&](const MovedSpot &spot) { return moves.contains(spot.key); });
     if (same)
         return true;
-    cache = {m_plan, m_base->plan, {}, true};
+    cache = {m_plan, m_base->plan, {}, true, {}};
     const BuilderPlan &base = *m_base->plan;
     BuilderPlan aligned = *m_plan; // the plan with its moved pieces where the base has them
     for (auto it = moves.constBegin(); it != moves.constEnd(); ++it) {
@@ -183,27 +196,46 @@ void PlanDraft::liveMove(const QHash<QString, QPointF> &moves)
         live([&moves](const PlanPtr &plan) { return movePieces(plan, moves); });
         return;
     }
-    BuilderPlan out = *m_plan;
     bool moved = false;
     bool atBase = m_liveMove.restSame;
     for (const MovedSpot &spot : m_liveMove.spots) {
         const QPointF to = moves.value(spot.key);
-        if (spot.kind == PieceKind::Device)
-            moved = draftPlace(out.devices, spot.index, to) || moved;
-        else if (spot.kind == PieceKind::Printer)
-            moved = draftPlace(out.printers, spot.index, to) || moved;
-        else
-            moved = draftPlace(out.sections, spot.index, to) || moved;
+        const QPointF now = draftPositionAt(*m_plan, spot.kind, spot.index);
+        moved = moved || now.x() != to.x() || now.y() != to.y();
         // By value, as samePlan compares: QPointF's own == is fuzzy.
         atBase = atBase && spot.basePosition && spot.basePosition->x() == to.x()
                  && spot.basePosition->y() == to.y();
     }
     if (!moved)
         return;
-    PlanPtr next = sharePlan(std::move(out));
+    std::shared_ptr<BuilderPlan> next = takeSpare();
+    for (const MovedSpot &spot : m_liveMove.spots) {
+        const QPointF to = moves.value(spot.key);
+        if (spot.kind == PieceKind::Device)
+            draftPlace(next->devices, spot.index, to);
+        else if (spot.kind == PieceKind::Printer)
+            draftPlace(next->printers, spot.index, to);
+        else
+            draftPlace(next->sections, spot.index, to);
+    }
     m_liveMove.plan = next;
     m_dirty = {next, m_base->plan, !atBase};
     setPlan(std::move(next));
+}
+
+std::shared_ptr<BuilderPlan> PlanDraft::takeSpare()
+{
+    // One only the cache holds: nobody can see it change. Its lists were made for this drag, so
+    // writing the moved pieces' positions copies none of them.
+    for (const std::shared_ptr<BuilderPlan> &spare : m_liveMove.spare) {
+        if (spare && spare.use_count() == 1)
+            return spare;
+    }
+    auto fresh = std::make_shared<BuilderPlan>(*m_plan);
+    std::shared_ptr<BuilderPlan> &slot
+        = m_liveMove.spare[0] ? m_liveMove.spare[1] : m_liveMove.spare[0];
+    slot = fresh;
+    return fresh;
 }
 
 void PlanDraft::undo()

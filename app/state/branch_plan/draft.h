@@ -17,6 +17,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,8 +73,9 @@ public:
     void beginGesture();
     void live(const PlanEdit &edit);
     // A live move of the pieces named by key to their new top-left corners (movePieces), priced
-    // for a drag step: the moved pieces are found once per gesture and the dirty test compares
-    // only their positions with the base's, the rest of the plan having been compared once.
+    // for a drag step: the moved pieces are found once per gesture, the dirty test compares only
+    // their positions with the base's (the rest of the plan compared once), and a plan an earlier
+    // step of the drag made is written over once nothing else holds it, so a step copies no list.
     void liveMove(const QHash<QString, QPointF> &moves);
     void undo();
     void redo();
@@ -85,6 +87,7 @@ private:
     void follow();
     void notify();
     bool prepareLiveMove(const QHash<QString, QPointF> &moves);
+    std::shared_ptr<BuilderPlan> takeSpare();
 
     // Where one dragged piece sits in the plan's list of its kind and where the base has it.
     struct MovedSpot
@@ -101,6 +104,9 @@ private:
         PlanPtr base;
         std::vector<MovedSpot> spots;
         bool restSame = false; // plan and base alike but for the moved pieces' positions
+        // Plans earlier steps made: each differs from `plan` in the moved pieces' positions
+        // alone, and is reused while this cache holds it and nothing else does.
+        std::array<std::shared_ptr<BuilderPlan>, 2> spare;
     };
     // The last dirty answer and the plan and base it was for.
     struct DirtyCache

@@ -189,6 +189,38 @@ TEST(PlanDraftTest, LiveMovesTellDirtyAsAFullComparisonDoes)
     }
 }
 
+// A drag step may write over a plan an earlier step made, but never one that anybody still holds.
+TEST(PlanDraftTest, ADragNeverChangesAPlanSomeoneHolds)
+{
+    DraftFixture f;
+    BuilderPlan start = *draftPlanWith("A", 40);
+    start.devices.append({QStringLiteral("u"), QStringLiteral("kitchen"), QStringLiteral("U"),
+                          std::nullopt, std::nullopt, 300, 0});
+    f.draft.receive(sharePlan(start), 1);
+    std::vector<std::pair<PlanPtr, double>> held; // a plan kept by a listener and its x then
+    (void)f.draft.addListener([&] {
+        if (held.size() < 3)
+            held.emplace_back(f.draft.plan(), f.draft.plan()->devices[0].x);
+    });
+    f.draft.beginGesture();
+    for (int step = 1; step <= 12; ++step) {
+        const PlanPtr before = f.draft.plan();
+        const QHash<QString, QPointF> moves{{QStringLiteral("device:t"), QPointF(40 + step, 0)}};
+        const PlanPtr expected = movePieces(before, moves);
+        f.draft.liveMove(moves);
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(samePlan(*f.draft.plan(), *expected));
+        EXPECT_NE(f.draft.plan(), before);
+        EXPECT_EQ(f.draft.plan()->devices[1].x, 300);
+    }
+    ASSERT_EQ(held.size(), 3U);
+    for (const auto &[plan, x] : held)
+        EXPECT_EQ(plan->devices[0].x, x);
+    // The step held from the start of the drag is what undo brings back.
+    f.draft.undo();
+    EXPECT_EQ(f.draft.plan()->devices[0].x, 40);
+}
+
 TEST(PlanDraftTest, FollowsTheServerWhileCleanAndIsOvertakenWhileDirty)
 {
     DraftFixture f;
