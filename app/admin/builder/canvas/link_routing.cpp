@@ -96,7 +96,11 @@ QPainterPath dashedPath(const QPainterPath &path, const QList<double> &pattern)
 void LinkRoutes::reroute(RoutedLink &routed, const std::pair<QString, QString> &ends,
                          const QHash<QString, state::PieceBox> &boxes)
 {
-    routed.curve = routeBetween(boxes.value(ends.first), boxes.value(ends.second));
+    // Looked up in place: a box copied out would copy its key too.
+    static const state::PieceBox none;
+    const auto from = boxes.constFind(ends.first), to = boxes.constFind(ends.second);
+    routed.curve = routeBetween(from == boxes.constEnd() ? none : *from,
+                                to == boxes.constEnd() ? none : *to);
     double left = routed.curve.p1.x(), right = left, top = routed.curve.p1.y(), bottom = top;
     for (int j = 0; j < kLinkSamples; ++j) {
         const QPointF p = bezierAt(routed.curve, double(j) / (kLinkSamples - 1));
