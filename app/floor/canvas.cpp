@@ -241,16 +241,18 @@ void FloorCanvas::release(Qt::KeyboardModifiers modifiers)
 void FloorCanvas::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
-    const bool touch = event->source() != Qt::MouseEventNotSynthesized;
-    if (touch && m_pinch.pinching())
+    // Touches arrive as touch events; a mouse press made from one is not a second press.
+    if (event->source() != Qt::MouseEventNotSynthesized)
         return;
-    press(event->position(), event->buttons(), event->modifiers(), touch);
+    press(event->position(), event->buttons(), event->modifiers());
     if (!m_inputs.editing)
         setCursor(Qt::ClosedHandCursor);
 }
 
 void FloorCanvas::mouseMoveEvent(QMouseEvent *event)
 {
+    if (event->source() != Qt::MouseEventNotSynthesized)
+        return;
     if (m_gesture)
         move(event->position(), event->modifiers());
     else
@@ -259,6 +261,8 @@ void FloorCanvas::mouseMoveEvent(QMouseEvent *event)
 
 void FloorCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->source() != Qt::MouseEventNotSynthesized)
+        return;
     release(event->modifiers());
     setCursor(m_inputs.editing ? Qt::ArrowCursor : Qt::OpenHandCursor);
 }
@@ -293,32 +297,35 @@ void FloorCanvas::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-bool FloorCanvas::touchEvent(QTouchEvent *event)
+void FloorCanvas::touchEvent(QTouchEvent *event)
 {
-    bool consumed = false;
+    // Every touch is taken here, the first finger too: a widget that lets the first touch go
+    // hears nothing more of that sequence, so a second finger could never pinch.
+    const bool cancel = event->type() == QEvent::TouchCancel;
     for (const QEventPoint &point : event->points()) {
-        switch (point.state()) {
-        case QEventPoint::Pressed:
-            consumed = m_pinch.down(point.id(), point.position()) || consumed;
-            break;
-        case QEventPoint::Updated:
-            consumed = m_pinch.move(point.id(), point.position()) || consumed;
-            break;
-        case QEventPoint::Released:
+        const QPointF at = point.position();
+        if (cancel || point.state() == QEventPoint::Released) {
+            const bool alone = m_pinch.touchCount() == 1 && !m_pinch.pinching();
             m_pinch.up(point.id());
-            break;
-        default:
-            break;
+            if (alone && m_gesture)
+                release(cancel ? Qt::NoModifier : event->modifiers());
+        } else if (point.state() == QEventPoint::Pressed) {
+            if (m_pinch.down(point.id(), at)) {
+                // The second finger drops whatever the first was doing; the finger left after
+                // the pinch does nothing until it is lifted.
+                m_gesture.reset();
+                if (m_marquee) {
+                    m_marquee.reset();
+                    update();
+                }
+            } else if (m_pinch.touchCount() == 1) {
+                press(at, Qt::LeftButton, event->modifiers(), true);
+            }
+        } else if (point.state() == QEventPoint::Updated) {
+            if (!m_pinch.move(point.id(), at) && m_pinch.touchCount() == 1)
+                move(at, event->modifiers());
         }
     }
-    if (event->type() == QEvent::TouchCancel)
-        for (const QEventPoint &point : event->points())
-            m_pinch.up(point.id());
-    if (m_pinch.pinching() && m_gesture) {
-        // The first finger's gesture stays open but sees no moves until both are lifted.
-        return true;
-    }
-    return consumed;
 }
 
 bool FloorCanvas::event(QEvent *event)
@@ -328,14 +335,9 @@ bool FloorCanvas::event(QEvent *event)
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::TouchCancel: {
-        auto *touch = static_cast<QTouchEvent *>(event);
-        if (touchEvent(touch)) {
-            event->accept();
-            return true;
-        }
-        // Unconsumed touches reach the press handling as synthesised mouse events.
-        event->ignore();
-        return false;
+        touchEvent(static_cast<QTouchEvent *>(event));
+        event->accept();
+        return true;
     }
     case QEvent::NativeGesture: {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);

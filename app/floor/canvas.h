@@ -96,7 +96,7 @@ private:
     [[nodiscard]] const api::FloorTable *sole() const;
     [[nodiscard]] FloorTableVisual visualOf(const api::FloorTable &table) const;
     void hover(const QPointF &position);
-    bool touchEvent(QTouchEvent *event);
+    void touchEvent(QTouchEvent *event);
 
     FloorViewport &m_viewport;
     Callbacks m_callbacks;

@@ -8,11 +8,13 @@
 //    canvas's own share (the pointer move, the new plan taken in, the re-sampling) is printed
 //    too: the rest is the plan's live move and its comparison with the saved plan.
 //  - an offscreen paint at zoom 1 and at 0.1; beside the same cards filled and bordered with
-//    rasterRoundedRect, the same 600 cubic links stroked with the same pens (one path per pen),
-//    the grid as one aliased drawLines and each card's texts drawn from QStaticText prepared
-//    before timing. Target: ≤ 2.5×. (Qt strokes one path of a few hundred crossing curves very
-//    slowly, so this baseline is far slower than the canvas; the canvas's own milliseconds are
-//    the figure to watch.)
+//    rasterRoundedRect, the same cubic links with the same pens, the grid as one aliased
+//    drawLines and each card's texts drawn from QStaticText prepared before timing. Target:
+//    ≤ 2.5×. The baseline leaves out what the canvas leaves out, so that the two compare like
+//    with like: cards and links off the canvas, and texts too small to read. Its links are
+//    stroked as the canvas found fastest: each on its own (Qt takes seconds over one path of
+//    hundreds of crossing curves), dashes cut beforehand and the contours that run left to right
+//    stroked straight into the image.
 //  - a hover hit test; beside the same box tests and point-to-segment distances over a flat array
 //    of the link points sampled once. Target: ≤ 1.5×.
 
@@ -22,8 +24,10 @@
 #include "admin/builder/canvas/builder_canvas.h"
 #include "admin/builder/canvas/link_routing.h"
 #include "design/theme.h"
+#include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 #include "platform/charts/raster.h"
+#include "state/branch_plan/draft.h"
 #include "state/branch_plan/edits.h"
 #include "state/branch_plan/wire.h"
 
@@ -34,6 +38,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -114,22 +119,27 @@ std::vector<PieceView> viewsOf(const state::BuilderPlan &plan)
     return views;
 }
 
-// The canvas with the editor's part of a drag: a live move of the plan and its dirty test.
+// The canvas with the editor's part of a drag: the drag's undo step, a live move of the plan
+// through the working copy, and its dirty test against the saved plan.
 struct Scene
 {
     state::BuilderViewport viewport;
-    state::PlanPtr saved = state::sharePlan(benchPlan());
-    state::PlanPtr plan = saved;
+    state::PlanDraft draft;
+    state::PlanPtr plan;
     bool dirty = false;
     std::unique_ptr<BuilderCanvas> canvas;
 
     explicit Scene(double zoom)
     {
+        draft.adopt(state::sharePlan(benchPlan()), 1);
+        plan = draft.plan();
         BuilderCanvas::Callbacks callbacks;
         callbacks.onSelect = [this](QSet<QString> keys) { canvas->setSelected(keys); };
+        callbacks.onGestureStart = [this] { draft.beginGesture(); };
         callbacks.onMove = [this](QHash<QString, QPointF> moves) {
-            plan = state::movePieces(plan, moves);
-            dirty = !state::samePlan(*plan, *saved);
+            draft.liveMove(moves);
+            plan = draft.plan();
+            dirty = draft.dirty();
             canvas->setPlan(plan, moves);
         };
         canvas = std::make_unique<BuilderCanvas>(viewport, std::move(callbacks));
@@ -309,7 +319,13 @@ struct FlatFrame
 {
     platform::canvas::View view;
     std::vector<PieceView> views;
-    std::vector<std::pair<LinkKind, Curve>> curves;
+    struct FlatCurve
+    {
+        LinkKind kind;
+        Curve curve;
+        QRectF reach; // the samples' bounds, in world units
+    };
+    std::vector<FlatCurve> curves;
     std::vector<std::pair<QStaticText, QStaticText>> texts;
     CanvasColors colors;
 };
@@ -320,7 +336,7 @@ FlatFrame flatFrame(const Scene &scene)
     frame.view = scene.viewport.view();
     frame.views = viewsOf(*scene.plan);
     for (const RoutedLink &routed : scene.canvas->routes())
-        frame.curves.emplace_back(routed.link.kind, routed.curve);
+        frame.curves.push_back({routed.link.kind, routed.curve, routed.reach});
     const QFont title = design::DashType::bodyStrong().font();
     const QFont small = design::DashType::small().font();
     for (const PieceView &view : frame.views) {
@@ -345,35 +361,61 @@ void paintFlat(QImage &image, const FlatFrame &f)
         grid.append(QLineF((gx - v.x) * v.zoom, 0, (gx - v.x) * v.zoom, image.height()));
     for (double gy = std::floor(v.y / 50) * 50; (gy - v.y) * v.zoom <= image.height(); gy += 50)
         grid.append(QLineF(0, (gy - v.y) * v.zoom, image.width(), (gy - v.y) * v.zoom));
-    QColor gridColor = f.colors.border;
-    gridColor.setAlphaF(0.5f);
+    // Half the border colour over the background, mixed beforehand as the canvas mixes it: Qt
+    // blends a few hundred translucent lines far more slowly than it draws opaque ones.
+    const QColor gridColor = design::lerpColor(QColor(Qt::white), QColor(f.colors.border.rgb()),
+                                               f.colors.border.alphaF() * 0.5);
     painter.setPen(QPen(gridColor, 0));
     painter.drawLines(grid);
     painter.setRenderHint(QPainter::Antialiasing);
     const auto s
         = [&](const QPointF &p) { return QPointF((p.x() - v.x) * v.zoom, (p.y() - v.y) * v.zoom); };
-    std::array<QPainterPath, 4> paths;
-    for (const auto &[kind, curve] : f.curves) {
-        QPainterPath &path = paths[std::size_t(kind)];
-        path.moveTo(s(curve.p1));
-        path.cubicTo(s(curve.c1), s(curve.c2), s(curve.p2));
-    }
-    for (std::size_t k = 0; k < paths.size(); ++k) {
-        const LineStyle style = lineStyleFor(LinkKind(k));
+    // The links the canvas would stroke: those whose bounds reach the visible world, widened by
+    // the widest stroke.
+    const double reach = 8 * linkStrokeWidth({{}, true, 2}, v.zoom, true) / v.zoom;
+    const QRectF visible = QRectF(v.x, v.y, image.width() / v.zoom, image.height() / v.zoom)
+                               .adjusted(-reach, -reach, reach, reach);
+    for (const FlatFrame::FlatCurve &c : f.curves) {
+        if (!c.reach.intersects(visible) && !visible.contains(c.reach.topLeft()))
+            continue;
+        // Each on its own with the same pen, as the canvas found fastest: contours that run left
+        // to right (most of a curve, every dash) straight into the image, the rest by QPainter.
+        const LineStyle style = lineStyleFor(c.kind);
         const double width = linkStrokeWidth(style, v.zoom, false);
-        QPen pen(style.accent ? f.colors.primary : f.colors.textMuted, width);
-        pen.setCapStyle(Qt::FlatCap);
+        const QColor &color = style.accent ? f.colors.primary : f.colors.textMuted;
+        QPainterPath path(s(c.curve.p1));
+        path.cubicTo(s(c.curve.c1), s(c.curve.c2), s(c.curve.p2));
         if (!style.dash.isEmpty())
-            pen.setDashPattern({style.dash[0] * v.zoom / width, style.dash[1] * v.zoom / width});
-        painter.strokePath(paths[k], pen);
+            path = dashedPath(path, {style.dash[0] * v.zoom, style.dash[1] * v.zoom});
+        QPainterPath rest;
+        for (QPolygonF contour : path.toSubpathPolygons()) {
+            if (!platform::charts::rasterXOrdered(contour))
+                std::reverse(contour.begin(), contour.end());
+            if (platform::charts::rasterXOrdered(contour))
+                platform::charts::rasterStroke(image, contour, width, color, image.rect());
+            else
+                rest.addPolygon(contour);
+        }
+        if (!rest.isEmpty()) {
+            QPen pen(color, width);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.strokePath(rest, pen);
+        }
     }
     const QRect clip = image.rect();
+    // As the canvas does: no card out of sight is drawn, and no text too small to read (under
+    // three pixels a line).
+    const bool texts = design::DashType::small().size * v.zoom >= 3;
     for (std::size_t i = 0; i < f.views.size(); ++i) {
         const state::PieceBox &b = f.views[i].box;
         const QRectF card((b.x - v.x) * v.zoom, (b.y - v.y) * v.zoom, b.width * v.zoom,
                           b.height * v.zoom);
+        if (!card.adjusted(-1, -1, 1, 1).intersects(QRectF(clip)))
+            continue;
         platform::charts::rasterRoundedRect(image, card, 12 * v.zoom, f.colors.surface,
                                             f.colors.border, v.zoom, clip);
+        if (!texts)
+            continue;
         painter.save();
         painter.translate(card.topLeft());
         painter.scale(v.zoom, v.zoom);

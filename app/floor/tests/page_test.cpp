@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -308,6 +309,55 @@ TEST_P(FloorPageTest, EditingPressesSelectDragAndMarquee)
     harness.canvas().release(Qt::NoModifier);
     settle();
     EXPECT_EQ(harness.selection(), QSet<QString>({"t1", "t2"}));
+}
+
+// The first finger's touches were let go to the mouse handling, so Qt sent the canvas nothing
+// more of that touch sequence and a second finger landing later never started a pinch.
+TEST_P(FloorPageTest, ASecondFingerLandingLaterPinches)
+{
+    FloorHarness harness(QString::fromLatin1(GetParam()));
+    FloorBody &body = harness.body();
+    FloorCanvas &canvas = harness.canvas();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    QPointingDevice *screen = QTest::createTouchDevice();
+    // Near the canvas's left edge: touches off the small offscreen screen reach no window, and
+    // locked, a finger pans wherever it lands.
+    const QPointF a(60, 200);
+    ASSERT_EQ(canvas.childAt(a.toPoint()), nullptr);
+    ASSERT_TRUE(canvas.screen()->geometry().contains(canvas.mapToGlobal(QPoint(160, 200))));
+    // One finger on the floor pans it.
+    const FloorView start = body.viewport().view();
+    QTest::touchEvent(&canvas, screen).press(0, a.toPoint());
+    QTest::touchEvent(&canvas, screen).move(0, (a + QPointF(-40, 0)).toPoint());
+    EXPECT_GT(body.viewport().view().x, start.x);
+    // A second finger, later: spreading the two zooms by as much.
+    const FloorView panned = body.viewport().view();
+    const QPointF b = a + QPointF(60, 0); // 100 px from the first finger
+    QTest::touchEvent(&canvas, screen).stationary(0).press(1, b.toPoint());
+    QTest::touchEvent(&canvas, screen).stationary(0).move(1, (b + QPointF(20, 0)).toPoint());
+    EXPECT_NEAR(body.viewport().view().zoom, panned.zoom * 1.2, 1e-6);
+    // The finger left after the pinch does not pan until it is lifted.
+    QTest::touchEvent(&canvas, screen).stationary(0).release(1, (b + QPointF(20, 0)).toPoint());
+    const FloorView pinched = body.viewport().view();
+    QTest::touchEvent(&canvas, screen).move(0, (a + QPointF(-90, 30)).toPoint());
+    QTest::touchEvent(&canvas, screen).release(0, (a + QPointF(-90, 30)).toPoint());
+    EXPECT_EQ(body.viewport().view().x, pinched.x);
+    EXPECT_EQ(body.viewport().view().y, pinched.y);
+
+    // Editing, one finger on a table drags it as a press does.
+    body.setEditing(true);
+    settle();
+    const QPointF t1 = harness.screen(150, 130);
+    QTest::touchEvent(&canvas, screen).press(0, t1.toPoint());
+    QTest::touchEvent(&canvas, screen).move(0, harness.screen(187, 152).toPoint());
+    QTest::touchEvent(&canvas, screen).release(0, harness.screen(187, 152).toPoint());
+    body.geometry().flush();
+    settle();
+    EXPECT_EQ(harness.selection(), QSet<QString>({"t1"}));
+    const auto saved = harness.savedPositions();
+    ASSERT_EQ(saved.count("t1"), 1u);
+    EXPECT_EQ(saved.at("t1").at("pos_x").to_number<double>(), 140);
+    EXPECT_EQ(saved.at("t1").at("pos_y").to_number<double>(), 120);
 }
 
 // A reader of the floor was offered the layout's lock and its shortcut, and every change made

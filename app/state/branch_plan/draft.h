@@ -12,12 +12,17 @@
 #include "platform/canvas/undo_history.h"
 #include "state/branch_plan/model.h"
 
+#include <QHash>
+#include <QPointF>
+#include <QString>
 #include <QtGlobal>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velto::state {
 
@@ -67,6 +72,11 @@ public:
     // The undo step of a drag that live() then moves without recording.
     void beginGesture();
     void live(const PlanEdit &edit);
+    // A live move of the pieces named by key to their new top-left corners (movePieces), priced
+    // for a drag step: the moved pieces are found once per gesture, the dirty test compares only
+    // their positions with the base's (the rest of the plan compared once), and a plan an earlier
+    // step of the drag made is written over once nothing else holds it, so a step copies no list.
+    void liveMove(const QHash<QString, QPointF> &moves);
     void undo();
     void redo();
     // The newest server plan replaces the copy; the history is forgotten. Notifies always.
@@ -76,6 +86,35 @@ private:
     void setPlan(PlanPtr plan);
     void follow();
     void notify();
+    bool prepareLiveMove(const QHash<QString, QPointF> &moves);
+    std::shared_ptr<BuilderPlan> takeSpare();
+
+    // Where one dragged piece sits in the plan's list of its kind and where the base has it.
+    struct MovedSpot
+    {
+        QString key;
+        PieceKind kind = PieceKind::Device;
+        qsizetype index = -1;
+        std::optional<QPointF> basePosition;
+    };
+    // Holds while the plan is `plan`, the base `base` and the same pieces move.
+    struct LiveMoveCache
+    {
+        PlanPtr plan;
+        PlanPtr base;
+        std::vector<MovedSpot> spots;
+        bool restSame = false; // plan and base alike but for the moved pieces' positions
+        // Plans earlier steps made: each differs from `plan` in the moved pieces' positions
+        // alone, and is reused while this cache holds it and nothing else does.
+        std::array<std::shared_ptr<BuilderPlan>, 2> spare;
+    };
+    // The last dirty answer and the plan and base it was for.
+    struct DirtyCache
+    {
+        PlanPtr plan;
+        PlanPtr base;
+        bool dirty = false;
+    };
 
     PlanPtr m_plan;
     std::optional<PlanBase> m_base;
@@ -88,6 +127,8 @@ private:
     bool m_notifying = false;
     bool m_notifyAgain = false;
     std::shared_ptr<bool> m_alive;
+    LiveMoveCache m_liveMove;
+    mutable DirtyCache m_dirty;
 };
 
 } // namespace velto::state

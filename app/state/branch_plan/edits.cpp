@@ -70,21 +70,20 @@ QList<QString> editsWithout(const QList<QString> &ids,
 }
 
 template<typename Piece>
-bool editsMoveIn(QList<Piece> &pieces, PieceKind kind, const QHash<QString, QPointF> &moves)
+bool editsMoveIn(QList<Piece> &pieces, const QString &id, const QPointF &to)
 {
-    bool moved = false;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const auto found = moves.constFind(pieceKey(kind, pieces.at(i).id));
-        if (found == moves.constEnd())
+        if (pieces.at(i).id != id)
             continue;
-        if (pieces.at(i).x == found->x() && pieces.at(i).y == found->y())
-            continue;
+        if (pieces.at(i).x == to.x() && pieces.at(i).y == to.y())
+            return false;
+        // Only the list that holds the piece is copied; the plan's other lists stay shared.
         Piece &piece = pieces[i];
-        piece.x = found->x();
-        piece.y = found->y();
-        moved = true;
+        piece.x = to.x();
+        piece.y = to.y();
+        return true;
     }
-    return moved;
+    return false;
 }
 
 } // namespace
@@ -235,9 +234,24 @@ PlanPtr movePieces(const PlanPtr &plan, const QHash<QString, QPointF> &moves)
     if (moves.isEmpty())
         return plan;
     BuilderPlan out = *plan;
-    bool moved = editsMoveIn(out.devices, PieceKind::Device, moves);
-    moved = editsMoveIn(out.printers, PieceKind::Printer, moves) || moved;
-    moved = editsMoveIn(out.sections, PieceKind::Section, moves) || moved;
+    bool moved = false;
+    // The few moved keys are read; the plan's pieces are matched by id, never given keys.
+    for (auto it = moves.constBegin(); it != moves.constEnd(); ++it) {
+        const std::optional<PieceRef> ref = PieceRef::parse(it.key());
+        if (!ref)
+            continue;
+        switch (ref->kind) {
+        case PieceKind::Device:
+            moved = editsMoveIn(out.devices, ref->id, *it) || moved;
+            break;
+        case PieceKind::Printer:
+            moved = editsMoveIn(out.printers, ref->id, *it) || moved;
+            break;
+        case PieceKind::Section:
+            moved = editsMoveIn(out.sections, ref->id, *it) || moved;
+            break;
+        }
+    }
     return moved ? sharePlan(std::move(out)) : plan;
 }
 

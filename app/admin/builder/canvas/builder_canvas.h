@@ -122,6 +122,7 @@ private:
     {
         QPointF origin; // world point of the press
         QHash<QString, QPointF> starts;
+        QHash<QString, QPointF> moves; // the last step's, same keys as starts
         bool moved = false;
     };
     struct Pan

@@ -123,6 +123,7 @@ void BuilderCanvas::press(const QPointF &position, Qt::MouseButtons buttons,
     for (const QString &key : dragged)
         if (const auto box = m_boxes.constFind(key); box != m_boxes.constEnd())
             drag.starts.insert(key, QPointF(box->x, box->y));
+    drag.moves = drag.starts;
     m_gesture = std::move(drag);
 }
 
@@ -150,12 +151,14 @@ void BuilderCanvas::move(const QPointF &position, Qt::KeyboardModifiers modifier
         }
         const QPointF delta = m_viewport.toWorld(position) - drag->origin;
         const bool alt = modifiers & Qt::AltModifier;
-        QHash<QString, QPointF> moves;
-        for (auto it = drag->starts.constBegin(); it != drag->starts.constEnd(); ++it)
-            moves.insert(it.key(), QPointF(snapped(it->x() + delta.x(), alt),
-                                           snapped(it->y() + delta.y(), alt)));
+        // Written over in place: once the editor has let go of the last step's copy, the moves
+        // of this one take its room.
+        for (auto it = drag->moves.begin(); it != drag->moves.end(); ++it) {
+            const QPointF start = drag->starts.value(it.key());
+            *it = QPointF(snapped(start.x() + delta.x(), alt), snapped(start.y() + delta.y(), alt));
+        }
         if (m_callbacks.onMove)
-            m_callbacks.onMove(std::move(moves));
+            m_callbacks.onMove(drag->moves);
     }
 }
 

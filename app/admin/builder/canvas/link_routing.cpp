@@ -93,10 +93,14 @@ QPainterPath dashedPath(const QPainterPath &path, const QList<double> &pattern)
     return out;
 }
 
-void LinkRoutes::reroute(RoutedLink &routed, const QHash<QString, state::PieceBox> &boxes)
+void LinkRoutes::reroute(RoutedLink &routed, const std::pair<QString, QString> &ends,
+                         const QHash<QString, state::PieceBox> &boxes)
 {
-    routed.curve
-        = routeBetween(boxes.value(routed.link.from.key()), boxes.value(routed.link.to.key()));
+    // Looked up in place: a box copied out would copy its key too.
+    static const state::PieceBox none;
+    const auto from = boxes.constFind(ends.first), to = boxes.constFind(ends.second);
+    routed.curve = routeBetween(from == boxes.constEnd() ? none : *from,
+                                to == boxes.constEnd() ? none : *to);
     double left = routed.curve.p1.x(), right = left, top = routed.curve.p1.y(), bottom = top;
     for (int j = 0; j < kLinkSamples; ++j) {
         const QPointF p = bezierAt(routed.curve, double(j) / (kLinkSamples - 1));
@@ -113,14 +117,16 @@ void LinkRoutes::update(const state::BuilderPlan &plan,
                         const QHash<QString, state::PieceBox> &boxes)
 {
     m_routes.clear();
+    m_ends.clear();
     m_byKey.clear();
     for (PlanLink &link : linksOf(plan)) {
-        const QString from = link.from.key(), to = link.to.key();
+        QString from = link.from.key(), to = link.to.key();
         if (!boxes.contains(from) || !boxes.contains(to))
             continue;
         RoutedLink routed{std::move(link), {}, {}, {}};
-        reroute(routed, boxes);
         const int index = int(m_routes.size());
+        m_ends.emplace_back(from, to);
+        reroute(routed, m_ends.back(), boxes);
         m_routes.push_back(std::move(routed));
         m_byKey[from].push_back(index);
         if (to != from)
@@ -135,7 +141,7 @@ void LinkRoutes::moved(const QStringList &keys, const QHash<QString, state::Piec
         if (it == m_byKey.constEnd())
             continue;
         for (int index : *it)
-            reroute(m_routes[std::size_t(index)], boxes);
+            reroute(m_routes[std::size_t(index)], m_ends[std::size_t(index)], boxes);
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velto::admin::builder {
@@ -79,9 +80,11 @@ public:
     [[nodiscard]] std::optional<PlanLink> hit(const QPointF &world, double tolerance) const;
 
 private:
-    void reroute(RoutedLink &routed, const QHash<QString, state::PieceBox> &boxes);
+    static void reroute(RoutedLink &routed, const std::pair<QString, QString> &ends,
+                        const QHash<QString, state::PieceBox> &boxes);
 
     std::vector<RoutedLink> m_routes;
+    std::vector<std::pair<QString, QString>> m_ends; // the keys of each route's two cards
     QHash<QString, std::vector<int>> m_byKey; // piece key → indexes of its links in m_routes
 };
 

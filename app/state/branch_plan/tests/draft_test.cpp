@@ -1,6 +1,7 @@
 #include "state/branch_plan/draft.h"
 
 #include "state/branch_plan/edits.h"
+#include "state/branch_plan/wire.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,114 @@ TEST(PlanDraftTest, ADragIsOneUndoStep)
     f.draft.undo();
     EXPECT_EQ(f.draft.plan()->devices[0].x, 40);
     EXPECT_FALSE(f.draft.canUndo());
+}
+
+// A live move's dirty answer, worked out from the moved pieces alone, against a full comparison
+// with the base after every step.
+TEST(PlanDraftTest, LiveMovesTellDirtyAsAFullComparisonDoes)
+{
+    const auto key = QStringLiteral("device:t");
+    const auto other = QStringLiteral("device:u");
+    const auto spot = [](double x, double y) { return QPointF(x, y); };
+    struct Step
+    {
+        QHash<QString, QPointF> moves;
+        bool dirty;
+    };
+    struct Case
+    {
+        const char *name;
+        PlanEdit before; // an edit made before the drag, or none
+        std::vector<Step> steps;
+    };
+    const PlanEdit addSlot = [](const PlanPtr &plan) {
+        BuilderPlan out = *plan;
+        out.devices.append({QStringLiteral("u"), QStringLiteral("pos"), QStringLiteral("U"),
+                            std::nullopt, std::nullopt, 0, 0});
+        return sharePlan(std::move(out));
+    };
+    const std::vector<Case> cases{
+        {"away and back to where the base has it",
+         nullptr,
+         {{{{key, spot(50, 0)}}, true},
+          {{{key, spot(50, 10)}}, true},
+          {{{key, spot(40, 0)}}, false},
+          {{{key, spot(40, 0.000001)}}, true}}},
+        {"a rename before the drag stays dirty at the base position",
+         draftRename("B"),
+         {{{{key, spot(50, 0)}}, true}, {{{key, spot(40, 0)}}, true}}},
+        {"a piece the base lacks",
+         addSlot,
+         {{{{other, spot(5, 5)}}, true}, {{{other, spot(0, 0)}}, true}}},
+        {"two pieces, one back home",
+         [](const PlanPtr &plan) {
+             return movePieces(plan, {{QStringLiteral("device:t"), QPointF(90, 0)}});
+         },
+         {{{{key, spot(40, 0)}, {QStringLiteral("device:zz"), spot(1, 1)}}, false},
+          {{{key, spot(41, 0)}}, true},
+          {{{key, spot(40, 0)}}, false}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DraftFixture f;
+        f.draft.receive(draftPlanWith("A", 40), 1);
+        if (c.before)
+            f.draft.change(c.before);
+        f.draft.beginGesture();
+        for (const Step &step : c.steps) {
+            const PlanPtr before = f.draft.plan();
+            f.draft.liveMove(step.moves);
+            EXPECT_EQ(f.draft.dirty(), step.dirty);
+            EXPECT_EQ(f.draft.dirty(), !samePlan(*f.draft.plan(), *f.draft.base()->plan));
+            for (auto it = step.moves.constBegin(); it != step.moves.constEnd(); ++it) {
+                const auto ref = PieceRef::parse(it.key());
+                if (const BuilderDevice *device = f.draft.plan()->device(ref->id)) {
+                    EXPECT_EQ(device->x, it->x());
+                    EXPECT_EQ(device->y, it->y());
+                }
+            }
+            EXPECT_NE(f.draft.plan(), before);
+        }
+        // Standing still is no change: the same plan, nobody told.
+        const int told = f.notified;
+        const PlanPtr still = f.draft.plan();
+        f.draft.liveMove(c.steps.back().moves);
+        EXPECT_EQ(f.draft.plan(), still);
+        EXPECT_EQ(f.notified, told);
+        EXPECT_EQ(f.draft.history().past.size(), c.before ? 2U : 1U);
+    }
+}
+
+// A drag step may write over a plan an earlier step made, but never one that anybody still holds.
+TEST(PlanDraftTest, ADragNeverChangesAPlanSomeoneHolds)
+{
+    DraftFixture f;
+    BuilderPlan start = *draftPlanWith("A", 40);
+    start.devices.append({QStringLiteral("u"), QStringLiteral("kitchen"), QStringLiteral("U"),
+                          std::nullopt, std::nullopt, 300, 0});
+    f.draft.receive(sharePlan(start), 1);
+    std::vector<std::pair<PlanPtr, double>> held; // a plan kept by a listener and its x then
+    (void)f.draft.addListener([&] {
+        if (held.size() < 3)
+            held.emplace_back(f.draft.plan(), f.draft.plan()->devices[0].x);
+    });
+    f.draft.beginGesture();
+    for (int step = 1; step <= 12; ++step) {
+        const PlanPtr before = f.draft.plan();
+        const QHash<QString, QPointF> moves{{QStringLiteral("device:t"), QPointF(40 + step, 0)}};
+        const PlanPtr expected = movePieces(before, moves);
+        f.draft.liveMove(moves);
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(samePlan(*f.draft.plan(), *expected));
+        EXPECT_NE(f.draft.plan(), before);
+        EXPECT_EQ(f.draft.plan()->devices[1].x, 300);
+    }
+    ASSERT_EQ(held.size(), 3U);
+    for (const auto &[plan, x] : held)
+        EXPECT_EQ(plan->devices[0].x, x);
+    // The step held from the start of the drag is what undo brings back.
+    f.draft.undo();
+    EXPECT_EQ(f.draft.plan()->devices[0].x, 40);
 }
 
 TEST(PlanDraftTest, FollowsTheServerWhileCleanAndIsOvertakenWhileDirty)

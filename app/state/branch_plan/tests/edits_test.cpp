@@ -208,6 +208,9 @@ TEST(PlanEditsTest, MovingPlacesOnlyTheNamedPieces)
     EXPECT_EQ(moved->sections[1].x, -5.5);
     EXPECT_EQ(moved->devices[0].x, 0);
     EXPECT_EQ(plan->devices[2].x, 0);
+    // A list with no moved piece is still the one the old plan holds.
+    EXPECT_EQ(moved->printers.constData(), plan->printers.constData());
+    EXPECT_NE(moved->devices.constData(), plan->devices.constData());
     // Moving nothing, or to where a piece already stands, changes nothing.
     EXPECT_EQ(movePieces(plan, {}), plan);
     EXPECT_EQ(movePieces(plan, {{QStringLiteral("device:till"), QPointF(0, 0)}}), plan);

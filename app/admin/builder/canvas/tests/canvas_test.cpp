@@ -147,6 +147,9 @@ TEST(BuilderCanvasInput, ADragIsOneUndoStepAndAClickIsNone)
     h.drag({60, 60}, {160, 110});
     EXPECT_EQ(h.gestureStarts, 1);
     EXPECT_EQ(h.moves.size(), 2u);
+    // A step's moves kept by the editor stay as they were told, whatever the next step writes.
+    EXPECT_EQ(h.moves[0].value(QStringLiteral("device:d1")), QPointF(60, 50));
+    EXPECT_EQ(h.moves[1].value(QStringLiteral("device:d1")), QPointF(110, 80));
     EXPECT_EQ(h.positionOf("d1"), QPointF(110, 80));
     // The moved card's link follows it at once.
     EXPECT_EQ(h.canvas->routes()[0].curve.p1, QPointF(110 + 216, 80 + 38));
