@@ -1,5 +1,7 @@
 #include "floor/canvas.h"
 
+#include "kit/foundation/press.h"
+
 #include "design/theme.h"
 
 #include <QHelpEvent>
@@ -242,7 +244,7 @@ void FloorCanvas::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
     // Touches arrive as touch events; a mouse press made from one is not a second press.
-    if (event->source() != Qt::MouseEventNotSynthesized)
+    if (kit::madeFromTouch(event))
         return;
     press(event->position(), event->buttons(), event->modifiers());
     if (!m_inputs.editing)
@@ -251,7 +253,7 @@ void FloorCanvas::mousePressEvent(QMouseEvent *event)
 
 void FloorCanvas::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->source() != Qt::MouseEventNotSynthesized)
+    if (kit::madeFromTouch(event))
         return;
     if (m_gesture)
         move(event->position(), event->modifiers());
@@ -261,7 +263,7 @@ void FloorCanvas::mouseMoveEvent(QMouseEvent *event)
 
 void FloorCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->source() != Qt::MouseEventNotSynthesized)
+    if (kit::madeFromTouch(event))
         return;
     release(event->modifiers());
     setCursor(m_inputs.editing ? Qt::ArrowCursor : Qt::OpenHandCursor);

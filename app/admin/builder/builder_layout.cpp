@@ -135,10 +135,7 @@ void BranchBuilder::build()
     callbacks.onSelectLink
         = [this](std::optional<state::PlanLink> link) { selectLink(std::move(link)); };
     callbacks.onGestureStart = [this] { m_draft.beginGesture(); };
-    callbacks.onMove = [this](QHash<QString, QPointF> moves) {
-        m_draft.live(
-            [moves](const state::PlanPtr &plan) { return state::movePieces(plan, moves); });
-    };
+    callbacks.onMove = [this](QHash<QString, QPointF> moves) { m_draft.liveMove(moves); };
     callbacks.onLink = [this](state::PieceRef from, state::PieceRef to) { link(from, to); };
     callbacks.onRemoveLink = [this](state::PlanLink cut) {
         m_selectedLink.reset();

@@ -1,5 +1,9 @@
 #include "kit/foundation/press.h"
 
+#include <QInputDevice>
+#include <QMouseEvent>
+#include <QPointingDevice>
+
 #include "design/hold_hint.h"
 #include "design/theme.h"
 #include "design/tokens/motion.h"
@@ -397,6 +401,15 @@ void DashPressable::changeEvent(QEvent *event)
         refreshInteractivity();
         update();
     }
+}
+
+bool madeFromTouch(const QMouseEvent *event)
+{
+    if (event->source() == Qt::MouseEventNotSynthesized)
+        return false;
+    const QPointingDevice *device = event->pointingDevice();
+    return !device || device->type() == QInputDevice::DeviceType::TouchScreen
+           || device->type() == QInputDevice::DeviceType::TouchPad;
 }
 
 } // namespace velto::kit

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QMouseEvent;
+
 #include <functional>
 #include <optional>
 
@@ -120,5 +122,9 @@ private:
     QTimer m_intentTimer;
     QVariantAnimation *m_scaleAnimation = nullptr;
 };
+
+// A mouse event Qt made from a touch, which a canvas reading touches itself already has; a stylus
+// or a real mouse is not one.
+[[nodiscard]] bool madeFromTouch(const QMouseEvent *event);
 
 } // namespace velto::kit

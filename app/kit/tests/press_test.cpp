@@ -7,7 +7,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -401,5 +403,35 @@ TEST(Buttons, ExpandedContentStaysCentred)
             // Items sit 8 apart; no stretch of empty fill opens between them.
             EXPECT_LE(widestGap, 16);
         }
+    }
+}
+
+// A canvas that reads touches itself drops the mouse events Qt makes from them, but not what a
+// stylus or a real mouse sends.
+TEST(MadeFromTouch, OnlyATouchsMouseEventIsOne)
+{
+    QPointingDevice screen(QStringLiteral("screen"), 71, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position,
+                           2, 0);
+    QPointingDevice pen(QStringLiteral("pen"), 72, QInputDevice::DeviceType::Stylus,
+                        QPointingDevice::PointerType::Pen, QInputDevice::Capability::Position, 1,
+                        0);
+    const struct
+    {
+        const char *name;
+        Qt::MouseEventSource source;
+        const QPointingDevice *device;
+        bool fromTouch;
+    } cases[] = {
+        {"a mouse", Qt::MouseEventNotSynthesized, QPointingDevice::primaryPointingDevice(), false},
+        {"made from a touch", Qt::MouseEventSynthesizedByQt, &screen, true},
+        {"made from a stylus", Qt::MouseEventSynthesizedByQt, &pen, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMouseEvent event(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4),
+                                QPointF(4, 4), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier,
+                                c.source, c.device);
+        EXPECT_EQ(velto::kit::madeFromTouch(&event), c.fromTouch);
     }
 }

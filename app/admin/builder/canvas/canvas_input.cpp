@@ -5,6 +5,8 @@
 // area scrolls as well.
 #include "admin/builder/canvas/builder_canvas.h"
 
+#include "kit/foundation/press.h"
+
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLineF>
@@ -214,14 +216,14 @@ void BuilderCanvas::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
     // Touches arrive as touch events; a mouse press made from one is not a second press.
-    if (event->source() == Qt::MouseEventNotSynthesized)
+    if (!kit::madeFromTouch(event))
         press(event->position(), event->buttons(), event->modifiers());
     event->accept();
 }
 
 void BuilderCanvas::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->source() != Qt::MouseEventNotSynthesized) {
+    if (kit::madeFromTouch(event)) {
         event->accept();
         return;
     }
@@ -234,7 +236,7 @@ void BuilderCanvas::mouseMoveEvent(QMouseEvent *event)
 
 void BuilderCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->source() == Qt::MouseEventNotSynthesized)
+    if (!kit::madeFromTouch(event))
         release(event->position());
     event->accept();
 }
