@@ -125,7 +125,8 @@ shell::DashArea settingsArea()
         section.route(QStringLiteral("/settings/qr"),
                       [](const shell::DashRouteContext &, QWidget *parent,
                          const Navigator &) -> QWidget * { return new QrPage(parent); }),
-        given("/settings/combos", shell::comboSettingsPageProvider),
+        // Its form follows a language switch itself, keeping what was typed.
+        given("/settings/combos", shell::comboSettingsPageProvider, pages::OnLanguage::KeepPage),
         section.route(
             QStringLiteral("/settings/payment-methods"),
             [](const shell::DashRouteContext &, QWidget *parent, const Navigator &navigator)
