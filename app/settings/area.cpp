@@ -15,6 +15,7 @@
 #include "settings/payment_methods_page.h"
 #include "settings/qr_page.h"
 #include "settings/settings_shell.h"
+#include "settings/staff_pool_page.h"
 #include "settings/whatsapp_page.h"
 
 #include "pages/placeholder_page.h"
@@ -132,7 +133,12 @@ shell::DashArea settingsArea()
             [](const shell::DashRouteContext &, QWidget *parent, const Navigator &navigator)
                 -> QWidget * { return new PaymentMethodsPage(navigator, parent); },
             prefetchPaymentMethods),
-        given("/settings/staff-pool", shell::staffPoolSettingsPageProvider),
+        section.route(
+            QStringLiteral("/settings/staff-pool"),
+            [](const shell::DashRouteContext &, QWidget *parent, const Navigator &) -> QWidget * {
+                return new StaffPoolPage(parent);
+            },
+            {}, pages::OnLanguage::KeepPage),
         section.route(QStringLiteral("/settings/kitchen-stations"),
                       [](const shell::DashRouteContext &, QWidget *parent,
                          const Navigator &navigator) -> QWidget * {
