@@ -24,6 +24,7 @@
 #include "shell/area.h"
 #include "shell/payment_method_opener.h"
 #include "shell/section_pages.h"
+#include "state/catalog/menu_items.h"
 #include "state/data/query_cache.h"
 #include "state/routes/table.h"
 #include "state/scope/state.h"
@@ -73,6 +74,15 @@ void prefetchPaymentMethods(state::DashPrefetcher &prefetcher, const state::Scop
 {
     if (scope.orgId)
         prefetcher.warm(paymentMethodsProvider(*scope.orgId));
+}
+
+// The staff drinks of the scope's level, and the menu items that name its drinks.
+void prefetchStaffPool(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (!scope.orgId)
+        return;
+    prefetcher.warm(staffPoolSettingsProvider(scope.branchId.value_or(QString())));
+    prefetcher.warm(state::menuOptionItemsProvider);
 }
 
 // The payment method dialog as the other areas open it (the onboarding's methods step).
@@ -138,7 +148,7 @@ shell::DashArea settingsArea()
             [](const shell::DashRouteContext &, QWidget *parent, const Navigator &) -> QWidget * {
                 return new StaffPoolPage(parent);
             },
-            {}, pages::OnLanguage::KeepPage),
+            prefetchStaffPool, pages::OnLanguage::KeepPage),
         section.route(QStringLiteral("/settings/kitchen-stations"),
                       [](const shell::DashRouteContext &, QWidget *parent,
                          const Navigator &navigator) -> QWidget * {

@@ -112,7 +112,7 @@ void EligibleItemsControl::showChips()
         auto *chip = new QWidget(m_chips);
         chip->setObjectName(QStringLiteral("spl-chip-") + id);
         auto *row = new QHBoxLayout(chip);
-        row->setContentsMargins(8, 2, 2, 2);
+        row->setContentsMargins(8, 2, 8, 2);
         row->setSpacing(4);
         QLabel *label = kit::styledLabel(name, design::DashType::smallStrong(), chip);
         label->setTextFormat(Qt::PlainText);

@@ -91,14 +91,31 @@ StaffPoolSettingsForm::StaffPoolSettingsForm(platform::ProviderContainer &contai
 {
     setObjectName(QStringLiteral("spl-form-") + m_branchId.value_or(QStringLiteral("null")));
     const state::Translator t = container.read(state::tProvider);
-    m_items = new EligibleItemsControl(container, this);
+    // The items section: its heading, the control and the pricing rule under it.
+    auto *section = new QWidget(this);
+    section->setObjectName(QStringLiteral("spl-items"));
+    auto *sectionColumn = new QVBoxLayout(section);
+    sectionColumn->setContentsMargins(0, 0, 0, 0);
+    sectionColumn->setSpacing(8);
+    QLabel *heading = kit::styledLabel(t(QStringLiteral("staffPool.items")),
+                                       design::DashType::bodyStrong(), section);
+    heading->setTextFormat(Qt::PlainText);
+    sectionColumn->addWidget(heading);
+    m_items = new EligibleItemsControl(container, section);
+    sectionColumn->addWidget(m_items);
+    QLabel *rule
+        = kit::styledLabel(t(QStringLiteral("staffPool.pricingRule")), design::DashType::small(),
+                           design::VeltoTheme::of(parent).colors().textMuted, section);
+    rule->setTextFormat(Qt::PlainText);
+    rule->setWordWrap(true);
+    rule->setMaximumWidth(480);
+    sectionColumn->addWidget(rule);
     m_items->setOnChanged(
         [this](const QStringList &ids) { draft().setValue(kSplItems, state::textListValue(ids)); });
     m_items->setControlEnabled(m_canEdit);
     form()->setEditor(
         kSplItems,
-        {m_items, [this](const QVariant &v) { m_items->setSelected(state::textsOf(v)); }, {}});
-    form()->setDescription(kSplItems, t(QStringLiteral("staffPool.pricingRule")));
+        {section, [this](const QVariant &v) { m_items->setSelected(state::textsOf(v)); }, {}});
     for (const state::FormField &field : draft().spec().fields)
         form()->setFieldEnabled(field.key, m_canEdit);
     int at = 0;
