@@ -155,6 +155,12 @@ StaffPoolSettingsForm::StaffPoolSettingsForm(platform::ProviderContainer &contai
                            });
     });
     wrap->addWidget(m_revert);
+    m_fixErrors
+        = kit::styledLabel(t(QStringLiteral("staffPool.fixErrors")), design::DashType::body(),
+                           design::VeltoTheme::of(parent).colors().danger, m_actions);
+    m_fixErrors->setObjectName(QStringLiteral("spl-fix-errors"));
+    m_fixErrors->setAccessibleDescription(m_fixErrors->text());
+    wrap->addWidget(m_fixErrors);
     m_actions->setVisible(m_canEdit);
     column()->insertWidget(column()->count() - 1, m_actions);
     StaffPoolSettingsForm::follow();
@@ -207,6 +213,8 @@ void StaffPoolSettingsForm::showState()
     m_saveOwn->setVisible(m_canEdit && m_inherited && !draft().dirty());
     m_saveOwn->setPressEnabled(!busy());
     m_revert->setVisible(m_canEdit && m_branchId && !m_inherited);
+    m_fixErrors->setVisible(m_canEdit && draft().tried()
+                            && draft().checkMessage(QStringLiteral("daily_allowance")));
     m_revert->setPressEnabled(!busy());
 }
 

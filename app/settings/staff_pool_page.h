@@ -58,6 +58,7 @@ private:
     QWidget *m_actions = nullptr;
     kit::DashButton *m_saveOwn = nullptr;
     kit::DashButton *m_revert = nullptr;
+    QLabel *m_fixErrors = nullptr;
 };
 
 class StaffPoolPage : public QWidget

@@ -10,6 +10,7 @@
 #include "kit/select.h"
 #include "pages/form_view.h"
 #include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 
 #include "mock/offers/tests/test_support.h"
 #include "mock/seed_ids.h"
@@ -168,6 +169,28 @@ TEST(ComboSettingsPageTest, ARefusedMarginSendsNothingAndAGoodOneSavesAsItsRate)
     ASSERT_EQ(cleared.size(), 2U);
     EXPECT_TRUE(json::parse(bodyOf(cleared.back())).at("min_margin").is_null());
     EXPECT_EQ(form->draft().text(QStringLiteral("min_margin")), QString());
+}
+
+TEST(ComboSettingsPageTest, TypingOutlivesABranchWritesReloadAndALanguageSwitch)
+{
+    CmbHarness h;
+    h.liveLanguage = true;
+    ComboSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    form->draft().setValue(QStringLiteral("min_margin"), QStringLiteral("30"));
+    // A branch write reloads the settings; the organisation-wide edit stays unsaved.
+    form->chooseBranch(mock::SeedIds::maadi(), ComboChannel::Pos, ComboTri::Off);
+    settle();
+    ASSERT_EQ(h.sent(QStringLiteral("PUT"), cmbBranchPath(mock::SeedIds::maadi())).size(), 1U);
+    EXPECT_EQ(form->draft().text(QStringLiteral("min_margin")), QStringLiteral("30"));
+    EXPECT_TRUE(form->draft().dirty());
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/settings/combos")).empty());
+
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    settle();
+    ASSERT_TRUE(h.page->form());
+    EXPECT_EQ(h.page->form()->draft().text(QStringLiteral("min_margin")), QStringLiteral("30"));
+    EXPECT_TRUE(h.page->form()->unsaved());
 }
 
 TEST(ComboSettingsPageTest, AReaderSeesTheNoteAndCanChangeNothing)

@@ -169,6 +169,7 @@ TEST(StaffPoolPageTest, ARefusedAllowanceSendsNothingAndAGoodOneSaves)
         EXPECT_TRUE(h.puts().empty());
         EXPECT_EQ(form->draft().error(QStringLiteral("daily_allowance")),
                   std::optional<QString>(h.text("staffPool.errors.allowance")));
+        EXPECT_TRUE(splShown(form, "spl-fix-errors"));
     }
     form->draft().setValue(QStringLiteral("daily_allowance"), QStringLiteral("1000"));
     form->save();
@@ -181,6 +182,7 @@ TEST(StaffPoolPageTest, ARefusedAllowanceSendsNothingAndAGoodOneSaves)
     EXPECT_EQ(puts.back().at("eligible_item_ids").as_array().size(), 8U);
     EXPECT_FALSE(form->draft().dirty());
     EXPECT_EQ(form->draft().text(QStringLiteral("daily_allowance")), QStringLiteral("1000"));
+    EXPECT_FALSE(splShown(form, "spl-fix-errors"));
 }
 
 TEST(StaffPoolPageTest, AFollowingBranchIsGivenItsOwnCopyAndMadeToFollowAgain)
