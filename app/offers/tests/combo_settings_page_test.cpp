@@ -37,6 +37,8 @@ struct CmbHarness : pages::testing::AreaFixture
     QMainWindow window;
     mock::offers::testing::OffersService service;
     ComboSettingsPage *page = nullptr;
+    // Set: the service refuses a branch write with this status.
+    std::shared_ptr<std::optional<int>> refuseBranchWrites = std::make_shared<std::optional<int>>();
 
     explicit CmbHarness(bool canEdit = true)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("offers")))
@@ -46,7 +48,15 @@ struct CmbHarness : pages::testing::AreaFixture
                                : QList<QString>{QStringLiteral("org.settings.read")};
         scope.orgId = mock::SeedIds::oakrunOrg();
         scope.branchId = std::nullopt;
-        transport->handler = [server = service.server](const api::ApiRequest &request) {
+        transport->handler = [server = service.server,
+                              refuse = refuseBranchWrites](const api::ApiRequest &request) {
+            if (*refuse && request.method != QLatin1String("GET")
+                && request.path.startsWith(QLatin1String("/settings/combos/branches/"))) {
+                api::ApiResponse refused;
+                refused.status = **refuse;
+                refused.body = R"({"error":"The branch is locked"})";
+                return refused;
+            }
             return platform::testing::runTask(server->send(request));
         };
     }
@@ -169,6 +179,26 @@ TEST(ComboSettingsPageTest, ARefusedMarginSendsNothingAndAGoodOneSavesAsItsRate)
     ASSERT_EQ(cleared.size(), 2U);
     EXPECT_TRUE(json::parse(bodyOf(cleared.back())).at("min_margin").is_null());
     EXPECT_EQ(form->draft().text(QStringLiteral("min_margin")), QString());
+}
+
+TEST(ComboSettingsPageTest, ARefusedBranchWriteLeavesTheCellAsItWasAndUsableAgain)
+{
+    CmbHarness h;
+    *h.refuseBranchWrites = 409;
+    ComboSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    const QString branch = mock::SeedIds::heliopolis();
+    form->chooseBranch(branch, ComboChannel::Qr, ComboTri::Off);
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), cmbBranchPath(branch)).size(), 1U);
+    EXPECT_FALSE(form->branchSaving(branch));
+    ASSERT_TRUE(form->cell(branch, ComboChannel::Qr));
+    EXPECT_EQ(form->cell(branch, ComboChannel::Qr)->value().toInt(), int(ComboTri::Inherit));
+    EXPECT_TRUE(form->cell(branch, ComboChannel::Qr)->trigger()->isActive());
+    // The user may try again: a second choice is another write.
+    form->chooseBranch(branch, ComboChannel::Qr, ComboTri::Off);
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), cmbBranchPath(branch)).size(), 2U);
 }
 
 TEST(ComboSettingsPageTest, TypingOutlivesABranchWritesReloadAndALanguageSwitch)
