@@ -7,6 +7,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/foundation/popover.h"
 #include "kit/save_bar.h"
 #include "state/forms/form_draft.h"
 
@@ -235,13 +236,33 @@ TEST(StaffPoolPageTest, AChipRemovesItsItemAndTheSaveSendsTheRest)
     EXPECT_EQ(ids.size(), 7U);
     for (const json::value &id : ids)
         EXPECT_NE(id.as_string(), americano.toStdString());
-    // Every item out: the pool gives nothing and says so.
-    form->items()->setSelected({});
-    form->draft().setValue(QStringLiteral("eligible_item_ids"), state::textListValue({}));
+}
+
+TEST(StaffPoolPageTest, ThePickersClearEmptiesTheChoiceAndThePoolSaysItGivesNothing)
+{
+    SplHarness h;
+    StaffPoolSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    form->items()->trigger()->activate();
     settle();
+    ASSERT_TRUE(form->items()->popover()->isShown());
+    QWidget *surface = form->items()->popover()->surface();
+    ASSERT_TRUE(surface);
+    ASSERT_TRUE(surface->findChild<QWidget *>(QStringLiteral("spl-picker")));
+    auto *clear = surface->findChild<kit::DashButton *>(QStringLiteral("spl-items-clear"));
+    ASSERT_TRUE(clear);
+    clear->activate();
+    settle();
+    EXPECT_TRUE(state::textsOf(form->draft().value(QStringLiteral("eligible_item_ids"))).isEmpty());
+    EXPECT_TRUE(splChips(form).isEmpty());
     EXPECT_TRUE(splShown(form, "spl-off"));
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("spl-off"))->text(),
               h.text("staffPool.offNoItems"));
+    form->save();
+    settle();
+    const auto puts = h.puts();
+    ASSERT_EQ(puts.size(), 1U);
+    EXPECT_TRUE(puts.back().at("eligible_item_ids").as_array().empty());
 }
 
 TEST(StaffPoolPageTest, AReaderCanChangeNothing)
