@@ -1,6 +1,7 @@
 #include "offers/area.h"
 
 #include "offers/combo_editor.h"
+#include "offers/combo_settings_page.h"
 #include "offers/combos_page.h"
 #include "offers/deals_page.h"
 #include "offers/discounts_page.h"
@@ -8,6 +9,7 @@
 
 #include "shell/area.h"
 #include "shell/router.h"
+#include "shell/section_pages.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -66,6 +68,12 @@ shell::DashArea offersArea()
     shell::DashArea area;
     area.id = QStringLiteral("offers");
     area.routes = {combosRoute(), comboEditorRoute(), dealsRoute(), discountsRoute()};
+    // The settings area shows it under "/settings/combos" in its own frame.
+    area.overrides.push_back(shell::comboSettingsPageProvider.overrideWithValue(
+        shell::SectionPage{[](const shell::DashRouteContext &, QWidget *parent,
+                              const std::shared_ptr<platform::widgets::PageNavigator> &) {
+            return static_cast<QWidget *>(new ComboSettingsPage(parent));
+        }}));
     return area;
 }
 

@@ -15,6 +15,7 @@
 #include "state/format/dash_format.h"
 #include "state/format/size_names.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"

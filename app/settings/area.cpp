@@ -15,6 +15,7 @@
 #include "settings/payment_methods_page.h"
 #include "settings/qr_page.h"
 #include "settings/settings_shell.h"
+#include "settings/staff_pool_page.h"
 #include "settings/whatsapp_page.h"
 
 #include "kit/overlays.h"
@@ -24,6 +25,7 @@
 #include "shell/area.h"
 #include "shell/payment_method_opener.h"
 #include "shell/section_pages.h"
+#include "state/catalog/menu_items.h"
 #include "state/data/query_cache.h"
 #include "state/routes/table.h"
 #include "state/scope/state.h"
@@ -73,6 +75,15 @@ void prefetchPaymentMethods(state::DashPrefetcher &prefetcher, const state::Scop
 {
     if (scope.orgId)
         prefetcher.warm(paymentMethodsProvider(*scope.orgId));
+}
+
+// The staff drinks of the scope's level, and the menu items that name its drinks.
+void prefetchStaffPool(state::DashPrefetcher &prefetcher, const state::Scope &scope)
+{
+    if (!scope.orgId)
+        return;
+    prefetcher.warm(staffPoolSettingsProvider(scope.branchId.value_or(QString())));
+    prefetcher.warm(state::menuOptionItemsProvider);
 }
 
 // The payment method dialog as the other areas open it (the onboarding's methods step).
@@ -134,13 +145,19 @@ shell::DashArea settingsArea()
         section.route(QStringLiteral("/settings/qr"),
                       [](const shell::DashRouteContext &, QWidget *parent,
                          const Navigator &) -> QWidget * { return new QrPage(parent); }),
-        given("/settings/combos", shell::comboSettingsPageProvider),
+        // Its form follows a language switch itself, keeping what was typed.
+        given("/settings/combos", shell::comboSettingsPageProvider, pages::OnLanguage::KeepPage),
         section.route(
             QStringLiteral("/settings/payment-methods"),
             [](const shell::DashRouteContext &, QWidget *parent, const Navigator &navigator)
                 -> QWidget * { return new PaymentMethodsPage(navigator, parent); },
             prefetchPaymentMethods),
-        given("/settings/staff-pool", shell::staffPoolSettingsPageProvider),
+        section.route(
+            QStringLiteral("/settings/staff-pool"),
+            [](const shell::DashRouteContext &, QWidget *parent, const Navigator &) -> QWidget * {
+                return new StaffPoolPage(parent);
+            },
+            prefetchStaffPool, pages::OnLanguage::KeepPage),
         section.route(QStringLiteral("/settings/kitchen-stations"),
                       [](const shell::DashRouteContext &, QWidget *parent,
                          const Navigator &navigator) -> QWidget * {

@@ -12,6 +12,7 @@
 #include "kit/page.h"
 #include "kit/toast.h"
 #include "state/authz/state.h"
+#include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"

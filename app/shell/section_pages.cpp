@@ -14,6 +14,5 @@ std::optional<SectionPage> none(const platform::Ref &)
 const SectionPageSeam bookingSettingsPageProvider{"bookingSettingsPageProvider", none};
 const SectionPageSeam loyaltySettingsPageProvider{"loyaltySettingsPageProvider", none};
 const SectionPageSeam comboSettingsPageProvider{"comboSettingsPageProvider", none};
-const SectionPageSeam staffPoolSettingsPageProvider{"staffPoolSettingsPageProvider", none};
 
 } // namespace velto::shell

@@ -1,5 +1,5 @@
-// The pages of a section that another area owns (the settings pages of bookings, loyalty, combos
-// and the staff pool), as the section's area shows them. The owning area fills the seam in its
+// The pages of a section that another area owns (the settings pages of bookings, loyalty and
+// combos), as the section's area shows them. The owning area fills the seam in its
 // overrides; without it the seam holds nothing and the section shows a placeholder instead, so
 // the section's area never includes the owner.
 #pragma once
@@ -31,6 +31,5 @@ using SectionPageSeam = platform::Provider<std::optional<SectionPage>>;
 extern const SectionPageSeam bookingSettingsPageProvider;
 extern const SectionPageSeam loyaltySettingsPageProvider;
 extern const SectionPageSeam comboSettingsPageProvider;
-extern const SectionPageSeam staffPoolSettingsPageProvider;
 
 } // namespace velto::shell

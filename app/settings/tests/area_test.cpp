@@ -200,8 +200,7 @@ TEST(SettingsAreaTest, ASettingsPageOfAnotherAreaStandsInTheFrameOnlyWhileThatAr
     const std::pair<const char *, const shell::SectionPageSeam *> seams[]
         = {{"/settings/bookings", &shell::bookingSettingsPageProvider},
            {"/settings/loyalty", &shell::loyaltySettingsPageProvider},
-           {"/settings/combos", &shell::comboSettingsPageProvider},
-           {"/settings/staff-pool", &shell::staffPoolSettingsPageProvider}};
+           {"/settings/combos", &shell::comboSettingsPageProvider}};
     for (const auto &[path, seam] : seams) {
         SCOPED_TRACE(path);
         {

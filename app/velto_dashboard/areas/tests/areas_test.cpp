@@ -147,6 +147,8 @@ TEST(DashAreasTest, EachOpenerIsFilledByItsOwningArea)
         EXPECT_EQ(bookingRules && bookingRules->make, area.id == u"bookings");
         const auto loyaltyPage = container.read(shell::loyaltySettingsPageProvider);
         EXPECT_EQ(loyaltyPage && loyaltyPage->make, area.id == u"settings");
+        const auto comboSettings = container.read(shell::comboSettingsPageProvider);
+        EXPECT_EQ(comboSettings && comboSettings->make, area.id == u"offers");
         const auto members = container.read(shell::loyaltyMembersPaneProvider);
         EXPECT_EQ(members && *members, area.id == u"customers");
         const auto paymentMethod = container.read(shell::paymentMethodOpenerProvider);

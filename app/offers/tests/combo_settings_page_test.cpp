@@ -1,0 +1,256 @@
+// The combo settings page against the demo service: the seeded channels and margin in both
+// languages, a branch exception set and cleared (the four keys, then the removal), the option
+// already shown sending nothing, a refused margin sending nothing while a good one saves as its
+// rate, and a user who may only read.
+#include "offers/combo_settings_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/save_bar.h"
+#include "kit/select.h"
+#include "pages/form_view.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+
+#include "mock/offers/tests/test_support.h"
+#include "mock/seed_ids.h"
+#include "platform/testing/run_task.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::offers {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+namespace json = boost::json;
+
+struct CmbHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    mock::offers::testing::OffersService service;
+    ComboSettingsPage *page = nullptr;
+    // Set: the service refuses a branch write with this status.
+    std::shared_ptr<std::optional<int>> refuseBranchWrites = std::make_shared<std::optional<int>>();
+
+    explicit CmbHarness(bool canEdit = true)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("offers")))
+    {
+        capabilities = canEdit ? QList<QString>{QStringLiteral("org.settings.read"),
+                                                QStringLiteral("menu.combos.edit")}
+                               : QList<QString>{QStringLiteral("org.settings.read")};
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        scope.branchId = std::nullopt;
+        transport->handler = [server = service.server,
+                              refuse = refuseBranchWrites](const api::ApiRequest &request) {
+            if (*refuse && request.method != QLatin1String("GET")
+                && request.path.startsWith(QLatin1String("/settings/combos/branches/"))) {
+                api::ApiResponse refused;
+                refused.status = **refuse;
+                refused.body = R"({"error":"The branch is locked"})";
+                return refused;
+            }
+            return platform::testing::runTask(server->send(request));
+        };
+    }
+    ComboSettingsForm *open(const QString &language = QStringLiteral("en"))
+    {
+        start(language);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        page = new ComboSettingsPage(&window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+        return page->form();
+    }
+    [[nodiscard]] QStringList labels() const
+    {
+        QStringList out;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (label->isVisibleTo(page))
+                out << label->text();
+        return out;
+    }
+    [[nodiscard]] QString text(const char *key,
+                               const QString &language = QStringLiteral("en")) const
+    {
+        return strings->table(language)->at(QString::fromLatin1(key));
+    }
+};
+
+QString cmbBranchPath(const QString &branchId)
+{
+    return QStringLiteral("/settings/combos/branches/") + branchId;
+}
+
+TEST(ComboSettingsPageTest, ShowsTheSeededChannelsMarginAndSellingBranchesInBothLanguages)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        CmbHarness h;
+        ComboSettingsForm *form = h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->draft().text(QStringLiteral("min_margin")), QStringLiteral("55"));
+        const QStringList shown = h.labels();
+        for (const char *key : {"combos.channels.pos", "combos.channels.online"})
+            EXPECT_TRUE(shown.contains(h.text(key, QString::fromLatin1(language)))) << key;
+        // Zamalek's own exception on QR is off; the rest follow.
+        kit::DashSelect *qr = form->cell(mock::SeedIds::zamalek(), ComboChannel::Qr);
+        ASSERT_TRUE(qr);
+        EXPECT_EQ(qr->value().toInt(), int(ComboTri::Off));
+        kit::DashSelect *pos = form->cell(mock::SeedIds::heliopolis(), ComboChannel::Pos);
+        ASSERT_TRUE(pos);
+        EXPECT_EQ(pos->value().toInt(), int(ComboTri::Inherit));
+        EXPECT_TRUE(pos->trigger()->isActive());
+    }
+}
+
+TEST(ComboSettingsPageTest, ABranchExceptionSetSendsAllFourKeysAndClearedSendsTheRemoval)
+{
+    CmbHarness h;
+    ComboSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    const QString branch = mock::SeedIds::heliopolis();
+    // The option already shown sends nothing.
+    form->chooseBranch(branch, ComboChannel::Online, ComboTri::Inherit);
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), cmbBranchPath(branch)).empty());
+
+    form->chooseBranch(branch, ComboChannel::Online, ComboTri::Off);
+    EXPECT_TRUE(form->branchSaving(branch));
+    EXPECT_FALSE(form->cell(branch, ComboChannel::Pos)->trigger()->isActive());
+    settle();
+    const auto puts = h.sent(QStringLiteral("PUT"), cmbBranchPath(branch));
+    ASSERT_EQ(puts.size(), 1U);
+    EXPECT_EQ(json::parse(bodyOf(puts.back())),
+              json::parse(R"({"delivery":null,"online":false,"pos":null,"qr":null})"));
+    // The reload brings the exception back and the branch's selects on again.
+    EXPECT_FALSE(form->branchSaving(branch));
+    ASSERT_TRUE(form->cell(branch, ComboChannel::Online));
+    EXPECT_EQ(form->cell(branch, ComboChannel::Online)->value().toInt(), int(ComboTri::Off));
+    EXPECT_TRUE(form->cell(branch, ComboChannel::Online)->trigger()->isActive());
+
+    form->chooseBranch(branch, ComboChannel::Online, ComboTri::Inherit);
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), cmbBranchPath(branch)).size(), 1U);
+    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), cmbBranchPath(branch)).size(), 1U);
+    EXPECT_EQ(form->cell(branch, ComboChannel::Online)->value().toInt(), int(ComboTri::Inherit));
+}
+
+TEST(ComboSettingsPageTest, ARefusedMarginSendsNothingAndAGoodOneSavesAsItsRate)
+{
+    CmbHarness h;
+    ComboSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    for (const char *refused : {"100", "-1", "12,5"}) {
+        SCOPED_TRACE(refused);
+        form->draft().setValue(QStringLiteral("min_margin"), QString::fromLatin1(refused));
+        form->save();
+        settle();
+        EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/settings/combos")).empty());
+        EXPECT_EQ(form->draft().error(QStringLiteral("min_margin")),
+                  std::optional<QString>(h.text("combos.errors.percent")));
+    }
+    form->draft().setValue(QStringLiteral("min_margin"), QStringLiteral("12.345"));
+    form->draft().setValue(QStringLiteral("qr"), false);
+    form->save();
+    settle();
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/settings/combos"));
+    ASSERT_EQ(puts.size(), 1U);
+    EXPECT_EQ(json::parse(bodyOf(puts.back())),
+              json::parse(R"({"channels":{"delivery":false,"online":true,"pos":true,"qr":false},
+                  "min_margin":"0.1235"})"));
+    EXPECT_EQ(form->draft().text(QStringLiteral("min_margin")), QStringLiteral("12.35"));
+    EXPECT_FALSE(form->draft().dirty());
+
+    // Blank is no minimum: sent as null and shown blank again.
+    form->draft().setValue(QStringLiteral("min_margin"), QString());
+    form->save();
+    settle();
+    const auto cleared = h.sent(QStringLiteral("PUT"), QStringLiteral("/settings/combos"));
+    ASSERT_EQ(cleared.size(), 2U);
+    EXPECT_TRUE(json::parse(bodyOf(cleared.back())).at("min_margin").is_null());
+    EXPECT_EQ(form->draft().text(QStringLiteral("min_margin")), QString());
+}
+
+TEST(ComboSettingsPageTest, ARefusedBranchWriteLeavesTheCellAsItWasAndUsableAgain)
+{
+    CmbHarness h;
+    *h.refuseBranchWrites = 409;
+    ComboSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    const QString branch = mock::SeedIds::heliopolis();
+    form->chooseBranch(branch, ComboChannel::Qr, ComboTri::Off);
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), cmbBranchPath(branch)).size(), 1U);
+    EXPECT_FALSE(form->branchSaving(branch));
+    ASSERT_TRUE(form->cell(branch, ComboChannel::Qr));
+    EXPECT_EQ(form->cell(branch, ComboChannel::Qr)->value().toInt(), int(ComboTri::Inherit));
+    EXPECT_TRUE(form->cell(branch, ComboChannel::Qr)->trigger()->isActive());
+    // The user may try again: a second choice is another write.
+    form->chooseBranch(branch, ComboChannel::Qr, ComboTri::Off);
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), cmbBranchPath(branch)).size(), 2U);
+}
+
+TEST(ComboSettingsPageTest, TypingOutlivesABranchWritesReloadAndALanguageSwitch)
+{
+    CmbHarness h;
+    h.liveLanguage = true;
+    ComboSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    form->draft().setValue(QStringLiteral("min_margin"), QStringLiteral("30"));
+    // A branch write reloads the settings; the organisation-wide edit stays unsaved.
+    form->chooseBranch(mock::SeedIds::maadi(), ComboChannel::Pos, ComboTri::Off);
+    settle();
+    ASSERT_EQ(h.sent(QStringLiteral("PUT"), cmbBranchPath(mock::SeedIds::maadi())).size(), 1U);
+    EXPECT_EQ(form->draft().text(QStringLiteral("min_margin")), QStringLiteral("30"));
+    EXPECT_TRUE(form->draft().dirty());
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/settings/combos")).empty());
+
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    settle();
+    ASSERT_TRUE(h.page->form());
+    EXPECT_EQ(h.page->form()->draft().text(QStringLiteral("min_margin")), QStringLiteral("30"));
+    EXPECT_TRUE(h.page->form()->unsaved());
+}
+
+TEST(ComboSettingsPageTest, AReaderSeesTheNoteAndCanChangeNothing)
+{
+    CmbHarness h(false);
+    ComboSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->findChild<QWidget *>(QStringLiteral("cmb-ro")));
+    EXPECT_FALSE(form->saveBar()->isVisible());
+    QWidget *margin = form->findChild<QWidget *>(QStringLiteral("cmb-min_margin"));
+    ASSERT_TRUE(margin);
+    ASSERT_TRUE(margin->findChild<QLineEdit *>());
+    EXPECT_FALSE(margin->findChild<QLineEdit *>()->isEnabled());
+    const QString branch = mock::SeedIds::heliopolis();
+    ASSERT_TRUE(form->cell(branch, ComboChannel::Pos));
+    EXPECT_FALSE(form->cell(branch, ComboChannel::Pos)->trigger()->isActive());
+    form->chooseBranch(branch, ComboChannel::Pos, ComboTri::Off);
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), cmbBranchPath(branch)).empty());
+}
+
+TEST(ComboSettingsPageTest, AUserWithoutEitherRightIsRefused)
+{
+    CmbHarness h;
+    h.capabilities = QList<QString>{};
+    h.open();
+    EXPECT_FALSE(h.page->form());
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("cmb-restricted")));
+    EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/settings/combos")).empty());
+}
+
+} // namespace
+} // namespace velto::offers

@@ -1,0 +1,182 @@
+#include "settings/eligible_items.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "kit/buttons.h"
+#include "kit/foundation/popover.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
+#include "kit/select.h"
+#include "state/catalog/menu_items.h"
+#include "state/i18n/providers.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace velto::settings {
+
+EligibleItemsControl::EligibleItemsControl(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_watcher(this, container, [this] { update(); })
+{
+    setObjectName(QStringLiteral("spl-items-control"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_trigger = new kit::DashButton({}, this);
+    m_trigger->setObjectName(QStringLiteral("spl-items-trigger"));
+    m_trigger->setVariant(kit::DashButtonVariant::Outline);
+    m_trigger->setIcon(QStringLiteral("cup-soda"));
+    column->addWidget(m_trigger, 0, Qt::AlignLeading);
+    m_popover = new kit::DashPopover(m_trigger,
+                                     [this](kit::DashPopoverController *) { return buildList(); });
+    m_popover->setWidth(288);
+    m_popover->setMaxHeight(420);
+    m_popover->setAlign(kit::DashPopoverAlign::Start);
+    m_trigger->setAction([this] {
+        if (m_enabled)
+            m_popover->controller()->toggle();
+    });
+    m_chips = new QWidget(this);
+    m_chips->setObjectName(QStringLiteral("spl-chips"));
+    new kit::DashWrapLayout(m_chips, 8, 8);
+    column->addWidget(m_chips);
+    update();
+}
+
+void EligibleItemsControl::setSelected(const QStringList &ids)
+{
+    if (m_ids == ids)
+        return;
+    m_ids = ids;
+    m_shape.reset();
+    update();
+}
+
+void EligibleItemsControl::setOnChanged(std::function<void(const QStringList &)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+void EligibleItemsControl::setControlEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    m_trigger->setPressEnabled(enabled);
+    m_shape.reset();
+    update();
+}
+
+void EligibleItemsControl::toggle(const QString &id)
+{
+    if (!m_enabled)
+        return;
+    m_ids = toggledItem(m_ids, id);
+    m_shape.reset();
+    update();
+    if (m_onChanged)
+        m_onChanged(m_ids);
+}
+
+void EligibleItemsControl::update()
+{
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const auto items = m_watcher.watch(state::menuOptionItemsProvider);
+    m_loaded = items.hasValue();
+    m_items = items.value() ? staffPoolItems(*items.value(), t.language())
+                            : std::vector<StaffPoolItem>{};
+    state::TranslateOptions count;
+    count.count = double(m_ids.size());
+    const QString summary = m_ids.isEmpty() ? t(QStringLiteral("staffPool.itemsNoneChosen"))
+                                            : t(QStringLiteral("staffPool.itemsChosen"), count);
+    m_trigger->setLabel(summary);
+    m_trigger->setAccessibleName(t(QStringLiteral("staffPool.items")) + QStringLiteral(": ")
+                                 + summary);
+    QString shape = t.language() + (m_enabled ? QStringLiteral("|on|") : QStringLiteral("|off|"))
+                    + m_ids.join(QLatin1Char(','));
+    for (const StaffPoolItem &item : m_items)
+        shape += QLatin1Char('|') + item.id + item.name;
+    if (m_shape == shape)
+        return;
+    m_shape = shape;
+    showChips();
+}
+
+void EligibleItemsControl::showChips()
+{
+    const state::Translator t = m_watcher.container().read(state::tProvider);
+    for (QWidget *chip : m_chips->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete chip;
+    m_chips->setVisible(!m_ids.isEmpty());
+    for (const QString &id : m_ids) {
+        const QString name = staffPoolItemName(m_items, id);
+        auto *chip = new QWidget(m_chips);
+        chip->setObjectName(QStringLiteral("spl-chip-") + id);
+        auto *row = new QHBoxLayout(chip);
+        row->setContentsMargins(8, 2, 8, 2);
+        row->setSpacing(4);
+        QLabel *label = kit::styledLabel(name, design::DashType::smallStrong(), chip);
+        label->setTextFormat(Qt::PlainText);
+        row->addWidget(label);
+        auto *remove = new kit::DashButton({}, chip);
+        remove->setObjectName(QStringLiteral("spl-chip-remove-") + id);
+        remove->setVariant(kit::DashButtonVariant::Ghost);
+        remove->setButtonSize(kit::DashButtonSize::Compact);
+        remove->setIcon(QStringLiteral("x"));
+        state::TranslateOptions args;
+        args.args["item"] = name.toStdString();
+        remove->setAccessibleName(t(QStringLiteral("staffPool.itemRemove"), args));
+        remove->setPressEnabled(m_enabled);
+        remove->setAction([this, id] { toggle(id); });
+        row->addWidget(remove);
+        chip->setAttribute(Qt::WA_StyledBackground);
+        chip->setStyleSheet(
+            QStringLiteral("#%1 { border: 1px solid %2; border-radius: 8px; }")
+                .arg(chip->objectName(), design::VeltoTheme::of(this).colors().border.name()));
+        m_chips->layout()->addWidget(chip);
+    }
+}
+
+QWidget *EligibleItemsControl::buildList()
+{
+    const state::Translator t = m_watcher.container().read(state::tProvider);
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("spl-picker"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(8);
+    QLabel *note = kit::styledLabel(t(QStringLiteral("staffPool.itemsPickerNote")),
+                                    design::DashType::small(), body);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    std::vector<kit::DashOption> options;
+    for (const StaffPoolItem &item : m_items) {
+        kit::DashOption option = kit::dashOption(item.id, item.name);
+        option.group = t(QStringLiteral("staffPool.itemsHeading"));
+        options.push_back(std::move(option));
+    }
+    auto *list = new kit::DashOptionList(
+        std::move(options), [this](const QVariant &id) { return m_ids.contains(id.toString()); },
+        [this](const QVariant &id) { toggle(id.toString()); }, body);
+    list->setSearchable(true, t(QStringLiteral("common.search")));
+    list->setEmptyText(
+        t(m_loaded ? QStringLiteral("common.noResults") : QStringLiteral("common.loading")));
+    column->addWidget(list, 1);
+    if (!m_ids.isEmpty()) {
+        auto *clear = new kit::DashButton(t(QStringLiteral("common.clear")), body);
+        clear->setObjectName(QStringLiteral("spl-items-clear"));
+        clear->setVariant(kit::DashButtonVariant::Ghost);
+        clear->setButtonSize(kit::DashButtonSize::Compact);
+        clear->setAction([this] {
+            m_ids.clear();
+            m_shape.reset();
+            update();
+            if (m_onChanged)
+                m_onChanged(m_ids);
+            m_popover->controller()->close();
+        });
+        column->addWidget(clear, 0, Qt::AlignLeading);
+    }
+    return body;
+}
+
+} // namespace velto::settings

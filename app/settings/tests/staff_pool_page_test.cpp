@@ -1,0 +1,300 @@
+// The staff drinks page against the demo service: the organisation's pool with its drinks named,
+// a refused allowance sending nothing while a good one saves, a branch that follows given its own
+// copy and made to follow again, an item removed by its chip, and a user who may only read.
+#include "settings/eligible_items.h"
+#include "settings/staff_pool_page.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/foundation/popover.h"
+#include "kit/save_bar.h"
+#include "state/forms/form_draft.h"
+
+#include "mock/admin/register.h"
+#include "mock/persona.h"
+#include "mock/seed.h"
+#include "mock/seed_ids.h"
+#include "mock/server.h"
+#include "mock/settings/register.h"
+#include "platform/testing/run_task.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::settings {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+namespace json = boost::json;
+
+struct SplDrink
+{
+    const char16_t *key;
+    const char *name;
+};
+constexpr SplDrink kSplDrinks[] = {
+    {u"americano", "Americano"},           {u"latte", "Latte"},
+    {u"cappuccino", "Cappuccino"},         {u"iced_latte", "Iced Latte"},
+    {u"iced_americano", "Iced Americano"}, {u"mint_lemonade", "Mint Lemonade"},
+    {u"green_tea", "Green Tea"},           {u"v60", "V60 Pour Over"},
+};
+
+struct SplHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<mock::MockServer> server;
+    StaffPoolPage *page = nullptr;
+
+    explicit SplHarness(std::optional<QString> branch = std::nullopt, bool canEdit = true)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
+        , server(std::make_shared<mock::MockServer>(
+              std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt, seed())))
+    {
+        capabilities = canEdit ? QList<QString>{QStringLiteral("org.settings.read"),
+                                                QStringLiteral("org.settings.edit")}
+                               : QList<QString>{QStringLiteral("org.settings.read")};
+        mock::registerMockAreas(*server,
+                                {mock::admin::adminDemo(), mock::settings::settingsDemo()});
+        server->setPersona(mock::Persona::Owner);
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        scope.branchId = std::move(branch);
+        // The drinks the settings may name, and the menu read that names them.
+        mock::MockTable &items = server->context().db().table(QStringLiteral("menu_items"));
+        json::array menu;
+        for (const SplDrink &drink : kSplDrinks) {
+            const std::string id = mock::MockSeed::menuItemId(drink.key).toStdString();
+            items.insert({{"id", id}, {"org_id", mock::SeedIds::oakrunOrg().toStdString()}}, false);
+            menu.push_back(json::object{{"id", id},
+                                        {"name", drink.name},
+                                        {"name_translations", json::object{}},
+                                        {"base_price", 4500},
+                                        {"is_active", true},
+                                        {"sizes", json::array{}}});
+        }
+        const std::string menuText = json::serialize(menu);
+        transport->handler = [server = server, menuText](const api::ApiRequest &request) {
+            if (request.method == QLatin1String("GET")
+                && request.path == QLatin1String("/menu-items")) {
+                api::ApiResponse answer;
+                answer.status = 200;
+                answer.body = QByteArray::fromStdString(menuText);
+                return answer;
+            }
+            return platform::testing::runTask(server->send(request));
+        };
+    }
+    static std::shared_ptr<mock::MockSeed> seed()
+    {
+        static const auto shared = std::make_shared<mock::MockSeed>();
+        return shared;
+    }
+    StaffPoolSettingsForm *open(const QString &language = QStringLiteral("en"))
+    {
+        start(language);
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 900);
+        page = new StaffPoolPage(&window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+        return page->form();
+    }
+    [[nodiscard]] std::vector<json::value> puts() const
+    {
+        std::vector<json::value> out;
+        for (const api::ApiRequest &request :
+             sent(QStringLiteral("PUT"), QStringLiteral("/staff-pool/settings")))
+            out.push_back(json::parse(bodyOf(request)));
+        return out;
+    }
+    [[nodiscard]] QString text(const char *key) const
+    {
+        return strings->table(QStringLiteral("en"))->at(QString::fromLatin1(key));
+    }
+};
+
+QStringList splChips(StaffPoolSettingsForm *form)
+{
+    QStringList out;
+    QWidget *chips = form->findChild<QWidget *>(QStringLiteral("spl-chips"));
+    if (chips)
+        for (QLabel *label : chips->findChildren<QLabel *>())
+            out << label->text();
+    return out;
+}
+
+bool splShown(StaffPoolSettingsForm *form, const char *name)
+{
+    QWidget *widget = form->findChild<QWidget *>(QString::fromLatin1(name));
+    return widget && widget->isVisibleTo(form);
+}
+
+TEST(StaffPoolPageTest, TheOrganisationsPoolShowsItsDrinksByNameInBothLanguages)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        SplHarness h;
+        StaffPoolSettingsForm *form = h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->draft().text(QStringLiteral("daily_allowance")), QStringLiteral("3"));
+        EXPECT_TRUE(form->draft().flag(QStringLiteral("enabled")));
+        const QStringList chips = splChips(form);
+        for (const char *name : {"Americano", "Green Tea", "V60 Pour Over"})
+            EXPECT_TRUE(chips.contains(QString::fromLatin1(name))) << name;
+        // The organisation never follows anyone: no note, nothing to revert.
+        EXPECT_FALSE(splShown(form, "spl-inherited"));
+        EXPECT_FALSE(splShown(form, "spl-revert"));
+        EXPECT_FALSE(splShown(form, "spl-off"));
+    }
+}
+
+TEST(StaffPoolPageTest, ARefusedAllowanceSendsNothingAndAGoodOneSaves)
+{
+    SplHarness h;
+    StaffPoolSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    for (const char *refused : {"1001", "-5", "3.5", ""}) {
+        SCOPED_TRACE(refused);
+        form->draft().setValue(QStringLiteral("daily_allowance"), QString::fromLatin1(refused));
+        form->save();
+        settle();
+        EXPECT_TRUE(h.puts().empty());
+        EXPECT_EQ(form->draft().error(QStringLiteral("daily_allowance")),
+                  std::optional<QString>(h.text("staffPool.errors.allowance")));
+        EXPECT_TRUE(splShown(form, "spl-fix-errors"));
+    }
+    form->draft().setValue(QStringLiteral("daily_allowance"), QStringLiteral("1000"));
+    form->save();
+    settle();
+    const auto puts = h.puts();
+    ASSERT_EQ(puts.size(), 1U);
+    EXPECT_EQ(puts.back().at("daily_allowance"), 1000);
+    EXPECT_TRUE(puts.back().at("branch_id").is_null());
+    EXPECT_EQ(puts.back().at("org_id").as_string(), mock::SeedIds::oakrunOrg().toStdString());
+    EXPECT_EQ(puts.back().at("eligible_item_ids").as_array().size(), 8U);
+    EXPECT_FALSE(form->draft().dirty());
+    EXPECT_EQ(form->draft().text(QStringLiteral("daily_allowance")), QStringLiteral("1000"));
+    EXPECT_FALSE(splShown(form, "spl-fix-errors"));
+}
+
+TEST(StaffPoolPageTest, AFollowingBranchIsGivenItsOwnCopyAndMadeToFollowAgain)
+{
+    const QString maadi = mock::SeedIds::maadi();
+    SplHarness h(maadi);
+    StaffPoolSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(splShown(form, "spl-inherited"));
+    EXPECT_TRUE(splShown(form, "spl-save"));
+    EXPECT_FALSE(splShown(form, "spl-revert"));
+    // Saving without a change gives the branch the values shown.
+    form->saveOwnButton()->activate();
+    settle();
+    const auto puts = h.puts();
+    ASSERT_EQ(puts.size(), 1U);
+    EXPECT_EQ(puts.back().at("branch_id").as_string(), maadi.toStdString());
+    EXPECT_EQ(puts.back().at("daily_allowance"), 3);
+    EXPECT_FALSE(puts.back().as_object().contains("inherited"));
+    EXPECT_FALSE(splShown(form, "spl-inherited"));
+    EXPECT_TRUE(splShown(form, "spl-revert"));
+
+    form->revert();
+    settle();
+    const auto removed = h.sent(QStringLiteral("DELETE"), QStringLiteral("/staff-pool/settings"));
+    ASSERT_EQ(removed.size(), 1U);
+    EXPECT_EQ(pages::testing::queryValue(removed.back(), QStringLiteral("branch_id")), maadi);
+    EXPECT_TRUE(splShown(form, "spl-inherited"));
+    EXPECT_FALSE(splShown(form, "spl-revert"));
+}
+
+TEST(StaffPoolPageTest, AChipRemovesItsItemAndTheSaveSendsTheRest)
+{
+    SplHarness h;
+    StaffPoolSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    const QString americano = mock::MockSeed::menuItemId(u"americano");
+    auto *remove
+        = form->findChild<kit::DashButton *>(QStringLiteral("spl-chip-remove-") + americano);
+    ASSERT_TRUE(remove);
+    remove->activate();
+    settle();
+    EXPECT_FALSE(splChips(form).contains(QStringLiteral("Americano")));
+    EXPECT_TRUE(form->draft().dirty());
+    form->save();
+    settle();
+    const auto puts = h.puts();
+    ASSERT_EQ(puts.size(), 1U);
+    const json::array &ids = puts.back().at("eligible_item_ids").as_array();
+    EXPECT_EQ(ids.size(), 7U);
+    for (const json::value &id : ids)
+        EXPECT_NE(id.as_string(), americano.toStdString());
+}
+
+TEST(StaffPoolPageTest, ThePickersClearEmptiesTheChoiceAndThePoolSaysItGivesNothing)
+{
+    SplHarness h;
+    StaffPoolSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    form->items()->trigger()->activate();
+    settle();
+    ASSERT_TRUE(form->items()->popover()->isShown());
+    QWidget *surface = form->items()->popover()->surface();
+    ASSERT_TRUE(surface);
+    ASSERT_TRUE(surface->findChild<QWidget *>(QStringLiteral("spl-picker")));
+    auto *clear = surface->findChild<kit::DashButton *>(QStringLiteral("spl-items-clear"));
+    ASSERT_TRUE(clear);
+    clear->activate();
+    settle();
+    EXPECT_TRUE(state::textsOf(form->draft().value(QStringLiteral("eligible_item_ids"))).isEmpty());
+    EXPECT_TRUE(splChips(form).isEmpty());
+    EXPECT_TRUE(splShown(form, "spl-off"));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("spl-off"))->text(),
+              h.text("staffPool.offNoItems"));
+    form->save();
+    settle();
+    const auto puts = h.puts();
+    ASSERT_EQ(puts.size(), 1U);
+    EXPECT_TRUE(puts.back().at("eligible_item_ids").as_array().empty());
+}
+
+TEST(StaffPoolPageTest, AReaderCanChangeNothing)
+{
+    SplHarness h(mock::SeedIds::heliopolis(), false);
+    StaffPoolSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(splShown(form, "spl-ro"));
+    EXPECT_FALSE(splShown(form, "spl-revert"));
+    EXPECT_FALSE(splShown(form, "spl-save"));
+    EXPECT_FALSE(form->items()->trigger()->isActive());
+    QWidget *allowance = form->findChild<QWidget *>(QStringLiteral("spl-daily_allowance"));
+    ASSERT_TRUE(allowance && allowance->findChild<QLineEdit *>());
+    EXPECT_FALSE(allowance->findChild<QLineEdit *>()->isEnabled());
+    const QString americano = mock::MockSeed::menuItemId(u"americano");
+    auto *remove
+        = form->findChild<kit::DashButton *>(QStringLiteral("spl-chip-remove-") + americano);
+    ASSERT_TRUE(remove);
+    EXPECT_FALSE(remove->isActive());
+    form->items()->toggle(americano);
+    EXPECT_FALSE(form->draft().dirty());
+}
+
+TEST(StaffPoolPageTest, AUserWithoutEitherRightIsRefused)
+{
+    SplHarness h;
+    h.capabilities = QList<QString>{};
+    h.open();
+    EXPECT_FALSE(h.page->form());
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("spl-restricted")));
+    EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/staff-pool/settings")).empty());
+}
+
+} // namespace
+} // namespace velto::settings
