@@ -1,7 +1,7 @@
 // The legal report at "/reports/legal", on the report scaffold: the tabs of the organisation's
-// modules and the user's rights, the remembered tab, the tax tab with its six figures and its
-// export, and the refunds, voids and price overrides trails by reason and by who did them. The
-// other audit trails' tabs show that they open soon.
+// modules and the user's rights, the remembered tab, the tax tab with its six figures, and the nine
+// audit trails by reason and by who did them (the deduction corrections with their history),
+// each exported as the workbook of what is on screen.
 #pragma once
 
 #include "shell/area.h"
@@ -79,7 +79,7 @@ public:
 
 private:
     void apply();
-    void runExport(bool excel, std::function<void()> done);
+    void runExport(const QString &tab, bool excel, std::function<void()> done);
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
