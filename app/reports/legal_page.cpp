@@ -124,13 +124,15 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
             legalPlain(t, about.join(QStringLiteral(" · ")), design::DashType::small()));
         row->addLayout(texts, 1);
         state::TranslateOptions change;
+        // Each amount reads left to right; the arrow follows the page's direction.
         change.args["before"]
-            = format.fmtMoney(double(event.amountBeforePiastres.value_or(0))).toStdString();
+            = state::ltr(format.fmtMoney(double(event.amountBeforePiastres.value_or(0))))
+                  .toStdString();
         change.args["after"]
-            = format.fmtMoney(double(event.amountAfterPiastres.value_or(0))).toStdString();
-        row->addWidget(
-            legalPlain(t, state::ltr(t(QStringLiteral("reports.legal.trails.change"), change)),
-                       design::DashType::mono()));
+            = state::ltr(format.fmtMoney(double(event.amountAfterPiastres.value_or(0))))
+                  .toStdString();
+        row->addWidget(legalPlain(t, t(QStringLiteral("reports.legal.trails.change"), change),
+                                  design::DashType::mono()));
         column->addLayout(row);
     }
     auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.history")));
@@ -169,6 +171,8 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name,
                                  design::DashType::mono()));
         column->addLayout(row);
     }
+    // Lines keep to the top when the card beside is taller.
+    column->addStretch(1);
     auto *card = new kit::DashChartCard(heading);
     card->setObjectName(QString::fromLatin1(name));
     card->setChart(body);
