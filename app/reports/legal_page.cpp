@@ -111,9 +111,8 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QString what = legalHistoryActionText(t, event.action);
-        if (event.employeeName)
-            what = *event.employeeName + QStringLiteral(" · ") + what;
+        const QString what = event.employeeName.value_or(QStringLiteral("—"))
+                             + QStringLiteral(" · ") + legalHistoryActionText(t, event.action);
         texts->addWidget(legalPlain(t, what, design::DashType::body()));
         QStringList about{state::ltr(format.fmtDateTime(event.at))};
         if (event.actorName)
@@ -123,20 +122,68 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
         texts->addWidget(
             legalPlain(t, about.join(QStringLiteral(" · ")), design::DashType::small()));
         row->addLayout(texts, 1);
-        state::TranslateOptions change;
-        // Each amount reads left to right; the arrow follows the page's direction.
-        change.args["before"]
-            = state::ltr(format.fmtMoney(double(event.amountBeforePiastres.value_or(0))))
-                  .toStdString();
-        change.args["after"]
-            = state::ltr(format.fmtMoney(double(event.amountAfterPiastres.value_or(0))))
-                  .toStdString();
-        row->addWidget(legalPlain(t, t(QStringLiteral("reports.legal.trails.change"), change),
+        // A change shows only with both of its amounts; each reads left to right, the arrow
+        // follows the page's direction.
+        if (event.amountBeforePiastres && event.amountAfterPiastres) {
+            state::TranslateOptions change;
+            change.args["before"]
+                = state::ltr(format.fmtMoney(double(*event.amountBeforePiastres))).toStdString();
+            change.args["after"]
+                = state::ltr(format.fmtMoney(double(*event.amountAfterPiastres))).toStdString();
+            row->addWidget(legalPlain(t, t(QStringLiteral("reports.legal.trails.change"), change),
+                                      design::DashType::mono()));
+        }
+        column->addLayout(row);
+    }
+    column->addStretch(1);
+    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.history")));
+    card->setObjectName(QStringLiteral("legal-history"));
+    card->setChart(body);
+    return card;
+}
+
+// The discounted sales, newest first: which order, what kind of discount, who gave it.
+QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
+                                const state::Translator &t, const state::DashFormat &format)
+{
+    QWidget *body = legalCardBody();
+    auto *column = static_cast<QVBoxLayout *>(body->layout());
+    for (const api::DiscountAuditEntry &entry : entries) {
+        auto *row = new QHBoxLayout;
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        QStringList what{entry.orderRef && !entry.orderRef->isEmpty() ? *entry.orderRef
+                                                                      : entry.orderId.left(8),
+                         legalDiscountKindLabel(t, entry.kind.value_or(QString()))};
+        if (entry.presetName)
+            what << *entry.presetName;
+        if (entry.percentBps)
+            what << state::ltr(legalBpsLabel(*entry.percentBps));
+        if (entry.flagged)
+            what << t(QStringLiteral("reports.legal.trails.flagged"));
+        texts->addWidget(legalPlain(t, what.join(QStringLiteral(" · ")), design::DashType::body()));
+        QStringList about;
+        if (!entry.branchName.isEmpty())
+            about << entry.branchName;
+        about << state::ltr(format.fmtDateTime(entry.createdAt));
+        const auto named = [&t](const QString &key, const QString &name) {
+            state::TranslateOptions options;
+            options.args["name"] = name.toStdString();
+            return t(key, options);
+        };
+        if (entry.appliedByName)
+            about << named(QStringLiteral("discounts.appliedBy"), *entry.appliedByName);
+        if (entry.approvedByName)
+            about << named(QStringLiteral("discounts.approvedBy"), *entry.approvedByName);
+        texts->addWidget(
+            legalPlain(t, about.join(QStringLiteral(" · ")), design::DashType::small()));
+        row->addLayout(texts, 1);
+        row->addWidget(legalPlain(t, state::ltr(format.fmtMoney(double(entry.amountMinor))),
                                   design::DashType::mono()));
         column->addLayout(row);
     }
-    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.history")));
-    card->setObjectName(QStringLiteral("legal-history"));
+    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.discountSales")));
+    card->setObjectName(QStringLiteral("legal-discount-sales"));
     card->setChart(body);
     return card;
 }
@@ -338,6 +385,9 @@ void LegalAuditView::apply()
                 column->addWidget(new kit::DashEmptyState(t(QStringLiteral("reports.legal.empty")),
                                                           QString(), QStringLiteral("landmark"),
                                                           nullptr, true));
+            } else if (report->totalCount == 0) {
+                // Changes undone leave no rows, only their history.
+                column->addWidget(legalHistoryCard(*report->history, t, format));
             } else {
                 QWidget *reasons
                     = legalBreakdownCard(t(legalReasonHeadingKey(m_tab)), "legal-by-reason",
@@ -350,17 +400,19 @@ void LegalAuditView::apply()
                                                  [](int window) { return window >= 1024 ? 2 : 1; });
                 row->setGap(16);
                 column->addWidget(row);
-                if (report->byKind && !report->byKind->isEmpty()) {
-                    // The kinds are codes: each line is its own code.
+                if (history)
+                    column->addWidget(legalHistoryCard(*report->history, t, format));
+                if (report->byKind) {
+                    // Each line's label is a discount kind.
                     QList<api::AuditBreakdownEntry> kinds = *report->byKind;
                     for (api::AuditBreakdownEntry &line : kinds)
-                        line.code = line.code.value_or(line.label);
+                        line.label = legalDiscountKindLabel(t, line.label);
                     column->addWidget(
                         legalBreakdownCard(t(QStringLiteral("reports.legal.trails.byKind")),
-                                           "legal-by-kind", kinds, t, format, true, kind));
+                                           "legal-by-kind", kinds, t, format, false, kind));
                 }
-                if (report->history)
-                    column->addWidget(legalHistoryCard(*report->history, t, format));
+                if (report->entries && !report->entries->isEmpty())
+                    column->addWidget(legalDiscountSalesCard(*report->entries, t, format));
             }
         }
     }

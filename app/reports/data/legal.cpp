@@ -145,6 +145,26 @@ QString legalAuditLabel(const state::Translator &t, const QString &label,
     return label;
 }
 
+QString legalDiscountKindLabel(const state::Translator &t, const QString &kind)
+{
+    if (kind == u"preset")
+        return t(QStringLiteral("discounts.kind.preset"));
+    if (kind == u"manual_amount")
+        return t(QStringLiteral("discounts.kind.manualAmount"));
+    if (kind == u"manual_percent")
+        return t(QStringLiteral("discounts.kind.manualPercent"));
+    return t(QStringLiteral("discounts.kind.unattributed"));
+}
+
+QString legalBpsLabel(qint64 bps)
+{
+    // Basis points as a percentage: whole when it is, else at most two decimals.
+    QString text = QString::number(double(bps) / 100.0, 'f', bps % 100 == 0 ? 0 : 2);
+    if (bps % 100 != 0 && text.endsWith(u'0'))
+        text.chop(1);
+    return text + u'%';
+}
+
 QString legalTaxPath(const QString &orgId)
 {
     return QStringLiteral("/reports/orgs/") + orgId + QStringLiteral("/tax");

@@ -57,6 +57,11 @@ enum class LegalAmount { Money, Points, None };
 [[nodiscard]] QString legalAuditLabel(const state::Translator &t, const QString &label,
                                       const std::optional<QString> &code);
 
+// A discount's kind in words; an unknown or absent kind is a plain discount.
+[[nodiscard]] QString legalDiscountKindLabel(const state::Translator &t, const QString &kind);
+// 1000 is "10%", 1250 "12.5%", 1234 "12.34%", 5 "0.05%"; ASCII digits in both languages.
+[[nodiscard]] QString legalBpsLabel(qint64 bps);
+
 // A report that charges and refunds no tax and has no rate explains itself instead of zeros.
 [[nodiscard]] bool legalTaxShown(const api::TaxReport &report);
 

@@ -254,5 +254,53 @@ TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
         }
 }
 
+TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothAmounts)
+{
+    LegalHarness h(
+        QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("hr.payroll.read")});
+    h.answer(QStringLiteral("GET /reports/orgs/o1/discounts-audit"),
+             R"({"total_count":1,"total_amount_minor":1500,
+                 "by_reason":[{"label":"percentage","code":"percentage","count":1,
+                               "amount_minor":1500}],
+                 "by_issuer":[],
+                 "by_kind":[{"label":"manual_percent","count":1,"amount_minor":1500},
+                            {"label":"odd","count":0,"amount_minor":0}],
+                 "entries":[{"amount_minor":1500,"branch_name":"Zamalek",
+                             "created_at":"2026-05-03T09:00:00Z","flagged":true,
+                             "kind":"manual_percent",
+                             "order_id":"0123456789abcdef","percent_bps":1250,
+                             "applied_by_name":"Nour"}]})");
+    h.answer(QStringLiteral("GET /reports/orgs/o1/deduction-overrides-audit"),
+             R"({"total_count":1,"total_amount_minor":700,
+                 "by_reason":[{"label":"waived","count":1,"amount_minor":700}],"by_issuer":[],
+                 "history":[{"action":"override","at":"2026-05-03T09:00:00Z","deduction_id":"d1",
+                             "amount_before_piastres":900}]})");
+    h.open();
+    h.page->selectTab(QStringLiteral("discounts"));
+    settle();
+    QWidget *kinds = h.find<QWidget>(QStringLiteral("legal-by-kind"));
+    ASSERT_NE(kinds, nullptr);
+    const QStringList kindTexts = legalTextsIn(kinds);
+    EXPECT_TRUE(kindTexts.contains(QStringLiteral("Manual percent")));
+    // An unknown kind is a plain discount.
+    EXPECT_TRUE(kindTexts.contains(QStringLiteral("Discount")));
+    QWidget *sales = h.find<QWidget>(QStringLiteral("legal-discount-sales"));
+    ASSERT_NE(sales, nullptr);
+    // A long order id shows its first eight characters, the rate in percent and the flag.
+    EXPECT_TRUE(
+        legalTextsIn(sales).contains(QStringLiteral("01234567 · Manual percent · 12.5% · Flagged")))
+        << legalTextsIn(sales).join(u'|').toStdString();
+
+    h.page->selectTab(QStringLiteral("deductionOverrides"));
+    settle();
+    QWidget *history = h.find<QWidget>(QStringLiteral("legal-history"));
+    ASSERT_NE(history, nullptr);
+    const QStringList texts = legalTextsIn(history);
+    // No employee name: a dash; no amount after: no change shown.
+    EXPECT_TRUE(texts.contains(QStringLiteral("— · Overridden")));
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("→"))) << text.toStdString();
+}
+
 } // namespace
 } // namespace velto::reports

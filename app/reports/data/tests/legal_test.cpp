@@ -1,5 +1,6 @@
 // The legal report's workbooks: which columns and statistics each kind of trail writes, the
 // history sheet only when there is a history, and sheet names cut to what spreadsheets take.
+#include "reports/data/legal.h"
 #include "reports/data/legal_sheets.h"
 
 #include <boost/json/parse.hpp>
@@ -134,6 +135,17 @@ TEST(LegalSheets, AHistoryIsItsOwnSheetAndLongHeadingsAreCutOnlyInTheTabName)
     EXPECT_EQ(
         legalAuditSheets(t, LegalAmount::Money, QStringLiteral("x"), heading, emptyHistory).size(),
         2);
+}
+
+TEST(LegalSheets, BasisPointsReadAsAPercentageWithNoTrailingZero)
+{
+    const struct
+    {
+        qint64 bps;
+        const char *text;
+    } cases[] = {{1000, "10%"}, {1250, "12.5%"}, {1234, "12.34%"}, {5, "0.05%"}, {0, "0%"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(legalBpsLabel(c.bps), QLatin1String(c.text)) << c.bps;
 }
 
 } // namespace
