@@ -226,6 +226,12 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name,
     return card;
 }
 
+// A trail with events or a history has something to show and export.
+bool legalAuditShown(const std::optional<api::AuditReport> &report)
+{
+    return report && (report->totalCount > 0 || (report->history && !report->history->isEmpty()));
+}
+
 QCoro::Task<state::ExcelConfig> legalConfig(state::ExcelConfig config)
 {
     co_return config;
@@ -316,10 +322,12 @@ void LegalTaxView::apply()
     m_box->insertWidget(0, m_body);
 }
 
-LegalAuditView::LegalAuditView(platform::ProviderContainer &container, QString tab, QWidget *parent)
+LegalAuditView::LegalAuditView(platform::ProviderContainer &container, QString tab,
+                               std::function<void(bool)> exportable, QWidget *parent)
     : QWidget(parent)
     , m_watcher(this, container, [this] { apply(); })
     , m_tab(std::move(tab))
+    , m_exportable(std::move(exportable))
     , m_box(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("legal-") + m_tab);
@@ -420,6 +428,16 @@ void LegalAuditView::apply()
     delete m_body;
     m_body = body;
     m_box->insertWidget(0, m_body);
+    if (m_exportable) {
+        // Nothing to export until a trail with events or a history is on screen.
+        std::optional<api::AuditReport> shown;
+        if (query) {
+            const auto value = m_watcher.watch(legalAuditProvider(LegalAuditKey{m_tab, *query}));
+            if (value.value())
+                shown = *value.value();
+        }
+        m_exportable(legalAuditShown(shown));
+    }
 }
 
 LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
@@ -439,7 +457,10 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
     spec.makeView = [this](const QString &tab) -> QWidget * {
         if (tab == u"tax")
             return new LegalTaxView(m_container);
-        return new LegalAuditView(m_container, tab);
+        return new LegalAuditView(m_container, tab, [this](bool any) {
+            if (kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr)
+                button->setExportEnabled(any);
+        });
     };
     spec.warm = [this](const QString &tab) {
         const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
@@ -452,7 +473,8 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
     };
     spec.exportOf = [this](const QString &tab) -> std::optional<pages::ReportExport> {
         if (tab != u"tax")
-            return pages::ReportExport{QStringLiteral("legal-export-") + tab, true,
+            return pages::ReportExport{QStringLiteral("legal-export-") + tab,
+                                       legalAuditShown(auditOnScreen(tab)),
                                        QStringLiteral("legal")};
         return pages::ReportExport{QStringLiteral("legal-export-tax"),
                                    m_tax && legalTaxShown(*m_tax), QStringLiteral("legal")};
@@ -517,6 +539,17 @@ void LegalReportPage::exportTab(bool excel)
     m_report->exportTab(excel);
 }
 
+std::optional<api::AuditReport> LegalReportPage::auditOnScreen(const QString &tab) const
+{
+    const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
+    if (!query)
+        return std::nullopt;
+    const auto value = m_container.read(legalAuditProvider(LegalAuditKey{tab, *query}));
+    if (!value.value())
+        return std::nullopt;
+    return *value.value();
+}
+
 void LegalReportPage::runExport(const QString &tab, bool excel, std::function<void()> done)
 {
     const state::Translator t = m_container.read(state::tProvider);
@@ -535,13 +568,7 @@ void LegalReportPage::runExport(const QString &tab, bool excel, std::function<vo
             = {legalTaxSheetOf(t, t(QStringLiteral("reports.legal.tax.rateNote"), rate), *m_tax)};
     } else {
         // The trail on screen, as it is; before it has come there is nothing to write.
-        const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
-        std::optional<api::AuditReport> report;
-        if (query) {
-            const auto value = m_container.read(legalAuditProvider(LegalAuditKey{tab, *query}));
-            if (value.value())
-                report = *value.value();
-        }
+        const std::optional<api::AuditReport> report = auditOnScreen(tab);
         const QString label = t(QStringLiteral("reports.legal.tabs.") + tab);
         config.filePrefix = QStringLiteral("Velto-") + label;
         config.sheets

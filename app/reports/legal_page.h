@@ -50,13 +50,16 @@ private:
 class LegalAuditView : public QWidget
 {
 public:
-    LegalAuditView(platform::ProviderContainer &container, QString tab, QWidget *parent = nullptr);
+    // `exportable` hears whether the trail on screen has anything to export.
+    LegalAuditView(platform::ProviderContainer &container, QString tab,
+                   std::function<void(bool)> exportable = {}, QWidget *parent = nullptr);
 
 private:
     void apply();
 
     platform::widgets::ProviderWatcher m_watcher;
     QString m_tab;
+    std::function<void(bool)> m_exportable;
     QVBoxLayout *m_box;
     QWidget *m_body = nullptr;
     QString m_builtFor;
@@ -80,6 +83,7 @@ public:
 private:
     void apply();
     void runExport(const QString &tab, bool excel, std::function<void()> done);
+    [[nodiscard]] std::optional<api::AuditReport> auditOnScreen(const QString &tab) const;
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;

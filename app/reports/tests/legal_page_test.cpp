@@ -190,6 +190,11 @@ TEST(LegalReportPage, AnAuditTrailNamesKnownReasonsAndShowsOthersAsTheyCame)
     for (const QLabel *label : h.page->findChildren<QLabel *>())
         empty = empty || label->text() == QStringLiteral("Nothing to audit in this period.");
     EXPECT_TRUE(empty);
+    // An empty trail has nothing to export.
+    h.files->saved.clear();
+    h.page->exportTab(false);
+    settle(200);
+    EXPECT_TRUE(h.files->saved.empty());
 }
 
 QStringList legalTextsIn(const QWidget *root)
