@@ -88,6 +88,15 @@ QLabel *legalPlain(const state::Translator &t, const QString &text,
     return label;
 }
 
+// A line of details that wraps on a narrow page rather than widening it.
+QLabel *legalDetail(const state::Translator &t, const QStringList &parts)
+{
+    QLabel *label = legalPlain(t, parts.join(QStringLiteral(" · ")), design::DashType::small());
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
 QWidget *legalCardBody()
 {
     auto *body = new QWidget;
@@ -119,8 +128,7 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
             about << *event.actorName;
         if (event.reason)
             about << *event.reason;
-        texts->addWidget(
-            legalPlain(t, about.join(QStringLiteral(" · ")), design::DashType::small()));
+        texts->addWidget(legalDetail(t, about));
         row->addLayout(texts, 1);
         // A change shows only with both of its amounts; each reads left to right, the arrow
         // follows the page's direction.
@@ -175,8 +183,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
             about << named(QStringLiteral("discounts.appliedBy"), *entry.appliedByName);
         if (entry.approvedByName)
             about << named(QStringLiteral("discounts.approvedBy"), *entry.approvedByName);
-        texts->addWidget(
-            legalPlain(t, about.join(QStringLiteral(" · ")), design::DashType::small()));
+        texts->addWidget(legalDetail(t, about));
         row->addLayout(texts, 1);
         row->addWidget(legalPlain(t, state::ltr(format.fmtMoney(double(entry.amountMinor))),
                                   design::DashType::mono()));
