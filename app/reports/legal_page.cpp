@@ -1,6 +1,7 @@
 #include "reports/legal_page.h"
 
 #include "reports/data/legal.h"
+#include "reports/data/legal_sheets.h"
 #include "reports/data/operations.h"
 #include "reports/fin_export.h"
 
@@ -59,26 +60,150 @@ QString legalFigureIcon(const QString &id)
 }
 
 // One breakdown: each line's label, its count of events and its amount.
-QWidget *legalBreakdownCard(const QString &heading, const char *name,
-                            const QList<api::AuditBreakdownEntry> &lines,
-                            const state::Translator &t, const state::DashFormat &format,
-                            bool reasons)
+QString legalAmountText(const state::Translator &t, const state::DashFormat &format,
+                        LegalAmount kind, qint64 amount)
+{
+    if (kind == LegalAmount::Points) {
+        state::TranslateOptions points;
+        points.args["n"] = format.fmtNumber(double(amount)).toStdString();
+        return state::ltr(t(QStringLiteral("reports.legal.trails.pointsValue"), points));
+    }
+    return state::ltr(format.fmtMoney(double(amount)));
+}
+
+Qt::Alignment legalStart(const state::Translator &t)
+{
+    return t.textDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+QLabel *legalPlain(const state::Translator &t, const QString &text,
+                   const design::VeltoTextStyle &style)
+{
+    auto *label = new QLabel(text);
+    // Names and reasons are the service's texts, never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(style.font());
+    // The page's start side, whatever script the text is in.
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | legalStart(t));
+    return label;
+}
+
+// A line of details that wraps on a narrow page rather than widening it.
+QLabel *legalDetail(const state::Translator &t, const QStringList &parts)
+{
+    QLabel *label = legalPlain(t, parts.join(QStringLiteral(" · ")), design::DashType::small());
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+QWidget *legalCardBody()
 {
     auto *body = new QWidget;
     body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    const Qt::Alignment start
-        = t.textDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    const auto plain = [start](const QString &text, const design::VeltoTextStyle &style) {
-        auto *label = new QLabel(text);
-        // Names and reasons are the service's texts, never markup.
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(style.font());
-        // The page's start side, whatever script the text is in.
-        label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | start);
-        return label;
+    return body;
+}
+
+// The corrections of the deductions, newest first: who, what, why and the amounts.
+QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
+                          const state::Translator &t, const state::DashFormat &format)
+{
+    QWidget *body = legalCardBody();
+    auto *column = static_cast<QVBoxLayout *>(body->layout());
+    if (events.isEmpty())
+        column->addWidget(legalPlain(t, t(QStringLiteral("reports.legal.trails.historyEmpty")),
+                                     design::DashType::body()));
+    for (const api::DeductionOverrideEvent &event : events) {
+        auto *row = new QHBoxLayout;
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        const QString what = event.employeeName.value_or(QStringLiteral("—"))
+                             + QStringLiteral(" · ") + legalHistoryActionText(t, event.action);
+        texts->addWidget(legalPlain(t, what, design::DashType::body()));
+        QStringList about{state::ltr(format.fmtDateTime(event.at))};
+        if (event.actorName)
+            about << *event.actorName;
+        if (event.reason)
+            about << *event.reason;
+        texts->addWidget(legalDetail(t, about));
+        row->addLayout(texts, 1);
+        // A change shows only with both of its amounts; each reads left to right, the arrow
+        // follows the page's direction.
+        if (event.amountBeforePiastres && event.amountAfterPiastres) {
+            state::TranslateOptions change;
+            change.args["before"]
+                = state::ltr(format.fmtMoney(double(*event.amountBeforePiastres))).toStdString();
+            change.args["after"]
+                = state::ltr(format.fmtMoney(double(*event.amountAfterPiastres))).toStdString();
+            row->addWidget(legalPlain(t, t(QStringLiteral("reports.legal.trails.change"), change),
+                                      design::DashType::mono()));
+        }
+        column->addLayout(row);
+    }
+    column->addStretch(1);
+    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.history")));
+    card->setObjectName(QStringLiteral("legal-history"));
+    card->setChart(body);
+    return card;
+}
+
+// The discounted sales, newest first: which order, what kind of discount, who gave it.
+QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
+                                const state::Translator &t, const state::DashFormat &format)
+{
+    QWidget *body = legalCardBody();
+    auto *column = static_cast<QVBoxLayout *>(body->layout());
+    for (const api::DiscountAuditEntry &entry : entries) {
+        auto *row = new QHBoxLayout;
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        QStringList what{entry.orderRef && !entry.orderRef->isEmpty() ? *entry.orderRef
+                                                                      : entry.orderId.left(8),
+                         legalDiscountKindLabel(t, entry.kind.value_or(QString()))};
+        if (entry.presetName)
+            what << *entry.presetName;
+        if (entry.percentBps)
+            what << state::ltr(legalBpsLabel(*entry.percentBps));
+        if (entry.flagged)
+            what << t(QStringLiteral("reports.legal.trails.flagged"));
+        texts->addWidget(legalPlain(t, what.join(QStringLiteral(" · ")), design::DashType::body()));
+        QStringList about;
+        if (!entry.branchName.isEmpty())
+            about << entry.branchName;
+        about << state::ltr(format.fmtDateTime(entry.createdAt));
+        const auto named = [&t](const QString &key, const QString &name) {
+            state::TranslateOptions options;
+            options.args["name"] = name.toStdString();
+            return t(key, options);
+        };
+        if (entry.appliedByName)
+            about << named(QStringLiteral("discounts.appliedBy"), *entry.appliedByName);
+        if (entry.approvedByName)
+            about << named(QStringLiteral("discounts.approvedBy"), *entry.approvedByName);
+        texts->addWidget(legalDetail(t, about));
+        row->addLayout(texts, 1);
+        row->addWidget(legalPlain(t, state::ltr(format.fmtMoney(double(entry.amountMinor))),
+                                  design::DashType::mono()));
+        column->addLayout(row);
+    }
+    auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.discountSales")));
+    card->setObjectName(QStringLiteral("legal-discount-sales"));
+    card->setChart(body);
+    return card;
+}
+
+QWidget *legalBreakdownCard(const QString &heading, const char *name,
+                            const QList<api::AuditBreakdownEntry> &lines,
+                            const state::Translator &t, const state::DashFormat &format,
+                            bool reasons, LegalAmount kind)
+{
+    QWidget *body = legalCardBody();
+    auto *column = static_cast<QVBoxLayout *>(body->layout());
+    const auto plain = [&t](const QString &text, const design::VeltoTextStyle &style) {
+        return legalPlain(t, text, style);
     };
     if (lines.isEmpty())
         column->addWidget(
@@ -95,14 +220,23 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name,
         texts->addWidget(plain(t(QStringLiteral("reports.legal.eventsCount"), count),
                                design::DashType::small()));
         row->addLayout(texts, 1);
-        row->addWidget(
-            plain(state::ltr(format.fmtMoney(double(line.amountMinor))), design::DashType::mono()));
+        if (kind != LegalAmount::None)
+            row->addWidget(plain(legalAmountText(t, format, kind, line.amountMinor),
+                                 design::DashType::mono()));
         column->addLayout(row);
     }
+    // Lines keep to the top when the card beside is taller.
+    column->addStretch(1);
     auto *card = new kit::DashChartCard(heading);
     card->setObjectName(QString::fromLatin1(name));
     card->setChart(body);
     return card;
+}
+
+// A trail with events or a history has something to show and export.
+bool legalAuditShown(const std::optional<api::AuditReport> &report)
+{
+    return report && (report->totalCount > 0 || (report->history && !report->history->isEmpty()));
 }
 
 QCoro::Task<state::ExcelConfig> legalConfig(state::ExcelConfig config)
@@ -195,10 +329,12 @@ void LegalTaxView::apply()
     m_box->insertWidget(0, m_body);
 }
 
-LegalAuditView::LegalAuditView(platform::ProviderContainer &container, QString tab, QWidget *parent)
+LegalAuditView::LegalAuditView(platform::ProviderContainer &container, QString tab,
+                               std::function<void(bool)> exportable, QWidget *parent)
     : QWidget(parent)
     , m_watcher(this, container, [this] { apply(); })
     , m_tab(std::move(tab))
+    , m_exportable(std::move(exportable))
     , m_box(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("legal-") + m_tab);
@@ -241,35 +377,57 @@ void LegalAuditView::apply()
             auto *column = new QVBoxLayout(body);
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(16);
-            std::vector<kit::DashLedgerItem> items(2);
+            const LegalAmount kind = legalAmountOf(m_tab);
+            std::vector<kit::DashLedgerItem> items(kind == LegalAmount::None ? 1 : 2);
             items[0].id = QStringLiteral("count");
             items[0].label = t(QStringLiteral("reports.legal.eventCount"));
             items[0].value = double(report->totalCount);
             items[0].icon = QStringLiteral("list-checks");
             items[0].tone = design::DashTone::Accent;
-            items[1].id = QStringLiteral("amount");
-            items[1].label = t(QStringLiteral("reports.legal.eventAmount"));
-            items[1].value = double(report->totalAmountMinor);
-            items[1].format = kit::DashStatFormat::Money;
-            items[1].icon = QStringLiteral("coins");
-            items[1].tone = design::DashTone::Warning;
+            if (kind != LegalAmount::None) {
+                const bool points = kind == LegalAmount::Points;
+                items[1].id = QStringLiteral("amount");
+                items[1].label = t(points ? QStringLiteral("reports.legal.trails.points")
+                                          : QStringLiteral("reports.legal.eventAmount"));
+                items[1].value = double(report->totalAmountMinor);
+                items[1].format = points ? kit::DashStatFormat::Number : kit::DashStatFormat::Money;
+                items[1].icon = points ? QStringLiteral("star") : QStringLiteral("coins");
+                items[1].tone = design::DashTone::Warning;
+            }
             column->addWidget(new kit::DashLedgerStrip(std::move(items)));
-            if (report->totalCount == 0) {
+            const bool history = report->history && !report->history->isEmpty();
+            if (report->totalCount == 0 && !history) {
                 column->addWidget(new kit::DashEmptyState(t(QStringLiteral("reports.legal.empty")),
                                                           QString(), QStringLiteral("landmark"),
                                                           nullptr, true));
+            } else if (report->totalCount == 0) {
+                // Changes undone leave no rows, only their history.
+                column->addWidget(legalHistoryCard(*report->history, t, format));
             } else {
                 QWidget *reasons
                     = legalBreakdownCard(t(legalReasonHeadingKey(m_tab)), "legal-by-reason",
-                                         report->byReason, t, format, true);
-                QWidget *issuers
-                    = legalBreakdownCard(t(QStringLiteral("reports.legal.byIssuer")),
-                                         "legal-by-issuer", report->byIssuer, t, format, false);
+                                         report->byReason, t, format, true, kind);
+                QWidget *issuers = legalBreakdownCard(t(QStringLiteral("reports.legal.byIssuer")),
+                                                      "legal-by-issuer", report->byIssuer, t,
+                                                      format, false, kind);
                 // Side by side from 1024 of window, each on its own row below.
                 auto *row = new kit::OpsEqualRow({reasons, issuers},
                                                  [](int window) { return window >= 1024 ? 2 : 1; });
                 row->setGap(16);
                 column->addWidget(row);
+                if (history)
+                    column->addWidget(legalHistoryCard(*report->history, t, format));
+                if (report->byKind) {
+                    // Each line's label is a discount kind.
+                    QList<api::AuditBreakdownEntry> kinds = *report->byKind;
+                    for (api::AuditBreakdownEntry &line : kinds)
+                        line.label = legalDiscountKindLabel(t, line.label);
+                    column->addWidget(
+                        legalBreakdownCard(t(QStringLiteral("reports.legal.trails.byKind")),
+                                           "legal-by-kind", kinds, t, format, false, kind));
+                }
+                if (report->entries && !report->entries->isEmpty())
+                    column->addWidget(legalDiscountSalesCard(*report->entries, t, format));
             }
         }
     }
@@ -277,6 +435,16 @@ void LegalAuditView::apply()
     delete m_body;
     m_body = body;
     m_box->insertWidget(0, m_body);
+    if (m_exportable) {
+        // Nothing to export until a trail with events or a history is on screen.
+        std::optional<api::AuditReport> shown;
+        if (query) {
+            const auto value = m_watcher.watch(legalAuditProvider(LegalAuditKey{m_tab, *query}));
+            if (value.value())
+                shown = *value.value();
+        }
+        m_exportable(legalAuditShown(shown));
+    }
 }
 
 LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
@@ -296,11 +464,10 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
     spec.makeView = [this](const QString &tab) -> QWidget * {
         if (tab == u"tax")
             return new LegalTaxView(m_container);
-        if (legalAuditBuilt(tab))
-            return new LegalAuditView(m_container, tab);
-        const state::Translator t = m_container.read(state::tProvider);
-        return new kit::DashEmptyState(t(QStringLiteral("reports.legal.auditSoon")), QString(),
-                                       QStringLiteral("landmark"), nullptr, true);
+        return new LegalAuditView(m_container, tab, [this](bool any) {
+            if (kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr)
+                button->setExportEnabled(any);
+        });
     };
     spec.warm = [this](const QString &tab) {
         const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
@@ -313,12 +480,14 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
     };
     spec.exportOf = [this](const QString &tab) -> std::optional<pages::ReportExport> {
         if (tab != u"tax")
-            return std::nullopt;
+            return pages::ReportExport{QStringLiteral("legal-export-") + tab,
+                                       legalAuditShown(auditOnScreen(tab)),
+                                       QStringLiteral("legal")};
         return pages::ReportExport{QStringLiteral("legal-export-tax"),
                                    m_tax && legalTaxShown(*m_tax), QStringLiteral("legal")};
     };
-    spec.exportTab = [this](const QString &, bool excel, std::function<void()> done) {
-        runExport(excel, std::move(done));
+    spec.exportTab = [this](const QString &tab, bool excel, std::function<void()> done) {
+        runExport(tab, excel, std::move(done));
     };
     m_report = new pages::ReportPage(container, std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
@@ -377,17 +546,42 @@ void LegalReportPage::exportTab(bool excel)
     m_report->exportTab(excel);
 }
 
-void LegalReportPage::runExport(bool excel, std::function<void()> done)
+std::optional<api::AuditReport> LegalReportPage::auditOnScreen(const QString &tab) const
 {
-    if (!m_tax) {
-        if (done)
-            done();
-        return;
-    }
+    const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
+    if (!query)
+        return std::nullopt;
+    const auto value = m_container.read(legalAuditProvider(LegalAuditKey{tab, *query}));
+    if (!value.value())
+        return std::nullopt;
+    return *value.value();
+}
+
+void LegalReportPage::runExport(const QString &tab, bool excel, std::function<void()> done)
+{
     const state::Translator t = m_container.read(state::tProvider);
     state::ExcelConfig config;
-    config.filePrefix = QStringLiteral("Velto-") + t(QStringLiteral("reports.legal.title"));
-    config.sheets = {legalTaxSheet(t, *m_tax)};
+    if (tab == u"tax") {
+        if (!m_tax) {
+            if (done)
+                done();
+            return;
+        }
+        const state::DashFormat format = m_container.read(state::formatProvider);
+        state::TranslateOptions rate;
+        rate.args["rate"] = format.fmtPercent(m_tax->orgTaxRate).toStdString();
+        config.filePrefix = t(QStringLiteral("reports.legal.tabs.tax"));
+        config.sheets
+            = {legalTaxSheetOf(t, t(QStringLiteral("reports.legal.tax.rateNote"), rate), *m_tax)};
+    } else {
+        // The trail on screen, as it is; before it has come there is nothing to write.
+        const std::optional<api::AuditReport> report = auditOnScreen(tab);
+        const QString label = t(QStringLiteral("reports.legal.tabs.") + tab);
+        config.filePrefix = QStringLiteral("Velto-") + label;
+        config.sheets
+            = legalAuditSheets(t, legalAmountOf(tab), label, t(legalReasonHeadingKey(tab)),
+                               report.value_or(api::AuditReport{}));
+    }
     FinSheets sheets = [config] { return legalConfig(config); };
     platform::ProviderContainer *container = &m_container;
     QPointer<QWidget> page(this);

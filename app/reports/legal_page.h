@@ -1,7 +1,7 @@
 // The legal report at "/reports/legal", on the report scaffold: the tabs of the organisation's
-// modules and the user's rights, the remembered tab, the tax tab with its six figures and its
-// export, and the refunds, voids and price overrides trails by reason and by who did them. The
-// other audit trails' tabs show that they open soon.
+// modules and the user's rights, the remembered tab, the tax tab with its six figures, and the nine
+// audit trails by reason and by who did them (the deduction corrections with their history),
+// each exported as the workbook of what is on screen.
 #pragma once
 
 #include "shell/area.h"
@@ -50,13 +50,16 @@ private:
 class LegalAuditView : public QWidget
 {
 public:
-    LegalAuditView(platform::ProviderContainer &container, QString tab, QWidget *parent = nullptr);
+    // `exportable` hears whether the trail on screen has anything to export.
+    LegalAuditView(platform::ProviderContainer &container, QString tab,
+                   std::function<void(bool)> exportable = {}, QWidget *parent = nullptr);
 
 private:
     void apply();
 
     platform::widgets::ProviderWatcher m_watcher;
     QString m_tab;
+    std::function<void(bool)> m_exportable;
     QVBoxLayout *m_box;
     QWidget *m_body = nullptr;
     QString m_builtFor;
@@ -79,7 +82,8 @@ public:
 
 private:
     void apply();
-    void runExport(bool excel, std::function<void()> done);
+    void runExport(const QString &tab, bool excel, std::function<void()> done);
+    [[nodiscard]] std::optional<api::AuditReport> auditOnScreen(const QString &tab) const;
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;

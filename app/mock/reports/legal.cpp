@@ -43,7 +43,9 @@ std::map<QString, Refunded> refundsByOrder(MockDb &db)
     return out;
 }
 
-std::optional<QString> userName(MockDb &db, const json::object &row, std::string_view key)
+} // namespace
+
+std::optional<QString> legalUserName(MockDb &db, const json::object &row, std::string_view key)
 {
     const QString id = textAt(row, key);
     if (id.isEmpty() || !db.hasTable(QStringLiteral("users")))
@@ -54,6 +56,8 @@ std::optional<QString> userName(MockDb &db, const json::object &row, std::string
     const QString name = textAt(*user, "name");
     return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
 }
+
+namespace {
 
 json::array breakdown(const std::vector<const AuditRow *> &rows, bool byIssuer,
                       std::optional<std::size_t> limit)
@@ -96,7 +100,9 @@ json::array breakdown(const std::vector<const AuditRow *> &rows, bool byIssuer,
     return out;
 }
 
-bool within(const LegalScope &scope, const json::object &row, std::string_view key)
+} // namespace
+
+bool legalWithin(const LegalScope &scope, const json::object &row, std::string_view key)
 {
     // A time that does not read is never inside a period.
     const QDateTime at = QDateTime::fromString(textAt(row, key), Qt::ISODateWithMs);
@@ -106,7 +112,11 @@ bool within(const LegalScope &scope, const json::object &row, std::string_view k
     return (!scope.from || ms >= *scope.from) && (!scope.to || ms <= *scope.to);
 }
 
-} // namespace
+bool legalHasBranch(const LegalScope &scope, const QString &branchId)
+{
+    return std::find(scope.branchIds.begin(), scope.branchIds.end(), branchId)
+           != scope.branchIds.end();
+}
 
 LegalScope legalScope(const MockRequest &request, MockDb &db)
 {
@@ -121,6 +131,7 @@ LegalScope legalScope(const MockRequest &request, MockDb &db)
     (void)db.table(QStringLiteral("orgs"))
         .get(scope.orgId, QStringLiteral("Organization not found"));
     const auto seen = personaBranchIds(request.persona());
+    scope.allBranches = !seen.has_value();
     for (const MockRow &row : db.table(QStringLiteral("branches")).rows()) {
         if (textAt(*row, "org_id") != scope.orgId)
             continue;
@@ -223,9 +234,9 @@ void registerLegalMocks(MockServer &server)
                 const QString branch = textAt(*row, "branch_id");
                 if (std::find(scope.branchIds.begin(), scope.branchIds.end(), branch)
                         == scope.branchIds.end()
-                    || !within(scope, *row, "issued_at"))
+                    || !legalWithin(scope, *row, "issued_at"))
                     continue;
-                rows.push_back({intAt(*row, "amount"), userName(db, *row, "issued_by"),
+                rows.push_back({intAt(*row, "amount"), legalUserName(db, *row, "issued_by"),
                                 textAt(*row, "reason"), std::nullopt});
             }
         }
@@ -240,12 +251,12 @@ void registerLegalMocks(MockServer &server)
             if (held.text("status") != "voided")
                 continue;
             held.read([&](const json::object &order) {
-                if (!within(scope, order, "voided_at"))
+                if (!legalWithin(scope, order, "voided_at"))
                     return;
                 QString reason = textAt(order, "void_reason");
                 if (reason.isEmpty())
                     reason = QStringLiteral("unspecified");
-                rows.push_back({intAt(order, "total_amount"), userName(db, order, "voided_by"),
+                rows.push_back({intAt(order, "total_amount"), legalUserName(db, order, "voided_by"),
                                 reason, reason});
             });
         }
@@ -265,12 +276,28 @@ void registerLegalMocks(MockServer &server)
                 if (status == QLatin1String("voided") || status == QLatin1String("refunded")
                     || !flagged || !flagged->is_bool() || !flagged->get_bool())
                     return;
-                rows.push_back({intAt(order, "total_amount"), userName(db, order, "teller_id"),
+                rows.push_back({intAt(order, "total_amount"), legalUserName(db, order, "teller_id"),
                                 branchNames[textAt(order, "branch_id")], std::nullopt});
             });
         }
         return MockResponse::ok(legalAuditReport(scope, rows));
     });
+    const auto answer = [&server](const char *operation, const char *also,
+                                  json::object (*report)(MockDb &, const LegalScope &)) {
+        server.onOperation(operation, [also, report](const MockRequest &request) {
+            MockDb &db = request.db();
+            const LegalScope scope = legalScope(request, db);
+            if (also)
+                request.requireCap(also);
+            return MockResponse::ok(report(db, scope));
+        });
+    };
+    answer("discounts_audit", nullptr, legalDiscountsAudit);
+    answer("waivers_audit", nullptr, legalWaiversAudit);
+    answer("manual_deductions_audit", "hr.payroll.read", legalManualDeductionsAudit);
+    answer("deduction_overrides_audit", "hr.payroll.read", legalDeductionOverridesAudit);
+    answer("loyalty_adjustments_audit", nullptr, legalLoyaltyAdjustmentsAudit);
+    answer("attendance_corrections_audit", "hr.attendance.read", legalAttendanceCorrectionsAudit);
 }
 
 } // namespace velto::mock::reports

@@ -7,6 +7,7 @@
 #include <boost/json/object.hpp>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace velto::mock {
@@ -23,6 +24,8 @@ struct LegalScope
     std::vector<QString> branchIds;
     std::optional<qint64> from;
     std::optional<qint64> to;
+    // The persona is held to no list of branches.
+    bool allBranches = true;
 };
 
 // Refuses a persona without "reports.legal" or of another organisation, and an unknown one.
@@ -45,6 +48,25 @@ struct AuditRow
 [[nodiscard]] boost::json::object legalAuditReport(const LegalScope &scope,
                                                    const std::vector<AuditRow> &rows,
                                                    std::optional<std::size_t> reasonLimit = {});
+
+// Whether the row's time at `key` reads and lies in the scope's period, both ends included.
+[[nodiscard]] bool legalWithin(const LegalScope &scope, const boost::json::object &row,
+                               std::string_view key);
+// The name of the user whose id is at `key`; none when the id or the user is unknown.
+[[nodiscard]] std::optional<QString> legalUserName(MockDb &db, const boost::json::object &row,
+                                                   std::string_view key);
+[[nodiscard]] bool legalHasBranch(const LegalScope &scope, const QString &branchId);
+
+// The discounted and the service-charge-waived orders the persona sees in the period.
+[[nodiscard]] boost::json::object legalDiscountsAudit(MockDb &db, const LegalScope &scope);
+[[nodiscard]] boost::json::object legalWaiversAudit(MockDb &db, const LegalScope &scope);
+// Over the team's pay lines and their history, the selling loyalty ledger and the attendance
+// records: what a person changed by hand.
+[[nodiscard]] boost::json::object legalManualDeductionsAudit(MockDb &db, const LegalScope &scope);
+[[nodiscard]] boost::json::object legalDeductionOverridesAudit(MockDb &db, const LegalScope &scope);
+[[nodiscard]] boost::json::object legalLoyaltyAdjustmentsAudit(MockDb &db, const LegalScope &scope);
+[[nodiscard]] boost::json::object legalAttendanceCorrectionsAudit(MockDb &db,
+                                                                  const LegalScope &scope);
 
 void registerLegalMocks(MockServer &server);
 

@@ -19,6 +19,7 @@ namespace json = boost::json;
 namespace {
 
 const QString kLines = QStringLiteral("adjustments");
+const QString kHistory = QStringLiteral("adjustment_history");
 // Lines above this wait for the owner when anyone else enters them; raising a deduction by more
 // is the owner's alone.
 constexpr std::int64_t kOwnerLimit = 100'000;
@@ -208,6 +209,24 @@ json::object plDeductionOut(const MockRequest &request, const json::object &row)
     };
 }
 
+// Every correction of a deduction leaves a line in its history: who, when, why and the amounts.
+void plRecord(const MockRequest &request, const json::object &row, const char *action,
+              const QString &reason, json::object amounts)
+{
+    MockDb &db = request.db();
+    json::object entry{
+        {"adjustment_id", teamValue(row, "id")},
+        {"employee_id", teamValue(row, "employee_id")},
+        {"action", action},
+        {"actor_id", jsonString(personaUserId(request.persona()))},
+        {"reason", jsonString(reason)},
+        {"created_at", jsonString(db.nowIso())},
+    };
+    for (auto &amount : amounts)
+        entry[amount.key()] = amount.value();
+    (void)db.table(kHistory).insert(std::move(entry));
+}
+
 void plKeepOriginal(json::object &row, const json::value &fallback)
 {
     if (mockUnset(row, "original_amount_piastres"))
@@ -240,7 +259,10 @@ MockResponse plOverride(const MockRequest &request)
     row["amount_piastres"] = amount;
     row["value_piastres"] = amount;
     row["overridden_at"] = jsonString(request.db().nowIso());
+    row["overridden_by"] = jsonString(personaUserId(request.persona()));
     row["override_reason"] = jsonString(*reason);
+    plRecord(request, row, "override", *reason,
+             json::object{{"from_piastres", current}, {"to_piastres", amount}});
     request.db().table(kLines).changed();
     return MockResponse::ok(plDeductionOut(request, row));
 }
@@ -256,7 +278,10 @@ MockResponse plWaive(const MockRequest &request)
         request.notFound(QStringLiteral("Deduction not found, or already waived"));
     plKeepOriginal(row, teamValue(row, "amount_piastres"));
     row["waived_at"] = jsonString(request.db().nowIso());
+    row["waived_by"] = jsonString(personaUserId(request.persona()));
     row["waive_reason"] = jsonString(*reason);
+    plRecord(request, row, "waive", *reason,
+             json::object{{"amount_piastres", teamValue(row, "amount_piastres")}});
     request.db().table(kLines).changed();
     return MockResponse::ok(plDeductionOut(request, row));
 }
@@ -272,8 +297,11 @@ MockResponse plUnwaive(const MockRequest &request)
         request.fail(MockResponse::error(409, QStringLiteral("This deduction is not waived."),
                                          QStringLiteral("NOT_WAIVED")));
     row["waived_at"] = nullptr;
+    row["waived_by"] = nullptr;
     row["waive_reason"] = nullptr;
     row["unwaive_reason"] = jsonString(*reason);
+    plRecord(request, row, "unwaive", *reason,
+             json::object{{"amount_piastres", teamValue(row, "amount_piastres")}});
     request.db().table(kLines).changed();
     return MockResponse::ok(plDeductionOut(request, row));
 }

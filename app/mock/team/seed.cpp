@@ -227,6 +227,7 @@ TeamSeed::TeamSeed(MockSeed &seed)
     buildOpenShifts();
     buildSwaps();
     buildAttendance();
+    buildCorrections();
     buildFlags();
     buildLeaveTypes();
     buildRequests();

@@ -130,6 +130,7 @@ private:
     void buildSwaps();
     void buildAttendance();
     void buildFlags();
+    void buildCorrections();
     void buildLeaveTypes();
     void buildRequests();
     [[nodiscard]] std::optional<boost::json::object>

@@ -10,6 +10,9 @@
 #include "mock/seed_ids.h"
 #include "mock/seed_tables.h"
 
+#include <QDate>
+#include <QDateTime>
+
 #include <array>
 #include <stdexcept>
 #include <string_view>
@@ -181,6 +184,40 @@ void TeamSeed::buildAttendance()
         {"created_at", jsonString(isoMillis(start))},
         {"updated_at", jsonString(isoMillis(out))},
     });
+}
+
+void TeamSeed::buildCorrections()
+{
+    // A few closed days of the past week were corrected by the manager, each with its reason,
+    // so the attendance page and its audit have edits to show.
+    static constexpr const char *kReasons[] = {
+        "Approved punch correction request", "Forgot to clock out after closing",
+        "Phone battery died at check-in",    "Auto-closed: no checkout recorded",
+        "Approved punch correction request",
+    };
+    const QString from = QDate::fromString(today(), Qt::ISODate).addDays(-6).toString(Qt::ISODate);
+    std::size_t made = 0;
+    for (json::object &row : m_attendance) {
+        if (made == std::size(kReasons))
+            break;
+        const QString date = teamText(row, "business_date");
+        const QDateTime out
+            = QDateTime::fromString(teamText(row, "check_out_at"), Qt::ISODateWithMs);
+        if (row.at("org_id") != jsonString(SeedIds::oakrunOrg()) || date < from || date >= today()
+            || !out.isValid() || row.contains("edited_by"))
+            continue;
+        // One a person, so the days spread over the team.
+        const json::value &person = row.at("employee_id");
+        bool seen = false;
+        for (const json::object &other : m_attendance)
+            seen = seen || (other.contains("edited_by") && other.at("employee_id") == person);
+        if (seen)
+            continue;
+        row["edit_reason"] = kReasons[made];
+        row["edited_by"] = jsonString(SeedIds::manager());
+        row["updated_at"] = jsonString(isoMillis(out.toMSecsSinceEpoch() + 2 * kMillisPerHour));
+        ++made;
+    }
 }
 
 void TeamSeed::buildFlags()

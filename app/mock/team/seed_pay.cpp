@@ -1,5 +1,6 @@
 #include "mock/team/seed_pay.h"
 
+#include "mock/team/payroll.h"
 #include "mock/team/reads.h"
 #include "mock/team/seed.h"
 
@@ -8,6 +9,8 @@
 #include "mock/response.h"
 #include "mock/seed_ids.h"
 #include "state/ports/sulvane.h"
+
+#include <QDateTime>
 
 #include <cmath>
 #include <optional>
@@ -254,6 +257,8 @@ void TeamPaySeed::buildAdjustments(const TeamSeed &seed, state::SulvanePort &pay
         });
     }
 
+    buildCorrections();
+
     struct Manual
     {
         const char16_t *label;
@@ -301,6 +306,53 @@ void TeamPaySeed::buildAdjustments(const TeamSeed &seed, state::SulvanePort &pay
     }
 }
 
+void TeamPaySeed::buildCorrections()
+{
+    // The first late penalty was waived and the second lowered by half, each by the owner a day
+    // after it was made, so the payroll and its audits have a correction to show.
+    int made = 0;
+    for (json::object &row : m_adjustments) {
+        if (made == 2)
+            break;
+        const QDateTime created
+            = QDateTime::fromString(teamText(row, "created_at"), Qt::ISODateWithMs);
+        if (teamText(row, "source") != u"late_penalty" || !created.isValid())
+            continue;
+        const json::string at = spIso(created.toMSecsSinceEpoch() + kMillisPerDay);
+        const std::int64_t amount = payInt(row, "amount_piastres");
+        json::object entry{
+            {"id",
+             jsonString(TeamSeedIds::adjustment(QStringLiteral("history:") + teamText(row, "id")))},
+            {"adjustment_id", row.at("id")},
+            {"employee_id", row.at("employee_id")},
+            {"actor_id", jsonString(SeedIds::owner())},
+            {"created_at", at},
+        };
+        row["original_amount_piastres"] = amount;
+        if (made == 0) {
+            row["waived_at"] = at;
+            row["waived_by"] = jsonString(SeedIds::owner());
+            row["waive_reason"] = "Traffic closure on the bridge that morning";
+            entry["action"] = "waive";
+            entry["reason"] = row.at("waive_reason");
+            entry["amount_piastres"] = amount;
+        } else {
+            const std::int64_t lowered = amount / 2;
+            row["amount_piastres"] = lowered;
+            row["value_piastres"] = lowered;
+            row["overridden_at"] = at;
+            row["overridden_by"] = jsonString(SeedIds::owner());
+            row["override_reason"] = "First late arrival this month: half the penalty";
+            entry["action"] = "override";
+            entry["reason"] = row.at("override_reason");
+            entry["from_piastres"] = amount;
+            entry["to_piastres"] = lowered;
+        }
+        m_history.push_back(std::move(entry));
+        ++made;
+    }
+}
+
 void TeamPaySeed::loadInto(MockDb &db) const
 {
     if (db.hasTable(QStringLiteral("_team_pay_seed")))
@@ -310,6 +362,7 @@ void TeamPaySeed::loadInto(MockDb &db) const
     db.table(QStringLiteral("salary_advances")).insertAll(m_advances);
     db.table(QStringLiteral("expense_advances")).insertAll(m_expenseAdvances);
     db.table(QStringLiteral("adjustments")).insertAll(m_adjustments);
+    db.table(QStringLiteral("adjustment_history")).insertAll(m_history);
 }
 
 } // namespace velto::mock::team

@@ -48,11 +48,14 @@ private:
     void buildAdvances(const TeamSeed &seed);
     void buildExpenseAdvances(const TeamSeed &seed);
     void buildAdjustments(const TeamSeed &seed, state::SulvanePort &pay);
+    void buildCorrections();
 
     std::vector<boost::json::object> m_periods;
     std::vector<boost::json::object> m_advances;
     std::vector<boost::json::object> m_expenseAdvances;
     std::vector<boost::json::object> m_adjustments;
+    // Who corrected which deduction, when and why.
+    std::vector<boost::json::object> m_history;
 };
 
 } // namespace velto::mock::team

@@ -29,24 +29,75 @@ QCoro::Task<api::AuditReport> loadLegalAudit(platform::Ref ref, LegalAuditKey ke
         return api->reports().refundsAudit(org, from, to);
     if (key.tab == u"voids")
         return api->reports().voidsAudit(org, from, to);
+    if (key.tab == u"discounts")
+        return api->reports().discountsAudit(org, from, to);
+    if (key.tab == u"waivers")
+        return api->reports().waiversAudit(org, from, to);
     if (key.tab == u"priceOverrides")
         return api->reports().priceOverrides(org, from, to);
-    throw std::invalid_argument("Not an audit report the page reads");
+    if (key.tab == u"manualDeductions")
+        return api->reports().manualDeductionsAudit(org, from, to);
+    if (key.tab == u"deductionOverrides")
+        return api->reports().deductionOverridesAudit(org, from, to);
+    if (key.tab == u"loyaltyAdjustments")
+        return api->reports().loyaltyAdjustmentsAudit(org, from, to);
+    if (key.tab == u"attendanceCorrections")
+        return api->reports().attendanceCorrectionsAudit(org, from, to);
+    throw std::invalid_argument("Tax is not an audit report");
+}
+
+} // namespace
+
+namespace {
+
+struct LegalAuditWord
+{
+    const char16_t *tab;
+    const char *word;
+};
+
+// The service's path word of each audit tab; price overrides carry no "-audit".
+constexpr LegalAuditWord kLegalAuditWords[] = {
+    {u"refunds", "refunds-audit"},
+    {u"voids", "voids-audit"},
+    {u"discounts", "discounts-audit"},
+    {u"waivers", "waivers-audit"},
+    {u"priceOverrides", "price-overrides"},
+    {u"manualDeductions", "manual-deductions-audit"},
+    {u"deductionOverrides", "deduction-overrides-audit"},
+    {u"loyaltyAdjustments", "loyalty-adjustments-audit"},
+    {u"attendanceCorrections", "attendance-corrections-audit"},
+};
+
+const char *legalAuditWord(const QString &tab)
+{
+    for (const LegalAuditWord &each : kLegalAuditWords)
+        if (tab == QStringView(each.tab))
+            return each.word;
+    return nullptr;
 }
 
 } // namespace
 
 bool legalAuditBuilt(const QString &tab)
 {
-    return tab == u"refunds" || tab == u"voids" || tab == u"priceOverrides";
+    return legalAuditWord(tab) != nullptr;
 }
 
 QString legalAuditPath(const QString &tab, const QString &orgId)
 {
-    const QString word = tab == u"priceOverrides" ? QStringLiteral("price-overrides")
-                         : tab == u"voids"        ? QStringLiteral("voids-audit")
-                                                  : QStringLiteral("refunds-audit");
-    return QStringLiteral("/reports/orgs/") + orgId + u'/' + word;
+    const char *word = legalAuditWord(tab);
+    return QStringLiteral("/reports/orgs/") + orgId + u'/'
+           + QLatin1String(word ? word : "refunds-audit");
+}
+
+LegalAmount legalAmountOf(const QString &tab)
+{
+    if (tab == u"loyaltyAdjustments")
+        return LegalAmount::Points;
+    if (tab == u"attendanceCorrections")
+        return LegalAmount::None;
+    return LegalAmount::Money;
 }
 
 const platform::Family<FinFuture<api::AuditReport>, LegalAuditKey> legalAuditProvider{
@@ -54,6 +105,10 @@ const platform::Family<FinFuture<api::AuditReport>, LegalAuditKey> legalAuditPro
 
 QString legalReasonHeadingKey(const QString &tab)
 {
+    if (tab == u"discounts")
+        return QStringLiteral("reports.legal.trails.byDiscount");
+    if (tab == u"deductionOverrides")
+        return QStringLiteral("reports.legal.trails.byType");
     if (tab == u"priceOverrides" || tab == u"waivers" || tab == u"loyaltyAdjustments")
         return QStringLiteral("reports.legal.byBranch");
     return QStringLiteral("reports.legal.byReason");
@@ -82,8 +137,32 @@ QString legalAuditLabel(const state::Translator &t, const QString &label,
         return t(QStringLiteral("discounts.kind.manualAmount"));
     if (key == u"manual_percent")
         return t(QStringLiteral("discounts.kind.manualPercent"));
+    if (key == u"percentage")
+        return t(QStringLiteral("reports.legal.trails.percentage"));
+    if (key == u"fixed")
+        return t(QStringLiteral("reports.legal.trails.fixed"));
     // An unknown code shows the service's words.
     return label;
+}
+
+QString legalDiscountKindLabel(const state::Translator &t, const QString &kind)
+{
+    if (kind == u"preset")
+        return t(QStringLiteral("discounts.kind.preset"));
+    if (kind == u"manual_amount")
+        return t(QStringLiteral("discounts.kind.manualAmount"));
+    if (kind == u"manual_percent")
+        return t(QStringLiteral("discounts.kind.manualPercent"));
+    return t(QStringLiteral("discounts.kind.unattributed"));
+}
+
+QString legalBpsLabel(qint64 bps)
+{
+    // Basis points as a percentage: whole when it is, else at most two decimals.
+    QString text = QString::number(double(bps) / 100.0, 'f', bps % 100 == 0 ? 0 : 2);
+    if (bps % 100 != 0 && text.endsWith(u'0'))
+        text.chop(1);
+    return text + u'%';
 }
 
 QString legalTaxPath(const QString &orgId)
@@ -113,26 +192,6 @@ std::vector<LegalTaxFigure> legalTaxFigures(const api::TaxReport &report)
         {QStringLiteral("service_charge"), key("serviceCharge"), report.serviceChargeAmount},
         {QStringLiteral("net_revenue"), key("netRevenue"), report.netRevenue},
     };
-}
-
-state::ExcelSheet legalTaxSheet(const state::Translator &t, const api::TaxReport &report)
-{
-    using state::ExcelColumnType;
-    using state::ExportValue;
-    state::ExcelSheetData<LegalTaxFigure> data;
-    data.name = t(QStringLiteral("reports.legal.tabs.tax"));
-    data.title = t(QStringLiteral("reports.legal.title"));
-    data.columns = {
-        {t(QStringLiteral("reports.legal.tax.figure")),
-         [t](const LegalTaxFigure &f) -> ExportValue { return t(f.labelKey); },
-         ExcelColumnType::Text},
-        {t(QStringLiteral("reports.legal.tax.amount")),
-         [](const LegalTaxFigure &f) -> ExportValue { return std::int64_t(f.value); },
-         ExcelColumnType::Money},
-    };
-    const std::vector<LegalTaxFigure> figures = legalTaxFigures(report);
-    data.rows = QList<LegalTaxFigure>(figures.begin(), figures.end());
-    return state::ExcelSheet(std::move(data));
 }
 
 } // namespace velto::reports

@@ -40,11 +40,15 @@ template<> struct std::hash<velto::reports::LegalAuditKey>
 
 namespace velto::reports {
 
-// The audit tabs the page reads; the others open later.
+// Whether the tab is one of the nine audit trails.
 [[nodiscard]] bool legalAuditBuilt(const QString &tab);
 // The realtime path of a tab's report: "…/refunds-audit", "…/voids-audit", "…/price-overrides".
 [[nodiscard]] QString legalAuditPath(const QString &tab, const QString &orgId);
 extern const platform::Family<FinFuture<api::AuditReport>, LegalAuditKey> legalAuditProvider;
+
+// What a trail's amounts measure: money, loyalty points, or nothing (attendance corrections).
+enum class LegalAmount { Money, Points, None };
+[[nodiscard]] LegalAmount legalAmountOf(const QString &tab);
 
 // The heading of a tab's first breakdown.
 [[nodiscard]] QString legalReasonHeadingKey(const QString &tab);
@@ -52,6 +56,11 @@ extern const platform::Family<FinFuture<api::AuditReport>, LegalAuditKey> legalA
 // label as it is.
 [[nodiscard]] QString legalAuditLabel(const state::Translator &t, const QString &label,
                                       const std::optional<QString> &code);
+
+// A discount's kind in words; an unknown or absent kind is a plain discount.
+[[nodiscard]] QString legalDiscountKindLabel(const state::Translator &t, const QString &kind);
+// 1000 is "10%", 1250 "12.5%", 1234 "12.34%", 5 "0.05%"; ASCII digits in both languages.
+[[nodiscard]] QString legalBpsLabel(qint64 bps);
 
 // A report that charges and refunds no tax and has no rate explains itself instead of zeros.
 [[nodiscard]] bool legalTaxShown(const api::TaxReport &report);
@@ -64,8 +73,5 @@ struct LegalTaxFigure
 };
 // In the tab's order; taxable sales are the subtotal less the discounts, negative or not.
 [[nodiscard]] std::vector<LegalTaxFigure> legalTaxFigures(const api::TaxReport &report);
-
-[[nodiscard]] state::ExcelSheet legalTaxSheet(const state::Translator &t,
-                                              const api::TaxReport &report);
 
 } // namespace velto::reports

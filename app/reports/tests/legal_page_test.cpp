@@ -102,6 +102,8 @@ TEST(LegalReportPage, TheTaxTabShowsSixFiguresWithTaxableSalesAfterDiscounts)
     h.page->exportTab(false);
     settle(200);
     ASSERT_EQ(h.files->saved.size(), 1u);
+    // The tax file is named after the tab alone.
+    EXPECT_TRUE(h.files->saved.front().suggestedName.startsWith(QStringLiteral("Tax")));
     const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 7);
@@ -169,8 +171,17 @@ TEST(LegalReportPage, AnAuditTrailNamesKnownReasonsAndShowsOthersAsTheyCame)
     EXPECT_TRUE(texts.contains(QStringLiteral("Wrong order")));
     EXPECT_TRUE(texts.contains(QStringLiteral("2 events")));
     EXPECT_NE(h.find<QWidget>(QStringLiteral("legal-by-issuer")), nullptr);
-    // No export of an audit trail yet.
-    EXPECT_EQ(h.page->exportButton(), nullptr);
+    // The trail on screen is exported as its breakdown by reason, reasons in words.
+    ASSERT_NE(h.page->exportButton(), nullptr);
+    h.page->exportTab(false);
+    settle(200);
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    EXPECT_TRUE(h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Voids")));
+    const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("No reason given")));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("Wrong order")));
 
     h.page->selectTab(QStringLiteral("refunds"));
     settle();
@@ -179,6 +190,121 @@ TEST(LegalReportPage, AnAuditTrailNamesKnownReasonsAndShowsOthersAsTheyCame)
     for (const QLabel *label : h.page->findChildren<QLabel *>())
         empty = empty || label->text() == QStringLiteral("Nothing to audit in this period.");
     EXPECT_TRUE(empty);
+    // An empty trail has nothing to export.
+    h.files->saved.clear();
+    h.page->exportTab(false);
+    settle(200);
+    EXPECT_TRUE(h.files->saved.empty());
+}
+
+QStringList legalTextsIn(const QWidget *root)
+{
+    QStringList texts;
+    for (const QLabel *label : root->findChildren<QLabel *>())
+        texts << label->text().remove(QChar(0x2066)).remove(QChar(0x2068)).remove(QChar(0x2069));
+    return texts;
+}
+
+TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
+{
+    LegalHarness h(QList<QString>{QStringLiteral("reports.legal"),
+                                  QStringLiteral("hr.payroll.read"),
+                                  QStringLiteral("hr.attendance.read")});
+    h.answer(QStringLiteral("GET /reports/orgs/o1/attendance-corrections-audit"),
+             R"({"total_count":2,"total_amount_minor":0,
+                 "by_reason":[{"label":"Auto-closed: no checkout recorded","code":"auto_closed",
+                               "count":2,"amount_minor":0}],
+                 "by_issuer":[{"label":"Karim","count":2,"amount_minor":0}]})");
+    h.answer(QStringLiteral("GET /reports/orgs/o1/loyalty-adjustments-audit"),
+             R"({"total_count":1,"total_amount_minor":25,
+                 "by_reason":[{"label":"Zamalek","count":1,"amount_minor":25}],
+                 "by_issuer":[{"label":"Layla","count":1,"amount_minor":25}]})");
+    h.answer(QStringLiteral("GET /reports/orgs/o1/deduction-overrides-audit"),
+             R"({"total_count":0,"total_amount_minor":0,"by_reason":[],"by_issuer":[],
+                 "history":[{"action":"unwaive","at":"2026-05-03T09:00:00Z","deduction_id":"d1",
+                             "employee_name":"<b>Omar</b>","actor_name":"Layla",
+                             "reason":"Wrong person","amount_before_piastres":0,
+                             "amount_after_piastres":5000}]})");
+    h.open();
+
+    h.page->selectTab(QStringLiteral("attendanceCorrections"));
+    settle();
+    ASSERT_EQ(h.page->shownTab(), QStringLiteral("attendanceCorrections"));
+    ASSERT_NE(h.strip(), nullptr);
+    // Corrections have no amount: one figure, and no money beside a reason.
+    EXPECT_EQ(h.strip()->cards().size(), 1u);
+    QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
+    ASSERT_NE(reasons, nullptr);
+    QStringList texts = legalTextsIn(reasons);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Closed automatically")));
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("EGP"))) << text.toStdString();
+
+    h.page->selectTab(QStringLiteral("loyaltyAdjustments"));
+    settle();
+    reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
+    ASSERT_NE(reasons, nullptr);
+    EXPECT_TRUE(legalTextsIn(reasons).contains(QStringLiteral("25 pts")));
+
+    // A waiver made and undone leaves no row, but its history shows, names as plain text.
+    h.page->selectTab(QStringLiteral("deductionOverrides"));
+    settle();
+    QWidget *history = h.find<QWidget>(QStringLiteral("legal-history"));
+    ASSERT_NE(history, nullptr);
+    texts = legalTextsIn(history);
+    EXPECT_TRUE(texts.contains(QStringLiteral("<b>Omar</b> · Waiver undone")));
+    for (const QLabel *label : history->findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("Omar"))) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+}
+
+TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothAmounts)
+{
+    LegalHarness h(
+        QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("hr.payroll.read")});
+    h.answer(QStringLiteral("GET /reports/orgs/o1/discounts-audit"),
+             R"({"total_count":1,"total_amount_minor":1500,
+                 "by_reason":[{"label":"percentage","code":"percentage","count":1,
+                               "amount_minor":1500}],
+                 "by_issuer":[],
+                 "by_kind":[{"label":"manual_percent","count":1,"amount_minor":1500},
+                            {"label":"odd","count":0,"amount_minor":0}],
+                 "entries":[{"amount_minor":1500,"branch_name":"Zamalek",
+                             "created_at":"2026-05-03T09:00:00Z","flagged":true,
+                             "kind":"manual_percent",
+                             "order_id":"0123456789abcdef","percent_bps":1250,
+                             "applied_by_name":"Nour"}]})");
+    h.answer(QStringLiteral("GET /reports/orgs/o1/deduction-overrides-audit"),
+             R"({"total_count":1,"total_amount_minor":700,
+                 "by_reason":[{"label":"waived","count":1,"amount_minor":700}],"by_issuer":[],
+                 "history":[{"action":"override","at":"2026-05-03T09:00:00Z","deduction_id":"d1",
+                             "amount_before_piastres":900}]})");
+    h.open();
+    h.page->selectTab(QStringLiteral("discounts"));
+    settle();
+    QWidget *kinds = h.find<QWidget>(QStringLiteral("legal-by-kind"));
+    ASSERT_NE(kinds, nullptr);
+    const QStringList kindTexts = legalTextsIn(kinds);
+    EXPECT_TRUE(kindTexts.contains(QStringLiteral("Manual percent")));
+    // An unknown kind is a plain discount.
+    EXPECT_TRUE(kindTexts.contains(QStringLiteral("Discount")));
+    QWidget *sales = h.find<QWidget>(QStringLiteral("legal-discount-sales"));
+    ASSERT_NE(sales, nullptr);
+    // A long order id shows its first eight characters, the rate in percent and the flag.
+    EXPECT_TRUE(
+        legalTextsIn(sales).contains(QStringLiteral("01234567 · Manual percent · 12.5% · Flagged")))
+        << legalTextsIn(sales).join(u'|').toStdString();
+
+    h.page->selectTab(QStringLiteral("deductionOverrides"));
+    settle();
+    QWidget *history = h.find<QWidget>(QStringLiteral("legal-history"));
+    ASSERT_NE(history, nullptr);
+    const QStringList texts = legalTextsIn(history);
+    // No employee name: a dash; no amount after: no change shown.
+    EXPECT_TRUE(texts.contains(QStringLiteral("— · Overridden")));
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("→"))) << text.toStdString();
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "mock/seed_ids.h"
 #include "mock/tests/test_support.h"
 
+#include <QDateTime>
+
 #include <boost/json/parse.hpp>
 
 #include <gtest/gtest.h>
@@ -161,6 +163,147 @@ TEST_F(LegalMock, VoidsAreAuditedByTheirVoidTimeAndPriceOverridesByTheFlag)
     EXPECT_EQ(overrides.at("total_count").as_int64(), 1);
     EXPECT_EQ(overrides.at("total_amount_minor").as_int64(), 700);
     EXPECT_EQ(overrides.at("by_reason").as_array()[0].at("label").as_string(), "Maadi");
+}
+
+} // namespace
+} // namespace velto::mock::reports
+
+namespace velto::mock::reports {
+namespace {
+
+struct LegalStaffAudits : ReportsService
+{
+    MockDb &db() { return context->db(); }
+    void put(const char *table, const char *text)
+    {
+        db().table(QString::fromLatin1(table)).insert(json::parse(text).as_object());
+    }
+    void SetUp() override
+    {
+        ReportsService::SetUp();
+        home::seedHomeTables(db());
+        const std::string oakrun = SeedIds::oakrunOrg().toStdString();
+        const std::string zamalek = SeedIds::zamalek().toStdString();
+        const std::string maadi = SeedIds::maadi().toStdString();
+        const auto person = [&](const char *id, const std::string &org, const std::string &branch) {
+            db().table(QStringLiteral("employees"))
+                .insert(json::object{{"id", id},
+                                     {"org_id", org},
+                                     {"name", std::string("Person ") + id},
+                                     {"branch_ids", json::array{json::string(branch)}}});
+        };
+        person("e1", oakrun, zamalek);
+        person("e2", oakrun, maadi);
+        person("e3", SeedIds::quarrowOrg().toStdString(), "elsewhere");
+    }
+    LegalScope scope(bool zamalekOnly, std::optional<qint64> from = {}) const
+    {
+        LegalScope out;
+        out.orgId = SeedIds::oakrunOrg();
+        out.from = from;
+        out.allBranches = !zamalekOnly;
+        out.branchIds = zamalekOnly ? std::vector<QString>{SeedIds::zamalek()}
+                                    : std::vector<QString>{SeedIds::zamalek(), SeedIds::maadi()};
+        return out;
+    }
+};
+
+TEST_F(LegalStaffAudits, ACorrectionCountsWhatItForgaveInTheBranchesThePersonaSees)
+{
+    put("adjustments", R"({"id":"w","kind":"deduction","employee_id":"e1","amount_piastres":5000,
+        "original_amount_piastres":5000,"waived_at":"2026-10-02T09:00:00Z"})");
+    put("adjustments", R"({"id":"o","kind":"deduction","employee_id":"e2","amount_piastres":1000,
+        "original_amount_piastres":4000,"overridden_at":"2026-10-03T09:00:00Z"})");
+    put("adjustments", R"({"id":"r","kind":"deduction","employee_id":"e1","amount_piastres":3000,
+        "original_amount_piastres":1000,"overridden_at":"2026-10-04T09:00:00Z"})");
+    put("adjustments", R"({"id":"x","kind":"deduction","employee_id":"e3","amount_piastres":900,
+        "waived_at":"2026-10-02T09:00:00Z"})");
+    put("adjustments", R"({"id":"old","kind":"deduction","employee_id":"e1",
+        "amount_piastres":0,"original_amount_piastres":700,"overridden_at":"2026-08-01T09:00:00Z"})");
+    put("adjustments", R"({"id":"undone","kind":"deduction","employee_id":"e1",
+        "amount_piastres":800,"waived_at":null})");
+    const qint64 october
+        = QDateTime::fromString(QStringLiteral("2026-10-01T00:00:00Z"), Qt::ISODate)
+              .toMSecsSinceEpoch();
+    const struct
+    {
+        const char *name;
+        bool zamalekOnly;
+        qint64 count;
+        qint64 forgiven;
+    } cases[] = {
+        // A raise forgave nothing; another organisation's and an undone waiver never count.
+        {"every branch", false, 3, 5000 + 3000 + 0},
+        {"Zamalek only", true, 2, 5000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const json::object report
+            = legalDeductionOverridesAudit(db(), scope(c.zamalekOnly, october));
+        EXPECT_EQ(report.at("total_count").as_int64(), c.count);
+        EXPECT_EQ(report.at("total_amount_minor").as_int64(), c.forgiven);
+    }
+}
+
+TEST_F(LegalStaffAudits, AttendanceEditsAreGroupedByReasonWithTheirCodes)
+{
+    const std::string zamalek = SeedIds::zamalek().toStdString();
+    const auto record = [&](const char *edited, const char *reason, const std::string &branch) {
+        json::object row{{"org_id", SeedIds::oakrunOrg().toStdString()},
+                         {"branch_id", branch},
+                         {"updated_at", "2026-10-02T18:00:00Z"}};
+        if (edited)
+            row["edited_by"] = edited;
+        if (reason)
+            row["edit_reason"] = reason;
+        db().table(QStringLiteral("attendance_records")).insert(row);
+    };
+    record("u1", "Auto-closed: no checkout recorded", zamalek);
+    record("u1", "Auto-closed: no checkout recorded", zamalek);
+    record("u1", "Phone battery died at check-in", zamalek);
+    record("u1", nullptr, zamalek);
+    record(nullptr, "Approved punch correction request", zamalek);
+    record("u1", "Approved punch correction request", "");
+    const json::object report = legalAttendanceCorrectionsAudit(db(), scope(false));
+    // Not edited, or in no branch: not a correction the audit lists.
+    EXPECT_EQ(report.at("total_count").as_int64(), 4);
+    EXPECT_EQ(report.at("total_amount_minor").as_int64(), 0);
+    const json::array &reasons = report.at("by_reason").as_array();
+    ASSERT_EQ(reasons.size(), 3u);
+    const struct
+    {
+        const char *label;
+        const char *code;
+    } expected[] = {{"Auto-closed: no checkout recorded", "auto_closed"},
+                    {"Phone battery died at check-in", nullptr},
+                    {"unspecified", "unspecified"}};
+    for (std::size_t i = 0; i < reasons.size(); ++i) {
+        SCOPED_TRACE(expected[i].label);
+        EXPECT_EQ(reasons[i].at("label").as_string(), expected[i].label);
+        EXPECT_EQ(reasons[i].as_object().contains("code"), expected[i].code != nullptr);
+        if (expected[i].code) {
+            EXPECT_EQ(reasons[i].at("code").as_string(), expected[i].code);
+        }
+    }
+}
+
+TEST_F(LegalStaffAudits, PayrollAuditsNeedThePayrollRight)
+{
+    const QString base = QStringLiteral("/reports/orgs/") + SeedIds::oakrunOrg();
+    registerLegalMocks(server);
+    const struct
+    {
+        const char *word;
+        int status;
+    } cases[] = {{"/manual-deductions-audit", 403},
+                 {"/deduction-overrides-audit", 403},
+                 {"/loyalty-adjustments-audit", 200},
+                 {"/attendance-corrections-audit", 200}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        // A branch manager reads the legal reports and attendance, not the payroll.
+        EXPECT_EQ(ask(Persona::Manager, base + QLatin1String(c.word)).status, c.status);
+    }
 }
 
 } // namespace

@@ -141,8 +141,12 @@ TEST_F(TeamPayrollTest, LatePenaltiesFollowTheSeededLateness)
                                                        480)
                   : service.pay->lateDeductionPiastres(QStringLiteral("day_fraction"),
                                                        minutes <= 60 ? 0.25 : 0.5, salary, 26, 480);
-        EXPECT_EQ(found->second->at("amount_piastres"), *expected);
-        EXPECT_EQ(found->second->at("reason_vars").at("minutes"), minutes);
+        // A penalty the owner lowered keeps what the rule charged as its original amount.
+        const json::object &line = *found->second;
+        EXPECT_EQ(line.contains("overridden_at") ? line.at("original_amount_piastres")
+                                                 : line.at("amount_piastres"),
+                  *expected);
+        EXPECT_EQ(line.at("reason_vars").at("minutes"), minutes);
     }
     EXPECT_GT(priced, 0);
 }

@@ -1,0 +1,162 @@
+#include "reports/data/legal_sheets.h"
+
+namespace velto::reports {
+
+namespace {
+
+using state::ExcelColumnType;
+using state::ExportValue;
+
+QList<state::ExcelColumn<api::AuditBreakdownEntry>>
+legalAuditColumns(const state::Translator &t, LegalAmount amount, bool named)
+{
+    QList<state::ExcelColumn<api::AuditBreakdownEntry>> columns{
+        {t(QStringLiteral("reports.legal.trails.colLabel")),
+         [t, named](const api::AuditBreakdownEntry &line) -> ExportValue {
+             return named ? legalAuditLabel(t, line.label, line.code) : line.label;
+         },
+         ExcelColumnType::Text, 28},
+        {t(QStringLiteral("reports.legal.eventCount")),
+         [](const api::AuditBreakdownEntry &line) -> ExportValue {
+             return std::int64_t(line.count);
+         },
+         ExcelColumnType::Integer, 12, true},
+    };
+    if (amount != LegalAmount::None)
+        columns.append(
+            {t(amount == LegalAmount::Points ? QStringLiteral("reports.legal.trails.points")
+                                             : QStringLiteral("reports.legal.trails.colAmount")),
+             [](const api::AuditBreakdownEntry &line) -> ExportValue {
+                 return std::int64_t(line.amountMinor);
+             },
+             amount == LegalAmount::Points ? ExcelColumnType::Integer : ExcelColumnType::Money, 16,
+             true});
+    return columns;
+}
+
+ExportValue legalOptText(const std::optional<QString> &text)
+{
+    return text.value_or(QString());
+}
+
+ExportValue legalOptMoney(const std::optional<qint64> &amount)
+{
+    if (!amount)
+        return std::monostate{};
+    return std::int64_t(*amount);
+}
+
+QString legalHistoryActionTextImpl(const state::Translator &t, const QString &action)
+{
+    if (action == u"waive")
+        return t(QStringLiteral("reports.legal.reason.waived"));
+    if (action == u"unwaive")
+        return t(QStringLiteral("reports.legal.trails.unwaived"));
+    if (action == u"override")
+        return t(QStringLiteral("reports.legal.reason.overridden"));
+    return action;
+}
+
+} // namespace
+
+QString legalHistoryActionText(const state::Translator &t, const QString &action)
+{
+    return legalHistoryActionTextImpl(t, action);
+}
+
+QString legalSheetName(const QString &name)
+{
+    return name.size() <= 31 ? name : name.left(31);
+}
+
+QList<state::ExcelSheet> legalAuditSheets(const state::Translator &t, LegalAmount amount,
+                                          const QString &title, const QString &heading,
+                                          const api::AuditReport &report)
+{
+    QList<state::ExcelSheet> sheets;
+    state::ExcelSheetData<api::AuditBreakdownEntry> reasons;
+    reasons.name = legalSheetName(heading);
+    reasons.title = title;
+    reasons.subtitle = heading;
+    reasons.columns = legalAuditColumns(t, amount, true);
+    reasons.rows = report.byReason;
+    reasons.stats.append({t(QStringLiteral("reports.legal.eventCount")),
+                          boost::json::value(report.totalCount), QStringLiteral("number")});
+    if (amount == LegalAmount::Points)
+        reasons.stats.append({t(QStringLiteral("reports.legal.trails.points")),
+                              boost::json::value(report.totalAmountMinor),
+                              QStringLiteral("number")});
+    else if (amount == LegalAmount::Money)
+        // Statistics are written as they are: pounds, not piastres.
+        reasons.stats.append({t(QStringLiteral("reports.legal.eventAmount")),
+                              boost::json::value(double(report.totalAmountMinor) / 100.0),
+                              QStringLiteral("money")});
+    sheets.append(state::ExcelSheet(std::move(reasons)));
+
+    const QString byIssuer = t(QStringLiteral("reports.legal.byIssuer"));
+    state::ExcelSheetData<api::AuditBreakdownEntry> issuers;
+    issuers.name = legalSheetName(byIssuer);
+    issuers.title = title;
+    issuers.subtitle = byIssuer;
+    issuers.columns = legalAuditColumns(t, amount, false);
+    issuers.rows = report.byIssuer;
+    sheets.append(state::ExcelSheet(std::move(issuers)));
+
+    if (report.history && !report.history->isEmpty()) {
+        using Event = api::DeductionOverrideEvent;
+        const QString heading = t(QStringLiteral("reports.legal.trails.history"));
+        state::ExcelSheetData<Event> history;
+        history.name = legalSheetName(heading);
+        history.title = title;
+        history.subtitle = heading;
+        const auto key = [](const char *name) {
+            return QStringLiteral("reports.legal.trails.") + QLatin1String(name);
+        };
+        history.columns = {
+            {t(key("when")), [](const Event &e) -> ExportValue { return e.at; },
+             ExcelColumnType::DateTime, 22},
+            {t(key("employee")),
+             [](const Event &e) -> ExportValue { return legalOptText(e.employeeName); },
+             ExcelColumnType::Text, 24},
+            {t(key("action")),
+             [t](const Event &e) -> ExportValue { return legalHistoryActionText(t, e.action); },
+             ExcelColumnType::Text, 16},
+            {t(key("by")), [](const Event &e) -> ExportValue { return legalOptText(e.actorName); },
+             ExcelColumnType::Text, 20},
+            {t(key("reason")), [](const Event &e) -> ExportValue { return legalOptText(e.reason); },
+             ExcelColumnType::Text, 30},
+            {t(key("before")),
+             [](const Event &e) -> ExportValue { return legalOptMoney(e.amountBeforePiastres); },
+             ExcelColumnType::Money, 14},
+            {t(key("after")),
+             [](const Event &e) -> ExportValue { return legalOptMoney(e.amountAfterPiastres); },
+             ExcelColumnType::Money, 14},
+        };
+        history.rows = *report.history;
+        sheets.append(state::ExcelSheet(std::move(history)));
+    }
+    return sheets;
+}
+
+state::ExcelSheet legalTaxSheetOf(const state::Translator &t, const QString &rateNote,
+                                  const api::TaxReport &report)
+{
+    state::ExcelSheetData<LegalTaxFigure> data;
+    const QString tax = t(QStringLiteral("reports.legal.tabs.tax"));
+    data.name = legalSheetName(tax);
+    data.title = tax;
+    data.subtitle = rateNote;
+    data.columns = {
+        {t(QStringLiteral("reports.legal.tax.figure")),
+         [t](const LegalTaxFigure &f) -> ExportValue { return t(f.labelKey); },
+         ExcelColumnType::Text, 24},
+        {t(QStringLiteral("reports.legal.tax.amount")),
+         [](const LegalTaxFigure &f) -> ExportValue { return std::int64_t(f.value); },
+         ExcelColumnType::Money, 16},
+    };
+    const std::vector<LegalTaxFigure> figures = legalTaxFigures(report);
+    data.rows = QList<LegalTaxFigure>(figures.begin(), figures.end());
+    return state::ExcelSheet(std::move(data));
+}
+
+} // namespace velto::reports
