@@ -59,4 +59,9 @@ marginLedgerReport(const QString &branchId, bool current, std::optional<qint64> 
                    std::optional<qint64> to, const home::SalesSums &sums,
                    const home::SalesSums &previous, const TargetInForce &target);
 
+// The orders' sales in 24 hour buckets or 7 weekday buckets of the zone, each averaged over
+// `days`.
+[[nodiscard]] boost::json::array peakPoints(MockDb &db, const std::vector<MockHeldRow> &orders,
+                                            const QString &zone, bool hours, double days);
+
 } // namespace velto::mock::reports

@@ -146,7 +146,7 @@ TEST(LoyaltyReportPage, TheOverviewShowsFiveRatesWithTheirCounts)
     for (const kit::DashStatCard *card : strip->cards())
         texts << card->spec().caption.value_or(QString());
     const QString joined = texts.join(u'|');
-    EXPECT_TRUE(joined.contains(QStringLiteral("10 of 20 members came in")))
+    EXPECT_TRUE(joined.contains(QStringLiteral("10 of 20 came in")))
         << joined.toStdString();
     EXPECT_TRUE(joined.contains(QStringLiteral("7 of 10 earning members came back")))
         << joined.toStdString();
