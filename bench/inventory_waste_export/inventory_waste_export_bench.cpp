@@ -6,9 +6,7 @@
 // libxlsxwriter in constant-memory mode, the same cells (the same serial dates in the branch's
 // zone, the same words) with the same formats, widths and title rows. Medians of several runs.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include "common/bare_xlsx.h"
 #include "common/benchmarks.h"
 
 #include "inventory/data/ingredients_data.h"
@@ -56,6 +54,7 @@ constexpr int kPage = 500;
 constexpr int kRuns = 5;
 const char *const kZone = "Africa/Cairo";
 
+using velto::bench::bareFormat;
 using velto::bench::medianOf;
 
 // ---- The recording -----------------------------------------------------------------------
@@ -311,26 +310,6 @@ std::vector<BareRow> bareRows(const std::vector<std::string> &pages)
     return out;
 }
 
-lxw_format *bareFormat(lxw_workbook *wb, double size, bool bold, lxw_color_t colour,
-                       std::optional<lxw_color_t> fill, uint8_t align, const char *numFmt)
-{
-    lxw_format *f = workbook_add_format(wb);
-    format_set_font_name(f, "Calibri");
-    format_set_font_size(f, size);
-    if (bold)
-        format_set_bold(f);
-    format_set_font_color(f, colour);
-    if (fill) {
-        format_set_pattern(f, LXW_PATTERN_SOLID);
-        format_set_bg_color(f, *fill);
-    }
-    format_set_align(f, align);
-    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-    if (numFmt)
-        format_set_num_format(f, numFmt);
-    return f;
-}
-
 const std::string &bareWord(const std::map<std::string, std::string> &words, const std::string &key,
                             const std::string &otherwise)
 {
@@ -342,11 +321,8 @@ std::size_t bareBytes(const std::vector<std::string> &pages, const BareSheet &sh
                       state::TimePort &rules)
 {
     const std::vector<BareRow> rows = bareRows(pages);
-    const int fd = memfd_create("bench-waste", MFD_CLOEXEC);
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook *wb = workbook_new_opt(path.c_str(), &options);
+    bench::BareWorkbook file("bench-waste");
+    lxw_workbook *wb = file.book();
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.title.c_str());
     constexpr lxw_color_t kBrand = 0x0D6273, kWhite = 0xFFFFFF, kZebra = 0xF4F7F8, kText = 0x1F2933,
                           kMuted = 0x6B7780;
@@ -407,13 +383,7 @@ std::size_t bareBytes(const std::vector<std::string> &pages, const BareSheet &sh
         worksheet_write_string(ws, row, 10, r.device.c_str(), f[10]);
         worksheet_write_string(ws, row, 11, r.order.c_str(), f[11]);
     }
-    workbook_close(wb);
-    const auto size = std::size_t(lseek(fd, 0, SEEK_END));
-    std::vector<char> bytes(size);
-    if (pread(fd, bytes.data(), bytes.size(), 0) < 0)
-        std::exit(1);
-    close(fd);
-    return size;
+    return file.finish();
 }
 
 template<typename F> double wasteMs(F &&run)

@@ -18,6 +18,7 @@
 
 #include <xlsxwriter.h>
 
+#include "common/bare_xlsx.h"
 #include "common/benchmarks.h"
 
 #include "bridge/sheets/workbook_spec.h"
@@ -88,48 +89,30 @@ BareCells bare_cells()
     return cells;
 }
 
-lxw_format *bare_format(lxw_workbook *wb, double size, bool bold, lxw_color_t colour,
-                        std::optional<lxw_color_t> fill, const char *num_fmt)
-{
-    lxw_format *f = workbook_add_format(wb);
-    format_set_font_name(f, "Calibri");
-    format_set_font_size(f, size);
-    if (bold)
-        format_set_bold(f);
-    format_set_font_color(f, colour);
-    if (fill) {
-        format_set_pattern(f, LXW_PATTERN_SOLID);
-        format_set_bg_color(f, *fill);
-    }
-    format_set_align(f, LXW_ALIGN_CENTER);
-    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-    if (num_fmt)
-        format_set_num_format(f, num_fmt);
-    return f;
-}
-
 // The same sheet straight through libxlsxwriter, into an in-memory file, bytes read back.
 double bare(std::size_t rows, const BareCells &cells)
 {
     const auto start = std::chrono::steady_clock::now();
-    const int fd = memfd_create("bench-xlsx", MFD_CLOEXEC);
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook *wb = workbook_new_opt(path.c_str(), &options);
+    velto::bench::BareWorkbook file("bench-xlsx");
+    lxw_workbook *wb = file.book();
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Sales");
     constexpr lxw_color_t kBrand = 0x0D6273, kWhite = 0xFFFFFF, kZebra = 0xF4F7F8, kText = 0x1F2933,
                           kMuted = 0x6B7780;
-    lxw_format *title = bare_format(wb, 16, true, kBrand, std::nullopt, nullptr);
-    lxw_format *subtitle = bare_format(wb, 9, false, kMuted, std::nullopt, nullptr);
-    lxw_format *header = bare_format(wb, 10, true, kWhite, kBrand, nullptr);
+    lxw_format *title
+        = velto::bench::bareFormat(wb, 16, true, kBrand, std::nullopt, LXW_ALIGN_CENTER, nullptr);
+    lxw_format *subtitle
+        = velto::bench::bareFormat(wb, 9, false, kMuted, std::nullopt, LXW_ALIGN_CENTER, nullptr);
+    lxw_format *header
+        = velto::bench::bareFormat(wb, 10, true, kWhite, kBrand, LXW_ALIGN_CENTER, nullptr);
     // Each column's format on even and odd rows: the money columns carry the number format. One
     // format object per distinct format: libxlsxwriter looks a duplicate's index up by hashing
     // it again at every cell.
-    lxw_format *plain[2] = {bare_format(wb, 10, false, kText, kZebra, nullptr),
-                            bare_format(wb, 10, false, kText, kWhite, nullptr)};
-    lxw_format *money[2] = {bare_format(wb, 10, false, kText, kZebra, "#,##0.00"),
-                            bare_format(wb, 10, false, kText, kWhite, "#,##0.00")};
+    lxw_format *plain[2]
+        = {velto::bench::bareFormat(wb, 10, false, kText, kZebra, LXW_ALIGN_CENTER, nullptr),
+           velto::bench::bareFormat(wb, 10, false, kText, kWhite, LXW_ALIGN_CENTER, nullptr)};
+    lxw_format *money[2]
+        = {velto::bench::bareFormat(wb, 10, false, kText, kZebra, LXW_ALIGN_CENTER, "#,##0.00"),
+           velto::bench::bareFormat(wb, 10, false, kText, kWhite, LXW_ALIGN_CENTER, "#,##0.00")};
     std::vector<lxw_format *> even, odd;
     for (int c = 0; c < kColumns; ++c) {
         even.push_back(c % 3 == 2 ? money[0] : plain[0]);
@@ -166,11 +149,7 @@ double bare(std::size_t rows, const BareCells &cells)
                 worksheet_write_number(ws, row, col, static_cast<double>(r % 1000) + 0.25, f);
         }
     }
-    workbook_close(wb);
-    std::vector<char> bytes(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)));
-    if (pread(fd, bytes.data(), bytes.size(), 0) < 0)
-        std::exit(1);
-    close(fd);
+    (void)file.finish();
     return seconds_since(start);
 }
 

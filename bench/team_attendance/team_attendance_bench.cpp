@@ -8,9 +8,7 @@
 // cells with the same formats, widths, title rows and totals formulas, each side converting the
 // records to cells inside its timing. Medians of several runs, each beside its baseline.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include "common/bare_xlsx.h"
 #include "common/benchmarks.h"
 #include "common/painted.h"
 #include "common/widget_app.h"
@@ -59,6 +57,7 @@ constexpr int kPeople = 200;
 constexpr int kDays = 31;
 constexpr int kRuns = 5;
 
+using velto::bench::bareFormat;
 using velto::bench::medianOf;
 using Records = QList<api::AttendanceRecord>;
 
@@ -324,55 +323,26 @@ state::Instant bareMidnight(const QString &date)
     return state::Instant(sys_days(day));
 }
 
-lxw_format *bareFormat(lxw_workbook *wb, double size, bool bold, lxw_color_t colour,
-                       std::optional<lxw_color_t> fill, uint8_t align, uint8_t valign,
-                       const char *numFmt)
-{
-    lxw_format *f = workbook_add_format(wb);
-    format_set_font_name(f, "Calibri");
-    format_set_font_size(f, size);
-    if (bold)
-        format_set_bold(f);
-    format_set_font_color(f, colour);
-    if (fill) {
-        format_set_pattern(f, LXW_PATTERN_SOLID);
-        format_set_bg_color(f, *fill);
-    }
-    format_set_align(f, align);
-    format_set_align(f, valign);
-    if (numFmt)
-        format_set_num_format(f, numFmt);
-    return f;
-}
-
 // The same workbook straight through libxlsxwriter into an in-memory file: each record's cells
 // made as it is written (the same serial dates in the branch's zone), the totals as cached sums.
 std::size_t bareBytes(const Records &records, const BareTexts &words, state::TimePort &rules,
                       const std::string &zone)
 {
-    const int fd = memfd_create("bench-attendance", MFD_CLOEXEC);
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook *wb = workbook_new_opt(path.c_str(), &options);
+    bench::BareWorkbook file("bench-attendance");
+    lxw_workbook *wb = file.book();
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Attendance");
     constexpr lxw_color_t kBrand = 0x0D6273, kWhite = 0xFFFFFF, kZebra = 0xF4F7F8, kText = 0x1F2933,
                           kMuted = 0x6B7780;
-    lxw_format *title = bareFormat(wb, 16, true, kBrand, std::nullopt, LXW_ALIGN_RIGHT,
-                                   LXW_ALIGN_VERTICAL_CENTER, nullptr);
+    lxw_format *title = bareFormat(wb, 16, true, kBrand, std::nullopt, LXW_ALIGN_RIGHT, nullptr);
     format_set_indent(title, 2);
-    lxw_format *subtitle = bareFormat(wb, 9, false, kMuted, std::nullopt, LXW_ALIGN_CENTER,
-                                      LXW_ALIGN_VERTICAL_CENTER, nullptr);
-    lxw_format *header = bareFormat(wb, 10, true, kWhite, kBrand, LXW_ALIGN_CENTER,
-                                    LXW_ALIGN_VERTICAL_CENTER, nullptr);
+    lxw_format *subtitle
+        = bareFormat(wb, 9, false, kMuted, std::nullopt, LXW_ALIGN_CENTER, nullptr);
+    lxw_format *header = bareFormat(wb, 10, true, kWhite, kBrand, LXW_ALIGN_CENTER, nullptr);
     std::vector<lxw_format *> even, odd, totals;
     for (const BareColumn &c : kBareColumns) {
-        even.push_back(bareFormat(wb, 10, false, kText, kZebra, LXW_ALIGN_CENTER,
-                                  LXW_ALIGN_VERTICAL_CENTER, c.numFmt));
-        odd.push_back(bareFormat(wb, 10, false, kText, kWhite, LXW_ALIGN_CENTER,
-                                 LXW_ALIGN_VERTICAL_CENTER, c.numFmt));
-        totals.push_back(bareFormat(wb, 10, true, kWhite, kBrand, LXW_ALIGN_CENTER,
-                                    LXW_ALIGN_VERTICAL_CENTER, c.numFmt));
+        even.push_back(bareFormat(wb, 10, false, kText, kZebra, LXW_ALIGN_CENTER, c.numFmt));
+        odd.push_back(bareFormat(wb, 10, false, kText, kWhite, LXW_ALIGN_CENTER, c.numFmt));
+        totals.push_back(bareFormat(wb, 10, true, kWhite, kBrand, LXW_ALIGN_CENTER, c.numFmt));
     }
     worksheet_set_landscape(ws);
     worksheet_fit_to_pages(ws, 1, 0);
@@ -448,13 +418,7 @@ std::size_t bareBytes(const Records &records, const BareTexts &words, state::Tim
         worksheet_write_formula_num(ws, totalsRow, lxw_col_t(12 + k), formula.c_str(),
                                     totals[12 + k], sums[k]);
     }
-    workbook_close(wb);
-    const auto size = std::size_t(lseek(fd, 0, SEEK_END));
-    std::vector<char> bytes(size);
-    if (pread(fd, bytes.data(), bytes.size(), 0) < 0)
-        std::exit(1);
-    close(fd);
-    return size;
+    return file.finish();
 }
 
 template<typename F> double taMs(F &&run)
