@@ -20,6 +20,8 @@
 #include "state/data/core_providers.h"
 #include "state/testing/catalog_port.h"
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace velto::menu {
@@ -185,9 +187,16 @@ TEST(PackagingRulesPage, AnEmptiedQuantityIsRefusedAtItsCellAndArabicDigitsSave)
     EXPECT_EQ(h.dialog(), dialog);
     EXPECT_TRUE(cell->lineEdit()->hasFocus());
     EXPECT_EQ(stored().lines.size(), lines);
+    // The reason stands under the refused cell too, not only in the passing toast.
+    QLabel *reason = dialog->grid()->refusal(0, QStringLiteral("qty"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisibleTo(dialog));
+    EXPECT_EQ(reason->text(), QStringLiteral("Enter a quantity"));
 
     cell->lineEdit()->insert(QString::fromUtf8("١٨٠"));
     settle();
+    // Typing in the cell takes the reason away.
+    EXPECT_FALSE(reason->isVisibleTo(dialog));
     dialog->save();
     settle();
     EXPECT_EQ(h.dialog(), nullptr);
