@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -332,6 +333,8 @@ void LabelGridEditor::markRefused(const QString &ingredientId, const QString &ke
             continue;
         if (kit::DashTextInput *input = cell(r, key)) {
             input->setInvalid(true);
+            // A form that focuses the grid for its refusal lands on this cell.
+            setFocusProxy(input->lineEdit());
             input->focusEditor(Qt::OtherFocusReason);
         }
         if (QLabel *shown = refusal(r, key)) {

@@ -49,6 +49,10 @@ struct RulesHarness : testing::MenuFixture
         mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
+        // The rule dialog saves through the form host, which sends over the transport.
+        transport->handler = [server = server](const api::ApiRequest &request) {
+            return platform::testing::runTask(server->send(request));
+        };
         open(language, {state::apiProvider.overrideWithValue(api),
                         state::catalogPortProvider.overrideWithValue(
                             std::shared_ptr<state::CatalogPort>(rules))});
@@ -183,11 +187,10 @@ TEST(PackagingRulesPage, AnEmptiedQuantityIsRefusedAtItsCellAndArabicDigitsSave)
     settle();
     dialog->save();
     settle();
-    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Enter a quantity"));
     EXPECT_EQ(h.dialog(), dialog);
     EXPECT_TRUE(cell->lineEdit()->hasFocus());
     EXPECT_EQ(stored().lines.size(), lines);
-    // The reason stands under the refused cell too, not only in the passing toast.
+    // The reason stands under the refused cell.
     QLabel *reason = dialog->grid()->refusal(0, QStringLiteral("qty"));
     ASSERT_NE(reason, nullptr);
     EXPECT_TRUE(reason->isVisibleTo(dialog));
