@@ -18,6 +18,7 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
 #include "state/testing/catalog_port.h"
 
 #include <QLabel>
@@ -41,6 +42,7 @@ struct RulesHarness : testing::MenuFixture
             mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
     std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
     PackagingRulesPage *page = nullptr;
+    QStringList writeKeys; // the idempotency key of each write sent, in order
 
     explicit RulesHarness(const QList<QString> &caps = kManager,
                           const QString &language = QStringLiteral("en"))
@@ -50,7 +52,9 @@ struct RulesHarness : testing::MenuFixture
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
         // The rule dialog saves through the form host, which sends over the transport.
-        transport->handler = [server = server](const api::ApiRequest &request) {
+        transport->handler = [this](const api::ApiRequest &request) {
+            if (request.method != u"GET")
+                writeKeys << request.headers.value(state::kIdempotencyHeader);
             return platform::testing::runTask(server->send(request));
         };
         open(language, {state::apiProvider.overrideWithValue(api),
@@ -147,6 +151,11 @@ TEST(PackagingRulesPage, ARuleSavesWholeWithAClearedCriterionAsNullAndARefusalKe
     dialog->setCategory(category);
     dialog->save();
     settle();
+    // Both writes carried a key; the changed body is another submission with a key of its own.
+    ASSERT_EQ(h.writeKeys.size(), 2);
+    EXPECT_FALSE(h.writeKeys.front().isEmpty());
+    EXPECT_FALSE(h.writeKeys.back().isEmpty());
+    EXPECT_NE(h.writeKeys.front(), h.writeKeys.back());
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
     EXPECT_EQ(h.dialog(), nullptr);
     bool found = false;
