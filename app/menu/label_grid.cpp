@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -135,6 +136,7 @@ void LabelGridEditor::relayout()
         delete item;
     }
     m_cells.clear();
+    m_refusals.clear();
     auto *heading = new QLabel(t(QStringLiteral("recipes.ingredient")));
     heading->setFont(design::DashType::smallMedium().font());
     m_grid->addWidget(heading, 0, 0);
@@ -204,13 +206,29 @@ void LabelGridEditor::relayout()
                 if (typed != text)
                     input->setValue(typed);
                 input->setInvalid(unreadable(typed));
+                clearRefusal(r, key);
                 if (m_spec.onChanged)
                     m_spec.onChanged(setCell(m_spec.blocks, key, ingredientId, typed, rowUnit));
             });
             input->setOnKeyEvent(
                 [this, r, key](QKeyEvent *event) { return onCellKey(r, key, event); });
-            m_cells.insert(QString::number(r) + QLatin1Char('|') + key, input);
-            m_grid->addWidget(input, r + 1, c + 1);
+            // The reason a save refused this cell stands under it, hidden until then.
+            auto *place = new QWidget;
+            auto *stack = new QVBoxLayout(place);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(2);
+            stack->addWidget(input);
+            auto *refusal
+                = kit::wrappedStyledLabel(QString(), design::DashType::small(),
+                                          design::VeltoTheme::of(this).colors().danger, place);
+            refusal->setFixedWidth(kCellWidth);
+            refusal->setVisible(false);
+            stack->addWidget(refusal);
+            const QString cellKey = QString::number(r) + QLatin1Char('|') + key;
+            refusal->setObjectName(QStringLiteral("grid-refusal-") + cellKey);
+            m_cells.insert(cellKey, input);
+            m_refusals.insert(cellKey, refusal);
+            m_grid->addWidget(place, r + 1, c + 1, Qt::AlignTop);
         }
         if (m_spec.editable) {
             auto *remove = new kit::DashIconButton(
@@ -307,16 +325,36 @@ bool LabelGridEditor::onCellKey(int row, const QString &key, QKeyEvent *event)
     return false;
 }
 
-void LabelGridEditor::markRefused(const QString &ingredientId, const QString &key)
+void LabelGridEditor::markRefused(const QString &ingredientId, const QString &key,
+                                  const QString &reason)
 {
     for (int r = 0; r < m_rows.size(); ++r) {
         if (m_rows[r].source != LineSource::Own || m_rows[r].ingredientId != ingredientId)
             continue;
         if (kit::DashTextInput *input = cell(r, key)) {
             input->setInvalid(true);
+            // A form that focuses the grid for its refusal lands on this cell.
+            setFocusProxy(input->lineEdit());
             input->focusEditor(Qt::OtherFocusReason);
         }
+        if (QLabel *shown = refusal(r, key)) {
+            shown->setText(reason);
+            shown->setVisible(!reason.isEmpty());
+        }
         return;
+    }
+}
+
+QLabel *LabelGridEditor::refusal(int row, const QString &key) const
+{
+    return m_refusals.value(QString::number(row) + QLatin1Char('|') + key);
+}
+
+void LabelGridEditor::clearRefusal(int row, const QString &key)
+{
+    if (QLabel *shown = refusal(row, key); shown && shown->isVisible()) {
+        shown->clear();
+        shown->setVisible(false);
     }
 }
 
@@ -326,10 +364,11 @@ bool refuseUnreadQuantities(QWidget *host, platform::ProviderContainer &containe
     const std::optional<GridCellRefusal> refused = gridLineRefusal(grid->blocks());
     if (!refused)
         return false;
-    grid->markRefused(refused->ingredientId, refused->key);
     const state::Translator t = container.read(state::tProvider);
-    kit::DashToast::error(host, t(QString::fromLatin1(state::numberRefusalKey(
-                                    state::NumberKind::Quantity, refused->refusal))));
+    const QString reason = t(QString::fromLatin1(
+        state::numberRefusalKey(state::NumberKind::Quantity, refused->refusal)));
+    grid->markRefused(refused->ingredientId, refused->key, reason);
+    kit::DashToast::error(host, reason);
     return true;
 }
 

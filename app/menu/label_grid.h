@@ -22,6 +22,7 @@
 #include <vector>
 
 class QGridLayout;
+class QLabel;
 
 namespace velto::kit {
 class DashButton;
@@ -58,13 +59,17 @@ public:
     [[nodiscard]] kit::DashSelect *picker() const { return m_picker; }
     [[nodiscard]] int rowCount() const { return int(m_rows.size()); }
     void addLabel();
-    // Marks the cell of an ingredient's row in a column as refused and puts the focus there.
-    void markRefused(const QString &ingredientId, const QString &key);
+    // Marks the cell of an ingredient's row in a column as refused, shows the reason under it
+    // until the cell is typed in, and puts the focus there.
+    void markRefused(const QString &ingredientId, const QString &key, const QString &reason);
+    // The line under a cell that tells why a save refused it.
+    [[nodiscard]] QLabel *refusal(int row, const QString &key) const;
 
 private:
     void relayout();
     void refresh();
     bool onCellKey(int row, const QString &key, QKeyEvent *event);
+    void clearRefusal(int row, const QString &key);
 
     LabelGridSpec m_spec;
     QList<GridRow> m_rows;
@@ -74,6 +79,7 @@ private:
     QGridLayout *m_grid = nullptr;
     QWidget *m_noLines = nullptr;
     QMap<QString, QPointer<kit::DashTextInput>> m_cells; // row index + "|" + column key
+    QMap<QString, QPointer<QLabel>> m_refusals;          // keyed as the cells
     QWidget *m_tools = nullptr;
     kit::DashSelect *m_picker = nullptr;
     kit::DashTextInput *m_labelInput = nullptr;

@@ -7,7 +7,7 @@
 #include "menu/modeling.h"
 
 #include "pages/confirm.h"
-#include "pages/dialog_frame.h"
+#include "pages/form_dialog.h"
 #include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
@@ -26,6 +26,9 @@
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/session/org_selection.h"
 
@@ -301,86 +304,190 @@ QCoro::Task<> PackagingRulesPage::runDelete(QPointer<PackagingRulesPage> self,
     invalidateRuleList(*container);
 }
 
+namespace {
+
+const QString kRuleLines = QStringLiteral("lines");
+
+// The grid's one column as the form's value: each line's ingredient, quantity as typed and unit.
+QVariant ruleLinesValue(const GridBlocks &blocks)
+{
+    QVariantList lines;
+    if (!blocks.isEmpty()) {
+        for (const GridLine &line : blocks.first()->lines)
+            lines.append(QVariantMap{{QStringLiteral("ingredient_id"), line.ingredientId},
+                                     {QStringLiteral("qty"), line.qty},
+                                     {QStringLiteral("unit"), line.unit}});
+    }
+    return lines;
+}
+
+GridBlocks ruleLinesBlocks(const QVariant &value, const QString &title)
+{
+    QList<GridLine> lines;
+    for (const QVariant &each : value.toList()) {
+        const QVariantMap line = each.toMap();
+        lines << GridLine{line.value(QStringLiteral("ingredient_id")).toString(),
+                          line.value(QStringLiteral("qty")).toString(),
+                          line.value(QStringLiteral("unit")).toString(), LineSource::Own};
+    }
+    return {std::make_shared<const GridBlock>(QStringLiteral("qty"), std::nullopt, title,
+                                              std::nullopt, std::move(lines))};
+}
+
+std::shared_ptr<const state::FormSpec> ruleLineEntry()
+{
+    auto entry = std::make_shared<state::FormSpec>();
+    entry->fields = {state::textField(QStringLiteral("ingredient_id"), QString()),
+                     state::textField(QStringLiteral("qty"), QString()).untrimmed(),
+                     state::textField(QStringLiteral("unit"), QString())};
+    return entry;
+}
+
+QCoro::Task<pages::FormSaved> saveRule(std::shared_ptr<api::DashboardApi> api,
+                                       std::optional<QString> ruleId, boost::json::object body)
+{
+    if (ruleId) {
+        const auto patch = state::requestOf<api::PatchPackagingRuleRequest>(body);
+        (void)co_await api->menu().patchRule(patch, *ruleId);
+    } else {
+        const auto create = state::requestOf<api::CreatePackagingRuleRequest>(body);
+        (void)co_await api->menu().createRule(create);
+    }
+    co_return pages::FormSaved{};
+}
+
+pages::FormHostSpec ruleHost(platform::ProviderContainer &container, std::optional<QString> ruleId)
+{
+    const state::Translator t = container.read(state::tProvider);
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("rule-dialog");
+    host.fieldPrefix = QStringLiteral("rule");
+    host.stale = {QStringLiteral("/packaging-rules")};
+    host.successText = t(QStringLiteral("modeling.packaging.saved"));
+    host.save = [ruleId](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return saveRule(std::move(api), ruleId, std::move(body));
+    };
+    return host;
+}
+
+pages::FormDialogSpec ruleFrame(const state::Translator &t, bool editing)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(editing ? QStringLiteral("modeling.packaging.edit")
+                            : QStringLiteral("modeling.packaging.new"));
+    frame.description = t(QStringLiteral("modeling.packaging.matchHelp"));
+    frame.saveKey = QStringLiteral("rule-save");
+    return frame;
+}
+
+} // namespace
+
+state::FormSpec ruleForm()
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("name"), QStringLiteral("common.name")).required(),
+        state::providerSelectField(QStringLiteral("match_category_id"),
+                                   QStringLiteral("modeling.packaging.matchCategory"))
+            .emptyAs(state::EmptyAs::Null),
+        // A size label of spaces matches any size: trimmed, it goes out as null.
+        state::textField(QStringLiteral("match_size_label"),
+                         QStringLiteral("modeling.packaging.matchSize"))
+            .emptyAs(state::EmptyAs::Null)
+            .placeholder(QStringLiteral("modeling.packaging.any")),
+        state::providerSelectField(QStringLiteral("match_item_id"),
+                                   QStringLiteral("modeling.packaging.matchItem"))
+            .emptyAs(state::EmptyAs::Null),
+        state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
+            .startingAt(true),
+        state::subFormsField(kRuleLines, QStringLiteral("recipes.quantity"), ruleLineEntry())
+            .readWith([](const boost::json::object &record) {
+                const api::PackagingRuleOut rule = api::PackagingRuleOut::fromJson(record);
+                return ruleLinesValue(ruleSeedBlocks(&rule, QString()));
+            })
+            .writeWith([](boost::json::object &body, const QVariant &value) {
+                const api::CreatePackagingRuleRequest lines
+                    = ruleRequest({}, {}, {}, {}, true, ruleLinesBlocks(value, QString()));
+                body["lines"] = lines.toJson().at("lines");
+            })
+            // An emptied quantity or one that does not read is refused, never a dropped line.
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                const auto refused = gridLineRefusal(ruleLinesBlocks(value, QString()));
+                if (!refused)
+                    return std::nullopt;
+                return QString::fromLatin1(
+                    state::numberRefusalKey(state::NumberKind::Quantity, refused->refusal));
+            }),
+    };
+    return spec;
+}
+
 RuleDialog::RuleDialog(platform::ProviderContainer &container, std::optional<QString> orgId,
                        std::optional<api::PackagingRuleOut> rule, kit::DashOverlayRoute *route,
                        QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+    : FormDialog(container, route, ruleForm(),
+                 ruleHost(container, rule ? std::optional<QString>(rule->id) : std::nullopt),
+                 ruleFrame(container.read(state::tProvider), rule.has_value()), parent)
     , m_orgId(std::move(orgId))
     , m_rule(std::move(rule))
-    , m_route(route)
-    , m_watcher(this, container, [this] { follow(); })
 {
-    setObjectName(QStringLiteral("rule-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    pages::DialogFrameSpec spec;
-    spec.title = t(m_rule ? QStringLiteral("modeling.packaging.edit")
-                          : QStringLiteral("modeling.packaging.new"));
-    spec.description = t(QStringLiteral("modeling.packaging.matchHelp"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("common.save"));
-    spec.submitKey = QStringLiteral("rule-save");
-    spec.onSubmit = [this] { save(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_save = frame.submit;
-
-    m_nameField = new kit::DashTextField;
-    m_nameField->setLabel(t(QStringLiteral("common.name")));
-    m_nameField->setOnChanged([this](const QString &text) {
-        m_name = text;
-        edited();
-    });
-    m_nameField->input()->setOnSubmitted([this](const QString &) { save(); });
-    frame.column->addWidget(m_nameField);
-
+    m_linesTitle = t(QStringLiteral("recipes.quantity"));
+    for (const QString &key :
+         {QStringLiteral("match_category_id"), QStringLiteral("match_item_id")}) {
+        form()->selectField(key)->select()->setSearchable(true, t(QStringLiteral("common.search")));
+        form()->selectField(key)->select()->setEmptyText(t(QStringLiteral("common.noResults")));
+    }
+    // The criteria stand in a row of their own that follows the window, under the name.
     auto *criteria = new QWidget;
-    auto *row = new QBoxLayout(QBoxLayout::LeftToRight, criteria);
-    m_criteria = row;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    m_categoryField
-        = new kit::DashSelectField({}, t(QStringLiteral("modeling.packaging.matchCategory")));
-    m_categoryField->select()->setSearchable(true, t(QStringLiteral("common.search")));
-    m_categoryField->select()->setEmptyText(t(QStringLiteral("common.noResults")));
-    m_categoryField->select()->setOnChanged([this](const QVariant &value) {
-        m_category = value.toString();
-        edited();
-    });
-    row->addWidget(m_categoryField, 1, Qt::AlignTop);
-    m_sizeField = new kit::DashTextField;
-    m_sizeField->setLabel(t(QStringLiteral("modeling.packaging.matchSize")));
-    m_sizeField->setPlaceholder(t(QStringLiteral("modeling.packaging.any")));
-    m_sizeField->setOnChanged([this](const QString &text) {
-        m_sizeLabel = text;
-        edited();
-    });
-    m_sizeField->input()->setOnSubmitted([this](const QString &) { save(); });
-    row->addWidget(m_sizeField, 1, Qt::AlignTop);
-    m_itemField = new kit::DashSelectField({}, t(QStringLiteral("modeling.packaging.matchItem")));
-    m_itemField->select()->setSearchable(true, t(QStringLiteral("common.search")));
-    m_itemField->select()->setEmptyText(t(QStringLiteral("common.noResults")));
-    m_itemField->select()->setOnChanged([this](const QVariant &value) {
-        m_item = value.toString();
-        edited();
-    });
-    row->addWidget(m_itemField, 1, Qt::AlignTop);
-    frame.column->addWidget(criteria);
+    m_criteria = new QBoxLayout(QBoxLayout::LeftToRight, criteria);
+    m_criteria->setContentsMargins(0, 0, 0, 0);
+    m_criteria->setSpacing(12);
+    for (const QString &key : {QStringLiteral("match_category_id"),
+                               QStringLiteral("match_size_label"), QStringLiteral("match_item_id")})
+        m_criteria->addWidget(form()->takeField(key), 1, Qt::AlignTop);
+    column()->addWidget(criteria);
+    column()->addWidget(form()->takeField(QStringLiteral("is_active")));
 
-    m_activeField = new kit::DashSwitchField(t(QStringLiteral("common.active")));
-    m_activeField->toggle()->setOnChanged([this](bool on) {
-        m_active = on;
-        edited();
-    });
-    frame.column->addWidget(m_activeField);
     m_grid = new LabelGridEditor;
     // A dialog's body has no ancestor holding the container until it is shown.
     platform::widgets::setProviderContainer(m_grid, &container);
-    frame.column->addWidget(m_grid);
-    seed();
-    follow();
-    // Escape, the barrier, close and cancel ask before edits are dropped.
-    pages::guardLeavingWhile(
-        route, this, [this] { return m_edited; }, t);
+    QPointer<RuleDialog> self(this);
+    pages::FormEditor editor;
+    editor.widget = m_grid;
+    editor.show = [self](const QVariant &value) {
+        if (self)
+            self->showLines(value);
+    };
+    editor.showError = [self](const std::optional<QString> &error) {
+        if (self)
+            self->showRefusal(error);
+    };
+    form()->setEditor(kRuleLines, std::move(editor));
+    column()->addWidget(form()->takeField(kRuleLines));
+    if (m_rule)
+        load(m_rule->toJson());
+    RuleDialog::follow();
+}
+
+kit::DashTextField *RuleDialog::nameField() const
+{
+    return form()->textField(QStringLiteral("name"));
+}
+
+kit::DashSelectField *RuleDialog::categoryField() const
+{
+    return form()->selectField(QStringLiteral("match_category_id"));
+}
+
+kit::DashTextField *RuleDialog::sizeField() const
+{
+    return form()->textField(QStringLiteral("match_size_label"));
+}
+
+kit::DashSelectField *RuleDialog::itemField() const
+{
+    return form()->selectField(QStringLiteral("match_item_id"));
 }
 
 bool RuleDialog::criteriaInRow() const
@@ -401,7 +508,7 @@ void RuleDialog::arrangeCriteria()
 
 void RuleDialog::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    FormDialog::showEvent(event);
     kit::dashWatchWindow(this, this, m_watchedWindow);
     arrangeCriteria();
 }
@@ -410,18 +517,7 @@ bool RuleDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_watchedWindow && event->type() == QEvent::Resize)
         arrangeCriteria();
-    return QWidget::eventFilter(watched, event);
-}
-
-void RuleDialog::seed()
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    m_name = m_rule ? m_rule->name : QString();
-    m_category = m_rule ? m_rule->matchCategoryId.value_or(QString()) : QString();
-    m_sizeLabel = m_rule ? m_rule->matchSizeLabel.value_or(QString()) : QString();
-    m_item = m_rule ? m_rule->matchItemId.value_or(QString()) : QString();
-    m_active = m_rule ? m_rule->isActive : true;
-    m_blocks = ruleSeedBlocks(m_rule ? &*m_rule : nullptr, t(QStringLiteral("recipes.quantity")));
+    return FormDialog::eventFilter(watched, event);
 }
 
 void RuleDialog::follow()
@@ -429,13 +525,13 @@ void RuleDialog::follow()
     const state::Translator t = m_watcher.watch(state::tProvider);
     if (m_rule && m_orgId) {
         const auto list = m_watcher.watch(packagingRulesProvider(*m_orgId));
-        // A newer copy of the rule reaches the dialog until the user edits.
+        // A newer copy of the rule fills the dialog until the user edits.
         if (list.value() && list.value() != m_seenList) {
             m_seenList = list.value();
             for (const api::PackagingRuleOut &fresh : *list.value()) {
-                if (fresh.id == m_rule->id && !m_edited) {
+                if (fresh.id == m_rule->id) {
                     m_rule = fresh;
-                    seed();
+                    refill(fresh.toJson());
                 }
             }
         }
@@ -454,135 +550,69 @@ void RuleDialog::follow()
     std::vector<kit::DashOption> items{any};
     for (kit::DashOption &option : ruleItemOptions(m_watcher, m_orgId))
         items.push_back(std::move(option));
-    m_categoryField->select()->setOptions(std::move(categories));
-    m_itemField->select()->setOptions(std::move(items));
-    refresh();
+    form()->setOptions(QStringLiteral("match_category_id"), std::move(categories));
+    form()->setOptions(QStringLiteral("match_item_id"), std::move(items));
+    showLines(draft().value(kRuleLines));
 }
 
-void RuleDialog::refresh()
+void RuleDialog::showLines(const QVariant &value)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    if (m_nameField->value() != m_name)
-        m_nameField->setValue(m_name);
-    m_nameField->setErrorText(m_submitted && m_name.trimmed().isEmpty() ? std::optional<QString>(
-                                  t(QStringLiteral("common.requiredField")))
-                                                                        : std::nullopt);
-    if (m_sizeField->value() != m_sizeLabel)
-        m_sizeField->setValue(m_sizeLabel);
-    m_categoryField->select()->setValue(m_category);
-    m_itemField->select()->setValue(m_item);
-    m_activeField->toggle()->setValue(m_active);
     LabelGridSpec spec;
-    spec.blocks = m_blocks;
+    spec.blocks = ruleLinesBlocks(value, m_linesTitle);
     for (const auto &[id, ingredient] : ingredientsById(m_ingredients))
         spec.ingredientsById.insert(id, ingredient);
     spec.options = ingredientOptions(m_ingredients, t);
-    spec.onChanged = [this](GridBlocks blocks) {
-        m_blocks = std::move(blocks);
-        edited();
+    QPointer<RuleDialog> self(this);
+    spec.onChanged = [self](GridBlocks blocks) {
+        if (self)
+            (void)self->draft().setValue(kRuleLines, ruleLinesValue(blocks));
     };
-    spec.onSubmit = [this] { save(); };
+    spec.onSubmit = [self] {
+        if (self)
+            self->save();
+    };
     m_grid->setSpec(std::move(spec));
-    m_save->setLoading(m_saving);
 }
 
-void RuleDialog::edited()
+void RuleDialog::showRefusal(const std::optional<QString> &error)
 {
-    m_edited = true;
-    refresh();
+    if (!error)
+        return;
+    if (const auto refused = gridLineRefusal(m_grid->blocks()))
+        m_grid->markRefused(refused->ingredientId, refused->key, *error);
 }
 
 void RuleDialog::setName(const QString &name)
 {
-    m_name = name;
-    edited();
+    (void)draft().setValue(QStringLiteral("name"), name);
 }
 
 void RuleDialog::setCategory(const QString &categoryId)
 {
-    m_category = categoryId;
-    edited();
+    (void)draft().setValue(QStringLiteral("match_category_id"), categoryId);
 }
 
 void RuleDialog::setSizeLabel(const QString &label)
 {
-    m_sizeLabel = label;
-    edited();
+    (void)draft().setValue(QStringLiteral("match_size_label"), label);
 }
 
 void RuleDialog::setItem(const QString &itemId)
 {
-    m_item = itemId;
-    edited();
-}
-
-void RuleDialog::save()
-{
-    if (m_saving)
-        return;
-    m_submitted = true;
-    if (m_name.trimmed().isEmpty()) {
-        refresh();
-        return;
-    }
-    if (refuseUnreadQuantities(this, m_container, m_grid))
-        return;
-    m_saving = true;
-    refresh();
-    runSave(QPointer<RuleDialog>(this), m_route, &m_container,
-            m_rule ? std::optional<QString>(m_rule->id) : std::nullopt,
-            ruleRequest(m_name, m_category, m_sizeLabel, m_item, m_active, m_blocks));
-}
-
-QCoro::Task<> RuleDialog::runSave(QPointer<RuleDialog> self, QPointer<kit::DashOverlayRoute> route,
-                                  platform::ProviderContainer *container,
-                                  std::optional<QString> ruleId,
-                                  api::CreatePackagingRuleRequest request)
-{
-    const state::Translator t = container->read(state::tProvider);
-    const std::shared_ptr<api::DashboardApi> api = container->read(state::apiProvider);
-    try {
-        if (ruleId) {
-            api::PatchPackagingRuleRequest patch;
-            patch.isActive = request.isActive;
-            patch.lines = request.lines;
-            patch.matchCategoryId = request.matchCategoryId;
-            patch.matchItemId = request.matchItemId;
-            patch.matchSizeLabel = request.matchSizeLabel;
-            patch.name = request.name;
-            patch.explicitNulls = request.explicitNulls;
-            (void)co_await api->menu().patchRule(patch, *ruleId);
-        } else {
-            (void)co_await api->menu().createRule(request);
-        }
-    } catch (...) {
-        const QString error = state::requestErrorText(std::current_exception(), t);
-        pages::dialogFailed(self.data(), error, [self] {
-            if (!self)
-                return;
-            self->m_saving = false;
-            self->refresh();
-        });
-        co_return;
-    }
-    invalidateRuleList(*container);
-    if (!self)
-        co_return;
-    kit::DashToast::success(self, t(QStringLiteral("modeling.packaging.saved")));
-    if (route)
-        route->pop(QVariant(true));
+    (void)draft().setValue(QStringLiteral("match_item_id"), itemId);
 }
 
 kit::DashOverlayRoute *showRuleDialog(QWidget *context, platform::ProviderContainer &container,
                                       const std::optional<QString> &orgId,
                                       const std::optional<api::PackagingRuleOut> &rule)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, orgId, rule](kit::DashOverlayRoute *route) {
             return new RuleDialog(container, orgId, rule, route);
         },
-        true, 672);
+        672);
 }
 
 } // namespace velto::menu

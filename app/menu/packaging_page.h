@@ -12,6 +12,9 @@
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 
+#include "pages/form_dialog.h"
+#include "state/forms/form_spec.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -68,7 +71,11 @@ private:
     kit::DashButton *m_apply = nullptr;
 };
 
-class RuleDialog : public QWidget
+// The rule's declared form on the form host: name, the three criteria, active and the lines,
+// edited in a grid whose refused cell says why under it.
+[[nodiscard]] state::FormSpec ruleForm();
+
+class RuleDialog : public pages::FormDialog
 {
 public:
     RuleDialog(platform::ProviderContainer &container, std::optional<QString> orgId,
@@ -80,55 +87,32 @@ public:
     void setSizeLabel(const QString &label);
     void setItem(const QString &itemId);
     [[nodiscard]] LabelGridEditor *grid() const { return m_grid; }
-    [[nodiscard]] kit::DashTextField *nameField() const { return m_nameField; }
-    [[nodiscard]] kit::DashSelectField *categoryField() const { return m_categoryField; }
-    [[nodiscard]] kit::DashTextField *sizeField() const { return m_sizeField; }
-    [[nodiscard]] kit::DashSelectField *itemField() const { return m_itemField; }
+    [[nodiscard]] kit::DashTextField *nameField() const;
+    [[nodiscard]] kit::DashSelectField *categoryField() const;
+    [[nodiscard]] kit::DashTextField *sizeField() const;
+    [[nodiscard]] kit::DashSelectField *itemField() const;
     // The criteria stand in one row when the window is at least 640 wide, else stacked.
     [[nodiscard]] bool criteriaInRow() const;
-    void save();
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void follow() override;
 
 private:
     void arrangeCriteria();
-    void follow();
-    void seed();
-    void refresh();
-    void edited();
-    static QCoro::Task<> runSave(QPointer<RuleDialog> self, QPointer<kit::DashOverlayRoute> route,
-                                 platform::ProviderContainer *container,
-                                 std::optional<QString> ruleId,
-                                 api::CreatePackagingRuleRequest request);
+    void showLines(const QVariant &value);
+    void showRefusal(const std::optional<QString> &error);
 
-    platform::ProviderContainer &m_container;
     std::optional<QString> m_orgId;
     std::optional<api::PackagingRuleOut> m_rule;
-    QPointer<kit::DashOverlayRoute> m_route;
-    platform::widgets::ProviderWatcher m_watcher;
-    QString m_name;
-    QString m_category;
-    QString m_sizeLabel;
-    QString m_item;
-    bool m_active = true;
-    GridBlocks m_blocks;
     QList<api::OrgIngredient> m_ingredients;
-    bool m_edited = false;
-    bool m_submitted = false;
-    bool m_saving = false;
     const void *m_seenList = nullptr;
+    QString m_linesTitle;
 
-    kit::DashTextField *m_nameField = nullptr;
     QBoxLayout *m_criteria = nullptr;
     QPointer<QWidget> m_watchedWindow;
-    kit::DashSelectField *m_categoryField = nullptr;
-    kit::DashTextField *m_sizeField = nullptr;
-    kit::DashSelectField *m_itemField = nullptr;
-    kit::DashSwitchField *m_activeField = nullptr;
     LabelGridEditor *m_grid = nullptr;
-    kit::DashButton *m_save = nullptr;
 };
 
 kit::DashOverlayRoute *showRuleDialog(QWidget *context, platform::ProviderContainer &container,

@@ -209,11 +209,13 @@ TEST(RecipeBasesPage, AnEmptiedQuantityIsRefusedAtItsCellNotDropped)
     const api::RecipeBaseOut before = h.stored(QStringLiteral("Espresso shot"));
     // Emptied in one column the line stays in the others; emptied in all it would go unsaid.
     kit::DashTextInput *cell = nullptr;
+    QString cellKey;
     const GridBlocks columns = dialog->grid()->blocks();
     for (const GridBlockPtr &block : columns) {
         kit::DashTextInput *each = dialog->grid()->cell(0, block->key);
         if (!each || each->text().isEmpty())
             continue;
+        cellKey = cell ? cellKey : block->key;
         cell = cell ? cell : each;
         each->lineEdit()->selectAll();
         each->lineEdit()->del();
@@ -225,6 +227,11 @@ TEST(RecipeBasesPage, AnEmptiedQuantityIsRefusedAtItsCellNotDropped)
     EXPECT_EQ(h.toasts().back().second, QStringLiteral("Enter a quantity"));
     EXPECT_EQ(h.editor(), dialog);
     EXPECT_TRUE(cell->lineEdit()->hasFocus());
+    // The reason stands under the refused cell, not only in the passing toast.
+    QLabel *reason = dialog->grid()->refusal(0, cellKey);
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisibleTo(dialog));
+    EXPECT_EQ(reason->text(), QStringLiteral("Enter a quantity"));
     EXPECT_EQ(h.stored(QStringLiteral("Espresso shot")).lines.size(), before.lines.size());
 }
 

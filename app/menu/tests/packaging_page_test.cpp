@@ -18,7 +18,10 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
 #include "state/testing/catalog_port.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,7 @@ struct RulesHarness : testing::MenuFixture
             mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
     std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
     PackagingRulesPage *page = nullptr;
+    QStringList writeKeys; // the idempotency key of each write sent, in order
 
     explicit RulesHarness(const QList<QString> &caps = kManager,
                           const QString &language = QStringLiteral("en"))
@@ -47,6 +51,12 @@ struct RulesHarness : testing::MenuFixture
         mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
+        // The rule dialog saves through the form host, which sends over the transport.
+        transport->handler = [this](const api::ApiRequest &request) {
+            if (request.method != u"GET")
+                writeKeys << request.headers.value(state::kIdempotencyHeader);
+            return platform::testing::runTask(server->send(request));
+        };
         open(language, {state::apiProvider.overrideWithValue(api),
                         state::catalogPortProvider.overrideWithValue(
                             std::shared_ptr<state::CatalogPort>(rules))});
@@ -141,6 +151,11 @@ TEST(PackagingRulesPage, ARuleSavesWholeWithAClearedCriterionAsNullAndARefusalKe
     dialog->setCategory(category);
     dialog->save();
     settle();
+    // Both writes carried a key; the changed body is another submission with a key of its own.
+    ASSERT_EQ(h.writeKeys.size(), 2);
+    EXPECT_FALSE(h.writeKeys.front().isEmpty());
+    EXPECT_FALSE(h.writeKeys.back().isEmpty());
+    EXPECT_NE(h.writeKeys.front(), h.writeKeys.back());
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
     EXPECT_EQ(h.dialog(), nullptr);
     bool found = false;
@@ -181,13 +196,19 @@ TEST(PackagingRulesPage, AnEmptiedQuantityIsRefusedAtItsCellAndArabicDigitsSave)
     settle();
     dialog->save();
     settle();
-    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Enter a quantity"));
     EXPECT_EQ(h.dialog(), dialog);
     EXPECT_TRUE(cell->lineEdit()->hasFocus());
     EXPECT_EQ(stored().lines.size(), lines);
+    // The reason stands under the refused cell.
+    QLabel *reason = dialog->grid()->refusal(0, QStringLiteral("qty"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisibleTo(dialog));
+    EXPECT_EQ(reason->text(), QStringLiteral("Enter a quantity"));
 
     cell->lineEdit()->insert(QString::fromUtf8("١٨٠"));
     settle();
+    // Typing in the cell takes the reason away.
+    EXPECT_FALSE(reason->isVisibleTo(dialog));
     dialog->save();
     settle();
     EXPECT_EQ(h.dialog(), nullptr);
