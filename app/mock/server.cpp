@@ -15,9 +15,26 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QCoroTimer>
 
 namespace velto::mock {
+
+namespace {
+
+// Set-up's threads build and drop far more than the tables keep; their heaps would hold the freed
+// pages resident for the rest of the run.
+void giveBackFreedSetupMemory()
+{
+#if defined(__GLIBC__)
+    (void)malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 namespace {
 
@@ -266,6 +283,7 @@ void MockServer::startSetupInBackground()
         // What those works added, and the tables they declared.
         runRounds(nullptr);
         loadTables();
+        giveBackFreedSetupMemory();
         demoTrace("setup worker: done");
     }));
     m_setupWorker->start();
@@ -281,6 +299,7 @@ void MockServer::warmUp(std::function<void()> work)
         } catch (const std::exception &error) {
             qWarning("demo service: a warm-up failed: %s", error.what());
         }
+        giveBackFreedSetupMemory();
     }));
     thread->start(QThread::LowPriority);
     m_warmers.push_back(std::move(thread));

@@ -12,10 +12,33 @@
 
 #include "kit/foundation/page_storage.h"
 
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace velto::shell {
+
+namespace {
+
+// A page's build and its first answers free much of what they took (the page left, the decoded
+// answers read into widgets); once it has settled that goes back to the system instead of staying
+// resident in the heaps. Off the UI thread: the trim walks every thread's heap.
+void giveBackFreedPageMemory(QObject *page)
+{
+#if defined(__GLIBC__)
+    constexpr int kSettledMs = 1500;
+    QTimer::singleShot(kSettledMs, page,
+                       [] { QThreadPool::globalInstance()->start([] { (void)malloc_trim(0); }); });
+#else
+    (void)page;
+#endif
+}
+
+} // namespace
 
 PageGateView pageGateView(const DashRoute &route, const state::Authz &authz)
 {
@@ -145,6 +168,7 @@ void DashRouteHost::build()
     // Widgets the page made without a parent and placed in itself read their texts before they
     // stood in the language the host carries.
     kit::DashKitLocalizations::reread(page);
+    giveBackFreedPageMemory(page);
 }
 
 QWidget *createRouteHost(platform::ProviderContainer &container, const DashRoute &route,

@@ -74,10 +74,11 @@ OrderLines::OrderLines(MockDb &db)
     if (!db.hasTable(QStringLiteral("order_details")))
         return;
     const SeedLineTexts &texts = seedLineTexts();
-    for (const MockRow &row : db.table(QStringLiteral("order_details")).rows()) {
-        const json::value *items = row->if_contains("items");
+    // Read one at a time: the details stay packed as the seed holds them.
+    db.table(QStringLiteral("order_details")).each([&](const json::object &row) {
+        const json::value *items = row.if_contains("items");
         if (!items || !items->is_array())
-            continue;
+            return;
         std::vector<HomeLine> lines;
         for (const json::value &value : items->get_array()) {
             if (!value.is_object())
@@ -120,8 +121,8 @@ OrderLines::OrderLines(MockDb &db)
             }
             lines.push_back(std::move(line));
         }
-        m_stored.insert(textOf(*row, "id"), std::move(lines));
-    }
+        m_stored.insert(textOf(row, "id"), std::move(lines));
+    });
 }
 
 void OrderLines::visit(const QString &orderId,

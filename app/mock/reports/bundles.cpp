@@ -508,10 +508,9 @@ std::vector<QString> scopeOf(const MockRequest &request, QString &from, QString 
 
 } // namespace
 
-const std::vector<json::object> &bundleSales()
+std::vector<json::object> bundleSales()
 {
-    static const std::vector<json::object> sales = buildSales();
-    return sales;
+    return buildSales();
 }
 
 json::object bundlesReport(const std::vector<QString> &branches, const QString &from,
@@ -695,7 +694,12 @@ json::object comboMix(const std::vector<QString> &branches, const QString &from,
 void registerBundlesMocks(MockServer &server, MockDb &db)
 {
     const QString table = QStringLiteral("reports_bundle_sales");
-    (void)db.lazyTableIfAbsent(table, [] { return MockLoadedRows(bundleSales()); });
+    (void)db.lazyTableIfAbsent(table, [] {
+        std::vector<MockPackedRowRef> packed;
+        for (const json::object &sale : buildSales())
+            packed.push_back(MockPackedRow::pack(sale));
+        return MockLoadedRows(std::move(packed));
+    });
     server.onOperation("bundles_report", [table](const MockRequest &request) {
         const QString kind = request.q(QStringLiteral("kind")).value_or(QString());
         QString from, to;
@@ -703,7 +707,8 @@ void registerBundlesMocks(MockServer &server, MockDb &db)
         if (!kind.isEmpty() && kind != QLatin1String("combo") && kind != QLatin1String("deal"))
             request.badRequest(QStringLiteral("`kind` is `combo` or `deal`"));
         return MockResponse::ok(
-            bundlesReport(branches, from, to, kind, request.db().table(table).rows()));
+            bundlesReport(branches, from, to, kind,
+                          mockRowsOf(request.db().table(table).heldRows())));
     });
     server.onOperation("combo_mix", [table](const MockRequest &request) {
         QString from, to;
@@ -712,7 +717,8 @@ void registerBundlesMocks(MockServer &server, MockDb &db)
         if (!combo)
             request.notFound(QStringLiteral("Combo not found"));
         return MockResponse::ok(
-            comboMix(branches, from, to, textOf(combo->key), request.db().table(table).rows()));
+            comboMix(branches, from, to, textOf(combo->key),
+                     mockRowsOf(request.db().table(table).heldRows())));
     });
 }
 

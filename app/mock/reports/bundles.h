@@ -17,8 +17,8 @@ class MockServer;
 
 namespace velto::mock::reports {
 
-// Every seeded bundle sale, built once.
-[[nodiscard]] const std::vector<boost::json::object> &bundleSales();
+// Every seeded bundle sale, built afresh on each call: the demo table holds them packed.
+[[nodiscard]] std::vector<boost::json::object> bundleSales();
 
 // The report over the sales of these branches from `from` to `to` (business dates, both
 // included); kind empty for both kinds.

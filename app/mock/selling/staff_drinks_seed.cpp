@@ -399,7 +399,7 @@ void loadStaffDrinksSeed(MockDb &db)
         heads.push_back(std::move(order));
     }
     orders.insertAllPacked(std::move(heads));
-    db.table(QStringLiteral("order_details")).insertAll(std::move(details));
+    db.table(QStringLiteral("order_details")).insertAllPacked(std::move(details));
 }
 
 } // namespace velto::mock::selling

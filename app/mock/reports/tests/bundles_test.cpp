@@ -317,6 +317,10 @@ TEST_F(BundlesMock, MixCountsEveryPickOfItsSlot)
                      query(QStringLiteral("2026-09-07"), QStringLiteral("2026-09-10")))
                      .body);
     EXPECT_TRUE(kids.at("slots").as_array().empty());
+    // Answering read the sales without making any of them live for good.
+    MockTable &sales = context->db().table(QStringLiteral("reports_bundle_sales"));
+    EXPECT_GT(sales.length(), 0u);
+    EXPECT_EQ(sales.packedRows().first, sales.length());
 }
 
 } // namespace
