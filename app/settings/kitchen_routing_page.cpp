@@ -1,15 +1,22 @@
 #include "settings/kitchen_routing_page.h"
 
+#include "api/client/menu.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/fields.h"
 #include "kit/page.h"
+#include "kit/pagination.h"
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/list_export.h"
 #include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/exports/excel.h"
+#include "state/exports/gather.h"
 #include "state/i18n/providers.h"
+#include "state/memory/remembered_state.h"
 #include "state/scope/state.h"
 
 #include "platform/provider_container.h"
@@ -38,11 +45,82 @@ kit::DashOption routingOption(const QString &value, const QString &label)
     return option;
 }
 
+QString itemName(const api::MenuItemWithCosts &item, const QString &language)
+{
+    return kitchenName(item.name, item.nameTranslations, language);
+}
+
+// Reads every item of the search through the export client, then adds the item sheet.
 QCoro::Task<> runRoutingExport(QPointer<KitchenRoutingPage> page,
                                platform::ProviderContainer *container, state::ExcelConfig config,
+                               QString org, QString search, KitchenRouting routing,
                                std::function<void()> ended)
 {
-    co_await pages::exportWorkbook(QPointer<QWidget>(page.data()), container, std::move(config));
+    const state::Translator t = container->read(state::tProvider);
+    const QString language = t.language();
+    QList<api::MenuItemWithCosts> items;
+    try {
+        std::shared_ptr<api::DashboardApi> api
+            = state::apiWithHeaders(container->read(state::transportProvider));
+        // A named reader: GCC 12 frees a temporary closure awaited in place twice.
+        const auto readPage
+            = [api, org, search](
+                  int offset, int limit) -> QCoro::Task<state::ExportPage<api::MenuItemWithCosts>> {
+            // Named first: GCC 12 mishandles temporaries made inside a co_await expression.
+            const std::optional<QString> asked
+                = search.isEmpty() ? std::nullopt : std::optional<QString>(search);
+            const qint64 pageNumber = offset / limit + 1;
+            auto read = api->menu().listMenuCatalog(org, limit, std::nullopt, asked, std::nullopt,
+                                                    pageNumber);
+            api::PaginatedMenuItems answer = co_await std::move(read);
+            state::ExportPage<api::MenuItemWithCosts> got{std::move(answer.data), answer.total};
+            co_return got;
+        };
+        items = co_await state::fetchAllPages<api::MenuItemWithCosts>(readPage);
+    } catch (...) {
+        if (page) {
+            kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
+            ended();
+        }
+        co_return;
+    }
+    if (!page)
+        co_return;
+    const QString unassigned = t(QStringLiteral("settings.kitchen.unassigned"));
+    const QString none = QStringLiteral("—");
+    state::ExcelSheetData<api::MenuItemWithCosts> sheet;
+    sheet.name = t(QStringLiteral("settings.kitchen.items.tab"));
+    sheet.title = t(QStringLiteral("settings.kitchen.routingTitle"));
+    sheet.subtitle = search.isEmpty() ? sheet.name : search;
+    const auto text = [](QString value) { return state::ExportValue(std::move(value)); };
+    sheet.columns = {
+        {t(QStringLiteral("settings.kitchen.items.item")),
+         [language, text](const api::MenuItemWithCosts &item) {
+             return text(itemName(item, language));
+         },
+         state::ExcelColumnType::Text, 32},
+        {t(QStringLiteral("settings.kitchen.items.inherited")),
+         [routing, none, text](const api::MenuItemWithCosts &item) {
+             return text(routing.inherited(item.categoryId).value_or(none));
+         },
+         state::ExcelColumnType::Text, 24},
+        {t(QStringLiteral("settings.kitchen.items.override")),
+         [routing, none, text](const api::MenuItemWithCosts &item) {
+             return text(routing.override(item.id).value_or(none));
+         },
+         state::ExcelColumnType::Text, 24},
+        {t(QStringLiteral("settings.kitchen.items.routedTo")),
+         [routing, unassigned, text](const api::MenuItemWithCosts &item) {
+             const std::optional<QString> own = routing.override(item.id);
+             return text(own ? *own : routing.inherited(item.categoryId).value_or(unassigned));
+         },
+         state::ExcelColumnType::Text, 26},
+    };
+    sheet.rows = std::move(items);
+    config.sheets.push_back(state::ExcelSheet(std::move(sheet)));
+    const QPointer<QWidget> host(page.data());
+    auto written = pages::exportWorkbook(host, container, std::move(config));
+    co_await std::move(written);
     if (page)
         ended();
 }
@@ -57,11 +135,14 @@ KitchenRoutingPage::KitchenRoutingPage(QWidget *parent)
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     m_chain = std::make_unique<KitchenRouteChain>(
-        [this, container = &m_watcher.container()](QString key, QString value) -> QCoro::Task<> {
+        [container = &m_watcher.container()](QString key, QString value) -> QCoro::Task<> {
             // The branch is part of the key, so a write outlives a branch switch unchanged.
             const QString branch = key.section(QLatin1Char('/'), 0, 0);
-            const QString category = key.section(QLatin1Char('/'), 1);
-            return writeCategoryRoute(*container, branch, category, value);
+            const QString kind = key.section(QLatin1Char('/'), 1, 1);
+            const QString id = key.section(QLatin1Char('/'), 2);
+            if (kind == QLatin1String("item"))
+                return writeItemRoute(*container, branch, id, value);
+            return writeCategoryRoute(*container, branch, id, value);
         },
         KitchenRouteChain::Events{
             [this](const std::exception_ptr &failure) {
@@ -70,10 +151,53 @@ KitchenRoutingPage::KitchenRoutingPage(QWidget *parent)
                     state::requestErrorText(failure, m_watcher.container().read(state::tProvider)));
             },
             [this] { update(); }});
+    m_memory = std::make_unique<state::DashRememberedState>(
+        m_watcher.container(),
+        state::DashRememberedState::Page{
+            QStringLiteral("setup.kitchen.routing"),
+            [this] {
+                return QVariantMap{{QStringLiteral("tab"), m_tab},
+                                   {QStringLiteral("search"), m_search},
+                                   {QStringLiteral("page"), m_pageIndex}};
+            },
+            [this](const state::DashMemo &memo) {
+                const QString tab = memo.getOr(QStringLiteral("tab"), QString());
+                m_tab = tab == QLatin1String("items") ? tab : QStringLiteral("categories");
+                m_search = memo.getOr(QStringLiteral("search"), QString());
+                m_pageIndex = std::max(0, memo.getOr(QStringLiteral("page"), 0));
+                if (m_outer)
+                    update();
+            }});
     update();
 }
 
 KitchenRoutingPage::~KitchenRoutingPage() = default;
+
+void KitchenRoutingPage::change(const std::function<void()> &edit)
+{
+    m_memory->setState(edit);
+    update();
+}
+
+void KitchenRoutingPage::setTab(const QString &tab)
+{
+    change([&] { m_tab = tab == QLatin1String("items") ? tab : QStringLiteral("categories"); });
+}
+
+void KitchenRoutingPage::setSearch(const QString &search)
+{
+    if (search == m_search)
+        return;
+    change([&] {
+        m_search = search;
+        m_pageIndex = 0;
+    });
+}
+
+void KitchenRoutingPage::setPageIndex(int index)
+{
+    change([&] { m_pageIndex = std::max(0, index); });
+}
 
 void KitchenRoutingPage::chooseCategory(const QString &categoryId, const QString &value)
 {
@@ -82,12 +206,22 @@ void KitchenRoutingPage::chooseCategory(const QString &categoryId, const QString
     const KitchenRouting routing(m_routes, {});
     const QString stored
         = routing.categoryStation(categoryId).value_or(QString::fromLatin1(kNoStation));
-    m_chain->choose(*m_branchId + QLatin1Char('/') + categoryId, stored, value);
+    m_chain->choose(*m_branchId + QStringLiteral("/category/") + categoryId, stored, value);
+}
+
+void KitchenRoutingPage::chooseItem(const QString &itemId, const QString &value)
+{
+    if (!m_branchId)
+        return;
+    const KitchenRouting routing(m_routes, {});
+    const QString stored = routing.itemStation(itemId).value_or(QString::fromLatin1(kNoStation));
+    m_chain->choose(*m_branchId + QStringLiteral("/item/") + itemId, stored, value);
 }
 
 void KitchenRoutingPage::exportRouting()
 {
-    if (m_exporting || m_categories.isEmpty())
+    const std::optional<QString> org = m_watcher.container().read(state::orgIdProvider);
+    if (m_exporting || !org)
         return;
     const state::Translator t = m_watcher.container().read(state::tProvider);
     const QString language = t.language();
@@ -118,11 +252,12 @@ void KitchenRoutingPage::exportRouting()
     m_exporting = true;
     if (auto *button = findChild<kit::DashExportButton *>(QStringLiteral("routing-export")))
         button->setLoading(true);
-    (void)runRoutingExport(this, &m_watcher.container(), std::move(config), [this] {
-        m_exporting = false;
-        if (auto *button = findChild<kit::DashExportButton *>(QStringLiteral("routing-export")))
-            button->setLoading(false);
-    });
+    (void)runRoutingExport(
+        this, &m_watcher.container(), std::move(config), *org, m_search, routing, [this] {
+            m_exporting = false;
+            if (auto *button = findChild<kit::DashExportButton *>(QStringLiteral("routing-export")))
+                button->setLoading(false);
+        });
 }
 
 void KitchenRoutingPage::show(QWidget *body, const QString &shape, bool exporting)
@@ -141,6 +276,7 @@ void KitchenRoutingPage::show(QWidget *body, const QString &shape, bool exportin
         button->setObjectName(QStringLiteral("routing-export"));
         button->setLoading(m_exporting);
         header.actions = {button};
+        header.tabs = tabBar(width() >= 640);
     }
     delete m_content;
     m_content = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
@@ -148,12 +284,208 @@ void KitchenRoutingPage::show(QWidget *body, const QString &shape, bool exportin
     m_outer->addWidget(m_content);
 }
 
+QWidget *KitchenRoutingPage::tabBar(bool wide)
+{
+    const state::Translator t = m_watcher.container().read(state::tProvider);
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("routing-tabs"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *tabs = new kit::DashSegmentedControl(
+        {routingOption(QStringLiteral("categories"),
+                       t(QStringLiteral("settings.kitchen.byCategory"))),
+         routingOption(QStringLiteral("items"), t(QStringLiteral("settings.kitchen.items.tab")))});
+    tabs->setObjectName(QStringLiteral("routing-tab"));
+    tabs->setValue(m_tab);
+    tabs->setOnChanged([this](const QVariant &value) { setTab(value.toString()); });
+    const std::optional<QString> org = m_watcher.container().read(state::orgIdProvider);
+    tabs->setOnIntent([this, org](const QVariant &value) {
+        if (org && value.toString() == QLatin1String("items"))
+            state::DashPrefetcher(m_watcher.container())
+                .warm(kitchenCatalogProvider(kitchenCatalogKey(*org, m_pageIndex + 1, m_search)));
+    });
+    row->addWidget(tabs);
+    if (m_tab == QLatin1String("items")) {
+        auto *search = new kit::DashSearchInput(m_search);
+        search->setObjectName(QStringLiteral("routing-search"));
+        search->setPlaceholder(t(QStringLiteral("common.search")));
+        search->setDebounce(300);
+        if (wide)
+            search->setFixedBoxWidth(256);
+        search->setOnChanged([this](const QString &text) { setSearch(text); });
+        row->addWidget(search, wide ? 0 : 1);
+    }
+    row->addStretch(1);
+    return bar;
+}
+
+QWidget *KitchenRoutingPage::stationSelect(const KitchenRouting &routing, const QString &noneLabel,
+                                           const QString &label, const QString &value,
+                                           std::function<void(QString)> chosen) const
+{
+    std::vector<kit::DashOption> options;
+    options.push_back(routingOption(QString::fromLatin1(kNoStation), noneLabel));
+    for (const api::KitchenStation &station : routing.stations())
+        options.push_back(routingOption(station.id, station.name));
+    auto *select = new kit::DashSelect(options, label);
+    select->setTriggerWidth(width() >= 640 ? kRoutingSelectWidth : 160);
+    select->setEmptyText(QString());
+    select->setPlaceholder(QString());
+    if (!value.isEmpty())
+        select->setValue(value);
+    select->setOnChanged(
+        [chosen = std::move(chosen)](const QVariant &picked) { chosen(picked.toString()); });
+    return select;
+}
+
+namespace {
+
+QWidget *routingRow(const QString &name, const QString &meta, const QString &key, QWidget *select)
+{
+    auto *line = new QWidget;
+    line->setObjectName(key);
+    line->setMinimumHeight(56);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(16, 8, 16, 8);
+    auto *texts = new QVBoxLayout;
+    auto *label = new QLabel(name);
+    label->setTextFormat(Qt::PlainText);
+    texts->addWidget(label);
+    if (!meta.isEmpty()) {
+        auto *sub = new QLabel(meta);
+        sub->setTextFormat(Qt::PlainText);
+        sub->setObjectName(key + QStringLiteral("-meta"));
+        sub->setEnabled(false);
+        texts->addWidget(sub);
+    }
+    layout->addLayout(texts, 1);
+    layout->addWidget(select);
+    return line;
+}
+
+QString inheritsText(const state::Translator &t, const QString &station)
+{
+    state::TranslateOptions options;
+    options.args["station"] = station.toStdString();
+    return t(QStringLiteral("settings.kitchen.items.inherits"), options);
+}
+
+} // namespace
+
+QWidget *KitchenRoutingPage::categoriesBody(const KitchenRouting &routing, QString &shape)
+{
+    const state::Translator t = m_watcher.container().read(state::tProvider);
+    const QString language = t.language();
+    const QString branch = m_branchId.value_or(QString());
+    if (m_categories.isEmpty()) {
+        shape += QStringLiteral("no-categories");
+        return routingEmpty(t(QStringLiteral("settings.kitchen.noCategories")), {}, "store",
+                            "routing-no-categories");
+    }
+    auto *card = new kit::DashListCard;
+    card->setObjectName(QStringLiteral("routing-categories"));
+    for (const api::Category &category : m_categories) {
+        const QString name = kitchenName(category.name, category.nameTranslations, language);
+        const QString value = m_chain->shown(
+            branch + QStringLiteral("/category/") + category.id,
+            routing.selectValue(routing.categoryStation(category.id)).value_or(QString()));
+        shape += QLatin1Char('|') + category.id + name + value;
+        QWidget *select = stationSelect(
+            routing, t(QStringLiteral("settings.kitchen.unassigned")), name, value,
+            [this, id = category.id](QString picked) { chooseCategory(id, picked); });
+        select->setObjectName(QStringLiteral("routing-category-select-") + category.id);
+        card->addRow(
+            routingRow(name, {}, QStringLiteral("routing-category-") + category.id, select));
+    }
+    return card;
+}
+
+QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &shape)
+{
+    const state::Translator t = m_watcher.container().read(state::tProvider);
+    const QString language = t.language();
+    const QString branch = m_branchId.value_or(QString());
+    const std::optional<QString> org = m_watcher.container().read(state::orgIdProvider);
+    if (!org)
+        return new QWidget;
+    const auto query = kitchenCatalogProvider(kitchenCatalogKey(*org, m_pageIndex + 1, m_search));
+    const auto items = m_watcher.watch(query);
+    if (items.hasValue())
+        m_lastItems = *items.value();
+    if (items.hasError() && !items.hasValue() && !items.isRetrying()) {
+        shape += QStringLiteral("items-error") + QString::number(items.isLoading());
+        auto *state = new kit::DashErrorState(
+            state::requestErrorText(items.error(), t),
+            [this, query] { m_watcher.container().invalidate(query); }, items.isLoading(), false,
+            nullptr, t(QStringLiteral("settings.kitchen.items.loadFailed")));
+        state->setObjectName(QStringLiteral("routing-items-error"));
+        return state;
+    }
+    if (!m_lastItems) {
+        shape += QStringLiteral("items-loading");
+        auto *skeleton = new QWidget;
+        skeleton->setObjectName(QStringLiteral("routing-skeleton"));
+        return skeleton;
+    }
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *hint = new QLabel(t(QStringLiteral("settings.kitchen.items.hint")));
+    hint->setTextFormat(Qt::PlainText);
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+    if (m_lastItems->data.isEmpty()) {
+        shape += QStringLiteral("no-items");
+        column->addWidget(routingEmpty(t(QStringLiteral("settings.kitchen.items.none")), {},
+                                       "search", "routing-no-items"));
+    } else {
+        auto *card = new kit::DashListCard;
+        card->setObjectName(QStringLiteral("routing-items"));
+        for (const api::MenuItemWithCosts &item : m_lastItems->data) {
+            const QString name = itemName(item, language);
+            const std::optional<QString> inherited = routing.inherited(item.categoryId);
+            const QString meta = routing.itemStation(item.id)
+                                     ? t(QStringLiteral("settings.kitchen.items.overridden"))
+                                 : !inherited
+                                     ? t(QStringLiteral("settings.kitchen.items.noInherited"))
+                                     : inheritsText(t, *inherited);
+            const QString value = m_chain->shown(
+                branch + QStringLiteral("/item/") + item.id,
+                routing.selectValue(routing.itemStation(item.id)).value_or(QString()));
+            shape += QLatin1Char('|') + item.id + name + meta + value;
+            QWidget *select = stationSelect(
+                routing, t(QStringLiteral("settings.kitchen.items.inheritCategory")), name, value,
+                [this, id = item.id](QString picked) { chooseItem(id, picked); });
+            select->setObjectName(QStringLiteral("routing-item-select-") + item.id);
+            card->addRow(routingRow(name, meta, QStringLiteral("routing-item-") + item.id, select));
+        }
+        column->addWidget(card);
+    }
+    if (m_lastItems->totalPages > 1) {
+        shape += QStringLiteral("pager") + QString::number(m_pageIndex)
+                 + QString::number(m_lastItems->totalPages);
+        auto *pager = new kit::DashPagination;
+        pager->setObjectName(QStringLiteral("routing-pager"));
+        pager->setPages(m_pageIndex, int(m_lastItems->totalPages));
+        pager->setOnPage([this](int index) { setPageIndex(index); });
+        pager->setOnIntent([this, org = *org](int index) {
+            state::DashPrefetcher(m_watcher.container())
+                .warm(kitchenCatalogProvider(kitchenCatalogKey(org, index + 1, m_search)));
+        });
+        column->addWidget(pager);
+    }
+    return body;
+}
+
 void KitchenRoutingPage::update()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     setLayoutDirection(t.textDirection());
     const QString language = t.language();
+    const std::optional<QString> branchBefore = m_branchId;
     m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
+    if (branchBefore && m_branchId != branchBefore && m_pageIndex != 0)
+        m_memory->setState([this] { m_pageIndex = 0; });
     const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
     if (!m_branchId || !orgId)
         return show(routingEmpty(t(QStringLiteral("settings.kitchen.pickBranch")), {}, "store",
@@ -197,71 +529,18 @@ void KitchenRoutingPage::update()
                                  t(QStringLiteral("settings.kitchen.noStationsForRoutingHint")),
                                  "store", "routing-no-stations"),
                     QStringLiteral("no-stations") + language);
-    const QList<api::Category> list
-        = categories.hasValue() ? *categories.value() : QList<api::Category>{};
     m_stations = routing.stations();
-    m_categories = list;
-    if (list.isEmpty())
-        return show(routingEmpty(t(QStringLiteral("settings.kitchen.noCategories")), {}, "store",
-                                 "routing-no-categories"),
-                    QStringLiteral("no-categories") + language, true);
-
-    std::vector<kit::DashOption> options;
-    options.push_back(routingOption(QString::fromLatin1(kNoStation),
-                                    t(QStringLiteral("settings.kitchen.unassigned"))));
-    QString shape = QStringLiteral("list") + language + branch;
-    for (const api::KitchenStation &station : routing.stations()) {
-        options.push_back(routingOption(station.id, station.name));
+    m_categories = categories.hasValue() ? *categories.value() : QList<api::Category>{};
+    QString shape = QStringLiteral("list") + language + branch + m_tab + m_search
+                    + QString::number(width() >= 640);
+    for (const api::KitchenStation &station : routing.stations())
         shape += QLatin1Char('|') + station.id + station.name;
-    }
-    struct Shown
-    {
-        const api::Category *category;
-        QString value;
-    };
-    std::vector<Shown> rows;
-    for (const api::Category &category : list) {
-        const std::optional<QString> stored
-            = routing.selectValue(routing.categoryStation(category.id));
-        const QString value
-            = m_chain->shown(branch + QLatin1Char('/') + category.id, stored.value_or(QString()));
-        rows.push_back({&category, value});
-        shape += QLatin1Char('|') + category.id
-                 + kitchenName(category.name, category.nameTranslations, language) + value;
-    }
-    if (shape == m_shape && m_content)
+    QWidget *body = m_tab == QLatin1String("items") ? itemsBody(routing, shape)
+                                                    : categoriesBody(routing, shape);
+    if (shape == m_shape && m_content) {
+        delete body;
         return;
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *card = new kit::DashListCard;
-    card->setObjectName(QStringLiteral("routing-categories"));
-    for (const Shown &row : rows) {
-        const QString name
-            = kitchenName(row.category->name, row.category->nameTranslations, language);
-        auto *line = new QWidget;
-        line->setObjectName(QStringLiteral("routing-category-") + row.category->id);
-        line->setMinimumHeight(56);
-        auto *layout = new QHBoxLayout(line);
-        layout->setContentsMargins(16, 8, 16, 8);
-        auto *label = new QLabel(name);
-        label->setTextFormat(Qt::PlainText);
-        layout->addWidget(label, 1);
-        auto *select = new kit::DashSelect(options, name);
-        select->setObjectName(QStringLiteral("routing-category-select-") + row.category->id);
-        select->setTriggerWidth(kRoutingSelectWidth);
-        select->setEmptyText(QString());
-        select->setPlaceholder(QString());
-        if (!row.value.isEmpty())
-            select->setValue(row.value);
-        select->setOnChanged([this, id = row.category->id](const QVariant &value) {
-            chooseCategory(id, value.toString());
-        });
-        layout->addWidget(select);
-        card->addRow(line);
     }
-    column->addWidget(card);
-    column->addStretch(1);
     m_shape.clear();
     show(body, shape, true);
 }

@@ -1,5 +1,7 @@
 // The page at "/settings/kitchen-routing": for the picked branch, the station each menu category
-// goes to. A row's changes are chained: a second choice waits for the first one's answer.
+// goes to and, on the second tab, each item's own station over its category's. A row's changes
+// are chained: a second choice waits for the first one's answer. Tab, search and page are
+// remembered.
 #pragma once
 
 #include "settings/data/kitchen.h"
@@ -9,10 +11,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "api/client/menu_items.h"
+
 #include <memory>
 #include <optional>
 
 class QVBoxLayout;
+
+namespace velto::state {
+class DashRememberedState;
+} // namespace velto::state
 
 namespace velto::settings {
 
@@ -24,12 +32,25 @@ public:
 
     // What a category's select was set to, as a user's choice.
     void chooseCategory(const QString &categoryId, const QString &value);
+    void chooseItem(const QString &itemId, const QString &value);
+    // "categories" or "items"; the search and page stay.
+    void setTab(const QString &tab);
+    // A new search starts at the first page.
+    void setSearch(const QString &search);
+    void setPageIndex(int index);
     // The workbook of the categories and the station each goes to, as stored.
     void exportRouting();
 
 private:
     void update();
     void show(QWidget *body, const QString &shape, bool exporting = false);
+    void change(const std::function<void()> &edit);
+    [[nodiscard]] QWidget *tabBar(bool wide);
+    [[nodiscard]] QWidget *categoriesBody(const KitchenRouting &routing, QString &shape);
+    [[nodiscard]] QWidget *itemsBody(const KitchenRouting &routing, QString &shape);
+    [[nodiscard]] QWidget *stationSelect(const KitchenRouting &routing, const QString &noneLabel,
+                                         const QString &label, const QString &value,
+                                         std::function<void(QString)> chosen) const;
 
     platform::widgets::ProviderWatcher m_watcher;
     QVBoxLayout *m_outer = nullptr;
@@ -40,6 +61,11 @@ private:
     QList<api::KitchenStation> m_stations;
     QList<api::Category> m_categories;
     bool m_exporting = false;
+    QString m_tab = QStringLiteral("categories");
+    QString m_search;
+    int m_pageIndex = 0;
+    std::optional<api::PaginatedMenuItems> m_lastItems;
+    std::unique_ptr<state::DashRememberedState> m_memory;
     std::unique_ptr<KitchenRouteChain> m_chain;
 };
 

@@ -38,8 +38,26 @@ QCoro::Task<QList<api::Category>> loadKitchenCategories(platform::Ref ref, QStri
     return api->menu().listCategories(orgId);
 }
 
+QCoro::Task<api::PaginatedMenuItems> loadKitchenCatalog(platform::Ref ref, QString key)
+{
+    const QString org = key.section(QLatin1Char('\n'), 0, 0);
+    const qint64 page = key.section(QLatin1Char('\n'), 1, 1).toLongLong();
+    const QString search = key.section(QLatin1Char('\n'), 2);
+    const auto api = state::serviceRead(ref, QStringLiteral("/menu-items"));
+    return api->menu().listMenuCatalog(
+        org, 50, std::nullopt, search.isEmpty() ? std::nullopt : std::optional<QString>(search),
+        std::nullopt, page);
+}
+
 } // namespace
 
+QString kitchenCatalogKey(const QString &orgId, int page, const QString &search)
+{
+    return orgId + QLatin1Char('\n') + QString::number(page) + QLatin1Char('\n') + search;
+}
+
+const platform::Family<platform::FutureProvider<api::PaginatedMenuItems>, QString>
+    kitchenCatalogProvider{"kitchenCatalogProvider", loadKitchenCatalog, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::KitchenStation>>, QString>
     kitchenStationsProvider{"kitchenStationsProvider", loadKitchenStations, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<api::RoutingModeResponse>, QString>
@@ -91,6 +109,27 @@ KitchenRouting::KitchenRouting(const std::optional<api::StationRoutes> &routes,
     if (routes)
         for (const api::CategoryRoute &route : routes->categories)
             m_categories.insert(route.categoryId, route.stationId);
+    if (routes)
+        for (const api::ItemRoute &route : routes->items)
+            m_items.insert(route.menuItemId, route.stationId);
+}
+
+std::optional<QString> KitchenRouting::itemStation(const QString &itemId) const
+{
+    const auto at = m_items.constFind(itemId);
+    return at == m_items.constEnd() ? std::nullopt : std::optional<QString>(*at);
+}
+
+std::optional<QString> KitchenRouting::inherited(const std::optional<QString> &categoryId) const
+{
+    if (!categoryId)
+        return std::nullopt;
+    return stationName(categoryStation(*categoryId));
+}
+
+std::optional<QString> KitchenRouting::override(const QString &itemId) const
+{
+    return stationName(itemStation(itemId));
 }
 
 std::optional<QString> KitchenRouting::stationName(const std::optional<QString> &id) const
@@ -149,6 +188,20 @@ QCoro::Task<> writeCategoryRoute(platform::ProviderContainer &container, QString
     } else {
         api::CategoryRouteInput input{branchId, categoryId, stationId};
         co_await api->kitchen().putCategoryRoute(std::move(input));
+    }
+    marked();
+}
+
+QCoro::Task<> writeItemRoute(platform::ProviderContainer &container, QString branchId,
+                             QString itemId, QString stationId)
+{
+    const state::StaleMarker marked(container, stale::kitchenRouting());
+    const auto api = container.read(state::apiProvider);
+    if (stationId == QLatin1String(kNoStation)) {
+        co_await api->kitchen().deleteItemRoute(branchId, itemId);
+    } else {
+        api::ItemRouteInput input{branchId, itemId, stationId};
+        co_await api->kitchen().putItemRoute(std::move(input));
     }
     marked();
 }

@@ -8,6 +8,7 @@
 
 #include "api/client/kitchen.h"
 #include "api/client/menu_groups.h"
+#include "api/client/menu_items.h"
 #include "platform/provider.h"
 #include "platform/provider_async.h"
 
@@ -41,6 +42,11 @@ extern const platform::Family<platform::FutureProvider<api::StationRoutes>, QStr
 // Per organisation id.
 extern const platform::Family<platform::FutureProvider<QList<api::Category>>, QString>
     kitchenCategoriesProvider;
+// One page of the organisation's menu items, 50 to a page: per kitchenCatalogKey.
+extern const platform::Family<platform::FutureProvider<api::PaginatedMenuItems>, QString>
+    kitchenCatalogProvider;
+// The organisation, the page counted from 1 and the search (empty for none), in one key.
+[[nodiscard]] QString kitchenCatalogKey(const QString &orgId, int page, const QString &search);
 
 namespace stale {
 [[nodiscard]] state::StalePaths kitchenStations();
@@ -70,10 +76,17 @@ public:
     [[nodiscard]] std::optional<QString> categoryStation(const QString &categoryId) const;
     // "__none__" without a route, the station's id when it is active, none otherwise.
     [[nodiscard]] std::optional<QString> selectValue(const std::optional<QString> &id) const;
+    // The stored item route's station id, active or not.
+    [[nodiscard]] std::optional<QString> itemStation(const QString &itemId) const;
+    // The active station's name of the item's category route; none without a category.
+    [[nodiscard]] std::optional<QString> inherited(const std::optional<QString> &categoryId) const;
+    // The active station's name of the item's own route.
+    [[nodiscard]] std::optional<QString> override(const QString &itemId) const;
 
 private:
     QList<api::KitchenStation> m_stations;
     QHash<QString, QString> m_categories;
+    QHash<QString, QString> m_items;
 };
 
 inline constexpr const char *kNoStation = "__none__";
@@ -86,6 +99,9 @@ inline constexpr const char *kNoStation = "__none__";
 [[nodiscard]] QCoro::Task<> writeCategoryRoute(platform::ProviderContainer &container,
                                                QString branchId, QString categoryId,
                                                QString stationId);
+// "__none__" deletes the item's route, so it follows its category again; a station id puts it.
+[[nodiscard]] QCoro::Task<> writeItemRoute(platform::ProviderContainer &container, QString branchId,
+                                           QString itemId, QString stationId);
 
 // The name, the printer (brand "none", "star", "epson" or any brand the station already has, its
 // address and port) and the two switches. The three printer members are always sent, null

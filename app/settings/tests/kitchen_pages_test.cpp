@@ -81,6 +81,8 @@ struct KitHarness : pages::testing::AreaFixture
         answer(QStringLiteral("PUT /kitchen/routing-mode"),
                R"({"mode":"till","effective":"till"})");
         answer(QStringLiteral("GET /categories"), kKitCategories);
+        answer(QStringLiteral("GET /costing/catalog"),
+               R"({"data":[],"page":1,"per_page":500,"total":0,"total_pages":0})");
         routes[QStringLiteral("PUT /kitchen/routes/category")]
             = [](const api::ApiRequest &) { return state::testing::jsonAnswer("", 204); };
         routes[QStringLiteral("DELETE /kitchen/routes/category")]
