@@ -146,11 +146,9 @@ TEST(LoyaltyReportPage, TheOverviewShowsFiveRatesWithTheirCounts)
     for (const kit::DashStatCard *card : strip->cards())
         texts << card->spec().caption.value_or(QString());
     const QString joined = texts.join(u'|');
-    EXPECT_TRUE(joined.contains(QStringLiteral("10 of 20 came in")))
-        << joined.toStdString();
-    EXPECT_TRUE(joined.contains(QStringLiteral("7 of 10 earning members came back")))
-        << joined.toStdString();
-    EXPECT_TRUE(joined.contains(QStringLiteral("2 of 10 active members"))) << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("10 of 20 came in"))) << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("7 of 10 came back"))) << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("2 of 10 are new"))) << joined.toStdString();
 }
 
 TEST(LoyaltyReportPage, CampaignsListEveryRowUnlessNoneSentAnything)
