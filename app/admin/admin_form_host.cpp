@@ -22,4 +22,15 @@ pages::FormHostSpec adminFormHost(platform::ProviderContainer &container, QPoint
     return host;
 }
 
+std::vector<kit::DashOption> timezoneOptions(const QString &current, const QList<QString> *listed)
+{
+    std::vector<kit::DashOption> zones;
+    if (!current.isEmpty() && !(listed && listed->contains(current)))
+        zones.push_back(kit::dashOption(current, current));
+    if (listed)
+        for (const QString &zone : *listed)
+            zones.push_back(kit::dashOption(zone, zone));
+    return zones;
+}
+
 } // namespace velto::admin

@@ -170,17 +170,9 @@ OrgDialog::OrgDialog(platform::ProviderContainer &container, api::Org org,
 void OrgDialog::follow()
 {
     (void)m_watcher.watch(state::tProvider);
-    std::vector<kit::DashOption> zones;
-    const QString current = draft().text(QStringLiteral("timezone"));
-    QList<QString> listed;
-    if (const auto *names = m_watcher.watch(branchTimezonesProvider).value())
-        listed = *names;
-    // The stored zone stays selectable while the list loads, fails or lacks it.
-    if (!current.isEmpty() && !listed.contains(current))
-        zones.push_back(kit::dashOption(current, current));
-    for (const QString &zone : listed)
-        zones.push_back(kit::dashOption(zone, zone));
-    form()->setOptions(QStringLiteral("timezone"), std::move(zones));
+    const auto zones = m_watcher.watch(branchTimezonesProvider);
+    form()->setOptions(QStringLiteral("timezone"),
+                       timezoneOptions(draft().text(QStringLiteral("timezone")), zones.value()));
 
     const state::SessionValue session = m_watcher.watch(state::currentSessionProvider);
     if (!session || !session->isPlatform())

@@ -184,16 +184,9 @@ void ProvisionWizard::follow()
 {
     const state::Translator t = m_container.read(state::tProvider);
     (void)m_watcher.watch(state::tProvider);
-    std::vector<kit::DashOption> zones;
-    const QString current = draft().text(QStringLiteral("timezone"));
-    QList<QString> listed;
-    if (const auto *names = m_watcher.watch(branchTimezonesProvider).value())
-        listed = *names;
-    if (!current.isEmpty() && !listed.contains(current))
-        zones.push_back(kit::dashOption(current, current));
-    for (const QString &zone : listed)
-        zones.push_back(kit::dashOption(zone, zone));
-    form()->setOptions(QStringLiteral("timezone"), std::move(zones));
+    const auto zones = m_watcher.watch(branchTimezonesProvider);
+    form()->setOptions(QStringLiteral("timezone"),
+                       timezoneOptions(draft().text(QStringLiteral("timezone")), zones.value()));
 
     std::vector<OrgTemplateCards::Shape> templates;
     const auto answer = m_watcher.watch(orgTemplatesProvider);
