@@ -17,8 +17,8 @@
 //    stroked straight into the image.
 //  - a hover hit test; beside the same box tests and point-to-segment distances over a flat array
 //    of the link points sampled once, skipping as the canvas does every link whose samples' bounds
-//    (made once with the samples), widened by the nearest distance found so far, miss the point.
-//    Target: ≤ 1.5×.
+//    (made once with the samples), widened by the nearest distance found so far, miss the point,
+//    and comparing squared distances, with a root only for a nearer link. Target: ≤ 1.5×.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -481,7 +481,7 @@ double segmentDistance(const QPointF &p, const QPointF &a, const QPointF &b)
     const double t
         = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
     const QPointF d = p - (a + t * ab);
-    return std::hypot(d.x(), d.y());
+    return QPointF::dotProduct(d, d);
 }
 
 double g_hoverBaseline = 0;
@@ -521,7 +521,7 @@ void BM_HoverFlat(benchmark::State &state)
                          && w.y() <= it->y + it->h;
             int found = -1;
             if (!onCard) {
-                double best = tolerance;
+                double best = tolerance, best2 = tolerance * tolerance;
                 for (std::size_t l = 0; l < flat.links.size(); ++l) {
                     const FlatReach &r = reaches[l];
                     if (w.x() < r.left - best || w.x() > r.right + best || w.y() < r.top - best
@@ -531,8 +531,9 @@ void BM_HoverFlat(benchmark::State &state)
                         const double d
                             = segmentDistance(w, flat.links[l].samples[std::size_t(j - 1)],
                                               flat.links[l].samples[std::size_t(j)]);
-                        if (d <= best) {
-                            best = d;
+                        if (d <= best2) {
+                            best2 = d;
+                            best = std::sqrt(d);
                             found = int(l);
                         }
                     }

@@ -165,36 +165,40 @@ void LinkRoutes::moveEnd(int end, double x, double y)
 
 namespace {
 
-double segmentDistance(const QPointF &p, const QPointF &a, const QPointF &b)
+// Squared, so that the nearest segment is found without a root per segment.
+double segmentDistance2(const QPointF &p, const QPointF &a, const QPointF &b)
 {
     const QPointF ab = b - a;
     const double length2 = QPointF::dotProduct(ab, ab);
     const double t
         = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
     const QPointF d = p - (a + t * ab);
-    return std::hypot(d.x(), d.y());
+    return QPointF::dotProduct(d, d);
 }
 
 } // namespace
 
 std::optional<PlanLink> LinkRoutes::hit(const QPointF &world, double tolerance) const
 {
-    std::optional<PlanLink> best;
-    double bestDistance = tolerance;
+    if (!(tolerance >= 0))
+        return std::nullopt;
+    const RoutedLink *best = nullptr;
+    double bestDistance = tolerance, best2 = tolerance * tolerance;
     for (const RoutedLink &routed : m_routes) {
         if (!routed.reach.adjusted(-bestDistance, -bestDistance, bestDistance, bestDistance)
                  .contains(world))
             continue;
         for (int j = 1; j < kLinkSamples; ++j) {
-            const double d = segmentDistance(world, routed.samples[std::size_t(j - 1)],
-                                             routed.samples[std::size_t(j)]);
-            if (d <= bestDistance) {
-                bestDistance = d;
-                best = routed.link;
+            const double d2 = segmentDistance2(world, routed.samples[std::size_t(j - 1)],
+                                               routed.samples[std::size_t(j)]);
+            if (d2 <= best2) {
+                best2 = d2;
+                bestDistance = std::sqrt(d2);
+                best = &routed;
             }
         }
     }
-    return best;
+    return best ? std::optional<PlanLink>(best->link) : std::nullopt;
 }
 
 } // namespace velto::admin::builder

@@ -162,6 +162,9 @@ TEST(LinkRoutes, LeavesOutLinksWithoutCardsAndFindsTheNearest)
     EXPECT_FALSE(routes.hit({300, 46}, 7));
     // Between the samples: still on the line.
     EXPECT_TRUE(routes.hit({301.3, 38}, 0.01));
+    // A tolerance below nothing reaches nothing, however it is squared.
+    EXPECT_FALSE(routes.hit({300, 44}, -7));
+    EXPECT_FALSE(routes.hit({300, 38}, std::nan("")));
 }
 
 TEST(LinkRoutes, AMoveReroutesOnlyTheMovedCardsLinks)
