@@ -16,7 +16,9 @@
 //    hundreds of crossing curves), dashes cut beforehand and the contours that run left to right
 //    stroked straight into the image.
 //  - a hover hit test; beside the same box tests and point-to-segment distances over a flat array
-//    of the link points sampled once. Target: ≤ 1.5×.
+//    of the link points sampled once, skipping as the canvas does every link whose samples' bounds
+//    (made once with the samples), widened by the nearest distance found so far, miss the point,
+//    and comparing squared distances, with a root only for a nearer link. Target: ≤ 1.5×.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -479,17 +481,31 @@ double segmentDistance(const QPointF &p, const QPointF &a, const QPointF &b)
     const double t
         = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
     const QPointF d = p - (a + t * ab);
-    return std::hypot(d.x(), d.y());
+    return QPointF::dotProduct(d, d);
 }
 
 double g_hoverBaseline = 0;
+
+// A link's samples' bounds, in world units.
+struct FlatReach
+{
+    double left, top, right, bottom;
+};
 
 void BM_HoverFlat(benchmark::State &state)
 {
     Scene scene(1);
     Flat flat = flatOf(*scene.plan);
-    for (FlatLink &link : flat.links)
+    std::vector<FlatReach> reaches;
+    for (FlatLink &link : flat.links) {
         resample(flat, link);
+        FlatReach r{link.samples[0].x(), link.samples[0].y(), link.samples[0].x(),
+                    link.samples[0].y()};
+        for (const QPointF &p : link.samples)
+            r = {std::min(r.left, p.x()), std::min(r.top, p.y()), std::max(r.right, p.x()),
+                 std::max(r.bottom, p.y())};
+        reaches.push_back(r);
+    }
     const std::vector<QPointF> points = hoverPoints();
     const double tolerance = 7 / scene.viewport.view().zoom;
     std::vector<double> tests;
@@ -505,17 +521,23 @@ void BM_HoverFlat(benchmark::State &state)
                          && w.y() <= it->y + it->h;
             int found = -1;
             if (!onCard) {
-                double best = tolerance;
-                for (std::size_t l = 0; l < flat.links.size(); ++l)
+                double best = tolerance, best2 = tolerance * tolerance;
+                for (std::size_t l = 0; l < flat.links.size(); ++l) {
+                    const FlatReach &r = reaches[l];
+                    if (w.x() < r.left - best || w.x() > r.right + best || w.y() < r.top - best
+                        || w.y() > r.bottom + best)
+                        continue;
                     for (int j = 1; j < kLinkSamples; ++j) {
                         const double d
                             = segmentDistance(w, flat.links[l].samples[std::size_t(j - 1)],
                                               flat.links[l].samples[std::size_t(j)]);
-                        if (d <= best) {
-                            best = d;
+                        if (d <= best2) {
+                            best2 = d;
+                            best = std::sqrt(d);
                             found = int(l);
                         }
                     }
+                }
             }
             hits += found >= 0;
             tests.push_back(double(timer.nsecsElapsed()) / 1e3);

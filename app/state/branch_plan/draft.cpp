@@ -139,12 +139,18 @@ template<typename Piece> bool draftPlace(QList<Piece> &pieces, qsizetype index, 
 bool PlanDraft::prepareLiveMove(const QHash<QString, QPointF> &moves)
 {
     LiveMoveCache &cache = m_liveMove;
-    const bool same
-        = cache.plan == m_plan && cache.base == m_base->plan
-          && cache.spots.size() == std::size_t(moves.size())
-          && std::all_of(cache.spots.begin(), cache.spots.end(),
-                         [&](const MovedSpot &spot) { return moves.contains(spot.key); });
-    if (same)
+    // One look-up per moved piece and step: it finds the piece's new place and tells whether the
+    // same pieces move.
+    const auto sameSpot = [&moves](MovedSpot &spot) {
+        const auto to = moves.constFind(spot.key);
+        if (to == moves.constEnd())
+            return false;
+        spot.to = *to;
+        return true;
+    };
+    if (cache.plan == m_plan && cache.base == m_base->plan
+        && cache.spots.size() == std::size_t(moves.size())
+        && std::all_of(cache.spots.begin(), cache.spots.end(), sameSpot))
         return true;
     cache = {m_plan, m_base->plan, {}, true, {}};
     const BuilderPlan &base = *m_base->plan;
@@ -153,7 +159,7 @@ bool PlanDraft::prepareLiveMove(const QHash<QString, QPointF> &moves)
         const std::optional<PieceRef> ref = PieceRef::parse(it.key());
         if (!ref)
             continue;
-        MovedSpot spot{it.key(), ref->kind, -1, std::nullopt};
+        MovedSpot spot{it.key(), ref->kind, -1, std::nullopt, *it};
         switch (ref->kind) {
         case PieceKind::Device:
             spot.index = draftIndexOf(m_plan->devices, ref->id);
@@ -199,7 +205,7 @@ void PlanDraft::liveMove(const QHash<QString, QPointF> &moves)
     bool moved = false;
     bool atBase = m_liveMove.restSame;
     for (const MovedSpot &spot : m_liveMove.spots) {
-        const QPointF to = moves.value(spot.key);
+        const QPointF &to = spot.to;
         const QPointF now = draftPositionAt(*m_plan, spot.kind, spot.index);
         moved = moved || now.x() != to.x() || now.y() != to.y();
         // By value, as samePlan compares: QPointF's own == is fuzzy.
@@ -210,13 +216,12 @@ void PlanDraft::liveMove(const QHash<QString, QPointF> &moves)
         return;
     std::shared_ptr<BuilderPlan> next = takeSpare();
     for (const MovedSpot &spot : m_liveMove.spots) {
-        const QPointF to = moves.value(spot.key);
         if (spot.kind == PieceKind::Device)
-            draftPlace(next->devices, spot.index, to);
+            draftPlace(next->devices, spot.index, spot.to);
         else if (spot.kind == PieceKind::Printer)
-            draftPlace(next->printers, spot.index, to);
+            draftPlace(next->printers, spot.index, spot.to);
         else
-            draftPlace(next->sections, spot.index, to);
+            draftPlace(next->sections, spot.index, spot.to);
     }
     m_liveMove.plan = next;
     m_dirty = {next, m_base->plan, !atBase};

@@ -96,6 +96,7 @@ private:
         PieceKind kind = PieceKind::Device;
         qsizetype index = -1;
         std::optional<QPointF> basePosition;
+        QPointF to; // this step's
     };
     // Holds while the plan is `plan`, the base `base` and the same pieces move.
     struct LiveMoveCache

@@ -49,7 +49,8 @@ void BuilderCanvas::setPlan(std::shared_ptr<const state::BuilderPlan> plan)
     if (plan == m_plan)
         return;
     m_plan = std::move(plan);
-    m_routes.update(*m_plan, m_boxes);
+    m_routes.update(*m_plan, boxLookup());
+    ++m_layout;
     // A hovered or selected link may have gone with the old plan.
     if (m_hover && !hitLine(m_viewport.toWorld(m_hover->position)))
         m_hover.reset();
@@ -63,21 +64,45 @@ void BuilderCanvas::setPlan(std::shared_ptr<const state::BuilderPlan> plan,
     if (!plan || plan == m_plan)
         return setPlan(std::move(plan));
     m_plan = std::move(plan);
-    QStringList moved;
-    moved.reserve(moves.size());
-    for (auto it = moves.constBegin(); it != moves.constEnd(); ++it) {
-        const auto index = m_boxIndex.constFind(it.key());
-        if (index == m_boxIndex.constEnd())
-            continue;
-        state::PieceBox &box = m_pieces[std::size_t(*index)].box;
-        box.x = it->x();
-        box.y = it->y();
-        m_boxes[it.key()] = box;
-        moved.append(it.key());
+    if (!moveDragged(moves)) {
+        for (auto it = moves.constBegin(); it != moves.constEnd(); ++it) {
+            const auto index = m_boxIndex.constFind(it.key());
+            if (index == m_boxIndex.constEnd())
+                continue;
+            state::PieceBox &box = m_pieces[std::size_t(*index)].box;
+            box.x = it->x();
+            box.y = it->y();
+            m_routes.moveEnd(m_routes.endOf(it.key()), box.x, box.y);
+        }
     }
-    m_routes.moved(moved, m_boxes);
     placePill();
     update();
+}
+
+bool BuilderCanvas::moveDragged(const QHash<QString, QPointF> &moves)
+{
+    // The drag's own moves, handed back: the spots hold them, so no key is looked up.
+    auto *drag = m_gesture ? std::get_if<Drag>(&*m_gesture) : nullptr;
+    if (!drag || !moves.isSharedWith(drag->moves))
+        return false;
+    if (drag->layout != m_layout) {
+        auto key = drag->moves.constBegin();
+        for (DragSpot &spot : drag->spots) {
+            spot.piece = m_boxIndex.value(key.key(), -1);
+            spot.end = m_routes.endOf(key.key());
+            ++key;
+        }
+        drag->layout = m_layout;
+    }
+    for (const DragSpot &spot : drag->spots) {
+        if (spot.piece < 0)
+            continue;
+        state::PieceBox &box = m_pieces[std::size_t(spot.piece)].box;
+        box.x = spot.at.x();
+        box.y = spot.at.y();
+        m_routes.moveEnd(spot.end, box.x, box.y);
+    }
+    return true;
 }
 
 void BuilderCanvas::setPieces(std::vector<PieceView> pieces)
@@ -89,14 +114,23 @@ void BuilderCanvas::setPieces(std::vector<PieceView> pieces)
 void BuilderCanvas::rebuild()
 {
     m_boxIndex.clear();
-    m_boxes.clear();
-    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+    for (std::size_t i = 0; i < m_pieces.size(); ++i)
         m_boxIndex.insert(m_pieces[i].box.key, int(i));
-        m_boxes.insert(m_pieces[i].box.key, m_pieces[i].box);
-    }
-    m_routes.update(*m_plan, m_boxes);
+    m_routes.update(*m_plan, boxLookup());
+    ++m_layout;
     placePill();
     update();
+}
+
+const state::PieceBox *BuilderCanvas::boxOf(const QString &key) const
+{
+    const auto index = m_boxIndex.constFind(key);
+    return index == m_boxIndex.constEnd() ? nullptr : &m_pieces[std::size_t(*index)].box;
+}
+
+LinkRoutes::BoxOf BuilderCanvas::boxLookup() const
+{
+    return [this](const QString &key) { return boxOf(key); };
 }
 
 void BuilderCanvas::setEditing(bool editing)
@@ -163,11 +197,12 @@ CanvasScene BuilderCanvas::scene() const
         scene.linkSource = m_linkSource->key();
         scene.linkTarget = m_linkTarget;
         scene.accepts = [this](const QString &key) { return accepts(key); };
-        const auto source = m_boxes.constFind(*scene.linkSource);
-        if (source != m_boxes.constEnd() && m_linkEnd) {
+        const state::PieceBox *source = boxOf(*scene.linkSource);
+        if (source && m_linkEnd) {
             std::optional<state::PieceBox> end;
-            if (m_linkTarget && accepts(*m_linkTarget) && m_boxes.contains(*m_linkTarget))
-                end = m_boxes.value(*m_linkTarget);
+            const state::PieceBox *target = m_linkTarget ? boxOf(*m_linkTarget) : nullptr;
+            if (target && accepts(*m_linkTarget))
+                end = *target;
             else if (!m_linkTarget || !accepts(*m_linkTarget))
                 end = state::PieceBox{QString(), m_linkEnd->x(), m_linkEnd->y(), 0, 0};
             if (end)
@@ -183,9 +218,9 @@ std::optional<QRectF> BuilderCanvas::pillRect() const
 {
     if (!m_selectedLink)
         return std::nullopt;
-    const auto from = m_boxes.constFind(m_selectedLink->from.key());
-    const auto to = m_boxes.constFind(m_selectedLink->to.key());
-    if (from == m_boxes.constEnd() || to == m_boxes.constEnd())
+    const state::PieceBox *from = boxOf(m_selectedLink->from.key());
+    const state::PieceBox *to = boxOf(m_selectedLink->to.key());
+    if (!from || !to)
         return std::nullopt;
     const QPointF mid = routeBetween(*from, *to).mid;
     const QPointF m = m_viewport.toScreen(mid.x(), mid.y());

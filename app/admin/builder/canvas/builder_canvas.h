@@ -118,13 +118,25 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // One dragged card, found once per drag: where it started and is now, its entry in the
+    // drag's moves, its view and its links' end.
+    struct DragSpot
+    {
+        QPointF start;
+        QPointF at;
+        QPointF *value = nullptr; // in Drag::moves, while that is not shared
+        int piece = -1;           // in m_pieces
+        int end = -1;             // in m_routes
+    };
     struct Drag
     {
-        QPointF origin; // world point of the press
-        QHash<QString, QPointF> starts;
-        QHash<QString, QPointF> moves; // the last step's, same keys as starts
+        QPointF origin;                // world point of the press
+        QHash<QString, QPointF> moves; // the last step's
+        std::vector<DragSpot> spots;   // one per move, in the moves' order
+        int layout = -1;               // the m_layout the spots' indexes were found in
         bool moved = false;
     };
+    void startDrag(const QPointF &origin, const QSet<QString> &keys);
     struct Pan
     {
         QPointF last;
@@ -141,6 +153,10 @@ private:
     };
 
     void rebuild();
+    [[nodiscard]] const state::PieceBox *boxOf(const QString &key) const;
+    [[nodiscard]] LinkRoutes::BoxOf boxLookup() const;
+    // The fast path of setPlan for the moves of the drag under way; false when they are not.
+    bool moveDragged(const QHash<QString, QPointF> &moves);
     void focusCard(std::optional<QString> key);
     void endLink();
     void setHover(std::optional<Hover> next);
@@ -155,8 +171,8 @@ private:
     std::shared_ptr<const state::BuilderPlan> m_plan;
     std::vector<PieceView> m_pieces;
     QHash<QString, int> m_boxIndex; // key → index in m_pieces of the view that gives its box
-    QHash<QString, state::PieceBox> m_boxes;
     LinkRoutes m_routes;
+    int m_layout = 0; // counts the times m_pieces or m_routes were laid out afresh
     bool m_editing = false;
     QSet<QString> m_selected;
     std::optional<PlanLink> m_selectedLink;

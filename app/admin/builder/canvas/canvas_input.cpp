@@ -120,13 +120,21 @@ void BuilderCanvas::press(const QPointF &position, Qt::MouseButtons buttons,
         m_gesture = Pan{position};
         return;
     }
-    Drag drag;
-    drag.origin = w;
-    for (const QString &key : dragged)
-        if (const auto box = m_boxes.constFind(key); box != m_boxes.constEnd())
-            drag.starts.insert(key, QPointF(box->x, box->y));
-    drag.moves = drag.starts;
-    m_gesture = std::move(drag);
+    startDrag(w, dragged);
+}
+
+void BuilderCanvas::startDrag(const QPointF &origin, const QSet<QString> &keys)
+{
+    // Made in place: the spots point into its moves.
+    Drag &drag = std::get<Drag>(m_gesture.emplace(Drag{}));
+    drag.origin = origin;
+    for (const QString &key : keys)
+        if (const state::PieceBox *box = boxOf(key))
+            drag.moves.insert(key, QPointF(box->x, box->y));
+    for (auto it = drag.moves.begin(); it != drag.moves.end(); ++it)
+        drag.spots.push_back(
+            {*it, *it, &*it, m_boxIndex.value(it.key(), -1), m_routes.endOf(it.key())});
+    drag.layout = m_layout;
 }
 
 void BuilderCanvas::move(const QPointF &position, Qt::KeyboardModifiers modifiers)
@@ -154,10 +162,16 @@ void BuilderCanvas::move(const QPointF &position, Qt::KeyboardModifiers modifier
         const QPointF delta = m_viewport.toWorld(position) - drag->origin;
         const bool alt = modifiers & Qt::AltModifier;
         // Written over in place: once the editor has let go of the last step's copy, the moves
-        // of this one take its room.
-        for (auto it = drag->moves.begin(); it != drag->moves.end(); ++it) {
-            const QPointF start = drag->starts.value(it.key());
-            *it = QPointF(snapped(start.x() + delta.x(), alt), snapped(start.y() + delta.y(), alt));
+        // of this one take its room. A copy it keeps makes the moves its own again first.
+        if (!drag->moves.isDetached()) {
+            auto it = drag->moves.begin();
+            for (DragSpot &spot : drag->spots)
+                spot.value = &*it++;
+        }
+        for (DragSpot &spot : drag->spots) {
+            spot.at = QPointF(snapped(spot.start.x() + delta.x(), alt),
+                              snapped(spot.start.y() + delta.y(), alt));
+            *spot.value = spot.at;
         }
         if (m_callbacks.onMove)
             m_callbacks.onMove(drag->moves);

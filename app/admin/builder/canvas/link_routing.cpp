@@ -93,14 +93,11 @@ QPainterPath dashedPath(const QPainterPath &path, const QList<double> &pattern)
     return out;
 }
 
-void LinkRoutes::reroute(RoutedLink &routed, const std::pair<QString, QString> &ends,
-                         const QHash<QString, state::PieceBox> &boxes)
+void LinkRoutes::reroute(std::size_t route)
 {
-    // Looked up in place: a box copied out would copy its key too.
-    static const state::PieceBox none;
-    const auto from = boxes.constFind(ends.first), to = boxes.constFind(ends.second);
-    routed.curve = routeBetween(from == boxes.constEnd() ? none : *from,
-                                to == boxes.constEnd() ? none : *to);
+    RoutedLink &routed = m_routes[route];
+    const auto [from, to] = m_ends[route];
+    routed.curve = routeBetween(m_boxes[std::size_t(from)], m_boxes[std::size_t(to)]);
     double left = routed.curve.p1.x(), right = left, top = routed.curve.p1.y(), bottom = top;
     for (int j = 0; j < kLinkSamples; ++j) {
         const QPointF p = bezierAt(routed.curve, double(j) / (kLinkSamples - 1));
@@ -116,67 +113,92 @@ void LinkRoutes::reroute(RoutedLink &routed, const std::pair<QString, QString> &
 void LinkRoutes::update(const state::BuilderPlan &plan,
                         const QHash<QString, state::PieceBox> &boxes)
 {
+    update(plan, [&boxes](const QString &key) -> const state::PieceBox * {
+        const auto it = boxes.constFind(key);
+        return it == boxes.constEnd() ? nullptr : &*it;
+    });
+}
+
+void LinkRoutes::update(const state::BuilderPlan &plan, const BoxOf &boxOf)
+{
     m_routes.clear();
     m_ends.clear();
-    m_byKey.clear();
+    m_boxes.clear();
+    m_linksOf.clear();
+    m_endIndex.clear();
+    const auto endFor = [this, &boxOf](const QString &key) {
+        if (const auto it = m_endIndex.constFind(key); it != m_endIndex.constEnd())
+            return *it;
+        const state::PieceBox *box = boxOf(key);
+        if (!box)
+            return -1;
+        const int end = int(m_boxes.size());
+        m_boxes.push_back(*box);
+        m_linksOf.emplace_back();
+        m_endIndex.insert(key, end);
+        return end;
+    };
     for (PlanLink &link : linksOf(plan)) {
-        QString from = link.from.key(), to = link.to.key();
-        if (!boxes.contains(from) || !boxes.contains(to))
+        const int from = endFor(link.from.key()), to = endFor(link.to.key());
+        if (from < 0 || to < 0)
             continue;
-        RoutedLink routed{std::move(link), {}, {}, {}};
         const int index = int(m_routes.size());
+        m_routes.push_back({std::move(link), {}, {}, {}});
         m_ends.emplace_back(from, to);
-        reroute(routed, m_ends.back(), boxes);
-        m_routes.push_back(std::move(routed));
-        m_byKey[from].push_back(index);
+        reroute(std::size_t(index));
+        m_linksOf[std::size_t(from)].push_back(index);
         if (to != from)
-            m_byKey[to].push_back(index);
+            m_linksOf[std::size_t(to)].push_back(index);
     }
 }
 
-void LinkRoutes::moved(const QStringList &keys, const QHash<QString, state::PieceBox> &boxes)
+void LinkRoutes::moveEnd(int end, double x, double y)
 {
-    for (const QString &key : keys) {
-        const auto it = m_byKey.constFind(key);
-        if (it == m_byKey.constEnd())
-            continue;
-        for (int index : *it)
-            reroute(m_routes[std::size_t(index)], m_ends[std::size_t(index)], boxes);
-    }
+    if (end < 0 || std::size_t(end) >= m_boxes.size())
+        return;
+    state::PieceBox &box = m_boxes[std::size_t(end)];
+    box.x = x;
+    box.y = y;
+    for (int route : m_linksOf[std::size_t(end)])
+        reroute(std::size_t(route));
 }
 
 namespace {
 
-double segmentDistance(const QPointF &p, const QPointF &a, const QPointF &b)
+// Squared, so that the nearest segment is found without a root per segment.
+double segmentDistance2(const QPointF &p, const QPointF &a, const QPointF &b)
 {
     const QPointF ab = b - a;
     const double length2 = QPointF::dotProduct(ab, ab);
     const double t
         = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
     const QPointF d = p - (a + t * ab);
-    return std::hypot(d.x(), d.y());
+    return QPointF::dotProduct(d, d);
 }
 
 } // namespace
 
 std::optional<PlanLink> LinkRoutes::hit(const QPointF &world, double tolerance) const
 {
-    std::optional<PlanLink> best;
-    double bestDistance = tolerance;
+    if (!(tolerance >= 0))
+        return std::nullopt;
+    const RoutedLink *best = nullptr;
+    double bestDistance = tolerance, best2 = tolerance * tolerance;
     for (const RoutedLink &routed : m_routes) {
         if (!routed.reach.adjusted(-bestDistance, -bestDistance, bestDistance, bestDistance)
                  .contains(world))
             continue;
         for (int j = 1; j < kLinkSamples; ++j) {
-            const double d = segmentDistance(world, routed.samples[std::size_t(j - 1)],
-                                             routed.samples[std::size_t(j)]);
-            if (d <= bestDistance) {
-                bestDistance = d;
-                best = routed.link;
+            const double d2 = segmentDistance2(world, routed.samples[std::size_t(j - 1)],
+                                               routed.samples[std::size_t(j)]);
+            if (d2 <= best2) {
+                best2 = d2;
+                bestDistance = std::sqrt(d2);
+                best = &routed;
             }
         }
     }
-    return best;
+    return best ? std::optional<PlanLink>(best->link) : std::nullopt;
 }
 
 } // namespace velto::admin::builder

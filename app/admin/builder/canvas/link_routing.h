@@ -15,6 +15,7 @@
 #include <QRectF>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -68,24 +69,34 @@ struct RoutedLink
 };
 
 // The links of one plan version routed between the cards' boxes; a link with an end that has no
-// card is left out. A new version re-routes only the links whose end boxes moved.
+// card is left out. Each card a routed link ends on is one "end", numbered once per update, so
+// that a drag step re-routes the moved card's links without looking anything up by key.
 class LinkRoutes
 {
 public:
+    // The box a card's key names, or null when it has no card.
+    using BoxOf = std::function<const state::PieceBox *(const QString &key)>;
+
     void update(const state::BuilderPlan &plan, const QHash<QString, state::PieceBox> &boxes);
-    // After the boxes of `keys` moved and nothing else changed.
-    void moved(const QStringList &keys, const QHash<QString, state::PieceBox> &boxes);
+    void update(const state::BuilderPlan &plan, const BoxOf &boxOf);
+    // The end of the card with `key`, or -1 when no routed link ends on it. Good until the next
+    // update.
+    [[nodiscard]] int endOf(const QString &key) const { return m_endIndex.value(key, -1); }
+    // After that card's box moved its top-left corner to (x, y) and nothing else changed: its
+    // links re-routed. An end out of range changes nothing.
+    void moveEnd(int end, double x, double y);
     [[nodiscard]] const std::vector<RoutedLink> &routes() const { return m_routes; }
     // The nearest link within `tolerance` of the world point (of two as near, the later one).
     [[nodiscard]] std::optional<PlanLink> hit(const QPointF &world, double tolerance) const;
 
 private:
-    static void reroute(RoutedLink &routed, const std::pair<QString, QString> &ends,
-                        const QHash<QString, state::PieceBox> &boxes);
+    void reroute(std::size_t route);
 
     std::vector<RoutedLink> m_routes;
-    std::vector<std::pair<QString, QString>> m_ends; // the keys of each route's two cards
-    QHash<QString, std::vector<int>> m_byKey; // piece key → indexes of its links in m_routes
+    std::vector<std::pair<int, int>> m_ends; // each route's two ends
+    std::vector<state::PieceBox> m_boxes;    // each end's box
+    std::vector<std::vector<int>> m_linksOf; // each end's routes
+    QHash<QString, int> m_endIndex;          // card key → its end
 };
 
 } // namespace velto::admin::builder

@@ -150,6 +150,11 @@ TEST(PlanDraftTest, LiveMovesTellDirtyAsAFullComparisonDoes)
         {"a piece the base lacks",
          addSlot,
          {{{{other, spot(5, 5)}}, true}, {{{other, spot(0, 0)}}, true}}},
+        {"as many pieces as the last step, but another one",
+         addSlot,
+         {{{{key, spot(50, 0)}}, true},
+          {{{other, spot(5, 5)}}, true},
+          {{{key, spot(60, 0)}}, true}}},
         {"two pieces, one back home",
          [](const PlanPtr &plan) {
              return movePieces(plan, {{QStringLiteral("device:t"), QPointF(90, 0)}});

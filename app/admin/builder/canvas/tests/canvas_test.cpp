@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::admin::builder {
@@ -63,6 +64,11 @@ struct CanvasHarness
     std::vector<QHash<QString, QPointF>> moves;
     std::vector<std::pair<PieceRef, PieceRef>> links;
     std::vector<PlanLink> removed;
+    // What the editor does with a drag step besides moving its plan: keep the step's moves, and
+    // hand the canvas new views of the moved plan.
+    bool keepMoves = true;
+    bool newViews = true;
+    bool reversedViews = false; // the new views in the other drawing order
     std::unique_ptr<BuilderCanvas> canvas;
 
     explicit CanvasHarness(bool editing = true)
@@ -81,9 +87,15 @@ struct CanvasHarness
             history = platform::canvas::pushHistory(history, plan);
         };
         callbacks.onMove = [this](QHash<QString, QPointF> positions) {
-            moves.push_back(positions);
+            if (keepMoves)
+                moves.push_back(positions);
             plan = state::movePieces(plan, positions);
-            canvas->setPieces(viewsOf(*plan));
+            if (newViews) {
+                std::vector<PieceView> views = viewsOf(*plan);
+                if (reversedViews)
+                    std::reverse(views.begin(), views.end());
+                canvas->setPieces(std::move(views));
+            }
             canvas->setPlan(plan, positions);
         };
         callbacks.onLink = [this](PieceRef from, PieceRef to) { links.emplace_back(from, to); };
@@ -200,6 +212,77 @@ TEST(BuilderCanvasInput, TheSelectedCardsMoveTogetherAndShiftTogglesWithoutDragg
     h.drag({600, 60}, {650, 60}, Qt::ShiftModifier);
     EXPECT_EQ(h.selected, QSet<QString>{QStringLiteral("device:d1")});
     EXPECT_EQ(h.gestureStarts, before);
+}
+
+// The canvas's boxes and links match those of the plan it was last given, as a fresh canvas has
+// them.
+void expectShowsPlan(const BuilderCanvas &canvas, const state::BuilderPlan &plan)
+{
+    QHash<QString, state::PieceBox> boxes;
+    for (const state::PieceBox &box : state::boxesOf(plan))
+        boxes.insert(box.key, box);
+    for (const PieceView &view : canvas.pieces())
+        EXPECT_EQ(view.box, boxes.value(view.box.key)) << qPrintable(view.box.key);
+    LinkRoutes fresh;
+    fresh.update(plan, boxes);
+    ASSERT_EQ(canvas.routes().size(), fresh.routes().size());
+    for (std::size_t i = 0; i < fresh.routes().size(); ++i) {
+        const RoutedLink &shown = canvas.routes()[i], &expected = fresh.routes()[i];
+        EXPECT_EQ(shown.link, expected.link) << i;
+        EXPECT_EQ(shown.samples, expected.samples) << i;
+        EXPECT_EQ(shown.reach, expected.reach) << i;
+    }
+}
+
+TEST(BuilderCanvasInput, ADragStepMovesTheCardsAndTheirLinksHoweverTheEditorTakesIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool keepMoves;
+        bool newViews;
+        QSet<QString> selected;
+        bool reversedViews = false;
+    };
+    const QSet<QString> one{QStringLiteral("device:d1")};
+    const QSet<QString> three{QStringLiteral("device:d1"), QStringLiteral("printer:p1"),
+                              QStringLiteral("section:s1")};
+    const std::vector<Case> cases{
+        {"moves kept by nobody, the views left as they are", false, false, one},
+        {"moves kept by the editor", true, false, one},
+        {"new views every step", false, true, one},
+        {"three cards kept by nobody", false, false, three},
+        {"three cards, moves kept and new views", true, true, three},
+        {"three cards, new views in another order", false, true, three, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasHarness h;
+        h.keepMoves = c.keepMoves;
+        h.newViews = c.newViews;
+        h.reversedViews = c.reversedViews;
+        h.canvas->setSelected(c.selected);
+        h.mouse(QEvent::MouseButtonPress, {60, 60});
+        for (int step = 1; step <= 5; ++step) {
+            h.mouse(QEvent::MouseMove, QPointF(60 + 20 * step, 60 + 10 * step));
+            expectShowsPlan(*h.canvas, *h.plan);
+        }
+        h.mouse(QEvent::MouseButtonRelease, {160, 110});
+        EXPECT_EQ(h.positionOf("d1"), QPointF(110, 80));
+        EXPECT_EQ(h.positionOf("p1"), c.selected.size() > 1 ? QPointF(600, 80) : QPointF(500, 27));
+        EXPECT_EQ(h.canvas->hitPiece({120, 90}), QStringLiteral("device:d1"));
+        EXPECT_FALSE(h.canvas->hitPiece({20, 30}));
+        // The hover and press tests read the links where they now run.
+        EXPECT_TRUE(h.canvas->hitLine(h.canvas->routes()[0].curve.mid));
+    }
+
+    // Moves from elsewhere, outside any drag, go by key.
+    CanvasHarness h;
+    const QHash<QString, QPointF> moves{{QStringLiteral("printer:p1"), QPointF(300, 200)},
+                                        {QStringLiteral("device:none"), QPointF(1, 1)}};
+    h.plan = state::movePieces(h.plan, moves);
+    h.canvas->setPlan(h.plan, moves);
+    expectShowsPlan(*h.canvas, *h.plan);
 }
 
 TEST(BuilderCanvasInput, PressesOnLinesAndEmptySpace)

@@ -162,22 +162,28 @@ TEST(LinkRoutes, LeavesOutLinksWithoutCardsAndFindsTheNearest)
     EXPECT_FALSE(routes.hit({300, 46}, 7));
     // Between the samples: still on the line.
     EXPECT_TRUE(routes.hit({301.3, 38}, 0.01));
+    // A tolerance below nothing reaches nothing, however it is squared.
+    EXPECT_FALSE(routes.hit({300, 44}, -7));
+    EXPECT_FALSE(routes.hit({300, 38}, std::nan("")));
 }
 
 TEST(LinkRoutes, AMoveReroutesOnlyTheMovedCardsLinks)
 {
     const state::BuilderPlan plan = linkedPlan();
-    QHash<QString, state::PieceBox> boxes = boxMap(plan);
     LinkRoutes routes;
-    routes.update(plan, boxes);
+    routes.update(plan, boxMap(plan));
     const Curve shows = routes.routes()[1].curve;
-    boxes[QStringLiteral("printer:p1")].y = 100;
-    routes.moved({QStringLiteral("printer:p1")}, boxes);
+    routes.moveEnd(routes.endOf(QStringLiteral("printer:p1")), 400, 100);
     EXPECT_EQ(routes.routes()[0].curve.p2, QPointF(400, 138));
     EXPECT_EQ(routes.routes()[0].samples.back(), QPointF(400, 138));
     EXPECT_EQ(routes.routes()[1].curve.p1, shows.p1);
     // The hit test follows the new samples.
     EXPECT_FALSE(routes.hit({300, 38}, 3));
+    // A card no routed link ends on has no end, and moving none changes nothing.
+    EXPECT_EQ(routes.endOf(QStringLiteral("device:gone")), -1);
+    routes.moveEnd(-1, 0, 0);
+    routes.moveEnd(99, 0, 0);
+    EXPECT_EQ(routes.routes()[0].curve.p2, QPointF(400, 138));
 }
 
 } // namespace
