@@ -165,8 +165,10 @@ KitchenRoutingPage::KitchenRoutingPage(QWidget *parent)
                 m_tab = tab == QLatin1String("items") ? tab : QStringLiteral("categories");
                 m_search = memo.getOr(QStringLiteral("search"), QString());
                 m_pageIndex = std::max(0, memo.getOr(QStringLiteral("page"), 0));
-                if (m_outer)
+                if (m_outer) {
                     update();
+                    syncSearchBox();
+                }
             }});
     update();
 }
@@ -192,6 +194,7 @@ void KitchenRoutingPage::setSearch(const QString &search)
         m_search = search;
         m_pageIndex = 0;
     });
+    syncSearchBox();
 }
 
 void KitchenRoutingPage::setPageIndex(int index)
@@ -260,12 +263,21 @@ void KitchenRoutingPage::exportRouting()
         });
 }
 
-void KitchenRoutingPage::show(QWidget *body, const QString &shape, bool exporting)
+void KitchenRoutingPage::show(QWidget *body, const QString &frame, const QString &shape,
+                              bool exporting)
 {
-    if (m_shape == shape && m_content) {
-        delete body;
+    if (m_content && m_bodyHost && m_frame == frame) {
+        if (m_body && m_shape == shape) {
+            delete body;
+            return;
+        }
+        m_shape = shape;
+        delete m_body;
+        m_body = body;
+        m_bodyHost->layout()->addWidget(body);
         return;
     }
+    m_frame = frame;
     m_shape = shape;
     const state::Translator t = m_watcher.container().read(state::tProvider);
     kit::DashPageHeaderSpec header;
@@ -278,10 +290,24 @@ void KitchenRoutingPage::show(QWidget *body, const QString &shape, bool exportin
         header.actions = {button};
         header.tabs = tabBar(width() >= 640);
     }
+    auto *host = new QWidget;
+    host->setObjectName(QStringLiteral("routing-body"));
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(body);
+    m_bodyHost = host;
+    m_body = body;
     delete m_content;
-    m_content = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
+    m_content = new kit::DashPageScaffold(std::move(header), host, kit::DashPageWidth::Reading,
                                           false, this);
     m_outer->addWidget(m_content);
+}
+
+void KitchenRoutingPage::syncSearchBox()
+{
+    // The box reported this text itself or the owner changed it: either way no typing is lost.
+    if (auto *search = findChild<kit::DashSearchInput *>(QStringLiteral("routing-search")))
+        search->setValue(m_search);
 }
 
 QWidget *KitchenRoutingPage::tabBar(bool wide)
@@ -410,8 +436,10 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
         return new QWidget;
     const auto query = kitchenCatalogProvider(kitchenCatalogKey(*org, m_pageIndex + 1, m_search));
     const auto items = m_watcher.watch(query);
-    if (items.hasValue())
+    if (items.hasValue()) {
         m_lastItems = *items.value();
+        m_lastItemsSearch = m_search;
+    }
     if (items.hasError() && !items.hasValue() && !items.isRetrying()) {
         shape += QStringLiteral("items-error") + QString::number(items.isLoading());
         auto *state = new kit::DashErrorState(
@@ -421,12 +449,6 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
         state->setObjectName(QStringLiteral("routing-items-error"));
         return state;
     }
-    if (!m_lastItems) {
-        shape += QStringLiteral("items-loading");
-        auto *skeleton = new QWidget;
-        skeleton->setObjectName(QStringLiteral("routing-skeleton"));
-        return skeleton;
-    }
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -434,7 +456,15 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
     hint->setTextFormat(Qt::PlainText);
     hint->setWordWrap(true);
     column->addWidget(hint);
-    if (m_lastItems->data.isEmpty()) {
+    if (!items.hasValue()) {
+        // Another search's items would read as this one's answer: the rows wait in place.
+        shape += QStringLiteral("items-loading");
+        auto *card = new kit::DashListCard;
+        card->setObjectName(QStringLiteral("routing-items-loading"));
+        for (int row = 0; row < 3; ++row)
+            card->addRow(new kit::DashListLoadingRow);
+        column->addWidget(card);
+    } else if (m_lastItems->data.isEmpty()) {
         shape += QStringLiteral("no-items");
         column->addWidget(routingEmpty(t(QStringLiteral("settings.kitchen.items.none")), {},
                                        "search", "routing-no-items"));
@@ -461,7 +491,8 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
         }
         column->addWidget(card);
     }
-    if (m_lastItems->totalPages > 1) {
+    // While a page of the same search loads, its pager stays where it was.
+    if (m_lastItems && m_lastItemsSearch == m_search && m_lastItems->totalPages > 1) {
         shape += QStringLiteral("pager") + QString::number(m_pageIndex)
                  + QString::number(m_lastItems->totalPages);
         auto *pager = new kit::DashPagination;
@@ -531,18 +562,14 @@ void KitchenRoutingPage::update()
                     QStringLiteral("no-stations") + language);
     m_stations = routing.stations();
     m_categories = categories.hasValue() ? *categories.value() : QList<api::Category>{};
-    QString shape = QStringLiteral("list") + language + branch + m_tab + m_search
-                    + QString::number(width() >= 640);
+    const QString frame
+        = QStringLiteral("list") + language + branch + m_tab + QString::number(width() >= 640);
+    QString shape = m_search;
     for (const api::KitchenStation &station : routing.stations())
         shape += QLatin1Char('|') + station.id + station.name;
     QWidget *body = m_tab == QLatin1String("items") ? itemsBody(routing, shape)
                                                     : categoriesBody(routing, shape);
-    if (shape == m_shape && m_content) {
-        delete body;
-        return;
-    }
-    m_shape.clear();
-    show(body, shape, true);
+    show(body, frame, shape, true);
 }
 
 } // namespace velto::settings

@@ -5,13 +5,18 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/fields.h"
 #include "kit/select.h"
 #include "state/exports/exporter.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -236,6 +241,88 @@ TEST(KitchenItemsTest, SearchGoesBackToTheFirstPageAndTheTabsAreRemembered)
     catalogue = h.sent(QStringLiteral("GET"), QStringLiteral("/costing/catalog"));
     EXPECT_EQ(queryValue(catalogue.back(), QStringLiteral("page")), QStringLiteral("2"));
     EXPECT_EQ(queryValue(catalogue.back(), QStringLiteral("search")), QStringLiteral("latte"));
+}
+
+// The answer to a search swaps only the list: the box the user types in keeps its focus, text
+// and caret, and the next keys land in it.
+TEST(KitchenItemsTest, TypingInTheSearchKeepsTheBoxWhileItsAnswersArrive)
+{
+    ItemsHarness h;
+    h.open();
+    h.page->setTab(QStringLiteral("items"));
+    settle();
+    const QPointer<kit::DashSearchInput> box
+        = h.find<kit::DashSearchInput>(QStringLiteral("routing-search"));
+    ASSERT_TRUE(box);
+    auto *line = qobject_cast<QLineEdit *>(box->input()->editor());
+    ASSERT_TRUE(line);
+    h.window.activateWindow();
+    QApplication::setActiveWindow(&h.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+    line->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), line);
+
+    const auto searchedFor = [&h](const QString &text) {
+        return QTest::qWaitFor([&] {
+            const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/costing/catalog"));
+            return !reads.empty() && queryValue(reads.back(), QStringLiteral("search")) == text;
+        });
+    };
+    QTest::keyClicks(line, QStringLiteral("lat"));
+    QTest::keyClick(line, Qt::Key_Left);
+    ASSERT_TRUE(searchedFor(QStringLiteral("lat")));
+    settle();
+    ASSERT_TRUE(h.find<QWidget>(QStringLiteral("routing-item-i1")));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-item-i2")));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(QApplication::focusWidget(), line);
+    EXPECT_EQ(line->text(), QStringLiteral("lat"));
+    EXPECT_EQ(line->cursorPosition(), 2);
+
+    // Typing on goes into the same box; an answer with no items keeps it too.
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, QStringLiteral("x"));
+    ASSERT_TRUE(searchedFor(QStringLiteral("latx")));
+    settle();
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-no-items")));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(QApplication::focusWidget(), line);
+    EXPECT_EQ(line->text(), QStringLiteral("latx"));
+}
+
+// While a search's answer is on its way the list area waits with loading rows, never with the
+// previous search's items, and the header with its box stays the same widget.
+TEST(KitchenItemsTest, ASearchWaitsInTheListAreaNotThePage)
+{
+    ItemsHarness h;
+    h.totalPages = 3;
+    h.open();
+    h.page->setTab(QStringLiteral("items"));
+    settle();
+    const QPointer<QWidget> tabs = h.find<QWidget>(QStringLiteral("routing-tabs"));
+    const QPointer<kit::DashSearchInput> box
+        = h.find<kit::DashSearchInput>(QStringLiteral("routing-search"));
+    ASSERT_TRUE(tabs && box);
+    ASSERT_TRUE(h.find<QWidget>(QStringLiteral("routing-pager")));
+
+    h.page->setSearch(QStringLiteral("juice"));
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-items-loading")));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-items")));
+    // Another search's page count says nothing of this one's.
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-pager")));
+    EXPECT_TRUE(tabs && box);
+    EXPECT_EQ(box->typed(), QStringLiteral("juice"));
+    settle();
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-items-loading")));
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-item-i5")));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-item-i1")));
+
+    // A page of the same search keeps its pager while it loads.
+    h.page->setPageIndex(1);
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-items-loading")));
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-pager")));
+    settle();
+    EXPECT_TRUE(tabs && box);
 }
 
 TEST(KitchenItemsTest, TheExportAddsTheItemSheetOfTheSearch)
