@@ -389,6 +389,24 @@ QWidget *routingRow(const QString &name, const QString &meta, const QString &key
     return line;
 }
 
+// Rows shaped like the routing rows: a name bar and a block where the select will stand.
+QWidget *routingSkeleton(double selectWidth)
+{
+    auto *card = new kit::DashListCard;
+    card->setObjectName(QStringLiteral("routing-skeleton"));
+    for (int row = 0; row < 6; ++row) {
+        auto *line = new QWidget;
+        line->setMinimumHeight(56);
+        auto *layout = new QHBoxLayout(line);
+        layout->setContentsMargins(16, 8, 16, 8);
+        layout->addWidget(new kit::DashSkeleton(160, 16));
+        layout->addStretch(1);
+        layout->addWidget(new kit::DashSkeleton(selectWidth, 36));
+        card->addRow(line);
+    }
+    return card;
+}
+
 QString inheritsText(const state::Translator &t, const QString &station)
 {
     state::TranslateOptions options;
@@ -436,10 +454,8 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
         return new QWidget;
     const auto query = kitchenCatalogProvider(kitchenCatalogKey(*org, m_pageIndex + 1, m_search));
     const auto items = m_watcher.watch(query);
-    if (items.hasValue()) {
+    if (items.hasValue())
         m_lastItems = *items.value();
-        m_lastItemsSearch = m_search;
-    }
     if (items.hasError() && !items.hasValue() && !items.isRetrying()) {
         shape += QStringLiteral("items-error") + QString::number(items.isLoading());
         auto *state = new kit::DashErrorState(
@@ -449,6 +465,10 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
         state->setObjectName(QStringLiteral("routing-items-error"));
         return state;
     }
+    if (!m_lastItems) {
+        shape += QStringLiteral("items-loading");
+        return routingSkeleton(width() >= 640 ? kRoutingSelectWidth : 160);
+    }
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -456,15 +476,15 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
     hint->setTextFormat(Qt::PlainText);
     hint->setWordWrap(true);
     column->addWidget(hint);
+    // The previous rows stay until this search's or page's answer lands; a loading row above
+    // them says they are about to change.
     if (!items.hasValue()) {
-        // Another search's items would read as this one's answer: the rows wait in place.
-        shape += QStringLiteral("items-loading");
-        auto *card = new kit::DashListCard;
-        card->setObjectName(QStringLiteral("routing-items-loading"));
-        for (int row = 0; row < 3; ++row)
-            card->addRow(new kit::DashListLoadingRow);
-        column->addWidget(card);
-    } else if (m_lastItems->data.isEmpty()) {
+        shape += QStringLiteral("items-updating");
+        auto *loading = new kit::DashListLoadingRow;
+        loading->setObjectName(QStringLiteral("routing-items-loading"));
+        column->addWidget(loading);
+    }
+    if (m_lastItems->data.isEmpty()) {
         shape += QStringLiteral("no-items");
         column->addWidget(routingEmpty(t(QStringLiteral("settings.kitchen.items.none")), {},
                                        "search", "routing-no-items"));
@@ -491,8 +511,7 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
         }
         column->addWidget(card);
     }
-    // While a page of the same search loads, its pager stays where it was.
-    if (m_lastItems && m_lastItemsSearch == m_search && m_lastItems->totalPages > 1) {
+    if (m_lastItems->totalPages > 1) {
         shape += QStringLiteral("pager") + QString::number(m_pageIndex)
                  + QString::number(m_lastItems->totalPages);
         auto *pager = new kit::DashPagination;
@@ -548,9 +567,8 @@ void KitchenRoutingPage::update()
     }
     if (state::awaitingFirst(stations) || state::awaitingFirst(routes)
         || state::awaitingFirst(categories)) {
-        auto *skeleton = new QWidget;
-        skeleton->setObjectName(QStringLiteral("routing-skeleton"));
-        return show(skeleton, QStringLiteral("loading"));
+        return show(routingSkeleton(width() >= 640 ? kRoutingSelectWidth : 160),
+                    QStringLiteral("loading"));
     }
     m_routes = routes.hasValue() ? std::optional(*routes.value()) : std::nullopt;
     const KitchenRouting routing(m_routes, stations.hasValue() ? *stations.value()

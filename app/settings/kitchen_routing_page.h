@@ -72,7 +72,6 @@ private:
     QString m_search;
     int m_pageIndex = 0;
     std::optional<api::PaginatedMenuItems> m_lastItems;
-    QString m_lastItemsSearch;
     std::unique_ptr<state::DashRememberedState> m_memory;
     std::unique_ptr<KitchenRouteChain> m_chain;
 };

@@ -290,26 +290,27 @@ TEST(KitchenItemsTest, TypingInTheSearchKeepsTheBoxWhileItsAnswersArrive)
     EXPECT_EQ(line->text(), QStringLiteral("latx"));
 }
 
-// While a search's answer is on its way the list area waits with loading rows, never with the
-// previous search's items, and the header with its box stays the same widget.
+// While a search's or a page's answer is on its way the previous rows and pager stay with a
+// loading row above them; the header with its box is never rebuilt.
 TEST(KitchenItemsTest, ASearchWaitsInTheListAreaNotThePage)
 {
     ItemsHarness h;
     h.totalPages = 3;
     h.open();
     h.page->setTab(QStringLiteral("items"));
+    // Before the first answer the list area holds the skeleton.
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-skeleton")));
     settle();
     const QPointer<QWidget> tabs = h.find<QWidget>(QStringLiteral("routing-tabs"));
     const QPointer<kit::DashSearchInput> box
         = h.find<kit::DashSearchInput>(QStringLiteral("routing-search"));
     ASSERT_TRUE(tabs && box);
-    ASSERT_TRUE(h.find<QWidget>(QStringLiteral("routing-pager")));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-items-loading")));
 
     h.page->setSearch(QStringLiteral("juice"));
     EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-items-loading")));
-    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-items")));
-    // Another search's page count says nothing of this one's.
-    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-pager")));
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-item-i1")));
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-pager")));
     EXPECT_TRUE(tabs && box);
     EXPECT_EQ(box->typed(), QStringLiteral("juice"));
     settle();
@@ -317,11 +318,10 @@ TEST(KitchenItemsTest, ASearchWaitsInTheListAreaNotThePage)
     EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-item-i5")));
     EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-item-i1")));
 
-    // A page of the same search keeps its pager while it loads.
     h.page->setPageIndex(1);
     EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-items-loading")));
-    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-pager")));
     settle();
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-items-loading")));
     EXPECT_TRUE(tabs && box);
 }
 
