@@ -356,7 +356,9 @@ QWidget *KitchenRoutingPage::stationSelect(const KitchenRouting &routing, const 
     auto *select = new kit::DashSelect(options, label);
     select->setTriggerWidth(width() >= 640 ? kRoutingSelectWidth : 160);
     select->setEmptyText(QString());
-    select->setPlaceholder(QString());
+    // A route to an inactive station selects nothing: the trigger stays blank, since the kit
+    // reads an empty placeholder as its own "Select…" prompt.
+    select->setPlaceholder(QStringLiteral(" "));
     if (!value.isEmpty())
         select->setValue(value);
     select->setOnChanged(

@@ -184,6 +184,10 @@ TEST(KitchenItemsTest, EachItemSaysWhereItGoesAndWhy)
             = h.find<kit::DashSelect>(QStringLiteral("routing-item-select-") + QLatin1String(c.id));
         ASSERT_TRUE(select);
         EXPECT_EQ(select->value().toString(), c.select);
+        if (c.select.isEmpty()) {
+            EXPECT_TRUE(select->trigger()->text().trimmed().isEmpty())
+                << select->trigger()->text().toStdString();
+        }
         EXPECT_EQ(select->options().size(), 2u);
     }
 }
