@@ -31,9 +31,10 @@ constexpr SeedWord kSeedIcons[] = {
     {"delivery_dining_rounded", "delivery"},
 };
 
+// Swatches of the payment method dialog, so an edited seed method shows its colour picked.
 constexpr SeedWord kSeedColours[] = {
-    {"emerald", "#059669"}, {"blue", "#2563EB"},   {"purple", "#9333EA"},
-    {"amber", "#D97706"},   {"orange", "#EA580C"},
+    {"emerald", "#059669"}, {"blue", "#2563EB"},   {"purple", "#8B5CF6"},
+    {"amber", "#D97706"},   {"orange", "#F59E0B"},
 };
 
 template<std::size_t N> QString storedWord(const SeedWord (&words)[N], seed::Text seeded)

@@ -1,5 +1,5 @@
 // The demo organisation's payment methods as the demo service lists them: each one names an icon
-// of the dashboard's icon table and a colour the disc can paint, so none falls back to the
+// of the dashboard's icon table and a colour of the dialog's swatches, so none falls back to the
 // default disc.
 #include "settings/data/payment_methods.h"
 
@@ -61,11 +61,15 @@ TEST(PaymentMethodSeedTest, EverySeededMethodDrawsItsOwnIconAndColour)
         const auto wanted = expected.find(name);
         ASSERT_NE(wanted, expected.end());
         EXPECT_EQ(pmGlyph(icon), wanted->second);
-        // The disc paints a colour of its own only from "#RRGGBB".
+        // The disc paints a colour of its own only from "#RRGGBB", and the dialog shows it
+        // picked only when it is one of its swatches.
         const QString colour = QString::fromUtf8(row.at("color").as_string().c_str());
-        EXPECT_EQ(colour.size(), 7) << colour.toStdString();
         EXPECT_TRUE(colour.startsWith(QLatin1Char('#')) && QColor::isValidColorName(colour))
             << colour.toStdString();
+        const std::span<const char *const> swatches = pmPalette();
+        EXPECT_TRUE(std::any_of(swatches.begin(), swatches.end(), [&](const char *swatch) {
+            return colour.compare(QLatin1String(swatch), Qt::CaseInsensitive) == 0;
+        })) << colour.toStdString();
     }
 }
 
