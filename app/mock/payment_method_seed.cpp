@@ -15,6 +15,36 @@ namespace json = boost::json;
 // Before every seeded order, so the methods list in their seed order.
 constexpr const char *kSeedMethodsCreated = "2026-01-01T08:00:00.000Z";
 
+struct SeedWord
+{
+    seed::Text seeded;
+    const char *stored;
+};
+
+// The seed names its icons and colours in words; a stored method holds an icon id of the
+// dashboard's icon table and a "#RRGGBB" disc colour, so each is translated when the row is made.
+constexpr SeedWord kSeedIcons[] = {
+    {"payments_outlined", "money"},
+    {"credit_card_rounded", "credit_card"},
+    {"account_balance_wallet_rounded", "wallet"},
+    {"pie_chart_rounded", "pie_chart"},
+    {"delivery_dining_rounded", "delivery"},
+};
+
+// Swatches of the payment method dialog, so an edited seed method shows its colour picked.
+constexpr SeedWord kSeedColours[] = {
+    {"emerald", "#059669"}, {"blue", "#2563EB"},   {"purple", "#8B5CF6"},
+    {"amber", "#D97706"},   {"orange", "#F59E0B"},
+};
+
+template<std::size_t N> QString storedWord(const SeedWord (&words)[N], seed::Text seeded)
+{
+    for (const SeedWord &word : words)
+        if (word.seeded == seeded)
+            return QString::fromLatin1(word.stored);
+    return seedText(seeded);
+}
+
 } // namespace
 
 std::vector<json::object> seedPaymentMethodRows()
@@ -35,8 +65,8 @@ std::vector<json::object> seedPaymentMethodRows()
         row["is_active"] = true;
         row["visible_in_integrations"] = true;
         row["sort_order"] = static_cast<std::int64_t>(i);
-        row["color"] = jsonString(seedText(method.colour));
-        row["icon"] = jsonString(seedText(method.icon));
+        row["color"] = jsonString(storedWord(kSeedColours, method.colour));
+        row["icon"] = jsonString(storedWord(kSeedIcons, method.icon));
         row["created_at"] = kSeedMethodsCreated;
         row["updated_at"] = kSeedMethodsCreated;
         rows.push_back(std::move(row));

@@ -165,8 +165,10 @@ KitchenRoutingPage::KitchenRoutingPage(QWidget *parent)
                 m_tab = tab == QLatin1String("items") ? tab : QStringLiteral("categories");
                 m_search = memo.getOr(QStringLiteral("search"), QString());
                 m_pageIndex = std::max(0, memo.getOr(QStringLiteral("page"), 0));
-                if (m_outer)
+                if (m_outer) {
                     update();
+                    syncSearchBox();
+                }
             }});
     update();
 }
@@ -192,6 +194,7 @@ void KitchenRoutingPage::setSearch(const QString &search)
         m_search = search;
         m_pageIndex = 0;
     });
+    syncSearchBox();
 }
 
 void KitchenRoutingPage::setPageIndex(int index)
@@ -260,12 +263,21 @@ void KitchenRoutingPage::exportRouting()
         });
 }
 
-void KitchenRoutingPage::show(QWidget *body, const QString &shape, bool exporting)
+void KitchenRoutingPage::show(QWidget *body, const QString &frame, const QString &shape,
+                              bool exporting)
 {
-    if (m_shape == shape && m_content) {
-        delete body;
+    if (m_content && m_bodyHost && m_frame == frame) {
+        if (m_body && m_shape == shape) {
+            delete body;
+            return;
+        }
+        m_shape = shape;
+        delete m_body;
+        m_body = body;
+        m_bodyHost->layout()->addWidget(body);
         return;
     }
+    m_frame = frame;
     m_shape = shape;
     const state::Translator t = m_watcher.container().read(state::tProvider);
     kit::DashPageHeaderSpec header;
@@ -278,10 +290,24 @@ void KitchenRoutingPage::show(QWidget *body, const QString &shape, bool exportin
         header.actions = {button};
         header.tabs = tabBar(width() >= 640);
     }
+    auto *host = new QWidget;
+    host->setObjectName(QStringLiteral("routing-body"));
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(body);
+    m_bodyHost = host;
+    m_body = body;
     delete m_content;
-    m_content = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
+    m_content = new kit::DashPageScaffold(std::move(header), host, kit::DashPageWidth::Reading,
                                           false, this);
     m_outer->addWidget(m_content);
+}
+
+void KitchenRoutingPage::syncSearchBox()
+{
+    // The box reported this text itself or the owner changed it: either way no typing is lost.
+    if (auto *search = findChild<kit::DashSearchInput *>(QStringLiteral("routing-search")))
+        search->setValue(m_search);
 }
 
 QWidget *KitchenRoutingPage::tabBar(bool wide)
@@ -330,7 +356,9 @@ QWidget *KitchenRoutingPage::stationSelect(const KitchenRouting &routing, const 
     auto *select = new kit::DashSelect(options, label);
     select->setTriggerWidth(width() >= 640 ? kRoutingSelectWidth : 160);
     select->setEmptyText(QString());
-    select->setPlaceholder(QString());
+    // A route to an inactive station selects nothing: the trigger stays blank, since the kit
+    // reads an empty placeholder as its own "Select…" prompt.
+    select->setPlaceholder(QStringLiteral(" "));
     if (!value.isEmpty())
         select->setValue(value);
     select->setOnChanged(
@@ -361,6 +389,24 @@ QWidget *routingRow(const QString &name, const QString &meta, const QString &key
     layout->addLayout(texts, 1);
     layout->addWidget(select);
     return line;
+}
+
+// Rows shaped like the routing rows: a name bar and a block where the select will stand.
+QWidget *routingSkeleton(double selectWidth)
+{
+    auto *card = new kit::DashListCard;
+    card->setObjectName(QStringLiteral("routing-skeleton"));
+    for (int row = 0; row < 6; ++row) {
+        auto *line = new QWidget;
+        line->setMinimumHeight(56);
+        auto *layout = new QHBoxLayout(line);
+        layout->setContentsMargins(16, 8, 16, 8);
+        layout->addWidget(new kit::DashSkeleton(160, 16));
+        layout->addStretch(1);
+        layout->addWidget(new kit::DashSkeleton(selectWidth, 36));
+        card->addRow(line);
+    }
+    return card;
 }
 
 QString inheritsText(const state::Translator &t, const QString &station)
@@ -423,9 +469,7 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
     }
     if (!m_lastItems) {
         shape += QStringLiteral("items-loading");
-        auto *skeleton = new QWidget;
-        skeleton->setObjectName(QStringLiteral("routing-skeleton"));
-        return skeleton;
+        return routingSkeleton(width() >= 640 ? kRoutingSelectWidth : 160);
     }
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -434,6 +478,14 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
     hint->setTextFormat(Qt::PlainText);
     hint->setWordWrap(true);
     column->addWidget(hint);
+    // The previous rows stay until this search's or page's answer lands; a loading row above
+    // them says they are about to change.
+    if (!items.hasValue()) {
+        shape += QStringLiteral("items-updating");
+        auto *loading = new kit::DashListLoadingRow;
+        loading->setObjectName(QStringLiteral("routing-items-loading"));
+        column->addWidget(loading);
+    }
     if (m_lastItems->data.isEmpty()) {
         shape += QStringLiteral("no-items");
         column->addWidget(routingEmpty(t(QStringLiteral("settings.kitchen.items.none")), {},
@@ -517,9 +569,8 @@ void KitchenRoutingPage::update()
     }
     if (state::awaitingFirst(stations) || state::awaitingFirst(routes)
         || state::awaitingFirst(categories)) {
-        auto *skeleton = new QWidget;
-        skeleton->setObjectName(QStringLiteral("routing-skeleton"));
-        return show(skeleton, QStringLiteral("loading"));
+        return show(routingSkeleton(width() >= 640 ? kRoutingSelectWidth : 160),
+                    QStringLiteral("loading"));
     }
     m_routes = routes.hasValue() ? std::optional(*routes.value()) : std::nullopt;
     const KitchenRouting routing(m_routes, stations.hasValue() ? *stations.value()
@@ -531,18 +582,14 @@ void KitchenRoutingPage::update()
                     QStringLiteral("no-stations") + language);
     m_stations = routing.stations();
     m_categories = categories.hasValue() ? *categories.value() : QList<api::Category>{};
-    QString shape = QStringLiteral("list") + language + branch + m_tab + m_search
-                    + QString::number(width() >= 640);
+    const QString frame
+        = QStringLiteral("list") + language + branch + m_tab + QString::number(width() >= 640);
+    QString shape = m_search;
     for (const api::KitchenStation &station : routing.stations())
         shape += QLatin1Char('|') + station.id + station.name;
     QWidget *body = m_tab == QLatin1String("items") ? itemsBody(routing, shape)
                                                     : categoriesBody(routing, shape);
-    if (shape == m_shape && m_content) {
-        delete body;
-        return;
-    }
-    m_shape.clear();
-    show(body, shape, true);
+    show(body, frame, shape, true);
 }
 
 } // namespace velto::settings

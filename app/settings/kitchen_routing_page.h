@@ -43,7 +43,11 @@ public:
 
 private:
     void update();
-    void show(QWidget *body, const QString &shape, bool exporting = false);
+    // The frame (header, tabs, search) is rebuilt only when `frame` changes; otherwise only the
+    // body under it is swapped, so the search box keeps its focus and caret while answers land.
+    void show(QWidget *body, const QString &frame, const QString &shape = {},
+              bool exporting = false);
+    void syncSearchBox();
     void change(const std::function<void()> &edit);
     [[nodiscard]] QWidget *tabBar(bool wide);
     [[nodiscard]] QWidget *categoriesBody(const KitchenRouting &routing, QString &shape);
@@ -55,6 +59,9 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     QVBoxLayout *m_outer = nullptr;
     QPointer<QWidget> m_content;
+    QPointer<QWidget> m_bodyHost;
+    QPointer<QWidget> m_body;
+    QString m_frame;
     QString m_shape;
     std::optional<QString> m_branchId;
     std::optional<api::StationRoutes> m_routes;

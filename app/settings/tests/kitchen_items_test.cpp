@@ -5,13 +5,18 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/fields.h"
 #include "kit/select.h"
 #include "state/exports/exporter.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -179,6 +184,10 @@ TEST(KitchenItemsTest, EachItemSaysWhereItGoesAndWhy)
             = h.find<kit::DashSelect>(QStringLiteral("routing-item-select-") + QLatin1String(c.id));
         ASSERT_TRUE(select);
         EXPECT_EQ(select->value().toString(), c.select);
+        if (c.select.isEmpty()) {
+            EXPECT_TRUE(select->trigger()->text().trimmed().isEmpty())
+                << select->trigger()->text().toStdString();
+        }
         EXPECT_EQ(select->options().size(), 2u);
     }
 }
@@ -236,6 +245,88 @@ TEST(KitchenItemsTest, SearchGoesBackToTheFirstPageAndTheTabsAreRemembered)
     catalogue = h.sent(QStringLiteral("GET"), QStringLiteral("/costing/catalog"));
     EXPECT_EQ(queryValue(catalogue.back(), QStringLiteral("page")), QStringLiteral("2"));
     EXPECT_EQ(queryValue(catalogue.back(), QStringLiteral("search")), QStringLiteral("latte"));
+}
+
+// The answer to a search swaps only the list: the box the user types in keeps its focus, text
+// and caret, and the next keys land in it.
+TEST(KitchenItemsTest, TypingInTheSearchKeepsTheBoxWhileItsAnswersArrive)
+{
+    ItemsHarness h;
+    h.open();
+    h.page->setTab(QStringLiteral("items"));
+    settle();
+    const QPointer<kit::DashSearchInput> box
+        = h.find<kit::DashSearchInput>(QStringLiteral("routing-search"));
+    ASSERT_TRUE(box);
+    auto *line = qobject_cast<QLineEdit *>(box->input()->editor());
+    ASSERT_TRUE(line);
+    h.window.activateWindow();
+    QApplication::setActiveWindow(&h.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+    line->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), line);
+
+    const auto searchedFor = [&h](const QString &text) {
+        return QTest::qWaitFor([&] {
+            const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/costing/catalog"));
+            return !reads.empty() && queryValue(reads.back(), QStringLiteral("search")) == text;
+        });
+    };
+    QTest::keyClicks(line, QStringLiteral("lat"));
+    QTest::keyClick(line, Qt::Key_Left);
+    ASSERT_TRUE(searchedFor(QStringLiteral("lat")));
+    settle();
+    ASSERT_TRUE(h.find<QWidget>(QStringLiteral("routing-item-i1")));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-item-i2")));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(QApplication::focusWidget(), line);
+    EXPECT_EQ(line->text(), QStringLiteral("lat"));
+    EXPECT_EQ(line->cursorPosition(), 2);
+
+    // Typing on goes into the same box; an answer with no items keeps it too.
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, QStringLiteral("x"));
+    ASSERT_TRUE(searchedFor(QStringLiteral("latx")));
+    settle();
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-no-items")));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(QApplication::focusWidget(), line);
+    EXPECT_EQ(line->text(), QStringLiteral("latx"));
+}
+
+// While a search's or a page's answer is on its way the previous rows and pager stay with a
+// loading row above them; the header with its box is never rebuilt.
+TEST(KitchenItemsTest, ASearchWaitsInTheListAreaNotThePage)
+{
+    ItemsHarness h;
+    h.totalPages = 3;
+    h.open();
+    h.page->setTab(QStringLiteral("items"));
+    // Before the first answer the list area holds the skeleton.
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-skeleton")));
+    settle();
+    const QPointer<QWidget> tabs = h.find<QWidget>(QStringLiteral("routing-tabs"));
+    const QPointer<kit::DashSearchInput> box
+        = h.find<kit::DashSearchInput>(QStringLiteral("routing-search"));
+    ASSERT_TRUE(tabs && box);
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-items-loading")));
+
+    h.page->setSearch(QStringLiteral("juice"));
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-items-loading")));
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-item-i1")));
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-pager")));
+    EXPECT_TRUE(tabs && box);
+    EXPECT_EQ(box->typed(), QStringLiteral("juice"));
+    settle();
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-items-loading")));
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-item-i5")));
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-item-i1")));
+
+    h.page->setPageIndex(1);
+    EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-items-loading")));
+    settle();
+    EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-items-loading")));
+    EXPECT_TRUE(tabs && box);
 }
 
 TEST(KitchenItemsTest, TheExportAddsTheItemSheetOfTheSearch)

@@ -166,6 +166,9 @@ TEST(KitchenPagesTest, ACategoryRouteIsPutOrDeleted)
     EXPECT_EQ(hot->value().toString(), QStringLiteral("s1"));
     // A route to an inactive station is no choice of the select, and the station is not offered.
     EXPECT_FALSE(bakery->value().isValid() && !bakery->value().toString().isEmpty());
+    // It shows blank, not the kit's prompt.
+    EXPECT_TRUE(bakery->trigger()->text().trimmed().isEmpty())
+        << bakery->trigger()->text().toStdString();
     EXPECT_EQ(juice->value().toString(), QStringLiteral("__none__"));
     EXPECT_EQ(hot->options().size(), 2u);
 
