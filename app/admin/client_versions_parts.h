@@ -48,6 +48,7 @@ void bindClientLegacyCell(QWidget *cell, const api::ClientSeen &row, const QStri
 // The legacy-only filter as a bordered box: a press anywhere flips it, its switch sets it.
 class ClientsLegacyToggle : public kit::DashPressable
 {
+    Q_OBJECT
 public:
     ClientsLegacyToggle(const QString &label, std::function<void(bool)> choose,
                         QWidget *parent = nullptr);

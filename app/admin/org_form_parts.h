@@ -77,6 +77,7 @@ private:
 // (Instagram with Facebook, ...).
 class OrgSocialSection : public QWidget
 {
+    Q_OBJECT
 public:
     OrgSocialSection(const state::Translator &t, const std::vector<QWidget *> &fields,
                      QWidget *parent = nullptr);

@@ -44,6 +44,7 @@ namespace velto::customers {
 // A customer's record, created or edited: its declared form on the page layer's form dialog.
 class CustomerDialog : public pages::FormDialog
 {
+    Q_OBJECT
 public:
     CustomerDialog(platform::ProviderContainer &container, std::optional<api::Customer> customer,
                    std::function<void(const api::CustomerDetail &)> onSaved,

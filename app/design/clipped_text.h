@@ -20,6 +20,7 @@ namespace velto::design {
 
 class VeltoClippedText : public QWidget, public VeltoThemedColors
 {
+    Q_OBJECT
 public:
     explicit VeltoClippedText(const QString &text = {}, QWidget *parent = nullptr);
 

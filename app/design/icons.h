@@ -30,6 +30,7 @@ bool paintVeltoIcon(QPainter &painter, const QRectF &rect, const QString &name, 
 // A widget showing one named icon; zero size when the name is empty or unknown.
 class VeltoIcon : public QWidget, public VeltoThemedColors
 {
+    Q_OBJECT
 public:
     explicit VeltoIcon(QString name = {}, double size = 16, QWidget *parent = nullptr);
 

@@ -38,6 +38,7 @@ struct ReplenishChoice
 
 class ReplenishDialog : public QWidget
 {
+    Q_OBJECT
 public:
     ReplenishDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                     ReplenishLocation warehouse, std::vector<ReplenishLocation> branches,

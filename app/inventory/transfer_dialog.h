@@ -43,6 +43,7 @@ struct TransferDialogOptions
 
 class TransferDialog : public QWidget
 {
+    Q_OBJECT
 public:
     TransferDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                    TransferDialogOptions options, QWidget *parent = nullptr);

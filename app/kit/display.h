@@ -109,6 +109,7 @@ private:
 
 class DashStatusPill : public QWidget
 {
+    Q_OBJECT
 public:
     DashStatusPill(const QString &label, DashTone tone, QWidget *parent = nullptr);
 
@@ -137,6 +138,7 @@ private:
 
 class DashBadge : public QWidget
 {
+    Q_OBJECT
 public:
     DashBadge(const QString &label, DashTone tone, QWidget *parent = nullptr);
     void setFigure(bool figure);
@@ -238,6 +240,7 @@ QWidget *dashSkeleton(std::optional<double> width, double height, double radius,
 
 class DashEmptyState : public QWidget
 {
+    Q_OBJECT
 public:
     DashEmptyState(const QString &title, const QString &message = {}, const QString &icon = {},
                    QWidget *action = nullptr, bool framed = false, QWidget *parent = nullptr);
@@ -251,6 +254,7 @@ private:
 
 class DashErrorState : public QWidget
 {
+    Q_OBJECT
 public:
     DashErrorState(const QString &message, std::function<void()> onRetry, bool retrying = false,
                    bool framed = false, QWidget *parent = nullptr, const QString &title = {},

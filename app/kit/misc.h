@@ -42,6 +42,7 @@ struct DashDirectionalIcon
 // The kit's icon: VeltoIcon drawn in textMuted unless told otherwise, hidden from accessibility.
 class DashIcon : public design::VeltoIcon
 {
+    Q_OBJECT
 public:
     explicit DashIcon(const QString &icon = {}, double size = design::VeltoSize::icon,
                       QWidget *parent = nullptr);

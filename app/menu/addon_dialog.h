@@ -35,6 +35,7 @@ namespace velto::menu {
 
 class AddonDialog : public QWidget
 {
+    Q_OBJECT
 public:
     AddonDialog(platform::ProviderContainer &container, QString orgId,
                 std::optional<api::AddonItem> addon, kit::DashOverlayRoute *route,

@@ -20,6 +20,7 @@ class RecipeBuilder;
 
 class AddonRecipeDialog : public QWidget
 {
+    Q_OBJECT
 public:
     AddonRecipeDialog(platform::ProviderContainer &container, QString orgId, api::AddonItem addon,
                       kit::DashOverlayRoute *route, QWidget *parent = nullptr);

@@ -24,6 +24,7 @@ namespace velto::menu {
 
 class CategoryDialog : public pages::FormDialog
 {
+    Q_OBJECT
 public:
     CategoryDialog(platform::ProviderContainer &container, QString orgId,
                    std::optional<api::Category> category, kit::DashOverlayRoute *route,

@@ -52,6 +52,7 @@ class OptionCard;
 
 class GroupEditorDialog : public QWidget
 {
+    Q_OBJECT
 public:
     GroupEditorDialog(platform::ProviderContainer &container, GroupEditorArgs args,
                       kit::DashOverlayRoute *route, QWidget *parent = nullptr);

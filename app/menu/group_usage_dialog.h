@@ -31,6 +31,7 @@ namespace velto::menu {
 
 class GroupUsageDialog : public QWidget
 {
+    Q_OBJECT
 public:
     GroupUsageDialog(platform::ProviderContainer &container, api::GroupOut group, QString orgId,
                      bool readOnly, kit::DashOverlayRoute *route, QWidget *parent = nullptr);

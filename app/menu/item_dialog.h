@@ -62,6 +62,7 @@ class RecipeBuilder;
 
 class MenuItemDialog : public pages::FormDialog
 {
+    Q_OBJECT
 public:
     MenuItemDialog(platform::ProviderContainer &container, QString orgId,
                    std::optional<QString> categoryId, kit::DashOverlayRoute *route,

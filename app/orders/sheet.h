@@ -60,6 +60,7 @@ struct SummaryLine
 // A small rounded chip with the channel's icon ("store" in the mall, "bike" otherwise) and a label.
 class DeliveryChannelBadge : public QWidget
 {
+    Q_OBJECT
 public:
     DeliveryChannelBadge(const QString &channel, const QString &label, QWidget *parent = nullptr);
     [[nodiscard]] const QString &icon() const { return m_icon; }
@@ -109,6 +110,7 @@ struct DeliveryStep
 
 class OrderSheet : public QWidget
 {
+    Q_OBJECT
 public:
     using VoidAction = std::function<void(const api::OrderFull &)>;
 

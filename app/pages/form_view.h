@@ -65,6 +65,7 @@ void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::func
 
 class FormView : public QWidget
 {
+    Q_OBJECT
 public:
     FormView(state::FormDraft &draft, state::Translator translator, QString namePrefix,
              QWidget *parent = nullptr);

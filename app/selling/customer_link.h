@@ -32,6 +32,8 @@ struct CustomerLinkControl
 [[nodiscard]] CustomerLinkControl memberSheetControl(QWidget *context,
                                                      platform::ProviderContainer &container);
 
+// No Q_OBJECT: moc cannot read the <concepts> the provider headers include. Find it by its
+// object name and dynamic_cast: a lookup by its type alone takes any widget.
 class CustomerLink : public QWidget
 {
 public:

@@ -19,6 +19,8 @@ namespace velto::settings {
 
 // The cover: the secondary surface, the image covering it once loaded, a shade along the top,
 // and the controls at the top with the given start, top and end insets.
+// No Q_OBJECT: moc cannot read the <concepts> the provider headers include. Find it by its
+// object name and dynamic_cast: a lookup by its type alone takes any widget.
 class LinksCoverBand : public QWidget
 {
 public:

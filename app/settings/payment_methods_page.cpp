@@ -76,6 +76,12 @@ private:
     QString m_glyph;
 };
 
+// PmDisc has no meta-object of its own: a lookup by its type alone would take any child.
+PmDisc *pmDiscOf(const QWidget *cell)
+{
+    return dynamic_cast<PmDisc *>(cell->findChild<QWidget *>(QStringLiteral("pm-disc")));
+}
+
 QWidget *pmNameCell(QWidget *parent)
 {
     auto *cell = new QWidget(parent);
@@ -236,7 +242,7 @@ PaymentMethodsPage::List::Spec PaymentMethodsPage::listSpec(const state::Transla
     name.createCell = pmNameCell;
     name.bindCell = [t, language](QWidget *cell, const api::OrgPaymentMethod &method,
                                   const kit::DashCellContext &) {
-        cell->findChild<PmDisc *>(QStringLiteral("pm-disc"))->setMethod(method);
+        pmDiscOf(cell)->setMethod(method);
         auto *label = cell->findChild<QLabel *>(QStringLiteral("pm-label"));
         const QString shown = pmLabelOf(method, language);
         label->setText(shown);

@@ -71,6 +71,7 @@ private:
 
 class QrResultCard : public QWidget
 {
+    Q_OBJECT
 public:
     static constexpr int kCopiedMs = 1600;
 

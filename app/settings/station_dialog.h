@@ -14,6 +14,7 @@ namespace velto::settings {
 
 class StationDialog : public pages::FormDialog
 {
+    Q_OBJECT
 public:
     StationDialog(platform::ProviderContainer &container, QString branchId,
                   std::optional<api::KitchenStation> station, kit::DashOverlayRoute *route,

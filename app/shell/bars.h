@@ -28,6 +28,7 @@ inline constexpr const char *kAllBranches = "__all__";
 
 class PaletteButton : public kit::DashPressable
 {
+    Q_OBJECT
 public:
     PaletteButton(platform::ProviderContainer &container, bool wide, QWidget *parent = nullptr);
     void setWide(bool wide);
@@ -130,6 +131,7 @@ private:
 
 class BottomItem : public kit::DashPressable
 {
+    Q_OBJECT
 public:
     BottomItem(QString icon, QString label, bool active, QWidget *parent = nullptr);
     [[nodiscard]] bool active() const { return m_active; }

@@ -70,7 +70,7 @@ PageFade *PageFade::of(const QWidget *page)
 {
     if (page == nullptr)
         return nullptr;
-    // No Q_OBJECT here: findChildren<PageFade *> would match any child widget.
+    // Only a direct child that is still fading counts.
     for (QObject *child : page->children()) {
         if (auto *fade = dynamic_cast<PageFade *>(child); fade != nullptr && !fade->m_done)
             return fade;

@@ -16,6 +16,7 @@ namespace velto::shell {
 
 class PageFade : public QWidget
 {
+    Q_OBJECT
 public:
     struct Style
     {

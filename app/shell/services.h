@@ -58,6 +58,8 @@ inline constexpr const char *kPageKeyProperty = "veltoPageKey";
 [[nodiscard]] std::optional<QString> pageKeyOf(const QWidget *widget);
 
 // Put around a page's content: while dirty, leaving the page asks confirm().
+// No Q_OBJECT: moc cannot read the <concepts> the provider headers include. Find it by its
+// object name and dynamic_cast: a lookup by its type alone takes any widget.
 class DashLeaveGuard : public QWidget
 {
 public:

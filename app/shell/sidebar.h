@@ -26,6 +26,7 @@ namespace velto::shell {
 // One row of the sidebar.
 class NavRow : public kit::DashPressable
 {
+    Q_OBJECT
 public:
     NavRow(QString glyph, QString label, bool rail, QWidget *parent = nullptr);
     void setActive(bool active);
@@ -55,6 +56,7 @@ private:
 
 class DashSidebar : public QWidget
 {
+    Q_OBJECT
 public:
     DashSidebar(platform::ProviderContainer &container, QString path, bool collapsed, bool inDrawer,
                 std::function<void()> onNavigate = {}, QWidget *parent = nullptr);

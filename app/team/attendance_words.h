@@ -16,6 +16,7 @@ namespace velto::team {
 
 class AttendanceWords : public QWidget
 {
+    Q_OBJECT
 public:
     explicit AttendanceWords(const state::Translator &t, QWidget *parent = nullptr);
 

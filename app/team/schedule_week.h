@@ -103,6 +103,7 @@ class ScheduleWeekDays : public QWidget,
                          public SchedulePaintedItems,
                          public design::VeltoThemedColors
 {
+    Q_OBJECT
 public:
     ScheduleWeekDays(std::shared_ptr<const ScheduleWeekModel> model, QWidget *parent = nullptr);
     ~ScheduleWeekDays() override;
@@ -162,6 +163,7 @@ class ScheduleWeekNames : public QWidget,
                           public SchedulePaintedItems,
                           public design::VeltoThemedColors
 {
+    Q_OBJECT
 public:
     ScheduleWeekNames(std::shared_ptr<const ScheduleWeekModel> model, QWidget *parent = nullptr);
     ~ScheduleWeekNames() override;

@@ -37,6 +37,7 @@ class SulvaneRefreshButton;
 
 class TeamSetupView : public QWidget
 {
+    Q_OBJECT
 public:
     TeamSetupView(platform::ProviderContainer &container,
                   std::shared_ptr<platform::widgets::PageNavigator> navigator,

@@ -50,6 +50,7 @@ template<typename T>
 
 class ReportTable : public QWidget
 {
+    Q_OBJECT
 public:
     ReportTable(platform::ProviderContainer &container, QString emptyText,
                 std::function<void()> retry, QWidget *parent = nullptr);

@@ -179,12 +179,11 @@ TEST(DevicesPageTest, ALegacyClientShowsItsLastKindAndPath)
                          + QStringLiteral("/open");
     QStringList paths;
     QStringList more;
-    for (QWidget *widget : h.page->clientsTable()->findChildren<QWidget *>()) {
-        auto *line = static_cast<design::VeltoClippedText *>(widget);
-        if (widget->objectName() == QLatin1String("client-legacy-path")) {
+    for (auto *line : h.page->clientsTable()->findChildren<design::VeltoClippedText *>()) {
+        if (line->objectName() == QLatin1String("client-legacy-path")) {
             paths << line->text();
             EXPECT_EQ(line->textDirection(), Qt::LeftToRight);
-        } else if (widget->objectName() == QLatin1String("client-legacy-more")) {
+        } else if (line->objectName() == QLatin1String("client-legacy-more")) {
             more << line->text();
         }
     }

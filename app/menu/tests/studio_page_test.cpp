@@ -536,7 +536,11 @@ TEST(MenuStudioPage, ARefusalNamingTheNameShowsUnderItAndKeepsTheTyping)
 TEST(MenuStudioPage, ANewerAnswerRefillsUntypedBasicsAndLeavingAsksWhileUnsaved)
 {
     StudioHarness h;
-    auto *guard = h.page->findChild<shell::DashLeaveGuard *>();
+    // The guard has no meta-object of its own: a lookup by its type alone takes any widget.
+    shell::DashLeaveGuard *guard = nullptr;
+    for (QWidget *widget : h.page->findChildren<QWidget *>())
+        if ((guard = dynamic_cast<shell::DashLeaveGuard *>(widget)) != nullptr)
+            break;
     ASSERT_TRUE(guard);
     EXPECT_FALSE(guard->dirty());
     ItemDraft renamed = h.page->draft();

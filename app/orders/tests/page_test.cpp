@@ -517,8 +517,8 @@ TEST_P(OrdersPageTest, RowCellsLinkCustomersBadgeDeliveriesAndListPaymentLegs)
         };
         harness.open();
         const auto link = [&](const char *id) {
-            return harness.window.findChild<selling::CustomerLink *>(
-                QStringLiteral("order-customer-") + QString::fromLatin1(id));
+            return dynamic_cast<selling::CustomerLink *>(harness.window.findChild<QWidget *>(
+                QStringLiteral("order-customer-") + QString::fromLatin1(id)));
         };
         ASSERT_NE(link("o1"), nullptr);
         EXPECT_EQ(link("o1")->isLink(), c.linked);
@@ -698,8 +698,9 @@ TEST_P(OrdersPageTest, NamesThatFitShowWholeWhileOtherColumnsGiveWay)
                 << name;
         // Each customer cell is as wide as its whole name asks.
         for (const char *id : {"o1", "o2"}) {
-            const auto *link = harness.window.findChild<selling::CustomerLink *>(
-                QStringLiteral("order-customer-") + QString::fromLatin1(id));
+            const auto *link
+                = dynamic_cast<selling::CustomerLink *>(harness.window.findChild<QWidget *>(
+                    QStringLiteral("order-customer-") + QString::fromLatin1(id)));
             ASSERT_NE(link, nullptr);
             EXPECT_GE(link->width(), link->sizeHint().width()) << id;
         }

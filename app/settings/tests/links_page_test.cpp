@@ -449,8 +449,8 @@ TEST(LinksPreviewTest, TheCoverTheControlsAndTheFooter)
             h.open(QString::fromLatin1(language));
             ASSERT_TRUE(h.page->preview() && h.page->preview()->content());
             QWidget *content = h.page->preview()->content();
-            auto *band
-                = content->findChild<LinksCoverBand *>(QStringLiteral("links-preview-cover"));
+            auto *band = dynamic_cast<LinksCoverBand *>(
+                content->findChild<QWidget *>(QStringLiteral("links-preview-cover")));
             EXPECT_EQ(band != nullptr, cover);
             if (band) {
                 settle(50);
