@@ -480,6 +480,8 @@ void DashDataTable::showEvent(QShowEvent *event)
     if (!m_restored) {
         restore();
         refresh();
+    } else if (layoutDueAtWidth()) {
+        refresh();
     }
 }
 
@@ -488,9 +490,21 @@ void DashDataTable::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     rebuildToolbar();
     // Crossing the phone breakpoint swaps the grid and the card list.
-    const bool phone = DashBreakpoints::isPhone(this);
-    if ((m_bodyKind == 3) != phone && (m_bodyKind == 0 || m_bodyKind == 3))
+    if (isVisible() && layoutDueAtWidth())
         refresh();
+}
+
+bool DashDataTable::onPhone() const
+{
+    // A page is built before it is placed in its window, and until then its own width reads as a
+    // phone's: a table not shown lays out for a wide window (its cards made then were thrown
+    // away), and its window's width decides when it shows.
+    return isVisible() && DashBreakpoints::isPhone(this);
+}
+
+bool DashDataTable::layoutDueAtWidth() const
+{
+    return (m_bodyKind == 3) != onPhone() && (m_bodyKind == 0 || m_bodyKind == 3);
 }
 
 void DashDataTable::changeEvent(QEvent *event)
@@ -541,7 +555,7 @@ void DashDataTable::recompute()
 
 void DashDataTable::rebuildToolbar()
 {
-    const bool phone = DashBreakpoints::isPhone(this);
+    const bool phone = onPhone();
     bool toggleable = false;
     for (const DashColumn &column : m_columns)
         toggleable = toggleable || (column.toggleable && !column.label.isEmpty());
@@ -616,7 +630,7 @@ void DashDataTable::rebuildBody()
             kind = 4;
     } else
         kind = 2;
-    if (kind == 0 && DashBreakpoints::isPhone(this))
+    if (kind == 0 && onPhone())
         kind = 3;
     if (kind == m_bodyKind) {
         if (kind == 3)

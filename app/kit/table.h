@@ -214,6 +214,10 @@ private:
     // The row is the one setActiveKey names.
     [[nodiscard]] bool isActiveRow(int row) const;
     void refresh();
+    // Laid out for a phone: shown in a window of a phone's width.
+    [[nodiscard]] bool onPhone() const;
+    // The grid shows where the window's width asks for the phone's cards, or the other way.
+    [[nodiscard]] bool layoutDueAtWidth() const;
     void recompute();
     // The rows in the sort's order, made again only when the rows, columns or sort change.
     [[nodiscard]] const std::vector<int> &sortedRows();

@@ -106,6 +106,16 @@ QCoro::Task<> atExport(QPointer<QWidget> page, platform::ProviderContainer *cont
     done();
 }
 
+// The zone rules a formatter answers with, or none.
+const state::TimePort *atRulesOf(const state::DashFormat &format)
+{
+    try {
+        return &format.rules();
+    } catch (const state::PortStateError &) {
+        return nullptr;
+    }
+}
+
 QString atYmd(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -117,7 +127,6 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
 {
     const state::Translator t = m_container.read(state::tProvider);
     const auto tr = [this] { return m_container.read(state::tProvider); };
-    const auto fmt = [this] { return m_container.read(state::formatProvider); };
 
     pages::ListColumn<api::AttendanceRecord> name;
     name.key = QStringLiteral("name");
@@ -143,9 +152,7 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
     pages::ListColumn<api::AttendanceRecord> date;
     date.key = QStringLiteral("date");
     date.label = t(QStringLiteral("staff.date"));
-    date.text = [fmt](const api::AttendanceRecord &r) {
-        return fmt().fmtDate(r.businessDate.toStdString());
-    };
+    date.text = [this](const api::AttendanceRecord &r) { return dayText(r.businessDate); };
     // By the day itself: "YYYY-MM-DD" orders as it reads.
     date.sortKey
         = [](const api::AttendanceRecord &r) -> kit::DashSortKey { return r.businessDate; };
@@ -511,11 +518,38 @@ std::optional<std::string> AttendancePage::zoneOf(const api::AttendanceRecord &r
     return zone.toStdString();
 }
 
+QString AttendancePage::dayText(const QString &day)
+{
+    if (!m_dayFormat)
+        useDayFormat(m_container.read(state::formatProvider));
+    if (const auto found = m_dayTexts.constFind(day); found != m_dayTexts.constEnd())
+        return *found;
+    // A day that does not read raises as it did uncached, and nothing is kept for it.
+    QString text = m_dayFormat->fmtDate(day.toStdString());
+    // Only days the answers held are kept; a long run of periods is dropped now and then.
+    if (m_dayTexts.size() >= 4096)
+        m_dayTexts.clear();
+    m_dayTexts.insert(day, text);
+    return text;
+}
+
+void AttendancePage::useDayFormat(const state::DashFormat &format)
+{
+    if (m_dayFormat && m_dayFormat->locale() == format.locale()
+        && m_dayFormat->timezone() == format.timezone()
+        && atRulesOf(*m_dayFormat) == atRulesOf(format))
+        return;
+    m_dayTexts.clear();
+    m_dayFormat = format;
+}
+
 void AttendancePage::apply()
 {
     if (!m_list || !m_refresh)
         return;
     (void)m_watcher.watch(state::tProvider);
+    // Before the rows are shown again: their day texts follow the language and zone.
+    useDayFormat(m_watcher.watch(state::formatProvider));
     (void)m_watcher.watch(state::currentScopeProvider);
     const auto branches = m_watcher.watch(state::branchesProvider);
     m_zones.clear();

@@ -8,6 +8,8 @@
 
 #include "pages/list_page.h"
 
+#include "state/format/dash_format.h"
+
 #include "api/client/staff_attendance.h"
 #include "platform/widgets/providers.h"
 
@@ -55,6 +57,10 @@ private:
     void apply();
     void showCards();
     [[nodiscard]] std::optional<std::string> zoneOf(const api::AttendanceRecord &record) const;
+    // A business day as the date column shows and searches it.
+    [[nodiscard]] QString dayText(const QString &day);
+    // Keeps the day texts made in `format`; another language, zone or rules drops them.
+    void useDayFormat(const state::DashFormat &format);
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
@@ -64,6 +70,10 @@ private:
     QString m_to;
     QList<api::AttendanceRecord> m_rows;
     QHash<QString, QString> m_zones;
+    // Each business day's text, made once per format: a search reads every row's date on each
+    // keystroke, while a month of records has only a few dozen days.
+    std::optional<state::DashFormat> m_dayFormat;
+    QHash<QString, QString> m_dayTexts;
     std::unique_ptr<List> m_list;
     StaffResumeClock m_resume{this, [this] { resumed(); }};
     SulvaneRefreshButton *m_refresh = nullptr;

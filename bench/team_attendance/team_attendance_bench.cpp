@@ -2,7 +2,7 @@
 // First, from the answer at hand to the attendance page's first page painted, next to the kit's
 // data table over the same rows with eight plain text columns, one label per cell, formatted
 // while it paints with the same DashFormat. Second, one search keystroke on each, until painted,
-// each searching the same three columns (name, date as sent, status).
+// each searching the same three columns (name, date as shown, status).
 // Third, the workbook: the records to XLSX bytes through the exporter's description and the
 // bridge's writer, next to bare libxlsxwriter in constant-memory mode writing the same 6,200 x 16
 // cells with the same formats, widths, title rows and totals formulas, each side converting the
@@ -34,7 +34,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <boost/json/serialize.hpp>
@@ -199,13 +198,10 @@ Timings plainRun(const Records &rows, const state::DashFormat &format)
     };
     column("name",
            [](const api::AttendanceRecord &r) { return r.employeeName.value_or(QString()); });
-    // Searched by the date as sent, as the page does; drawn as the formatted date, one text a cell.
-    column("date", [](const api::AttendanceRecord &r) { return r.businessDate; });
-    columns.back().paint = [&rows, &format](QPainter &painter, const QRectF &cell, int row,
-                                            const kit::DashCellContext &) {
-        painter.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft,
-                         format.fmtDate(state::DateValue{rows[row].businessDate.toStdString()}));
-    };
+    // The formatted date, drawn and searched as the page shows it.
+    column("date", [&format](const api::AttendanceRecord &r) {
+        return format.fmtDate(state::DateValue{r.businessDate.toStdString()});
+    });
     column("shift",
            [](const api::AttendanceRecord &r) { return r.workShiftName.value_or(QString()); });
     column("status", [](const api::AttendanceRecord &r) { return r.status; });

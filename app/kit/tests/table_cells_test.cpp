@@ -680,6 +680,46 @@ TEST(TablePhoneCards, RolesPickTitleAndFields)
     EXPECT_TRUE(table->grid()->isVisible());
 }
 
+// A page is built, rows and all, before it is placed in its window, and until then its own width
+// reads as a phone's: the cards made then were thrown away when a wide window showed the grid.
+TEST(TablePhoneCards, NoCardIsMadeBeforeTheWindowPicksTheLayout)
+{
+    struct Case
+    {
+        const char *name;
+        int width;
+        bool cards;
+    };
+    const Case cases[] = {{"a desktop window", 1200, false}, {"a phone window", 420, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int made = 0;
+        auto *page = new QWidget;
+        auto *table = new DashDataTable;
+        (new QVBoxLayout(page))->addWidget(table);
+        DashColumn name;
+        name.key = "name";
+        name.label = "Name";
+        name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+        table->setColumns({name});
+        table->setPhoneCard([&made](int row) {
+            ++made;
+            return new QLabel(QStringLiteral("Row %1").arg(row));
+        });
+        table->setRows(5, [](int row) { return row; });
+        EXPECT_EQ(made, 0);
+        QWidget window;
+        window.resize(c.width, 900);
+        (new QVBoxLayout(&window))->addWidget(page);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(table->phoneList() != nullptr, c.cards);
+        EXPECT_EQ(table->grid()->isVisible(), !c.cards);
+        EXPECT_EQ(made, c.cards ? 5 : 0);
+        EXPECT_EQ(table->phoneCards().size(), c.cards ? 5u : 0u);
+    }
+}
+
 // A row's buttons are touch targets that cannot be shorter: the cell holding them is as tall as
 // they are and stands inside its row, where the row's padding cut their bottom edge.
 TEST(TableCells, ARowsButtonsStandWholeInsideTheirRow)

@@ -2,6 +2,7 @@
 
 #include "team/attendance_dialogs.h"
 #include "team/attendance_words.h"
+#include "team/data/approvals_queries.h"
 #include "team/data/attendance_export.h"
 
 #include "pages/form_dialog.h"
@@ -9,6 +10,7 @@
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
 #include "state/ports/time.h"
+#include "state/session/org_selection.h"
 #include "state/testing/time_port.h"
 
 #include "pages/testing/area_fixture.h"
@@ -19,6 +21,7 @@
 #include "state/testing/fake_transport.h"
 
 #include "api/exception.h"
+#include "platform/provider.h"
 
 #include <boost/json/parse.hpp>
 
@@ -45,13 +48,7 @@ struct AttendanceHarness : pages::testing::AreaFixture
     {
         capabilities = QList<QString>{QStringLiteral("hr.attendance.read")};
         answer(QStringLiteral("GET /staff/employees"), "[]");
-        answer(
-            QStringLiteral("GET /staff/attendance"),
-            R"([{"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1","employee_name":"Mona",)"
-            R"("business_date":"2026-05-10","created_at":"2026-05-10T05:00:00Z",)"
-            R"("updated_at":"2026-05-10T05:00:00Z","early_leave_minutes":0,"is_manual":false,)"
-            R"("late_minutes":0,"overtime_minutes":0,"status":"present","tracking_off":false,)"
-            R"("worked_minutes":480,"check_in_at":"2026-05-10T05:00:00Z"}])");
+        answerMonaOn("2026-05-10");
         routes[QStringLiteral("GET /staff/attendance/summary")]
             = [this](const api::ApiRequest &) -> api::ApiResponse {
             if (failSummary)
@@ -64,6 +61,19 @@ struct AttendanceHarness : pages::testing::AreaFixture
                 R"("absent_days":1,"half_days":0,"leave_days":0,"total_overtime_minutes":0,)"
                 R"("total_late_minutes":0,"total_worked_minutes":0}])");
         };
+    }
+    // Mona's one record, on a business day.
+    void answerMonaOn(const std::string &day)
+    {
+        answer(QStringLiteral("GET /staff/attendance"),
+               R"([{"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1",)"
+               R"("employee_name":"Mona","business_date":")"
+                   + day
+                   + R"(","created_at":"2026-05-10T05:00:00Z",)"
+                     R"("updated_at":"2026-05-10T05:00:00Z","early_leave_minutes":0,)"
+                     R"("is_manual":false,"late_minutes":0,"overtime_minutes":0,)"
+                     R"("status":"present","tracking_off":false,"worked_minutes":480,)"
+                     R"("check_in_at":"2026-05-10T05:00:00Z"}])");
     }
     void open(const QVariantMap &remembered = {})
     {
@@ -213,6 +223,102 @@ TEST(AttendancePage, OnlyThoseWhoMayAddRecordsSeeTheAddButton)
         h.open();
         ASSERT_NE(h.page->addButton(), nullptr);
         EXPECT_EQ(h.page->addButton()->isVisibleTo(h.page), may);
+    }
+}
+
+// The formatter's language and zone as one setting the test switches, as the app switches its.
+class AtDaySetting : public platform::Notifier<QStringList>
+{
+public:
+    QStringList build() override { return {QStringLiteral("en"), QStringLiteral("Africa/Cairo")}; }
+    void set(const QString &language, const QString &zone) { setState({language, zone}); }
+};
+
+const platform::NotifierProvider<AtDaySetting> atDaySettingProvider{"attendanceDaySetting"};
+
+// The harness's page over a container whose formatter follows that setting: the fixture's own
+// formatter is fixed and comes first, so its container is made here instead.
+void atOpenWithSwitchableFormat(AttendanceHarness &h)
+{
+    const std::shared_ptr<state::TimePort> rules = h.rules;
+    h.container = std::make_unique<platform::ProviderContainer>(std::vector<platform::Override>{
+        state::formatProvider.overrideWith([rules](const platform::Ref &ref) {
+            const QStringList setting = ref.watch(atDaySettingProvider);
+            return state::DashFormat(setting.value(0), setting.value(1).toStdString(), rules);
+        }),
+        state::transportProvider.overrideWithValue(h.transport),
+        state::preferencesProvider.overrideWithValue(h.preferences),
+        state::stringsProvider.overrideWithValue(h.strings),
+        state::tProvider.overrideWithValue(state::Translator(h.strings, QStringLiteral("en"))),
+        state::currentScopeProvider.overrideWithValue(h.scope), h.rules.provided(),
+        state::orgIdProvider.overrideWithValue(h.scope.orgId),
+        platform::clockProvider.overrideWithValue(std::shared_ptr<platform::Clock>(h.clock)),
+        state::authzProvider.overrideWith([caps = *h.capabilities] {
+            return std::make_shared<pages::testing::FixedAuthz>(caps);
+        })});
+    platform::widgets::setProviderContainer(&h.window, h.container.get());
+    h.window.resize(1280, 900);
+    h.page = new AttendancePage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                  QStringLiteral("/staff/attendance")));
+    h.window.setCentralWidget(h.page);
+    h.window.show();
+    settle();
+}
+
+// The date column keeps each day's text: a switch of language or zone, or an answer that moves
+// a record to another day, shows and searches the day as it now reads.
+TEST(AttendancePage, DayTextsFollowTheLanguageTheZoneAndTheAnswer)
+{
+    AttendanceHarness h;
+    atOpenWithSwitchableFormat(h);
+    const std::shared_ptr<state::TimePort> rules = h.rules;
+    kit::DashDataTable *table = h.page->table();
+    const auto shownDay = [table]() -> QString {
+        for (const kit::DashColumn *column : table->visibleColumns()) {
+            if (column->key == u"date" && !table->processed().empty())
+                return column->value(table->processed().front());
+        }
+        return QString();
+    };
+    const auto freshDay = [rules](const char *language, const char *zone, const char *day) {
+        return state::DashFormat(QString::fromLatin1(language), zone, rules).fmtDate(day);
+    };
+    struct Case
+    {
+        const char *name;
+        const char *language;
+        const char *zone;
+        const char *day; // the record's day in the answer
+    };
+    const Case cases[] = {
+        {"as first shown", "en", "Africa/Cairo", "2026-05-10"},
+        {"in Arabic", "ar", "Africa/Cairo", "2026-05-10"},
+        {"back in English", "en", "Africa/Cairo", "2026-05-10"},
+        // A bare day is its UTC midnight, which is the evening before west of UTC.
+        {"in a zone west of UTC", "en", "America/New_York", "2026-05-10"},
+        {"moved to the next day", "en", "America/New_York", "2026-05-11"},
+    };
+    EXPECT_EQ(shownDay(), QStringLiteral("10 May 2026"));
+    EXPECT_EQ(freshDay("en", "America/New_York", "2026-05-10"), QStringLiteral("09 May 2026"));
+    EXPECT_NE(freshDay("ar", "Africa/Cairo", "2026-05-10"), QStringLiteral("10 May 2026"));
+    QString before = shownDay();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        table->setQuery(QString());
+        h.container->notifier(atDaySettingProvider)
+            .set(QString::fromLatin1(c.language), QString::fromLatin1(c.zone));
+        h.answerMonaOn(c.day);
+        h.container->invalidate(attendanceListProvider(h.page->filter()));
+        settle();
+        const QString expected = freshDay(c.language, c.zone, c.day);
+        EXPECT_EQ(shownDay(), expected);
+        table->setQuery(expected);
+        EXPECT_EQ(table->processed().size(), 1u);
+        if (before != expected) {
+            table->setQuery(before);
+            EXPECT_TRUE(table->processed().empty());
+        }
+        before = expected;
     }
 }
 
