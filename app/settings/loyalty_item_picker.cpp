@@ -42,11 +42,12 @@ LoyaltyItemPicker::LoyaltyItemPicker(platform::ProviderContainer &container, con
     rule->setFrameShape(QFrame::HLine);
     rule->setStyleSheet(QStringLiteral("color: %1;").arg(c.border.name()));
     outer->addWidget(rule);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
+    // The label above, the select and the button side by side, the hint under them.
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
     column->addWidget(lipLabel(label, c.textMuted, this));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
     m_select = new kit::DashSelect({}, label, this);
     m_select->setObjectName(name + QStringLiteral("-select"));
     m_select->setPlaceholder(t(QStringLiteral("settings.loyalty.rewards.pickItem")));
@@ -54,10 +55,7 @@ LoyaltyItemPicker::LoyaltyItemPicker(platform::ProviderContainer &container, con
     m_select->setEmptyText(t(QStringLiteral("common.noResults")));
     m_select->setExpand(true);
     m_select->setOnChanged([this](const QVariant &value) { pick(value.toString()); });
-    column->addWidget(m_select);
-    if (!hint.isEmpty())
-        column->addWidget(lipLabel(hint, c.textMuted, this));
-    row->addLayout(column, 1);
+    row->addWidget(m_select, 1);
     m_add = new kit::DashButton(t(QStringLiteral("common.add")), this);
     m_add->setObjectName(name + QStringLiteral("-add"));
     m_add->setVariant(kit::DashButtonVariant::Outline);
@@ -66,8 +64,11 @@ LoyaltyItemPicker::LoyaltyItemPicker(platform::ProviderContainer &container, con
         if (!m_picked.isEmpty() && m_onAdd)
             m_onAdd(m_picked);
     });
-    row->addWidget(m_add, 0, Qt::AlignTop);
-    outer->addLayout(row);
+    row->addWidget(m_add, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+    if (!hint.isEmpty())
+        column->addWidget(lipLabel(hint, c.textMuted, this));
+    outer->addLayout(column);
     showPicked();
 }
 
