@@ -526,6 +526,7 @@ void LoyaltyEarningForm::follow()
     }
     if (const api::EarningItemList *value = list.value()) {
         m_inherited = m_context.scope->branchId && value->inherited;
+        m_loaded = true;
         load(value->toJson());
     }
     showPicker();
@@ -540,6 +541,12 @@ void LoyaltyEarningForm::showPicker()
     for (const EarningRow &row : rows())
         taken << row.menuItemId;
     m_picker->setItems(pickableItems(m_menu, taken));
+}
+
+bool LoyaltyEarningForm::prepare()
+{
+    // Without the stored list a save would replace it with what little was added here.
+    return m_context.canEdit && m_loaded;
 }
 
 void LoyaltyEarningForm::removeRow(int row)
@@ -671,6 +678,9 @@ void LoyaltyRewardsPane::update()
         }
         delete m_state.data();
     }
+    // Once shown, the rows stay while a read runs again or fails.
+    if (!rewards.value() || !settings.value())
+        return;
     const api::LoyaltySettings &programme = *settings.value();
     const QString mode = selling::loyaltyModeOf(programme);
     const bool inherited = branch && rewards.value()->inherited;

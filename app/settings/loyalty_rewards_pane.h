@@ -107,6 +107,7 @@ public:
 
 protected:
     void follow() override;
+    [[nodiscard]] bool prepare() override;
     void stateChanged() override;
 
 private:
@@ -114,6 +115,7 @@ private:
     void showPicker();
 
     LoyaltyListContext m_context;
+    bool m_loaded = false;
     bool m_inherited = false;
     QList<api::MenuOptionItem> m_menu;
     QWidget *m_rowsBox = nullptr;

@@ -56,6 +56,7 @@ struct LrtHarness : pages::testing::AreaFixture
     // What the menu read says of an item beside the demo's table: switched off, or deleted.
     QSet<QString> switchedOff;
     QSet<QString> deleted;
+    bool earningFails = false;
 
     explicit LrtHarness(std::optional<QString> branch = std::nullopt,
                         QList<QString> caps = kLrtOwner)
@@ -72,6 +73,12 @@ struct LrtHarness : pages::testing::AreaFixture
             if (request.method == QLatin1String("GET")
                 && request.path == QLatin1String("/menu-items"))
                 return menuAnswer();
+            if (earningFails && request.method == QLatin1String("GET")
+                && request.path == QLatin1String("/loyalty/earning-items")) {
+                api::ApiResponse failed;
+                failed.status = 500;
+                return failed;
+            }
             return platform::testing::runTask(server->send(request));
         };
     }
@@ -411,6 +418,38 @@ TEST(LoyaltyRewardsPaneTest, AStampsProgrammeEditsTheItemsThatEarnAndSendsEachOn
     settle();
     ASSERT_EQ(h.puts("/loyalty/earning-items").size(), 2u);
     EXPECT_EQ(lrtItems(h.stored("/loyalty/earning-items")), QStringList{latte});
+}
+
+TEST(LoyaltyRewardsPaneTest, EarningItemsNotReadAreNeverOverwritten)
+{
+    LrtHarness h;
+    h.earningFails = true;
+    LoyaltyRewardsPane *pane = h.open();
+    ASSERT_TRUE(pane && pane->earning());
+    pane->earning()->addItem(lrtItem(u"latte"));
+    pane->earning()->saveBar()->saveButton()->activate();
+    pane->earning()->save();
+    settle();
+    EXPECT_TRUE(h.puts("/loyalty/earning-items").empty());
+}
+
+TEST(LoyaltyRewardsPaneTest, DiscardBringsBackTheLastAnswer)
+{
+    LrtHarness h;
+    LoyaltyRewardsForm *form = h.open()->rewards();
+    ASSERT_TRUE(form);
+    const QList<RewardRow> before = form->rows();
+    form->setCost(0, QStringLiteral("abc"));
+    form->removeRow(2);
+    settle();
+    ASSERT_TRUE(form->draft().dirty());
+    form->saveBar()->discardButton()->activate();
+    settle();
+    EXPECT_EQ(form->rows(), before);
+    EXPECT_FALSE(form->draft().dirty());
+    EXPECT_FALSE(form->problem(0));
+    EXPECT_EQ(form->costField(0)->text(), QStringLiteral("6"));
+    EXPECT_TRUE(h.puts("/loyalty/reward-items").empty());
 }
 
 TEST(LoyaltyRewardsPaneTest, AReaderSeesTheRewardsButCannotChangeThem)
