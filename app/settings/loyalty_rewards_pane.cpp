@@ -484,6 +484,9 @@ LoyaltyEarningForm::LoyaltyEarningForm(platform::ProviderContainer &container,
         = new SetupNote(t(QStringLiteral("settings.loyalty.rewards.earningInherited")), content);
     m_inheritedNote->setObjectName(QStringLiteral("loyalty-earning-inherited"));
     inner->addWidget(m_inheritedNote);
+    m_loading = kit::dashSkeleton(std::nullopt, 44, 8, content);
+    m_loading->setObjectName(QStringLiteral("loyalty-earning-loading"));
+    inner->addWidget(m_loading);
     m_rowsBox = new QWidget(content);
     m_rowsColumn = new QVBoxLayout(m_rowsBox);
     m_rowsColumn->setContentsMargins(0, 0, 0, 0);
@@ -529,6 +532,8 @@ void LoyaltyEarningForm::follow()
         m_loaded = true;
         load(value->toJson());
     }
+    // Until the first answer: a placeholder; a failed read shows the rows added here alone.
+    m_loading->setVisible(!m_loaded && list.isLoading());
     showPicker();
     stateChanged();
 }

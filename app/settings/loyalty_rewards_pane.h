@@ -122,6 +122,7 @@ private:
     QVBoxLayout *m_rowsColumn = nullptr;
     QPointer<QWidget> m_rowsContent;
     QLabel *m_summary = nullptr;
+    QWidget *m_loading = nullptr;
     QWidget *m_inert = nullptr;
     QWidget *m_inheritedNote = nullptr;
     LoyaltyItemPicker *m_picker = nullptr;

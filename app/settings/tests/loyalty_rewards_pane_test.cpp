@@ -452,6 +452,22 @@ TEST(LoyaltyRewardsPaneTest, DiscardBringsBackTheLastAnswer)
     EXPECT_TRUE(h.puts("/loyalty/reward-items").empty());
 }
 
+TEST(LoyaltyRewardsPaneTest, AnyItemAsARewardIsNotedWithItsCost)
+{
+    LrtHarness h;
+    for (const mock::MockRow &row :
+         h.server->context().db().table(QStringLiteral("loyalty_settings")).rows())
+        if (!row->contains("branch_id") || row->at("branch_id").is_null())
+            (*row)["reward_any_item"] = true;
+    LoyaltyRewardsPane *pane = h.open();
+    ASSERT_TRUE(pane);
+    auto *note = pane->findChild<QLabel *>(QStringLiteral("loyalty-rewards-any-item"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("6")));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("visits")));
+    EXPECT_FALSE(pane->findChild<QWidget *>(QStringLiteral("loyalty-rewards-inherited")));
+}
+
 TEST(LoyaltyRewardsPaneTest, AReaderSeesTheRewardsButCannotChangeThem)
 {
     LrtHarness h(std::nullopt, {QStringLiteral("loyalty.read")});
