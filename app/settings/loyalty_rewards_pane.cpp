@@ -17,6 +17,7 @@
 #include "kit/misc.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
+#include "shell/services.h"
 #include "state/catalog/menu_items.h"
 #include "state/errors/request_error.h"
 #include "state/format/number_kinds.h"
@@ -193,6 +194,7 @@ void LoyaltyRewardsForm::follow()
     }
     if (const api::RewardCatalogue *value = catalogue.value()) {
         m_inherited = m_context.scope->branchId && value->inherited;
+        m_snapshot = value->items;
         // An unsaved edit stays through a refetch; after an own save the answer replaces it.
         load(value->toJson());
     }
@@ -439,18 +441,28 @@ kit::DashTextInput *LoyaltyRewardsForm::costField(int row) const
     return m_lines[std::size_t(row)].cost;
 }
 
+bool LoyaltyRewardsForm::edited() const
+{
+    return draft().dirty() && rewardsChanged(rows(), m_snapshot);
+}
+
 void LoyaltyRewardsForm::stateChanged()
 {
     FormPage::stateChanged();
     if (!saveBar())
         return;
+    // A cost typed back to what is stored ("10.0" for 10) leaves nothing to save.
+    if (draft().dirty() && !edited()) {
+        saveBar()->setState(false, false, busy());
+        leaveGuard()->setDirty(false);
+    }
     bool blocking = false;
     for (const auto &problem : rewardProblems(rows(), m_menu))
         blocking = blocking || rewardBlocking(problem);
     if (saveBar()->saveButton())
         saveBar()->saveButton()->setPressEnabled(!blocking && !busy());
     if (m_saveOwn) {
-        m_saveOwn->setVisible(m_inherited && !draft().dirty());
+        m_saveOwn->setVisible(m_inherited && !edited());
         m_saveOwn->setPressEnabled(!blocking && !busy());
         m_saveOwn->setLoading(busy());
     }

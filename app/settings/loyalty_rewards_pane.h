@@ -49,6 +49,8 @@ public:
     [[nodiscard]] kit::DashButton *saveOwnButton() const { return m_saveOwn; }
     [[nodiscard]] kit::DashTextInput *costField(int row) const;
     [[nodiscard]] std::optional<RewardProblem> problem(int row) const;
+    // The rows differ from the last answer (a cost of 10.0 is the stored 10).
+    [[nodiscard]] bool edited() const;
     void setCost(int row, const QString &text);
     void removeRow(int row);
     void addItem(const QString &itemId);
@@ -73,6 +75,7 @@ private:
     qint64 m_defaultCost = 1;
     bool m_inherited = false;
     std::optional<QList<api::MenuOptionItem>> m_menu;
+    QList<api::RewardItem> m_snapshot;
     QList<RewardRow> m_shown;
     QList<int> m_keys;
     int m_nextKey = 0;

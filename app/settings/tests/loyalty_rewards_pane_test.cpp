@@ -14,6 +14,7 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "settings/data/loyalty_reads.h"
+#include "shell/services.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -439,7 +440,15 @@ TEST(LoyaltyRewardsPaneTest, DiscardBringsBackTheLastAnswer)
     LoyaltyRewardsForm *form = h.open()->rewards();
     ASSERT_TRUE(form);
     const QList<RewardRow> before = form->rows();
+    // The stored cost typed as a decimal is no edit: nothing to save or lose.
+    form->setCost(0, QStringLiteral("6.0"));
+    settle();
+    EXPECT_FALSE(form->edited());
+    EXPECT_FALSE(form->leaveGuard()->dirty());
     form->setCost(0, QStringLiteral("abc"));
+    settle();
+    EXPECT_TRUE(form->edited());
+    EXPECT_TRUE(form->leaveGuard()->dirty());
     form->removeRow(2);
     settle();
     ASSERT_TRUE(form->draft().dirty());
