@@ -640,9 +640,8 @@ LoyaltyRewardsPane::LoyaltyRewardsPane(platform::ProviderContainer &container, Q
                                        std::optional<QString> branchId, bool canEdit,
                                        QWidget *parent)
     : QWidget(parent)
-    , m_watcher(this, [this] { update(); })
+    , m_watcher(this, container, [this] { update(); })
 {
-    (void)container;
     setObjectName(QStringLiteral("loyalty-rewards"));
     m_context.orgId = std::move(orgId);
     m_context.scope = std::make_shared<RewardFormScope>();
