@@ -2,6 +2,7 @@
 
 #include "settings/data/loyalty_reads.h"
 #include "settings/loyalty_overview.h"
+#include "settings/loyalty_rewards_pane.h"
 #include "settings/qr_view.h"
 #include "settings/setup_note.h"
 
@@ -21,6 +22,7 @@
 #include "shell/access_panels.h"
 #include "shell/loyalty_members_pane.h"
 #include "state/authz/state.h"
+#include "state/catalog/menu_items.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_body.h"
@@ -278,21 +280,6 @@ void LoyaltyPage::update()
         m_builtShape = shape;
         build();
     }
-    // The rewards pane shows its answers as they come: a new answer makes it again.
-    if (m_tab == LoyaltyTab::Rewards) {
-        const auto rewards = m_watcher.watch(rewardItemsProvider(m_branchId));
-        const auto settings = m_watcher.watch(selling::loyaltySettingsProvider(m_branchId));
-        const QString answers = QStringLiteral("%1|%2|%3|%4")
-                                    .arg(quintptr(rewards.value()))
-                                    .arg(quintptr(settings.value()))
-                                    .arg(rewards.hasError())
-                                    .arg(rewards.isLoading());
-        if (answers != m_rewardsShape) {
-            m_rewardsShape = answers;
-            m_paneShape.reset();
-            buildPane();
-        }
-    }
 }
 
 void LoyaltyPage::resizeEvent(QResizeEvent *event)
@@ -305,12 +292,15 @@ void LoyaltyPage::build()
 {
     const state::Translator t = m_watcher.container().read(state::tProvider);
     // The programme typed so far goes with the old content; the typing must not.
-    std::unique_ptr<LoyaltyProgramPane> previous;
+    std::unique_ptr<QWidget> previous;
     if (auto *program = dynamic_cast<LoyaltyProgramPane *>(m_pane.data());
-        program && program->draft().dirty()) {
+        program && program->draft().dirty())
         previous.reset(program);
-        program->hide();
-        program->setParent(nullptr);
+    if (auto *rewards = dynamic_cast<LoyaltyRewardsPane *>(m_pane.data()))
+        previous.reset(rewards);
+    if (previous) {
+        previous->hide();
+        previous->setParent(nullptr);
         m_pane = nullptr;
     }
     delete m_content.data();
@@ -346,7 +336,7 @@ void LoyaltyPage::build()
     tabs->setOnIntent([this](const QVariant &value) {
         state::DashPrefetcher prefetcher(m_watcher.container());
         if (value.toString() == QLatin1String("rewards"))
-            prefetcher.warm(rewardItemsProvider(m_branchId));
+            warmRewards(prefetcher);
         else if (value.toString() == QLatin1String("program"))
             prefetcher.warm(selling::loyaltySettingsProvider(m_branchId));
         else if (value.toString() == QLatin1String("overview")) {
@@ -369,8 +359,25 @@ void LoyaltyPage::build()
     m_content = scaffold;
     m_outer->addWidget(scaffold);
     buildPane();
-    if (auto *program = dynamic_cast<LoyaltyProgramPane *>(m_pane.data()); program && previous)
-        program->takeEdits(*previous);
+    auto *before = dynamic_cast<LoyaltyProgramPane *>(previous.get());
+    if (auto *program = dynamic_cast<LoyaltyProgramPane *>(m_pane.data()); program && before)
+        program->takeEdits(*before);
+    auto *rewardsBefore = dynamic_cast<LoyaltyRewardsPane *>(previous.get());
+    if (auto *rewards = dynamic_cast<LoyaltyRewardsPane *>(m_pane.data()); rewards && rewardsBefore)
+        rewards->takeEdits(*rewardsBefore);
+}
+
+void LoyaltyPage::warmRewards(state::DashPrefetcher &prefetcher)
+{
+    prefetcher.warm(rewardItemsProvider(m_branchId));
+    prefetcher.warm(selling::loyaltySettingsProvider(m_branchId));
+    if (!m_orgId.isEmpty())
+        prefetcher.warm(state::menuOptionItemsProvider);
+    // The earning items only for a stamps programme already read.
+    const auto settings = m_watcher.container().read(selling::loyaltySettingsProvider(m_branchId));
+    if (const auto *programme = settings.value();
+        programme && selling::loyaltyModeOf(*programme) == QLatin1String("visits"))
+        prefetcher.warm(earningItemsProvider(m_branchId));
 }
 
 void LoyaltyPage::setTab(LoyaltyTab tab)
@@ -378,7 +385,6 @@ void LoyaltyPage::setTab(LoyaltyTab tab)
     m_memory->setState([this, tab] { m_tab = tab; });
     if (m_tabs)
         m_tabs->setValue(QString::fromLatin1(lyTabName(tab)));
-    m_rewardsShape.clear();
     buildPane();
     update();
 }
@@ -401,7 +407,8 @@ void LoyaltyPage::buildPane()
             = new LoyaltyProgramPane(container, m_orgId, m_branchId, m_access.canEditProgram, host);
         break;
     case LoyaltyTab::Rewards:
-        pane = rewardsPane(host);
+        pane
+            = new LoyaltyRewardsPane(container, m_orgId, m_branchId, m_access.canEditProgram, host);
         break;
     case LoyaltyTab::Overview:
         // Without the right to list members there is no overview: the body stays empty.
@@ -490,84 +497,6 @@ void LoyaltyPage::showCode()
         if (self->m_code)
             self->m_code->setLoading(false);
     });
-}
-
-QWidget *LoyaltyPage::rewardsPane(QWidget *parent)
-{
-    auto *pane = new QWidget(parent);
-    pane->setObjectName(QStringLiteral("loyalty-rewards"));
-    auto *column = new QVBoxLayout(pane);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto &container = m_watcher.container();
-    const state::Translator t = container.read(state::tProvider);
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    // The pane reads the list once made; the page makes a fresh pane on every change of scope.
-    const auto rewards = m_watcher.watch(rewardItemsProvider(m_branchId));
-    const auto settings = m_watcher.watch(selling::loyaltySettingsProvider(m_branchId));
-    column->addWidget(lyText(t(QStringLiteral("settings.loyalty.rewardsHint")),
-                             design::DashType::small(), c.textMuted, pane));
-    const api::RewardCatalogue *catalogue = rewards.value();
-    if (!catalogue) {
-        if (rewards.hasError() && !rewards.isLoading()) {
-            auto *error = new kit::DashErrorState(
-                state::requestErrorText(rewards.error(), t),
-                [&container, branch = m_branchId] {
-                    container.invalidate(rewardItemsProvider(branch));
-                },
-                rewards.isRetrying(), true, pane,
-                t(QStringLiteral("settings.loyalty.rewardsLoadFailed")),
-                t(QStringLiteral("common.retry")));
-            error->setObjectName(QStringLiteral("loyalty-rewards-failed"));
-            column->addWidget(error);
-        } else {
-            column->addWidget(kit::dashSkeleton(std::nullopt, 160, 12));
-        }
-        return pane;
-    }
-    if (catalogue->inherited)
-        column->addWidget(
-            new SetupNote(t(QStringLiteral("settings.loyalty.rewardsInherited")), pane));
-    if (const auto *programme = settings.value();
-        programme && programme->rewardAnyItem.value_or(false))
-        column->addWidget(lyText(
-            selling::translateWith(
-                t, QStringLiteral("settings.loyalty.rewardsAnyItem"),
-                {{"cost", QString::number(programme->defaultRewardCost) + QLatin1Char(' ')
-                              + selling::loyaltyUnitLabel(t, selling::loyaltyModeOf(*programme),
-                                                          programme->defaultRewardCost)}}),
-            design::DashType::body(), c.text, pane));
-    if (catalogue->items.isEmpty()) {
-        auto *empty = new kit::DashEmptyState(t(QStringLiteral("settings.loyalty.rewardsEmpty")),
-                                              {}, QStringLiteral("gift"), nullptr, true, pane);
-        empty->setObjectName(QStringLiteral("loyalty-rewards-empty"));
-        column->addWidget(empty);
-        return pane;
-    }
-    const state::DashFormat format = container.read(state::formatProvider);
-    for (const api::RewardItem &item : catalogue->items) {
-        auto *content = new QWidget;
-        auto *line = new QHBoxLayout(content);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(12);
-        auto *names = new QVBoxLayout;
-        names->setSpacing(2);
-        names->addWidget(lyText(item.name, design::DashType::bodyStrong(), c.text, content));
-        names->addWidget(
-            lyText(selling::translateWith(
-                       t, QStringLiteral("settings.loyalty.rewardPrice"),
-                       {{"price", kit::dashFigure(format.fmtMoney(double(item.basePrice)))}}),
-                   design::DashType::small(), c.textMuted, content));
-        line->addLayout(names, 1);
-        line->addWidget(
-            lyText(kit::dashFigure(QString::number(item.costAmount)) + QLatin1Char(' ')
-                       + selling::loyaltyUnitLabel(t, item.costCurrency, item.costAmount),
-                   design::DashType::bodyStrong(), c.text, content));
-        auto *card = new kit::DashCard(content, pane, 12);
-        card->setObjectName(QStringLiteral("loyalty-reward-") + item.menuItemId);
-        column->addWidget(card);
-    }
-    return pane;
 }
 
 } // namespace velto::settings

@@ -24,6 +24,10 @@
 
 class QVBoxLayout;
 
+namespace velto::state {
+class DashPrefetcher;
+} // namespace velto::state
+
 namespace velto::settings {
 
 enum class LoyaltyTab { Program, Rewards, Members, Overview };
@@ -83,7 +87,7 @@ private:
     void build();
     void buildPane();
     [[nodiscard]] QWidget *signUpCard(QWidget *parent);
-    [[nodiscard]] QWidget *rewardsPane(QWidget *parent);
+    void warmRewards(state::DashPrefetcher &prefetcher);
 
     platform::widgets::ProviderWatcher m_watcher;
     LoyaltyTab m_tab = LoyaltyTab::Program;
@@ -95,7 +99,6 @@ private:
     selling::LoyaltyAccess m_access;
     std::optional<QString> m_builtShape;
     std::optional<QString> m_paneShape;
-    QString m_rewardsShape;
     bool m_busy = false;
     QVBoxLayout *m_outer = nullptr;
     QPointer<QWidget> m_content;

@@ -278,6 +278,9 @@ MockResponse CustomersBackend::rewardItems(const MockRequest &request) const
     return MockResponse::ok(catalogueOf(orgId, branch, inherited, std::move(items)));
 }
 
+// The dearest reward the service keeps, in the programme's unit.
+constexpr qint64 kDearestReward = 1000000;
+
 MockResponse CustomersBackend::putRewardItems(const MockRequest &request) const
 {
     const json::object body = request.json();
@@ -309,6 +312,8 @@ MockResponse CustomersBackend::putRewardItems(const MockRequest &request) const
         requireCurrency(request, item);
         if (has(item, "cost_amount") && intAt(item, "cost_amount") < 1)
             request.badRequest(QStringLiteral("a reward must cost more than nothing"));
+        if (has(item, "cost_amount") && intAt(item, "cost_amount") > kDearestReward)
+            request.badRequest(QStringLiteral("a reward costs at most 1000000"));
     }
     const json::object settings = settingsRow(orgId, branch);
     MockTable &table = m_db->table(QStringLiteral("loyalty_reward_items"));

@@ -21,6 +21,12 @@ QCoro::Task<api::RewardCatalogue> loadRewards(platform::Ref ref, std::optional<Q
     return api->loyalty().getLoyaltyRewardItems(branchId);
 }
 
+QCoro::Task<api::EarningItemList> loadEarning(platform::Ref ref, std::optional<QString> branchId)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/loyalty/earning-items"));
+    return api->loyalty().getLoyaltyEarningItems(branchId);
+}
+
 constexpr std::chrono::seconds kOverviewFresh{60};
 
 QCoro::Task<api::LoyaltyAnalytics> loadAnalytics(platform::Ref ref, std::optional<QString> branchId)
@@ -45,10 +51,22 @@ const platform::Family<platform::FutureProvider<api::QrResponse>, LoyaltyQrKey> 
     "loyaltyQrProvider", loadLoyaltyQr};
 const platform::Family<platform::FutureProvider<api::RewardCatalogue>, std::optional<QString>>
     rewardItemsProvider{"rewardItemsProvider", loadRewards, platform::kAutoDispose};
+const platform::Family<platform::FutureProvider<api::EarningItemList>, std::optional<QString>>
+    earningItemsProvider{"earningItemsProvider", loadEarning, platform::kAutoDispose};
 
 state::StalePaths stale::loyaltyProgramme()
 {
     return {QStringLiteral("/loyalty/"), QStringLiteral("/customers")};
+}
+
+state::StalePaths stale::loyaltyRewards()
+{
+    return {QStringLiteral("/loyalty/reward-items")};
+}
+
+state::StalePaths stale::loyaltyEarning()
+{
+    return {QStringLiteral("/loyalty/earning-items")};
 }
 
 } // namespace velto::settings

@@ -38,6 +38,10 @@ extern const platform::Family<platform::FutureProvider<api::QrResponse>, Loyalty
 extern const platform::Family<platform::FutureProvider<api::RewardCatalogue>,
                               std::optional<QString>>
     rewardItemsProvider;
+// The items that earn a stamp (none listed: every item earns).
+extern const platform::Family<platform::FutureProvider<api::EarningItemList>,
+                              std::optional<QString>>
+    earningItemsProvider;
 
 // The overview's figures and its member count (one row asked: only the total is read); both kept
 // fresh for a minute.
@@ -50,6 +54,10 @@ extern const platform::Family<platform::FutureProvider<api::MembersPage>, std::o
 namespace stale {
 // A programme saved: its settings, rewards and members' balances read again.
 [[nodiscard]] state::StalePaths loyaltyProgramme();
+// A reward catalogue saved: the rewards read again.
+[[nodiscard]] state::StalePaths loyaltyRewards();
+// The earning items saved.
+[[nodiscard]] state::StalePaths loyaltyEarning();
 } // namespace stale
 
 } // namespace velto::settings

@@ -141,3 +141,165 @@ api::PutEarningItems earningToWire(const std::optional<QString> &branchId,
 }
 
 } // namespace velto::settings
+
+namespace velto::settings {
+
+namespace {
+
+namespace json = boost::json;
+
+const QString kLrItem = QStringLiteral("menu_item_id");
+const QString kLrName = QStringLiteral("name");
+const QString kLrCost = QStringLiteral("cost");
+
+QString lrText(const json::object &object, const char *key)
+{
+    const json::value *value = object.if_contains(key);
+    if (!value || !value->is_string())
+        return {};
+    return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
+}
+
+std::shared_ptr<const state::FormSpec> lrEntry(std::initializer_list<QString> keys)
+{
+    state::FormSpec entry;
+    for (const QString &key : keys)
+        entry.fields.push_back(state::textField(key, {}).untrimmed());
+    return std::make_shared<const state::FormSpec>(std::move(entry));
+}
+
+json::value lrBranch(const std::shared_ptr<const RewardFormScope> &scope)
+{
+    if (scope->branchId)
+        return json::value(scope->branchId->toStdString());
+    return json::value(nullptr);
+}
+
+} // namespace
+
+QList<RewardRow> rewardRowsOf(const QVariant &value)
+{
+    QList<RewardRow> rows;
+    for (const QVariant &entry : value.toList()) {
+        const QVariantMap map = entry.toMap();
+        rows.push_back(RewardRow{map.value(kLrCost).toString(), map.value(kLrItem).toString(),
+                                 map.value(kLrName).toString()});
+    }
+    return rows;
+}
+
+QVariant rewardRowsValue(const QList<RewardRow> &rows)
+{
+    QVariantList list;
+    for (const RewardRow &row : rows)
+        list.push_back(
+            QVariantMap{{kLrCost, row.cost}, {kLrItem, row.menuItemId}, {kLrName, row.name}});
+    return list;
+}
+
+QList<EarningRow> earningRowsOf(const QVariant &value)
+{
+    QList<EarningRow> rows;
+    for (const QVariant &entry : value.toList()) {
+        const QVariantMap map = entry.toMap();
+        rows.push_back(EarningRow{map.value(kLrItem).toString(), map.value(kLrName).toString()});
+    }
+    return rows;
+}
+
+QVariant earningRowsValue(const QList<EarningRow> &rows)
+{
+    QVariantList list;
+    for (const EarningRow &row : rows)
+        list.push_back(QVariantMap{{kLrItem, row.menuItemId}, {kLrName, row.name}});
+    return list;
+}
+
+state::FormSpec rewardCatalogueForm(std::shared_ptr<const RewardFormScope> scope)
+{
+    state::FormSpec spec;
+    spec.fields.push_back(
+        state::subFormsField(kRewardItems, QStringLiteral("settings.loyalty.rewards.title"),
+                             lrEntry({kLrItem, kLrName, kLrCost}))
+            .readWith([](const json::object &record) {
+                QList<RewardRow> rows;
+                if (const json::value *items = record.if_contains("items");
+                    items && items->is_array())
+                    for (const json::value &item : items->get_array())
+                        if (item.is_object()) {
+                            const json::object &object = item.get_object();
+                            const json::value *cost = object.if_contains("cost_amount");
+                            rows.push_back(RewardRow{
+                                cost && cost->is_int64() ? QString::number(cost->get_int64())
+                                                         : QString(),
+                                lrText(object, "menu_item_id"), lrText(object, "name")});
+                        }
+                return rewardRowsValue(rows);
+            })
+            .writeWith([scope](json::object &body, const QVariant &value) {
+                const api::PutRewardItems wire
+                    = rewardsToWire(scope->branchId, rewardRowsOf(value), scope->mode);
+                body["items"] = wire.toJson().at("items");
+            }));
+    spec.finishBody = [scope](json::object &body, const state::FormDraft &) {
+        json::object ordered;
+        ordered["branch_id"] = lrBranch(scope);
+        ordered["items"] = body.contains("items") ? body.at("items") : json::array();
+        body = std::move(ordered);
+    };
+    return spec;
+}
+
+state::FormSpec earningItemsForm(std::shared_ptr<const RewardFormScope> scope)
+{
+    state::FormSpec spec;
+    spec.fields.push_back(
+        state::subFormsField(kRewardItems, QStringLiteral("settings.loyalty.rewards.earningTitle"),
+                             lrEntry({kLrItem, kLrName}))
+            .readWith([](const json::object &record) {
+                QList<EarningRow> rows;
+                if (const json::value *items = record.if_contains("items");
+                    items && items->is_array())
+                    for (const json::value &item : items->get_array())
+                        if (item.is_object())
+                            rows.push_back(EarningRow{lrText(item.get_object(), "menu_item_id"),
+                                                      lrText(item.get_object(), "name")});
+                return earningRowsValue(rows);
+            })
+            .writeWith([scope](json::object &body, const QVariant &value) {
+                const api::PutEarningItems wire
+                    = earningToWire(scope->branchId, earningRowsOf(value));
+                body["menu_item_ids"] = wire.toJson().at("menu_item_ids");
+            }));
+    spec.finishBody = [scope](json::object &body, const state::FormDraft &) {
+        json::object ordered;
+        ordered["branch_id"] = lrBranch(scope);
+        ordered["menu_item_ids"]
+            = body.contains("menu_item_ids") ? body.at("menu_item_ids") : json::array();
+        body = std::move(ordered);
+    };
+    return spec;
+}
+
+QList<api::MenuOptionItem> pickableItems(const QList<api::MenuOptionItem> &menu,
+                                         const QStringList &excluded)
+{
+    QList<api::MenuOptionItem> out;
+    for (const api::MenuOptionItem &item : menu)
+        if (item.isActive && !item.deletedAt && !excluded.contains(item.id))
+            out.push_back(item);
+    return out;
+}
+
+std::optional<api::MenuOptionItem> addableItem(const QList<api::MenuOptionItem> &menu,
+                                               const QStringList &taken, const QString &itemId)
+{
+    if (taken.contains(itemId))
+        return std::nullopt;
+    for (const api::MenuOptionItem &item : menu)
+        if (item.id == itemId)
+            return item.isActive && !item.deletedAt ? std::optional(item) : std::nullopt;
+    return std::nullopt;
+}
+
+} // namespace velto::settings

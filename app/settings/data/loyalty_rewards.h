@@ -5,10 +5,12 @@
 
 #include "api/client/loyalty.h"
 #include "api/client/menu_items_full.h"
+#include "state/forms/form_spec.h"
 
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace velto::settings {
@@ -53,4 +55,26 @@ rewardProblems(const QList<RewardRow> &rows, const std::optional<QList<api::Menu
 [[nodiscard]] api::PutEarningItems earningToWire(const std::optional<QString> &branchId,
                                                  const QList<EarningRow> &rows);
 
+// The two lists as declared forms of one "items" field each, whose value is the rows
+// (`rewardRowsOf`, `earningRowsOf`); the body is the save's, branch id first.
+struct RewardFormScope
+{
+    std::optional<QString> branchId; // none: the organisation's lists
+    QString mode = QStringLiteral("points");
+};
+inline const QString kRewardItems = QStringLiteral("items");
+[[nodiscard]] state::FormSpec rewardCatalogueForm(std::shared_ptr<const RewardFormScope> scope);
+[[nodiscard]] state::FormSpec earningItemsForm(std::shared_ptr<const RewardFormScope> scope);
+[[nodiscard]] QList<RewardRow> rewardRowsOf(const QVariant &value);
+[[nodiscard]] QVariant rewardRowsValue(const QList<RewardRow> &rows);
+[[nodiscard]] QList<EarningRow> earningRowsOf(const QVariant &value);
+[[nodiscard]] QVariant earningRowsValue(const QList<EarningRow> &rows);
+// The menu items the picker offers: active, not deleted, not excluded, in menu order.
+[[nodiscard]] QList<api::MenuOptionItem> pickableItems(const QList<api::MenuOptionItem> &menu,
+                                                       const QStringList &excluded);
+// The picked item when a row may be added for it: none when it is not on the menu, is switched
+// off or deleted, or already has a row.
+[[nodiscard]] std::optional<api::MenuOptionItem> addableItem(const QList<api::MenuOptionItem> &menu,
+                                                             const QStringList &taken,
+                                                             const QString &itemId);
 } // namespace velto::settings

@@ -180,7 +180,9 @@ TEST(LoyaltyPageTest, TheRewardsTabListsWhatAppliesToTheBranch)
     h.page->setTab(LoyaltyTab::Rewards);
     settle();
     ASSERT_TRUE(h.page->pane());
-    EXPECT_TRUE(h.page->pane()->findChild<QWidget *>(QStringLiteral("loyalty-reward-m1")));
+    auto *cost = h.page->pane()->findChild<kit::DashTextInput *>(QStringLiteral("reward-cost-m1"));
+    ASSERT_TRUE(cost);
+    EXPECT_EQ(cost->text(), QStringLiteral("6"));
     const auto asked = h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/reward-items"));
     ASSERT_FALSE(asked.empty());
     EXPECT_TRUE(pages::testing::queryValue(asked.back(), QStringLiteral("branch_id")).isEmpty());

@@ -147,6 +147,23 @@ TEST(SellingProgrammeMockTest, RewardsFollowTheModeAndABranchInheritsUntilItHasI
                json::value(json::object{
                    {"items", json::array{json::object{{"menu_item_id", "not-on-the-menu"}}}}}));
     EXPECT_EQ(got.status, 400);
+    // Beyond the dearest reward the service keeps: refused, the branch's list stays.
+    for (const std::int64_t cost : {std::int64_t(1000001), std::int64_t(0)}) {
+        got = call(service, "PUT", "/loyalty/reward-items",
+                   json::value(json::object{
+                       {"branch_id", jsonString(heliopolis)},
+                       {"items", json::array{json::object{{"menu_item_id", jsonString(latte)},
+                                                          {"cost_amount", cost}}}}}));
+        EXPECT_EQ(got.status, 400) << cost;
+    }
+    got = call(service, "GET", "/loyalty/reward-items", std::nullopt, branch);
+    EXPECT_EQ(jsonOf(got.body).at("items").as_array().size(), 2u);
+    got = call(service, "PUT", "/loyalty/reward-items",
+               json::value(json::object{
+                   {"branch_id", jsonString(heliopolis)},
+                   {"items", json::array{json::object{{"menu_item_id", jsonString(latte)},
+                                                      {"cost_amount", 1000000}}}}}));
+    EXPECT_EQ(got.status, 200) << got.text().toStdString();
 }
 
 TEST(SellingProgrammeMockTest, TheMemberListPagesAndCountsEveryMatch)

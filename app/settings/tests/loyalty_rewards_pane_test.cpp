@@ -1,0 +1,524 @@
+// The rewards tab against the demo service (Oakrun's stamps programme and its five seeded
+// rewards): rows edited, added and removed and saved so that a re-read shows them, bad costs held
+// at their row with nothing sent, an item switched off or gone from the menu, a branch that shows
+// the organisation's list saving it as its own, an edit kept through someone else's change, the
+// earning items of a stamps programme, and a user who may only read.
+#include "settings/loyalty_page.h"
+#include "settings/loyalty_rewards_pane.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/save_bar.h"
+#include "kit/select.h"
+#include "kit/toast.h"
+#include "settings/data/loyalty_reads.h"
+#include "shell/services.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
+#include "state/scope/state.h"
+
+#include "mock/persona.h"
+#include "mock/seed.h"
+#include "mock/seed_ids.h"
+#include "mock/selling/tests/test_support.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::settings {
+namespace {
+
+using pages::testing::bodyOf;
+using pages::testing::settle;
+namespace json = boost::json;
+
+const QList<QString> kLrtOwner{QStringLiteral("loyalty.read"), QStringLiteral("loyalty.use")};
+
+QString lrtItem(const char16_t *key)
+{
+    return mock::MockSeed::menuItemId(QStringView(key));
+}
+
+struct LrtHarness : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<mock::MockServer> server;
+    mock::selling::SellingRules rules = mock::selling::testing::localRules();
+    LoyaltyPage *page = nullptr;
+    // What the menu read says of an item beside the demo's table: switched off, or deleted.
+    QSet<QString> switchedOff;
+    QSet<QString> deleted;
+    bool earningFails = false;
+
+    explicit LrtHarness(std::optional<QString> branch = std::nullopt,
+                        QList<QString> caps = kLrtOwner)
+        : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
+        , server(std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
+              mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed())))
+    {
+        capabilities = std::move(caps);
+        mock::selling::registerSellMocks(*server, server->context().db(), rules);
+        server->setPersona(mock::Persona::Owner);
+        scope.orgId = mock::SeedIds::oakrunOrg();
+        scope.branchId = std::move(branch);
+        transport->handler = [this](const api::ApiRequest &request) {
+            if (request.method == QLatin1String("GET")
+                && request.path == QLatin1String("/menu-items"))
+                return menuAnswer();
+            if (earningFails && request.method == QLatin1String("GET")
+                && request.path == QLatin1String("/loyalty/earning-items")) {
+                api::ApiResponse failed;
+                failed.status = 500;
+                return failed;
+            }
+            return platform::testing::runTask(server->send(request));
+        };
+    }
+    // The organisation's menu items as the menu read gives them, from the demo's table.
+    api::ApiResponse menuAnswer() const
+    {
+        json::array menu;
+        for (const mock::MockRow &row :
+             server->context().db().table(QStringLiteral("menu_items")).rows()) {
+            const json::object &item = *row;
+            const json::value *org = item.if_contains("org_id");
+            if (!org || !org->is_string()
+                || QString::fromUtf8(org->get_string().c_str()) != mock::SeedIds::oakrunOrg())
+                continue;
+            const QString id = QString::fromUtf8(item.at("id").as_string().c_str());
+            json::object out{{"id", item.at("id")},
+                             {"name", item.contains("name") ? item.at("name") : json::value("")},
+                             {"name_translations", json::object{}},
+                             {"base_price",
+                              item.contains("base_price") ? item.at("base_price") : json::value(0)},
+                             {"is_active", !switchedOff.contains(id)},
+                             {"sizes", json::array{}}};
+            if (deleted.contains(id))
+                out["deleted_at"] = "2026-05-01T10:00:00Z";
+            menu.push_back(std::move(out));
+        }
+        api::ApiResponse answer;
+        answer.status = 200;
+        answer.body = QByteArray::fromStdString(json::serialize(menu));
+        return answer;
+    }
+    LoyaltyRewardsPane *open(const QString &language = QStringLiteral("en"), int width = 1280)
+    {
+        start(language);
+        // The page reads the branch picked at the top.
+        platform::testing::runTask(
+            container->notifier(state::scopeProvider).setBranch(scope.branchId));
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(width, 900);
+        page = new LoyaltyPage(&window);
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+        page->setTab(LoyaltyTab::Rewards);
+        settle();
+        settle();
+        return dynamic_cast<LoyaltyRewardsPane *>(page->pane());
+    }
+    [[nodiscard]] std::vector<json::object> puts(const char *path) const
+    {
+        std::vector<json::object> out;
+        for (const api::ApiRequest &request :
+             sent(QStringLiteral("PUT"), QString::fromLatin1(path)))
+            out.push_back(json::parse(bodyOf(request)).as_object());
+        return out;
+    }
+    // What the demo service holds now, read afresh.
+    [[nodiscard]] json::object stored(const char *path) const
+    {
+        api::ApiRequest request;
+        request.method = QStringLiteral("GET");
+        request.path = QString::fromLatin1(path);
+        if (scope.branchId)
+            request.query.add(QStringLiteral("branch_id"), *scope.branchId);
+        const api::ApiResponse answer = platform::testing::runTask(server->send(request));
+        return json::parse(answer.body.toStdString()).as_object();
+    }
+    [[nodiscard]] QString text(const char *key) const
+    {
+        return strings->table(QStringLiteral("en"))->at(QString::fromLatin1(key));
+    }
+    [[nodiscard]] QString lastToast() const
+    {
+        const auto *layer = kit::DashToastLayer::of(page, false);
+        if (!layer || layer->entries().empty())
+            return {};
+        return layer->entries().back()->title;
+    }
+};
+
+QStringList lrtItems(const json::object &catalogue)
+{
+    QStringList out;
+    for (const json::value &item : catalogue.at("items").as_array())
+        out << QString::fromUtf8(item.at("menu_item_id").as_string().c_str());
+    return out;
+}
+
+QStringList lrtIds(const QList<RewardRow> &rows)
+{
+    QStringList out;
+    for (const RewardRow &row : rows)
+        out << row.menuItemId;
+    return out;
+}
+
+bool lrtShown(QWidget *root, const QString &name)
+{
+    auto *widget = root->findChild<QWidget *>(name);
+    return widget && widget->isVisibleTo(root);
+}
+
+TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSavedList)
+{
+    LrtHarness h;
+    LoyaltyRewardsPane *pane = h.open();
+    ASSERT_TRUE(pane);
+    LoyaltyRewardsForm *form = pane->rewards();
+    ASSERT_TRUE(form);
+    const QString espresso = lrtItem(u"espresso");
+    const QString cookie = lrtItem(u"cookie");
+    ASSERT_EQ(form->rows().size(), 5);
+    EXPECT_EQ(form->rows()[0].menuItemId, espresso);
+    EXPECT_EQ(form->rows()[0].cost, QStringLiteral("6"));
+    // The picker offers what is not a reward yet.
+    const auto &offered = form->picker()->select()->options();
+    ASSERT_FALSE(offered.empty());
+    for (const kit::DashOption &option : offered)
+        EXPECT_FALSE(lrtIds(form->rows()).contains(option.value.toString()));
+    const QString added = offered.front().value.toString();
+
+    form->costField(0)->setValue(QStringLiteral(" 8 "));
+    form->setCost(0, QStringLiteral(" 8 "));
+    form->removeRow(4); // the cookie
+    form->picker()->pick(added);
+    form->picker()->addButton()->activate();
+    settle();
+    ASSERT_EQ(form->rows().size(), 5);
+    EXPECT_EQ(form->rows().back().menuItemId, added);
+    EXPECT_EQ(form->rows().back().cost, QStringLiteral("6")); // the programme's new reward cost
+    // Adding an item that already has a row does nothing.
+    form->addItem(espresso);
+    EXPECT_EQ(form->rows().size(), 5);
+    // The rows keep their keys: the added row has a new one.
+    EXPECT_TRUE(form->findChild<QWidget *>(QStringLiteral("reward-row-5")));
+    EXPECT_FALSE(form->findChild<QWidget *>(QStringLiteral("reward-row-4")));
+
+    form->saveBar()->saveButton()->activate();
+    settle();
+    settle();
+    const auto sent = h.puts("/loyalty/reward-items");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].at("branch_id").is_null());
+    const json::array &items = sent[0].at("items").as_array();
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].at("cost_amount"), 8);
+    EXPECT_EQ(items[0].at("cost_currency"), "visits");
+    EXPECT_EQ(items[4].at("menu_item_id"), json::value(added.toStdString()));
+    EXPECT_EQ(h.lastToast(), h.text("settings.loyalty.rewards.saved"));
+
+    // The service holds the list, and the pane shows what it answers after its own save.
+    const json::object stored = h.stored("/loyalty/reward-items");
+    EXPECT_FALSE(lrtItems(stored).contains(cookie));
+    EXPECT_TRUE(lrtItems(stored).contains(added));
+    EXPECT_EQ(stored.at("items").as_array()[0].at("cost_amount"), 8);
+    EXPECT_EQ(lrtIds(form->rows()), lrtItems(stored));
+    EXPECT_FALSE(form->draft().dirty());
+}
+
+TEST(LoyaltyRewardsPaneTest, ABadCostIsHeldAtItsRowAndNothingIsSent)
+{
+    LrtHarness h;
+    LoyaltyRewardsForm *form = h.open()->rewards();
+    ASSERT_TRUE(form);
+    const struct
+    {
+        const char *typed;
+        bool good;
+    } rows[] = {{"0", false},   {"-5", false},  {"1000001", false}, {"12.5", false},
+                {"six", false}, {"", false},    {"1e300", false},   {"1000000", true},
+                {" 25 ", true}, {"25.0", true}, {"٢٥", true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.typed);
+        form->setCost(1, QString::fromUtf8(row.typed));
+        settle();
+        EXPECT_EQ(form->problem(1).has_value(), !row.good);
+        EXPECT_EQ(form->costField(1)->isVisible(), true);
+        EXPECT_EQ(form->saveBar()->saveButton()->isActive(), row.good);
+        auto *problem
+            = form->findChild<QWidget *>(QStringLiteral("reward-problem-") + lrtItem(u"americano"));
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->isVisibleTo(form), !row.good);
+        if (!row.good) {
+            // Enter in the field reaches the same check.
+            form->save();
+            settle();
+            EXPECT_EQ(h.lastToast(), h.text("settings.loyalty.rewards.errors.fixRows"));
+        }
+    }
+    EXPECT_TRUE(h.puts("/loyalty/reward-items").empty());
+    // The last good cost goes as a whole number.
+    form->setCost(1, QStringLiteral("25.0"));
+    form->save();
+    settle();
+    const auto sent = h.puts("/loyalty/reward-items");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].at("items").as_array()[1].at("cost_amount"), 25);
+}
+
+TEST(LoyaltyRewardsPaneTest, AnItemOffTheMenuWarnsAGoneOneBlocksAndTheServiceRefusalIsTold)
+{
+    LrtHarness h;
+    const QString latte = lrtItem(u"latte");
+    const QString cookie = lrtItem(u"cookie");
+    h.deleted.insert(latte);
+    h.switchedOff.insert(cookie);
+    LoyaltyRewardsForm *form = h.open()->rewards();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->rows().size(), 5);
+    EXPECT_EQ(form->problem(3), RewardProblem::Unavailable);
+    EXPECT_EQ(form->problem(4), RewardProblem::Inactive);
+    EXPECT_FALSE(form->saveBar()->saveButton()->isActive());
+    // Neither can be added again.
+    form->removeRow(3);
+    form->addItem(latte);
+    settle();
+    ASSERT_EQ(form->rows().size(), 4);
+    EXPECT_FALSE(lrtIds(form->rows()).contains(latte));
+    EXPECT_EQ(form->problem(3), RewardProblem::Inactive); // a warning: the save goes
+    EXPECT_TRUE(form->saveBar()->saveButton()->isActive());
+
+    // The service refuses an item it holds switched off; the rows stay as edited.
+    mock::MockRow item = h.server->context().db().table(QStringLiteral("menu_items")).find(cookie);
+    ASSERT_TRUE(item);
+    (*item)["is_active"] = false;
+    form->saveBar()->saveButton()->activate();
+    settle();
+    settle();
+    ASSERT_EQ(h.puts("/loyalty/reward-items").size(), 1u);
+    EXPECT_EQ(h.lastToast(), h.text("settings.loyalty.rewards.errors.serverInactive"));
+    EXPECT_EQ(form->rows().size(), 4);
+    EXPECT_TRUE(form->draft().dirty());
+    EXPECT_EQ(lrtItems(h.stored("/loyalty/reward-items")).size(), 5); // nothing half-saved
+    (*item)["is_active"] = true;
+}
+
+TEST(LoyaltyRewardsPaneTest, ABranchShowingTheOrganisationsListSavesItAsItsOwnWithoutAnEdit)
+{
+    LrtHarness h(mock::SeedIds::heliopolis());
+    LoyaltyRewardsPane *pane = h.open();
+    ASSERT_TRUE(pane && pane->rewards());
+    LoyaltyRewardsForm *form = pane->rewards();
+    EXPECT_TRUE(lrtShown(pane, QStringLiteral("loyalty-rewards-inherited")));
+    ASSERT_TRUE(form->saveOwnButton());
+    EXPECT_TRUE(form->saveOwnButton()->isVisibleTo(form));
+    form->saveOwnButton()->activate();
+    settle();
+    settle();
+    const auto sent = h.puts("/loyalty/reward-items");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].at("branch_id"), json::value(mock::SeedIds::heliopolis().toStdString()));
+    EXPECT_EQ(sent[0].at("items").as_array().size(), 5u);
+    const json::object stored = h.stored("/loyalty/reward-items");
+    EXPECT_EQ(stored.at("inherited"), false);
+    EXPECT_FALSE(lrtShown(pane, QStringLiteral("loyalty-rewards-inherited")));
+    EXPECT_FALSE(form->saveOwnButton()->isVisibleTo(form));
+}
+
+TEST(LoyaltyRewardsPaneTest, AnEditStaysThroughSomeoneElsesChangeAndAnOwnSaveFollowsTheService)
+{
+    LrtHarness h;
+    LoyaltyRewardsForm *form = h.open()->rewards();
+    ASSERT_TRUE(form);
+    form->setCost(0, QStringLiteral("9"));
+    // Someone else takes the cookie off the list.
+    json::array others;
+    for (const char16_t *key : {u"espresso", u"americano", u"cappuccino", u"latte"})
+        others.push_back(json::object{{"menu_item_id", lrtItem(key).toStdString()},
+                                      {"cost_amount", 7},
+                                      {"cost_currency", "visits"}});
+    api::ApiRequest change;
+    change.method = QStringLiteral("PUT");
+    change.path = QStringLiteral("/loyalty/reward-items");
+    change.body = json::value(json::object{{"branch_id", nullptr}, {"items", others}});
+    ASSERT_EQ(platform::testing::runTask(h.server->send(change)).status, 200);
+    h.container->invalidate(rewardItemsProvider(std::nullopt));
+    settle();
+    settle();
+    ASSERT_EQ(form->rows().size(), 5);
+    EXPECT_EQ(form->rows()[0].cost, QStringLiteral("9"));
+    EXPECT_EQ(form->costField(0)->text(), QStringLiteral("9"));
+
+    // The user's list is saved whole, and the rows then follow the service's answer.
+    form->setCost(4, QStringLiteral("3"));
+    form->saveBar()->saveButton()->activate();
+    settle();
+    settle();
+    ASSERT_EQ(form->rows().size(), 5);
+    EXPECT_EQ(form->rows()[0].cost, QStringLiteral("9"));
+    EXPECT_EQ(form->rows()[1].cost, QStringLiteral("6"));
+    EXPECT_EQ(form->rows()[4].cost, QStringLiteral("3"));
+    // A change elsewhere now replaces the clean rows.
+    ASSERT_EQ(platform::testing::runTask(h.server->send(change)).status, 200);
+    h.container->invalidate(rewardItemsProvider(std::nullopt));
+    settle();
+    settle();
+    ASSERT_EQ(form->rows().size(), 4);
+    EXPECT_EQ(form->rows()[0].cost, QStringLiteral("7"));
+}
+
+TEST(LoyaltyRewardsPaneTest, AStampsProgrammeEditsTheItemsThatEarnAndSendsEachOnce)
+{
+    LrtHarness h;
+    LoyaltyRewardsPane *pane = h.open();
+    ASSERT_TRUE(pane && pane->earning());
+    LoyaltyEarningForm *earning = pane->earning();
+    EXPECT_TRUE(earning->rows().isEmpty());
+    // One stamp an order: the list waits until stamps count per item.
+    EXPECT_TRUE(lrtShown(earning, QStringLiteral("loyalty-earning-inert")));
+    const QString espresso = lrtItem(u"espresso");
+    const QString latte = lrtItem(u"latte");
+    earning->addItem(espresso);
+    earning->addItem(latte);
+    earning->addItem(espresso);
+    settle();
+    ASSERT_EQ(earning->rows().size(), 2);
+    EXPECT_TRUE(earning->findChild<QWidget *>(QStringLiteral("earning-row-") + latte));
+    earning->saveBar()->saveButton()->activate();
+    settle();
+    settle();
+    const auto sent = h.puts("/loyalty/earning-items");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].at("branch_id").is_null());
+    EXPECT_EQ(json::serialize(sent[0].at("menu_item_ids")),
+              json::serialize(json::array{espresso.toStdString(), latte.toStdString()}));
+    EXPECT_EQ(h.lastToast(), h.text("settings.loyalty.rewards.earningSaved"));
+    EXPECT_EQ(h.stored("/loyalty/earning-items").at("items").as_array().size(), 2u);
+    EXPECT_EQ(earning->rows().size(), 2);
+    EXPECT_FALSE(earning->draft().dirty());
+
+    // Removing one is a change; the order alone is none.
+    earning->removeRow(0);
+    settle();
+    EXPECT_TRUE(earning->draft().dirty());
+    earning->saveBar()->saveButton()->activate();
+    settle();
+    settle();
+    ASSERT_EQ(h.puts("/loyalty/earning-items").size(), 2u);
+    EXPECT_EQ(lrtItems(h.stored("/loyalty/earning-items")), QStringList{latte});
+}
+
+TEST(LoyaltyRewardsPaneTest, EarningItemsNotReadAreNeverOverwritten)
+{
+    LrtHarness h;
+    h.earningFails = true;
+    LoyaltyRewardsPane *pane = h.open();
+    ASSERT_TRUE(pane && pane->earning());
+    pane->earning()->addItem(lrtItem(u"latte"));
+    pane->earning()->saveBar()->saveButton()->activate();
+    pane->earning()->save();
+    settle();
+    EXPECT_TRUE(h.puts("/loyalty/earning-items").empty());
+}
+
+TEST(LoyaltyRewardsPaneTest, DiscardBringsBackTheLastAnswer)
+{
+    LrtHarness h;
+    LoyaltyRewardsForm *form = h.open()->rewards();
+    ASSERT_TRUE(form);
+    const QList<RewardRow> before = form->rows();
+    // The stored cost typed as a decimal is no edit: nothing to save or lose.
+    form->setCost(0, QStringLiteral("6.0"));
+    settle();
+    EXPECT_FALSE(form->edited());
+    EXPECT_FALSE(form->leaveGuard()->dirty());
+    form->setCost(0, QStringLiteral("abc"));
+    settle();
+    EXPECT_TRUE(form->edited());
+    EXPECT_TRUE(form->leaveGuard()->dirty());
+    form->removeRow(2);
+    settle();
+    ASSERT_TRUE(form->draft().dirty());
+    form->saveBar()->discardButton()->activate();
+    settle();
+    EXPECT_EQ(form->rows(), before);
+    EXPECT_FALSE(form->draft().dirty());
+    EXPECT_FALSE(form->problem(0));
+    EXPECT_EQ(form->costField(0)->text(), QStringLiteral("6"));
+    EXPECT_TRUE(h.puts("/loyalty/reward-items").empty());
+}
+
+TEST(LoyaltyRewardsPaneTest, AnyItemAsARewardIsNotedWithItsCost)
+{
+    LrtHarness h;
+    for (const mock::MockRow &row :
+         h.server->context().db().table(QStringLiteral("loyalty_settings")).rows())
+        if (!row->contains("branch_id") || row->at("branch_id").is_null())
+            (*row)["reward_any_item"] = true;
+    LoyaltyRewardsPane *pane = h.open();
+    ASSERT_TRUE(pane);
+    auto *note = pane->findChild<QLabel *>(QStringLiteral("loyalty-rewards-any-item"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("6")));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("visits")));
+    EXPECT_FALSE(pane->findChild<QWidget *>(QStringLiteral("loyalty-rewards-inherited")));
+}
+
+TEST(LoyaltyRewardsPaneTest, AReaderSeesTheRewardsButCannotChangeThem)
+{
+    LrtHarness h(std::nullopt, {QStringLiteral("loyalty.read")});
+    LoyaltyRewardsPane *pane = h.open();
+    ASSERT_TRUE(pane && pane->rewards());
+    LoyaltyRewardsForm *form = pane->rewards();
+    ASSERT_EQ(form->rows().size(), 5);
+    EXPECT_FALSE(form->picker());
+    EXPECT_FALSE(form->saveBar()->isVisibleTo(form));
+    EXPECT_FALSE(form->findChild<QWidget *>(QStringLiteral("reward-remove-") + lrtItem(u"cookie")));
+    ASSERT_TRUE(form->costField(0));
+    EXPECT_FALSE(form->costField(0)->lineEdit()->isEnabled());
+    form->removeRow(0);
+    form->save();
+    settle();
+    EXPECT_EQ(form->rows().size(), 5);
+    EXPECT_TRUE(h.puts("/loyalty/reward-items").empty());
+    ASSERT_TRUE(pane->earning());
+    EXPECT_FALSE(pane->earning()->picker());
+}
+
+TEST(LoyaltyRewardsPaneTest, ALanguageSwitchKeepsTheEditedRows)
+{
+    LrtHarness h;
+    h.liveLanguage = true;
+    h.open();
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("en"));
+    settle();
+    auto *first = dynamic_cast<LoyaltyRewardsPane *>(h.page->pane());
+    ASSERT_TRUE(first && first->rewards());
+    LoyaltyRewardsForm *form = first->rewards();
+    form->setCost(2, QStringLiteral("11"));
+    form->removeRow(4);
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    settle();
+    settle();
+    auto *pane = dynamic_cast<LoyaltyRewardsPane *>(h.page->pane());
+    ASSERT_TRUE(pane && pane->rewards());
+    ASSERT_EQ(pane->rewards()->rows().size(), 4);
+    EXPECT_EQ(pane->rewards()->rows()[2].cost, QStringLiteral("11"));
+    EXPECT_EQ(pane->layoutDirection(), Qt::RightToLeft);
+}
+
+} // namespace
+} // namespace velto::settings
