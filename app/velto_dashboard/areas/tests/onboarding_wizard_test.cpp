@@ -311,6 +311,7 @@ TEST_F(OnboardingWizard, EachDialogMakesItsRecordAndMovesItsStep)
         const QString dialogName = QString::fromLatin1(row.dialog);
         const qint64 before = count(key);
         ASSERT_GE(before, 0);
+        ASSERT_FALSE(row.made());
         QWidget *dialog = openFrom(row.step, dialogName);
         ASSERT_TRUE(dialog);
         row.fillAndSave(dialog);
