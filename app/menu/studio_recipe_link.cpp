@@ -257,6 +257,11 @@ StudioBasePicker::StudioBasePicker(platform::ProviderContainer &container,
     column->addLayout(row);
     m_saveFirst = new StudioHint(t(QStringLiteral("modeling.base.saveFirst")));
     m_saveFirst->setObjectName(QStringLiteral("studio-base-save-first"));
+    // Its line stays taken while hidden: shown as the first size is edited, it pushed the grid
+    // under the pointer down by its height.
+    QSizePolicy policy = m_saveFirst->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_saveFirst->setSizePolicy(policy);
     m_saveFirst->hide();
     column->addWidget(m_saveFirst);
 }

@@ -10,10 +10,12 @@
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -53,14 +55,20 @@ void DashPopoverController::toggle()
 
 DashPopoverPlacement dashPlacePopover(const DashPopoverGeometry &g, double contentHeight)
 {
+    // What can be seen: the overlay within the window, and of that what the screen leaves to
+    // windows (a window taller than the screen goes on under a task bar).
+    QRectF bounds = g.overlay.intersected(QRectF(QPointF(0, 0), g.screen));
+    if (g.available) {
+        const QRectF seen = bounds.intersected(*g.available);
+        if (!seen.isEmpty())
+            bounds = seen;
+    }
     double w = g.width.value_or(288);
     if (g.matchAnchorWidth)
         w = std::max(w, g.anchor.width());
-    w = std::min(w, g.screen.width() - 32);
-    const double top = std::max(g.overlay.top(), 0.0);
-    const double bottom = std::min(g.overlay.bottom(), g.screen.height());
-    const double above = g.anchor.top() - top - 16;
-    const double below = bottom - g.anchor.bottom() - 16;
+    w = std::min(w, bounds.width() - 32);
+    const double above = g.anchor.top() - bounds.top() - 16;
+    const double below = bounds.bottom() - g.anchor.bottom() - 16;
     const double cap = std::max(120.0, std::min(g.maxHeight, std::max(above, below)));
 
     double left = 0;
@@ -75,7 +83,19 @@ DashPopoverPlacement dashPlacePopover(const DashPopoverGeometry &g, double conte
         left = g.rightToLeft ? g.anchor.left() : g.anchor.right() - w;
         break;
     }
-    left = std::clamp(left, 16.0, std::max(16.0, g.screen.width() - 16 - w));
+    double lowest = bounds.left() + 16;
+    double highest = bounds.right() - 16 - w;
+    // A surface wider than its field would hang past the dialog's side: it is pushed in, when the
+    // dialog is wide enough for it.
+    if (g.container) {
+        const double inLowest = std::max(lowest, g.container->left());
+        const double inHighest = std::min(highest, g.container->right() - w);
+        if (inLowest <= inHighest) {
+            lowest = inLowest;
+            highest = inHighest;
+        }
+    }
+    left = std::clamp(left, lowest, std::max(lowest, highest));
 
     const double c = std::min(contentHeight, cap);
     double y = 0;
@@ -87,6 +107,8 @@ DashPopoverPlacement dashPlacePopover(const DashPopoverGeometry &g, double conte
         y = g.anchor.top() - 8 - c;
     else
         y = g.anchor.bottom() + 8;
+    // Where neither side holds even the least height, the surface still stays in sight.
+    y = std::clamp(y, bounds.top() + 8, std::max(bounds.top() + 8, bounds.bottom() - 8 - c));
     return DashPopoverPlacement{QRectF(left, y, w, c), cap};
 }
 
@@ -418,6 +440,23 @@ DashPopoverGeometry DashPopover::currentGeometry() const
     geometry.align = m_align;
     geometry.maxHeight = m_maxHeight;
     geometry.rightToLeft = m_anchor->layoutDirection() == Qt::RightToLeft;
+    QWidget *window = m_anchor->window();
+    // The screen the anchor is on: a window across two screens opens each pop-up on its own.
+    const QScreen *screen
+        = QGuiApplication::screenAt(m_anchor->mapToGlobal(m_anchor->rect().center()));
+    if (!screen)
+        screen = window->screen();
+    if (screen)
+        geometry.available
+            = QRectF(screen->availableGeometry().translated(-window->mapToGlobal(QPoint(0, 0))));
+    for (QWidget *w = m_anchor->parentWidget(); w && w != window; w = w->parentWidget()) {
+        const auto *entry = qobject_cast<DashOverlayEntry *>(w);
+        if (!entry)
+            continue;
+        if (const QWidget *surface = entry->surface())
+            geometry.container = QRectF(surface->mapTo(window, QPoint(0, 0)), surface->size());
+        break;
+    }
     return geometry;
 }
 

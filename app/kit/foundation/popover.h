@@ -1,7 +1,7 @@
 #pragma once
 // Floating content anchored to a control: a surface on the window's overlay layer below or above
-// the anchor with an 8-pixel gap, kept on screen, closed by a click outside or Escape. DashMenu is
-// the popover with a list of rows.
+// the anchor with an 8-pixel gap, kept on screen and within its dialog's sides, closed by a click
+// outside or Escape. DashMenu is the popover with a list of rows.
 
 #include "kit/foundation/overlay_layer.h"
 
@@ -47,6 +47,10 @@ struct DashPopoverGeometry
     DashPopoverAlign align = DashPopoverAlign::Start;
     double maxHeight = 360;
     bool rightToLeft = false;
+    // The screen's area left to windows, in overlay coordinates (none: all of the window shows).
+    std::optional<QRectF> available;
+    // The dialog or panel the anchor stands in, in overlay coordinates.
+    std::optional<QRectF> container;
 };
 
 struct DashPopoverPlacement
@@ -55,7 +59,8 @@ struct DashPopoverPlacement
     double heightCap = 0; // the most the surface may be tall
 };
 
-// Places a surface of natural height `contentHeight` next to the anchor.
+// Places a surface of natural height `contentHeight` next to the anchor, within the part of the
+// window the screen shows and, when it fits there, within the sides of the anchor's dialog.
 [[nodiscard]] DashPopoverPlacement dashPlacePopover(const DashPopoverGeometry &geometry,
                                                     double contentHeight);
 

@@ -1,7 +1,10 @@
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/overlays.h"
+#include "kit/select.h"
 
 #include "design/theme.h"
 
@@ -13,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velto::kit;
 
@@ -96,6 +101,108 @@ TEST(PopoverPlacement, AlignmentAndScreenEdges)
     const auto narrow = dashPlacePopover(g, 100).surface;
     EXPECT_EQ(narrow.left(), 16);
     EXPECT_EQ(narrow.width(), 150 - 32);
+}
+
+// Where a surface goes past what can be seen: the dialog's sides (a surface wider than its field),
+// the screen's edge (a window larger than the screen), or both sides too short for it.
+TEST(PopoverPlacement, KeptWithinTheDialogsSidesAndWhatTheScreenShows)
+{
+    const QRectF dialog(300, 50, 400, 600);
+    const struct
+    {
+        const char *name;
+        QRectF anchor;
+        double content;
+        std::function<void(DashPopoverGeometry &)> set;
+        QRectF surface;
+    } rows[] = {
+        {"a field at the dialog's end edge", QRectF(600, 100, 80, 40), 100,
+         [&](DashPopoverGeometry &g) { g.container = dialog; }, QRectF(500, 148, 200, 100)},
+        {"right to left, at the dialog's left edge", QRectF(320, 100, 80, 40), 100,
+         [&](DashPopoverGeometry &g) {
+             g.container = dialog;
+             g.rightToLeft = true;
+         },
+         QRectF(300, 148, 200, 100)},
+        {"right to left with room: the right edges line up", QRectF(500, 100, 100, 40), 100,
+         [&](DashPopoverGeometry &g) {
+             g.container = dialog;
+             g.rightToLeft = true;
+         },
+         QRectF(400, 148, 200, 100)},
+        {"a dialog narrower than the surface: the window's edges", QRectF(400, 100, 40, 40), 100,
+         [](DashPopoverGeometry &g) { g.container = QRectF(300, 50, 150, 600); },
+         QRectF(400, 148, 200, 100)},
+        {"a window taller than the screen opens above", QRectF(100, 600, 80, 40), 120,
+         [](DashPopoverGeometry &g) { g.available = QRectF(0, 0, 1000, 700); },
+         QRectF(100, 472, 200, 120)},
+        {"a window past the screen's right edge", QRectF(700, 100, 40, 40), 100,
+         [](DashPopoverGeometry &g) { g.available = QRectF(-200, 0, 1000, 800); },
+         QRectF(584, 148, 200, 100)},
+        {"no side holds the least height: still in sight", QRectF(100, 40, 80, 40), 500,
+         [](DashPopoverGeometry &g) {
+             g.screen = QSizeF(1000, 120);
+             g.overlay = QRectF(0, 0, 1000, 120);
+         },
+         QRectF(100, 8, 200, 120)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        DashPopoverGeometry g = screenGeometry(row.anchor);
+        row.set(g);
+        const QRectF placed = dashPlacePopover(g, row.content).surface;
+        EXPECT_EQ(placed, row.surface)
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    }
+}
+
+// A select near the bottom of a 700-wide window's dialog, at the end of its row: its pop-up,
+// wider than the field, opens above it and stays within the dialog's sides in both directions.
+TEST(Popover, ASelectsPopUpStaysWithinItsDialog)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        window.resize(700, 560);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        DashSelect *select = nullptr;
+        QWidget *body = nullptr;
+        showDashDialog(&window, [&](DashOverlayRoute *) {
+            body = new QWidget;
+            auto *column = new QVBoxLayout(body);
+            column->addSpacing(360);
+            std::vector<DashOption> options;
+            for (int i = 0; i < 12; ++i)
+                options.push_back(dashOption(i, QStringLiteral("Option %1").arg(i)));
+            auto *row = new QHBoxLayout;
+            row->addStretch(1);
+            select = new DashSelect(std::move(options), QString(), body);
+            select->setFixedWidth(120);
+            row->addWidget(select);
+            column->addLayout(row);
+            return body;
+        });
+        ASSERT_TRUE(select);
+        QApplication::processEvents();
+        select->controller()->open();
+        QApplication::processEvents();
+        DashOverlayLayer *layer = DashOverlayLayer::of(&window);
+        ASSERT_EQ(layer->count(), 2);
+        QWidget *surface = layer->top()->surface();
+        QWidget *frame = body;
+        while (frame->parentWidget() && !qobject_cast<DashOverlayEntry *>(frame->parentWidget()))
+            frame = frame->parentWidget();
+        const QRect shown(surface->mapTo(&window, QPoint()), surface->size());
+        const QRect sides(frame->mapTo(&window, QPoint()), frame->size());
+        const QRect field(select->trigger()->mapTo(&window, QPoint()), select->trigger()->size());
+        ASSERT_GT(shown.width(), field.width());
+        EXPECT_GE(shown.left(), sides.left());
+        EXPECT_LE(shown.right(), sides.right());
+        EXPECT_TRUE(QRect(QPoint(), window.size()).contains(shown));
+        EXPECT_LT(shown.bottom(), field.top());
+    }
 }
 
 TEST(PopoverController, NotifiesOnlyOnChange)

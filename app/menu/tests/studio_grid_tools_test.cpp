@@ -551,6 +551,30 @@ TEST(StudioBasePicker, UnsavedSizesDisableThePickerUntilSaved)
     EXPECT_FALSE(picker->saveFirstHint()->isHidden());
 }
 
+// The note comes with the first edit in the grid and goes with a discard, while the pointer is
+// over the grid: the grid stays where it was, in both languages.
+TEST(StudioBasePicker, TheSaveFirstNoteNeverMovesTheGrid)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        StudioHarness h(QStringLiteral("Caffè Latte"), QString::fromLatin1(language));
+        StudioBasePicker *picker = basePickerOf(h);
+        ASSERT_TRUE(picker);
+        const auto gridTop = [&] { return h.page->grid()->mapTo(h.page, QPoint()).y(); };
+        const int before = gridTop();
+        StudioHarness::type(h.page->grid()->priceInput(h.block(QStringLiteral("Regular"))->key),
+                            QStringLiteral("77"));
+        settle();
+        ASSERT_FALSE(picker->saveFirstHint()->isHidden());
+        EXPECT_GT(picker->saveFirstHint()->height(), 0);
+        EXPECT_EQ(gridTop(), before);
+        h.page->discard();
+        settle();
+        ASSERT_TRUE(picker->saveFirstHint()->isHidden());
+        EXPECT_EQ(gridTop(), before);
+    }
+}
+
 TEST(StudioBasePicker, AFailedSizeStopsTheRestAndStillReloads)
 {
     StudioHarness h;
