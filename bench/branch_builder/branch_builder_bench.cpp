@@ -6,7 +6,12 @@
 //    beside the same moves written in place into flat arrays of plain structs with the same dirty
 //    test (every position against the saved one) and the same re-sampling. Target: ≤ 3×. The
 //    canvas's own share (the pointer move, the new plan taken in, the re-sampling) is printed
-//    too: the rest is the plan's live move and its comparison with the saved plan.
+//    too: the rest is the plan's live move and its comparison with the saved plan. The same drag
+//    then goes through the real editor (the builder on the demo service showing this plan, in a
+//    shown window): from the canvas's input state machine, as its move event calls it, to all
+//    the editor does with the step, beside the same baseline (target ≤ 3×); and from a mouse move
+//    event that Qt makes and delivers, printed beside what Qt alone takes to deliver the same
+//    event to a plain widget, which no code of the builder can shorten.
 //  - an offscreen paint at zoom 1 and at 0.1; beside the same cards filled and bordered with
 //    rasterRoundedRect, the same cubic links with the same pens, the grid as one aliased
 //    drawLines and each card's texts drawn from QStaticText prepared before timing. Target:
@@ -23,8 +28,11 @@
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
 
+#include "admin/builder/builder_editor.h"
 #include "admin/builder/canvas/builder_canvas.h"
 #include "admin/builder/canvas/link_routing.h"
+#include "pages/testing/area_fixture.h"
+
 #include "design/theme.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
@@ -33,12 +41,24 @@
 #include "state/branch_plan/edits.h"
 #include "state/branch_plan/wire.h"
 
+#include "mock/admin/register.h"
+#include "mock/seed_ids.h"
+#include "mock/server.h"
+#include "platform/testing/run_task.h"
+#include "platform/widgets/providers.h"
+#include "state/testing/fake_transport.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMainWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStaticText>
 
 #include <benchmark/benchmark.h>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <algorithm>
 #include <array>
@@ -315,6 +335,152 @@ void BM_DragCanvasShare(benchmark::State &state)
                 median, g_dragBaseline, g_dragBaseline > 0 ? median / g_dragBaseline : 0.0);
 }
 BENCHMARK(BM_DragCanvasShare)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same drag through the real editor: the builder on the demo service, whose answer for the
+// branch's plan carries the bench plan, in a shown 1280 × 800 window in edit mode. A step is the
+// pointer's move event sent to the canvas and all the editor does with it: the live move of its
+// working copy, the dirty test, the page's dirty mark and the canvas taking the moved plan.
+struct EditorScene
+{
+    std::shared_ptr<mock::MockServer> server
+        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
+    pages::testing::AreaFixture fixture{pages::testing::areaStrings(QStringLiteral("admin"))};
+    QMainWindow window;
+    admin::BranchBuilder *builder = nullptr;
+    bool dirty = false;
+
+    EditorScene()
+    {
+        mock::admin::registerAdminMocks(*server, server->context().db());
+        fixture.scope.orgId = mock::SeedIds::oakrunOrg();
+        fixture.scope.branchId = mock::SeedIds::heliopolis();
+        const boost::json::object plan = benchPlan().toJson();
+        fixture.transport->handler = [this, plan](const api::ApiRequest &request) {
+            api::ApiResponse answer = platform::testing::runTask(server->send(request));
+            if (request.method == QLatin1String("GET")
+                && request.path == QLatin1String("/branch-plan")) {
+                boost::json::object view
+                    = boost::json::parse(answer.body.toStdString()).as_object();
+                view["plan"] = plan;
+                answer.body = QByteArray::fromStdString(boost::json::serialize(view));
+            }
+            return answer;
+        };
+        fixture.start(QStringLiteral("en"));
+        platform::widgets::setProviderContainer(&window, fixture.container.get());
+        window.resize(kCanvas);
+        builder = new admin::BranchBuilder(*fixture.container, nullptr, *fixture.scope.branchId,
+                                           [this](bool now) { dirty = now; });
+        window.setCentralWidget(builder);
+        window.show();
+        pages::testing::settle();
+        builder->setEditing(true);
+        pages::testing::settle();
+        // At zoom 1, as the canvas's own figure, with the dragged card in the middle: fitted, a
+        // press on so small a card would start a link from its port.
+        state::BuilderViewport &viewport = builder->viewport();
+        viewport.zoomBy(1 / viewport.view().zoom);
+        const state::BuilderDevice &dragged = builder->plan()->devices[42];
+        const QPointF centre = QRectF(canvas()->rect()).center() - QPointF(60, 25);
+        const QPointF d = viewport.toScreen(dragged.x + 20, dragged.y + 20) - centre;
+        viewport.panBy(d.x(), d.y());
+        pages::testing::settle();
+    }
+    [[nodiscard]] BuilderCanvas *canvas() const { return builder->canvas(); }
+    void mouse(QEvent::Type type, const QPointF &at) const
+    {
+        const Qt::MouseButtons buttons
+            = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent event(type, at, canvas()->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &event);
+    }
+};
+
+// One drag of the editor's card 42, `step` making each timed move: the steps' times.
+template<typename Step> std::vector<double> editorDrag(EditorScene &scene, Step step)
+{
+    // From where the card is now: each drag starts where the last one left it.
+    const state::BuilderDevice &dragged = scene.builder->plan()->devices[42];
+    const QPointF press = scene.builder->viewport().toScreen(dragged.x + 20, dragged.y + 20);
+    scene.mouse(QEvent::MouseButtonPress, press);
+    std::vector<double> steps;
+    for (int i = 1; i <= kDragSteps; ++i) {
+        const QPointF at = press + dragStep(i);
+        QElapsedTimer timer;
+        timer.start();
+        step(at);
+        steps.push_back(double(timer.nsecsElapsed()) / 1e3);
+    }
+    scene.mouse(QEvent::MouseButtonRelease, press + dragStep(kDragSteps));
+    return steps;
+}
+
+double g_moveEventFloor = 0;
+
+// What Qt alone takes to make a mouse move and deliver it to a shown widget that does nothing
+// with it: the part of the editor's figure from the event that no code of the builder runs.
+void BM_MoveEventFloor(benchmark::State &state)
+{
+    QMainWindow window;
+    auto *plain = new QWidget;
+    plain->setMouseTracking(true);
+    window.setCentralWidget(plain);
+    window.resize(kCanvas);
+    window.show();
+    pages::testing::settle();
+    const QPointF press(100, 100);
+    std::vector<double> steps;
+    for (auto _ : state) {
+        for (int i = 1; i <= kDragSteps; ++i) {
+            const QPointF at = press + dragStep(i);
+            QElapsedTimer timer;
+            timer.start();
+            QMouseEvent event(QEvent::MouseMove, at, plain->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(plain, &event);
+            steps.push_back(double(timer.nsecsElapsed()) / 1e3);
+        }
+    }
+    g_moveEventFloor = medianOf(steps);
+    std::printf("branch_builder a mouse move sent to a plain widget (Qt alone): median %.2f us\n",
+                g_moveEventFloor);
+}
+BENCHMARK(BM_MoveEventFloor)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_DragEditor(benchmark::State &state)
+{
+    EditorScene scene;
+    if (scene.builder->plan()->devices.size() != std::size_t(kPerKind)) {
+        state.SkipWithError("the builder did not show the bench plan");
+        return;
+    }
+    std::vector<double> handled, delivered;
+    for (auto _ : state) {
+        // The canvas's input state machine on, as its move event calls it.
+        const std::vector<double> own
+            = editorDrag(scene, [&scene](QPointF at) { scene.canvas()->move(at, Qt::NoModifier); });
+        handled.insert(handled.end(), own.begin(), own.end());
+        // The same, the move event made and delivered by Qt first.
+        const std::vector<double> sent
+            = editorDrag(scene, [&scene](QPointF at) { scene.mouse(QEvent::MouseMove, at); });
+        delivered.insert(delivered.end(), sent.begin(), sent.end());
+        benchmark::DoNotOptimize(scene.dirty);
+    }
+    // Each drag is an undo step (and ends where it started: the last step is back at the press).
+    if (scene.builder->draft().history().past.size() < 2) {
+        state.SkipWithError("the drags moved nothing");
+        return;
+    }
+    const double median = medianOf(handled);
+    std::printf("branch_builder drag step, through the editor: median %.2f us (baseline %.2f, "
+                "%.2fx; target <= 3x)\n",
+                median, g_dragBaseline, g_dragBaseline > 0 ? median / g_dragBaseline : 0.0);
+    std::printf("branch_builder drag step, through the editor from the move event: median %.2f us "
+                "(Qt's delivery alone %.2f)\n",
+                medianOf(delivered), g_moveEventFloor);
+}
+BENCHMARK(BM_DragEditor)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The baseline frame: what the canvas draws, from data made before timing.
 struct FlatFrame

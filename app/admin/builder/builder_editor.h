@@ -152,9 +152,11 @@ private:
     bool m_refreshing = false;
     QString m_headerSignature;
     QWidget *m_divider = nullptr;
-    // Set while a drag's live move is applied: the canvas moves only those cards.
-    std::optional<QHash<QString, QPointF>> m_liveMoves;
+    // Set while a drag step's live move is applied: the canvas moves only those cards, and the
+    // checks, card texts, toolbar and inspector wait for the drag's end.
+    const QHash<QString, QPointF> *m_liveMoves = nullptr;
     QList<state::Problem> m_problems;
+    bool m_shownDirty = false;       // the dirty state the header last showed
     std::exception_ptr m_unreadable; // the newest answer's plan did not read
 
     kit::DashPageScaffold *m_scaffold = nullptr;

@@ -135,7 +135,13 @@ void BranchBuilder::build()
     callbacks.onSelectLink
         = [this](std::optional<state::PlanLink> link) { selectLink(std::move(link)); };
     callbacks.onGestureStart = [this] { m_draft.beginGesture(); };
-    callbacks.onMove = [this](QHash<QString, QPointF> moves) { m_draft.liveMove(moves); };
+    callbacks.onMove = [this](QHash<QString, QPointF> moves) {
+        // Not kept past the step: the canvas writes the next step's moves over these.
+        m_liveMoves = &moves;
+        m_draft.liveMove(moves);
+        m_liveMoves = nullptr;
+    };
+    callbacks.onGestureEnd = [this] { refresh(); };
     callbacks.onLink = [this](state::PieceRef from, state::PieceRef to) { link(from, to); };
     callbacks.onRemoveLink = [this](state::PlanLink cut) {
         m_selectedLink.reset();
@@ -216,8 +222,9 @@ void BranchBuilder::refresh()
     const state::PlanPtr current = plan();
     if (m_liveMoves && m_canvas && m_area->currentWidget() == m_canvas) {
         // A drag step: only the moved cards and their links change; no check reads a position,
-        // so the last findings stand.
-        refreshHeader(m_problems);
+        // so the last findings stand. Of the header only the unsaved mark can change.
+        if (m_draft.dirty() != m_shownDirty)
+            refreshHeader(m_problems);
         m_canvas->setPlan(current, *m_liveMoves);
     } else {
         m_problems = state::checkPlan(*current);

@@ -160,6 +160,7 @@ void BranchBuilder::refreshHeader(const QList<state::Problem> &problems)
     const int blocking = int(std::count_if(problems.begin(), problems.end(),
                                            [](const state::Problem &p) { return p.blocking; }));
     const api::BranchPlanView *current = view();
+    m_shownDirty = m_draft.dirty();
     // Laid out again only when what it shows changed, so an open versions menu stays open.
     const QString signature = QStringLiteral("%1%2%3%4%5%6")
                                   .arg(m_draft.dirty())

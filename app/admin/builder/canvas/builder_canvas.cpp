@@ -138,10 +138,8 @@ void BuilderCanvas::setEditing(bool editing)
     if (editing == m_editing)
         return;
     m_editing = editing;
-    if (!editing) {
-        m_gesture.reset();
-        endLink();
-    }
+    if (!editing)
+        endGesture();
     placePill();
     update();
 }
@@ -328,7 +326,16 @@ void BuilderCanvas::focusOutEvent(QFocusEvent *event)
 {
     m_focusKey.reset();
     update();
+    // The release may go to whatever took the focus: the drag ends where it is.
+    endGesture();
     QWidget::focusOutEvent(event);
+}
+
+void BuilderCanvas::hideEvent(QHideEvent *event)
+{
+    // A hidden canvas hears no release.
+    endGesture();
+    QWidget::hideEvent(event);
 }
 
 bool BuilderCanvas::focusNextPrevChild(bool next)

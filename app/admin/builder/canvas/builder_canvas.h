@@ -10,8 +10,11 @@
 //   outputs  Callbacks below. A card drag calls onGestureStart once at its first move, then
 //            onMove with every dragged card's position computed from the press and snapped to
 //            10 (Alt: rounded to 1); the editor opens one undo step at onGestureStart and applies
-//            each onMove as a live move of it. onLink reports a line drawn from one card to
-//            another; the editor decides whether it makes a link.
+//            each onMove as a live move of it. onGestureEnd follows once the drag is over, however
+//            it ends (release, cancel, a second finger, editing turned off, the canvas hidden or
+//            losing the focus), so the editor can bring up to date what it left alone meanwhile.
+//            onLink reports a line drawn from one card to another; the editor decides whether it
+//            makes a link.
 //   fast path setPlan(plan, moves): when the editor made `plan` by applying the canvas's own
 //            onMove `moves` and nothing else, only those cards and their links are updated.
 // The camera (pan, zoom, fit) is the editor's BuilderViewport, borrowed. The canvas is never
@@ -53,6 +56,7 @@ public:
         std::function<void(std::optional<PlanLink>)> onSelectLink;
         std::function<void()> onGestureStart;
         std::function<void(QHash<QString, QPointF>)> onMove;
+        std::function<void()> onGestureEnd;
         std::function<void(PieceRef from, PieceRef to)> onLink;
         std::function<void(PlanLink)> onRemoveLink;
     };
@@ -80,6 +84,8 @@ public:
     [[nodiscard]] std::optional<QString> linkTarget() const { return m_linkTarget; }
     [[nodiscard]] std::optional<PlanLink> hoverLink() const;
     [[nodiscard]] bool pinching() const { return m_pinch.pinching(); }
+    // A drag that has moved and not yet ended.
+    [[nodiscard]] bool dragging() const;
     // The card the keyboard focus is on, while the canvas has it: Tab and Shift+Tab walk the
     // cards in drawing order and leave the canvas after the last.
     [[nodiscard]] std::optional<QString> focusedCard() const { return m_focusKey; }
@@ -114,6 +120,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     bool event(QEvent *event) override;
 
@@ -152,6 +159,8 @@ private:
         PlanLink link;
     };
 
+    // Drops the gesture under way, telling the editor when it was a drag that moved.
+    void endGesture();
     void rebuild();
     [[nodiscard]] const state::PieceBox *boxOf(const QString &key) const;
     [[nodiscard]] LinkRoutes::BoxOf boxLookup() const;

@@ -67,6 +67,8 @@ void BuilderCanvas::press(const QPointF &position, Qt::MouseButtons buttons,
 {
     if (!touch && buttons != Qt::LeftButton)
         return;
+    // A press whose gesture never heard its release ends that one first.
+    endGesture();
     // The pill lies above the canvas: a press on it is the pill's.
     if (const auto pill = pillRect(); pill && pill->contains(position))
         return;
@@ -184,6 +186,11 @@ void BuilderCanvas::release(const QPointF &position, bool cancel)
         return;
     const Gesture gesture = std::move(*m_gesture);
     m_gesture.reset();
+    if (const auto *drag = std::get_if<Drag>(&gesture); drag && drag->moved) {
+        if (m_callbacks.onGestureEnd)
+            m_callbacks.onGestureEnd();
+        return;
+    }
     if (const auto *link = std::get_if<Link>(&gesture)) {
         const auto piece = hitPiece(m_viewport.toWorld(position));
         const PieceRef source = link->source;
@@ -192,6 +199,23 @@ void BuilderCanvas::release(const QPointF &position, bool cancel)
             if (const auto target = PieceRef::parse(*piece); target && m_callbacks.onLink)
                 m_callbacks.onLink(source, *target);
     }
+}
+
+void BuilderCanvas::endGesture()
+{
+    if (!m_gesture)
+        return;
+    const bool moved = std::holds_alternative<Drag>(*m_gesture) && std::get<Drag>(*m_gesture).moved;
+    m_gesture.reset();
+    endLink();
+    if (moved && m_callbacks.onGestureEnd)
+        m_callbacks.onGestureEnd();
+}
+
+bool BuilderCanvas::dragging() const
+{
+    return m_gesture && std::holds_alternative<Drag>(*m_gesture)
+           && std::get<Drag>(*m_gesture).moved;
 }
 
 void BuilderCanvas::endLink()
@@ -287,8 +311,7 @@ void BuilderCanvas::touchEvent(QTouchEvent *event)
         } else if (point.state() == QEventPoint::Pressed) {
             if (m_pinch.down(point.id(), at)) {
                 // The second finger drops whatever the first was doing.
-                m_gesture.reset();
-                endLink();
+                endGesture();
             } else if (m_pinch.touchCount() == 1) {
                 press(at, Qt::LeftButton, event->modifiers(), true);
             }

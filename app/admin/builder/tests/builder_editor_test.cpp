@@ -23,6 +23,8 @@
 #include "state/branch_plan/edits.h"
 #include "state/branch_plan/wire.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <QLabel>
@@ -496,6 +498,126 @@ TEST(BranchBuilder, APlanAnswerThatDoesNotReadIsALoadFailureWithRetry)
         auto *error = h.find<kit::DashErrorState>(QStringLiteral("bb-error"));
         ASSERT_NE(error, nullptr);
         EXPECT_TRUE(error->isVisible());
+    }
+}
+
+// What a drag leaves behind once it is over, to hold beside the same move made in one edit.
+struct AfterMove
+{
+    state::PlanPtr plan;
+    std::size_t undoSteps = 0;
+    bool dirty = false;
+    bool pageDirty = false;
+    bool undoOffered = false;
+    bool inspectorOnPlan = false;
+    QList<state::Problem> inspectorProblems;
+    std::vector<state::PieceBox> cards;
+};
+
+AfterMove afterMove(const EditorHarness &h)
+{
+    BranchBuilder *builder = h.builder();
+    AfterMove after;
+    after.plan = builder->plan();
+    after.undoSteps = builder->draft().history().past.size();
+    after.dirty = builder->draft().dirty();
+    after.pageDirty = h.page->dirty();
+    after.undoOffered = builder->toolbar()->undoButton()->isActive();
+    after.inspectorOnPlan = builder->inspector()->props().plan == builder->plan();
+    after.inspectorProblems = builder->inspector()->props().problems;
+    for (const builder::PieceView &card : builder->canvas()->pieces())
+        after.cards.push_back(card.box);
+    return after;
+}
+
+void expectSameAfterMove(const AfterMove &dragged, const AfterMove &edited, const char *name)
+{
+    EXPECT_TRUE(state::samePlan(*dragged.plan, *edited.plan)) << name;
+    EXPECT_EQ(dragged.undoSteps, edited.undoSteps) << name;
+    EXPECT_EQ(dragged.dirty, edited.dirty) << name;
+    EXPECT_EQ(dragged.pageDirty, edited.pageDirty) << name;
+    EXPECT_EQ(dragged.undoOffered, edited.undoOffered) << name;
+    EXPECT_TRUE(dragged.inspectorOnPlan) << name;
+    EXPECT_EQ(dragged.inspectorProblems, edited.inspectorProblems) << name;
+    ASSERT_EQ(dragged.cards.size(), edited.cards.size()) << name;
+    for (std::size_t i = 0; i < dragged.cards.size(); ++i) {
+        EXPECT_EQ(dragged.cards[i].key, edited.cards[i].key) << name;
+        EXPECT_EQ(dragged.cards[i].x, edited.cards[i].x) << name << " " << i;
+        EXPECT_EQ(dragged.cards[i].y, edited.cards[i].y) << name << " " << i;
+    }
+}
+
+// A drag step moves the card and its links on the canvas and nothing else: the checks, the
+// inspector and the toolbar are brought up to date once the drag ends, however it ends, and then
+// show what the same move made as one edit shows.
+TEST(BranchBuilder, ADragRefreshesTheRestOnlyAtItsEndAndEndsAsOneEditWould)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(EditorHarness &, QPointF at)> end;
+    };
+    const std::vector<Case> cases{
+        {"released", [](EditorHarness &h, QPointF at) { h.builder()->canvas()->release(at); }},
+        {"pointer cancelled",
+         [](EditorHarness &h, QPointF at) { h.builder()->canvas()->release(at, true); }},
+        {"canvas hidden", [](EditorHarness &h, QPointF) { h.builder()->hide(); }},
+        {"focus lost",
+         [](EditorHarness &h, QPointF) {
+             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QApplication::sendEvent(h.builder()->canvas(), &out);
+         }},
+        {"editing turned off", [](EditorHarness &h, QPointF) { h.builder()->setEditing(false); }},
+    };
+    for (const Case &c : cases) {
+        EditorHarness h;
+        BranchBuilder *builder = h.builder();
+        builder->setEditing(true);
+        settle();
+        const state::PlanPtr saved = builder->plan();
+        const state::BuilderSection section = saved->sections.front();
+        const QString key = state::pieceKey(state::PieceKind::Section, section.id);
+        ASSERT_FALSE(builder->toolbar()->undoButton()->isActive()) << c.name;
+        ASSERT_TRUE(builder->inspector()->props().plan == saved) << c.name;
+
+        const QPointF start = builder->viewport().toScreen(section.x + 60, section.y + 50);
+        builder->canvas()->press(start, Qt::LeftButton, Qt::NoModifier);
+        const state::PlanPtr pressed = builder->inspector()->props().plan; // the press selects
+        QPointF at = start;
+        for (int step = 1; step <= 12; ++step) {
+            at = start + QPointF(step * 9, step * 4);
+            builder->canvas()->move(at, Qt::NoModifier);
+            ASSERT_TRUE(builder->plan() != pressed) << c.name << " step " << step;
+            EXPECT_TRUE(builder->inspector()->props().plan == pressed)
+                << c.name << " step " << step;
+            EXPECT_FALSE(builder->toolbar()->undoButton()->isActive()) << c.name;
+        }
+        const state::BuilderSection moved = *builder->plan()->section(section.id);
+        ASSERT_NE(moved.x, section.x) << c.name;
+        const auto card
+            = std::find_if(builder->canvas()->pieces().begin(), builder->canvas()->pieces().end(),
+                           [&key](const builder::PieceView &view) { return view.box.key == key; });
+        ASSERT_NE(card, builder->canvas()->pieces().end()) << c.name;
+        EXPECT_EQ(card->box.x, moved.x) << c.name;
+        EXPECT_TRUE(h.page->dirty()) << c.name;
+
+        c.end(h, at);
+        settle();
+        EXPECT_FALSE(builder->canvas()->dragging()) << c.name;
+        const AfterMove dragged = afterMove(h);
+        // A move after the end moves nothing.
+        builder->canvas()->move(at + QPointF(80, 80), Qt::NoModifier);
+        EXPECT_TRUE(builder->plan() == dragged.plan) << c.name;
+
+        builder->draft().undo();
+        settle();
+        EXPECT_TRUE(state::samePlan(*builder->plan(), *saved)) << c.name;
+        EXPECT_FALSE(h.page->dirty()) << c.name;
+        const QHash<QString, QPointF> moves{{key, QPointF(moved.x, moved.y)}};
+        builder->draft().change(
+            [&moves](const state::PlanPtr &plan) { return state::movePieces(plan, moves); });
+        settle();
+        expectSameAfterMove(dragged, afterMove(h), c.name);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -61,6 +62,8 @@ struct CanvasHarness
     QSet<QString> selected;
     std::optional<PlanLink> selectedLink;
     int gestureStarts = 0;
+    int gestureEnds = 0;
+    std::size_t movesAtEnd = 0; // how many moves had come when the drag was told over
     std::vector<QHash<QString, QPointF>> moves;
     std::vector<std::pair<PieceRef, PieceRef>> links;
     std::vector<PlanLink> removed;
@@ -85,6 +88,10 @@ struct CanvasHarness
         callbacks.onGestureStart = [this] {
             ++gestureStarts;
             history = platform::canvas::pushHistory(history, plan);
+        };
+        callbacks.onGestureEnd = [this] {
+            ++gestureEnds;
+            movesAtEnd = moves.size();
         };
         callbacks.onMove = [this](QHash<QString, QPointF> positions) {
             if (keepMoves)
@@ -169,6 +176,66 @@ TEST(BuilderCanvasInput, ADragIsOneUndoStepAndAClickIsNone)
     h.undo();
     EXPECT_EQ(h.positionOf("d1"), QPointF(13, 27));
     EXPECT_EQ(h.canvas->routes()[0].curve.p1, QPointF(13 + 216, 27 + 38));
+}
+
+// The editor hears once that a drag is over, after its last move, however it ends; a click or
+// a pan is no drag and tells nothing.
+TEST(BuilderCanvasInput, EveryWayADragEndsIsToldOnceAfterItsLastMove)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CanvasHarness &)> end;
+    };
+    const std::vector<Case> cases{
+        {"released",
+         [](CanvasHarness &h) {
+             h.mouse(QEvent::MouseButtonRelease, {110, 85});
+         }},
+        {"pointer cancelled",
+         [](CanvasHarness &h) {
+             h.canvas->release({110, 85}, true);
+         }},
+        {"editing turned off", [](CanvasHarness &h) { h.canvas->setEditing(false); }},
+        {"hidden", [](CanvasHarness &h) { h.canvas->hide(); }},
+        {"a press without a release",
+         [](CanvasHarness &h) {
+             h.canvas->press({850, 250}, Qt::LeftButton, Qt::NoModifier);
+         }},
+        {"focus lost",
+         [](CanvasHarness &h) {
+             QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+             QApplication::sendEvent(h.canvas.get(), &out);
+         }},
+    };
+    for (const Case &c : cases) {
+        CanvasHarness h;
+        h.canvas->show();
+        h.mouse(QEvent::MouseButtonPress, {60, 60});
+        EXPECT_FALSE(h.canvas->dragging()) << c.name;
+        h.mouse(QEvent::MouseMove, {90, 70});
+        h.mouse(QEvent::MouseMove, {110, 85});
+        EXPECT_TRUE(h.canvas->dragging()) << c.name;
+        EXPECT_EQ(h.gestureEnds, 0) << c.name;
+        c.end(h);
+        EXPECT_EQ(h.gestureEnds, 1) << c.name;
+        EXPECT_EQ(h.movesAtEnd, 2u) << c.name;
+        EXPECT_FALSE(h.canvas->dragging()) << c.name;
+        // Where the last move put it; the pointer going on, or let go later, changes nothing.
+        EXPECT_EQ(h.positionOf("d1"), QPointF(60, 50)) << c.name;
+        h.mouse(QEvent::MouseMove, {200, 200});
+        h.mouse(QEvent::MouseButtonRelease, {200, 200});
+        EXPECT_EQ(h.moves.size(), 2u) << c.name;
+        EXPECT_EQ(h.gestureEnds, 1) << c.name;
+        EXPECT_EQ(h.gestureStarts, 1) << c.name;
+    }
+
+    CanvasHarness h;
+    h.mouse(QEvent::MouseButtonPress, {60, 60});
+    h.mouse(QEvent::MouseButtonRelease, {60, 60});
+    h.drag({850, 250}, {800, 200}); // empty space: a pan
+    h.canvas->setEditing(false);
+    EXPECT_EQ(h.gestureEnds, 0);
 }
 
 TEST(BuilderCanvasInput, DragsSnapFromThePressPosition)
@@ -398,6 +465,7 @@ TEST(BuilderCanvasInput, TwoFingersPinchAndDropTheFirstFingersDrag)
     // A second finger, later, pinches: the drag ends and both fingers zoom about their midpoint.
     QTest::touchEvent(h.canvas.get(), screen).stationary(0).press(1, {170, 60});
     EXPECT_TRUE(h.canvas->pinching());
+    EXPECT_EQ(h.gestureEnds, 1);
     QTest::touchEvent(h.canvas.get(), screen).move(0, {70, 60}).move(1, {270, 60});
     EXPECT_NEAR(h.viewport.view().zoom, 2, 1e-9);
     EXPECT_EQ(h.moves.size(), movesBefore);
@@ -409,6 +477,7 @@ TEST(BuilderCanvasInput, TwoFingersPinchAndDropTheFirstFingersDrag)
     EXPECT_NEAR(h.viewport.view().zoom, 2, 1e-9);
     QTest::touchEvent(h.canvas.get(), screen).release(0, {120, 90});
     EXPECT_EQ(h.gestureStarts, 1);
+    EXPECT_EQ(h.gestureEnds, 1);
 
     // A trackpad pinch zooms about its position.
     const QPointF at(200, 100);
