@@ -120,6 +120,8 @@ public:
     void setIcon(const QString &icon);
     void setDense(bool dense);
     void setWrap(bool wrap);
+    [[nodiscard]] const QString &label() const { return m_label; }
+    [[nodiscard]] DashTone tone() const { return m_tone; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool hasHeightForWidth() const override { return m_wrap; }
     [[nodiscard]] int heightForWidth(int width) const override;
@@ -141,6 +143,8 @@ public:
     DashBadge(const QString &label, DashTone tone, QWidget *parent = nullptr);
     void setFigure(bool figure);
     void setOutline(bool outline);
+    [[nodiscard]] const QString &label() const { return m_label; }
+    [[nodiscard]] DashTone tone() const { return m_tone; }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
