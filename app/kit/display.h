@@ -78,6 +78,9 @@ public:
     void setChild(QWidget *child);
     void setCardSelected(bool selected);
     [[nodiscard]] bool isCardSelected() const { return m_selected; }
+    // An outline in a tone's own colour, for a card that warns; none by default.
+    void setOutlineTone(std::optional<DashTone> tone);
+    [[nodiscard]] std::optional<DashTone> outlineTone() const { return m_outlineTone; }
     [[nodiscard]] QColor fillColor() const;
     [[nodiscard]] QColor borderColor() const;
 
@@ -88,6 +91,7 @@ protected:
 private:
     QVBoxLayout *m_layout;
     bool m_selected = false;
+    std::optional<DashTone> m_outlineTone;
     QRect m_exposed;
 };
 
