@@ -99,7 +99,6 @@ void staffUnpricedCell(QWidget *cell, const state::Translator &t)
 kit::DashStatusPill *staffPill(const QString &text, design::DashTone tone, const char *name)
 {
     auto *pill = new kit::DashStatusPill(text, tone);
-    pill->setIcon(QString());
     pill->setDense(true);
     pill->setObjectName(QString::fromLatin1(name));
     return pill;
@@ -145,11 +144,12 @@ void staffOverCell(QWidget *cell, const state::Translator &t, const api::StaffDr
     column->addWidget(pill, 0, Qt::AlignTrailing);
     QLabel *replay = staffPlain(t(sp("overOnReplay")), design::DashType::small());
     replay->setWordWrap(false);
-    QColor faded = design::VeltoColors::of(cell).danger;
-    faded.setAlphaF(0.75);
-    QPalette palette = replay->palette();
-    palette.setColor(QPalette::WindowText, faded);
-    replay->setPalette(palette);
+    // The table's cell layer restyles its children, so the colour is the label's own sheet.
+    const QColor danger = design::VeltoColors::of(cell).danger;
+    replay->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, 0.75)")
+                              .arg(danger.red())
+                              .arg(danger.green())
+                              .arg(danger.blue()));
     column->addWidget(replay, 0, Qt::AlignTrailing);
     design::VeltoHoldHint::attach(both, t(sp("hints.overOnReplay")));
     staffCellAdd(cell, both);
