@@ -204,6 +204,7 @@ DashChartCard::DashChartCard(const QString &title, QWidget *parent)
     : QWidget(parent)
     , m_title(new QLabel(title))
     , m_subtitle(new QLabel)
+    , m_icon(new DashIcon)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, VeltoSpace::xxl, 0, VeltoSpace::xxl);
@@ -218,7 +219,12 @@ DashChartCard::DashChartCard(const QString &title, QWidget *parent)
     m_subtitle->setFont(design::DashType::body().font());
     m_subtitle->setWordWrap(true);
     m_subtitle->hide();
-    titles->addWidget(m_title);
+    auto *titleLine = new QHBoxLayout;
+    titleLine->setSpacing(VeltoSpace::md);
+    m_icon->hide();
+    titleLine->addWidget(m_icon);
+    titleLine->addWidget(m_title, 1);
+    titles->addLayout(titleLine);
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);
     m_actions = new QHBoxLayout;
@@ -247,6 +253,17 @@ void DashChartCard::setSubtitle(const QString &subtitle)
 {
     m_subtitle->setText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
+}
+
+void DashChartCard::setIcon(const QString &icon)
+{
+    m_icon->setName(icon);
+    m_icon->setVisible(!icon.isEmpty());
+}
+
+QString DashChartCard::icon() const
+{
+    return m_icon->isVisibleTo(this) ? m_icon->name() : QString();
 }
 
 void DashChartCard::setChart(QWidget *chart)

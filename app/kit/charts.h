@@ -30,6 +30,8 @@ class PieChartView;
 
 namespace velto::kit {
 
+class DashIcon;
+
 using design::DashSeries;
 
 // Five tick values for a value axis that always includes zero.
@@ -155,8 +157,11 @@ public:
     explicit DashChartCard(const QString &title, QWidget *parent = nullptr);
     void setTitle(const QString &title);
     void setSubtitle(const QString &subtitle);
+    // An icon before the title; empty shows none.
+    void setIcon(const QString &icon);
     void setChart(QWidget *chart);
     void addAction(QWidget *action);
+    [[nodiscard]] QString icon() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -165,6 +170,7 @@ protected:
 private:
     QLabel *m_title;
     QLabel *m_subtitle;
+    DashIcon *m_icon;
     QHBoxLayout *m_actions;
     QVBoxLayout *m_chartBox;
     QWidget *m_chart = nullptr;

@@ -93,9 +93,17 @@ QColor DashCard::fillColor() const
     return c.surface;
 }
 
+void DashCard::setOutlineTone(std::optional<DashTone> tone)
+{
+    m_outlineTone = tone;
+    update();
+}
+
 QColor DashCard::borderColor() const
 {
     const design::VeltoColors &c = colors();
+    if (m_outlineTone)
+        return design::DashToneColors::strong(*m_outlineTone, c);
     if (m_selected || (isActive() && pressState().highlighted()))
         return lerpColor(c.divider, c.text, 0.2);
     return c.divider;

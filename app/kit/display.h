@@ -78,6 +78,9 @@ public:
     void setChild(QWidget *child);
     void setCardSelected(bool selected);
     [[nodiscard]] bool isCardSelected() const { return m_selected; }
+    // An outline in a tone's own colour, for a card that warns; none by default.
+    void setOutlineTone(std::optional<DashTone> tone);
+    [[nodiscard]] std::optional<DashTone> outlineTone() const { return m_outlineTone; }
     [[nodiscard]] QColor fillColor() const;
     [[nodiscard]] QColor borderColor() const;
 
@@ -88,6 +91,7 @@ protected:
 private:
     QVBoxLayout *m_layout;
     bool m_selected = false;
+    std::optional<DashTone> m_outlineTone;
     QRect m_exposed;
 };
 
@@ -121,6 +125,8 @@ public:
     void setIcon(const QString &icon);
     void setDense(bool dense);
     void setWrap(bool wrap);
+    [[nodiscard]] const QString &label() const { return m_label; }
+    [[nodiscard]] DashTone tone() const { return m_tone; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool hasHeightForWidth() const override { return m_wrap; }
     [[nodiscard]] int heightForWidth(int width) const override;
@@ -143,6 +149,8 @@ public:
     DashBadge(const QString &label, DashTone tone, QWidget *parent = nullptr);
     void setFigure(bool figure);
     void setOutline(bool outline);
+    [[nodiscard]] const QString &label() const { return m_label; }
+    [[nodiscard]] DashTone tone() const { return m_tone; }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:

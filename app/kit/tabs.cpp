@@ -8,6 +8,7 @@
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
@@ -180,6 +181,8 @@ void DashTabStrip::rebuild()
         });
         if (m_onIntent)
             button->setOnIntent([this, value] { m_onIntent(value); });
+        // A tab reached by the keyboard past the strip's edge comes into view.
+        button->installEventFilter(this);
         layout->addWidget(button);
         m_buttons.push_back(button);
     }
@@ -188,6 +191,63 @@ void DashTabStrip::rebuild()
     // setWidget turns the row's own fill on, in the default palette that no theme carries: after a
     // switch to dark it stood as a light band under light text. The strip shows what is under it.
     row->setAutoFillBackground(false);
+    revealActive();
+}
+
+bool DashTabStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()
+        && watched->parent() == widget())
+        reveal(static_cast<QWidget *>(watched));
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void DashTabStrip::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    revealActive();
+}
+
+void DashTabStrip::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    revealActive();
+}
+
+void DashTabStrip::revealActive()
+{
+    for (std::size_t i = 0; i < m_tabs.size() && i < m_buttons.size(); ++i) {
+        if (m_tabs[i].value == m_active) {
+            reveal(m_buttons[i]);
+            return;
+        }
+    }
+}
+
+void DashTabStrip::reveal(QWidget *button)
+{
+    QWidget *row = widget();
+    // Until the strip is shown its row has no geometry; the show reveals it then.
+    if (!row || !button || !isVisible())
+        return;
+    // The row's size and the scroll range settle now, not on the next pass of the event loop, so
+    // the tab's place is known.
+    if (QLayout *layout = row->layout())
+        layout->activate();
+    QEvent settle(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &settle);
+    const int room = viewport()->width();
+    const QRect place(button->mapTo(viewport(), QPoint(0, 0)), button->size());
+    int shift = 0;
+    if (place.left() < 0 || place.width() >= room)
+        shift = place.left();
+    else if (place.right() >= room)
+        shift = place.right() - room + 1;
+    if (shift == 0)
+        return;
+    // Right to left the bar's value runs the other way from the row's position.
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setValue(bar->value() + (layoutDirection() == Qt::RightToLeft ? -shift : shift));
 }
 
 DashSectionTabs::DashSectionTabs(QWidget *parent)

@@ -1,7 +1,8 @@
 #pragma once
 // The kit's tab strip: one underlined, horizontally scrolling row of tabs. DashPageTabs switches
 // views of one page by value; DashSectionTabs switches sibling routes by path. The strip only
-// shows and reports choices: the page keeps the active value.
+// shows and reports choices: the page keeps the active value. The active tab, and a tab taking
+// the keyboard focus, is scrolled fully into view, right to left too.
 
 #include <QScrollArea>
 #include <QVariant>
@@ -47,8 +48,15 @@ public:
     [[nodiscard]] const std::vector<DashPressable *> &buttons() const { return m_buttons; }
     [[nodiscard]] QSize sizeHint() const override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void rebuild();
+    void revealActive();
+    void reveal(QWidget *button);
 
     std::vector<DashTab> m_tabs;
     QVariant m_active;

@@ -207,13 +207,30 @@ json::string numbered(std::string_view prefix, int number, int width)
     return json::string(text);
 }
 
+// A few tables a week had their service charge waived by the day's manager: the seventh sale of
+// a branch's day, eaten in and paid in full, on every seventh day of the month from the 3rd.
+// Nothing is drawn for it, so every other figure of the history stays as it was.
+bool serviceChargeWaived(const MockSeed::History::Order &order)
+{
+    using History = MockSeed::History;
+    return order.type == History::OrderType::DineIn && order.voidReason < 0 && !order.discounted
+           && order.sequence == 7 && order.day->day.right(2).toInt() % 7 == 3;
+}
+
+// What the charge would have added: 12% of the subtotal. Waived, it was never charged, so the
+// order's total, its payment and its till's cash are the subtotal's as before.
+qint64 waivedServiceCharge(const MockSeed::History::Order &order)
+{
+    return roundHalfAway(static_cast<double>(order.subtotal) * 0.12);
+}
+
 // How many keys writeOrder writes for the order.
 std::size_t orderKeyCount(const MockSeed::History::Order &order)
 {
     using History = MockSeed::History;
     return 27 + (order.type == History::OrderType::Delivery ? 1 : 0) + (order.discounted ? 5 : 0)
            + (order.tendered ? 2 : 0) + (order.tip ? 2 : 0) + (order.customer >= 0 ? 2 : 0)
-           + (order.voidReason >= 0 ? 3 : 0);
+           + (order.voidReason >= 0 ? 3 : 0) + (serviceChargeWaived(order) ? 4 : 0);
 }
 
 json::object writeOrder(const MockSeed::History::Order &order,
@@ -247,6 +264,12 @@ json::object writeOrder(const MockSeed::History::Order &order,
         o["delivery_channel"] = "outside";
     o["delivery_fee"] = 0;
     o["service_charge_amount"] = 0;
+    if (serviceChargeWaived(order)) {
+        o["service_charge_waived_amount"] = waivedServiceCharge(order);
+        o["service_charge_waived_at"] = historyIso(order.at + 2 * kMillisPerMinute);
+        o["service_charge_waived_by"] = day.managerIdText;
+        o["service_charge_waived_by_name"] = day.managerNameText;
+    }
     o["subtotal"] = order.subtotal;
     o["discount_amount"] = order.discount;
     o["total_amount"] = order.total;

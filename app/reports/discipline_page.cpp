@@ -9,6 +9,7 @@
 #include "kit/page.h"
 
 #include "api/exception.h"
+#include "platform/clock.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
@@ -253,6 +254,8 @@ void StaffDisciplinePage::applyBody()
     const auto value = readable ? m_watcher.watch(disciplineProvider(key))
                                 : platform::AsyncValue<api::DisciplineReport>();
     const bool loading = readable && value.isLoading();
+    if (readable)
+        m_resume.seen(value.hasValue(), loading, m_container.read(platform::clockProvider)->now());
     if (m_refresh) {
         m_refresh->setLoading(loading);
         m_refresh->setToolTip(t(loading ? QStringLiteral("reports.discipline.refreshing")
@@ -318,6 +321,25 @@ void StaffDisciplinePage::refresh()
     if (m_refresh && m_refresh->loading())
         return;
     state::markStale(m_container, {QStringLiteral("/staff/")});
+}
+
+void StaffDisciplinePage::resumed()
+{
+    const state::Authz authz = m_container.read(state::authzProvider);
+    if (!authz.loaded() || !authz.can(QStringLiteral("hr.attendance.read")))
+        return;
+    const state::Scope scope = m_container.read(state::currentScopeProvider);
+    if (!scope.orgId)
+        return;
+    DisciplineKey key;
+    try {
+        key = disciplineKeyOf(scope, m_container.read(state::formatProvider));
+    } catch (const std::invalid_argument &) {
+        return;
+    }
+    if (key.from.isEmpty() || !m_resume.due(m_container.read(platform::clockProvider)->now()))
+        return;
+    m_container.invalidate(disciplineProvider(key));
 }
 
 void StaffDisciplinePage::refreshFailed(const std::exception_ptr &error)

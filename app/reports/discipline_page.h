@@ -1,7 +1,8 @@
 // The staff discipline report at "/reports/staff": behind the report gate, each employee's late
 // and absent days, late minutes and shift covers for the scope's period and branch, one card per
 // department (two abreast from 1024 of window), with a refresh of the staff reads and a toast when
-// a later refresh fails while the earlier answer stays.
+// a later refresh fails while the earlier answer stays. Back in front 30 seconds after its last
+// answer, the page reads the report again.
 #pragma once
 
 #include "reports/data/discipline.h"
@@ -12,6 +13,8 @@
 #include "platform/widgets/providers.h"
 
 #include "kit/toast.h"
+
+#include "pages/resume_clock.h"
 
 #include <QHash>
 #include <QPointer>
@@ -60,6 +63,8 @@ public:
     [[nodiscard]] QWidget *body() const;
     [[nodiscard]] kit::DashIconButton *refreshButton() const;
     void refresh();
+    // The app is in front again: the report is read again once its answer is 30 seconds old.
+    void resumed();
 
 private:
     void apply();
@@ -77,6 +82,7 @@ private:
     // The failure last told, so the same one reported again toasts once.
     std::exception_ptr m_lastError;
     QHash<QString, kit::DashToastHandle> m_toasts;
+    pages::ResumeClock m_resume{this, [this] { resumed(); }};
 };
 
 } // namespace velto::reports

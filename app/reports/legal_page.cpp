@@ -27,6 +27,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace velto::reports {
@@ -146,6 +147,7 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
     column->addStretch(1);
     auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.history")));
     card->setObjectName(QStringLiteral("legal-history"));
+    card->setIcon(QStringLiteral("history"));
     card->setChart(body);
     return card;
 }
@@ -167,9 +169,17 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
             what << *entry.presetName;
         if (entry.percentBps)
             what << state::ltr(legalBpsLabel(*entry.percentBps));
-        if (entry.flagged)
-            what << t(QStringLiteral("reports.legal.trails.flagged"));
-        texts->addWidget(legalPlain(t, what.join(QStringLiteral(" · ")), design::DashType::body()));
+        auto *head = new QHBoxLayout;
+        head->setSpacing(8);
+        head->addWidget(legalPlain(t, what.join(QStringLiteral(" · ")), design::DashType::body()));
+        if (entry.flagged) {
+            auto *flag = new kit::DashBadge(t(QStringLiteral("reports.legal.trails.flagged")),
+                                            design::DashTone::Danger);
+            flag->setObjectName(QStringLiteral("legal-flagged"));
+            head->addWidget(flag);
+        }
+        head->addStretch(1);
+        texts->addLayout(head);
         QStringList about;
         if (!entry.branchName.isEmpty())
             about << entry.branchName;
@@ -191,11 +201,12 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
     }
     auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.discountSales")));
     card->setObjectName(QStringLiteral("legal-discount-sales"));
+    card->setIcon(QStringLiteral("list-checks"));
     card->setChart(body);
     return card;
 }
 
-QWidget *legalBreakdownCard(const QString &heading, const char *name,
+QWidget *legalBreakdownCard(const QString &heading, const char *name, const char *icon,
                             const QList<api::AuditBreakdownEntry> &lines,
                             const state::Translator &t, const state::DashFormat &format,
                             bool reasons, LegalAmount kind)
@@ -229,8 +240,54 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name,
     column->addStretch(1);
     auto *card = new kit::DashChartCard(heading);
     card->setObjectName(QString::fromLatin1(name));
+    card->setIcon(QString::fromLatin1(icon));
     card->setChart(body);
     return card;
+}
+
+// A lone figure takes the first cell of a row of them (four from 896 of room, else two), as a
+// figure among others would, not the page's whole width.
+class LegalOneFigure : public QWidget
+{
+public:
+    explicit LegalOneFigure(kit::DashLedgerItem item)
+    {
+        setObjectName(QStringLiteral("legal-one-figure"));
+        kit::DashStatCardSpec spec;
+        spec.label = item.label;
+        spec.value = item.value;
+        spec.format = item.format;
+        spec.icon = item.icon;
+        spec.tone = item.tone;
+        spec.loading = item.loading;
+        m_card = new kit::DashStatCard(std::move(spec));
+        m_card->setObjectName(QStringLiteral("legal-figure-") + item.id);
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(0);
+        line->addWidget(m_card);
+        line->addStretch(1);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const int room = event->size().width();
+        const int cells = room >= 896 ? 4 : 2;
+        const int gap = room >= 640 ? 16 : 12;
+        m_card->setFixedWidth(std::max(0, (room - gap * (cells - 1)) / cells));
+    }
+
+private:
+    kit::DashStatCard *m_card = nullptr;
+};
+
+QWidget *legalFigures(std::vector<kit::DashLedgerItem> items)
+{
+    if (items.size() == 1)
+        return new LegalOneFigure(std::move(items.front()));
+    return new kit::DashLedgerStrip(std::move(items));
 }
 
 // A trail with events or a history has something to show and export.
@@ -391,10 +448,10 @@ void LegalAuditView::apply()
                                           : QStringLiteral("reports.legal.eventAmount"));
                 items[1].value = double(report->totalAmountMinor);
                 items[1].format = points ? kit::DashStatFormat::Number : kit::DashStatFormat::Money;
-                items[1].icon = points ? QStringLiteral("star") : QStringLiteral("coins");
+                items[1].icon = QStringLiteral("coins");
                 items[1].tone = design::DashTone::Warning;
             }
-            column->addWidget(new kit::DashLedgerStrip(std::move(items)));
+            column->addWidget(legalFigures(std::move(items)));
             const bool history = report->history && !report->history->isEmpty();
             if (report->totalCount == 0 && !history) {
                 column->addWidget(new kit::DashEmptyState(t(QStringLiteral("reports.legal.empty")),
@@ -406,10 +463,10 @@ void LegalAuditView::apply()
             } else {
                 QWidget *reasons
                     = legalBreakdownCard(t(legalReasonHeadingKey(m_tab)), "legal-by-reason",
-                                         report->byReason, t, format, true, kind);
+                                         "list-checks", report->byReason, t, format, true, kind);
                 QWidget *issuers = legalBreakdownCard(t(QStringLiteral("reports.legal.byIssuer")),
-                                                      "legal-by-issuer", report->byIssuer, t,
-                                                      format, false, kind);
+                                                      "legal-by-issuer", "user-round",
+                                                      report->byIssuer, t, format, false, kind);
                 // Side by side from 1024 of window, each on its own row below.
                 auto *row = new kit::OpsEqualRow({reasons, issuers},
                                                  [](int window) { return window >= 1024 ? 2 : 1; });
@@ -424,7 +481,7 @@ void LegalAuditView::apply()
                         line.label = legalDiscountKindLabel(t, line.label);
                     column->addWidget(
                         legalBreakdownCard(t(QStringLiteral("reports.legal.trails.byKind")),
-                                           "legal-by-kind", kinds, t, format, false, kind));
+                                           "legal-by-kind", "tag", kinds, t, format, false, kind));
                 }
                 if (report->entries && !report->entries->isEmpty())
                     column->addWidget(legalDiscountSalesCard(*report->entries, t, format));

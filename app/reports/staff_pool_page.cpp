@@ -12,6 +12,7 @@
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/table_cells.h"
 
 #include "shell/order_sheet_opener.h"
 #include "state/authz/state.h"
@@ -21,6 +22,7 @@
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include "design/hold_hint.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
@@ -65,6 +67,92 @@ QString staffMoney(const state::DashFormat &format, std::optional<qint64> minor)
     if (!minor)
         return QStringLiteral("—");
     return kit::dashFigure(format.fmtMoney(double(*minor)));
+}
+
+QWidget *staffStackCell(QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    return cell;
+}
+
+void staffCellAdd(QWidget *cell, QWidget *piece)
+{
+    static_cast<QBoxLayout *>(cell->layout())
+        ->addWidget(piece, 0, Qt::AlignTrailing | Qt::AlignVCenter);
+}
+
+// A drink the service has no price for: a dash whose hint says why, and which assistive
+// technology reads as the hint.
+void staffUnpricedCell(QWidget *cell, const state::Translator &t)
+{
+    QLabel *dash = staffPlain(QStringLiteral("—"), design::DashType::mono());
+    dash->setWordWrap(false);
+    dash->setObjectName(QStringLiteral("comp-unpriced"));
+    dash->setAccessibleName(t(sp("hints.unpriced")));
+    design::VeltoHoldHint::attach(dash, t(sp("hints.unpriced")));
+    staffCellAdd(cell, dash);
+}
+
+kit::DashStatusPill *staffPill(const QString &text, design::DashTone tone, const char *name)
+{
+    auto *pill = new kit::DashStatusPill(text, tone);
+    pill->setDense(true);
+    pill->setObjectName(QString::fromLatin1(name));
+    return pill;
+}
+
+void staffMoneyCell(QWidget *cell, const state::Translator &t, const state::DashFormat &format,
+                    const api::StaffDrink &drink, bool extras)
+{
+    kit::dashClearCell(cell);
+    const StaffDrinkMoney money = staffDrinkMoney(drink);
+    if (!money.priced) {
+        staffUnpricedCell(cell, t);
+        return;
+    }
+    QLabel *figure = staffPlain(staffMoney(format, extras ? money.extrasMinor : money.compMinor),
+                                design::DashType::mono());
+    figure->setWordWrap(false);
+    staffCellAdd(cell, figure);
+    // The till's own figure differs from the service's.
+    if (!extras && money.reportedCompMinor)
+        staffCellAdd(cell, staffPill(t(sp("compMismatchBadge")), design::DashTone::Warning,
+                                     "comp-mismatch-badge"));
+}
+
+void staffOverCell(QWidget *cell, const state::Translator &t, const api::StaffDrink &drink)
+{
+    kit::dashClearCell(cell);
+    if (!drink.overspent)
+        return;
+    kit::DashStatusPill *pill
+        = staffPill(t(sp("overBadge")), design::DashTone::Danger, "over-badge");
+    if (!drink.overspentOnReplay) {
+        staffCellAdd(cell, pill);
+        return;
+    }
+    // Found over only when the till's queued sales reached the service: said under the pill,
+    // and why in its hint.
+    auto *both = new QWidget;
+    both->setObjectName(QStringLiteral("over-on-replay"));
+    auto *column = new QVBoxLayout(both);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(pill, 0, Qt::AlignTrailing);
+    QLabel *replay = staffPlain(t(sp("overOnReplay")), design::DashType::small());
+    replay->setWordWrap(false);
+    // The table's cell layer restyles its children, so the colour is the label's own sheet.
+    const QColor danger = design::VeltoColors::of(cell).danger;
+    replay->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, 0.75)")
+                              .arg(danger.red())
+                              .arg(danger.green())
+                              .arg(danger.blue()));
+    column->addWidget(replay, 0, Qt::AlignTrailing);
+    design::VeltoHoldHint::attach(both, t(sp("hints.overOnReplay")));
+    staffCellAdd(cell, both);
 }
 
 kit::DashColumn staffColumn(const char *key, QString label, std::function<QString(int)> value,
@@ -130,6 +218,11 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
                        : shown;
         },
         true, 1, 120));
+    columns.back().createCell = staffStackCell;
+    columns.back().bindCell
+        = [drinks, format, t](QWidget *cell, int row, const kit::DashCellContext &) {
+              staffMoneyCell(cell, t, format, drinks->at(row), false);
+          };
     columns.back().sortKey = [drinks](int row) {
         const std::optional<qint64> comp = drinks->at(row).compMinor;
         return comp ? kit::DashSortKey(double(*comp)) : kit::DashSortKey();
@@ -141,6 +234,11 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
             return money.priced ? staffMoney(format, money.extrasMinor) : QStringLiteral("—");
         },
         true, 1, 136));
+    columns.back().createCell = staffStackCell;
+    columns.back().bindCell
+        = [drinks, format, t](QWidget *cell, int row, const kit::DashCellContext &) {
+              staffMoneyCell(cell, t, format, drinks->at(row), true);
+          };
     columns.push_back(staffColumn(
         "cost", t(sp("colCost")),
         [drinks, format](int row) { return staffMoney(format, drinks->at(row).costMinor); }, true,
@@ -157,6 +255,10 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
         },
         false, 1, 152));
     columns.back().align = kit::DashAlign::End;
+    columns.back().createCell = staffStackCell;
+    columns.back().bindCell = [drinks, t](QWidget *cell, int row, const kit::DashCellContext &) {
+        staffOverCell(cell, t, drinks->at(row));
+    };
     // Only where the orders sheet opens for the user; a row with an order opens it.
     if (ordersOpen) {
         columns.push_back(staffColumn(
@@ -269,6 +371,9 @@ void StaffStatGrid::place()
     for (std::size_t i = 0; i < specs.size(); ++i) {
         auto *card = new kit::DashStatCard(specs[i]);
         card->setObjectName(QString::fromLatin1(names[i]));
+        // A card that warns is outlined in its tone.
+        if (specs[i].tone == DashTone::Danger && card->card())
+            card->card()->setOutlineTone(DashTone::Danger);
         m_cards << card;
         m_grid->addWidget(card, int(i) / columns, int(i) % columns);
     }

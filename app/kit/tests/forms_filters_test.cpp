@@ -283,6 +283,56 @@ TEST(Tabs, TheHairlineFollowsALiveThemeSwitch)
     EXPECT_EQ(line(), velto::design::VeltoColors::light().divider);
 }
 
+// A strip narrower than its tabs showed the chosen tab cut at the edge (the last of a report's
+// tabs at 1280): choosing it, by tap, keyboard or a remembered value, brings it fully into view.
+TEST(Tabs, TheActiveTabIsScrolledFullyIntoViewEitherDirection)
+{
+    const auto tabs = [] {
+        std::vector<DashTab> all;
+        for (int i = 0; i < 8; ++i)
+            all.push_back({i, QStringLiteral("Attendance corrections %1").arg(i)});
+        return all;
+    };
+    const auto inView = [](DashTabStrip &strip, int index) {
+        QApplication::processEvents();
+        QWidget *button = strip.buttons().at(std::size_t(index));
+        const QRect place(button->mapTo(strip.viewport(), QPoint(0, 0)), button->size());
+        return strip.viewport()->rect().contains(place);
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto *column = new QVBoxLayout(&window);
+        auto *strip = new DashTabStrip;
+        column->addWidget(strip);
+        // Remembered before the strip is shown: in view once it is.
+        strip->setTabs(tabs(), 7);
+        window.resize(360, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_GT(strip->widget()->width(), strip->viewport()->width());
+        EXPECT_TRUE(inView(*strip, 7));
+        EXPECT_FALSE(inView(*strip, 0));
+        // Chosen while shown, back at the start and then in the middle.
+        strip->setActive(0);
+        EXPECT_TRUE(inView(*strip, 0));
+        strip->setActive(4);
+        EXPECT_TRUE(inView(*strip, 4));
+        // The page rebuilds its strip on a tap: the new one shows the tap's tab.
+        strip->setTabs(tabs(), 6);
+        EXPECT_TRUE(inView(*strip, 6));
+        // The keyboard's focus on a tab past the edge brings it in without choosing it.
+        strip->buttons()[1]->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(inView(*strip, 1));
+        EXPECT_FALSE(inView(*strip, 6));
+        // A narrower window keeps the chosen tab in view.
+        strip->setActive(7);
+        window.resize(300, 120);
+        EXPECT_TRUE(inView(*strip, 7));
+    }
+}
+
 namespace {
 
 class BandRules : public DashRulesPort

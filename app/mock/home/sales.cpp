@@ -279,8 +279,8 @@ json::object branchSalesReport(const QString &branchId, const QString &branchNam
     report["gross_sales"] = totals.totalAmount;
     report["refunded_amount"] = 0;
     report["revenue_by_method"] = methodsJson(sums);
-    report["service_charge_waived_amount"] = 0;
-    report["service_charge_waived_count"] = 0;
+    report["service_charge_waived_amount"] = totals.serviceChargeWaived;
+    report["service_charge_waived_count"] = totals.serviceChargeWaivers;
     report["subtotal"] = totals.subtotal;
     report["to"] = instantJson(to);
     report["top_items"] = std::move(top);

@@ -34,6 +34,8 @@ struct SalesTotals
     qint64 discount = 0;
     qint64 tax = 0;
     qint64 serviceCharge = 0;
+    qint64 serviceChargeWaived = 0;
+    qint64 serviceChargeWaivers = 0;
     qint64 deliveryFee = 0;
     qint64 tips = 0;
     qint64 cashTips = 0;

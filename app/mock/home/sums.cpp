@@ -120,6 +120,7 @@ struct OrderFields
     const json::value *discount = nullptr;
     const json::value *tax = nullptr;
     const json::value *serviceCharge = nullptr;
+    const json::value *serviceChargeWaived = nullptr;
     const json::value *deliveryFee = nullptr;
     const json::value *tip = nullptr;
     const json::value *tipIsCash = nullptr;
@@ -185,6 +186,10 @@ struct OrderFields
                 if (is(key, "service_charge_amount"))
                     serviceCharge = value;
                 break;
+            case 28:
+                if (is(key, "service_charge_waived_amount"))
+                    serviceChargeWaived = value;
+                break;
             default:
                 break;
             }
@@ -230,6 +235,10 @@ void SalesSums::add(const json::object &order, std::size_t position, const Order
     totals.discount += mockIntOf(fields.discount);
     totals.tax += mockIntOf(fields.tax);
     totals.serviceCharge += mockIntOf(fields.serviceCharge);
+    if (fields.serviceChargeWaived) {
+        totals.serviceChargeWaived += mockIntOf(fields.serviceChargeWaived);
+        ++totals.serviceChargeWaivers;
+    }
     totals.deliveryFee += deliveryFee;
     const qint64 tip = mockIntOf(fields.tip);
     totals.tips += tip;
@@ -284,6 +293,8 @@ void SalesSums::add(const SalesSums &other)
     totals.discount += other.totals.discount;
     totals.tax += other.totals.tax;
     totals.serviceCharge += other.totals.serviceCharge;
+    totals.serviceChargeWaived += other.totals.serviceChargeWaived;
+    totals.serviceChargeWaivers += other.totals.serviceChargeWaivers;
     totals.deliveryFee += other.totals.deliveryFee;
     totals.tips += other.totals.tips;
     totals.cashTips += other.totals.cashTips;

@@ -76,7 +76,7 @@ MockSeed &sharedSeed()
 // The seed as it is today. A change here means every demo screen and every saved
 // screenshot changes: update it only on purpose.
 constexpr const char *kSeedDigest
-    = "a98688b15be3e33da84c89a26dd735c12a07cbded5a945d26b8c6831259a55c8";
+    = "1149fb8be26c260cc6fc50ec0de70ed46de136f6d92f300ca35fcb415abac107";
 
 TEST(MockSeedTest, DigestIsFixedAndOrderIndependent)
 {

@@ -121,13 +121,14 @@ QString invQty(const state::DashFormat &format, const state::Translator &t, cons
 QString invShrinkageReason(const state::Translator &t, const QString &code)
 {
     if (code == u"unexplained")
-        return t(QStringLiteral("reports.inventory.report.shrinkageReasons.other"));
-    return invReasonOf(t, QStringLiteral("reports.inventory.report.shrinkageReasons."), code);
+        return t(QStringLiteral("inventory.varianceReasons.other"));
+    // The words the counts are given in, from the core file the inventory pages read too.
+    return invReasonOf(t, QStringLiteral("inventory.varianceReasons."), code);
 }
 
 QString invWasteReason(const state::Translator &t, const QString &code)
 {
-    return invReasonOf(t, QStringLiteral("reports.inventory.report.wasteReasons."), code);
+    return invReasonOf(t, QStringLiteral("inventory.waste.reasons."), code);
 }
 
 state::ExcelSheet inventoryExportSheet(const state::Translator &t, const QString &tab,

@@ -16,6 +16,7 @@
 #include "state/format/period_range.h"
 #include "state/i18n/providers.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -254,6 +255,35 @@ TEST(StaffDisciplinePage, AFailedRefreshKeepsTheAnswerAndToastsOnce)
         EXPECT_NE(dynamic_cast<DisciplineGrid *>(h.page->body()), nullptr);
         EXPECT_EQ(titles(), QStringList{QStringLiteral("Slow down")});
     }
+}
+
+// Back in front, the report is read again once its answer is 30 seconds old, counted from the
+// last answer; sooner, nothing is read.
+TEST(StaffDisciplinePage, ComingBackAfterThirtySecondsReadsTheReportAgain)
+{
+    DisciplineHarness h;
+    h.open();
+    const auto reads = [&] {
+        return h.sent(QStringLiteral("GET"), QStringLiteral("/staff/discipline-report")).size();
+    };
+    const auto back = [&](int seconds) {
+        h.clock->advance(std::chrono::seconds(seconds));
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        for (int i = 0; i < 5; ++i)
+            settle();
+    };
+    ASSERT_EQ(reads(), 1u);
+    back(29);
+    EXPECT_EQ(reads(), 1u);
+    back(1);
+    EXPECT_EQ(reads(), 2u);
+    // The new answer starts the count again.
+    back(29);
+    EXPECT_EQ(reads(), 2u);
+    back(1);
+    EXPECT_EQ(reads(), 3u);
+    EXPECT_NE(dynamic_cast<DisciplineGrid *>(h.page->body()), nullptr);
 }
 
 } // namespace

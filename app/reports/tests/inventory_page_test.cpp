@@ -5,6 +5,8 @@
 #include "reports/inventory_page.h"
 #include "reports/inventory_views.h"
 
+#include "reports/data/inventory.h"
+
 #include "pages/report_page.h"
 #include "pages/testing/area_fixture.h"
 
@@ -365,6 +367,40 @@ TEST(InventoryReportsPage, InArabicTheWordsAreArabicAndFiguresStayLeftToRight)
     h.page->report()->selectTab(QStringLiteral("lowStock"));
     settle();
     EXPECT_EQ(h.window.findChildren<QWidget *>(QStringLiteral("low-stock-critical")).size(), 1);
+}
+
+// The reasons of a shortfall and of waste are the words the inventory pages show, read from the
+// one home both areas load, in either language; an unexplained shortfall reads as "other".
+TEST(InventoryReportWords, ShrinkageAndWasteReasonsReadAsWordsInBothLanguages)
+{
+    const auto strings = pages::testing::areaStrings(QStringLiteral("reports"));
+    const state::Translator en(strings, QStringLiteral("en"));
+    const state::Translator ar(strings, QStringLiteral("ar"));
+    const char *shrinkage[] = {"theft",          "spoilage",       "breakage", "miscount",
+                               "supplier_short", "transfer_error", "other"};
+    const char *waste[] = {"expired",         "spoiled", "damaged", "overproduction",
+                           "order_cancelled", "theft",   "other",   "refund"};
+    for (const state::Translator *t : {&en, &ar}) {
+        SCOPED_TRACE(t->language().toStdString());
+        for (const char *code : shrinkage) {
+            const QString text = invShrinkageReason(*t, QString::fromLatin1(code));
+            EXPECT_NE(text, QString::fromLatin1(code));
+            EXPECT_FALSE(text.isEmpty()) << code;
+        }
+        for (const char *code : waste) {
+            const QString text = invWasteReason(*t, QString::fromLatin1(code));
+            EXPECT_NE(text, QString::fromLatin1(code));
+            EXPECT_FALSE(text.isEmpty()) << code;
+        }
+        EXPECT_EQ(invShrinkageReason(*t, QStringLiteral("unexplained")),
+                  invShrinkageReason(*t, QStringLiteral("other")));
+        // A reason the words do not know shows as it came.
+        EXPECT_EQ(invWasteReason(*t, QStringLiteral("flooded")), QStringLiteral("flooded"));
+    }
+    EXPECT_NE(invShrinkageReason(en, QStringLiteral("theft")),
+              invShrinkageReason(ar, QStringLiteral("theft")));
+    EXPECT_EQ(invShrinkageReason(ar, QStringLiteral("theft")),
+              ar(QStringLiteral("inventory.varianceReasons.theft")));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/charts.h"
+#include "kit/display.h"
 #include "kit/stats.h"
 #include "state/exports/gather.h"
 #include "state/testing/gateways.h"
@@ -230,9 +232,27 @@ TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
     h.page->selectTab(QStringLiteral("attendanceCorrections"));
     settle();
     ASSERT_EQ(h.page->shownTab(), QStringLiteral("attendanceCorrections"));
-    ASSERT_NE(h.strip(), nullptr);
-    // Corrections have no amount: one figure, and no money beside a reason.
-    EXPECT_EQ(h.strip()->cards().size(), 1u);
+    // Corrections have no amount: one figure, and no money beside a reason. The figure takes the
+    // first of four cells on a wide page and of two on a narrow one, at the start edge, not the
+    // page's whole width.
+    EXPECT_EQ(h.strip(), nullptr);
+    auto *one = h.find<QWidget>(QStringLiteral("legal-one-figure"));
+    ASSERT_NE(one, nullptr);
+    auto *count = h.find<kit::DashStatCard>(QStringLiteral("legal-figure-count"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->spec().value, 2.0);
+    const auto share = [&] { return double(count->width()) / one->width(); };
+    ASSERT_GE(one->width(), 896);
+    EXPECT_GT(share(), 0.2);
+    EXPECT_LT(share(), 0.25);
+    EXPECT_EQ(count->mapTo(one, QPoint(0, 0)).x(), 0);
+    h.window.resize(700, 900);
+    settle();
+    ASSERT_LT(one->width(), 896);
+    EXPECT_GT(share(), 0.45);
+    EXPECT_LT(share(), 0.5);
+    h.window.resize(1280, 900);
+    settle();
     QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
     ASSERT_NE(reasons, nullptr);
     QStringList texts = legalTextsIn(reasons);
@@ -291,15 +311,34 @@ TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothA
     EXPECT_TRUE(kindTexts.contains(QStringLiteral("Discount")));
     QWidget *sales = h.find<QWidget>(QStringLiteral("legal-discount-sales"));
     ASSERT_NE(sales, nullptr);
-    // A long order id shows its first eight characters, the rate in percent and the flag.
-    EXPECT_TRUE(
-        legalTextsIn(sales).contains(QStringLiteral("01234567 · Manual percent · 12.5% · Flagged")))
+    // A long order id shows its first eight characters and the rate in percent; the flag is a
+    // danger badge beside them, not more words in the line.
+    EXPECT_TRUE(legalTextsIn(sales).contains(QStringLiteral("01234567 · Manual percent · 12.5%")))
         << legalTextsIn(sales).join(u'|').toStdString();
+    const auto *flag = sales->findChild<kit::DashBadge *>(QStringLiteral("legal-flagged"));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->label(), QStringLiteral("Flagged"));
+    EXPECT_EQ(flag->tone(), design::DashTone::Danger);
+    // Each card's heading has its icon.
+    const struct
+    {
+        const char *card;
+        const char *icon;
+    } icons[] = {{"legal-by-reason", "list-checks"},
+                 {"legal-by-issuer", "user-round"},
+                 {"legal-by-kind", "tag"},
+                 {"legal-discount-sales", "list-checks"}};
+    for (const auto &each : icons) {
+        const auto *card = h.find<kit::DashChartCard>(QString::fromLatin1(each.card));
+        ASSERT_NE(card, nullptr) << each.card;
+        EXPECT_EQ(card->icon(), QString::fromLatin1(each.icon)) << each.card;
+    }
 
     h.page->selectTab(QStringLiteral("deductionOverrides"));
     settle();
-    QWidget *history = h.find<QWidget>(QStringLiteral("legal-history"));
+    auto *history = h.find<kit::DashChartCard>(QStringLiteral("legal-history"));
     ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->icon(), QStringLiteral("history"));
     const QStringList texts = legalTextsIn(history);
     // No employee name: a dash; no amount after: no change shown.
     EXPECT_TRUE(texts.contains(QStringLiteral("— · Overridden")));

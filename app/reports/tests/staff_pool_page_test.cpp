@@ -12,6 +12,7 @@
 #include "kit/table.h"
 
 #include "api/exception.h"
+#include "design/hold_hint.h"
 #include "shell/order_sheet_opener.h"
 #include "state/format/period_range.h"
 
@@ -144,6 +145,10 @@ TEST(StaffPoolReportPage, AnOverdrawnDayMarksItsOverCardAndTheRowKeepsOneHeight)
         EXPECT_EQ(over->spec().tone, design::DashTone::Danger);
         EXPECT_TRUE(over->spec().caption.has_value());
         EXPECT_EQ(remaining->spec().tone, design::DashTone::Neutral);
+        // Only the card that warns is outlined, in the danger tone.
+        ASSERT_TRUE(over->card() && remaining->card());
+        EXPECT_EQ(over->card()->outlineTone(), design::DashTone::Danger);
+        EXPECT_EQ(remaining->card()->outlineTone(), std::nullopt);
         // The over card's row reserves its hint line; at two a row the first row does not.
         EXPECT_TRUE(remaining->spec().reserveFooter);
         EXPECT_EQ(allowance->spec().reserveFooter, each.columns == 4);
@@ -216,6 +221,39 @@ TEST(StaffPoolReportPage, DrinkCellsTellUnpricedMismatchedAndOverdrawnDrinks)
     EXPECT_EQ(cell("overspent", 0), QStringLiteral("Over · found on sync"));
     EXPECT_EQ(cell("overspent", 1), QString());
     EXPECT_NE(h.find<QLabel>(QStringLiteral("staff-unpriced-note")), nullptr);
+    // On screen the marks are pills: over the allowance in danger, a differing till figure in
+    // warning; the replay's line and an unpriced dash carry hints that say why.
+    const auto pill = [&](const char *name) {
+        return table->findChild<kit::DashStatusPill *>(QString::fromLatin1(name));
+    };
+    const struct
+    {
+        const char *name;
+        const char *label;
+        design::DashTone tone;
+    } pills[] = {{"over-badge", "Over", design::DashTone::Danger},
+                 {"comp-mismatch-badge", "Differs", design::DashTone::Warning}};
+    for (const auto &each : pills) {
+        SCOPED_TRACE(each.name);
+        const kit::DashStatusPill *found = pill(each.name);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->label(), QString::fromLatin1(each.label));
+        EXPECT_EQ(found->tone(), each.tone);
+        EXPECT_TRUE(found->isVisible());
+    }
+    auto *replay = table->findChild<QWidget *>(QStringLiteral("over-on-replay"));
+    ASSERT_NE(replay, nullptr);
+    EXPECT_TRUE(replay->isAncestorOf(pill("over-badge")));
+    EXPECT_TRUE(design::VeltoHoldHint::textOf(replay).contains(QStringLiteral("queued")));
+    const QList<QLabel *> unpriced = table->findChildren<QLabel *>(QStringLiteral("comp-unpriced"));
+    // The unpriced drink's comp and extras.
+    ASSERT_EQ(unpriced.size(), 2);
+    for (const QLabel *dash : unpriced) {
+        EXPECT_EQ(dash->text(), QStringLiteral("—"));
+        const QString hint = design::VeltoHoldHint::textOf(dash);
+        EXPECT_TRUE(hint.contains(QStringLiteral("no price"))) << hint.toStdString();
+        EXPECT_EQ(dash->accessibleName(), hint);
+    }
     auto *strip = h.find<kit::DashLedgerStrip>(QStringLiteral("staff-summary"));
     ASSERT_NE(strip, nullptr);
     // Drinks is the summed quantity; the mismatches show when there are any.

@@ -1,5 +1,6 @@
 #include "api/client/operations.h"
 #include "mock/areas/demo_answers.h"
+#include "mock/home/sales.h"
 #include "mock/registrar.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/staff_drinks_seed.h"
@@ -230,6 +231,69 @@ TEST(AreaDemoAnswersTest, TheLoyaltyBalanceIsWhatTheMembersCardsHold)
     // Redemptions lower the line; it never goes below zero.
     for (const boost::json::value &point : points)
         EXPECT_GE(point.at("outstanding").as_int64(), 0);
+}
+
+// A few tables had their service charge waived: the waivers audit, the sales report and the
+// orders tell the same waivers, and a waived charge is in no order's total, payment or till.
+TEST(AreaDemoAnswersTest, WaivedServiceChargesAgreeInTheAuditTheSalesAndTheOrders)
+{
+    const auto server = assembledService();
+    server->setPersona(Persona::Owner);
+    const QString from = QStringLiteral("2026-09-08T21:00:00Z");
+    const QString to = QStringLiteral("2026-10-08T21:00:00Z");
+    const auto ask = [&](const QString &path) {
+        api::ApiQuery range;
+        range.set(QStringLiteral("from"), {from});
+        range.set(QStringLiteral("to"), {to});
+        const MockResponse response = testing::respondNow(*server, testing::get(path, range));
+        EXPECT_EQ(response.status, 200) << path.toStdString();
+        return boost::json::parse(std::string(response.body.constData(), response.body.size()));
+    };
+    qint64 waived = 0;
+    qint64 waivers = 0;
+    std::set<QString> managers;
+    for (const MockHeldRow &held :
+         server->context().db().table(QStringLiteral("orders")).heldRows())
+        held.read([&](const boost::json::object &order) {
+            if (!order.contains("service_charge_waived_amount"))
+                return;
+            const QString at = selling::textAt(order, "service_charge_waived_at");
+            EXPECT_GE(at, selling::textAt(order, "created_at"));
+            EXPECT_EQ(selling::intAt(order, "service_charge_amount"), 0);
+            EXPECT_EQ(selling::textAt(order, "order_type"), QStringLiteral("dine_in"));
+            EXPECT_EQ(selling::intAt(order, "total_amount"),
+                      selling::intAt(order, "subtotal") - selling::intAt(order, "discount_amount"));
+            qint64 paid = 0;
+            for (const boost::json::value &leg : order.at("payment_legs").as_array())
+                paid += selling::intAt(leg.as_object(), "amount");
+            EXPECT_EQ(paid, selling::intAt(order, "total_amount"));
+            EXPECT_GT(selling::intAt(order, "service_charge_waived_amount"), 0);
+            managers.insert(selling::textAt(order, "service_charge_waived_by_name"));
+            if (at >= from && at <= to) {
+                waived += selling::intAt(order, "service_charge_waived_amount");
+                ++waivers;
+            }
+        });
+    // A few, not one a day.
+    EXPECT_GE(waivers, 3);
+    EXPECT_LE(waivers, 30);
+    EXPECT_FALSE(managers.count(QString()));
+
+    const boost::json::value audit = ask(QStringLiteral("/reports/orgs/") + SeedIds::oakrunOrg()
+                                         + QStringLiteral("/waivers-audit"));
+    EXPECT_EQ(audit.at("total_count").as_int64(), waivers);
+    EXPECT_EQ(audit.at("total_amount_minor").as_int64(), waived);
+    // Each waiver is put to the manager who made it.
+    qint64 issued = 0;
+    for (const boost::json::value &line : audit.at("by_issuer").as_array())
+        issued += line.at("count").as_int64();
+    EXPECT_EQ(issued, waivers);
+
+    const boost::json::value sales
+        = ask(QStringLiteral("/reports/branches/") + home::kAllBranches + QStringLiteral("/sales"));
+    EXPECT_EQ(sales.at("service_charge_waived_count").as_int64(), waivers);
+    EXPECT_EQ(sales.at("service_charge_waived_amount").as_int64(), waived);
+    EXPECT_EQ(sales.at("total_service_charge").as_int64(), 0);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST(SellingSeedTest, SeededTablesHaveAFixedDigestWhateverLoadsFirst)
     const QString digest = digestOf(service.db());
     // A change to any seeded selling row changes this digest.
     EXPECT_EQ(digest,
-              QStringLiteral("d4a29189040bd47bfeb38e0605a11bf98a35077594a81049546db984fb174806"))
+              QStringLiteral("5f57f72ae3ed032953712a103963e17f8c2483a4ab3cbf06bae427caf4095042"))
         << digest.toStdString();
 
     // The orders seed asked first loads the selling seed itself; the registrar then loads nothing

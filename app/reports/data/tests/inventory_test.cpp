@@ -22,9 +22,9 @@ state::Translator invTranslator()
     return state::Translator(
         std::make_shared<state::Strings>(state::StringTables{
             {QStringLiteral("en"),
-             state::StringTable{{"reports.inventory.report.shrinkageReasons.other", "Other"},
-                                {"reports.inventory.report.shrinkageReasons.theft", "Theft"},
-                                {"reports.inventory.report.wasteReasons.expired", "Expired"},
+             state::StringTable{{"inventory.varianceReasons.other", "Other"},
+                                {"inventory.varianceReasons.theft", "Theft"},
+                                {"inventory.waste.reasons.expired", "Expired"},
                                 {"reports.inventory.consumption", "Consumption"},
                                 {"reports.inventory.lowStock", "Low stock"},
                                 {"reports.inventory.branch", "This branch"},

@@ -1,11 +1,11 @@
-#include "team/resume_clock.h"
+#include "pages/resume_clock.h"
 
 #include <QGuiApplication>
 #include <QWidget>
 
-namespace velto::team {
+namespace velto::pages {
 
-StaffResumeClock::StaffResumeClock(QWidget *page, std::function<void()> onResume)
+ResumeClock::ResumeClock(QWidget *page, std::function<void()> onResume)
 {
     m_connection = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, page,
                                     [onResume = std::move(onResume)](Qt::ApplicationState state) {
@@ -14,12 +14,12 @@ StaffResumeClock::StaffResumeClock(QWidget *page, std::function<void()> onResume
                                     });
 }
 
-StaffResumeClock::~StaffResumeClock()
+ResumeClock::~ResumeClock()
 {
     QObject::disconnect(m_connection);
 }
 
-void StaffResumeClock::seen(bool hasValue, bool loading, TimePoint now)
+void ResumeClock::seen(bool hasValue, bool loading, TimePoint now)
 {
     // A load that just completed, or the first value seen, stamps the reads.
     if (hasValue && ((m_loading && !loading) || !m_loadedAt))
@@ -27,7 +27,7 @@ void StaffResumeClock::seen(bool hasValue, bool loading, TimePoint now)
     m_loading = loading;
 }
 
-bool StaffResumeClock::due(TimePoint now)
+bool ResumeClock::due(TimePoint now)
 {
     if (!m_loadedAt || now - *m_loadedAt < std::chrono::seconds(30))
         return false;
@@ -35,4 +35,4 @@ bool StaffResumeClock::due(TimePoint now)
     return true;
 }
 
-} // namespace velto::team
+} // namespace velto::pages

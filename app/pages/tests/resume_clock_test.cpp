@@ -1,6 +1,6 @@
-// When a team page's reads count as old enough to fetch again on a resume: the age runs from the
+// When a page's reads count as old enough to fetch again on a resume: the age runs from the
 // first value seen or the last load that completed, and a fetch on resume starts it again.
-#include "team/resume_clock.h"
+#include "pages/resume_clock.h"
 
 #include <QWidget>
 
@@ -8,10 +8,10 @@
 
 #include <vector>
 
-namespace velto::team {
+namespace velto::pages {
 namespace {
 
-struct Step
+struct ResumeStep
 {
     int atSeconds;
     // A read seen at that time, or (when `ask`) whether a resume then is due.
@@ -21,15 +21,15 @@ struct Step
     bool due;
 };
 
-struct Case
+struct ResumeCase
 {
     const char *name;
-    std::vector<Step> steps;
+    std::vector<ResumeStep> steps;
 };
 
-TEST(StaffResumeClock, TheReadsAgeFromTheFirstValueOrTheLastCompletedLoad)
+TEST(ResumeClock, TheReadsAgeFromTheFirstValueOrTheLastCompletedLoad)
 {
-    const Case cases[] = {
+    const ResumeCase cases[] = {
         {"nothing loaded is never due",
          {{0, false, false, true, false}, {600, true, false, false, false}}},
         {"the first value starts the age",
@@ -51,13 +51,13 @@ TEST(StaffResumeClock, TheReadsAgeFromTheFirstValueOrTheLastCompletedLoad)
           {20, false, true, false, false},
           {30, true, false, false, true}}},
     };
-    for (const Case &c : cases) {
+    for (const ResumeCase &c : cases) {
         SCOPED_TRACE(c.name);
         QWidget page;
         int resumes = 0;
-        StaffResumeClock clock(&page, [&resumes] { ++resumes; });
-        const StaffResumeClock::TimePoint start{};
-        for (const Step &step : c.steps) {
+        ResumeClock clock(&page, [&resumes] { ++resumes; });
+        const ResumeClock::TimePoint start{};
+        for (const ResumeStep &step : c.steps) {
             const auto at = start + std::chrono::seconds(step.atSeconds);
             if (step.ask)
                 EXPECT_EQ(clock.due(at), step.due) << "at " << step.atSeconds << " s";
@@ -69,4 +69,4 @@ TEST(StaffResumeClock, TheReadsAgeFromTheFirstValueOrTheLastCompletedLoad)
 }
 
 } // namespace
-} // namespace velto::team
+} // namespace velto::pages
