@@ -1,4 +1,5 @@
 #include "bookings/page.h"
+#include "bookings/row_actions.h"
 
 #include "bookings/data/bookings_queries.h"
 #include "bookings/dialog.h"
@@ -136,6 +137,7 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
                            QWidget *parent)
     : QWidget(parent)
     , m_container(container)
+    , m_actions(std::make_unique<BookingRowActions>(container, this))
     , m_navigator(std::move(navigator))
     , m_linkedDate(isBookingYmd(date) ? date : std::nullopt)
     , m_linkedBooking(std::move(booking))

@@ -50,6 +50,7 @@ class OpsEqualRow;
 
 namespace velto::bookings {
 
+class BookingRowActions;
 class BookingsTimeline;
 class TimelineView;
 
@@ -108,6 +109,7 @@ private:
     void refetchDay();
 
     platform::ProviderContainer &m_container;
+    std::unique_ptr<BookingRowActions> m_actions;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     std::optional<QString> m_linkedDate;
     std::optional<QString> m_linkedBooking;

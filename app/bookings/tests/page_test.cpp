@@ -13,7 +13,9 @@
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
+#include "kit/overlays.h"
 #include "kit/table.h"
+#include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
@@ -579,6 +581,78 @@ TEST(BookingsTimelineGeometry, ContentWidthAndLanes)
     EXPECT_TRUE(lanes[0].bookings.isEmpty()); // an inactive or unknown table draws nowhere
     EXPECT_EQ(lanes[1].key, QStringLiteral("__none"));
     EXPECT_EQ(lanes[1].bookings.size(), 1);
+}
+
+// Each row action sends its own call, the two that cannot be taken back only once confirmed, and
+// says what it did; a refused one says why and leaves the day as it was read.
+TEST(BookingRowActionsTest, EachActionSendsItsCallAfterItsQuestionAndSaysWhatItDid)
+{
+    struct Row
+    {
+        const char *name;
+        void (BookingsPage::*act)(const api::BookingView &);
+        const char *path;
+        std::optional<bool> confirm; // none: nothing is asked
+        int status;
+        const char *toast; // none: nothing said; empty: an error told
+    };
+    const Row rows[] = {
+        {"seat", &BookingsPage::seat, "/bookings/k1/seat", std::nullopt, 200, "Party seated"},
+        {"complete", &BookingsPage::complete, "/bookings/k1/complete", std::nullopt, 200,
+         "Booking completed"},
+        {"no-show confirmed", &BookingsPage::noShow, "/bookings/k1/no-show", true, 200,
+         "Marked as no-show"},
+        {"no-show declined", &BookingsPage::noShow, "/bookings/k1/no-show", false, 200, nullptr},
+        {"cancel confirmed", &BookingsPage::cancel, "/bookings/k1/cancel", true, 200,
+         "Booking cancelled"},
+        {"cancel declined", &BookingsPage::cancel, "/bookings/k1/cancel", false, 200, nullptr},
+        {"seat refused", &BookingsPage::seat, "/bookings/k1/seat", std::nullopt, 409, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        BookingsHarness h;
+        const int status = row.status;
+        h.routes[QStringLiteral("POST ") + QLatin1String(row.path)] = [status](
+                                                                          const api::ApiRequest &) {
+            return status == 200
+                       ? state::testing::jsonAnswer(bookingJson(
+                           "k1", "seated", "2026-05-12T17:00:00Z", "2026-05-12T19:00:00Z", "[]"))
+                       : state::testing::jsonAnswer(R"({"error":"Conflict: taken"})", status);
+        };
+        h.open();
+        ASSERT_FALSE(h.page->shown().isEmpty());
+        const api::BookingView booking = h.page->shown().front();
+        const std::size_t asked = h.daysAsked.size();
+        (h.page->*row.act)(booking);
+        settle();
+        auto *question = h.window.findChild<kit::DashConfirmDialog *>();
+        EXPECT_EQ(question != nullptr, row.confirm.has_value());
+        if (question && row.confirm) {
+            static_cast<kit::DashButton *>(*row.confirm ? question->confirmButton()
+                                                        : question->cancelButton())
+                ->activate();
+            settle();
+        }
+        const bool sends = row.confirm.value_or(true);
+        EXPECT_EQ(h.sent(QStringLiteral("POST"), QLatin1String(row.path)).size(), sends ? 1u : 0u);
+        std::vector<std::pair<kit::DashToastKind, QString>> toasts;
+        if (auto *layer = kit::DashToastLayer::of(&h.window, false))
+            for (const auto &entry : layer->entries())
+                toasts.emplace_back(entry->kind, entry->title);
+        if (row.toast) {
+            ASSERT_FALSE(toasts.empty());
+            const bool error = !*row.toast;
+            EXPECT_EQ(toasts.back().first,
+                      error ? kit::DashToastKind::Error : kit::DashToastKind::Success);
+            if (!error) {
+                EXPECT_EQ(toasts.back().second, QString::fromUtf8(row.toast));
+            }
+        } else {
+            EXPECT_TRUE(toasts.empty());
+        }
+        // Only a call the service took reads the day again.
+        EXPECT_EQ(h.daysAsked.size() > asked, sends && row.status == 200);
+    }
 }
 
 } // namespace
