@@ -1,4 +1,5 @@
 #include "bookings/page.h"
+#include "bookings/day_figures.h"
 #include "bookings/row_actions.h"
 
 #include "bookings/data/bookings_queries.h"
@@ -187,18 +188,9 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     m_onlineOff->hide();
     layout->addWidget(m_onlineOff);
 
-    // 4 stat columns from 1024 wide, 2 from 640, else 1.
-    m_stats = new kit::OpsEqualRow({}, [](int width) {
-        return width >= 1024 ? 4 : width >= 640 ? 2 : 1;
-    });
-    m_stats->setObjectName(QStringLiteral("bookings-stats"));
-    layout->addWidget(m_stats);
-
-    m_needsTable = new QWidget;
-    new QVBoxLayout(m_needsTable);
-    m_needsTable->layout()->setContentsMargins(0, 0, 0, 0);
-    m_needsTable->hide();
-    layout->addWidget(m_needsTable);
+    m_figures = std::make_unique<BookingDayFigures>(
+        m_container, layout, [this](const api::BookingView &booking) { openDialog(booking); },
+        [this](const api::BookingView &booking) { warmDialog(booking); });
 
     layout->addWidget(buildList(t), 1);
 

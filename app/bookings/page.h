@@ -13,7 +13,6 @@
 #include "platform/widgets/providers.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -44,12 +43,9 @@ class Translator;
 struct DashMemo;
 } // namespace velto::state
 
-namespace velto::kit {
-class OpsEqualRow;
-} // namespace velto::kit
-
 namespace velto::bookings {
 
+class BookingDayFigures;
 class BookingRowActions;
 class BookingsTimeline;
 class TimelineView;
@@ -97,8 +93,6 @@ private:
     std::vector<pages::ListColumn<api::BookingView>> listColumns(const state::Translator &t);
     std::vector<kit::DashMenuItem> rowMenu(const api::BookingView &booking);
     void buildDayBar(QVBoxLayout *layout);
-    void applyStats(const QList<api::BookingView> &day, bool awaiting);
-    void applyNeedsTable(const QList<api::BookingView> &day);
     void applyList(const QList<api::BookingView> &day);
     void applyTimeline(const platform::AsyncValue<QList<api::BookingView>> &day,
                        const platform::AsyncValue<QList<api::FloorTable>> &tables,
@@ -129,8 +123,7 @@ private:
     kit::DashDateField *m_dateField = nullptr;
     kit::DashSegmentedControl *m_viewSwitch = nullptr;
     QWidget *m_onlineOff = nullptr;
-    kit::OpsEqualRow *m_stats = nullptr;
-    QWidget *m_needsTable = nullptr;
+    std::unique_ptr<BookingDayFigures> m_figures;
     QWidget *m_listBox = nullptr;
     // Which empty state the table shows: none on the day (and whether it offers a new booking),
     // or none under the filter.
@@ -145,11 +138,6 @@ private:
     bool m_exporting = false;
     bool m_canCreate = false;
     bool m_canEdit = false;
-    pages::ShownValues m_statsShown;
-    // The stat cards whose figures have counted up: made again for new totals, they show them
-    // at once.
-    QSet<QString> m_statsCounted;
-    pages::ShownValues m_needsShown;
     pages::ShownValues m_timelineShown;
 };
 

@@ -1,6 +1,7 @@
 #include "bookings/page.h"
 
 #include "bookings/data/bookings_queries.h"
+#include "bookings/day_figures.h"
 #include "bookings/dialog.h"
 #include "bookings/export.h"
 #include "bookings/notice.h"
@@ -53,84 +54,6 @@
 #include <QCoroTask>
 
 namespace velto::bookings {
-
-void BookingsPage::applyStats(const QList<api::BookingView> &day, bool awaiting)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const DayTotals totals = DayTotals::of(day);
-    if (!m_statsShown.changed({t.language(), QString::number(awaiting),
-                               QString::number(totals.bookings), QString::number(totals.covers),
-                               QString::number(totals.seated), QString::number(totals.noShows)}))
-        return;
-    const auto card = [&](const char *label, qint64 value, const char *icon,
-                          design::DashTone tone) -> QWidget * {
-        kit::DashStatCardSpec spec;
-        spec.label = t(QString::fromLatin1(label));
-        spec.value = double(value);
-        spec.icon = QString::fromLatin1(icon);
-        spec.tone = tone;
-        spec.loading = awaiting;
-        auto *widget = new kit::DashStatCard(spec);
-        widget->setObjectName(QString::fromLatin1(label));
-        if (kit::DashStatValue *figure = widget->figure()) {
-            if (m_statsCounted.contains(widget->objectName()))
-                figure->number()->setCounted();
-            else
-                m_statsCounted.insert(widget->objectName());
-        }
-        return widget;
-    };
-    m_stats->setCells(
-        {card("bookings.statBookings", totals.bookings, "calendar-days", design::DashTone::Neutral),
-         card("bookings.statCovers", totals.covers, "users", design::DashTone::Neutral),
-         card("bookings.statSeated", totals.seated, "armchair", design::DashTone::Neutral),
-         card("bookings.statNoShow", totals.noShows, "user-x",
-              totals.noShows >= 1 ? design::DashTone::Danger : design::DashTone::Neutral)});
-}
-
-void BookingsPage::applyNeedsTable(const QList<api::BookingView> &day)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    QList<api::BookingView> waiting;
-    for (const api::BookingView &booking : day)
-        if (booking.needsTable)
-            waiting.append(booking);
-    QStringList shown{t.language()};
-    for (const api::BookingView &booking : waiting)
-        shown << booking.toString();
-    if (!m_needsShown.changed(shown))
-        return;
-    for (QWidget *child :
-         m_needsTable->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        child->deleteLater();
-    m_needsTable->setVisible(!waiting.isEmpty());
-    if (waiting.isEmpty())
-        return;
-    state::TranslateOptions options;
-    options.count = double(waiting.size());
-    options.args["count"] = qint64(waiting.size());
-    auto *buttons = new QWidget;
-    auto *row = new kit::DashWrapLayout(buttons, 8, 8);
-    row->setContentsMargins(0, 0, 0, 0);
-    for (const api::BookingView &booking : waiting) {
-        auto *button
-            = new kit::DashButton(QChar(0x2066) + format.fmtTime(state::Instant(booking.startsAt))
-                                  + QChar(0x2069) + QStringLiteral(" · ") + booking.guestName
-                                  + QStringLiteral(" · ") + QString::number(booking.partySize));
-        button->setObjectName(QStringLiteral("needs-table-") + booking.id);
-        button->setButtonSize(kit::DashButtonSize::Compact);
-        button->setEnabled(m_canEdit);
-        button->setAction([this, booking] { openDialog(booking); });
-        button->setOnIntent([this, booking] { warmDialog(booking); });
-        row->addWidget(button);
-    }
-    auto *box = new BookingNotice(QStringLiteral("alert-triangle"),
-                                  t(QStringLiteral("bookings.needsTableTitle"), options), buttons,
-                                  design::DashTone::Warning);
-    box->setObjectName(QStringLiteral("bookings-needs-table"));
-    m_needsTable->layout()->addWidget(box);
-}
 
 // The list follows the day whichever view shows, so its rows and the table's count are never
 // a day behind when the list comes back.
@@ -299,8 +222,7 @@ void BookingsPage::apply()
     // Enabled while the day has a booking, whatever the filter hides.
     m_export->setLoading(m_exporting);
     m_export->setExportEnabled(!all.isEmpty() && !m_exporting);
-    applyStats(all, state::awaitingFirst(day));
-    applyNeedsTable(all);
+    m_figures->show(all, state::awaitingFirst(day), m_canEdit);
     const bool list = m_view != QLatin1String("timeline");
     m_listBox->setVisible(list);
     m_timelineBox->setVisible(!list);

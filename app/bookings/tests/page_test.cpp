@@ -14,6 +14,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
+#include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
@@ -50,13 +51,15 @@ struct BookingsHarness : pages::testing::AreaFixture
     std::vector<QString> daysAsked;
 
     explicit BookingsHarness(const QString &language = QStringLiteral("en"),
-                             const QString &location = QStringLiteral("/bookings"))
+                             const QString &location = QStringLiteral("/bookings"),
+                             std::optional<QList<QString>> rights = std::nullopt)
         : AreaFixture(pages::testing::bundledAreaStrings())
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
-        capabilities
-            = QList<QString>{QStringLiteral("bookings.read"), QStringLiteral("bookings.create"),
-                             QStringLiteral("bookings.edit")};
+        capabilities = rights ? *rights
+                              : QList<QString>{QStringLiteral("bookings.read"),
+                                               QStringLiteral("bookings.create"),
+                                               QStringLiteral("bookings.edit")};
         routes[QStringLiteral("GET /bookings")] = [this](const api::ApiRequest &request) {
             const QString branch = pages::testing::queryValue(request, QStringLiteral("branch_id"));
             const QString date = pages::testing::queryValue(request, QStringLiteral("date"));
@@ -652,6 +655,42 @@ TEST(BookingRowActionsTest, EachActionSendsItsCallAfterItsQuestionAndSaysWhatItD
         }
         // Only a call the service took reads the day again.
         EXPECT_EQ(h.daysAsked.size() > asked, sends && row.status == 200);
+    }
+}
+
+// The day's figures count every booking of the day, and a booking waiting for a table offers a
+// button that only an editor can press.
+TEST(BookingDayFiguresTest, TheCardsCountTheDayAndTheWaitingBookingsFollowTheRight)
+{
+    std::string waiting
+        = bookingJson("k1", "confirmed", "2026-05-12T17:00:00Z", "2026-05-12T19:00:00Z", "[]");
+    waiting.replace(waiting.find(R"("needs_table":false)"), 19, R"("needs_table":true)");
+    const std::string seated
+        = bookingJson("k3", "seated", "2026-05-12T18:00:00Z", "2026-05-12T20:00:00Z", R"(["t1"])");
+    const std::string missed
+        = bookingJson("k4", "no_show", "2026-05-12T08:00:00Z", "2026-05-12T09:00:00Z", "[]");
+    for (const bool editor : {true, false}) {
+        SCOPED_TRACE(editor ? "editor" : "reader");
+        BookingsHarness h(QStringLiteral("en"), QStringLiteral("/bookings"),
+                          editor ? std::nullopt
+                                 : std::optional(QList<QString>{QStringLiteral("bookings.read")}));
+        h.routes[QStringLiteral("GET /bookings")] = [&](const api::ApiRequest &) {
+            return state::testing::jsonAnswer("[" + waiting + "," + seated + "," + missed + "]");
+        };
+        h.open();
+        QMap<QString, double> figures;
+        for (auto *card : h.page->findChildren<kit::DashStatCard *>())
+            figures.insert(card->objectName(), card->spec().value.value_or(-1));
+        EXPECT_EQ(figures.value(QStringLiteral("bookings.statBookings")), 3);
+        // Covers are the guests served: only the seated party of four.
+        EXPECT_EQ(figures.value(QStringLiteral("bookings.statCovers")), 4);
+        EXPECT_EQ(figures.value(QStringLiteral("bookings.statSeated")), 1);
+        EXPECT_EQ(figures.value(QStringLiteral("bookings.statNoShow")), 1);
+        const auto buttons = h.page->findChildren<kit::DashButton *>(
+            QRegularExpression(QStringLiteral("^needs-table-")));
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->objectName(), QStringLiteral("needs-table-k1"));
+        EXPECT_EQ(buttons[0]->isEnabled(), editor);
     }
 }
 
