@@ -1,5 +1,6 @@
 #include "bookings/page.h"
 #include "bookings/day_figures.h"
+#include "bookings/day_timeline.h"
 #include "bookings/row_actions.h"
 
 #include "bookings/data/bookings_queries.h"
@@ -195,7 +196,10 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     layout->addWidget(buildList(t), 1);
 
     // Up and down the page's scroll moves the timeline; its hour header follows the page's top.
-    auto *timeline = new TimelineView;
+    m_dayTimeline = std::make_unique<BookingDayTimeline>(
+        m_container, [this] { refetchDay(); },
+        [this](const api::BookingView &booking) { openDialog(booking); });
+    TimelineView *timeline = m_dayTimeline->view();
     m_timelineView = timeline;
     m_timeline = timeline->timeline();
     m_timelineBox = timeline;

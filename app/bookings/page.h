@@ -8,7 +8,6 @@
 
 #include "api/client/reservations.h"
 
-#include "pages/shown_values.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
@@ -46,6 +45,7 @@ struct DashMemo;
 namespace velto::bookings {
 
 class BookingDayFigures;
+class BookingDayTimeline;
 class BookingRowActions;
 class BookingsTimeline;
 class TimelineView;
@@ -94,9 +94,6 @@ private:
     std::vector<kit::DashMenuItem> rowMenu(const api::BookingView &booking);
     void buildDayBar(QVBoxLayout *layout);
     void applyList(const QList<api::BookingView> &day);
-    void applyTimeline(const platform::AsyncValue<QList<api::BookingView>> &day,
-                       const platform::AsyncValue<QList<api::FloorTable>> &tables,
-                       const DayWindow &window);
     void followLink(const platform::AsyncValue<QList<api::BookingView>> &day);
     void changed();
     void restore(const state::DashMemo &memo);
@@ -124,6 +121,7 @@ private:
     kit::DashSegmentedControl *m_viewSwitch = nullptr;
     QWidget *m_onlineOff = nullptr;
     std::unique_ptr<BookingDayFigures> m_figures;
+    std::unique_ptr<BookingDayTimeline> m_dayTimeline;
     QWidget *m_listBox = nullptr;
     // Which empty state the table shows: none on the day (and whether it offers a new booking),
     // or none under the filter.
@@ -138,7 +136,6 @@ private:
     bool m_exporting = false;
     bool m_canCreate = false;
     bool m_canEdit = false;
-    pages::ShownValues m_timelineShown;
 };
 
 } // namespace velto::bookings

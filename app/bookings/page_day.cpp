@@ -2,6 +2,7 @@
 
 #include "bookings/data/bookings_queries.h"
 #include "bookings/day_figures.h"
+#include "bookings/day_timeline.h"
 #include "bookings/dialog.h"
 #include "bookings/export.h"
 #include "bookings/notice.h"
@@ -86,76 +87,6 @@ void BookingsPage::applyList(const QList<api::BookingView> &day)
     m_shown = QList<api::BookingView>(rows.begin(), rows.end());
 }
 
-void BookingsPage::applyTimeline(const platform::AsyncValue<QList<api::BookingView>> &day,
-                                 const platform::AsyncValue<QList<api::FloorTable>> &tables,
-                                 const DayWindow &window)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    QList<api::BookingView> active;
-    if (const auto *list = day.value())
-        for (const api::BookingView &booking : *list)
-            if (isActiveBooking(booking))
-                active.append(booking);
-    const QList<api::FloorTable> lanesTables = selling::activeTablesByLabel(tables.value());
-    switch (timelineShows(tables, day, !lanesTables.isEmpty())) {
-    case TimelineShows::Loading:
-        m_timelineView->showLoading();
-        return;
-    case TimelineShows::TablesFailed:
-        m_timelineView->showError(
-            state::requestErrorText(tables.error(), t),
-            [this, branch = *m_branch] {
-                m_container.invalidate(selling::floorTablesProvider(branch));
-            },
-            tables.isLoading());
-        return;
-    case TimelineShows::DayFailed:
-        m_timelineView->showError(
-            state::requestErrorText(day.error(), t), [this] { refetchDay(); }, day.isLoading());
-        return;
-    case TimelineShows::NoTables:
-        m_timelineView->showNoTables(t(QStringLiteral("bookings.noTables")),
-                                     t(QStringLiteral("bookings.noTablesHint")));
-        return;
-    case TimelineShows::Lanes:
-        m_timelineView->showLanes();
-        break;
-    }
-    QStringList shown{t.language(), m_date, QString::number(window.start),
-                      QString::number(window.end), QString::number(lanesTables.size())};
-    for (const api::FloorTable &table : lanesTables)
-        shown << table.id + table.label + QString::number(table.seats);
-    for (const api::BookingView &booking : active)
-        shown << booking.toString();
-    if (!m_timelineShown.changed(shown))
-        return;
-    BookingsTimeline::Spec spec;
-    spec.date = m_date;
-    spec.window = window;
-    spec.lanes = timelineLanes(lanesTables, active, t(QStringLiteral("bookings.needsTable")));
-    spec.ticks = hourTicks(window);
-    spec.tableHeader = t(QStringLiteral("bookings.table"));
-    spec.hourLabel = [format](int hour) { return format.fmtHour(hour); };
-    // The day's local midnight is asked of the zone rules once for all blocks.
-    const auto midnight
-        = localInstant(format.rules(), m_date, QStringLiteral("00:00"), format.timezone());
-    spec.span = [midnight, window](const api::BookingView &booking) {
-        return midnight ? timelineSpanFrom(*midnight, epochMs(booking.startsAt),
-                                           epochMs(booking.endsAt), window)
-                        : BlockSpan{};
-    };
-    const api::ApiDateTime now = m_now;
-    spec.held = [now](const api::BookingView &booking) { return isHeldBooking(booking, now); };
-    spec.onOpen = [this](const api::BookingView &booking) { openDialog(booking); };
-    spec.tooltip = [format](const api::BookingView &booking) {
-        return booking.guestName + QStringLiteral(" · ") + QString::number(booking.partySize)
-               + QStringLiteral(" · ") + format.fmtTime(state::Instant(booking.startsAt))
-               + QStringLiteral("–") + format.fmtTime(state::Instant(booking.endsAt));
-    };
-    m_timeline->setSpec(std::move(spec));
-}
-
 void BookingsPage::followLink(const platform::AsyncValue<QList<api::BookingView>> &day)
 {
     if (!m_linkedBooking || m_followed == m_linkedBooking || !day.value() || day.hasError())
@@ -228,7 +159,8 @@ void BookingsPage::apply()
     m_timelineBox->setVisible(!list);
     applyList(all);
     if (!list)
-        applyTimeline(day, tables, dayWindow(settings.value(), m_date));
+        m_dayTimeline->show(day, tables, dayWindow(settings.value(), m_date),
+                            m_branch.value_or(QString()), m_date, m_now);
     followLink(day);
 }
 
