@@ -1,4 +1,7 @@
 #include "bookings/page.h"
+#include "bookings/day_figures.h"
+#include "bookings/day_timeline.h"
+#include "bookings/row_actions.h"
 
 #include "bookings/data/bookings_queries.h"
 #include "bookings/dialog.h"
@@ -136,6 +139,7 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
                            QWidget *parent)
     : QWidget(parent)
     , m_container(container)
+    , m_actions(std::make_unique<BookingRowActions>(container, this))
     , m_navigator(std::move(navigator))
     , m_linkedDate(isBookingYmd(date) ? date : std::nullopt)
     , m_linkedBooking(std::move(booking))
@@ -185,23 +189,17 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
     m_onlineOff->hide();
     layout->addWidget(m_onlineOff);
 
-    // 4 stat columns from 1024 wide, 2 from 640, else 1.
-    m_stats = new kit::OpsEqualRow({}, [](int width) {
-        return width >= 1024 ? 4 : width >= 640 ? 2 : 1;
-    });
-    m_stats->setObjectName(QStringLiteral("bookings-stats"));
-    layout->addWidget(m_stats);
-
-    m_needsTable = new QWidget;
-    new QVBoxLayout(m_needsTable);
-    m_needsTable->layout()->setContentsMargins(0, 0, 0, 0);
-    m_needsTable->hide();
-    layout->addWidget(m_needsTable);
+    m_figures = std::make_unique<BookingDayFigures>(
+        m_container, layout, [this](const api::BookingView &booking) { openDialog(booking); },
+        [this](const api::BookingView &booking) { warmDialog(booking); });
 
     layout->addWidget(buildList(t), 1);
 
     // Up and down the page's scroll moves the timeline; its hour header follows the page's top.
-    auto *timeline = new TimelineView;
+    m_dayTimeline = std::make_unique<BookingDayTimeline>(
+        m_container, [this] { refetchDay(); },
+        [this](const api::BookingView &booking) { openDialog(booking); });
+    TimelineView *timeline = m_dayTimeline->view();
     m_timelineView = timeline;
     m_timeline = timeline->timeline();
     m_timelineBox = timeline;

@@ -8,12 +8,10 @@
 
 #include "api/client/reservations.h"
 
-#include "pages/shown_values.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -44,12 +42,11 @@ class Translator;
 struct DashMemo;
 } // namespace velto::state
 
-namespace velto::kit {
-class OpsEqualRow;
-} // namespace velto::kit
-
 namespace velto::bookings {
 
+class BookingDayFigures;
+class BookingDayTimeline;
+class BookingRowActions;
 class BookingsTimeline;
 class TimelineView;
 
@@ -96,18 +93,14 @@ private:
     std::vector<pages::ListColumn<api::BookingView>> listColumns(const state::Translator &t);
     std::vector<kit::DashMenuItem> rowMenu(const api::BookingView &booking);
     void buildDayBar(QVBoxLayout *layout);
-    void applyStats(const QList<api::BookingView> &day, bool awaiting);
-    void applyNeedsTable(const QList<api::BookingView> &day);
     void applyList(const QList<api::BookingView> &day);
-    void applyTimeline(const platform::AsyncValue<QList<api::BookingView>> &day,
-                       const platform::AsyncValue<QList<api::FloorTable>> &tables,
-                       const DayWindow &window);
     void followLink(const platform::AsyncValue<QList<api::BookingView>> &day);
     void changed();
     void restore(const state::DashMemo &memo);
     void refetchDay();
 
     platform::ProviderContainer &m_container;
+    std::unique_ptr<BookingRowActions> m_actions;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     std::optional<QString> m_linkedDate;
     std::optional<QString> m_linkedBooking;
@@ -127,8 +120,8 @@ private:
     kit::DashDateField *m_dateField = nullptr;
     kit::DashSegmentedControl *m_viewSwitch = nullptr;
     QWidget *m_onlineOff = nullptr;
-    kit::OpsEqualRow *m_stats = nullptr;
-    QWidget *m_needsTable = nullptr;
+    std::unique_ptr<BookingDayFigures> m_figures;
+    std::unique_ptr<BookingDayTimeline> m_dayTimeline;
     QWidget *m_listBox = nullptr;
     // Which empty state the table shows: none on the day (and whether it offers a new booking),
     // or none under the filter.
@@ -143,12 +136,6 @@ private:
     bool m_exporting = false;
     bool m_canCreate = false;
     bool m_canEdit = false;
-    pages::ShownValues m_statsShown;
-    // The stat cards whose figures have counted up: made again for new totals, they show them
-    // at once.
-    QSet<QString> m_statsCounted;
-    pages::ShownValues m_needsShown;
-    pages::ShownValues m_timelineShown;
 };
 
 } // namespace velto::bookings

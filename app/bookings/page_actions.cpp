@@ -4,6 +4,7 @@
 #include "bookings/dialog.h"
 #include "bookings/export.h"
 #include "bookings/notice.h"
+#include "bookings/row_actions.h"
 #include "bookings/settings_dialog.h"
 
 #include "bookings/timeline.h"
@@ -52,36 +53,6 @@
 
 namespace velto::bookings {
 
-namespace {
-
-// One row action: the call, then the bookings marked stale once the service took it.
-QCoro::Task<> act(QPointer<BookingsPage> page, platform::ProviderContainer *container,
-                  QString message, QString bookingId, QString action)
-{
-    const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker bookingsStale(*container, stale::bookings());
-    try {
-        const auto &api = container->read(state::apiProvider)->bookings();
-        if (action == QLatin1String("seat"))
-            (void)co_await api.seatBooking(bookingId);
-        else if (action == QLatin1String("complete"))
-            (void)co_await api.completeBooking(bookingId);
-        else if (action == QLatin1String("noShow"))
-            (void)co_await api.noShowBooking(bookingId);
-        else
-            (void)co_await api.cancelBooking(bookingId);
-    } catch (...) {
-        if (page)
-            kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
-        co_return;
-    }
-    bookingsStale();
-    if (page)
-        kit::DashToast::success(page, t(message));
-}
-
-} // namespace
-
 void BookingsPage::exportDay()
 {
     if (m_exporting || !m_branch)
@@ -101,49 +72,22 @@ void BookingsPage::exportDay()
 
 void BookingsPage::seat(const api::BookingView &booking)
 {
-    act(QPointer<BookingsPage>(this), &m_container, QStringLiteral("bookings.seated"), booking.id,
-        QStringLiteral("seat"));
+    m_actions->seat(booking);
 }
 
 void BookingsPage::complete(const api::BookingView &booking)
 {
-    act(QPointer<BookingsPage>(this), &m_container, QStringLiteral("bookings.completed"),
-        booking.id, QStringLiteral("complete"));
+    m_actions->complete(booking);
 }
 
 void BookingsPage::noShow(const api::BookingView &booking)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    auto *confirm = kit::showDashConfirm(
-        this,
-        selling::translateWith(t, QStringLiteral("bookings.noShowTitle"),
-                               {{"name", booking.guestName}}),
-        t(QStringLiteral("bookings.noShowBody")), t(QStringLiteral("bookings.noShow")), {}, true);
-    QPointer<BookingsPage> self(this);
-    const QString id = booking.id;
-    confirm->onFinished([self, id](const std::optional<QVariant> &result) {
-        if (result && result->toBool() && self)
-            act(self, &self->m_container, QStringLiteral("bookings.noShowDone"), id,
-                QStringLiteral("noShow"));
-    });
+    m_actions->noShow(booking);
 }
 
 void BookingsPage::cancel(const api::BookingView &booking)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    auto *confirm
-        = kit::showDashConfirm(this,
-                               selling::translateWith(t, QStringLiteral("bookings.cancelTitle"),
-                                                      {{"name", booking.guestName}}),
-                               t(QStringLiteral("bookings.cancelBody")),
-                               t(QStringLiteral("bookings.cancelBooking")), {}, true);
-    QPointer<BookingsPage> self(this);
-    const QString id = booking.id;
-    confirm->onFinished([self, id](const std::optional<QVariant> &result) {
-        if (result && result->toBool() && self)
-            act(self, &self->m_container, QStringLiteral("bookings.cancelled"), id,
-                QStringLiteral("cancel"));
-    });
+    m_actions->cancel(booking);
 }
 
 void BookingsPage::openDialog(const std::optional<api::BookingView> &booking)

@@ -1,6 +1,8 @@
 #include "bookings/page.h"
 
 #include "bookings/data/bookings_queries.h"
+#include "bookings/day_figures.h"
+#include "bookings/day_timeline.h"
 #include "bookings/dialog.h"
 #include "bookings/export.h"
 #include "bookings/notice.h"
@@ -54,84 +56,6 @@
 
 namespace velto::bookings {
 
-void BookingsPage::applyStats(const QList<api::BookingView> &day, bool awaiting)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const DayTotals totals = DayTotals::of(day);
-    if (!m_statsShown.changed({t.language(), QString::number(awaiting),
-                               QString::number(totals.bookings), QString::number(totals.covers),
-                               QString::number(totals.seated), QString::number(totals.noShows)}))
-        return;
-    const auto card = [&](const char *label, qint64 value, const char *icon,
-                          design::DashTone tone) -> QWidget * {
-        kit::DashStatCardSpec spec;
-        spec.label = t(QString::fromLatin1(label));
-        spec.value = double(value);
-        spec.icon = QString::fromLatin1(icon);
-        spec.tone = tone;
-        spec.loading = awaiting;
-        auto *widget = new kit::DashStatCard(spec);
-        widget->setObjectName(QString::fromLatin1(label));
-        if (kit::DashStatValue *figure = widget->figure()) {
-            if (m_statsCounted.contains(widget->objectName()))
-                figure->number()->setCounted();
-            else
-                m_statsCounted.insert(widget->objectName());
-        }
-        return widget;
-    };
-    m_stats->setCells(
-        {card("bookings.statBookings", totals.bookings, "calendar-days", design::DashTone::Neutral),
-         card("bookings.statCovers", totals.covers, "users", design::DashTone::Neutral),
-         card("bookings.statSeated", totals.seated, "armchair", design::DashTone::Neutral),
-         card("bookings.statNoShow", totals.noShows, "user-x",
-              totals.noShows >= 1 ? design::DashTone::Danger : design::DashTone::Neutral)});
-}
-
-void BookingsPage::applyNeedsTable(const QList<api::BookingView> &day)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    QList<api::BookingView> waiting;
-    for (const api::BookingView &booking : day)
-        if (booking.needsTable)
-            waiting.append(booking);
-    QStringList shown{t.language()};
-    for (const api::BookingView &booking : waiting)
-        shown << booking.toString();
-    if (!m_needsShown.changed(shown))
-        return;
-    for (QWidget *child :
-         m_needsTable->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        child->deleteLater();
-    m_needsTable->setVisible(!waiting.isEmpty());
-    if (waiting.isEmpty())
-        return;
-    state::TranslateOptions options;
-    options.count = double(waiting.size());
-    options.args["count"] = qint64(waiting.size());
-    auto *buttons = new QWidget;
-    auto *row = new kit::DashWrapLayout(buttons, 8, 8);
-    row->setContentsMargins(0, 0, 0, 0);
-    for (const api::BookingView &booking : waiting) {
-        auto *button
-            = new kit::DashButton(QChar(0x2066) + format.fmtTime(state::Instant(booking.startsAt))
-                                  + QChar(0x2069) + QStringLiteral(" · ") + booking.guestName
-                                  + QStringLiteral(" · ") + QString::number(booking.partySize));
-        button->setObjectName(QStringLiteral("needs-table-") + booking.id);
-        button->setButtonSize(kit::DashButtonSize::Compact);
-        button->setEnabled(m_canEdit);
-        button->setAction([this, booking] { openDialog(booking); });
-        button->setOnIntent([this, booking] { warmDialog(booking); });
-        row->addWidget(button);
-    }
-    auto *box = new BookingNotice(QStringLiteral("alert-triangle"),
-                                  t(QStringLiteral("bookings.needsTableTitle"), options), buttons,
-                                  design::DashTone::Warning);
-    box->setObjectName(QStringLiteral("bookings-needs-table"));
-    m_needsTable->layout()->addWidget(box);
-}
-
 // The list follows the day whichever view shows, so its rows and the table's count are never
 // a day behind when the list comes back.
 void BookingsPage::applyList(const QList<api::BookingView> &day)
@@ -161,76 +85,6 @@ void BookingsPage::applyList(const QList<api::BookingView> &day)
     m_list->apply();
     const std::vector<api::BookingView> &rows = m_list->rows();
     m_shown = QList<api::BookingView>(rows.begin(), rows.end());
-}
-
-void BookingsPage::applyTimeline(const platform::AsyncValue<QList<api::BookingView>> &day,
-                                 const platform::AsyncValue<QList<api::FloorTable>> &tables,
-                                 const DayWindow &window)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    QList<api::BookingView> active;
-    if (const auto *list = day.value())
-        for (const api::BookingView &booking : *list)
-            if (isActiveBooking(booking))
-                active.append(booking);
-    const QList<api::FloorTable> lanesTables = selling::activeTablesByLabel(tables.value());
-    switch (timelineShows(tables, day, !lanesTables.isEmpty())) {
-    case TimelineShows::Loading:
-        m_timelineView->showLoading();
-        return;
-    case TimelineShows::TablesFailed:
-        m_timelineView->showError(
-            state::requestErrorText(tables.error(), t),
-            [this, branch = *m_branch] {
-                m_container.invalidate(selling::floorTablesProvider(branch));
-            },
-            tables.isLoading());
-        return;
-    case TimelineShows::DayFailed:
-        m_timelineView->showError(
-            state::requestErrorText(day.error(), t), [this] { refetchDay(); }, day.isLoading());
-        return;
-    case TimelineShows::NoTables:
-        m_timelineView->showNoTables(t(QStringLiteral("bookings.noTables")),
-                                     t(QStringLiteral("bookings.noTablesHint")));
-        return;
-    case TimelineShows::Lanes:
-        m_timelineView->showLanes();
-        break;
-    }
-    QStringList shown{t.language(), m_date, QString::number(window.start),
-                      QString::number(window.end), QString::number(lanesTables.size())};
-    for (const api::FloorTable &table : lanesTables)
-        shown << table.id + table.label + QString::number(table.seats);
-    for (const api::BookingView &booking : active)
-        shown << booking.toString();
-    if (!m_timelineShown.changed(shown))
-        return;
-    BookingsTimeline::Spec spec;
-    spec.date = m_date;
-    spec.window = window;
-    spec.lanes = timelineLanes(lanesTables, active, t(QStringLiteral("bookings.needsTable")));
-    spec.ticks = hourTicks(window);
-    spec.tableHeader = t(QStringLiteral("bookings.table"));
-    spec.hourLabel = [format](int hour) { return format.fmtHour(hour); };
-    // The day's local midnight is asked of the zone rules once for all blocks.
-    const auto midnight
-        = localInstant(format.rules(), m_date, QStringLiteral("00:00"), format.timezone());
-    spec.span = [midnight, window](const api::BookingView &booking) {
-        return midnight ? timelineSpanFrom(*midnight, epochMs(booking.startsAt),
-                                           epochMs(booking.endsAt), window)
-                        : BlockSpan{};
-    };
-    const api::ApiDateTime now = m_now;
-    spec.held = [now](const api::BookingView &booking) { return isHeldBooking(booking, now); };
-    spec.onOpen = [this](const api::BookingView &booking) { openDialog(booking); };
-    spec.tooltip = [format](const api::BookingView &booking) {
-        return booking.guestName + QStringLiteral(" · ") + QString::number(booking.partySize)
-               + QStringLiteral(" · ") + format.fmtTime(state::Instant(booking.startsAt))
-               + QStringLiteral("–") + format.fmtTime(state::Instant(booking.endsAt));
-    };
-    m_timeline->setSpec(std::move(spec));
 }
 
 void BookingsPage::followLink(const platform::AsyncValue<QList<api::BookingView>> &day)
@@ -299,14 +153,14 @@ void BookingsPage::apply()
     // Enabled while the day has a booking, whatever the filter hides.
     m_export->setLoading(m_exporting);
     m_export->setExportEnabled(!all.isEmpty() && !m_exporting);
-    applyStats(all, state::awaitingFirst(day));
-    applyNeedsTable(all);
+    m_figures->show(all, state::awaitingFirst(day), m_canEdit);
     const bool list = m_view != QLatin1String("timeline");
     m_listBox->setVisible(list);
     m_timelineBox->setVisible(!list);
     applyList(all);
     if (!list)
-        applyTimeline(day, tables, dayWindow(settings.value(), m_date));
+        m_dayTimeline->show(day, tables, dayWindow(settings.value(), m_date),
+                            m_branch.value_or(QString()), m_date, m_now);
     followLink(day);
 }
 

@@ -1,15 +1,14 @@
 #include "menu/bases_page.h"
 
 #include "menu/data/base_writes.h"
+#include "menu/data/items_writes.h"
 #include "menu/data/label_model.h"
 #include "menu/data/menu_queries.h"
 #include "menu/label_grid.h"
 #include "menu/menu_controls.h"
 #include "menu/modeling.h"
-#include "menu/studio_sections.h"
 
 #include "pages/confirm.h"
-#include "pages/dialog_frame.h"
 #include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
@@ -27,7 +26,10 @@
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
+#include "state/format/number_kinds.h"
 #include "state/format/size_names.h"
+#include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/session/org_selection.h"
@@ -198,85 +200,310 @@ QCoro::Task<> RecipeBasesPage::runDelete(QPointer<RecipeBasesPage> self,
         kit::DashToast::success(self, t(QStringLiteral("modeling.bases.deleted")));
 }
 
+// What a save compares with and keeps between tries: the stored base, its lines' signature, and
+// the sizes a first step changed before a later one failed.
+struct BaseSaveState
+{
+    std::optional<api::RecipeBaseOut> base;
+    QString pristine;
+    qint64 sizesSaved = 0;
+};
+
+namespace {
+
+const QString kBaseName = QStringLiteral("name");
+const QString kBaseLines = QStringLiteral("lines");
+
+// Every write of a base reaches the list, its usage and the catalogue.
+state::StalePaths baseStale()
+{
+    state::StalePaths paths = stale::catalog();
+    paths.push_back(QStringLiteral("/recipe-bases"));
+    return paths;
+}
+
+// The grid as the form's value: each column's key and its lines as typed, so an added column
+// without a quantity yet stays.
+QVariant baseLinesValue(const GridBlocks &blocks)
+{
+    QVariantList columns;
+    for (const GridBlockPtr &block : blocks) {
+        QVariantList lines;
+        for (const GridLine &line : block->lines)
+            lines.append(QVariantMap{{QStringLiteral("ingredient_id"), line.ingredientId},
+                                     {QStringLiteral("qty"), line.qty},
+                                     {QStringLiteral("unit"), line.unit}});
+        columns.append(
+            QVariantMap{{QStringLiteral("key"), block->key}, {QStringLiteral("lines"), lines}});
+    }
+    return columns;
+}
+
+GridBlocks baseLinesBlocks(const QVariant &value, const QString &allHeading)
+{
+    GridBlocks blocks;
+    for (const QVariant &each : value.toList()) {
+        const QVariantMap column = each.toMap();
+        const QString key = column.value(QStringLiteral("key")).toString();
+        QList<GridLine> lines;
+        for (const QVariant &entry : column.value(QStringLiteral("lines")).toList()) {
+            const QVariantMap line = entry.toMap();
+            lines << GridLine{line.value(QStringLiteral("ingredient_id")).toString(),
+                              line.value(QStringLiteral("qty")).toString(),
+                              line.value(QStringLiteral("unit")).toString(), LineSource::Own};
+        }
+        const QString label = key.startsWith(QStringLiteral("L:")) ? key.mid(2) : allHeading;
+        blocks << std::make_shared<const GridBlock>(key, std::nullopt, label, std::nullopt,
+                                                    std::move(lines));
+    }
+    return blocks;
+}
+
+GridBlocks baseSeedBlocks(const std::optional<api::RecipeBaseOut> &base,
+                          const state::ScaleQty &scale)
+{
+    return toLabelBlocks(base ? baseSeedLines(*base) : QList<LabelLine>(), {}, QString(), scale);
+}
+
+QString baseSeedSig(const api::RecipeBaseOut &base, const state::ScaleQty &scale)
+{
+    return baseLinesSig(baseLinePayload(baseSeedBlocks(base, scale)));
+}
+
+std::shared_ptr<const state::FormSpec> baseColumnEntry()
+{
+    auto line = std::make_shared<state::FormSpec>();
+    line->fields = {state::textField(QStringLiteral("ingredient_id"), QString()),
+                    state::textField(QStringLiteral("qty"), QString()).untrimmed(),
+                    state::textField(QStringLiteral("unit"), QString())};
+    auto column = std::make_shared<state::FormSpec>();
+    column->fields = {state::textField(QStringLiteral("key"), QString()),
+                      state::subFormsField(QStringLiteral("lines"), QString(), line)};
+    return column;
+}
+
+QString jsonString(const boost::json::object &body, const char *member)
+{
+    const boost::json::value *value = body.if_contains(member);
+    if (!value || !value->is_string())
+        return {};
+    return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
+}
+
+// The lines the body carries, each with its nulls (a line of every size has a null label).
+QList<api::RecipeBaseLineInput> bodyLines(const boost::json::object &body)
+{
+    QList<api::RecipeBaseLineInput> lines;
+    if (const boost::json::value *sent = body.if_contains("lines"); sent && sent->is_array()) {
+        for (const boost::json::value &line : sent->get_array())
+            if (line.is_object())
+                lines << state::requestOf<api::RecipeBaseLineInput>(line.get_object());
+    }
+    return lines;
+}
+
+QCoro::Task<pages::FormSaved> saveBase(std::shared_ptr<api::DashboardApi> api,
+                                       std::shared_ptr<BaseSaveState> saving,
+                                       platform::ProviderContainer *container, state::Translator t,
+                                       boost::json::object body)
+{
+    const QString name = jsonString(body, "name");
+    const QString nameAr = jsonString(body, "name_ar");
+    const bool active = body.contains("is_active") && body.at("is_active").is_bool()
+                        && body.at("is_active").get_bool();
+    const QList<api::RecipeBaseLineInput> lines = bodyLines(body);
+    pages::FormSaved saved;
+    if (!saving->base) {
+        (void)co_await api->menu().createBase(createBaseRequest(name, nameAr, active, lines));
+        saved.toast = t(QStringLiteral("modeling.bases.created"));
+        co_return saved;
+    }
+    const QString id = saving->base->id;
+    qint64 changed = saving->sizesSaved;
+    bool patched = false;
+    std::exception_ptr failure;
+    try {
+        if (const auto patch = patchBaseRequest(*saving->base, name, nameAr, active)) {
+            const api::RecipeBaseSaveResult result = co_await api->menu().patchBase(*patch, id);
+            changed += result.sizesChanged;
+            patched = true;
+            // A retry after the lines fail sends only what is still unsaved.
+            if (saving->base) {
+                saving->base->name = patch->name;
+                saving->base->nameAr = patch->nameAr;
+                saving->base->isActive = patch->isActive;
+            }
+            saving->sizesSaved = changed;
+        }
+        if (baseLinesSig(lines) != saving->pristine) {
+            api::PutRecipeBaseLinesRequest request;
+            request.lines = lines;
+            const api::RecipeBaseSaveResult result = co_await api->menu().putBaseLines(request, id);
+            changed += result.sizesChanged;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The name saved before the lines failed shows in the list already.
+        if (patched)
+            state::markStale(*container, baseStale());
+        std::rethrow_exception(failure);
+    }
+    saved.toast = t(QStringLiteral("modeling.bases.saved"), baseCount(changed));
+    co_return saved;
+}
+
+} // namespace
+
+state::FormSpec baseForm(const state::ScaleQty &scale)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::bilingualField(kBaseName, QStringLiteral("common.name"))
+            .maxLength(kMenuNameLength)
+            // The English name is the base's; an Arabic one alone is no name.
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toStringList().value(0).trimmed().isEmpty())
+                    return QStringLiteral("common.requiredField");
+                return std::nullopt;
+            })
+            .readWith([](const boost::json::object &record) -> QVariant {
+                const api::RecipeBaseOut base = api::RecipeBaseOut::fromJson(record);
+                return QStringList{base.name, base.nameAr.value_or(QString())};
+            })
+            .writeWith([](boost::json::object &body, const QVariant &value) {
+                const QStringList names = value.toStringList();
+                body["name"] = names.value(0).trimmed().toStdString();
+                const QString arabic = names.value(1).trimmed();
+                body["name_ar"] = arabic.isEmpty() ? boost::json::value(nullptr)
+                                                   : boost::json::value(arabic.toStdString());
+            }),
+        state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
+            .startingAt(true),
+        state::subFormsField(kBaseLines, QStringLiteral("recipes.quantity"), baseColumnEntry())
+            .startingAt(baseLinesValue(baseSeedBlocks(std::nullopt, scale)))
+            .readWith([scale](const boost::json::object &record) {
+                return baseLinesValue(baseSeedBlocks(api::RecipeBaseOut::fromJson(record), scale));
+            })
+            .writeWith([](boost::json::object &body, const QVariant &value) {
+                api::PutRecipeBaseLinesRequest lines;
+                lines.lines = baseLinePayload(baseLinesBlocks(value, QString()));
+                body["lines"] = lines.toJson().at("lines");
+            })
+            // An emptied quantity or one that does not read is refused, never a dropped line.
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                const auto refused = gridLineRefusal(baseLinesBlocks(value, QString()));
+                if (!refused)
+                    return std::nullopt;
+                return QString::fromLatin1(
+                    state::numberRefusalKey(state::NumberKind::Quantity, refused->refusal));
+            }),
+    };
+    return spec;
+}
+
+namespace {
+
+pages::FormHostSpec baseHost(platform::ProviderContainer &container,
+                             std::shared_ptr<BaseSaveState> saving)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("base-editor");
+    host.fieldPrefix = QStringLiteral("base");
+    host.stale = baseStale();
+    host.save = [saving, container = &container, t = container.read(state::tProvider)](
+                    std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return saveBase(std::move(api), saving, container, t, std::move(body));
+    };
+    return host;
+}
+
+pages::FormDialogSpec baseFrame(const state::Translator &t, bool editing)
+{
+    pages::FormDialogSpec frame;
+    frame.title
+        = t(editing ? QStringLiteral("modeling.bases.edit") : QStringLiteral("modeling.bases.new"));
+    frame.hint = t(QStringLiteral("modeling.bases.editorDesc"));
+    frame.saveKey = QStringLiteral("base-save");
+    return frame;
+}
+
+std::shared_ptr<BaseSaveState> baseSaveState(const std::optional<api::RecipeBaseOut> &base,
+                                             const state::ScaleQty &scale)
+{
+    auto saving = std::make_shared<BaseSaveState>();
+    saving->base = base;
+    if (base)
+        saving->pristine = baseSeedSig(*base, scale);
+    return saving;
+}
+
+} // namespace
+
 BaseEditorDialog::BaseEditorDialog(platform::ProviderContainer &container,
                                    std::optional<QString> orgId,
                                    std::optional<api::RecipeBaseOut> base,
                                    kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_orgId(std::move(orgId))
-    , m_base(std::move(base))
-    , m_route(route)
-    , m_watcher(this, container, [this] { follow(); })
-{
-    setObjectName(QStringLiteral("base-editor"));
-    const state::Translator t = container.read(state::tProvider);
-    pages::DialogFrameSpec spec;
-    spec.title
-        = t(m_base ? QStringLiteral("modeling.bases.edit") : QStringLiteral("modeling.bases.new"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("common.save"));
-    spec.submitKey = QStringLiteral("base-save");
-    spec.onSubmit = [this] { save(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_save = frame.submit;
-    m_column = frame.column;
+    : BaseEditorDialog(container, std::move(orgId), base, route,
+                       baseSaveState(base, baseScaleRule(container)), parent)
+{}
 
-    m_descriptionLabel = new StudioHint(QString());
-    m_column->addWidget(m_descriptionLabel);
-    m_names = menuNameField(
-        t(QStringLiteral("common.name")),
-        [this](const QString &text) {
-            m_name = text;
-            edited();
-        },
-        [this](const QString &text) {
-            m_nameAr = text;
-            edited();
-        },
-        [this] { save(); });
-    m_column->addWidget(m_names);
-    m_activeField = new kit::DashSwitchField(t(QStringLiteral("common.active")));
-    m_activeField->toggle()->setOnChanged([this](bool on) {
-        m_active = on;
-        edited();
-    });
-    m_column->addWidget(m_activeField);
+BaseEditorDialog::BaseEditorDialog(platform::ProviderContainer &container,
+                                   std::optional<QString> orgId,
+                                   const std::optional<api::RecipeBaseOut> &base,
+                                   kit::DashOverlayRoute *route,
+                                   std::shared_ptr<BaseSaveState> saving, QWidget *parent)
+    : FormDialog(container, route, baseForm(baseScaleRule(container)), baseHost(container, saving),
+                 baseFrame(container.read(state::tProvider), base.has_value()), parent)
+    , m_orgId(std::move(orgId))
+    , m_saving(std::move(saving))
+{
+    const state::Translator t = container.read(state::tProvider);
+    m_allSizes = t(QStringLiteral("modeling.grid.allSizes"));
+    m_description = t(QStringLiteral("modeling.bases.editorDesc"));
     m_grid = new LabelGridEditor;
     // A dialog's body has no ancestor holding the container until it is shown.
     platform::widgets::setProviderContainer(m_grid, &container);
-    m_column->addWidget(m_grid);
-    seed();
-    follow();
-    // Escape, the barrier, close and cancel ask before edits are dropped.
-    pages::guardLeavingWhile(
-        route, this, [this] { return m_edited; }, t);
+    QPointer<BaseEditorDialog> self(this);
+    pages::FormEditor editor;
+    editor.widget = m_grid;
+    editor.show = [self](const QVariant &value) {
+        if (self)
+            self->showLines(value);
+    };
+    editor.showError = [self](const std::optional<QString> &error) {
+        if (self)
+            self->showRefusal(error);
+    };
+    form()->setEditor(kBaseLines, std::move(editor));
+    if (base)
+        load(base->toJson());
+    BaseEditorDialog::follow();
 }
 
-void BaseEditorDialog::seed()
+BaseEditorDialog::~BaseEditorDialog() = default;
+
+kit::DashBilingualField *BaseEditorDialog::names() const
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    m_name = m_base ? m_base->name : QString();
-    m_nameAr = m_base ? m_base->nameAr.value_or(QString()) : QString();
-    m_active = m_base ? m_base->isActive : true;
-    m_blocks
-        = toLabelBlocks(m_base ? baseSeedLines(*m_base) : QList<LabelLine>(), {},
-                        t(QStringLiteral("modeling.grid.allSizes")), baseScaleRule(m_container));
-    m_pristine = baseLinesSig(baseLinePayload(m_blocks));
+    return dynamic_cast<kit::DashBilingualField *>(form()->fieldWidget(kBaseName));
 }
 
 void BaseEditorDialog::follow()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
-    if (m_base && m_orgId) {
+    BaseSaveState &saving = *m_saving;
+    if (saving.base && m_orgId) {
         const auto list = m_watcher.watch(recipeBasesProvider(*m_orgId));
-        // A newer copy of the base reaches the dialog until the user edits.
+        // A newer copy of the base fills the dialog until the user edits, and is what a save
+        // compares with from then on.
         if (list.value() && list.value() != m_seenList) {
             m_seenList = list.value();
             for (const api::RecipeBaseOut &fresh : *list.value()) {
-                if (fresh.id == m_base->id && !m_edited) {
-                    m_base = fresh;
-                    seed();
+                if (fresh.id == saving.base->id) {
+                    saving.base = fresh;
+                    saving.pristine = baseSeedSig(fresh, baseScaleRule(m_container));
+                    refill(fresh.toJson());
                 }
             }
         }
@@ -288,97 +515,114 @@ void BaseEditorDialog::follow()
             m_ingredients = *catalog.value();
     }
     m_description = t(QStringLiteral("modeling.bases.editorDesc"));
-    if (m_base) {
-        const auto usage = m_watcher.watch(baseUsageProvider(m_base->id));
+    if (saving.base) {
+        const auto usage = m_watcher.watch(baseUsageProvider(saving.base->id));
         if (const api::RecipeBaseUsage *loaded = usage.value()) {
             m_description = baseAffects(t, loaded->itemCount, loaded->sizeCount);
-            QString shape;
-            for (const api::RecipeBaseUsageSize &size : loaded->sizes)
-                shape += size.sizeId + size.menuItemName + size.sizeLabel + QLatin1Char('|');
-            if (shape != m_usageShape && !loaded->sizes.isEmpty()) {
-                m_usageShape = shape;
-                if (m_usage)
-                    m_usage->deleteLater();
-                auto *lines = new QWidget;
-                auto *column = new QVBoxLayout(lines);
-                column->setContentsMargins(0, 0, 0, 0);
-                for (const api::RecipeBaseUsageSize &size : loaded->sizes) {
-                    const QString label = state::sizeName(t, size.sizeLabel);
-                    auto *line = new QLabel(size.menuItemName + QStringLiteral(" · ") + label);
-                    line->setObjectName(QStringLiteral("usage-") + size.sizeId);
-                    column->addWidget(line);
-                }
-                m_usage = new ModelingDisclosure(t(QStringLiteral("modeling.bases.usedBy")), lines);
-                m_column->addWidget(m_usage);
-            }
+            showUsage(*loaded);
         }
     }
-    refresh();
+    setHint(m_description);
+    showLines(draft().value(kBaseLines));
 }
 
-void BaseEditorDialog::refresh()
+void BaseEditorDialog::showUsage(const api::RecipeBaseUsage &usage)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_descriptionLabel->setText(m_description);
-    if (m_names->english()->value() != m_name)
-        m_names->english()->setValue(m_name);
-    if (m_names->arabic()->value() != m_nameAr)
-        m_names->arabic()->setValue(m_nameAr);
-    m_names->english()->setErrorText(
-        m_submitted && m_name.trimmed().isEmpty()
-            ? std::optional<QString>(t(QStringLiteral("common.requiredField")))
-            : std::nullopt);
-    m_activeField->toggle()->setValue(m_active);
+    QString shape;
+    for (const api::RecipeBaseUsageSize &size : usage.sizes)
+        shape += size.sizeId + size.menuItemName + size.sizeLabel + QLatin1Char('|');
+    if (shape == m_usageShape || usage.sizes.isEmpty())
+        return;
+    m_usageShape = shape;
+    if (m_usage)
+        m_usage->deleteLater();
+    auto *lines = new QWidget;
+    auto *rows = new QVBoxLayout(lines);
+    rows->setContentsMargins(0, 0, 0, 0);
+    for (const api::RecipeBaseUsageSize &size : usage.sizes) {
+        const QString label = state::sizeName(t, size.sizeLabel);
+        auto *line = new QLabel(size.menuItemName + QStringLiteral(" · ") + label);
+        line->setObjectName(QStringLiteral("usage-") + size.sizeId);
+        rows->addWidget(line);
+    }
+    m_usage = new ModelingDisclosure(t(QStringLiteral("modeling.bases.usedBy")), lines);
+    column()->addWidget(m_usage);
+}
 
-    const QList<api::OrgIngredient> &ingredients = m_ingredients;
+void BaseEditorDialog::showLines(const QVariant &value)
+{
+    const state::Translator t = m_container.read(state::tProvider);
     LabelGridSpec spec;
-    spec.blocks = m_blocks;
-    for (const auto &[id, ingredient] : ingredientsById(ingredients))
+    spec.blocks = baseLinesBlocks(value, m_allSizes);
+    for (const auto &[id, ingredient] : ingredientsById(m_ingredients))
         spec.ingredientsById.insert(id, ingredient);
-    spec.options = ingredientOptions(ingredients, t);
-    for (const GridBlockPtr &block : m_blocks) {
+    spec.options = ingredientOptions(m_ingredients, t);
+    for (const GridBlockPtr &block : spec.blocks) {
         if (block->key != u"*")
             spec.removableKeys.insert(block->key);
     }
-    spec.onChanged = [this](GridBlocks blocks) {
-        m_blocks = std::move(blocks);
-        edited();
+    QPointer<BaseEditorDialog> self(this);
+    const auto edit = [self](const GridBlocks &blocks) {
+        if (self)
+            (void)self->draft().setValue(kBaseLines, baseLinesValue(blocks));
     };
-    spec.onAddLabel = [this](QString label) {
-        m_blocks = addLabelColumn(m_blocks, label);
-        edited();
+    spec.onChanged = [edit](GridBlocks blocks) { edit(blocks); };
+    spec.onAddLabel = [self, edit](QString label) {
+        if (self)
+            edit(addLabelColumn(self->grid()->blocks(), label));
     };
-    spec.onRemoveLabel = [this](QString key) {
-        m_blocks = removeLabelColumn(m_blocks, key);
-        edited();
+    spec.onRemoveLabel = [self, edit](QString key) {
+        if (self)
+            edit(removeLabelColumn(self->grid()->blocks(), key));
     };
-    spec.onSubmit = [this] { save(); };
+    spec.onSubmit = [self] {
+        if (self)
+            self->save();
+    };
     m_grid->setSpec(std::move(spec));
-    m_save->setLoading(m_saving);
 }
 
-void BaseEditorDialog::edited()
+void BaseEditorDialog::showRefusal(const std::optional<QString> &error)
 {
-    m_edited = true;
-    refresh();
+    if (!error)
+        return;
+    const auto refused = gridLineRefusal(m_grid->blocks());
+    if (!refused)
+        return;
+    m_grid->markRefused(refused->ingredientId, refused->key, *error);
+    // The grid may be wider than the dialog: a save it refuses tells the reason in a toast too.
+    if (std::exchange(m_tellRefusal, false))
+        kit::DashToast::error(this, *error);
+}
+
+bool BaseEditorDialog::prepare()
+{
+    m_tellRefusal = gridLineRefusal(m_grid->blocks()).has_value();
+    return true;
 }
 
 void BaseEditorDialog::setName(const QString &name)
 {
-    m_name = name;
-    edited();
+    QStringList names = draft().value(kBaseName).toStringList();
+    while (names.size() < 2)
+        names.append(QString());
+    names[0] = name;
+    (void)draft().setValue(kBaseName, names);
 }
 
 void BaseEditorDialog::setNameAr(const QString &nameAr)
 {
-    m_nameAr = nameAr;
-    edited();
+    QStringList names = draft().value(kBaseName).toStringList();
+    while (names.size() < 2)
+        names.append(QString());
+    names[1] = nameAr;
+    (void)draft().setValue(kBaseName, names);
 }
 
 void BaseEditorDialog::setActive(bool active)
 {
-    m_active = active;
-    edited();
+    (void)draft().setValue(QStringLiteral("is_active"), active);
 }
 
 QString BaseEditorDialog::description() const
@@ -386,93 +630,16 @@ QString BaseEditorDialog::description() const
     return m_description;
 }
 
-void BaseEditorDialog::save()
-{
-    if (m_saving)
-        return;
-    m_submitted = true;
-    if (m_name.trimmed().isEmpty()) {
-        refresh();
-        return;
-    }
-    if (refuseUnreadQuantities(this, m_container, m_grid))
-        return;
-    m_saving = true;
-    refresh();
-    runSave(QPointer<BaseEditorDialog>(this), m_route, &m_container, m_base, m_name, m_nameAr,
-            m_active, baseLinePayload(m_blocks), m_pristine);
-}
-
-QCoro::Task<> BaseEditorDialog::runSave(QPointer<BaseEditorDialog> self,
-                                        QPointer<kit::DashOverlayRoute> route,
-                                        platform::ProviderContainer *container,
-                                        std::optional<api::RecipeBaseOut> base, QString name,
-                                        QString nameAr, bool active,
-                                        QList<api::RecipeBaseLineInput> lines, QString pristine)
-{
-    const state::Translator t = container->read(state::tProvider);
-    const std::shared_ptr<api::DashboardApi> api = container->read(state::apiProvider);
-    QString message;
-    bool patched = false;
-    try {
-        if (!base) {
-            (void)co_await api->menu().createBase(createBaseRequest(name, nameAr, active, lines));
-            message = t(QStringLiteral("modeling.bases.created"));
-        } else {
-            qint64 changed = self ? self->m_sizesSaved : 0;
-            if (const auto patch = patchBaseRequest(*base, name, nameAr, active)) {
-                const api::RecipeBaseSaveResult saved
-                    = co_await api->menu().patchBase(*patch, base->id);
-                changed += saved.sizesChanged;
-                patched = true;
-                // A retry after the lines fail sends only what is still unsaved.
-                if (self && self->m_base) {
-                    self->m_base->name = patch->name;
-                    self->m_base->nameAr = patch->nameAr;
-                    self->m_base->isActive = patch->isActive;
-                    self->m_sizesSaved = changed;
-                }
-            }
-            if (baseLinesSig(lines) != pristine) {
-                api::PutRecipeBaseLinesRequest request;
-                request.lines = lines;
-                const api::RecipeBaseSaveResult saved
-                    = co_await api->menu().putBaseLines(request, base->id);
-                changed += saved.sizesChanged;
-            }
-            message = t(QStringLiteral("modeling.bases.saved"), baseCount(changed));
-        }
-    } catch (...) {
-        const QString error = state::requestErrorText(std::current_exception(), t);
-        // The name saved before the lines failed shows in the list already.
-        if (patched)
-            invalidateBases(*container);
-        pages::dialogFailed(self.data(), error, [self] {
-            if (!self)
-                return;
-            self->m_saving = false;
-            self->refresh();
-        });
-        co_return;
-    }
-    invalidateBases(*container);
-    if (!self)
-        co_return;
-    kit::DashToast::success(self, message);
-    if (route)
-        route->pop(QVariant(true));
-}
-
 kit::DashOverlayRoute *showBaseEditor(QWidget *context, platform::ProviderContainer &container,
                                       const std::optional<api::RecipeBaseOut> &base,
                                       const std::optional<QString> &orgId)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, orgId, base](kit::DashOverlayRoute *route) {
             return new BaseEditorDialog(container, orgId, base, route);
         },
-        true, 768);
+        768);
 }
 
 } // namespace velto::menu

@@ -11,6 +11,9 @@
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 
+#include "pages/form_dialog.h"
+#include "state/forms/form_spec.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -19,14 +22,10 @@
 
 #include <optional>
 
-class QLabel;
-class QVBoxLayout;
-
 namespace velto::kit {
 class DashBilingualField;
 class DashButton;
 class DashOverlayRoute;
-class DashSwitchField;
 } // namespace velto::kit
 
 namespace velto::menu {
@@ -57,61 +56,52 @@ private:
     kit::DashButton *m_new = nullptr;
 };
 
-class BaseEditorDialog : public QWidget
+// The base's declared form on the form host: the names, active and the lines per size label,
+// edited in a grid whose refused cell says why under it. An edit saves the names, then the lines,
+// each only when changed.
+[[nodiscard]] state::FormSpec baseForm(const state::ScaleQty &scale);
+
+struct BaseSaveState;
+
+class BaseEditorDialog : public pages::FormDialog
 {
 public:
     BaseEditorDialog(platform::ProviderContainer &container, std::optional<QString> orgId,
                      std::optional<api::RecipeBaseOut> base, kit::DashOverlayRoute *route,
                      QWidget *parent = nullptr);
+    ~BaseEditorDialog() override;
 
     void setName(const QString &name);
     void setNameAr(const QString &nameAr);
     void setActive(bool active);
     [[nodiscard]] LabelGridEditor *grid() const { return m_grid; }
-    [[nodiscard]] kit::DashBilingualField *names() const { return m_names; }
+    [[nodiscard]] kit::DashBilingualField *names() const;
     [[nodiscard]] ModelingDisclosure *usage() const { return m_usage; }
     [[nodiscard]] QString description() const;
-    void save();
+
+protected:
+    void follow() override;
+    [[nodiscard]] bool prepare() override;
 
 private:
-    void follow();
-    void seed();
-    void refresh();
-    void edited();
-    static QCoro::Task<> runSave(QPointer<BaseEditorDialog> self,
-                                 QPointer<kit::DashOverlayRoute> route,
-                                 platform::ProviderContainer *container,
-                                 std::optional<api::RecipeBaseOut> base, QString name,
-                                 QString nameAr, bool active, QList<api::RecipeBaseLineInput> lines,
-                                 QString pristine);
+    BaseEditorDialog(platform::ProviderContainer &container, std::optional<QString> orgId,
+                     const std::optional<api::RecipeBaseOut> &base, kit::DashOverlayRoute *route,
+                     std::shared_ptr<BaseSaveState> saving, QWidget *parent);
+    void showLines(const QVariant &value);
+    void showRefusal(const std::optional<QString> &error);
+    void showUsage(const api::RecipeBaseUsage &usage);
 
-    platform::ProviderContainer &m_container;
     std::optional<QString> m_orgId;
-    std::optional<api::RecipeBaseOut> m_base;
-    QPointer<kit::DashOverlayRoute> m_route;
-    platform::widgets::ProviderWatcher m_watcher;
-    QString m_name;
-    QString m_nameAr;
-    bool m_active = true;
-    GridBlocks m_blocks;
+    std::shared_ptr<BaseSaveState> m_saving;
     QList<api::OrgIngredient> m_ingredients;
-    QString m_pristine;
-    qint64 m_sizesSaved = 0; // by a step of a save whose later step failed
-    bool m_edited = false;
-    bool m_submitted = false;
-    bool m_saving = false;
     const void *m_seenList = nullptr;
     QString m_usageShape;
     QString m_description;
+    QString m_allSizes;
+    bool m_tellRefusal = false; // the next refusal shown is a save's
 
-    QLabel *m_descriptionLabel = nullptr;
-    kit::DashBilingualField *m_names = nullptr;
-    kit::DashSwitchField *m_activeField = nullptr;
     LabelGridEditor *m_grid = nullptr;
-    QVBoxLayout *m_column = nullptr;
-    ModelingDisclosure *m_usage = nullptr;
-    kit::DashButton *m_save = nullptr;
-    QWidget *m_surface = nullptr;
+    QPointer<ModelingDisclosure> m_usage;
 };
 
 kit::DashOverlayRoute *showBaseEditor(QWidget *context, platform::ProviderContainer &container,

@@ -8,7 +8,6 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
-#include "kit/foundation/number_text.h"
 #include "kit/foundation/scroll_ancestor.h"
 #include "kit/select.h"
 #include "state/format/dash_format.h"
@@ -29,8 +28,7 @@
 #include <QSet>
 #include <QTimer>
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
 
 namespace velto::offers {
 
@@ -49,15 +47,6 @@ kit::DashTextInput *textInput(const QString &name, const QString &value, bool en
 
 namespace {
 
-QString numberWord(double value)
-{
-    if (std::isinf(value))
-        return QStringLiteral("0");
-    if (value == std::floor(value) && std::abs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value);
-}
-
 QString slotTitle(const state::Translator &t, const SlotDraft &slot, int index)
 {
     const QString title = slot.name.trimmed();
@@ -70,18 +59,22 @@ QString slotTitle(const state::Translator &t, const SlotDraft &slot, int index)
 
 QString slotSubtitle(const state::Translator &t, const SlotDraft &slot)
 {
-    const double min = offersNumber(slot.min);
-    const double max = offersNumber(slot.max);
-    if (min != max) {
-        state::TranslateOptions range;
-        range.args["min"]
-            = (slot.min.trimmed().isEmpty() ? QStringLiteral("0") : slot.min).toStdString();
-        range.args["max"]
-            = (slot.max.trimmed().isEmpty() ? QStringLiteral("0") : slot.max).toStdString();
-        return t(QStringLiteral("combos.slots.pickRange"), range);
+    // A range that does not read as one says why rather than "Pick 3 to 1".
+    const PickRange range = readPickRange(slot);
+    if (!range.min || !range.max || *range.min > *range.max)
+        return t(range.minError ? *range.minError : *range.maxError);
+    if (range.min != range.max) {
+        state::TranslateOptions between;
+        between.args["min"]
+            = (slot.min.trimmed().isEmpty() ? QStringLiteral("0") : slot.min.trimmed())
+                  .toStdString();
+        between.args["max"]
+            = (slot.max.trimmed().isEmpty() ? QStringLiteral("0") : slot.max.trimmed())
+                  .toStdString();
+        return t(QStringLiteral("combos.slots.pickRange"), between);
     }
     state::TranslateOptions exactly;
-    exactly.args["count"] = numberWord(min).toStdString();
+    exactly.args["count"] = QString::number(*range.min).toStdString();
     return t(QStringLiteral("combos.slots.pickExactly"), exactly);
 }
 
@@ -97,7 +90,7 @@ QString cardsShape(const QList<SlotDraft> &slotList, const MenuOptions &options,
     QStringList out{QString::number(enabled), errorWords(errors.slots_)};
     for (int i = 0; i < slotList.size(); ++i) {
         const SlotDraft &slot = slotList[i];
-        out << slot.key << QString::number(offersNumber(slot.min) == 0) << slot.defaultItemId
+        out << slot.key << QString::number(readPickCount(slot.min).value == 0) << slot.defaultItemId
             << slot.defaultSizeLabel;
         for (const ChoiceDraft &choice : slot.choices)
             out << choice.key << choiceTargetName(choice.target) << choice.menuItemId
@@ -416,15 +409,11 @@ BreakBox *SlotsEditor::cardFields(QVBoxLayout *column, const SlotDraft &slot, in
         input->setInvalid(bad);
         markInvalid(input, bad);
         input->setOnChanged([this, index, isMin, input](const QString &typed) {
-            const std::optional<QString> kept = kit::numberTextInput(typed);
-            if (!kept) {
+            if (!typablePickCount(typed)) {
                 input->setValue(isMin ? m_slots[index].min : m_slots[index].max);
                 return;
             }
-            if (*kept != typed)
-                input->setValue(*kept);
-            editSlot(index,
-                     [isMin, text = *kept](SlotDraft &s) { (isMin ? s.min : s.max) = text; });
+            editSlot(index, [isMin, typed](SlotDraft &s) { (isMin ? s.min : s.max) = typed; });
         });
         return input;
     };
@@ -466,7 +455,7 @@ BreakBox *SlotsEditor::cardFields(QVBoxLayout *column, const SlotDraft &slot, in
         column->addWidget(errorLine(this, t(*errors.min)));
     else if (errors.max)
         column->addWidget(errorLine(this, t(*errors.max)));
-    if (offersNumber(slot.min) == 0) {
+    if (readPickCount(slot.min).value == 0) {
         {
             QLabel *optional = hintLine(t(QStringLiteral("combos.slots.optionalHint")));
             optional->setObjectName(QStringLiteral("slot-optional-") + key);

@@ -48,8 +48,10 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
     QPalette palette = m_hint->palette();
     palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
     m_hint->setPalette(palette);
-    m_hint->setVisible(!dialog.hint.isEmpty());
+    // Placed before it is shown: a label shown without a parent is a window of its own, which
+    // takes the activation from the one the dialog stands in.
     m_column->addWidget(m_hint);
+    m_hint->setVisible(!dialog.hint.isEmpty());
     buildForm(m_column);
     if (dialog.guardLeaving)
         guardLeavingWhile(

@@ -10,6 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/stats.h"
 #include "kit/table.h"
@@ -47,15 +48,6 @@ QCoro::Task<state::ExcelConfig> bundlesConfig(state::ExcelConfig config)
 QString bundlesMoney(const state::DashFormat &format, qint64 amount)
 {
     return kit::dashFigure(format.fmtMoney(double(amount)));
-}
-
-QLabel *bundlesPlain(const QString &text, const design::VeltoTextStyle &style)
-{
-    auto *label = new QLabel(text);
-    // Combo, slot and item names are the service's texts, never markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    return label;
 }
 
 kit::DashColumn bundlesColumn(const QString &key, const QString &label, double minWidth,
@@ -333,12 +325,12 @@ void BundlesMixView::apply()
     }
     state::TranslateOptions named;
     named.args["name"] = boost::json::string(m_name.toStdString());
-    QLabel *title = bundlesPlain(t(QStringLiteral("reports.bundles.mixTitle"), named),
-                                 design::DashType::pageTitle());
+    QLabel *title = kit::plainStyledLabel(t(QStringLiteral("reports.bundles.mixTitle"), named),
+                                          design::DashType::pageTitle());
     title->setWordWrap(true);
     box->addWidget(title);
-    QLabel *hint
-        = bundlesPlain(t(QStringLiteral("reports.bundles.mixHint")), design::DashType::small());
+    QLabel *hint = kit::plainStyledLabel(t(QStringLiteral("reports.bundles.mixHint")),
+                                         design::DashType::small());
     hint->setWordWrap(true);
     box->addWidget(hint);
     if (finFailed(value)) {
@@ -355,8 +347,8 @@ void BundlesMixView::apply()
     }
     const api::ComboMix &mix = *value.value();
     if (mix.slots_.isEmpty()) {
-        box->addWidget(
-            bundlesPlain(t(QStringLiteral("reports.bundles.mixEmpty")), design::DashType::body()));
+        box->addWidget(kit::plainStyledLabel(t(QStringLiteral("reports.bundles.mixEmpty")),
+                                             design::DashType::body()));
         return;
     }
     auto *scroll = new QScrollArea;
@@ -375,11 +367,12 @@ void BundlesMixView::apply()
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setHorizontalSpacing(8);
         grid->setVerticalSpacing(6);
-        grid->addWidget(bundlesPlain(section->accessibleName(), design::DashType::bodyStrong()), 0,
-                        0, 1, 4);
+        grid->addWidget(
+            kit::plainStyledLabel(section->accessibleName(), design::DashType::bodyStrong()), 0, 0,
+            1, 4);
         const char *heads[] = {"mixItem", "mixCount", "mixShare", "mixExtra"};
         for (int c = 0; c < 4; ++c) {
-            QLabel *head = bundlesPlain(
+            QLabel *head = kit::plainStyledLabel(
                 t(QStringLiteral("reports.bundles.") + QLatin1String(heads[c])).toUpper(),
                 design::DashType::small());
             head->setAlignment(c == 0 ? Qt::AlignLeading : Qt::AlignTrailing);
@@ -393,14 +386,14 @@ void BundlesMixView::apply()
             QString item = bundleName(pick.name, pick.nameTranslations, language);
             if (pick.sizeLabel && !pick.sizeLabel->isEmpty())
                 item += QStringLiteral(" · ") + state::sizeName(t, *pick.sizeLabel);
-            grid->addWidget(bundlesPlain(item, design::DashType::body()), line, 0);
+            grid->addWidget(kit::plainStyledLabel(item, design::DashType::body()), line, 0);
             const QString figures[]
                 = {kit::dashFigure(format.fmtNumber(double(pick.count))),
                    kit::dashFigure(format.fmtPercent(mixShare(pick.count, total))),
                    pick.surchargeTotal < 1 ? QStringLiteral("—")
                                            : bundlesMoney(format, pick.surchargeTotal)};
             for (int c = 0; c < 3; ++c) {
-                QLabel *figure = bundlesPlain(figures[c], design::DashType::mono());
+                QLabel *figure = kit::plainStyledLabel(figures[c], design::DashType::mono());
                 figure->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
                 grid->addWidget(figure, line, c + 1);
             }

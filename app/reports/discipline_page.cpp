@@ -6,6 +6,7 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 
 #include "api/exception.h"
@@ -41,14 +42,6 @@ QString disciplinePeriod(const state::Translator &t, const state::Scope &scope)
     return t(state::presetLabelKey(scope.preset), options);
 }
 
-QLabel *plainLabel(const QString &text, const design::VeltoTextStyle &style)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    return label;
-}
-
 QWidget *disciplineRowTile(const state::Translator &t, const state::DashFormat &format,
                            const api::DisciplineRow &row)
 {
@@ -60,7 +53,7 @@ QWidget *disciplineRowTile(const state::Translator &t, const state::DashFormat &
     line->addWidget(
         new kit::DashBadge(QStringLiteral("#") + format.fmtNumber(double(row.rankInDepartment)),
                            design::DashTone::Neutral));
-    QLabel *name = plainLabel(row.employeeName, design::DashType::body());
+    QLabel *name = kit::plainStyledLabel(row.employeeName, design::DashType::body());
     name->setObjectName(QStringLiteral("discipline-name"));
     name->setMinimumWidth(40);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -84,7 +77,7 @@ QWidget *disciplineRowTile(const state::Translator &t, const state::DashFormat &
     counted(row.coversGiven, "reports.discipline.coversGiven");
     counted(row.coveredByOthers, "reports.discipline.coveredByOthers");
     for (const QString &text : texts) {
-        QLabel *label = plainLabel(text, design::DashType::small());
+        QLabel *label = kit::plainStyledLabel(text, design::DashType::small());
         label->setObjectName(QStringLiteral("discipline-figures"));
         label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         QPalette palette = label->palette();
@@ -103,9 +96,9 @@ QWidget *departmentCard(const state::Translator &t, const state::DashFormat &for
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel *heading
-        = plainLabel(group.id ? group.name : t(QStringLiteral("reports.discipline.unassigned")),
-                     design::VeltoType::h3());
+    QLabel *heading = kit::plainStyledLabel(
+        group.id ? group.name : t(QStringLiteral("reports.discipline.unassigned")),
+        design::VeltoType::h3());
     heading->setObjectName(QStringLiteral("discipline-heading"));
     heading->setAccessibleName(heading->text());
     column->addWidget(heading);

@@ -7,6 +7,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
@@ -26,15 +27,6 @@
 namespace velto::reports {
 
 namespace {
-
-QLabel *insightLabel(const QString &text, const design::VeltoTextStyle &style)
-{
-    auto *label = new QLabel(text);
-    // Item and user names are typed by people.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    return label;
-}
 
 void setInk(QWidget *widget, const QColor &color)
 {
@@ -98,10 +90,10 @@ std::vector<kit::DashColumn> repricingColumns(const state::Translator &t,
                       icon->setColor(context.colors->danger);
                   line->addWidget(icon);
               }
-              line->addWidget(insightLabel(row.itemName, design::DashType::bodyMedium()));
+              line->addWidget(kit::plainStyledLabel(row.itemName, design::DashType::bodyMedium()));
               if (row.sizeLabel != u"one_size") {
-                  QLabel *size
-                      = insightLabel(state::sizeName(t, row.sizeLabel), design::DashType::small());
+                  QLabel *size = kit::plainStyledLabel(state::sizeName(t, row.sizeLabel),
+                                                       design::DashType::small());
                   if (context.colors)
                       setInk(size, context.colors->textMuted);
                   line->addWidget(size);
@@ -133,24 +125,25 @@ std::vector<kit::DashColumn> repricingColumns(const state::Translator &t,
     columns.push_back(column("uplift", t(QStringLiteral("reports.repricing.uplift")), 1, 120, true,
                              [rows, money](int row) { return money(rows->at(row).uplift); }));
     columns.back().createCell = lineCell;
-    columns.back().bindCell = [rows, money](QWidget *cell, int index,
-                                            const kit::DashCellContext &context) {
-        QHBoxLayout *line = clearedLine(cell);
-        // Left to right in either language, like every figure.
-        cell->setLayoutDirection(Qt::LeftToRight);
-        if (!context.rightToLeft)
-            line->addStretch(1);
-        auto *icon = new kit::DashIcon(QStringLiteral("arrow-up-right"), 12);
-        QLabel *figure = insightLabel(money(rows->at(index).uplift), design::DashType::mono());
-        if (context.colors) {
-            icon->setColor(context.colors->success);
-            setInk(figure, context.colors->success);
-        }
-        line->addWidget(icon);
-        line->addWidget(figure);
-        if (context.rightToLeft)
-            line->addStretch(1);
-    };
+    columns.back().bindCell
+        = [rows, money](QWidget *cell, int index, const kit::DashCellContext &context) {
+              QHBoxLayout *line = clearedLine(cell);
+              // Left to right in either language, like every figure.
+              cell->setLayoutDirection(Qt::LeftToRight);
+              if (!context.rightToLeft)
+                  line->addStretch(1);
+              auto *icon = new kit::DashIcon(QStringLiteral("arrow-up-right"), 12);
+              QLabel *figure
+                  = kit::plainStyledLabel(money(rows->at(index).uplift), design::DashType::mono());
+              if (context.colors) {
+                  icon->setColor(context.colors->success);
+                  setInk(figure, context.colors->success);
+              }
+              line->addWidget(icon);
+              line->addWidget(figure);
+              if (context.rightToLeft)
+                  line->addStretch(1);
+          };
     return columns;
 }
 
@@ -176,7 +169,7 @@ std::vector<kit::DashColumn> decisionColumns(const state::Translator &t,
     columns.back().bindCell = [rows, t](QWidget *cell, int index, const kit::DashCellContext &) {
         QHBoxLayout *line = clearedLine(cell);
         const auto &row = rows->at(index);
-        QLabel *name = insightLabel(row.itemName, design::DashType::bodyMedium());
+        QLabel *name = kit::plainStyledLabel(row.itemName, design::DashType::bodyMedium());
         name->setMinimumWidth(0);
         line->addWidget(name, 1);
         if (row.sizeLabel != u"one_size")
@@ -215,10 +208,12 @@ std::vector<kit::DashColumn> decisionColumns(const state::Translator &t,
         kit::dashClearCell(cell);
         auto *stack = static_cast<QVBoxLayout *>(cell->layout());
         const auto &row = rows->at(index);
-        stack->addWidget(insightLabel(state::ltr(format.fmtDateTime(state::Instant(row.createdAt))),
-                                      design::DashType::mono()));
+        stack->addWidget(
+            kit::plainStyledLabel(state::ltr(format.fmtDateTime(state::Instant(row.createdAt))),
+                                  design::DashType::mono()));
         if (row.createdBy && names->contains(*row.createdBy)) {
-            QLabel *who = insightLabel(names->value(*row.createdBy), design::DashType::small());
+            QLabel *who
+                = kit::plainStyledLabel(names->value(*row.createdBy), design::DashType::small());
             who->setObjectName(QStringLiteral("decision-by"));
             if (context.colors)
                 setInk(who, context.colors->textMuted);
@@ -234,8 +229,8 @@ std::vector<kit::DashColumn> decisionColumns(const state::Translator &t,
               const auto &row = rows->at(index);
               line->addStretch(1);
               if (!row.impact) {
-                  QLabel *measuring = insightLabel(t(QStringLiteral("reports.decisions.measuring")),
-                                                   design::DashType::small());
+                  QLabel *measuring = kit::plainStyledLabel(
+                      t(QStringLiteral("reports.decisions.measuring")), design::DashType::small());
                   if (context.colors)
                       setInk(measuring, context.colors->textMuted);
                   line->addWidget(measuring);
@@ -292,14 +287,14 @@ FinBeforeAfter::FinBeforeAfter(std::optional<double> before, std::optional<doubl
     line->setSpacing(4);
     const auto &colors = design::VeltoColors::of(this);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    QLabel *first = insightLabel(state::ltr(before ? write(*before) : QStringLiteral("—")),
-                                 design::DashType::mono());
+    QLabel *first = kit::plainStyledLabel(state::ltr(before ? write(*before) : QStringLiteral("—")),
+                                          design::DashType::mono());
     setInk(first, colors.textMuted);
     auto *arrow
         = new kit::DashIcon(rtl ? QStringLiteral("arrow-left") : QStringLiteral("arrow-right"), 12);
     arrow->setColor(colors.textMuted);
     m_after = after ? write(*after) : QStringLiteral("—");
-    QLabel *second = insightLabel(state::ltr(m_after), design::DashType::monoMedium());
+    QLabel *second = kit::plainStyledLabel(state::ltr(m_after), design::DashType::monoMedium());
     second->setObjectName(QStringLiteral("fin-after"));
     if (before && after && *after != *before)
         m_direction = *after > *before ? 1 : -1;

@@ -10,6 +10,7 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/stats.h"
 
 #include "selling/data/labels.h"
@@ -37,15 +38,6 @@ constexpr int kLiabilityBody = 288;
 bool loyaltyAllowed(const state::Authz &authz)
 {
     return authz.can(QStringLiteral("loyalty.members.list"));
-}
-
-QLabel *loyaltyPlain(const QString &text, const design::VeltoTextStyle &style)
-{
-    auto *label = new QLabel(text);
-    // Campaign codes are the service's texts, never markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    return label;
 }
 
 void loyaltyMuted(QLabel *label)
@@ -119,13 +111,13 @@ QWidget *campaignBlock(const state::Translator &t, const api::CampaignEffectiven
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
     const QString name = loyaltyCampaignName(t, row.campaign);
-    QLabel *title = loyaltyPlain(name, design::DashType::bodyStrong());
+    QLabel *title = kit::plainStyledLabel(name, design::DashType::bodyStrong());
     title->setObjectName(QStringLiteral("campaign-name"));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->setMinimumWidth(40);
     line->addWidget(title, 1);
-    QLabel *rate
-        = loyaltyPlain(loyaltyRateText(language, row.returnRate), design::DashType::mono());
+    QLabel *rate = kit::plainStyledLabel(loyaltyRateText(language, row.returnRate),
+                                         design::DashType::mono());
     rate->setObjectName(QStringLiteral("campaign-rate"));
     rate->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     line->addWidget(rate);
@@ -140,8 +132,8 @@ QWidget *campaignBlock(const state::Translator &t, const api::CampaignEffectiven
     state::TranslateOptions counts;
     counts.args["returned"] = loyaltyCountText(language, row.returnedWithin30d).toStdString();
     counts.args["sent"] = loyaltyCountText(language, row.sent).toStdString();
-    QLabel *hint = loyaltyPlain(t(QStringLiteral("reports.loyalty.campaignHint"), counts),
-                                design::DashType::small());
+    QLabel *hint = kit::plainStyledLabel(t(QStringLiteral("reports.loyalty.campaignHint"), counts),
+                                         design::DashType::small());
     hint->setObjectName(QStringLiteral("campaign-hint"));
     loyaltyMuted(hint);
     column->addWidget(hint);

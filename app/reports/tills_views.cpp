@@ -7,6 +7,7 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 
@@ -43,15 +44,6 @@ bool refusedRange(const std::exception_ptr &error)
     } catch (...) {
     }
     return false;
-}
-
-QLabel *tillPlain(const QString &text, const design::VeltoTextStyle &style)
-{
-    auto *label = new QLabel(text);
-    // Names of tellers and branches are the service's texts, never markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    return label;
 }
 
 QString tillMoney(const state::DashFormat &format, qint64 amount)
@@ -445,13 +437,14 @@ void TillSalesView::rebuild(const TillsLoad &load)
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(4);
         auto *head = new QHBoxLayout;
-        QLabel *who = tillPlain(state::isolate(row.tellerName) + QStringLiteral(" · ")
-                                    + state::isolate(row.branchName) + QStringLiteral(" · ")
-                                    + state::isolate(fmtBusinessDate(format, row.businessDate)),
-                                design::DashType::body());
+        QLabel *who = kit::plainStyledLabel(
+            state::isolate(row.tellerName) + QStringLiteral(" · ") + state::isolate(row.branchName)
+                + QStringLiteral(" · ") + state::isolate(fmtBusinessDate(format, row.businessDate)),
+            design::DashType::body());
         who->setMinimumWidth(0);
         head->addWidget(who, 1);
-        QLabel *amount = tillPlain(tillMoney(format, row.netSales), design::DashType::mono());
+        QLabel *amount
+            = kit::plainStyledLabel(tillMoney(format, row.netSales), design::DashType::mono());
         head->addWidget(amount);
         stack->addLayout(head);
         auto *foot = new QHBoxLayout;
@@ -467,8 +460,8 @@ void TillSalesView::rebuild(const TillsLoad &load)
             = (stats.sales < 1 ? QStringLiteral("—")
                                : format.fmtShare(double(row.netSales), double(stats.sales)))
                   .toStdString();
-        QLabel *ordersShare = tillPlain(t(QStringLiteral("reports.tills.ordersShare"), figures),
-                                        design::DashType::small());
+        QLabel *ordersShare = kit::plainStyledLabel(
+            t(QStringLiteral("reports.tills.ordersShare"), figures), design::DashType::small());
         ordersShare->setStyleSheet(QStringLiteral("color: %1").arg(colors.textMuted.name()));
         foot->addWidget(ordersShare);
         stack->addLayout(foot);

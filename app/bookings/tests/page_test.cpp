@@ -13,7 +13,10 @@
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
+#include "kit/overlays.h"
+#include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
@@ -48,13 +51,15 @@ struct BookingsHarness : pages::testing::AreaFixture
     std::vector<QString> daysAsked;
 
     explicit BookingsHarness(const QString &language = QStringLiteral("en"),
-                             const QString &location = QStringLiteral("/bookings"))
+                             const QString &location = QStringLiteral("/bookings"),
+                             std::optional<QList<QString>> rights = std::nullopt)
         : AreaFixture(pages::testing::bundledAreaStrings())
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
-        capabilities
-            = QList<QString>{QStringLiteral("bookings.read"), QStringLiteral("bookings.create"),
-                             QStringLiteral("bookings.edit")};
+        capabilities = rights ? *rights
+                              : QList<QString>{QStringLiteral("bookings.read"),
+                                               QStringLiteral("bookings.create"),
+                                               QStringLiteral("bookings.edit")};
         routes[QStringLiteral("GET /bookings")] = [this](const api::ApiRequest &request) {
             const QString branch = pages::testing::queryValue(request, QStringLiteral("branch_id"));
             const QString date = pages::testing::queryValue(request, QStringLiteral("date"));
@@ -579,6 +584,114 @@ TEST(BookingsTimelineGeometry, ContentWidthAndLanes)
     EXPECT_TRUE(lanes[0].bookings.isEmpty()); // an inactive or unknown table draws nowhere
     EXPECT_EQ(lanes[1].key, QStringLiteral("__none"));
     EXPECT_EQ(lanes[1].bookings.size(), 1);
+}
+
+// Each row action sends its own call, the two that cannot be taken back only once confirmed, and
+// says what it did; a refused one says why and leaves the day as it was read.
+TEST(BookingRowActionsTest, EachActionSendsItsCallAfterItsQuestionAndSaysWhatItDid)
+{
+    struct Row
+    {
+        const char *name;
+        void (BookingsPage::*act)(const api::BookingView &);
+        const char *path;
+        std::optional<bool> confirm; // none: nothing is asked
+        int status;
+        const char *toast; // none: nothing said; empty: an error told
+    };
+    const Row rows[] = {
+        {"seat", &BookingsPage::seat, "/bookings/k1/seat", std::nullopt, 200, "Party seated"},
+        {"complete", &BookingsPage::complete, "/bookings/k1/complete", std::nullopt, 200,
+         "Booking completed"},
+        {"no-show confirmed", &BookingsPage::noShow, "/bookings/k1/no-show", true, 200,
+         "Marked as no-show"},
+        {"no-show declined", &BookingsPage::noShow, "/bookings/k1/no-show", false, 200, nullptr},
+        {"cancel confirmed", &BookingsPage::cancel, "/bookings/k1/cancel", true, 200,
+         "Booking cancelled"},
+        {"cancel declined", &BookingsPage::cancel, "/bookings/k1/cancel", false, 200, nullptr},
+        {"seat refused", &BookingsPage::seat, "/bookings/k1/seat", std::nullopt, 409, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        BookingsHarness h;
+        const int status = row.status;
+        h.routes[QStringLiteral("POST ") + QLatin1String(row.path)] = [status](
+                                                                          const api::ApiRequest &) {
+            return status == 200
+                       ? state::testing::jsonAnswer(bookingJson(
+                           "k1", "seated", "2026-05-12T17:00:00Z", "2026-05-12T19:00:00Z", "[]"))
+                       : state::testing::jsonAnswer(R"({"error":"Conflict: taken"})", status);
+        };
+        h.open();
+        ASSERT_FALSE(h.page->shown().isEmpty());
+        const api::BookingView booking = h.page->shown().front();
+        const std::size_t asked = h.daysAsked.size();
+        (h.page->*row.act)(booking);
+        settle();
+        auto *question = h.window.findChild<kit::DashConfirmDialog *>();
+        EXPECT_EQ(question != nullptr, row.confirm.has_value());
+        if (question && row.confirm) {
+            static_cast<kit::DashButton *>(*row.confirm ? question->confirmButton()
+                                                        : question->cancelButton())
+                ->activate();
+            settle();
+        }
+        const bool sends = row.confirm.value_or(true);
+        EXPECT_EQ(h.sent(QStringLiteral("POST"), QLatin1String(row.path)).size(), sends ? 1u : 0u);
+        std::vector<std::pair<kit::DashToastKind, QString>> toasts;
+        if (auto *layer = kit::DashToastLayer::of(&h.window, false))
+            for (const auto &entry : layer->entries())
+                toasts.emplace_back(entry->kind, entry->title);
+        if (row.toast) {
+            ASSERT_FALSE(toasts.empty());
+            const bool error = !*row.toast;
+            EXPECT_EQ(toasts.back().first,
+                      error ? kit::DashToastKind::Error : kit::DashToastKind::Success);
+            if (!error) {
+                EXPECT_EQ(toasts.back().second, QString::fromUtf8(row.toast));
+            }
+        } else {
+            EXPECT_TRUE(toasts.empty());
+        }
+        // Only a call the service took reads the day again.
+        EXPECT_EQ(h.daysAsked.size() > asked, sends && row.status == 200);
+    }
+}
+
+// The day's figures count every booking of the day, and a booking waiting for a table offers a
+// button that only an editor can press.
+TEST(BookingDayFiguresTest, TheCardsCountTheDayAndTheWaitingBookingsFollowTheRight)
+{
+    std::string waiting
+        = bookingJson("k1", "confirmed", "2026-05-12T17:00:00Z", "2026-05-12T19:00:00Z", "[]");
+    waiting.replace(waiting.find(R"("needs_table":false)"), 19, R"("needs_table":true)");
+    const std::string seated
+        = bookingJson("k3", "seated", "2026-05-12T18:00:00Z", "2026-05-12T20:00:00Z", R"(["t1"])");
+    const std::string missed
+        = bookingJson("k4", "no_show", "2026-05-12T08:00:00Z", "2026-05-12T09:00:00Z", "[]");
+    for (const bool editor : {true, false}) {
+        SCOPED_TRACE(editor ? "editor" : "reader");
+        BookingsHarness h(QStringLiteral("en"), QStringLiteral("/bookings"),
+                          editor ? std::nullopt
+                                 : std::optional(QList<QString>{QStringLiteral("bookings.read")}));
+        h.routes[QStringLiteral("GET /bookings")] = [&](const api::ApiRequest &) {
+            return state::testing::jsonAnswer("[" + waiting + "," + seated + "," + missed + "]");
+        };
+        h.open();
+        QMap<QString, double> figures;
+        for (auto *card : h.page->findChildren<kit::DashStatCard *>())
+            figures.insert(card->objectName(), card->spec().value.value_or(-1));
+        EXPECT_EQ(figures.value(QStringLiteral("bookings.statBookings")), 3);
+        // Covers are the guests served: only the seated party of four.
+        EXPECT_EQ(figures.value(QStringLiteral("bookings.statCovers")), 4);
+        EXPECT_EQ(figures.value(QStringLiteral("bookings.statSeated")), 1);
+        EXPECT_EQ(figures.value(QStringLiteral("bookings.statNoShow")), 1);
+        const auto buttons = h.page->findChildren<kit::DashButton *>(
+            QRegularExpression(QStringLiteral("^needs-table-")));
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->objectName(), QStringLiteral("needs-table-k1"));
+        EXPECT_EQ(buttons[0]->isEnabled(), editor);
+    }
 }
 
 } // namespace

@@ -78,6 +78,13 @@ QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, QW
     return label;
 }
 
+QLabel *plainStyledLabel(const QString &text, const design::VeltoTextStyle &style, QWidget *parent)
+{
+    QLabel *label = styledLabel(text, style, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 QLabel *wrappedStyledLabel(const QString &text, const design::VeltoTextStyle &style,
                            const QColor &color, QWidget *parent)
 {

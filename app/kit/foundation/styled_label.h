@@ -16,6 +16,10 @@ namespace velto::kit {
 // A label in one of the kit's text styles whose colour is its palette's text, following the theme.
 [[nodiscard]] QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style,
                                   QWidget *parent = nullptr);
+// The same of plain text: a name the service or a person typed shows as written, never read as
+// markup.
+[[nodiscard]] QLabel *plainStyledLabel(const QString &text, const design::VeltoTextStyle &style,
+                                       QWidget *parent = nullptr);
 // A styled label of several lines, wrapping at its width.
 [[nodiscard]] QLabel *wrappedStyledLabel(const QString &text, const design::VeltoTextStyle &style,
                                          const QColor &color, QWidget *parent = nullptr);

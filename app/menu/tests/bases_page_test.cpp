@@ -20,6 +20,7 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
 #include "state/testing/catalog_port.h"
 
 #include <QLabel>
@@ -41,6 +42,7 @@ struct NotingTransport : api::ApiTransport
     {
         if (request.method != u"GET") {
             writes << request.method;
+            keys << request.headers.value(state::kIdempotencyHeader);
             if (request.method == refusedMethod)
                 throw api::ApiException(500, QStringLiteral("INTERNAL"), QStringLiteral("down"));
         }
@@ -52,6 +54,7 @@ struct NotingTransport : api::ApiTransport
     }
     std::shared_ptr<mock::MockServer> server;
     QStringList writes;
+    QStringList keys; // the idempotency key of each write
     QString refusedMethod;
 };
 
@@ -75,6 +78,11 @@ struct BasesHarness : testing::MenuFixture
         mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
+        // The editor saves through the form host, which sends over the transport: through the
+        // noting one to the demo service.
+        AreaFixture::transport->handler = [noting = transport](const api::ApiRequest &request) {
+            return platform::testing::runTask(noting->send(request));
+        };
         open(language, {state::apiProvider.overrideWithValue(api),
                         state::catalogPortProvider.overrideWithValue(
                             std::shared_ptr<state::CatalogPort>(rules))});
@@ -271,6 +279,41 @@ TEST(RecipeBasesPage, ARetryAfterTheLinesFailSendsOnlyTheLines)
     const api::RecipeBaseOut after = h.stored(QStringLiteral("Double shot"));
     EXPECT_TRUE(std::any_of(after.lines.begin(), after.lines.end(),
                             [](const auto &line) { return line.usableQuantity.toDouble() == 31; }));
+}
+
+// A save retried after a failure is the same submission: the service records it once. The
+// quantity typed in Arabic-Indic digits is the one saved.
+TEST(RecipeBasesPage, ARetriedSaveKeepsItsKeyAndArabicDigitsSave)
+{
+    BasesHarness h;
+    h.row(QStringLiteral("Espresso shot"))->spec().onEdit();
+    settle();
+    BaseEditorDialog *dialog = h.editor();
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit *cell = nullptr;
+    for (const GridBlockPtr &block : dialog->grid()->blocks()) {
+        kit::DashTextInput *each = dialog->grid()->cell(0, block->key);
+        if (each && !each->text().isEmpty() && !cell)
+            cell = each->lineEdit();
+    }
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    cell->insert(QString::fromUtf8("١٩"));
+    settle();
+    h.transport->refusedMethod = QStringLiteral("PUT");
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.editor(), dialog);
+    h.transport->refusedMethod.clear();
+    dialog->save();
+    settle();
+    EXPECT_EQ(h.editor(), nullptr);
+    ASSERT_EQ(h.transport->writes, (QStringList{QStringLiteral("PUT"), QStringLiteral("PUT")}));
+    EXPECT_FALSE(h.transport->keys[0].isEmpty());
+    EXPECT_EQ(h.transport->keys[1], h.transport->keys[0]);
+    const api::RecipeBaseOut after = h.stored(QStringLiteral("Espresso shot"));
+    EXPECT_TRUE(std::any_of(after.lines.begin(), after.lines.end(),
+                            [](const auto &line) { return line.usableQuantity.toDouble() == 19; }));
 }
 
 TEST(RecipeBasesPage, LeavingTheEditorAsksOnlyOnceItIsEdited)

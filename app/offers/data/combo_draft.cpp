@@ -9,7 +9,6 @@
 #include <boost/json/serialize.hpp>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velto::offers {
 
@@ -54,10 +53,7 @@ qint64 typedPiastresOrZero(const QString &typed)
 // A typed count as the integer sent; validation has refused anything else before a save.
 qint64 typedCount(const QString &typed)
 {
-    const double value = offersNumber(typed);
-    return std::isfinite(value) && std::fabs(value) < 9.0e15
-               ? static_cast<qint64>(std::trunc(value))
-               : 0;
+    return readPickCount(typed).value.value_or(0);
 }
 
 template<class Row> QList<Row> bySort(QList<Row> rows)
@@ -300,9 +296,9 @@ std::optional<json::object> ComboDraft::economicsBody(const state::FormDraft &ge
             if (!choice.targetId().isEmpty())
                 usable.push_back(choice);
         }
-        const double min = offersNumber(slot.min);
-        const double max = offersNumber(slot.max);
-        if (usable.isEmpty() || !isWhole(min) || !isWhole(max) || max < 1 || min > max)
+        const std::optional<qint64> min = readPickCount(slot.min).value;
+        const std::optional<qint64> max = readPickCount(slot.max).value;
+        if (usable.isEmpty() || !min || !max || *max < 1 || *min > *max)
             continue;
         const QString shownName = slot.name.isEmpty() ? QStringLiteral("—") : slot.name;
         slotList.push_back(api::writeModel(slot.toWire(i, shownName, usable)));

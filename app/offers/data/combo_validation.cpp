@@ -3,7 +3,6 @@
 #include "offers/data/offers_format.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace velto::offers {
 
@@ -21,19 +20,9 @@ SlotErrors validateSlot(const SlotDraft &slot)
     SlotErrors errors;
     if (slot.name.trimmed().isEmpty())
         errors.name = QStringLiteral("combos.errors.required");
-    const double min = offersNumber(slot.min);
-    const double max = offersNumber(slot.max);
-    const auto inRange = [](double value) { return isWhole(value) && value >= 0 && value <= 10; };
-    if (!inRange(min))
-        errors.min = QStringLiteral("combos.errors.pickRange");
-    if (!inRange(max))
-        errors.max = QStringLiteral("combos.errors.pickRange");
-    if (max != 0) {
-        if (min > max && !errors.min)
-            errors.min = QStringLiteral("combos.errors.minOverMax");
-    } else if (!errors.max) {
-        errors.max = QStringLiteral("combos.errors.maxZero");
-    }
+    const PickRange range = readPickRange(slot);
+    errors.min = range.minError;
+    errors.max = range.maxError;
 
     QSet<QString> seen;
     for (const ChoiceDraft &choice : slot.choices) {
@@ -71,6 +60,27 @@ SlotErrors validateSlot(const SlotDraft &slot)
 
 } // namespace
 
+PickRange readPickRange(const SlotDraft &slot)
+{
+    PickRange range;
+    range.min = readPickCount(slot.min).value;
+    range.max = readPickCount(slot.max).value;
+    const auto inRange
+        = [](std::optional<qint64> count) { return count && *count >= 0 && *count <= 10; };
+    if (!inRange(range.min))
+        range.minError = QStringLiteral("combos.errors.pickRange");
+    if (!inRange(range.max))
+        range.maxError = QStringLiteral("combos.errors.pickRange");
+    // An unreadable max is no 0; a min over it cannot be told.
+    if (range.max != 0) {
+        if (range.min && range.max && *range.min > *range.max && !range.minError)
+            range.minError = QStringLiteral("combos.errors.minOverMax");
+    } else if (!range.maxError) {
+        range.maxError = QStringLiteral("combos.errors.maxZero");
+    }
+    return range;
+}
+
 bool SlotErrors::isEmpty() const
 {
     return !name && !min && !max && !choices && !defaultItem
@@ -100,7 +110,8 @@ bool isFixedDraft(const QList<SlotDraft> &slotList)
     if (slotList.isEmpty())
         return false;
     return std::all_of(slotList.begin(), slotList.end(), [](const SlotDraft &slot) {
-        return offersNumber(slot.min) == offersNumber(slot.max) && slot.choices.size() == 1
+        const PickRange range = readPickRange(slot);
+        return range.min && range.min == range.max && slot.choices.size() == 1
                && slot.choices.front().target == ChoiceTarget::Item
                && !slot.choices.front().menuItemId.isEmpty();
     });

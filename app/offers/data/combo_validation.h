@@ -42,6 +42,19 @@ struct ComboErrors
     [[nodiscard]] bool isEmpty() const;
 };
 
+// A slot's min and max as read (none where refused), each with its key when it is no count from 0
+// to 10, when max is 0, or (on min) when min passes max.
+struct PickRange
+{
+    std::optional<qint64> min;
+    std::optional<qint64> max;
+    std::optional<QString> minError;
+    std::optional<QString> maxError;
+
+    [[nodiscard]] bool ok() const { return !minError && !maxError; }
+};
+[[nodiscard]] PickRange readPickRange(const SlotDraft &slot);
+
 [[nodiscard]] ComboErrors validateCombo(const ComboDraft &draft);
 // Every slot takes a fixed count of one picked item.
 [[nodiscard]] bool isFixedDraft(const QList<SlotDraft> &slotList);

@@ -7,8 +7,9 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
-#include <limits>
+#include <string>
 
 namespace velto::offers {
 
@@ -18,31 +19,42 @@ namespace {
 
 // A surcharge may lower a price; the checks of each form say where that is refused.
 constexpr state::AmountRules kOffersAmount{true, true, std::nullopt, state::kMaxPiastres};
+// Whole, signed so the slot can say a negative count is out of its range.
+constexpr state::NumberRules kPickCount{true, true, 0, 999'999'999};
 
-} // namespace
-
-double offersNumber(const QString &typed)
+// A rate the service sends as decimal text ("0.4200", "1E-7"); nothing else reads.
+std::optional<double> wireDecimal(const QString &text)
 {
-    const QString text = typed.trimmed();
-    if (text.isEmpty())
-        return 0;
-    static const QRegularExpression infinity(QStringLiteral("^[+-]?Infinity$"));
-    if (infinity.match(text).hasMatch())
-        return text.startsWith(QLatin1Char('-')) ? -std::numeric_limits<double>::infinity()
-                                                 : std::numeric_limits<double>::infinity();
-    static const QRegularExpression based(QStringLiteral("^0([xXbBoO])([0-9a-fA-F]+)$"));
-    if (const QRegularExpressionMatch match = based.match(text); match.hasMatch()) {
-        const QChar kind = match.captured(1).at(0).toLower();
-        const int base = kind == QLatin1Char('x') ? 16 : kind == QLatin1Char('b') ? 2 : 8;
-        bool ok = false;
-        const qlonglong value = match.captured(2).toLongLong(&ok, base);
-        return ok ? static_cast<double>(value) : std::numeric_limits<double>::quiet_NaN();
-    }
     static const QRegularExpression decimal(
         QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     if (!decimal.match(text).hasMatch())
-        return std::numeric_limits<double>::quiet_NaN();
-    return std::strtod(text.toLatin1().constData(), nullptr);
+        return std::nullopt;
+    const std::string ascii = text.toStdString();
+    double value = 0;
+    const char *begin = ascii.data() + (ascii.front() == '+' ? 1 : 0);
+    const char *end = ascii.data() + ascii.size();
+    const auto read = std::from_chars(begin, end, value);
+    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+state::TypedValue<std::int64_t> readPickCount(const QString &text)
+{
+    if (text.trimmed().isEmpty()) {
+        state::TypedValue<std::int64_t> zero;
+        zero.value = 0;
+        zero.refusal = state::NumberRefusal::None;
+        return zero;
+    }
+    return state::readWhole(text, kPickCount);
+}
+
+bool typablePickCount(const QString &typed)
+{
+    return state::typableWhole(typed, kPickCount);
 }
 
 bool isWhole(double value)
@@ -85,8 +97,7 @@ std::optional<double> rateOf(const std::optional<QString> &text)
 {
     if (!text || text->trimmed().isEmpty())
         return std::nullopt;
-    const double rate = offersNumber(*text);
-    return std::isfinite(rate) ? std::optional(rate) : std::nullopt;
+    return wireDecimal(text->trimmed());
 }
 
 QString fmtRate(const state::DashFormat &format, std::optional<double> rate)

@@ -1,10 +1,11 @@
-// How the offers forms read what is typed and show what the service holds: numbers as typed
-// (hex, binary and octal integers and Infinity read, a decimal comma or Arabic digits refused,
-// never guessed), pounds typed against integer piastres on the wire, rates as fractions, "HH:MM"
-// times, weekday masks (bit 0 Sunday) and the one-line summary of a sale window.
+// How the offers forms read what is typed and show what the service holds: a slot's pick counts
+// and pounds through the one grammar of typed numbers (pounds against integer piastres on the
+// wire), rates as fractions, "HH:MM" times, weekday masks (bit 0 Sunday) and the one-line summary
+// of a sale window.
 #pragma once
 
 #include "api/client/menu_items.h"
+#include "state/format/number_kinds.h"
 
 #include <QString>
 
@@ -21,9 +22,12 @@ class Translator;
 
 namespace velto::offers {
 
-// A typed number of the offers forms: blank is 0, "Infinity" is infinite, 0x/0b/0o integers in
-// their base, Latin decimal numbers; anything else NaN.
-[[nodiscard]] double offersNumber(const QString &text);
+// A slot's typed pick count by the whole-number grammar: grouped thousands and Arabic-Indic digits
+// read, a point or a decimal comma refused; blank is 0 (an optional slot), and a sign reads so
+// that "-1" is a count out of range the slot names, not a text it cannot.
+[[nodiscard]] state::TypedValue<std::int64_t> readPickCount(const QString &text);
+// Whether a pick count field may hold the text while it is typed (the same grammar).
+[[nodiscard]] bool typablePickCount(const QString &typed);
 
 // Finite and equal to its integer part: typed 2, 2.0 and blank are whole; 2.5 and letters not.
 [[nodiscard]] bool isWhole(double value);

@@ -692,6 +692,57 @@ TEST(SlotsEditorTest, MovesRemovalsAndTitlesFollowTheList)
     EXPECT_TRUE(editor->draft().slots_.isEmpty());
 }
 
+// The card's line under the slot's name says the range it reads, or why it reads none: "Pick 3
+// to 1" said nothing true.
+TEST(SlotsEditorTest, TheSubtitleSaysTheRangeOrWhyItIsNone)
+{
+    EditorHarness h(QStringLiteral("new"));
+    ComboEditor *editor = h.open();
+    const struct
+    {
+        const char16_t *min;
+        const char16_t *max;
+        const char *said;
+    } rows[] = {
+        {u"1", u"3", "Pick 1 to 3"},
+        {u"٢", u"٢", "Pick 2"},
+        {u"", u"", "Pick 0"},
+        {u"3", u"1", "The minimum is more than the maximum."},
+        {u"3", u"0", "The maximum must be at least 1."},
+        {u"1,5", u"2", "Enter a whole number from 0 to 10."},
+        {u"1", u"x", "Enter a whole number from 0 to 10."},
+    };
+    for (const auto &row : rows) {
+        ComboDraft draft = editor->draft();
+        draft.slots_[0].min = QString::fromUtf16(row.min);
+        draft.slots_[0].max = QString::fromUtf16(row.max);
+        editor->set(draft);
+        settle();
+        const QString key = draft.slots_[0].key;
+        auto *subtitle
+            = editor->slotsEditor()->findChild<QLabel *>(QStringLiteral("slot-subtitle-") + key);
+        ASSERT_TRUE(subtitle);
+        EXPECT_EQ(subtitle->text(), QString::fromUtf8(row.said))
+            << QString::fromUtf16(row.min).toStdString() << "/"
+            << QString::fromUtf16(row.max).toStdString();
+    }
+
+    // Typed keys keep what the grammar could still read: the point never shows, the comma stays
+    // to be named.
+    const QString key = editor->draft().slots_[0].key;
+    auto *min
+        = editor->slotsEditor()->findChild<kit::DashTextInput *>(QStringLiteral("slot-min-") + key);
+    ASSERT_TRUE(min);
+    min->focusEditor();
+    QTest::keyClick(min->editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(min->editor(), QStringLiteral("2.,5"));
+    settle();
+    EXPECT_EQ(editor->draft().slots_[0].min, QStringLiteral("2,5"));
+    EXPECT_EQ(
+        editor->slotsEditor()->findChild<QLabel *>(QStringLiteral("slot-subtitle-") + key)->text(),
+        QStringLiteral("Enter a whole number from 0 to 10."));
+}
+
 TEST(SlotsEditorTest, ChoicesKeepTheirSurchargeAcrossTargetsAndOfferOnlyTheOtherSizes)
 {
     EditorHarness h(QStringLiteral("k1"));

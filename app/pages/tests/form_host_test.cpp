@@ -74,10 +74,11 @@ QCoro::Task<FormSaved> saveTable(std::shared_ptr<api::DashboardApi> api, boost::
     co_return FormSaved{json::parse(answer.body.toStdString()).as_object(), {}, {}};
 }
 
-FormDialogSpec hostTableFrame()
+FormDialogSpec hostTableFrame(const QString &hint = {})
 {
     FormDialogSpec spec;
     spec.title = QStringLiteral("Edit table");
+    spec.hint = hint;
     return spec;
 }
 
@@ -106,8 +107,9 @@ const platform::NotifierProvider<RecordNotifier> tableRecordProvider{"formHostTa
 class TableDialog final : public FormDialog
 {
 public:
-    TableDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route)
-        : FormDialog(container, route, hostTableForm(), hostTableSpec(), hostTableFrame())
+    TableDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                const QString &hint = {})
+        : FormDialog(container, route, hostTableForm(), hostTableSpec(), hostTableFrame(hint))
     {
         follow();
     }
@@ -149,10 +151,10 @@ struct Host : pages::testing::AreaFixture
         settle();
     }
 
-    TableDialog *open()
+    TableDialog *open(const QString &hint = {})
     {
-        route = showFormDialog(window.centralWidget(), [this](kit::DashOverlayRoute *at) {
-            return new TableDialog(*container, at);
+        route = showFormDialog(window.centralWidget(), [this, hint](kit::DashOverlayRoute *at) {
+            return new TableDialog(*container, at, hint);
         });
         route->onFinished(
             [this](const std::optional<QVariant> &value) { result = value.value_or(QVariant()); });
@@ -275,16 +277,22 @@ TEST(FormDialog, ARefusalForAFieldShowsUnderItAndFocusesItWithoutAToast)
 
 TEST(FormDialog, AFailedCheckSendsNothingAndFocusesTheField)
 {
-    Host h;
-    TableDialog *dialog = h.open();
-    typeInto(dialog, QStringLiteral("label"), QString());
-    dialog->saveButton()->activate();
-    settle();
-    EXPECT_TRUE(h.puts().empty());
-    EXPECT_TRUE(dialog->draft().error(QStringLiteral("label")).has_value());
-    QWidget *focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(dialog->form()->textField(QStringLiteral("label"))->isAncestorOf(focus));
+    // With a hint too: the hint was shown before it had a place, as a window of its own that
+    // took the activation, and the refused field then never had the focus.
+    for (const QString &hint : {QString(), QStringLiteral("Tables seat four by default.")}) {
+        SCOPED_TRACE(hint.toStdString());
+        Host h;
+        TableDialog *dialog = h.open(hint);
+        EXPECT_EQ(QApplication::activeWindow(), &h.window);
+        typeInto(dialog, QStringLiteral("label"), QString());
+        dialog->saveButton()->activate();
+        settle();
+        EXPECT_TRUE(h.puts().empty());
+        EXPECT_TRUE(dialog->draft().error(QStringLiteral("label")).has_value());
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(dialog->form()->textField(QStringLiteral("label"))->isAncestorOf(focus));
+    }
 }
 
 TEST(FormDialog, ClosedWhileItsSaveRunsStillMarksTheReadsAndToastsNothing)

@@ -2,6 +2,7 @@
 // fingerprint, the price check body, the sale windows and the editor's checks.
 #include "offers/data/combo_draft.h"
 #include "offers/data/combo_validation.h"
+#include "offers/data/offers_format.h"
 
 #include "api/client/model.h"
 #include "state/forms/form_draft.h"
@@ -244,7 +245,8 @@ TEST(ComboValidationTest, PickCounts)
         {"3", "2", "combos.errors.minOverMax", ""},
         {"3", "0", "", "combos.errors.maxZero"},
         {"11", "2", "combos.errors.pickRange", ""},
-        {"1.0", "1", "", ""},
+        // A count is a whole number: a point is refused, as in every count field.
+        {"1.0", "1", "combos.errors.pickRange", ""},
         {"1.5", "2", "combos.errors.pickRange", ""},
         {"1", "-1", "combos.errors.minOverMax", "combos.errors.pickRange"},
     };
@@ -259,6 +261,62 @@ TEST(ComboValidationTest, PickCounts)
         EXPECT_EQ(slot.min, keyOf(row.minKey)) << row.min << "/" << row.max;
         EXPECT_EQ(slot.max, keyOf(row.maxKey)) << row.min << "/" << row.max;
     }
+}
+
+// A slot's counts as typed, read by the one whole-number grammar: what the slot holds, says and
+// sends. The old reader took hex and "1e3" and refused grouped thousands and Arabic digits.
+TEST(ComboValidationTest, PickCountsReadAsWholeNumbers)
+{
+    const std::u16string nines(400, u'9');
+    const struct
+    {
+        std::u16string text;
+        std::optional<qint64> read;
+        const char *minKey; // with a max of 10; empty: no error
+        qint64 sent;
+    } rows[] = {
+        {u"", 0, "", 0},
+        {u" 7 ", 7, "", 7},
+        {u"١٠", 10, "", 10},
+        {u"۳", 3, "", 3},
+        {u"1,000", 1000, "combos.errors.pickRange", 1000},
+        {u"١٬٢٥٠", 1250, "combos.errors.pickRange", 1250},
+        {u"-1", -1, "combos.errors.pickRange", -1},
+        {u"1,5", std::nullopt, "combos.errors.pickRange", 0},
+        {u"1,0000", std::nullopt, "combos.errors.pickRange", 0},
+        {u"2.5", std::nullopt, "combos.errors.pickRange", 0},
+        {u"1e3", std::nullopt, "combos.errors.pickRange", 0},
+        {u"0x10", std::nullopt, "combos.errors.pickRange", 0},
+        {u"Infinity", std::nullopt, "combos.errors.pickRange", 0},
+        {u"12,555abc-", std::nullopt, "combos.errors.pickRange", 0},
+        {nines, std::nullopt, "combos.errors.pickRange", 0},
+    };
+    for (const auto &row : rows) {
+        const QString text = QString::fromStdU16String(row.text);
+        SlotDraft slot = pricedSlot("S", "1", "10", "i");
+        slot.min = text;
+        const PickRange range = readPickRange(slot);
+        EXPECT_EQ(range.min, row.read) << text.toStdString();
+        EXPECT_EQ(range.minError,
+                  *row.minKey ? std::optional(QString::fromLatin1(row.minKey)) : std::nullopt)
+            << text.toStdString();
+        EXPECT_FALSE(range.maxError) << text.toStdString();
+        EXPECT_EQ(slot.toWire(0).min, row.sent) << text.toStdString();
+    }
+
+    // The keystroke filter is the same grammar: an unfinished group or a sign stays to be named,
+    // a point, a letter or an exponent never shows.
+    const struct
+    {
+        const char16_t *typed;
+        bool kept;
+    } keys[] = {
+        {u"1,", true},  {u"1,00", true}, {u"٣", true},   {u"-", true},
+        {u"1.", false}, {u"x", false},   {u"1e", false}, {u"0x", false},
+    };
+    for (const auto &key : keys)
+        EXPECT_EQ(typablePickCount(QString::fromUtf16(key.typed)), key.kept)
+            << QString::fromUtf16(key.typed).toStdString();
 }
 
 TEST(ComboValidationTest, ChoicesSurchargesAndTheDefaultItem)

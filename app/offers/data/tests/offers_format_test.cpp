@@ -5,51 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-
 namespace velto::offers {
 namespace {
 
 namespace json = boost::json;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-TEST(OffersFormatTest, ReadsTypedNumbersOneWay)
-{
-    const struct
-    {
-        const char16_t *text;
-        double value;
-    } rows[] = {
-        {u"", 0},
-        {u"   ", 0},
-        {u".5", 0.5},
-        {u"5.", 5},
-        {u"1e3", 1000},
-        {u"+2", 2},
-        {u"0b101", 5},
-        {u"0x10", 16},
-        {u"0o17", 15},
-        {u"0b12", kNaN},
-        {u"-0x10", kNaN},
-        {u"Infinity", kInf},
-        {u"-Infinity", -kInf},
-        {u"1,5", kNaN},
-        {u"1 000", kNaN},
-        {u"١٢", kNaN},
-        {u"12abc", kNaN},
-        {u" 7 ", 7},
-        {u"0xffffffffffffffffff", kNaN},
-    };
-    for (const auto &row : rows) {
-        const double value = offersNumber(QString::fromUtf16(row.text));
-        if (std::isnan(row.value))
-            EXPECT_TRUE(std::isnan(value)) << QString::fromUtf16(row.text).toStdString();
-        else
-            EXPECT_EQ(value, row.value) << QString::fromUtf16(row.text).toStdString();
-    }
-}
 
 TEST(OffersFormatTest, MoneyInAndOut)
 {
@@ -97,6 +56,12 @@ TEST(OffersFormatTest, RatesArabicNamesAndTimes)
     EXPECT_EQ(rateOf(&flag), std::nullopt);
     EXPECT_EQ(rateOf(&blank), std::nullopt);
     EXPECT_EQ(rateOf(&infinite), std::nullopt);
+    // A rate the service sends is plain decimal text, exponent and all; nothing typed-looking.
+    EXPECT_EQ(rateOf(std::optional(QStringLiteral(" 0.4200 "))), 0.42);
+    EXPECT_EQ(rateOf(std::optional(QStringLiteral("1E-7"))), 1e-7);
+    EXPECT_EQ(rateOf(std::optional(QStringLiteral("+.5"))), 0.5);
+    for (const char *notARate : {"0x10", "0,42", "٠٫٤", "Infinity", "42%"})
+        EXPECT_EQ(rateOf(std::optional(QString::fromUtf8(notARate))), std::nullopt) << notARate;
 
     const json::value emptyAr = json::object{{"ar", ""}};
     const json::value ar = json::object{{"ar", "لاتيه"}};
