@@ -561,16 +561,25 @@ void DashEditableCardGrid::setItems(int count)
 
 void DashEditableCardGrid::setLoading(bool loading)
 {
+    // The owner says it after every setItems: the cards just built stand unless it changed.
+    if (loading == m_loading)
+        return;
     m_loading = loading;
     rebuildBody();
 }
 
 void DashEditableCardGrid::setEmpty(QWidget *empty)
 {
+    const bool shown
+        = m_empty && std::find(m_cards.begin(), m_cards.end(), m_empty.data()) != m_cards.end();
     m_empty = empty;
     if (empty)
         empty->setParent(this);
-    rebuildBody();
+    // A grid showing cards or placeholders keeps them; the new empty state waits hidden.
+    if (shown || (!m_loading && m_count == 0))
+        rebuildBody();
+    else if (empty)
+        empty->hide(); // hidden for good: not shown with the grid when a hidden tab opens
 }
 
 void DashEditableCardGrid::setPages(int page, int pageCount)
@@ -689,24 +698,25 @@ void DashEditableCardGrid::rebuildBody()
             auto *placeholder = new DashSkeleton(std::nullopt, VeltoSize::editableCardPlaceholder,
                                                  VeltoRadius::card, m_body);
             placeholder->setMinimumWidth(0);
-            placeholder->show();
             m_cards.push_back(placeholder);
         }
     } else if (m_count == 0) {
         if (m_empty) {
             m_empty->setParent(m_body);
-            m_empty->show();
             m_cards.push_back(m_empty);
         }
     } else {
-        for (int i = 0; i < m_count; ++i) {
-            QWidget *card = buildCard(i);
-            card->show();
-            m_cards.push_back(card);
-        }
+        for (int i = 0; i < m_count; ++i)
+            m_cards.push_back(buildCard(i));
     }
     m_pagination->setVisible(!m_loading && m_pageCount > 1);
+    // Placed before they are shown: a card shown first lays itself out at a made-up size and
+    // again at its place, one layout pass a card more than it needs.
+    for (QWidget *card : m_cards)
+        card->ensurePolished();
     place();
+    for (QWidget *card : m_cards)
+        card->show();
 }
 
 void DashEditableCardGrid::place()

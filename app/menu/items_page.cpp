@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velto::menu {
 
@@ -504,9 +505,31 @@ void MenuItemsPage::apply()
     m_addonsBox->setVisible(m_tab == MenuTab::Addons);
     m_categoriesBox->setVisible(m_tab == MenuTab::Categories);
 
-    applyItems(t, catalog);
-    applyAddons(t, addons);
-    applyCategories(t, categories);
+    // The open tab's cards now; the others' on a later turn, once this one is drawn: each grid
+    // makes every card of its page, and opening the page built all three in one turn.
+    if (m_tab == MenuTab::Items)
+        applyItems(t, catalog);
+    if (m_tab == MenuTab::Addons)
+        applyAddons(t, addons);
+    if (m_tab == MenuTab::Categories)
+        applyCategories(t, categories);
+    if (!std::exchange(m_hiddenTabsDue, true))
+        QTimer::singleShot(0, this, [this] { applyHiddenTabs(); });
+}
+
+void MenuItemsPage::applyHiddenTabs()
+{
+    m_hiddenTabsDue = false;
+    if (!m_tabs || m_orgId.isEmpty())
+        return;
+    // What apply() watched, read as it stands now.
+    const state::Translator t = m_container.read(state::tProvider);
+    if (m_tab != MenuTab::Items)
+        applyItems(t, m_container.read(menuCatalogProvider(query())));
+    if (m_tab != MenuTab::Addons)
+        applyAddons(t, m_container.read(addonItemsProvider(m_orgId)));
+    if (m_tab != MenuTab::Categories)
+        applyCategories(t, m_container.read(menuCategoriesProvider(m_orgId)));
 }
 
 void MenuItemsPage::dropGoneFilters(bool categoriesKnown, bool addonsKnown)

@@ -601,3 +601,91 @@ TEST(EditableCardGrid, ToolbarTextsFollowAChangeOfLanguage)
     EXPECT_EQ(grid->pasteButton()->label(), arabic.pasteRows());
     EXPECT_EQ(exporter->button()->label(), arabic.exportLabel());
 }
+
+namespace {
+
+// Counts the cards built (one footer a card) and the width each card had when it was shown.
+class ShownWidths : public QObject
+{
+public:
+    std::vector<int> widths;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            widths.push_back(static_cast<QWidget *>(watched)->parentWidget()->width());
+        return false;
+    }
+};
+
+} // namespace
+
+// The owner says the count, then whether it loads, then the empty state, on every answer: the
+// cards were built three times over, and each was shown at a made-up size before its place.
+TEST(EditableCardGrid, CardsAreBuiltOncePerCountAndShownInPlace)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    ShownWidths shown;
+    int built = 0;
+    DashEditableGridSpec spec;
+    spec.titleField.key = "name";
+    spec.titleField.label = "Name";
+    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    spec.footer = [&](int) -> QWidget * {
+        ++built;
+        auto *footer = new QLabel(QStringLiteral("Regular EGP 19.50"));
+        footer->installEventFilter(&shown);
+        return footer;
+    };
+    auto *grid = new DashEditableCardGrid(spec, &window);
+    column->addWidget(grid);
+    window.resize(800, 600);
+    window.show();
+    QCoreApplication::processEvents();
+
+    grid->setItems(3);
+    const std::vector<QWidget *> cards = grid->cards();
+    grid->setLoading(false);
+    auto *firstEmpty = new QLabel(QStringLiteral("No items"));
+    grid->setEmpty(firstEmpty);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(built, 3);
+    EXPECT_EQ(grid->cards(), cards);
+    EXPECT_FALSE(firstEmpty->isVisible());
+    ASSERT_EQ(shown.widths.size(), 3u);
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        EXPECT_EQ(shown.widths[i], cards[i]->width()) << i;
+
+    // No rows: the empty state given earlier is what shows.
+    grid->setItems(0);
+    ASSERT_EQ(grid->cards().size(), 1u);
+    EXPECT_EQ(grid->cards().front(), firstEmpty);
+    EXPECT_TRUE(firstEmpty->isVisible());
+
+    // A new empty state while loading keeps the placeholders, and shows once loading ends.
+    grid->setLoading(true);
+    const std::vector<QWidget *> placeholders = grid->cards();
+    ASSERT_EQ(placeholders.size(), 8u);
+    auto *secondEmpty = new QLabel(QStringLiteral("Nothing matches"));
+    grid->setEmpty(secondEmpty);
+    EXPECT_EQ(grid->cards(), placeholders);
+    EXPECT_FALSE(secondEmpty->isVisible());
+    grid->setLoading(false);
+    ASSERT_EQ(grid->cards().size(), 1u);
+    EXPECT_EQ(grid->cards().front(), secondEmpty);
+    EXPECT_TRUE(secondEmpty->isVisible());
+    EXPECT_EQ(built, 3);
+
+    // An empty state given to a grid out of sight (a tab not open yet) stays out of the cards' way
+    // when the grid comes into view.
+    window.hide();
+    grid->setItems(2);
+    auto *thirdEmpty = new QLabel(QStringLiteral("No items"));
+    grid->setEmpty(thirdEmpty);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(thirdEmpty->isVisible());
+    EXPECT_EQ(grid->cards().size(), 2u);
+}

@@ -193,20 +193,25 @@ json::object legalLoyaltyAdjustmentsAudit(MockDb &db, const LegalScope &scope)
     for (const MockRow &row : db.table(QStringLiteral("branches")).rows())
         branches[textAt(*row, "id")] = textAt(*row, "name");
     std::vector<AuditRow> rows;
-    for (const MockRow &row : legalRowsOf(db, "loyalty_ledger")) {
-        const QString kind = textAt(*row, "kind");
-        const QString branch = textAt(*row, "branch_id");
+    // Read one at a time: the ledger stays packed.
+    const auto visit = [&](const json::object &row) {
+        const QString kind = textAt(row, "kind");
+        const QString branch = textAt(row, "branch_id");
         // The ledger names no organisation: a branch of the scope's places the row.
-        if ((kind != u"adjust" && kind != u"reverse_adjust") || textAt(*row, "source") != u"manual"
+        if ((kind != u"adjust" && kind != u"reverse_adjust") || textAt(row, "source") != u"manual"
             || (!branch.isEmpty() && !legalHasBranch(scope, branch))
-            || (branch.isEmpty() && !scope.allBranches) || !legalWithin(scope, *row, "created_at"))
-            continue;
+            || (branch.isEmpty() && !scope.allBranches) || !legalWithin(scope, row, "created_at"))
+            return;
         const auto name = branches.find(branch);
         const QString label = branch.isEmpty()         ? QStringLiteral("unspecified")
                               : name == branches.end() ? QString()
                                                        : name->second;
-        rows.push_back({std::abs(intAt(*row, "points")), legalUserName(db, *row, "created_by"),
-                        label, std::nullopt});
+        rows.push_back({std::abs(intAt(row, "points")), legalUserName(db, row, "created_by"), label,
+                        std::nullopt});
+    };
+    if (db.hasTable(QStringLiteral("loyalty_ledger"))) {
+        for (const MockHeldRow &held : db.table(QStringLiteral("loyalty_ledger")).heldRows())
+            held.readInPassing(visit);
     }
     return legalAuditReport(scope, rows);
 }

@@ -82,13 +82,16 @@ std::vector<LoyaltyEntry> loyaltyEntries(MockDb &db, const std::vector<LoyaltyMe
     for (const LoyaltyMember &member : members)
         ids.insert(member.id);
     std::vector<LoyaltyEntry> entries;
-    for (const MockRow &row : db.table(QStringLiteral("loyalty_ledger")).rows()) {
-        const QString member = textAt(*row, "customer_id");
-        const std::optional<qint64> at = instantAt(*row, "created_at");
-        if (!at || !ids.contains(member))
-            continue;
-        entries.push_back(
-            {member, textAt(*row, "branch_id"), *at, textAt(*row, "kind"), intAt(*row, "points")});
+    // Read one at a time: the ledger stays packed.
+    for (const MockHeldRow &held : db.table(QStringLiteral("loyalty_ledger")).heldRows()) {
+        held.readInPassing([&](const json::object &row) {
+            const QString member = textAt(row, "customer_id");
+            const std::optional<qint64> at = instantAt(row, "created_at");
+            if (!at || !ids.contains(member))
+                return;
+            entries.push_back(
+                {member, textAt(row, "branch_id"), *at, textAt(row, "kind"), intAt(row, "points")});
+        });
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const LoyaltyEntry &a, const LoyaltyEntry &b) { return a.at < b.at; });

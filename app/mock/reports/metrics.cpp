@@ -174,13 +174,16 @@ std::vector<MockSittingRow> mockSittings(MockDb &db, const std::vector<QString> 
     MockSeed &seed = db.seed();
     std::vector<MockSittingRow> out;
     for (const MockHeldRow &held : home::ordersIn(db, branchIds, from, to)) {
-        held.read([&](const json::object &orderRow) {
+        // Picked by their stored texts first: only a dine-in order with its sitting is unpacked,
+        // and for the call alone.
+        if (held.text("order_type") != "dine_in")
+            continue;
+        const SeedSitting *sitting = seed.sittingOf(mockText(held.text("id")));
+        if (!sitting || !sitting->table)
+            continue;
+        held.readInPassing([&](const json::object &orderRow) {
             const json::object *order = &orderRow;
-            if (home::rowText(*order, "order_type") != u"dine_in" || !home::isCounted(*order))
-                return;
-            const QString id = home::rowText(*order, "id");
-            const SeedSitting *sitting = seed.sittingOf(id);
-            if (!sitting || !sitting->table)
+            if (!home::isCounted(*order))
                 return;
             const qint64 created = home::createdAtOf(*order).value_or(sitting->seatedAtMs);
             MockSittingRow row;

@@ -6,6 +6,11 @@
 #include "mock/seed.h"
 #include "mock/selling/support.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace velto::mock::selling {
 
 namespace json = boost::json;
@@ -28,16 +33,22 @@ MockResponse CustomersBackend::member(const MockRequest &request) const
     const std::optional<QString> branch = branchQuery(request);
     const QString id = request.param(QStringLiteral("id"));
     const json::object &row = memberRow(request, id, QStringLiteral("Member not found"));
-    MockRows entries
-        = m_db->table(QStringLiteral("loyalty_ledger")).where([&](const json::object &entry) {
-              return textAt(entry, "customer_id") == id;
-          });
-    sortRowsStably(entries, [](const MockRow &a, const MockRow &b) {
-        return textAt(*a, "created_at") > textAt(*b, "created_at");
-    });
+    // The member's entries picked and ordered by their stored texts: the ledger stays packed.
+    const std::string customer = id.toStdString();
+    std::vector<MockHeldRow> entries;
+    for (MockHeldRow &held : m_db->table(QStringLiteral("loyalty_ledger")).heldRows()) {
+        if (held.text("customer_id") == customer)
+            entries.push_back(std::move(held));
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const MockHeldRow &a, const MockHeldRow &b) {
+                         return a.text("created_at") > b.text("created_at");
+                     });
     json::array ledger;
     for (std::size_t i = 0; i < entries.size() && i < 200; ++i)
-        ledger.push_back(api::LedgerEntry::fromJson(*entries[i]).toJson());
+        entries[i].readInPassing([&](const json::object &entry) {
+            ledger.push_back(api::LedgerEntry::fromJson(entry).toJson());
+        });
     json::object answer;
     answer["ledger"] = std::move(ledger);
     answer["member"] = view(row, orgId, branch);
@@ -53,7 +64,7 @@ MockResponse CustomersBackend::leave(const MockRequest &request) const
     if (row && boolAt(*row, "is_member")) {
         MockTable &members = m_db->table(QStringLiteral("loyalty_members"));
         (void)members.rows();
-        (void)m_db->table(QStringLiteral("loyalty_ledger")).rows();
+        (void)m_db->table(QStringLiteral("loyalty_ledger")).length();
         const QString now = m_db->nowIso();
         (*row)["is_member"] = false;
         (*row)["loyalty_customer_id"] = nullptr;
@@ -95,7 +106,7 @@ MockResponse CustomersBackend::adjustOnce(const MockRequest &request) const
                            + QStringLiteral("; that adjustment would go negative"));
     }
     MockTable &ledger = m_db->table(QStringLiteral("loyalty_ledger"));
-    (void)ledger.rows();
+    (void)ledger.length();
     json::object entry;
     entry["id"] = jsonString(m_db->newId(QStringLiteral("loyalty_ledger")));
     entry["kind"] = "adjust";
@@ -174,13 +185,15 @@ json::object CustomersBackend::view(const json::object &row, const QString &orgI
     const qint64 balance = visitsMode ? visits : points;
     const QString id = textAt(row, "id");
     qint64 lifetimeVisits = 0, lifetimePoints = 0;
-    for (const MockRow &entry : m_db->table(QStringLiteral("loyalty_ledger")).rows()) {
-        const QString kind = textAt(*entry, "kind");
-        if (textAt(*entry, "customer_id") != id
-            || (kind != QLatin1String("earn") && kind != QLatin1String("reverse_earn")))
+    const std::string customer = id.toStdString();
+    for (const MockHeldRow &held : m_db->table(QStringLiteral("loyalty_ledger")).heldRows()) {
+        const std::string_view kind = held.text("kind");
+        if (held.text("customer_id") != customer || (kind != "earn" && kind != "reverse_earn"))
             continue;
-        (textAt(*entry, "currency") == QLatin1String("visits") ? lifetimeVisits : lifetimePoints)
-            += intAt(*entry, "points");
+        held.readInPassing([&](const json::object &entry) {
+            (textAt(entry, "currency") == QLatin1String("visits") ? lifetimeVisits : lifetimePoints)
+                += intAt(entry, "points");
+        });
     }
     const state::LoyaltyCard card = m_rules.till->loyaltyCard(balance, cost);
     std::optional<QString> enrolled;

@@ -531,40 +531,45 @@ MockResponse CustomersBackend::analytics(const MockRequest &request) const
     std::map<QString, Tally> tallies;
     qint64 earned = 0, redeemed = 0, redemptions = 0, redeemedValue = 0;
     qint64 valueUnits = 0, valueSum = 0;
-    for (const MockRow &row : m_db->table(QStringLiteral("loyalty_ledger")).rows()) {
-        if (!known.count(textAt(*row, "customer_id")))
-            continue;
-        const QString kind = textAt(*row, "kind");
-        const qint64 points = intAt(*row, "points");
-        const qint64 value = intAt(*row, "reward_value_minor");
-        if (kind == QLatin1String("redeem") && textAt(*row, "currency") == mode && value > 0) {
-            valueUnits -= points;
-            valueSum += value;
-        }
-        if (!inRange(*row))
-            continue;
-        if (kind == QLatin1String("earn") || kind == QLatin1String("reverse_earn"))
-            earned += points;
-        if (kind == QLatin1String("redeem") || kind == QLatin1String("reverse_redeem"))
-            redeemed -= points;
-        if (kind != QLatin1String("redeem"))
-            continue;
-        const QString name = textAt(*row, "reward_name");
-        const QString key = has(*row, "reward_menu_item_id")
-                                ? textAt(*row, "reward_menu_item_id")
-                                : mockUuid(QStringLiteral("reward:") + name);
-        Tally &tally = tallies[key];
-        tally.count += 1;
-        tally.name = name;
-        tally.points -= points;
-        tally.value += value;
-        redeemedValue += value;
-        ++redemptions;
+    // The ledger stays packed: each entry is read for the walk alone.
+    for (const MockHeldRow &held : m_db->table(QStringLiteral("loyalty_ledger")).heldRows()) {
+        held.readInPassing([&](const json::object &row) {
+            if (!known.count(textAt(row, "customer_id")))
+                return;
+            const QString kind = textAt(row, "kind");
+            const qint64 points = intAt(row, "points");
+            const qint64 value = intAt(row, "reward_value_minor");
+            if (kind == QLatin1String("redeem") && textAt(row, "currency") == mode && value > 0) {
+                valueUnits -= points;
+                valueSum += value;
+            }
+            if (!inRange(row))
+                return;
+            if (kind == QLatin1String("earn") || kind == QLatin1String("reverse_earn"))
+                earned += points;
+            if (kind == QLatin1String("redeem") || kind == QLatin1String("reverse_redeem"))
+                redeemed -= points;
+            if (kind != QLatin1String("redeem"))
+                return;
+            const QString name = textAt(row, "reward_name");
+            const QString key = has(row, "reward_menu_item_id")
+                                    ? textAt(row, "reward_menu_item_id")
+                                    : mockUuid(QStringLiteral("reward:") + name);
+            Tally &tally = tallies[key];
+            tally.count += 1;
+            tally.name = name;
+            tally.points -= points;
+            tally.value += value;
+            redeemedValue += value;
+            ++redemptions;
+        });
     }
     qint64 refused = 0;
-    for (const MockRow &order : m_db->table(QStringLiteral("orders")).rows())
-        if (has(*order, "loyalty_redemption_refused") && inRange(*order))
-            ++refused;
+    for (const MockHeldRow &held : m_db->table(QStringLiteral("orders")).heldRows())
+        held.readInPassing([&](const json::object &order) {
+            if (has(order, "loyalty_redemption_refused") && inRange(order))
+                ++refused;
+        });
     qint64 visits = 0, points = 0, withBalance = 0;
     for (const MockRow &customer : customers().rows()) {
         if (!boolAt(*customer, "is_member"))

@@ -378,8 +378,15 @@ void loadCustomersSeed(MockDb &db, const SellingRules &rules)
     MockDb *shared = &db;
     db.lazyTable(QStringLiteral("loyalty_members"),
                  [shared] { return customersMemberRows(*shared); });
-    db.lazyTable(QStringLiteral("loyalty_ledger"),
-                 [shared] { return customersLedgerRows(*shared); });
+    // Held packed: the reports and a member's card read the entries one at a time.
+    db.lazyTable(QStringLiteral("loyalty_ledger"), [shared] {
+        const std::vector<json::object> rows = customersLedgerRows(*shared);
+        std::vector<MockPackedRowRef> packed;
+        packed.reserve(rows.size());
+        for (const json::object &row : rows)
+            packed.push_back(MockPackedRow::pack(row));
+        return MockLoadedRows(std::move(packed));
+    });
     db.table(QStringLiteral("customer_addresses")).insertAll(customersAddressRows(db));
 }
 

@@ -179,7 +179,7 @@ MockResponse CustomersBackend::erase(const MockRequest &request) const
         request.notFound(QStringLiteral("Customer not found"));
     // The lazy tables are built first, so their builders still see the customers.
     MockTable &members = m_db->table(QStringLiteral("loyalty_members"));
-    (void)m_db->table(QStringLiteral("loyalty_ledger")).rows();
+    (void)m_db->table(QStringLiteral("loyalty_ledger")).length();
     const QStringList ids = chain(id);
     for (const QString &gone : ids) {
         customers().remove(gone);

@@ -349,6 +349,29 @@ TEST_F(FinancialMock, TheTablesQueryListsOnlyTheChosenBranchsTables)
     EXPECT_EQ(testing::respondNow(server, std::move(request)).status, 403);
 }
 
+// The tables' turns are the counted dine-in orders with a seated table, read without unpacking
+// the orders for good.
+TEST_F(FinancialMock, TheTablesTurnsCountTheSeatedOrdersLeavingThemPacked)
+{
+    const json::value all = tablesQuery(*this, std::nullopt);
+    qint64 turns = 0;
+    for (const json::value &row : all.at("results").at("byTable").at("rows").as_array())
+        turns += row.at("turns").as_int64();
+    MockDb &db = context->db();
+    MockTable &orders = db.table(QStringLiteral("orders"));
+    ASSERT_GT(orders.length(), 0u);
+    EXPECT_EQ(orders.packedRows().first, orders.length());
+    qint64 seated = 0;
+    orders.each([&](const json::object &order) {
+        const QString status = home::rowText(order, "status");
+        const SeedSitting *sitting = db.seed().sittingOf(home::rowText(order, "id"));
+        seated += home::rowText(order, "order_type") == u"dine_in" && status != u"voided"
+                  && status != u"refunded" && sitting && sitting->table;
+    });
+    EXPECT_GT(seated, 0);
+    EXPECT_EQ(turns, seated);
+}
+
 TEST_F(FinancialMock, AddOnsAndWaitersCountTheWindowsOrders)
 {
     const QString base = "/reports/branches/" + home::kAllBranches;

@@ -466,6 +466,47 @@ TEST(SellingLoyaltyMockTest, MemberCardsAdjustmentsAndWallet)
     EXPECT_EQ(failureOf(api.getLoyaltyMember(id)).status(), 404);
 }
 
+// The ledger is held packed; a member's card and the programme's analytics read it without
+// making any entry live for good, and the card still lists the member's own entries newest first.
+TEST(SellingLoyaltyMockTest, CardAndAnalyticsReadTheLedgerKeptPacked)
+{
+    SellingService service;
+    const api::LoyaltyApi &api = service.api.loyalty();
+    MockTable &ledger = service.db().table(QStringLiteral("loyalty_ledger"));
+    ASSERT_GT(ledger.length(), 0u);
+    EXPECT_EQ(ledger.packedRows().first, ledger.length());
+
+    std::map<QString, std::vector<json::object>> byMember;
+    ledger.each(
+        [&](const json::object &row) { byMember[textAt(row, "customer_id")].push_back(row); });
+    const auto busiest
+        = std::max_element(byMember.begin(), byMember.end(), [](const auto &a, const auto &b) {
+              return a.second.size() < b.second.size();
+          });
+    ASSERT_GT(busiest->second.size(), 2u);
+    std::vector<json::object> own = busiest->second;
+    std::stable_sort(own.begin(), own.end(), [](const json::object &a, const json::object &b) {
+        return textAt(a, "created_at") > textAt(b, "created_at");
+    });
+    qint64 lifetimeVisits = 0;
+    for (const json::object &row : own) {
+        const QString kind = textAt(row, "kind");
+        if ((kind == QLatin1String("earn") || kind == QLatin1String("reverse_earn"))
+            && textAt(row, "currency") == QLatin1String("visits"))
+            lifetimeVisits += intAt(row, "points");
+    }
+
+    const api::MemberDetail detail = answerOf(api.getLoyaltyMember(busiest->first));
+    ASSERT_EQ(std::size_t(detail.ledger.size()), std::min<std::size_t>(own.size(), 200));
+    for (qsizetype i = 0; i < detail.ledger.size(); ++i) {
+        EXPECT_EQ(detail.ledger[i].id, textAt(own[std::size_t(i)], "id")) << i;
+        EXPECT_EQ(detail.ledger[i].points, intAt(own[std::size_t(i)], "points")) << i;
+    }
+    EXPECT_EQ(detail.member.lifetimeVisits, lifetimeVisits);
+    (void)answerOf(api.getLoyaltyAnalytics());
+    EXPECT_EQ(ledger.packedRows().first, ledger.length());
+}
+
 TEST(SellingLoyaltyMockTest, WalletStatusIsThePlatformsAndFixed)
 {
     SellingService service;
