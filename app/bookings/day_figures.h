@@ -3,6 +3,7 @@
 // changed. It holds the two widgets and what they last showed.
 #pragma once
 
+#include "api/client/bookings.h"
 #include "api/client/reservations.h"
 #include "pages/shown_values.h"
 #include "platform/provider_container.h"

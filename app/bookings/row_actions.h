@@ -3,6 +3,7 @@
 // hold only the container and the widget the toasts and questions stand on.
 #pragma once
 
+#include "api/client/bookings.h"
 #include "api/client/reservations.h"
 #include "platform/provider_container.h"
 

@@ -40,6 +40,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QVariantAnimation>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -327,8 +328,12 @@ TEST(OnboardingPage, CompletingCelebratesThenLeavesForHomeAfter1800ms)
     kit::DashButton *live = h.page->panel()->goLiveButton();
     ASSERT_TRUE(live);
     ASSERT_TRUE(live->isActive());
+    // A second press, while the button is still there, sends nothing more; the first may already
+    // have rebuilt the panel.
+    const QPointer<kit::DashButton> pressed(live);
     live->activate();
-    live->activate();
+    if (pressed)
+        pressed->activate();
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(onbWaitFor([&] { return h.page->celebrating(); }));

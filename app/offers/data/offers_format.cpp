@@ -19,8 +19,9 @@ namespace {
 
 // A surcharge may lower a price; the checks of each form say where that is refused.
 constexpr state::AmountRules kOffersAmount{true, true, std::nullopt, state::kMaxPiastres};
-// Whole, signed so the slot can say a negative count is out of its range.
-constexpr state::NumberRules kPickCount{true, true, 0, 999'999'999};
+// Signed so the slot can say a negative count is out of its range; a point reads ("1.0" is 1) and
+// a count with a fraction is refused after the reading, as out of the slot's range.
+constexpr state::NumberRules kPickCount{true, true, std::nullopt, 999'999'999};
 
 // A rate the service sends as decimal text ("0.4200", "1E-7"); nothing else reads.
 std::optional<double> wireDecimal(const QString &text)
@@ -49,12 +50,22 @@ state::TypedValue<std::int64_t> readPickCount(const QString &text)
         zero.refusal = state::NumberRefusal::None;
         return zero;
     }
-    return state::readWhole(text, kPickCount);
+    const state::TypedValue<double> read = state::readNumber(text, kPickCount);
+    state::TypedValue<std::int64_t> count;
+    count.refusal = read.refusal;
+    if (!read.ok())
+        return count;
+    if (*read.value != std::trunc(*read.value)) {
+        count.refusal = state::NumberRefusal::NotWhole;
+        return count;
+    }
+    count.value = static_cast<std::int64_t>(*read.value);
+    return count;
 }
 
 bool typablePickCount(const QString &typed)
 {
-    return state::typableWhole(typed, kPickCount);
+    return state::typableNumber(typed, kPickCount);
 }
 
 bool isWhole(double value)

@@ -22,9 +22,9 @@ class Translator;
 
 namespace velto::offers {
 
-// A slot's typed pick count by the whole-number grammar: grouped thousands and Arabic-Indic digits
-// read, a point or a decimal comma refused; blank is 0 (an optional slot), and a sign reads so
-// that "-1" is a count out of range the slot names, not a text it cannot.
+// A slot's typed pick count by the number grammar, then whole: grouped thousands, Arabic-Indic
+// digits and "1.0" read, a fraction or a decimal comma refused; blank is 0 (an optional slot), and
+// a sign reads so that "-1" is a count out of range the slot names, not a text it cannot.
 [[nodiscard]] state::TypedValue<std::int64_t> readPickCount(const QString &text);
 // Whether a pick count field may hold the text while it is typed (the same grammar).
 [[nodiscard]] bool typablePickCount(const QString &typed);

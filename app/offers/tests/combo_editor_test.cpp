@@ -727,15 +727,15 @@ TEST(SlotsEditorTest, TheSubtitleSaysTheRangeOrWhyItIsNone)
             << QString::fromUtf16(row.max).toStdString();
     }
 
-    // Typed keys keep what the grammar could still read: the point never shows, the comma stays
-    // to be named.
+    // Typed keys keep what the grammar could still read: a letter never shows, the comma stays to
+    // be named.
     const QString key = editor->draft().slots_[0].key;
     auto *min
         = editor->slotsEditor()->findChild<kit::DashTextInput *>(QStringLiteral("slot-min-") + key);
     ASSERT_TRUE(min);
     min->focusEditor();
     QTest::keyClick(min->editor(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(min->editor(), QStringLiteral("2.,5"));
+    QTest::keyClicks(min->editor(), QStringLiteral("2x,5"));
     settle();
     EXPECT_EQ(editor->draft().slots_[0].min, QStringLiteral("2,5"));
     EXPECT_EQ(

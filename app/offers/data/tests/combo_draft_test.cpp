@@ -245,8 +245,8 @@ TEST(ComboValidationTest, PickCounts)
         {"3", "2", "combos.errors.minOverMax", ""},
         {"3", "0", "", "combos.errors.maxZero"},
         {"11", "2", "combos.errors.pickRange", ""},
-        // A count is a whole number: a point is refused, as in every count field.
-        {"1.0", "1", "combos.errors.pickRange", ""},
+        // A count reads as a number that must be whole.
+        {"1.0", "1", "", ""},
         {"1.5", "2", "combos.errors.pickRange", ""},
         {"1", "-1", "combos.errors.minOverMax", "combos.errors.pickRange"},
     };
@@ -263,8 +263,9 @@ TEST(ComboValidationTest, PickCounts)
     }
 }
 
-// A slot's counts as typed, read by the one whole-number grammar: what the slot holds, says and
-// sends. The old reader took hex and "1e3" and refused grouped thousands and Arabic digits.
+// A slot's counts as typed, read by the one number grammar and then required whole: what the slot
+// holds, says and sends. The old reader took hex and "1e3" and refused grouped thousands and Arabic
+// digits.
 TEST(ComboValidationTest, PickCountsReadAsWholeNumbers)
 {
     const std::u16string nines(400, u'9');
@@ -285,6 +286,7 @@ TEST(ComboValidationTest, PickCountsReadAsWholeNumbers)
         {u"1,5", std::nullopt, "combos.errors.pickRange", 0},
         {u"1,0000", std::nullopt, "combos.errors.pickRange", 0},
         {u"2.5", std::nullopt, "combos.errors.pickRange", 0},
+        {u"3.00", 3, "", 3},
         {u"1e3", std::nullopt, "combos.errors.pickRange", 0},
         {u"0x10", std::nullopt, "combos.errors.pickRange", 0},
         {u"Infinity", std::nullopt, "combos.errors.pickRange", 0},
@@ -304,15 +306,15 @@ TEST(ComboValidationTest, PickCountsReadAsWholeNumbers)
         EXPECT_EQ(slot.toWire(0).min, row.sent) << text.toStdString();
     }
 
-    // The keystroke filter is the same grammar: an unfinished group or a sign stays to be named,
-    // a point, a letter or an exponent never shows.
+    // The keystroke filter is the same grammar: an unfinished group, a sign or a point stays to be
+    // named, a letter or an exponent never shows.
     const struct
     {
         const char16_t *typed;
         bool kept;
     } keys[] = {
-        {u"1,", true},  {u"1,00", true}, {u"٣", true},   {u"-", true},
-        {u"1.", false}, {u"x", false},   {u"1e", false}, {u"0x", false},
+        {u"1,", true}, {u"1,00", true}, {u"٣", true},   {u"-", true},
+        {u"1.", true}, {u"x", false},   {u"1e", false}, {u"0x", false},
     };
     for (const auto &key : keys)
         EXPECT_EQ(typablePickCount(QString::fromUtf16(key.typed)), key.kept)
