@@ -90,6 +90,17 @@ QString styleKey(const FloorPaintStyle &style)
     return parts.join(QLatin1Char(':'));
 }
 
+// Whether a kept key is the one the table would be drawn with, compared in place.
+bool keyShows(const FloorGlyphCache::GlyphKey &key, const FloorTableVisual &visual, double zoom,
+              double pixelRatio, quint64 style)
+{
+    return key.style == style && key.zoom == zoom && key.ratio == pixelRatio
+           && key.w == visual.geo.w && key.h == visual.geo.h && key.rot == visual.geo.rot
+           && key.seats == visual.seats && key.held == visual.held && key.label == visual.label
+           && key.status == visual.status && key.shape == visual.shape
+           && key.occupant == visual.occupant && key.hint == visual.hint;
+}
+
 } // namespace
 
 QString FloorTableVisual::title(const QString &seatsShort) const
@@ -245,15 +256,26 @@ const QImage *FloorGlyphCache::glyph(const FloorTableVisual &visual, const Floor
             ++m_styleNumber;
         }
     }
+    const std::size_t place = m_nextSlot++;
+    if (place < m_slots.size() && m_slots[place].entry
+        && keyShows(m_slots[place].key, visual, zoom, pixelRatio, m_styleNumber)) {
+        Entry &entry = *m_slots[place].entry;
+        entry.used = m_paint;
+        return &entry.image;
+    }
     // A key of fields, not of text: printing its numbers for every table cost more than the
     // drag step's stamping.
-    const GlyphKey key{visual.shape, visual.label, visual.status, visual.occupant, visual.hint,
-                       visual.seats, visual.held,  visual.geo.w,  visual.geo.h,    visual.geo.rot,
-                       zoom,         pixelRatio,   m_styleNumber};
-    auto it = m_images.find(key);
-    if (it != m_images.end()) {
-        it->used = m_paint;
-        return &it->image;
+    GlyphKey key{visual.shape, visual.label, visual.status, visual.occupant, visual.hint,
+                 visual.seats, visual.held,  visual.geo.w,  visual.geo.h,    visual.geo.rot,
+                 zoom,         pixelRatio,   m_styleNumber};
+    if (place >= m_slots.size())
+        m_slots.resize(place + 1);
+    Slot &slot = m_slots[place];
+    if (const auto it = m_images.constFind(key); it != m_images.constEnd()) {
+        slot.key = std::move(key);
+        slot.entry = *it;
+        slot.entry->used = m_paint;
+        return &slot.entry->image;
     }
     // The glyph is drawn turned: turning a kept image at every paint resamples it, which costs
     // far more than copying it upright.
@@ -265,8 +287,11 @@ const QImage *FloorGlyphCache::glyph(const FloorTableVisual &visual, const Floor
     const QSize pixels(int(std::ceil(turnedW * pixelRatio)) + 2,
                        int(std::ceil(turnedH * pixelRatio)) + 2);
     const qint64 bytes = qint64(pixels.width()) * pixels.height() * 4;
-    if (pixels.isEmpty() || bytes > kGlyphImageBytes || m_bytes + bytes > kGlyphCacheBytes)
+    if (pixels.isEmpty() || bytes > kGlyphImageBytes || m_bytes + bytes > kGlyphCacheBytes) {
+        // Drawn directly: the slot keeps nothing the eviction no longer counts.
+        slot = Slot{};
         return nullptr;
+    }
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
@@ -279,20 +304,26 @@ const QImage *FloorGlyphCache::glyph(const FloorTableVisual &visual, const Floor
         paintTableGlyph(painter, visual, style, zoom);
     }
     m_bytes += bytes;
-    it = m_images.insert(key, Entry{std::move(image), m_paint});
-    return &it->image;
+    auto entry = std::make_shared<Entry>(Entry{std::move(image), m_paint});
+    m_images.insert(key, entry);
+    slot.key = std::move(key);
+    slot.entry = std::move(entry);
+    return &slot.entry->image;
 }
 
 void FloorGlyphCache::endPaint()
 {
     for (auto it = m_images.begin(); it != m_images.end();) {
-        if (it->used != m_paint) {
-            m_bytes -= qint64(it->image.sizeInBytes());
+        if ((*it)->used != m_paint) {
+            m_bytes -= qint64((*it)->image.sizeInBytes());
             it = m_images.erase(it);
         } else {
             ++it;
         }
     }
+    // Every slot left was stamped from in this paint, so its entry is still kept.
+    m_slots.resize(std::min(m_slots.size(), m_nextSlot));
+    m_nextSlot = 0;
     ++m_paint;
 }
 

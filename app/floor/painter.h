@@ -15,6 +15,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -107,7 +108,18 @@ private:
         QImage image;
         quint64 used = 0;
     };
-    QHash<GlyphKey, Entry> m_images;
+    // Shared so a slot can hold its entry across paints without a lookup.
+    QHash<GlyphKey, std::shared_ptr<Entry>> m_images;
+    // The entry the table in each place of the last paint's order was stamped from: a drag step
+    // paints the same tables in the same order, so each is checked against its slot's key field
+    // by field instead of hashing a key built afresh.
+    struct Slot
+    {
+        GlyphKey key;
+        std::shared_ptr<Entry> entry;
+    };
+    std::vector<Slot> m_slots;
+    std::size_t m_nextSlot = 0;
     quint64 m_paint = 1;
     quint64 m_styleFor = 0;
     QString m_style;

@@ -2,8 +2,8 @@
 // turns, all in view on a 1280 × 800 canvas. Timed per step: one pointer move of a drag of one
 // table, through the geometry store, and the whole canvas painted into an image. The baseline
 // stamps the 300 tables' glyphs, drawn beforehand as the canvas keeps them, where the tables
-// stand, into an image of the same size. Target: at most 2.5× the baseline
-// and under 8 ms.
+// stand, into an image of the same size, timed in turn with the step. Target: at most 2× the
+// baseline and under 8 ms.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -58,8 +58,6 @@ QList<api::FloorTable> floorTables()
     }
     return list;
 }
-
-double g_baseline = 0;
 
 struct Scene
 {
@@ -133,33 +131,13 @@ std::vector<Stamp> tableStamps(const FloorCanvas &canvas)
     return stamps;
 }
 
-void BM_StampedTables(benchmark::State &state)
-{
-    Scene scene;
-    const std::vector<Stamp> stamps = tableStamps(*scene.canvas);
-    QImage frame(kCanvas, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> frames;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        frame.fill(Qt::white);
-        QPainter painter(&frame);
-        for (const Stamp &stamp : stamps)
-            painter.drawImage(stamp.at, stamp.image);
-        painter.end();
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-        benchmark::DoNotOptimize(frame.bits());
-    }
-    g_baseline = medianOf(frames);
-    state.counters["median_ms"] = g_baseline;
-    std::printf("floor_canvas %d stamped table images (baseline): median %.2f ms\n", kTables,
-                g_baseline);
-}
-BENCHMARK(BM_StampedTables)->Iterations(300)->Unit(benchmark::kMillisecond);
-
+// The two frames are timed in turn, step by step, so a machine busy with other work slows both
+// alike and the ratio stays the product's own.
 void BM_DragStep(benchmark::State &state)
 {
     Scene scene;
+    const std::vector<Stamp> stamps = tableStamps(*scene.canvas);
+    QImage stamped(kCanvas, QImage::Format_ARGB32_Premultiplied);
     QImage frame(kCanvas, QImage::Format_ARGB32_Premultiplied);
     const api::FloorTable &dragged = scene.tables[42];
     const QPointF start = scene.viewport.toScreen(dragged.posX + dragged.width / 2,
@@ -168,11 +146,21 @@ void BM_DragStep(benchmark::State &state)
     // The first frame draws every glyph once; the drag's frames reuse them.
     frame.fill(Qt::white);
     scene.canvas->render(&frame);
+    std::vector<double> baseline;
     std::vector<double> frames;
     int step = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        stamped.fill(Qt::white);
+        QPainter painter(&stamped);
+        for (const Stamp &stamp : stamps)
+            painter.drawImage(stamp.at, stamp.image);
+        painter.end();
+        baseline.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(stamped.bits());
+
+        timer.restart();
         ++step;
         scene.canvas->move(start + QPointF(step % 40, (step * 3) % 25), Qt::NoModifier);
         frame.fill(Qt::white);
@@ -181,11 +169,14 @@ void BM_DragStep(benchmark::State &state)
         benchmark::DoNotOptimize(frame.bits());
     }
     scene.canvas->release(Qt::NoModifier);
+    const double base = medianOf(baseline);
     const double median = medianOf(frames);
     state.counters["median_ms"] = median;
+    state.counters["baseline_ms"] = base;
+    std::printf("floor_canvas %d stamped table images (baseline): median %.2f ms\n", kTables, base);
     std::printf("floor_canvas drag step with %d tables in view: median %.2f ms (baseline %.2f, "
-                "%.2fx; target <= 2.5x and < 8 ms)\n",
-                kTables, median, g_baseline, g_baseline > 0 ? median / g_baseline : 0.0);
+                "%.2fx; target <= 2x and < 8 ms)\n",
+                kTables, median, base, base > 0 ? median / base : 0.0);
 }
 BENCHMARK(BM_DragStep)->Iterations(300)->Unit(benchmark::kMillisecond);
 
