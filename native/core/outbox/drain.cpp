@@ -389,16 +389,24 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, O
     co_return replayed;
 }
 
-bool OutboxDrain::sends_ahead_of_acknowledgement(const OutboxRow &row, const OutboxRow &next)
+void OutboxDrain::OpenGate::add(const OutboxRow &before)
 {
     // What follows these acknowledgements (the customer marks) may queue or rewrite rows.
     static const char *const kFollowedUp[]
         = {"open_ticket", "set_ticket_customer", "settle_open_ticket"};
+    any_ = true;
     for (const char *op : kFollowedUp)
-        if (row.op_type == op)
-            return false;
-    return next.depends_on_seq != row.seq && next.op_type.rfind("sulvane_", 0) != 0
-           && !outbox_op_reads_acknowledged(next.op_type);
+        if (before.op_type == op)
+            followed_up_ = true;
+    seqs_.insert(before.seq);
+}
+
+bool OutboxDrain::OpenGate::lets_go(const OutboxRow &next) const
+{
+    if (!any_)
+        return true;
+    return !followed_up_ && !(next.depends_on_seq && seqs_.count(*next.depends_on_seq))
+           && next.op_type.rfind("sulvane_", 0) != 0 && !outbox_op_reads_acknowledged(next.op_type);
 }
 
 CoreResult<void> OutboxDrain::acknowledge_in(Store::Lock &l, const OutboxRow &row,

@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace velto::core {
@@ -150,9 +151,19 @@ private:
     // that a send may run on while the drain commits the rows before it.
     [[nodiscard]] static base::Task<Replayed> send_prepared(OutboxHost &host, OutboxRow row,
                                                             PreparedReplay prepared);
-    // Whether `next` may be sent while the acknowledgement of `row` is still to commit.
-    [[nodiscard]] static bool sends_ahead_of_acknowledgement(const OutboxRow &row,
-                                                             const OutboxRow &next);
+    // Whether a row may be sent while the acknowledgements of the rows added are still to
+    // commit: each row added at once, each row asked about at once, however many are open.
+    class OpenGate
+    {
+    public:
+        void add(const OutboxRow &before);
+        [[nodiscard]] bool lets_go(const OutboxRow &next) const;
+
+    private:
+        bool any_ = false;
+        bool followed_up_ = false;
+        std::unordered_set<int64_t> seqs_;
+    };
     // Marks in flight, on the held connection, the next rows that may leave before the
     // acknowledgements of the rows already on their way commit.
     [[nodiscard]] static CoreResult<void> claim_ahead(Store::Lock &l, Commit &commit);

@@ -20,8 +20,9 @@ namespace {
 using C = ReplayOutcome::Class;
 
 constexpr int64_t kAckedKeptMs = 172'800'000; // 48 hours
-// Rows marked in flight ahead of their sends, at most.
-constexpr std::size_t kClaimedAhead = 64;
+// Rows marked in flight ahead of their sends, at most: enough that the pass still has rows to
+// send while a commit (and its syncs) runs, rather than waiting for it every few dozen rows.
+constexpr std::size_t kClaimedAhead = 256;
 // Answers that wait for a commit before one starts while claimed rows are left to send.
 constexpr std::size_t kBatchAnswers = 32;
 // How long an answer waits for its commit to start at most.
@@ -83,13 +84,16 @@ CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
     std::vector<const OutboxRow *> open;
     for (const auto index : commit.open)
         open.push_back(&rows[index]);
+    // The gate against every open row, kept up as rows open: tried row by row against each, a
+    // wide claim cost its square.
+    OpenGate gate;
+    for (const auto *before : open)
+        gate.add(*before);
     while (commit.next < rows.size()
            && commit.open.size() + commit.claimed.size() < kClaimedAhead) {
         const auto &row = rows[commit.next];
         // It waits for those acknowledgements when its request needs what they write.
-        if (!std::all_of(open.begin(), open.end(), [&](const OutboxRow *before) {
-                return sends_ahead_of_acknowledgement(*before, row);
-            }))
+        if (!gate.lets_go(row))
             break;
         auto ready = store_outbox_ready(l, row, open);
         if (!ready)
@@ -106,6 +110,7 @@ CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
         }
         commit.claimed.push_back(index);
         open.push_back(&row);
+        gate.add(row);
     }
     return {};
 }

@@ -943,14 +943,14 @@ TEST_F(DrainFixture, ALongQueueGoesOutOnceInOrderAndAFailureKeepsTheAcknowledgem
     std::atomic<bool> fail{true};
     FoldingHost folding{
         host, [&](SQLite::Database &, const OutboxRow &row, const std::optional<json::value> &) {
-            if (fail && row.id == "r90")
+            if (fail && row.id == "r300")
                 return CoreResult<FoldingHost::Topics>(
                     tl::unexpected(CoreError::db("disk I/O error")));
             return CoreResult<FoldingHost::Topics>{};
         }};
     OutboxDrain folding_drain{folding};
     std::vector<std::string> keys;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 360; ++i) {
         const auto id = "r" + std::to_string(i);
         queue(order_op(id, std::string(i % 3 == 0 ? "t1" : "t2")));
         keys.push_back(key_of(id));
@@ -958,19 +958,19 @@ TEST_F(DrainFixture, ALongQueueGoesOutOnceInOrderAndAFailureKeepsTheAcknowledgem
     auto done = run(folding_drain.drain());
     ASSERT_FALSE(done);
     const auto first = sent_ops();
-    ASSERT_GT(first.size(), 90u);
+    ASSERT_GT(first.size(), 300u);
     EXPECT_TRUE(std::equal(first.begin(), first.end(), keys.begin())) << "sent in queue order";
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 360; ++i) {
         const auto id = "r" + std::to_string(i);
-        EXPECT_EQ(status_of(id), i < 90 ? "acked" : i == 90 ? "inflight" : "pending") << id;
+        EXPECT_EQ(status_of(id), i < 300 ? "acked" : i == 300 ? "inflight" : "pending") << id;
     }
     fail = false;
     ASSERT_TRUE(run(folding_drain.drain()));
     const auto sent = sent_ops();
-    ASSERT_EQ(sent.size(), first.size() + 30);
+    ASSERT_EQ(sent.size(), first.size() + 60);
     EXPECT_TRUE(
-        std::equal(sent.begin() + static_cast<long>(first.size()), sent.end(), keys.begin() + 90));
-    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status='acked'"), 120);
+        std::equal(sent.begin() + static_cast<long>(first.size()), sent.end(), keys.begin() + 300));
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status='acked'"), 360);
 }
 
 // The gates of the row after the one sent ahead are read while that row is still out, taking it
