@@ -62,7 +62,7 @@ TEST(StaleReadsTest, AReadDeclaredByItsPathAloneRunsAgainAfterAWriteThatMakesItS
         {"team read, menu write", "/staff/employees", deleteItem, false},
         {"menu read, team write", "/menu-items/i1/studio", endEmployment, false},
         {"selling read, team write", "/tills/branches/b1", endEmployment, false},
-        {"team read beside the written path", "/staff/departments", endEmployment, false},
+        {"team read beside the written path", "/staff/work-shifts", endEmployment, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
