@@ -62,9 +62,8 @@ TEST(TeamStaleReads, EachWriteReloadsTheReadsItChanges)
         = teamRead("employees, any status", "/staff/employees", employeesListProvider({}));
     EmployeesFilter ofDepartment;
     ofDepartment.departmentId = QStringLiteral("d1");
-    const TeamRead departmentEmployees
-        = teamRead("employees of a department", "/staff/employees",
-                   employeesListProvider(ofDepartment));
+    const TeamRead departmentEmployees = teamRead("employees of a department", "/staff/employees",
+                                                  employeesListProvider(ofDepartment));
     const TeamRead activeEmployees
         = teamRead("active employees", "/staff/employees", staffActiveEmployeesProvider);
     const TeamRead departments
