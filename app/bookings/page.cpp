@@ -1,5 +1,6 @@
 #include "bookings/page.h"
 #include "bookings/day_figures.h"
+#include "bookings/day_list.h"
 #include "bookings/day_timeline.h"
 #include "bookings/row_actions.h"
 
@@ -11,7 +12,6 @@
 
 #include "bookings/timeline.h"
 #include "kit/equal_row.h"
-#include "pages/list_page.h"
 #include "selling/customer_link.h"
 #include "selling/data/branch.h"
 #include "selling/data/labels.h"
@@ -58,9 +58,6 @@
 namespace velto::bookings {
 
 namespace {
-
-const QString kFilter = QStringLiteral("filter");
-const QString kActive = QStringLiteral("active");
 
 api::ApiDateTime clockNow(platform::ProviderContainer &container)
 {
@@ -193,7 +190,13 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
         m_container, layout, [this](const api::BookingView &booking) { openDialog(booking); },
         [this](const api::BookingView &booking) { warmDialog(booking); });
 
-    layout->addWidget(buildList(t), 1);
+    m_dayList = std::make_unique<BookingDayList>(
+        m_container, m_watcher, m_navigator, *m_actions, this,
+        BookingDayList::Hooks{
+            [this](const std::optional<api::BookingView> &booking) { openDialog(booking); },
+            [this](const std::optional<api::BookingView> &booking) { warmDialog(booking); },
+            [this] { return dayKey(); }, [this] { changed(); }});
+    layout->addWidget(m_dayList->box(), 1);
 
     // Up and down the page's scroll moves the timeline; its hour header follows the page's top.
     m_dayTimeline = std::make_unique<BookingDayTimeline>(
@@ -225,7 +228,7 @@ BookingsPage::BookingsPage(platform::ProviderContainer &container,
         container,
         state::DashRememberedState::Page{QStringLiteral("sell.bookings"),
                                          [this] {
-                                             QVariantMap values = m_list->remembered();
+                                             QVariantMap values = m_dayList->remembered();
                                              values.insert(QStringLiteral("date"), m_date);
                                              values.insert(QStringLiteral("view"), m_view);
                                              return values;
@@ -277,72 +280,21 @@ QWidget *BookingsPage::buildHeader(const state::Translator &t)
     return headerBar;
 }
 
-// The day's list: its filter above the table. The page's memory keeps the filter with the day
-// and the view, so the list keeps no memory of its own (it is not started).
-QWidget *BookingsPage::buildList(const state::Translator &t)
-{
-    pages::ListField filter;
-    filter.key = kFilter;
-    filter.asSegments = true;
-    // Unset is the default, the active bookings.
-    filter.allLabel = bookingFilterLabel(t, kActive);
-    for (const QString &key : bookingFilters())
-        if (key != kActive)
-            filter.choices.push_back({key, bookingFilterLabel(t, key)});
-    filter.objectName = QStringLiteral("bookings-filter");
-
-    List::Spec spec;
-    spec.name = QStringLiteral("bookings");
-    spec.fields = {filter};
-    spec.columns = listColumns(t);
-    spec.provider = &bookingDayProvider;
-    spec.key = [this](const pages::ListFilters &, int) { return dayKey(); };
-    spec.rows = [this](const QList<api::BookingView> &day) {
-        const QList<api::BookingView> rows = filterBookings(day, this->filter());
-        return std::vector<api::BookingView>(rows.begin(), rows.end());
-    };
-    spec.rowKey = [](const api::BookingView &booking) { return QVariant(booking.id); };
-    spec.rowLabel = [](const api::BookingView &booking) { return booking.guestName; };
-    // Only a confirmed or seated booking opens for editing; other rows do nothing when pressed.
-    spec.onRowTap = [this](const api::BookingView &booking) {
-        if (isActiveBooking(booking))
-            openDialog(booking);
-    };
-    spec.onRowIntent = [this](const api::BookingView &booking) {
-        if (isActiveBooking(booking))
-            warmDialog(booking);
-    };
-    spec.rowMenu = [this](const api::BookingView &booking) { return rowMenu(booking); };
-    spec.rowName = QStringLiteral("booking");
-    spec.emptyTitle = t(QStringLiteral("bookings.emptyDay"));
-    spec.emptyBody = t(QStringLiteral("bookings.emptyHint"));
-    spec.emptyIcon = QStringLiteral("calendar-clock");
-    spec.emptyName = QStringLiteral("bookings-empty");
-    spec.pageSize = 50;
-    spec.hideColumnMenu = true;
-    m_emptyShown = std::pair(true, false);
-    m_list = std::make_unique<List>(m_container, m_watcher, m_navigator, std::move(spec),
-                                    [this] { changed(); });
-
-    m_listBox = new QWidget;
-    auto *listLayout = new QVBoxLayout(m_listBox);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(12);
-    listLayout->addWidget(m_list->filterBar());
-    listLayout->addWidget(m_list->table(), 1);
-    return m_listBox;
-}
-
 BookingsPage::~BookingsPage() = default;
 
 QString BookingsPage::filter() const
 {
-    return m_list->filters().value(kFilter).value_or(kActive);
+    return m_dayList->filter();
 }
 
 kit::DashDataTable *BookingsPage::table() const
 {
-    return m_list->table();
+    return m_dayList->table();
+}
+
+const QList<api::BookingView> &BookingsPage::shown() const
+{
+    return m_dayList->shown();
 }
 
 QString BookingsPage::today() const
@@ -367,7 +319,7 @@ void BookingsPage::restore(const state::DashMemo &memo)
     m_view = values.value(QStringLiteral("view")).toString() == QLatin1String("timeline")
                  ? QStringLiteral("timeline")
                  : QStringLiteral("list");
-    m_list->restore(memo);
+    m_dayList->restore(memo);
 }
 
 void BookingsPage::changed()
@@ -393,9 +345,7 @@ void BookingsPage::setView(const QString &view)
 
 void BookingsPage::setFilter(const QString &filter)
 {
-    if (!bookingFilters().contains(filter))
-        return;
-    m_list->set(kFilter, filter == kActive ? std::nullopt : std::optional<QString>(filter));
+    m_dayList->setFilter(filter);
 }
 
 void BookingsPage::refetchDay()

@@ -22,13 +22,7 @@
 class QTimer;
 class QVBoxLayout;
 
-namespace velto::pages {
-template<typename Row> struct ListColumn;
-template<typename Row, typename Key, typename Answer> class ListPage;
-} // namespace velto::pages
-
 namespace velto::kit {
-struct DashMenuItem;
 class DashDataTable;
 class DashSegmentedControl;
 class DashButton;
@@ -45,6 +39,7 @@ struct DashMemo;
 namespace velto::bookings {
 
 class BookingDayFigures;
+class BookingDayList;
 class BookingDayTimeline;
 class BookingRowActions;
 class BookingsTimeline;
@@ -66,7 +61,7 @@ public:
     [[nodiscard]] QString today() const;
     [[nodiscard]] std::optional<BookingDayKey> dayKey() const;
     // The rows the list shows, under its filter.
-    [[nodiscard]] const QList<api::BookingView> &shown() const { return m_shown; }
+    [[nodiscard]] const QList<api::BookingView> &shown() const;
     [[nodiscard]] kit::DashDataTable *table() const;
     [[nodiscard]] BookingsTimeline *timeline() const { return m_timeline; }
     [[nodiscard]] TimelineView *timelineView() const { return m_timelineView; }
@@ -85,15 +80,9 @@ public:
     [[nodiscard]] bool exporting() const { return m_exporting; }
 
 private:
-    using List = pages::ListPage<api::BookingView, BookingDayKey, QList<api::BookingView>>;
-
     void apply();
     QWidget *buildHeader(const state::Translator &t);
-    QWidget *buildList(const state::Translator &t);
-    std::vector<pages::ListColumn<api::BookingView>> listColumns(const state::Translator &t);
-    std::vector<kit::DashMenuItem> rowMenu(const api::BookingView &booking);
     void buildDayBar(QVBoxLayout *layout);
-    void applyList(const QList<api::BookingView> &day);
     void followLink(const platform::AsyncValue<QList<api::BookingView>> &day);
     void changed();
     void restore(const state::DashMemo &memo);
@@ -111,8 +100,6 @@ private:
     QString m_view = QStringLiteral("list");
     api::ApiDateTime m_now;
     std::optional<QString> m_branch;
-    std::unique_ptr<List> m_list;
-    QList<api::BookingView> m_shown;
 
     QWidget *m_gate = nullptr;
     QWidget *m_content = nullptr;
@@ -121,11 +108,8 @@ private:
     kit::DashSegmentedControl *m_viewSwitch = nullptr;
     QWidget *m_onlineOff = nullptr;
     std::unique_ptr<BookingDayFigures> m_figures;
+    std::unique_ptr<BookingDayList> m_dayList;
     std::unique_ptr<BookingDayTimeline> m_dayTimeline;
-    QWidget *m_listBox = nullptr;
-    // Which empty state the table shows: none on the day (and whether it offers a new booking),
-    // or none under the filter.
-    std::optional<std::pair<bool, bool>> m_emptyShown;
     QWidget *m_timelineBox = nullptr;
     BookingsTimeline *m_timeline = nullptr;
     TimelineView *m_timelineView = nullptr;

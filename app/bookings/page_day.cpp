@@ -2,6 +2,7 @@
 
 #include "bookings/data/bookings_queries.h"
 #include "bookings/day_figures.h"
+#include "bookings/day_list.h"
 #include "bookings/day_timeline.h"
 #include "bookings/dialog.h"
 #include "bookings/export.h"
@@ -10,7 +11,6 @@
 
 #include "bookings/timeline.h"
 #include "kit/equal_row.h"
-#include "pages/list_page.h"
 #include "selling/customer_link.h"
 #include "selling/data/branch.h"
 #include "selling/data/labels.h"
@@ -55,37 +55,6 @@
 #include <QCoroTask>
 
 namespace velto::bookings {
-
-// The list follows the day whichever view shows, so its rows and the table's count are never
-// a day behind when the list comes back.
-void BookingsPage::applyList(const QList<api::BookingView> &day)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const bool emptyDay = day.isEmpty();
-    const std::pair shown(emptyDay, emptyDay && m_canCreate);
-    if (m_emptyShown != shown) {
-        m_emptyShown = shown;
-        kit::DashButton *create = nullptr;
-        if (shown.second) {
-            create = new kit::DashButton(t(QStringLiteral("bookings.new")));
-            create->setObjectName(QStringLiteral("bookings-empty-new"));
-            create->setIcon(QStringLiteral("plus"));
-            create->setVariant(kit::DashButtonVariant::Primary);
-            create->setAction([this] { openDialog(std::nullopt); });
-            create->setOnIntent([this] { warmDialog(std::nullopt); });
-        }
-        auto *empty = new kit::DashEmptyState(t(emptyDay ? QStringLiteral("bookings.emptyDay")
-                                                         : QStringLiteral("bookings.emptyFilter")),
-                                              emptyDay ? t(QStringLiteral("bookings.emptyHint"))
-                                                       : QString(),
-                                              QStringLiteral("calendar-clock"), create);
-        empty->setObjectName(QStringLiteral("bookings-empty"));
-        m_list->table()->setEmpty(empty);
-    }
-    m_list->apply();
-    const std::vector<api::BookingView> &rows = m_list->rows();
-    m_shown = QList<api::BookingView>(rows.begin(), rows.end());
-}
 
 void BookingsPage::followLink(const platform::AsyncValue<QList<api::BookingView>> &day)
 {
@@ -155,9 +124,11 @@ void BookingsPage::apply()
     m_export->setExportEnabled(!all.isEmpty() && !m_exporting);
     m_figures->show(all, state::awaitingFirst(day), m_canEdit);
     const bool list = m_view != QLatin1String("timeline");
-    m_listBox->setVisible(list);
+    m_dayList->box()->setVisible(list);
     m_timelineBox->setVisible(!list);
-    applyList(all);
+    // The list follows the day whichever view shows, so its rows and the table's count are
+    // never a day behind when the list comes back.
+    m_dayList->show(all, m_canCreate, m_canEdit, m_now);
     if (!list)
         m_dayTimeline->show(day, tables, dayWindow(settings.value(), m_date),
                             m_branch.value_or(QString()), m_date, m_now);

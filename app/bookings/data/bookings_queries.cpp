@@ -15,6 +15,8 @@ namespace {
 QCoro::Task<QList<api::BookingView>> loadDay(platform::Ref ref, BookingDayKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/bookings"));
+    // Each booking carries its tables' labels.
+    state::readsPaths(ref, {QStringLiteral("/floor/tables")});
     return api->bookings().listBookings(key.branchId, key.date);
 }
 

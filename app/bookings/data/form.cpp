@@ -6,6 +6,7 @@
 
 #include "selling/data/labels.h"
 
+#include "state/data/stale_paths.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -28,6 +29,8 @@ namespace {
 QCoro::Task<api::AvailabilityResponse> loadAvailability(platform::Ref ref, AvailabilityKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/bookings/availability"));
+    // The free tables and their seats are the floor's.
+    state::readsPaths(ref, {QStringLiteral("/floor/tables")});
     return api->bookings().bookingAvailability(key.branchId, key.date, key.partySize, key.sectionId,
                                                key.excludeBookingId);
 }

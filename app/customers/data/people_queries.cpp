@@ -47,6 +47,8 @@ QCoro::Task<QList<api::BookingView>> loadBookings(platform::Ref ref, CustomerBoo
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/customers/") + key.id
                                                  + QStringLiteral("/bookings"));
+    // The bookings area's writes change these bookings too.
+    state::readsPaths(ref, {QStringLiteral("/bookings")});
     return api->customers().listCustomerBookings(key.id, key.limit);
 }
 

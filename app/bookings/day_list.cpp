@@ -1,44 +1,22 @@
-#include "bookings/page.h"
+#include "bookings/day_list.h"
+
+#include "bookings/row_actions.h"
 
 #include "pages/list_page.h"
-
-#include "bookings/data/bookings_queries.h"
-#include "bookings/dialog.h"
-#include "bookings/export.h"
-#include "bookings/notice.h"
-#include "bookings/settings_dialog.h"
-
-#include "bookings/timeline.h"
-#include "kit/equal_row.h"
 #include "selling/customer_link.h"
-#include "selling/data/branch.h"
 #include "selling/data/labels.h"
-#include "selling/data/tables.h"
 #include "selling/people.h"
 #include "selling/phone_rule.h"
 #include "selling/status.h"
 
-#include "state/errors/request_error.h"
-
 #include "kit/buttons.h"
-#include "kit/controls.h"
-#include "kit/dates.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
-#include "kit/foundation/popover.h"
-#include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
-#include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
-#include "kit/toast.h"
-#include "platform/clock.h"
-#include "state/data/core_providers.h"
-#include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
-#include "state/memory/remembered_state.h"
-#include "state/scope/state.h"
 
 #include "design/clipped_text.h"
 #include "design/icons.h"
@@ -46,15 +24,8 @@
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <QCoroTask>
 
 namespace velto::bookings {
 
@@ -113,8 +84,7 @@ QWidget *contactLine(const api::BookingView &booking, const selling::PhoneRule &
 } // namespace
 
 // The table's columns: time, guest with its marks, party, tables and status.
-std::vector<pages::ListColumn<api::BookingView>>
-BookingsPage::listColumns(const state::Translator &t)
+std::vector<pages::ListColumn<api::BookingView>> BookingDayList::columns(const state::Translator &t)
 {
     using Column = pages::ListColumn<api::BookingView>;
     const auto format = [this] { return m_container.read(state::formatProvider); };
@@ -167,7 +137,7 @@ BookingsPage::listColumns(const state::Translator &t)
         marksRow->setSpacing(8);
         auto *link
             = new selling::CustomerLink(booking.guestName, booking.customerId,
-                                        selling::customerSheetControl(this, m_container), marks);
+                                        selling::customerSheetControl(m_owner, m_container), marks);
         // Two lines share the row: the link takes the line's height, the row stays the target.
         if (link->button())
             link->button()->setMinimumHeight(0);
@@ -249,39 +219,47 @@ BookingsPage::listColumns(const state::Translator &t)
 
 // A row's menu, offering what the booking's status allows. Each entry keeps the booking it was
 // made for: the rows may be replaced while the menu is open.
-std::vector<kit::DashMenuItem> BookingsPage::rowMenu(const api::BookingView &booking)
+std::vector<kit::DashMenuItem> BookingDayList::rowMenu(const api::BookingView &booking)
 {
     const state::Translator tr = m_container.read(state::tProvider);
     std::vector<kit::DashMenuItem> items;
-    QPointer<BookingsPage> self(this);
-    const auto item = [&](const char *key, const char *icon, auto run) {
+    // The page (and the list with it) may be gone by the time an entry is pressed.
+    const QPointer<QWidget> owner = m_owner;
+    const auto item = [&](const char *key, const char *icon, std::function<void()> run) {
         kit::DashMenuItem entry;
         entry.label = tr(QString::fromLatin1(key));
         entry.icon = QString::fromLatin1(icon);
-        entry.onTap = [self, booking, run] {
-            if (self)
-                (self->*run)(booking);
+        entry.onTap = [owner, run = std::move(run)] {
+            if (owner)
+                run();
         };
         return entry;
     };
+    const BookingRowActions *actions = &m_actions;
+    const OpenBooking open = m_hooks.open;
+    const OpenBooking warm = m_hooks.warm;
     const bool mayEdit = m_canEdit;
     if (mayEdit && isActiveBooking(booking)) {
-        auto edit = item("common.edit", "pencil", &BookingsPage::openDialog);
-        edit.onIntent = [self, booking] {
-            if (self)
-                self->warmDialog(booking);
+        auto edit = item("common.edit", "pencil", [open, booking] { open(booking); });
+        edit.onIntent = [owner, warm, booking] {
+            if (owner)
+                warm(booking);
         };
         items.push_back(edit);
     }
     if (mayEdit && booking.status == QLatin1String("confirmed")) {
-        items.push_back(item("bookings.seat", "armchair", &BookingsPage::seat));
-        items.push_back(item("bookings.noShow", "user-x", &BookingsPage::noShow));
+        items.push_back(
+            item("bookings.seat", "armchair", [actions, booking] { actions->seat(booking); }));
+        items.push_back(
+            item("bookings.noShow", "user-x", [actions, booking] { actions->noShow(booking); }));
     }
     if (mayEdit && booking.status == QLatin1String("seated"))
-        items.push_back(item("bookings.complete", "check", &BookingsPage::complete));
+        items.push_back(
+            item("bookings.complete", "check", [actions, booking] { actions->complete(booking); }));
     if (mayEdit && isActiveBooking(booking)) {
         items.push_back(kit::DashMenuItem::separator());
-        auto cancelItem = item("bookings.cancelBooking", "x-circle", &BookingsPage::cancel);
+        auto cancelItem = item("bookings.cancelBooking", "x-circle",
+                               [actions, booking] { actions->cancel(booking); });
         cancelItem.destructive = true;
         items.push_back(cancelItem);
     } else {
@@ -291,6 +269,142 @@ std::vector<kit::DashMenuItem> BookingsPage::rowMenu(const api::BookingView &boo
         items.push_back(shown);
     }
     return items;
+}
+
+namespace {
+
+const QString kListFilter = QStringLiteral("filter");
+const QString kListActive = QStringLiteral("active");
+
+} // namespace
+
+// The page's memory keeps the filter with the day and the view, so the list keeps no memory of
+// its own (it is not started).
+BookingDayList::BookingDayList(platform::ProviderContainer &container,
+                               platform::widgets::ProviderWatcher &watcher,
+                               std::shared_ptr<platform::widgets::PageNavigator> navigator,
+                               const BookingRowActions &actions, QWidget *owner, Hooks hooks)
+    : m_container(container)
+    , m_actions(actions)
+    , m_owner(owner)
+    , m_hooks(std::move(hooks))
+{
+    const state::Translator t = container.read(state::tProvider);
+    pages::ListField filterField;
+    filterField.key = kListFilter;
+    filterField.asSegments = true;
+    // Unset is the default, the active bookings.
+    filterField.allLabel = bookingFilterLabel(t, kListActive);
+    for (const QString &key : bookingFilters())
+        if (key != kListActive)
+            filterField.choices.push_back({key, bookingFilterLabel(t, key)});
+    filterField.objectName = QStringLiteral("bookings-filter");
+
+    List::Spec spec;
+    spec.name = QStringLiteral("bookings");
+    spec.fields = {filterField};
+    spec.columns = columns(t);
+    spec.provider = &bookingDayProvider;
+    spec.key = [this](const pages::ListFilters &, int) { return m_hooks.dayKey(); };
+    spec.rows = [this](const QList<api::BookingView> &day) {
+        const QList<api::BookingView> rows = filterBookings(day, filter());
+        return std::vector<api::BookingView>(rows.begin(), rows.end());
+    };
+    spec.rowKey = [](const api::BookingView &booking) { return QVariant(booking.id); };
+    spec.rowLabel = [](const api::BookingView &booking) { return booking.guestName; };
+    // Only a confirmed or seated booking opens for editing; other rows do nothing when pressed.
+    spec.onRowTap = [this](const api::BookingView &booking) {
+        if (isActiveBooking(booking))
+            m_hooks.open(booking);
+    };
+    spec.onRowIntent = [this](const api::BookingView &booking) {
+        if (isActiveBooking(booking))
+            m_hooks.warm(booking);
+    };
+    spec.rowMenu = [this](const api::BookingView &booking) { return rowMenu(booking); };
+    spec.rowName = QStringLiteral("booking");
+    spec.emptyTitle = t(QStringLiteral("bookings.emptyDay"));
+    spec.emptyBody = t(QStringLiteral("bookings.emptyHint"));
+    spec.emptyIcon = QStringLiteral("calendar-clock");
+    spec.emptyName = QStringLiteral("bookings-empty");
+    spec.pageSize = 50;
+    spec.hideColumnMenu = true;
+    m_emptyShown = std::pair(true, false);
+    m_list = std::make_unique<List>(container, watcher, std::move(navigator), std::move(spec),
+                                    [this] { m_hooks.changed(); });
+
+    m_box = new QWidget;
+    auto *listLayout = new QVBoxLayout(m_box);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(12);
+    listLayout->addWidget(m_list->filterBar());
+    listLayout->addWidget(m_list->table(), 1);
+}
+
+BookingDayList::~BookingDayList() = default;
+
+kit::DashDataTable *BookingDayList::table() const
+{
+    return m_list->table();
+}
+
+QString BookingDayList::filter() const
+{
+    return m_list->filters().value(kListFilter).value_or(kListActive);
+}
+
+void BookingDayList::setFilter(const QString &filter)
+{
+    if (!bookingFilters().contains(filter))
+        return;
+    m_list->set(kListFilter, filter == kListActive ? std::nullopt : std::optional<QString>(filter));
+}
+
+QVariantMap BookingDayList::remembered() const
+{
+    return m_list->remembered();
+}
+
+void BookingDayList::restore(const state::DashMemo &memo)
+{
+    m_list->restore(memo);
+}
+
+void BookingDayList::show(const QList<api::BookingView> &day, bool canCreate, bool canEdit,
+                          const api::ApiDateTime &now)
+{
+    m_canCreate = canCreate;
+    m_canEdit = canEdit;
+    m_now = now;
+    showEmpty(day.isEmpty());
+    m_list->apply();
+    const std::vector<api::BookingView> &rows = m_list->rows();
+    m_shown = QList<api::BookingView>(rows.begin(), rows.end());
+}
+
+// Made again only when which empty state stands changed.
+void BookingDayList::showEmpty(bool emptyDay)
+{
+    const std::pair shown(emptyDay, emptyDay && m_canCreate);
+    if (m_emptyShown == shown)
+        return;
+    m_emptyShown = shown;
+    const state::Translator t = m_container.read(state::tProvider);
+    kit::DashButton *create = nullptr;
+    if (shown.second) {
+        create = new kit::DashButton(t(QStringLiteral("bookings.new")));
+        create->setObjectName(QStringLiteral("bookings-empty-new"));
+        create->setIcon(QStringLiteral("plus"));
+        create->setVariant(kit::DashButtonVariant::Primary);
+        create->setAction([this] { m_hooks.open(std::nullopt); });
+        create->setOnIntent([this] { m_hooks.warm(std::nullopt); });
+    }
+    auto *empty = new kit::DashEmptyState(
+        t(emptyDay ? QStringLiteral("bookings.emptyDay") : QStringLiteral("bookings.emptyFilter")),
+        emptyDay ? t(QStringLiteral("bookings.emptyHint")) : QString(),
+        QStringLiteral("calendar-clock"), create);
+    empty->setObjectName(QStringLiteral("bookings-empty"));
+    m_list->table()->setEmpty(empty);
 }
 
 } // namespace velto::bookings
