@@ -67,6 +67,9 @@ struct DashColumn
     // rows scroll, so `bindCell` must set everything it shows. Takes precedence over `paint`.
     std::function<QWidget *(QWidget *parent)> createCell;
     std::function<void(QWidget *cell, int row, const DashCellContext &)> bindCell;
+    // The width the widget cell asks for on a row, reckoned without making it (`parent` is where
+    // cells live, for its font): with it, fitting the column binds no widget, on every row.
+    std::function<double(int row, QWidget *parent)> cellWidth;
     // How many of the shown columns after this one a row's text or painted cell also covers (0
     // for none): a message that stands for a whole record. The covered columns draw nothing on
     // that row; they must not be widget cells.

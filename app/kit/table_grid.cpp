@@ -200,7 +200,10 @@ void DashTableGrid::measureMinimums()
         double minimum = column->minWidth;
         if (column->fitContentUpTo && !m_table->m_loading && !m_table->m_shown.empty()) {
             double widest = 0;
-            if (column->createCell && column->bindCell) {
+            if (column->createCell && column->cellWidth) {
+                for (const int row : m_table->m_shown)
+                    widest = std::max(widest, column->cellWidth(row, m_cells->layer()));
+            } else if (column->createCell && column->bindCell) {
                 // An unshown cell bound to a row asks for its width and goes at once with what
                 // the row put in it. Widgets made and dropped in one turn of the event loop cost
                 // more with each one made (Qt scans the events waiting for each), so past a page's

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWidgetItem>
 
 #include <cmath>
 
@@ -73,6 +74,88 @@ QWidget *itemCell(QWidget *parent)
     return cell;
 }
 
+// Fitting a column to its content reckons each row's cell from these instead of making it: a
+// piece most rows share (a badge, a chip, a figure of a given shape) is made once for its width.
+int pieceWidth(QHash<QString, int> &widths, const QString &key, QWidget *parent,
+               const std::function<QWidget *()> &make)
+{
+    if (const auto found = widths.constFind(key); found != widths.constEnd())
+        return *found;
+    // Inside an unshown stand-in for the cell, as a bound cell's pieces are, with its font.
+    QWidget standIn(parent);
+    QWidget *piece = make();
+    piece->setParent(&standIn);
+    const int width = QWidgetItem(piece).sizeHint().width();
+    widths.insert(key, width);
+    return width;
+}
+
+// A figure's digits drawn in the mono face all take one width: one piece stands for a shape.
+QString figureShape(const QString &text)
+{
+    QString shape = text;
+    for (QChar &c : shape)
+        if (c.isDigit())
+            c = QChar(char16_t(c.unicode() - c.digitValue()));
+    return shape;
+}
+
+// Pieces side by side in a line with `spacing` between them.
+int lineWidth(const std::vector<int> &pieces, int spacing)
+{
+    int width = 0;
+    for (const int piece : pieces)
+        width += piece;
+    return pieces.empty() ? 0 : width + spacing * int(pieces.size() - 1);
+}
+
+constexpr int kItemNameMaxWidth = 224;
+constexpr int kMarksSpacing = 4;
+constexpr int kRowCellSpacing = 6;
+
+QWidget *sizeBadge(const state::Translator &t, const QString &size)
+{
+    return new kit::DashBadge(state::sizeName(t, size), design::DashTone::Neutral);
+}
+
+QWidget *offMenuBadge(const state::Translator &t)
+{
+    return new kit::DashBadge(t(QStringLiteral("reports.profitability.offMenu")),
+                              design::DashTone::Neutral);
+}
+
+kit::DashStatusPill *classPill(const state::Translator &t, const QString &class_)
+{
+    auto *pill = new kit::DashStatusPill(t(QStringLiteral("reports.class.") + class_),
+                                         design::DashTone::Neutral);
+    pill->setDense(true);
+    // The word alone: the cell is narrow.
+    pill->setIcon(QString());
+    return pill;
+}
+
+QLabel *soldLabel(const QString &text)
+{
+    QLabel *sold = plainLabel(text);
+    sold->setFont(design::DashType::mono().font());
+    return sold;
+}
+
+QLabel *deltaLabel(const QString &text)
+{
+    QLabel *delta = plainLabel(text);
+    QFont font = design::DashType::mono().font();
+    font.setPixelSize(12);
+    delta->setFont(font);
+    return delta;
+}
+
+QString deltaText(const state::DashFormat &format, qint64 change)
+{
+    return (change > 0 ? QStringLiteral("↗") : QStringLiteral("↘"))
+           + state::ltr(format.fmtNumber(double(std::abs(change))));
+}
+
 kit::DashColumn itemColumn(const state::Translator &t, const Rows &rows)
 {
     kit::DashColumn column;
@@ -92,35 +175,47 @@ kit::DashColumn itemColumn(const state::Translator &t, const Rows &rows)
         auto *name = new design::VeltoClippedText(row.itemName);
         name->setObjectName(QStringLiteral("item-name"));
         name->setTextStyle(design::DashType::bodyMedium());
-        name->setMaximumWidth(224);
+        name->setMaximumWidth(kItemNameMaxWidth);
         lines->addWidget(name);
         auto *marks = new QHBoxLayout;
         marks->setContentsMargins(0, 0, 0, 0);
-        marks->setSpacing(4);
+        marks->setSpacing(kMarksSpacing);
         if (row.sizeLabel != u"one_size")
-            marks->addWidget(
-                new kit::DashBadge(state::sizeName(t, row.sizeLabel), design::DashTone::Neutral));
+            marks->addWidget(sizeBadge(t, row.sizeLabel));
         if (row.class_ && finClasses().contains(*row.class_)) {
-            auto *pill = new kit::DashStatusPill(t(QStringLiteral("reports.class.") + *row.class_),
-                                                 design::DashTone::Neutral);
+            kit::DashStatusPill *pill = classPill(t, *row.class_);
             pill->setObjectName(QStringLiteral("class-") + finRowId(row));
-            pill->setDense(true);
-            // The word alone: the cell is narrow.
-            pill->setIcon(QString());
             state::TranslateOptions options;
             options.args["popularity"] = plainNumber(row.popularityPct.value_or(0)).toStdString();
             pill->setToolTip(t(QStringLiteral("reports.class.tooltip"), options));
             marks->addWidget(pill);
         }
         if (!row.onMenu)
-            marks->addWidget(new kit::DashBadge(t(QStringLiteral("reports.profitability.offMenu")),
-                                                design::DashTone::Neutral));
+            marks->addWidget(offMenuBadge(t));
         marks->addStretch(1);
         if (marks->count() > 1)
             lines->addLayout(marks);
         else
             delete marks;
     };
+    column.cellWidth
+        = [rows, t, widths = std::make_shared<QHash<QString, int>>()](int index, QWidget *parent) {
+              const Row &row = rows->at(index);
+              const QFontMetricsF metrics(design::DashType::bodyMedium().font());
+              const int name = std::min(int(std::ceil(metrics.horizontalAdvance(row.itemName))) + 1,
+                                        kItemNameMaxWidth);
+              std::vector<int> marks;
+              if (row.sizeLabel != u"one_size")
+                  marks.push_back(pieceWidth(*widths, QStringLiteral("size:") + row.sizeLabel,
+                                             parent, [&] { return sizeBadge(t, row.sizeLabel); }));
+              if (row.class_ && finClasses().contains(*row.class_))
+                  marks.push_back(pieceWidth(*widths, QStringLiteral("class:") + *row.class_,
+                                             parent, [&] { return classPill(t, *row.class_); }));
+              if (!row.onMenu)
+                  marks.push_back(pieceWidth(*widths, QStringLiteral("off"), parent,
+                                             [&] { return offMenuBadge(t); }));
+              return double(std::max(name, lineWidth(marks, kMarksSpacing)));
+          };
     return column;
 }
 
@@ -144,24 +239,31 @@ kit::DashColumn soldColumn(const state::Translator &t, const state::DashFormat &
         auto *line = static_cast<QHBoxLayout *>(cell->layout());
         const Row &row = rows->at(index);
         line->addStretch(1);
-        QLabel *sold = plainLabel(state::ltr(format.fmtNumber(double(row.quantitySold))));
-        sold->setFont(design::DashType::mono().font());
-        line->addWidget(sold);
+        line->addWidget(soldLabel(state::ltr(format.fmtNumber(double(row.quantitySold)))));
         const qint64 change = row.quantitySold - row.prevQuantity;
         if (change != 0) {
             const QColor color = change > 0 ? context.colors->success : context.colors->danger;
-            QLabel *delta = plainLabel((change > 0 ? QStringLiteral("↗") : QStringLiteral("↘"))
-                                       + state::ltr(format.fmtNumber(double(std::abs(change)))));
+            QLabel *delta = deltaLabel(deltaText(format, change));
             delta->setObjectName(QStringLiteral("sold-delta-") + finRowId(row));
             delta->setToolTip(t(QStringLiteral("reports.profitability.vsPrev")));
             QPalette palette = delta->palette();
             palette.setColor(QPalette::WindowText, color);
             delta->setPalette(palette);
-            QFont font = design::DashType::mono().font();
-            font.setPixelSize(12);
-            delta->setFont(font);
             line->addWidget(delta);
         }
+    };
+    column.cellWidth = [rows, format, widths = std::make_shared<QHash<QString, int>>()](
+                           int index, QWidget *parent) {
+        const Row &row = rows->at(index);
+        const QString sold = state::ltr(format.fmtNumber(double(row.quantitySold)));
+        std::vector<int> pieces{pieceWidth(*widths, QStringLiteral("sold:") + figureShape(sold),
+                                           parent, [&] { return soldLabel(sold); })};
+        if (const qint64 change = row.quantitySold - row.prevQuantity; change != 0) {
+            const QString delta = deltaText(format, change);
+            pieces.push_back(pieceWidth(*widths, QStringLiteral("delta:") + figureShape(delta),
+                                        parent, [&] { return deltaLabel(delta); }));
+        }
+        return double(lineWidth(pieces, kRowCellSpacing));
     };
     return column;
 }
@@ -217,6 +319,16 @@ kit::DashColumn flagsColumn(const state::Translator &t, const state::DashFormat 
               }
               line->addStretch(1);
           };
+    column.cellWidth = [rows, t, format, actions, widths = std::make_shared<QHash<QString, int>>()](
+                           int index, QWidget *parent) {
+        const Row &row = rows->at(index);
+        std::vector<int> chips;
+        for (const api::Signal &signal : row.flags)
+            chips.push_back(pieceWidth(*widths, signal.kind, parent, [&] {
+                return new FinFlagChip(t, format, row, signal, actions);
+            }));
+        return double(lineWidth(chips, kRowCellSpacing));
+    };
     return column;
 }
 

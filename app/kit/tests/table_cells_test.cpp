@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace velto::kit;
 
 namespace {
@@ -313,6 +315,46 @@ TEST(TableCells, MeasuringWidgetCellsBindsTheWidestRowsOnly)
     EXPECT_LT(binds, 200);
     QLabel probe(nameOf(widest));
     EXPECT_GE(table->grid()->widths().widths[0], probe.sizeHint().width());
+}
+
+// A column that reckons its cells' widths is fitted on every row, the widest past the first 64
+// included, without a cell bound for rows out of view.
+TEST(TableCells, ReckonedWidgetCellsAreFittedWithoutBinding)
+{
+    QWidget window;
+    window.resize(1200, 600);
+    auto *table = new DashDataTable(&window);
+    table->setGeometry(0, 0, 1200, 600);
+    constexpr int count = 500;
+    constexpr int widest = 431;
+    std::set<int> bound;
+    DashColumn name;
+    name.key = "name";
+    name.label = "Name";
+    // The texts rank the widest row last: only the reckoning finds it.
+    name.value = [](int row) { return QStringLiteral("Name %1").arg(row); };
+    name.fitContentUpTo = 1000;
+    name.createCell = [](QWidget *parent) { return new QLabel(parent); };
+    name.bindCell = [&](QWidget *cell, int row, const DashCellContext &) {
+        bound.insert(row);
+        static_cast<QLabel *>(cell)->setText(QString::number(row));
+    };
+    name.cellWidth = [](int row, QWidget *parent) {
+        EXPECT_NE(parent, nullptr);
+        return row == widest ? 600.0 : 40.0;
+    };
+    DashColumn other;
+    other.key = "other";
+    other.label = "Other";
+    other.value = [](int row) { return QString::number(row); };
+    table->setColumns({name, other});
+    table->setLoadMore(DashLoadMore{false, false, {}, {}});
+    table->setRows(count, [](int row) { return row; });
+    window.show();
+    QApplication::processEvents();
+    EXPECT_GE(table->grid()->widths().widths[0], 600);
+    EXPECT_FALSE(bound.contains(widest));
+    EXPECT_LT(bound.size(), 64u);
 }
 
 TEST(TableCells, RecycledWidgetShowsItsNewRowNotTheOldOne)

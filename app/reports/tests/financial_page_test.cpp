@@ -164,6 +164,66 @@ TEST(FinancialPage, TheLedgerFitsBesideTheSidebarWithNothingCut)
     }
 }
 
+// Fitting the ledger's columns bound up to 64 rows of widget cells each, building their badges
+// and chips, and held the page's first frame: the widths are now reckoned from the rows. Each
+// reckoned width must be the one the row's built cell asks for, or names and chips are cut.
+TEST(FinancialPage, TheLedgerReckonsEachWidgetCellAsWideAsItsBuiltCell)
+{
+    const char *mixed = R"({"branch_id":"b1","cost_basis":"snapshot","rows":[
+      {"menu_item_id":"m1","item_name":"Iced Spanish Latte","size_label":"Regular",
+       "class":"workhorse","quantity_sold":1543,"prev_quantity":800,"revenue":8345500,
+       "cost":1501938,"margin":6843562,"margin_pct":82.0,"margin_share_pct":6.0,
+       "popularity_pct":9,"on_menu":false,
+       "flags":[{"kind":"below_target","link":"pricing","params":{"margin_pct":60,"target_pct":65}}]},
+      {"menu_item_id":"m2","item_name":"B","size_label":"one_size","class":"star",
+       "quantity_sold":7,"prev_quantity":7,"revenue":5544000,"cost":1330200,"margin":4213800,
+       "margin_pct":76.0,"margin_share_pct":3.7,"popularity_pct":5,"on_menu":true,"flags":[]},
+      {"menu_item_id":"m3","item_name":"A very long seasonal pistachio and rose iced drink name",
+       "size_label":"Large","class":"dog","quantity_sold":12,"prev_quantity":98765,
+       "revenue":10,"cost":900,"margin":-890,"margin_pct":-8900.0,"margin_share_pct":0.1,
+       "popularity_pct":1,"on_menu":false,
+       "flags":[{"kind":"below_cost","link":"pricing","params":{}},
+                {"kind":"cost_spike","link":"pricing","params":{}},
+                {"kind":"price_candidate","link":"pricing","params":{}}]},
+      {"menu_item_id":"m4","item_name":"Tea","size_label":"Small","class":"challenge",
+       "quantity_sold":0,"prev_quantity":3,"revenue":0,"cost":0,"margin":0,"margin_pct":0,
+       "margin_share_pct":0,"popularity_pct":0,"on_menu":true,
+       "flags":[{"kind":"below_cost","link":"pricing","params":{}}]}],
+      "rows_cost_unknown":0,"target_pct":65,"target_source":"org",
+      "totals":{"revenue":13889500,"prev_revenue":0,"margin_known":11057362,
+       "prev_margin_known":0,"below_target_gap":0,"cost_known":2832138,
+       "revenue_cost_unknown":0,"margin_pct":79.6}})";
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        FinancialHarness h;
+        h.answer(QStringLiteral("GET /insights/branches/b1/menu-margin"), mixed);
+        h.open(QString::fromLatin1(language));
+        h.window.resize(1600, 900);
+        settle();
+        ProfitabilityView *view = h.profitability();
+        ASSERT_NE(view, nullptr);
+        kit::DashDataTable *table = view->ledger();
+        kit::DashTableGrid *grid = table->grid();
+        ASSERT_EQ(table->shown().size(), 4u);
+        int reckoned = 0;
+        for (const kit::DashColumn *column : table->visibleColumns()) {
+            if (!column->createCell)
+                continue;
+            ASSERT_TRUE(column->cellWidth) << column->key.toStdString();
+            for (int position = 0; position < int(table->shown().size()); ++position) {
+                SCOPED_TRACE(column->key.toStdString() + " row " + std::to_string(position));
+                QWidget *cell = grid->cellWidget(position, column->key);
+                ASSERT_NE(cell, nullptr);
+                const int row = table->shown()[std::size_t(position)];
+                EXPECT_EQ(column->cellWidth(row, grid->cellLayer()), cell->sizeHint().width());
+                ++reckoned;
+            }
+        }
+        // The item, sold and flags columns.
+        EXPECT_EQ(reckoned, 3 * 4);
+    }
+}
+
 TEST(FinancialPage, TheLedgerWorkbookHoldsTheRowsAsFiltered)
 {
     FinancialHarness h;
