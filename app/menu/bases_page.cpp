@@ -392,12 +392,8 @@ state::FormSpec baseForm(const state::ScaleQty &scale)
                 body["lines"] = lines.toJson().at("lines");
             })
             // An emptied quantity or one that does not read is refused, never a dropped line.
-            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-                const auto refused = gridLineRefusal(baseLinesBlocks(value, QString()));
-                if (!refused)
-                    return std::nullopt;
-                return QString::fromLatin1(
-                    state::numberRefusalKey(state::NumberKind::Quantity, refused->refusal));
+            .check([](const QVariant &value, const state::FormDraft &) {
+                return gridLineRefusalKey(baseLinesBlocks(value, QString()));
             }),
     };
     return spec;
