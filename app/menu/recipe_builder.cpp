@@ -26,6 +26,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -46,17 +47,33 @@ public:
     {}
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        const QColor fill = m_tinted ? colors.surfaceMuted : colors.surface;
         QPainter painter(this);
+        // A keystroke repaints a few small rects of a card as tall as its rows: those clear of
+        // the rounded border are plain fill, and the border's path is drawn only where needed.
+        const QRect interior
+            = rect().adjusted(kRadius + 1, kRadius + 1, -kRadius - 1, -kRadius - 1);
+        QRegion edge;
+        for (const QRect &part : event->region()) {
+            if (interior.contains(part))
+                painter.fillRect(part, fill);
+            else
+                edge += part;
+        }
+        if (edge.isEmpty())
+            return;
+        painter.setClipRegion(edge);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(colors.border, 1));
-        painter.setBrush(m_tinted ? colors.surfaceMuted : colors.surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     }
 
 private:
+    static constexpr int kRadius = 10;
     bool m_tinted;
 };
 

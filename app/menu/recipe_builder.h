@@ -124,6 +124,8 @@ private:
         QPointer<QLabel> error;
         QString placeholder;
         QString unitCode; // the unit whose word the label shows
+        // Set on the field only when it changes: setting it repaints the whole field.
+        bool invalid = false;
     };
     struct SectionRef
     {

@@ -117,8 +117,10 @@ void RecipeBuilder::refreshRow(const RecipeDraftRow &row, const design::VeltoCol
         recipeShown(ref.error, reason, colors.danger);
         if (ref.error->isHidden() == shown)
             ref.error->setVisible(shown);
-        if (ref.quantity)
+        if (ref.quantity && ref.invalid != shown) {
+            ref.invalid = shown;
             ref.quantity->setInvalid(shown);
+        }
     }
     // The unit's word is looked up again only when the unit changes.
     if (ref.unit && (ref.unitCode != row.ingredientUnit || ref.unitCode.isEmpty())) {

@@ -11,11 +11,14 @@
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace velto::menu {
 namespace {
@@ -31,6 +34,14 @@ api::OrgIngredient ingredient(const QString &id, const QString &unit, double cos
     out.costPerUnit = cost;
     out.isActive = true;
     return out;
+}
+
+// Antialiased edges clipped to a small rect may round a step apart; a wrong fill is far off.
+bool nearPixel(QRgb a, QRgb b)
+{
+    constexpr int kStep = 8;
+    return std::abs(qRed(a) - qRed(b)) <= kStep && std::abs(qGreen(a) - qGreen(b)) <= kStep
+           && std::abs(qBlue(a) - qBlue(b)) <= kStep && std::abs(qAlpha(a) - qAlpha(b)) <= kStep;
 }
 
 struct BuilderHarness : testing::MenuFixture
@@ -180,6 +191,50 @@ TEST(RecipeBuilder, FiguresStayWholeAsTheirTextsGrowAndShrink)
             ASSERT_NE(label(cost), nullptr);
             EXPECT_GE(label(cost)->height(), label(cost)->fontMetrics().height());
         }
+    }
+}
+
+TEST(RecipeBuilder, ASizeCardRepaintedInPartsShowsWhatItShowsWhole)
+{
+    BuilderHarness h;
+    h.builder->setSpec(h.spec());
+    settle();
+    QWidget *card = h.builder->findChild<QWidget *>(QStringLiteral("recipe-size-0"));
+    ASSERT_NE(card, nullptr);
+    const auto paint = [card](const QRegion &region) {
+        QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        // The card's own paint only, as a repaint of that region asks it.
+        card->render(&image, QPoint(), region, {});
+        return image;
+    };
+    const QImage whole = paint(QRegion(card->rect()));
+    const QRect r = card->rect();
+    // Whole, the card is rounded: its very corner is left clear, its middle filled.
+    EXPECT_EQ(qAlpha(whole.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(whole.pixel(r.center())), 255);
+    // Clear of the border, over a rounded corner, along a straight edge, and both at once.
+    const QList<std::pair<const char *, QRegion>> cases{
+        {"interior", QRegion(r.center().x() - 20, r.center().y() - 8, 40, 16)},
+        {"corner", QRegion(0, 0, 24, 24)},
+        {"inside the corner's curve", QRegion(2, 2, 6, 6)},
+        {"edge", QRegion(r.center().x(), r.bottom() - 5, 30, 6)},
+        {"both", QRegion(r.center().x() - 20, r.center().y() - 8, 40, 16)
+                     + QRegion(r.right() - 15, 0, 16, 16)},
+    };
+    for (const auto &[name, region] : cases) {
+        SCOPED_TRACE(name);
+        const QImage part = paint(region);
+        // The region's bounding rect lands at the image's origin.
+        const QPoint at = region.boundingRect().topLeft();
+        int differing = 0;
+        for (const QRect &rect : region) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    differing += !nearPixel(part.pixel(x - at.x(), y - at.y()), whole.pixel(x, y));
+            }
+        }
+        EXPECT_EQ(differing, 0);
     }
 }
 
