@@ -117,18 +117,25 @@ void DashFieldShell::setFocusedState(bool focused)
 
 void DashFieldShell::setInvalid(bool invalid)
 {
+    // A field marked on every key repaints only when its mark changes.
+    if (m_invalid == invalid)
+        return;
     m_invalid = invalid;
     update();
 }
 
 void DashFieldShell::setWarning(bool warning)
 {
+    if (m_warning == warning)
+        return;
     m_warning = warning;
     update();
 }
 
 void DashFieldShell::setShellEnabled(bool enabled)
 {
+    if (m_enabled == enabled)
+        return;
     m_enabled = enabled;
     update();
 }
