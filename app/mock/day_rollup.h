@@ -131,8 +131,13 @@ public:
         }
         for (auto &[branchId, byKey] : days) {
             std::vector<Day> &list = m_branches[branchId].days;
-            for (auto &[key, day] : byKey)
+            list.reserve(list.size() + byKey.size());
+            // A day of a few dozen rows gives back the room reserved for a busy one: the rollup
+            // is kept for the rest of the run.
+            for (auto &[key, day] : byKey) {
+                day.rows.shrink_to_fit();
                 list.push_back(std::move(day));
+            }
             std::sort(list.begin(), list.end(),
                       [](const Day &a, const Day &b) { return a.first < b.first; });
         }

@@ -135,5 +135,44 @@ TEST(MockDayRollupTest, ASpanThatMissesItsInstantIsAskedOncePerInstant)
     EXPECT_EQ(rollup.sumsIn(branch, morning + 1, std::nullopt).rows, 2);
 }
 
+// The rollup is kept for the run: a day of a few rows holds room for those rows alone, not for a
+// busy day's, and still answers its sums.
+TEST(MockDayRollupTest, ADayHoldsRoomForItsOwnRowsOnly)
+{
+    MockRows rows;
+    for (int day = 1; day <= 3; ++day)
+        for (int hour = 0; hour < day * 2; ++hour)
+            rows.push_back(std::make_shared<boost::json::object>(
+                boost::json::object{{"at", utcMillis(2026, 10, day, 8 + hour)}}));
+    MockDayRollup<Count>::Reading reading;
+    reading.branchOf = [](const boost::json::object &) { return QStringLiteral("b"); };
+    reading.instantOf = [](const boost::json::object &row) -> std::optional<qint64> {
+        return row.at("at").as_int64();
+    };
+    reading.zoneOf = [](const QString &) { return QStringLiteral("UTC"); };
+    reading.dayOf = [](qint64 at, const QString &) {
+        MockDaySpan span = mockDaySpanOf(at, QTimeZone::utc());
+        span.key
+            = QDateTime::fromMSecsSinceEpoch(at, QTimeZone::utc()).date().toString(Qt::ISODate);
+        return span;
+    };
+    reading.add = [](Count &sums, const boost::json::object &, std::size_t) { ++sums.rows; };
+    const MockDayRollup<Count> rollup(rows, reading);
+
+    std::vector<std::pair<std::size_t, std::size_t>> sizes;
+    rollup.visit(
+        {QStringLiteral("b")}, std::nullopt, std::nullopt,
+        [&](const auto &, const auto &day) {
+            sizes.emplace_back(day.rows.size(), day.rows.capacity());
+        },
+        [](const auto &, const auto &) {});
+    const std::vector<std::pair<std::size_t, std::size_t>> own{{2, 2}, {4, 4}, {6, 6}};
+    EXPECT_EQ(sizes, own);
+    EXPECT_EQ(
+        rollup.sumsIn({QStringLiteral("b")}, utcMillis(2026, 10, 2, 0), utcMillis(2026, 10, 2, 9))
+            .rows,
+        2);
+}
+
 } // namespace
 } // namespace velto::mock
