@@ -610,7 +610,9 @@ TEST(OnboardingPage, TheLogoUploadsOnPickAndARefusalShowsInTheUploader)
             std::shared_ptr<state::FileGateway>(files))};
         h.open();
         ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
-        auto *step
+        // An accepted logo may complete the step, and the status read after it then moves the
+        // page on, deleting the step's body.
+        const QPointer<OnbIdentityStep> step
             = dynamic_cast<OnbIdentityStep *>(h.widget(QStringLiteral("onb-body-org_profile")));
         ASSERT_TRUE(step) << row.name;
         const QString statusPath
@@ -619,7 +621,8 @@ TEST(OnboardingPage, TheLogoUploadsOnPickAndARefusalShowsInTheUploader)
         step->uploader()->choose();
         ASSERT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("PUT"), logoPath) == 1; }))
             << row.name;
-        ASSERT_TRUE(onbWaitFor([&] { return !step->uploader()->uploading(); })) << row.name;
+        ASSERT_TRUE(onbWaitFor([&] { return !step || !step->uploader()->uploading(); }))
+            << row.name;
         settle();
         for (const api::ApiRequest &request : h.requests)
             if (request.path == logoPath) {
@@ -627,7 +630,12 @@ TEST(OnboardingPage, TheLogoUploadsOnPickAndARefusalShowsInTheUploader)
                 EXPECT_EQ(request.files[0].field, QStringLiteral("logo")) << row.name;
                 EXPECT_EQ(request.files[0].contentType, QStringLiteral("image/png")) << row.name;
             }
-        EXPECT_EQ(step->uploader()->error().has_value(), row.refused) << row.name;
+        if (row.refused) {
+            ASSERT_TRUE(step) << row.name;
+            EXPECT_TRUE(step->uploader()->error().has_value()) << row.name;
+        } else {
+            EXPECT_TRUE(!step || !step->uploader()->error().has_value()) << row.name;
+        }
         EXPECT_EQ(h.sentCount(QStringLiteral("GET"), statusPath) > reads, !row.refused) << row.name;
     }
 }
