@@ -6,7 +6,6 @@
 
 #include <boost/json/parse.hpp>
 
-#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -205,6 +204,9 @@ DashStringsPreload::DashStringsPreload(std::shared_ptr<const std::vector<DashAre
             return;
         }
         promise.finish();
+        // The areas' texts of the first language follow at once, for a first screen that is an
+        // area's page; a reader meanwhile waits for them here instead of making them too.
+        makeEvery(*strings, {first});
     });
 }
 
@@ -232,17 +234,7 @@ void DashStringsPreload::makeRest()
 {
     if (m_rest.joinable())
         return;
-    // The areas' texts wait for the first screen too: made beside it, they would take the
-    // processor time its first frame needs. The first screen's language comes first.
-    m_rest = std::thread([strings = m_strings, named = m_language] {
-        std::vector<QString> languages = strings->languages();
-        if (named.isResultReadyAt(0)) {
-            const QString first = named.resultAt(0);
-            std::stable_partition(languages.begin(), languages.end(),
-                                  [&first](const QString &language) { return language == first; });
-        }
-        makeEvery(*strings, languages);
-    });
+    m_rest = std::thread([strings = m_strings] { makeEvery(*strings, strings->languages()); });
 }
 
 } // namespace velto::shell

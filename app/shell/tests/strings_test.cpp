@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <future>
 #include <map>
 #include <mutex>
@@ -311,55 +310,50 @@ TEST(ShellStringsTest, PreloadMakesTheFirstLanguageAndChecksTheOthersAreThere)
     }
 }
 
-// take() answers once the first language's core texts are made; the areas' files are only checked
-// to be there. They used to be parsed at once beside the first screen, taking the processor time
-// its first frame needs: now they wait for makeRest(), which makes the first language's first.
-TEST(ShellStringsTest, PreloadLeavesTheAreasTextsForLaterAndMakesTheFirstLanguagesFirst)
+// take() answers once the first language's core texts are made: the areas' files are checked to
+// be there, and parsed after it on the preload's thread, where a reader of an area's text waits
+// for them instead of parsing them again.
+TEST(ShellStringsTest, PreloadAnswersBeforeTheAreasTextsAreParsed)
 {
     std::mutex lock;
-    std::vector<QString> reads;
-    const AssetReader read = [&](const QString &path) -> std::optional<QByteArray> {
+    std::map<QString, int> reads;
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    const AssetReader read = [&, gate](const QString &path) -> std::optional<QByteArray> {
+        int count = 0;
         {
             const std::lock_guard guard(lock);
-            reads.push_back(path);
+            count = ++reads[path];
         }
+        // The first read checks the file is there; the second parses it.
+        if (path == QLatin1String("i18n/tills/en.json") && count == 2)
+            gate.wait();
         if (path.startsWith(QLatin1String("i18n/core/")))
-            return QByteArray(R"({"auth": {"welcome": "W"}})");
-        return QByteArray(R"({"tills": {"title": "T"}})");
+            return QByteArray(R"({"auth": {"welcome": "Welcome back"}})");
+        return QByteArray(R"({"tills": {"title": "Tills"}})");
     };
     DashArea tills;
     tills.id = QStringLiteral("tills");
     const auto areas = std::make_shared<const std::vector<DashArea>>(std::vector{tills});
-    std::shared_ptr<const state::Strings> strings;
-    std::vector<QString> atTake;
-    {
-        // English first: the other languages are made in the order of their names, Arabic first.
-        DashStringsPreload preload(areas, read);
-        strings = state::testing::runTask(preload.take());
-        ASSERT_TRUE(strings);
-        {
-            // The preload's thread reads nothing more once it has answered.
-            const std::lock_guard guard(lock);
-            atTake = reads;
-        }
-        const auto count = [&atTake](const char *path) {
-            return std::count(atTake.begin(), atTake.end(), QLatin1String(path));
-        };
-        EXPECT_EQ(count("i18n/core/en.json"), 1);
-        for (const char *checked :
-             {"i18n/core/ar.json", "i18n/tills/ar.json", "i18n/tills/en.json"})
-            EXPECT_EQ(count(checked), 1) << checked;
-        preload.makeRest();
-    } // waits for the side thread
-    const std::vector<QString> later(reads.begin() + qsizetype(atTake.size()), reads.end());
-    ASSERT_FALSE(later.empty());
-    EXPECT_EQ(later.front(), QStringLiteral("i18n/tills/en.json"));
-    EXPECT_EQ(std::count(later.begin(), later.end(), QStringLiteral("i18n/tills/en.json")), 1);
-    // Made once: reading them now parses nothing again.
-    const std::size_t made = reads.size();
-    EXPECT_EQ(strings->translate("ar", "tills.title"), QStringLiteral("T"));
-    EXPECT_EQ(strings->translate("en", "tills.title"), QStringLiteral("T"));
-    EXPECT_EQ(reads.size(), made);
+    DashStringsPreload preload(areas, read);
+    std::future<QString> areaText;
+    // However the test ends, the preload's thread is let go before it is joined.
+    bool released = false;
+    const auto releaseAtEnd = qScopeGuard([&] {
+        if (!released)
+            release.set_value();
+    });
+    const auto strings = state::testing::runTask(preload.take());
+    ASSERT_TRUE(strings);
+    EXPECT_EQ(strings->translate("en", "auth.welcome"), QStringLiteral("Welcome back"));
+    areaText
+        = std::async(std::launch::async, [&] { return strings->translate("en", "tills.title"); });
+    EXPECT_EQ(areaText.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    release.set_value();
+    released = true;
+    EXPECT_EQ(areaText.get(), QStringLiteral("Tills"));
+    const std::lock_guard guard(lock);
+    EXPECT_EQ(reads[QStringLiteral("i18n/tills/en.json")], 2);
 }
 
 TEST(ShellStringsTest, TheRestIsMadeOnASideThreadOnceAsked)
