@@ -175,16 +175,8 @@ void OnbProgressBar::setReadiness(int readiness)
     const bool first = !m_target;
     m_target = fraction;
     const auto duration = design::DashMotion::of(std::chrono::milliseconds(700));
-    m_animation->stop();
-    if (first || duration.count() == 0) {
-        m_shown = fraction;
-        update();
-        return;
-    }
-    m_animation->setDuration(int(duration.count()));
-    m_animation->setStartValue(m_shown);
-    m_animation->setEndValue(fraction);
-    m_animation->start();
+    onbMoveTo(*m_animation, m_shown, fraction, first ? std::chrono::milliseconds(0) : duration,
+              *this);
 }
 
 QRectF OnbProgressBar::fillRect() const

@@ -355,16 +355,23 @@ void OnbCoverageRing::setFraction(double fraction)
     const bool first = !m_target;
     m_target = fraction;
     const auto duration = design::DashMotion::of(std::chrono::milliseconds(700));
-    m_animation->stop();
-    if (first || duration.count() == 0) {
-        m_drawn = fraction;
-        QWidget::update();
+    onbMoveTo(*m_animation, m_drawn, fraction, first ? std::chrono::milliseconds(0) : duration,
+              *this);
+}
+
+void onbMoveTo(QVariantAnimation &animation, double &shown, double target,
+               std::chrono::milliseconds duration, QWidget &widget)
+{
+    animation.stop();
+    if (duration.count() == 0) {
+        shown = target;
+        widget.update();
         return;
     }
-    m_animation->setDuration(int(duration.count()));
-    m_animation->setStartValue(m_drawn);
-    m_animation->setEndValue(fraction);
-    m_animation->start();
+    animation.setDuration(int(duration.count()));
+    animation.setStartValue(shown);
+    animation.setEndValue(target);
+    animation.start();
 }
 
 double OnbCoverageRing::sweepDegrees() const

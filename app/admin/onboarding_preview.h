@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <map>
 
 class QGridLayout;
@@ -24,6 +25,10 @@ namespace velto::admin {
 // A dashed rounded outline: 4 px dashes every 7 px, 1 px wide, inset by half a pixel.
 void onbPaintDashed(QPainter &painter, const QRectF &rect, const QColor &colour,
                     double radius = 12);
+
+// Moves a shown fraction to its target: at once for a zero duration, else animated from where it is.
+void onbMoveTo(QVariantAnimation &animation, double &shown, double target,
+               std::chrono::milliseconds duration, QWidget &widget);
 
 class OnbDashedNote : public QWidget
 {
