@@ -6,6 +6,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -164,7 +165,8 @@ loadDashStrings(std::shared_ptr<const std::vector<DashArea>> areas)
 }
 
 DashStringsPreload::DashStringsPreload(std::shared_ptr<const std::vector<DashArea>> areas,
-                                       AssetReader read, FirstLanguage firstLanguage)
+                                       AssetReader read, FirstLanguage firstLanguage,
+                                       std::chrono::milliseconds restAfter)
 {
     auto plan = stringPlan(areas ? *areas : std::vector<DashArea>{});
     m_strings = stringsOf(plan, read);
@@ -176,7 +178,8 @@ DashStringsPreload::DashStringsPreload(std::shared_ptr<const std::vector<DashAre
     named.start();
     m_thread = std::thread([promise = std::move(promise), named = std::move(named),
                             strings = m_strings, plan = std::move(plan), read = std::move(read),
-                            firstLanguage = std::move(firstLanguage)]() mutable {
+                            firstLanguage = std::move(firstLanguage), rest = m_rest,
+                            restAfter]() mutable {
         QString first;
         // Named English when naming fails, as the tables fall back to it.
         const auto name = [&named](const QString &language) {
@@ -204,17 +207,30 @@ DashStringsPreload::DashStringsPreload(std::shared_ptr<const std::vector<DashAre
             return;
         }
         promise.finish();
-        // The areas' texts of the first language follow at once, for a first screen that is an
-        // area's page; a reader meanwhile waits for them here instead of making them too.
-        makeEvery(*strings, {first});
+        // The areas' texts wait for the first screen: made beside it, they would take the
+        // processor time its first frame needs. A first screen that never says so (a window never
+        // painted, a boot that failed) still gets them once the wait is over.
+        {
+            std::unique_lock lock(rest->mutex);
+            rest->wake.wait_for(lock, restAfter, [&rest] { return rest->asked || rest->stopping; });
+            if (!rest->asked && rest->stopping)
+                return;
+        }
+        std::vector<QString> languages = strings->languages();
+        std::stable_partition(languages.begin(), languages.end(),
+                              [&first](const QString &language) { return language == first; });
+        makeEvery(*strings, languages);
     });
 }
 
 DashStringsPreload::~DashStringsPreload()
 {
+    {
+        const std::lock_guard lock(m_rest->mutex);
+        m_rest->stopping = true;
+    }
+    m_rest->wake.notify_all();
     m_thread.join();
-    if (m_rest.joinable())
-        m_rest.join();
 }
 
 QCoro::Task<std::shared_ptr<const state::Strings>> DashStringsPreload::take() const
@@ -232,9 +248,11 @@ QCoro::Task<QString> DashStringsPreload::firstLanguage() const
 
 void DashStringsPreload::makeRest()
 {
-    if (m_rest.joinable())
-        return;
-    m_rest = std::thread([strings = m_strings] { makeEvery(*strings, strings->languages()); });
+    {
+        const std::lock_guard lock(m_rest->mutex);
+        m_rest->asked = true;
+    }
+    m_rest->wake.notify_all();
 }
 
 } // namespace velto::shell

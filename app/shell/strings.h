@@ -11,8 +11,11 @@
 
 #include <QCoroTask>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -49,17 +52,19 @@ using FirstLanguage = std::function<QString()>;
 
 // The app's strings, made on a thread of their own from construction on, so that the parse runs
 // beside the application object's start instead of on the UI thread. take() answers once the core
-// texts of the first screen's language are made and every listed file is checked to be bundled;
-// that language's area texts follow on the same thread, the other languages are made by
-// makeRest() or by their first reader. Every take() answers the same strings, or rethrows the
-// same failure.
+// texts of the first screen's language are made and every listed file is checked to be bundled.
+// The areas' texts and the other languages follow on the same thread, the first screen's language
+// first, once makeRest() says the first screen is up or restAfter has passed without it; a reader
+// that asks earlier makes the table it needs itself. Every take() answers the same strings, or
+// rethrows the same failure.
 class DashStringsPreload
 {
 public:
     explicit DashStringsPreload(
         std::shared_ptr<const std::vector<DashArea>> areas, AssetReader read = readBundledAsset,
-        FirstLanguage firstLanguage = [] { return QStringLiteral("en"); });
-    // Waits for its threads.
+        FirstLanguage firstLanguage = [] { return QStringLiteral("en"); },
+        std::chrono::milliseconds restAfter = std::chrono::seconds(1));
+    // Waits for its thread; what makeRest() did not ask for yet is left to its readers.
     ~DashStringsPreload();
     DashStringsPreload(const DashStringsPreload &) = delete;
     DashStringsPreload &operator=(const DashStringsPreload &) = delete;
@@ -69,15 +74,24 @@ public:
     // The first screen's language as named on the preload's thread ("en" when naming it failed);
     // answers even when take() fails.
     [[nodiscard]] QCoro::Task<QString> firstLanguage() const;
-    // Makes the languages still to be made on a side thread; for once the first screen is up.
+    // Makes the texts still to be made on the preload's thread now; for once the first screen is
+    // up.
     void makeRest();
 
 private:
+    struct RestGate
+    {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool asked = false;
+        bool stopping = false;
+    };
+
     std::shared_ptr<const state::Strings> m_strings;
     QFuture<std::shared_ptr<const state::Strings>> m_built;
     QFuture<QString> m_language;
+    std::shared_ptr<RestGate> m_rest = std::make_shared<RestGate>();
     std::thread m_thread;
-    std::thread m_rest;
 };
 
 } // namespace velto::shell

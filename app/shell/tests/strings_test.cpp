@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <future>
 #include <map>
 #include <mutex>
@@ -310,50 +312,96 @@ TEST(ShellStringsTest, PreloadMakesTheFirstLanguageAndChecksTheOthersAreThere)
     }
 }
 
-// take() answers once the first language's core texts are made: the areas' files are checked to
-// be there, and parsed after it on the preload's thread, where a reader of an area's text waits
-// for them instead of parsing them again.
-TEST(ShellStringsTest, PreloadAnswersBeforeTheAreasTextsAreParsed)
+// take() answers once the first language's core texts are made; the areas' files are only checked
+// to be there. Parsed at once beside the first screen, they took the processor time its first
+// frame needs: they wait for makeRest(), which makes the first language's first.
+TEST(ShellStringsTest, PreloadLeavesTheAreasTextsForLaterAndMakesTheFirstLanguagesFirst)
 {
     std::mutex lock;
-    std::map<QString, int> reads;
-    std::promise<void> release;
-    std::shared_future<void> gate = release.get_future().share();
-    const AssetReader read = [&, gate](const QString &path) -> std::optional<QByteArray> {
-        int count = 0;
+    std::vector<QString> reads;
+    const AssetReader read = [&](const QString &path) -> std::optional<QByteArray> {
         {
             const std::lock_guard guard(lock);
-            count = ++reads[path];
+            reads.push_back(path);
         }
-        // The first read checks the file is there; the second parses it.
-        if (path == QLatin1String("i18n/tills/en.json") && count == 2)
-            gate.wait();
         if (path.startsWith(QLatin1String("i18n/core/")))
-            return QByteArray(R"({"auth": {"welcome": "Welcome back"}})");
-        return QByteArray(R"({"tills": {"title": "Tills"}})");
+            return QByteArray(R"({"auth": {"welcome": "W"}})");
+        return QByteArray(R"({"tills": {"title": "T"}})");
     };
     DashArea tills;
     tills.id = QStringLiteral("tills");
     const auto areas = std::make_shared<const std::vector<DashArea>>(std::vector{tills});
-    DashStringsPreload preload(areas, read);
-    std::future<QString> areaText;
-    // However the test ends, the preload's thread is let go before it is joined.
-    bool released = false;
-    const auto releaseAtEnd = qScopeGuard([&] {
-        if (!released)
-            release.set_value();
-    });
-    const auto strings = state::testing::runTask(preload.take());
-    ASSERT_TRUE(strings);
-    EXPECT_EQ(strings->translate("en", "auth.welcome"), QStringLiteral("Welcome back"));
-    areaText
-        = std::async(std::launch::async, [&] { return strings->translate("en", "tills.title"); });
-    EXPECT_EQ(areaText.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
-    release.set_value();
-    released = true;
-    EXPECT_EQ(areaText.get(), QStringLiteral("Tills"));
-    const std::lock_guard guard(lock);
-    EXPECT_EQ(reads[QStringLiteral("i18n/tills/en.json")], 2);
+    std::shared_ptr<const state::Strings> strings;
+    std::vector<QString> atTake;
+    {
+        // English first: the other languages are made in the order of their names, Arabic first.
+        // No fallback within the test: only makeRest() lets the rest go.
+        DashStringsPreload preload(
+            areas, read, [] { return QStringLiteral("en"); }, std::chrono::hours(1));
+        strings = state::testing::runTask(preload.take());
+        ASSERT_TRUE(strings);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        {
+            // The preload's thread reads nothing more once it has answered.
+            const std::lock_guard guard(lock);
+            atTake = reads;
+        }
+        const auto count = [&atTake](const char *path) {
+            return std::count(atTake.begin(), atTake.end(), QLatin1String(path));
+        };
+        EXPECT_EQ(count("i18n/core/en.json"), 1);
+        for (const char *checked :
+             {"i18n/core/ar.json", "i18n/tills/ar.json", "i18n/tills/en.json"})
+            EXPECT_EQ(count(checked), 1) << checked;
+        preload.makeRest();
+    } // waits for the preload's thread, which makes what was asked
+    const std::vector<QString> later(reads.begin() + qsizetype(atTake.size()), reads.end());
+    ASSERT_FALSE(later.empty());
+    EXPECT_EQ(later.front(), QStringLiteral("i18n/tills/en.json"));
+    EXPECT_EQ(std::count(later.begin(), later.end(), QStringLiteral("i18n/tills/en.json")), 1);
+    // Made once: reading them now parses nothing again.
+    const std::size_t made = reads.size();
+    EXPECT_EQ(strings->translate("ar", "tills.title"), QStringLiteral("T"));
+    EXPECT_EQ(strings->translate("en", "tills.title"), QStringLiteral("T"));
+    EXPECT_EQ(reads.size(), made);
+}
+
+// The areas' texts must not hang on the first screen saying it is up: a window that is never
+// painted (hidden, offscreen, a boot that failed after the strings) still gets them once the wait
+// is over, and a preload let go before that neither waits it out nor makes them on the way out.
+TEST(ShellStringsTest, TheRestComesWithoutBeingAskedOnceTheWaitIsOver)
+{
+    struct Case
+    {
+        const char *name;
+        std::chrono::milliseconds restAfter;
+        bool waitForRest; // the test waits for the rest to be made before letting the preload go
+        int englishReads; // the check that the file is there, then its parse when it is made
+    };
+    const Case cases[] = {
+        {"never asked, the wait runs out", std::chrono::milliseconds(30), true, 2},
+        {"let go before the wait runs out", std::chrono::hours(1), false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> englishReads = 0;
+        const AssetReader read = [&](const QString &path) -> std::optional<QByteArray> {
+            if (path.endsWith(QLatin1String("/en.json")))
+                ++englishReads;
+            return QByteArray(R"({"k": "v"})");
+        };
+        const auto started = std::chrono::steady_clock::now();
+        {
+            DashStringsPreload preload(
+                nullptr, read, [] { return QStringLiteral("ar"); }, c.restAfter);
+            ASSERT_TRUE(state::testing::runTask(preload.take()));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (c.waitForRest && englishReads < 2 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(englishReads, c.englishReads);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    }
 }
 
 TEST(ShellStringsTest, TheRestIsMadeOnASideThreadOnceAsked)
