@@ -73,14 +73,19 @@ MockServer::MockServer(std::shared_ptr<MockContext> context, Persona persona)
 MockServer::~MockServer()
 {
     // The worker uses this server until it ends.
-    if (m_setupWorker)
-        m_setupWorker->wait();
-    for (const auto &thread : m_warmers)
-        thread->wait();
+    finishBackgroundWork();
     for (auto &[channel, writers] : m_sinks) {
         for (api::ApiStreamWriter &writer : writers)
             writer.finish();
     }
+}
+
+void MockServer::finishBackgroundWork()
+{
+    if (m_setupWorker)
+        m_setupWorker->wait();
+    for (const auto &thread : m_warmers)
+        thread->wait();
 }
 
 QString MockServer::shapeOf(const QString &method, const QString &pathTemplate)

@@ -80,6 +80,9 @@ public:
     // Whether the deferred setup has run and no warm-up still runs: requests made now are answered
     // without waiting for either.
     [[nodiscard]] bool isSetUp() const;
+    // Waits for the setup worker and the warm-ups to end: for a process that quits while they
+    // still run, before the tables they read are destroyed with the program.
+    void finishBackgroundWork();
     // The clock runs from `since` once the setup is done: the seed is made at the fixed instant,
     // every answer after it at the instant plus the real time passed since `since`.
     void runClockFrom(std::chrono::steady_clock::time_point since) { m_clockSince = since; }

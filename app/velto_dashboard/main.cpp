@@ -155,6 +155,21 @@ QString serviceBaseUrl()
 
 QCoro::Task<> runEntry();
 
+// Set for a run that waits for a page (a picture, a benchmark): such a run cannot go on past a
+// failed boot, so it says the failure and ends instead of waiting for a page that never comes.
+bool g_endOnFailedBoot = false;
+
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
 // The window boot's failure shows: the bad store's, which offers to move the file aside, or the
 // error and a retry.
 QMainWindow *failedBootWindow(std::exception_ptr failure)
@@ -181,6 +196,21 @@ void showInstead(QMainWindow *next)
     next->show();
 }
 
+void showFailure(std::exception_ptr failure)
+{
+    showInstead(failedBootWindow(failure));
+    if (!g_endOnFailedBoot)
+        return;
+    std::fprintf(stderr, "boot failed: %s\n", qPrintable(failureText(failure)));
+    // A picture asked for shows the failure window instead of the page.
+    QTimer::singleShot(500, [] {
+        const QString shot = qEnvironmentVariable("VELTO_SHOT");
+        if (!shot.isEmpty() && g_window && g_window->grab().save(shot))
+            std::fprintf(stderr, "saved %s\n", qPrintable(shot));
+        QCoreApplication::exit(1);
+    });
+}
+
 QCoro::Task<> runEntry()
 {
     BootOptions options;
@@ -205,7 +235,8 @@ QCoro::Task<> runEntry()
         next = appWindow(*g_booted);
         bootMark("window built");
     } catch (...) {
-        next = failedBootWindow(std::current_exception());
+        showFailure(std::current_exception());
+        co_return;
     }
     showInstead(next);
     bootMark("window shown");
@@ -214,7 +245,7 @@ QCoro::Task<> runEntry()
     try {
         co_await opening->ready();
     } catch (...) {
-        showInstead(failedBootWindow(std::current_exception()));
+        showFailure(std::current_exception());
     }
 }
 
@@ -654,6 +685,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The fonts register beside boot; the first screen's first text waits for them.
     velto::design::loadVeltoFontsInBackground();
+    g_endOnFailedBoot = qEnvironmentVariableIsSet("VELTO_SHOT")
+                        || qEnvironmentVariableIsSet("VELTO_BENCH_FIRST_PAINT");
     if (const QString shot = qEnvironmentVariable("VELTO_SHOT"); !shot.isEmpty())
         app.installEventFilter(new FirstPaintProbe(true, shot));
     else if (const QString probe = qEnvironmentVariable("VELTO_BENCH_FIRST_PAINT");
@@ -662,5 +695,10 @@ int main(int argc, char **argv)
                                                    probe == QLatin1String("form"),
                                                    probe == QLatin1String("pages")));
     runEntry();
-    return app.exec();
+    const int code = app.exec();
+    // Quit while the demo service still seeds (within its first seconds): its threads read the
+    // program's tables, which go with the program.
+    if (g_booted && g_booted->demoServer)
+        g_booted->demoServer->finishBackgroundWork();
+    return code;
 }

@@ -802,5 +802,30 @@ TEST(MockServerStreamTest, PublishFeedsTheBranchRealtimeStream)
     EXPECT_TRUE(failed);
 }
 
+// An app quit while the demo service still seeds ended with the worker reading tables that went
+// with the program: the app now waits for the seeding before it returns from main.
+TEST(MockServerRoutesTest, FinishingTheBackgroundWorkWaitsForTheSetupAndItsWarmUps)
+{
+    MockServer server(newContext());
+    std::atomic<bool> setUp{false};
+    std::atomic<bool> warmed{false};
+    server.deferSetup([&](MockServer &s) {
+        s.warmUp([&warmed] {
+            QThread::msleep(30);
+            warmed = true;
+        });
+        QThread::msleep(30);
+        setUp = true;
+    });
+    // Nothing started: nothing to wait for.
+    server.finishBackgroundWork();
+    EXPECT_FALSE(setUp);
+    server.startSetupInBackground();
+    server.finishBackgroundWork();
+    EXPECT_TRUE(setUp);
+    EXPECT_TRUE(warmed);
+    EXPECT_TRUE(server.isSetUp());
+}
+
 } // namespace
 } // namespace velto::mock

@@ -4,12 +4,18 @@
 
 #include "design/theme.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <filesystem>
+#include <system_error>
 
 namespace velto::app {
 
@@ -44,6 +50,45 @@ UnusableStoreError::UnusableStoreError(bridge_client::UnusableStore store, bool 
     , m_arabic(arabic)
 {}
 
+namespace {
+
+QString unwritableText(const QString &folder, const QString &cause, bool arabic)
+{
+    if (arabic)
+        return QStringLiteral("لا يستطيع Velto حفظ ملفاته في المجلد %1: %2. حرّر بعض المساحة على "
+                              "القرص أو اجعل المجلد قابلًا للكتابة، ثم أعد المحاولة.")
+            .arg(isolated(folder), cause);
+    return QStringLiteral("Velto cannot save its files in the folder \"%1\": %2. Free some disk "
+                          "space or make the folder writable, then retry.")
+        .arg(folder, cause);
+}
+
+} // namespace
+
+UnwritableFolderError::UnwritableFolderError(QString folder, QString cause, bool arabic)
+    : std::runtime_error(unwritableText(folder, cause, arabic).toStdString())
+    , m_folder(std::move(folder))
+    , m_cause(std::move(cause))
+{}
+
+std::optional<QString> folderWriteFailure(const QString &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error)
+        return QString::fromLocal8Bit(error.message());
+    // A few blocks' worth: a full disk refuses them where an empty file would still be made.
+    QFile probe(QDir(folder).filePath(QStringLiteral(".velto-write-check")));
+    const bool written = probe.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                         && probe.write(QByteArray(16384, '\0')) == 16384 && probe.flush();
+    const QString cause = probe.errorString();
+    probe.close();
+    probe.remove();
+    if (!written)
+        return cause;
+    return std::nullopt;
+}
+
 QCoro::Task<std::shared_ptr<bridge_client::VeltoBridge>>
 openCoreOrDiagnose(std::shared_ptr<bridge_client::DashboardBridge> bridge,
                    bridge_client::VeltoConfig config, bool arabic)
@@ -56,8 +101,13 @@ openCoreOrDiagnose(std::shared_ptr<bridge_client::DashboardBridge> bridge,
     } catch (const bridge_client::VeltoError &) {
         failure = std::current_exception();
     }
-    // Only the file is looked at, and only after the open failed; a diagnosis that fails
-    // itself leaves the open's own error standing.
+    // Only after the open failed: a folder that cannot be written is said as such, not as a file
+    // to move aside (there is none, or it cannot be moved either).
+    const QString folder = QFileInfo(QDir::fromNativeSeparators(config.dbPath)).absolutePath();
+    if (const std::optional<QString> cause = folderWriteFailure(folder))
+        throw UnwritableFolderError(QDir::toNativeSeparators(folder), *cause, arabic);
+    // Only the file is looked at; a diagnosis that fails itself leaves the open's own error
+    // standing.
     std::optional<bridge_client::UnusableStore> unusable;
     try {
         auto diagnosing = bridge_client::storeDiagnose(bridge, config.dbPath);

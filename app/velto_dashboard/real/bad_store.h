@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QLabel;
@@ -34,8 +35,29 @@ private:
     bool m_arabic;
 };
 
-// Opens the core; when that fails and the store file is diagnosed unusable, throws
-// UnusableStoreError instead of the open's own error. Any other failure is rethrown as is.
+// Boot's failure when the support folder cannot be written (a full disk, a read-only home, a file
+// in the folder's place): no store file can be made there, so moving one aside would not help.
+// what() is the sentence the error window shows, in the user's language.
+class UnwritableFolderError : public std::runtime_error
+{
+public:
+    UnwritableFolderError(QString folder, QString cause, bool arabic);
+    const QString &folder() const noexcept { return m_folder; }
+    // The system's word for why ("No space left on device").
+    const QString &cause() const noexcept { return m_cause; }
+
+private:
+    QString m_folder;
+    QString m_cause;
+};
+
+// Why nothing can be written in the folder (made if missing): none when a small file can be
+// written there and removed again.
+[[nodiscard]] std::optional<QString> folderWriteFailure(const QString &folder);
+
+// Opens the core; when that fails because its folder cannot be written, throws
+// UnwritableFolderError; when the store file is diagnosed unusable, UnusableStoreError instead of
+// the open's own error. Any other failure is rethrown as is.
 QCoro::Task<std::shared_ptr<bridge_client::VeltoBridge>>
 openCoreOrDiagnose(std::shared_ptr<bridge_client::DashboardBridge> bridge,
                    bridge_client::VeltoConfig config, bool arabic);

@@ -13,6 +13,7 @@
 #include "kit/page.h"
 #include "kit/tabs.h"
 #include "mock/areas/demo_answers.h"
+#include "mock/server.h"
 #include "platform/microtask.h"
 #include "platform/testing/program_folder.h"
 #include "platform/testing/run_task.h"
@@ -43,6 +44,7 @@
 
 #include <chrono>
 #include <set>
+#include <string>
 
 using namespace velto;
 using namespace std::chrono_literals;
@@ -100,6 +102,10 @@ protected:
     {
         window.reset();
         platform::testing::settleOnce();
+        // A walk that stopped early leaves the demo service seeding; its threads read the
+        // program's tables, which go with the program.
+        if (booted.demoServer)
+            booted.demoServer->finishBackgroundWork();
     }
 
     platform::ProviderContainer &container() { return *booted.container; }
@@ -128,16 +134,48 @@ protected:
         }
     }
 
+    // The core's open failure (a support folder that cannot be written, a bad store file), which
+    // nothing on the walk's screen would show; empty while it opens or once it is open.
+    [[nodiscard]] std::string openFailure() const
+    {
+        if (!booted.opening || !booted.opening->hasFailed())
+            return {};
+        try {
+            std::rethrow_exception(booted.opening->failure());
+        } catch (const std::exception &e) {
+            return e.what();
+        } catch (...) {
+            return "unknown failure";
+        }
+    }
+
+    // What the window shows, for a wait that ran out.
+    [[nodiscard]] std::string shownState()
+    {
+        const auto *page = window->findChild<QWidget *>(QStringLiteral("DashSignInPage"));
+        return "shown path \"" + shownPath().toStdString() + "\", session "
+               + (container().read(state::currentSessionProvider) ? "signed in" : "not signed in")
+               + ", sign-in page " + (page ? "made" : "not made") + ", core "
+               + (booted.opening && booted.opening->isOpen() ? "open" : "not open");
+    }
+
     void signIn(const QString &login)
     {
         SCOPED_TRACE(login.toStdString());
         QPointer<QWidget> page;
-        platform::testing::settleUntil(
-            [&] {
-                page = window->findChild<QWidget *>(QStringLiteral("DashSignInPage"));
-                return page && page->findChild<QWidget *>(QStringLiteral("signin-email"));
-            },
-            kFirstScreen);
+        // A boot that cannot go on says why at once instead of waiting out the first screen.
+        try {
+            platform::testing::settleUntil(
+                [&] {
+                    page = window->findChild<QWidget *>(QStringLiteral("DashSignInPage"));
+                    return !openFailure().empty()
+                           || (page && page->findChild<QWidget *>(QStringLiteral("signin-email")));
+                },
+                kFirstScreen);
+        } catch (const std::exception &e) {
+            FAIL() << "no sign-in form: " << e.what() << "; " << shownState();
+        }
+        ASSERT_EQ(openFailure(), std::string()) << "the core did not open";
         for (const auto &[field, text] : {std::pair{"signin-email", login},
                                           std::pair{"signin-password", QStringLiteral("demo")}}) {
             auto *input = page->findChild<QWidget *>(QString::fromLatin1(field));
@@ -149,12 +187,18 @@ protected:
         auto *submit = page->findChild<kit::DashPressable *>(QStringLiteral("signin-submit"));
         ASSERT_TRUE(submit);
         submit->activate();
-        platform::testing::settleUntil(
-            [&] {
-                return container().read(state::currentSessionProvider).has_value()
-                       && shownPath() == QLatin1String("/");
-            },
-            kFirstScreen);
+        try {
+            platform::testing::settleUntil(
+                [&] {
+                    return !openFailure().empty()
+                           || (container().read(state::currentSessionProvider).has_value()
+                               && shownPath() == QLatin1String("/"));
+                },
+                kFirstScreen);
+        } catch (const std::exception &e) {
+            FAIL() << "not signed in: " << e.what() << "; " << shownState();
+        }
+        ASSERT_EQ(openFailure(), std::string()) << "the core did not open";
         settleQuietly(kFirstScreen);
         checkScreen(QStringLiteral("home after signing in"));
     }
@@ -346,12 +390,12 @@ protected:
 
 TEST_F(RouteWalk, EveryRouteAsTheOwnerThenAsABranchManager)
 {
-    signIn(QStringLiteral("layla@oakrun.test"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("layla@oakrun.test")));
     walkEveryRoute(QStringLiteral("owner"));
     switchLanguageAndTheme(QStringLiteral("owner"));
     signOut();
     // The branch manager walks in the other language and theme, which stay chosen.
-    signIn(QStringLiteral("karim@oakrun.test"));
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("karim@oakrun.test")));
     EXPECT_EQ(container().read(state::localeProvider), QStringLiteral("ar"));
     walkEveryRoute(QStringLiteral("branch manager"));
     switchLanguageAndTheme(QStringLiteral("branch manager"));

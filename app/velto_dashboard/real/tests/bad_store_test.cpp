@@ -297,3 +297,66 @@ TEST(BadStoreBoot, TheEarlyContainerWaitsAndThenFailsWithTheDiagnosis)
     EXPECT_THROW((void)velto::platform::testing::runTask(std::move(restoring)), UnusableStoreError);
     EXPECT_FALSE(booted.opened->core);
 }
+
+// A support folder that cannot be written used to stop the core's open with the store's
+// diagnosis ("unreadable", offering to move aside a file that was never made) or a bare
+// "database or disk is full", or, where nothing awaited the open, with nothing at all. The open
+// now fails saying which folder cannot be written and why, in the first screen's language, while
+// the window is still built from the container as before.
+TEST(UnwritableFolderBoot, TheOpenSaysWhichFolderCannotBeWrittenAndWhy)
+{
+    struct Case
+    {
+        const char *name;
+        const char *under; // the support folder, inside the test's folder, where "file" is a file
+        const char *language;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"a file where the folder should be", "file", "en-US", "Velto cannot save its files"},
+        {"the folder under a file", "file/velto", "en-US", "Velto cannot save its files"},
+        {"the folder under a file, Arabic", "file/velto", "ar-EG", "لا يستطيع Velto حفظ ملفاته"},
+    };
+    const auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        writeStoreFile(QDir(root.path()).filePath(QStringLiteral("file")), "not a folder");
+        const QString support = QDir(root.path()).filePath(QString::fromLatin1(c.under));
+        EXPECT_TRUE(folderWriteFailure(support).has_value());
+        BootOptions options = badStoreBootOptions(support, bridge);
+        options.systemLanguages = {QString::fromLatin1(c.language)};
+        BootedApp booted = velto::platform::testing::runTask(startBoot(options));
+        ASSERT_TRUE(booted.container);
+        booted.library->load();
+        try {
+            velto::platform::testing::runTask(booted.opening->ready());
+            ADD_FAILURE() << "the core opened in a folder that cannot be written";
+        } catch (const UnwritableFolderError &e) {
+            const QString said = QString::fromUtf8(e.what());
+            EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(e.folder())),
+                      QDir::cleanPath(support));
+            EXPECT_TRUE(said.contains(e.folder())) << e.what();
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << e.what();
+            EXPECT_FALSE(e.cause().isEmpty());
+            EXPECT_TRUE(said.contains(e.cause())) << e.what();
+        }
+    }
+}
+
+// A folder that can be written passes the check, missing or not, and keeps nothing of it.
+TEST(UnwritableFolderBoot, AWritableFolderPassesAndKeepsNoTrace)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    for (const QString &folder : {root.path(), QDir(root.path()).filePath(QStringLiteral("a/b"))}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_EQ(folderWriteFailure(folder), std::nullopt);
+        EXPECT_TRUE(QDir(folder).exists());
+        EXPECT_TRUE(QDir(folder)
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .filter(QStringLiteral("velto"))
+                        .isEmpty());
+    }
+}
