@@ -81,21 +81,21 @@ struct OutboxDrain::Running
 CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
 {
     const auto &rows = *commit.rows;
-    std::vector<const OutboxRow *> open;
-    for (const auto index : commit.open)
-        open.push_back(&rows[index]);
-    // The gate against every open row, kept up as rows open: tried row by row against each, a
-    // wide claim cost its square.
+    // Both gates kept up as rows open: tried row by row against each open row (and its till's
+    // rows counted afresh in the store), a wide claim cost its square.
     OpenGate gate;
-    for (const auto *before : open)
-        gate.add(*before);
+    OutboxGates ready_gates(l);
+    for (const auto index : commit.open) {
+        gate.add(rows[index]);
+        ready_gates.settle(rows[index]);
+    }
     while (commit.next < rows.size()
            && commit.open.size() + commit.claimed.size() < kClaimedAhead) {
         const auto &row = rows[commit.next];
         // It waits for those acknowledgements when its request needs what they write.
         if (!gate.lets_go(row))
             break;
-        auto ready = store_outbox_ready(l, row, open);
+        auto ready = ready_gates.ready(row);
         if (!ready)
             return tl::unexpected(ready.error());
         const std::size_t index = commit.next++;
@@ -109,8 +109,8 @@ CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
             return tl::unexpected(core_error_from_db(e));
         }
         commit.claimed.push_back(index);
-        open.push_back(&row);
         gate.add(row);
+        ready_gates.settle(row);
     }
     return {};
 }
