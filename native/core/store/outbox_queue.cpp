@@ -430,16 +430,22 @@ CoreResult<void> store_outbox_fix_bodies(Store &store,
         return {};
     auto l = store.lock();
     return store_transaction(l.db(), [&]() -> CoreResult<void> {
-        auto &st = l.cached("UPDATE outbox SET sent_body=?2 WHERE seq=?1 AND sent_body IS NULL");
-        for (const auto &[seq, body] : bodies) {
-            st.reset();
-            st.bind(1, seq);
-            st.bind(2, body);
-            st.exec();
-        }
-        st.reset();
+        store_outbox_fix_bodies(l, bodies);
         return {};
     });
+}
+
+void store_outbox_fix_bodies(Store::Lock &l,
+                             const std::vector<std::pair<int64_t, std::string>> &bodies)
+{
+    auto &st = l.cached("UPDATE outbox SET sent_body=?2 WHERE seq=?1 AND sent_body IS NULL");
+    for (const auto &[seq, body] : bodies) {
+        st.reset();
+        st.bind(1, seq);
+        st.bind(2, body);
+        st.exec();
+    }
+    st.reset();
 }
 
 CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store, const std::string &id)

@@ -115,6 +115,10 @@ struct NewOutboxOp
 // The same for many rows (seq, body) in one transaction: one sync for them all, not one each.
 [[nodiscard]] CoreResult<void>
 store_outbox_fix_bodies(Store &store, const std::vector<std::pair<int64_t, std::string>> &bodies);
+// The same on a held connection, inside the caller's transaction; throws what the database
+// throws.
+void store_outbox_fix_bodies(Store::Lock &l,
+                             const std::vector<std::pair<int64_t, std::string>> &bodies);
 
 // The seq of the live (pending, in-flight or dead) row with that id.
 [[nodiscard]] CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store,
