@@ -23,6 +23,9 @@ constexpr int64_t kAckedKeptMs = 172'800'000; // 48 hours
 // Rows marked in flight ahead of their sends, at most: enough that the pass still has rows to
 // send while a commit (and its syncs) runs, rather than waiting for it every few dozen rows.
 constexpr std::size_t kClaimedAhead = 256;
+// Rows claimed by a commit with nothing out yet: the first send waits for their marks, bodies
+// and the commit that keeps them, and the commits after it claim the rest while they go.
+constexpr std::size_t kClaimedFirst = 32;
 // Answers that wait for a commit before one starts while claimed rows are left to send.
 constexpr std::size_t kBatchAnswers = 32;
 // How long an answer waits for its commit to start at most.
@@ -97,8 +100,8 @@ CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
         gate.add(rows[index]);
         ready_gates.settle(rows[index]);
     }
-    while (commit.next < rows.size()
-           && commit.open.size() + commit.claimed.size() < kClaimedAhead) {
+    const std::size_t most = commit.open.empty() ? kClaimedFirst : kClaimedAhead;
+    while (commit.next < rows.size() && commit.open.size() + commit.claimed.size() < most) {
         const auto &row = rows[commit.next];
         // It waits for those acknowledgements when its request needs what they write.
         if (!gate.lets_go(row))
