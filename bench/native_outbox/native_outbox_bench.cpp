@@ -6,8 +6,9 @@
 //   commands queued in a file store and drained one request at a time to the same loopback
 //   replay endpoint (in-flight marks ahead, executor, send; the answers' acknowledgements commit
 //   together, one transaction for the answers that came while the commit before ran, on the
-//   drain's commit thread while the sends go on). Both loops post the very bytes the drain posts
-//   and keep one connection for all their requests.
+//   drain's commit thread while the sends go on; the same transaction keeps the first bodies of
+//   the rows the commit before claimed, which go only once it committed). Both loops post the
+//   very bytes the drain posts and keep one connection for all their requests.
 //   Medians over the iterations. The headline (the label) is the rate next to the durable floor,
 //   which keeps its commands as the queue must: at least 0.8. rate_vs_bare is next to the loop that
 //   keeps nothing. drain_step_us_per_row is the drain's own work between an answer and the next

@@ -8,6 +8,7 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace velto::core {
@@ -18,6 +19,7 @@ namespace json = boost::json;
 
 struct QueuedOp
 {
+    int64_t seq = 0;
     std::string op_type;
     std::string payload;
     std::string event_at;
@@ -58,19 +60,25 @@ CoreResult<void> ledger_replay_pending_ops(LedgerDb &db, std::string_view entity
 {
     std::vector<QueuedOp> ops;
     try {
-        // Cached: the feed apply asks for every row it writes.
-        auto &st = db.statement(
-            "SELECT op_type, payload, event_at FROM outbox\n"
-            "WHERE entity_type=?1 AND entity_id=?2 AND status IN ('pending','inflight') "
-            "ORDER BY seq");
+        // Cached: the feed apply and every acknowledgement ask for every row they write. One
+        // index seek per status and no order in the statement (the ops are put in queue order
+        // here): a list of statuses or op types, or an order, built a table each time it ran,
+        // though it mostly finds nothing.
+        auto &st = db.statement("SELECT seq, op_type, payload, event_at FROM outbox\n"
+                                "WHERE entity_type=?1 AND entity_id=?2 AND status='pending'\n"
+                                "UNION ALL SELECT seq, op_type, payload, event_at FROM outbox\n"
+                                "WHERE entity_type=?1 AND entity_id=?2 AND status='inflight'");
         st.bind(1, std::string(entity_type));
         st.bind(2, entity_id);
         while (st.executeStep())
-            ops.push_back({st.getColumn(0).getString(), st.getColumn(1).getString(),
-                           st.getColumn(2).getString()});
+            ops.push_back({st.getColumn(0).getInt64(), st.getColumn(1).getString(),
+                           st.getColumn(2).getString(), st.getColumn(3).getString()});
+        st.reset();
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }
+    std::sort(ops.begin(), ops.end(),
+              [](const QueuedOp &a, const QueuedOp &b) { return a.seq < b.seq; });
     const auto table = ledger_table_of(entity_type);
     for (const auto &op : ops) {
         const bool close

@@ -8,7 +8,8 @@
 // arrived while one commit ran commit together in the next, one transaction and one sync for
 // them all. The rows that may leave are marked in flight ahead (their gates read taking the rows
 // before them as acknowledged) in those same transactions, and their requests are built once
-// the marks committed. A row goes ahead only when its request needs nothing the commits before
+// the marks committed; the next of those transactions keeps their first bodies, and only then
+// do they go. A row goes ahead only when its request needs nothing the commits before
 // it write (an id an answer gave, a ledger row it folds). Killed in between, the answered rows
 // are sent again on the next start, and their idempotency keys make the second sends harmless.
 #pragma once

@@ -23,6 +23,9 @@ constexpr int64_t kAckedKeptMs = 172'800'000; // 48 hours
 // Rows marked in flight ahead of their sends, at most: enough that the pass still has rows to
 // send while a commit (and its syncs) runs, rather than waiting for it every few dozen rows.
 constexpr std::size_t kClaimedAhead = 256;
+// Rows claimed by a commit with nothing out yet: the first send waits for their marks, bodies
+// and the commit that keeps them, and the commits after it claim the rest while they go.
+constexpr std::size_t kClaimedFirst = 32;
 // Answers that wait for a commit before one starts while claimed rows are left to send.
 constexpr std::size_t kBatchAnswers = 32;
 // How long an answer waits for its commit to start at most.
@@ -44,8 +47,11 @@ struct OutboxDrain::Pass
     std::shared_ptr<const std::vector<OutboxRow>> rows;
     // Rows before it are claimed, sent or found waiting; moved on by the commits.
     std::size_t next = 0;
-    // Marked in flight and not sent yet, in queue order.
+    // Marked in flight and not sent yet, in queue order: those whose first bodies are kept
+    // (free to go), then those claimed by the last commit, whose bodies the next commit keeps.
     std::deque<std::size_t> claimed;
+    std::vector<std::size_t> staged;
+    std::vector<std::pair<int64_t, std::string>> to_keep;
     // The requests built for claimed rows.
     std::map<std::size_t, PreparedReplay> prepared;
     // Answered and in no commit yet, in queue order; the first came at `first_answer`.
@@ -60,6 +66,8 @@ struct OutboxDrain::Commit
     std::vector<Pass::Answered> answered;
     // Claimed before, their acknowledgements still to come: the claim takes them as settled.
     std::vector<std::size_t> open;
+    // First bodies of rows claimed before, kept in its transaction, before any of them goes.
+    std::vector<std::pair<int64_t, std::string>> keep;
     // Claim the rows that may leave next, or put `release` back to pending.
     bool claim = true;
     std::vector<std::size_t> release;
@@ -68,6 +76,9 @@ struct OutboxDrain::Commit
     std::size_t acknowledged = 0;
     std::vector<std::size_t> claimed;
     std::vector<std::pair<std::size_t, PreparedReplay>> prepared;
+    // The first bodies built for `claimed`, for the next commit to keep.
+    std::vector<std::pair<int64_t, std::string>> built;
+    bool kept = false;
     std::optional<CoreError> failure;
 };
 
@@ -81,21 +92,21 @@ struct OutboxDrain::Running
 CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
 {
     const auto &rows = *commit.rows;
-    std::vector<const OutboxRow *> open;
-    for (const auto index : commit.open)
-        open.push_back(&rows[index]);
-    // The gate against every open row, kept up as rows open: tried row by row against each, a
-    // wide claim cost its square.
+    // Both gates kept up as rows open: tried row by row against each open row (and its till's
+    // rows counted afresh in the store), a wide claim cost its square.
     OpenGate gate;
-    for (const auto *before : open)
-        gate.add(*before);
-    while (commit.next < rows.size()
-           && commit.open.size() + commit.claimed.size() < kClaimedAhead) {
+    OutboxGates ready_gates(l);
+    for (const auto index : commit.open) {
+        gate.add(rows[index]);
+        ready_gates.settle(rows[index]);
+    }
+    const std::size_t most = commit.open.empty() ? kClaimedFirst : kClaimedAhead;
+    while (commit.next < rows.size() && commit.open.size() + commit.claimed.size() < most) {
         const auto &row = rows[commit.next];
         // It waits for those acknowledgements when its request needs what they write.
         if (!gate.lets_go(row))
             break;
-        auto ready = store_outbox_ready(l, row, open);
+        auto ready = ready_gates.ready(row);
         if (!ready)
             return tl::unexpected(ready.error());
         const std::size_t index = commit.next++;
@@ -109,8 +120,8 @@ CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
             return tl::unexpected(core_error_from_db(e));
         }
         commit.claimed.push_back(index);
-        open.push_back(&row);
         gate.add(row);
+        ready_gates.settle(row);
     }
     return {};
 }
@@ -157,6 +168,8 @@ void OutboxDrain::run_commit(Commit &commit)
                     return fail(claimed.error());
             }
             try {
+                if (claim)
+                    store_outbox_fix_bodies(l, commit.keep);
                 auto &back = l.cached(
                     "UPDATE outbox SET status='pending' WHERE seq=?1 AND status='inflight'");
                 for (const auto index : release) {
@@ -172,8 +185,10 @@ void OutboxDrain::run_commit(Commit &commit)
         };
         std::size_t failed_at = 0;
         commit.acknowledged = commit.answered.size();
+        commit.kept = commit.claim;
         if (auto written = write(commit.answered.size(), commit.claim, commit.release, failed_at);
             !written) {
+            commit.kept = false;
             // The acknowledgements before the failing one commit on their own; those after it
             // go back to pending with what was to be put back.
             commit.failure = written.error();
@@ -201,9 +216,8 @@ void OutboxDrain::run_commit(Commit &commit)
                                   [this] { return host_.lan_device_id(); },
                                   {},
                                   host_.branch_id()};
-    // Their first bodies are kept together, in one transaction and one sync, before any goes:
-    // kept one by one, each row's send waited for a sync of its own.
-    std::vector<std::pair<int64_t, std::string>> to_keep;
+    // Their first bodies are kept by the next commit, in its transaction, before any of them
+    // goes: kept in a transaction of their own, each commit cost two syncs.
     for (const auto index : commit.claimed) {
         const auto &row = rows[index];
         if (row.op_type.rfind("sulvane_", 0) == 0)
@@ -212,12 +226,9 @@ void OutboxDrain::run_commit(Commit &commit)
         if (auto prepared = outbox_prepare_send(context, row, body)) {
             commit.prepared.emplace_back(index, std::move(*prepared));
             if (body)
-                to_keep.emplace_back(row.seq, std::move(*body));
+                commit.built.emplace_back(row.seq, std::move(*body));
         }
     }
-    // A body that could not be kept is built again at its send, and kept then on its own.
-    if (!store_outbox_fix_bodies(store, to_keep))
-        commit.prepared.clear();
 }
 
 OutboxDrain::Running OutboxDrain::start_commit(Pass &pass)
@@ -227,6 +238,9 @@ OutboxDrain::Running OutboxDrain::start_commit(Pass &pass)
     commit->answered = std::move(pass.answered);
     pass.answered.clear();
     commit->open.assign(pass.claimed.begin(), pass.claimed.end());
+    commit->open.insert(commit->open.end(), pass.staged.begin(), pass.staged.end());
+    commit->keep = std::move(pass.to_keep);
+    pass.to_keep.clear();
     commit->next = pass.next;
     auto finished = std::make_shared<std::atomic<bool>>(false);
     auto channel = base::OneShot<bool>::make();
@@ -246,12 +260,18 @@ base::Task<CoreResult<void>> OutboxDrain::finish_commit(Pass &pass, Running &run
     (void)co_await std::move(receiving);
     auto &commit = *running.commit;
     acked_any = acked_any || commit.acknowledged > 0;
-    pass.next = commit.next;
-    pass.claimed.insert(pass.claimed.end(), commit.claimed.begin(), commit.claimed.end());
-    for (auto &[index, prepared] : commit.prepared)
-        pass.prepared.emplace(index, std::move(prepared));
     if (commit.failure)
         co_return tl::unexpected(*commit.failure);
+    pass.next = commit.next;
+    // The rows whose bodies it kept may go; those it claimed wait for the next commit.
+    if (commit.kept) {
+        pass.claimed.insert(pass.claimed.end(), pass.staged.begin(), pass.staged.end());
+        pass.staged.clear();
+    }
+    pass.staged.insert(pass.staged.end(), commit.claimed.begin(), commit.claimed.end());
+    pass.to_keep = std::move(commit.built);
+    for (auto &[index, prepared] : commit.prepared)
+        pass.prepared.emplace(index, std::move(prepared));
     co_return CoreResult<void>{};
 }
 
@@ -261,6 +281,7 @@ CoreResult<void> OutboxDrain::settle_and_release(Pass &pass, bool &acked_any, bo
     commit.rows = pass.rows;
     commit.claim = false;
     commit.release.assign(pass.claimed.begin(), pass.claimed.end());
+    commit.release.insert(commit.release.end(), pass.staged.begin(), pass.staged.end());
     if (acknowledge)
         commit.answered = std::move(pass.answered);
     else
@@ -269,6 +290,8 @@ CoreResult<void> OutboxDrain::settle_and_release(Pass &pass, bool &acked_any, bo
     pass.answered.clear();
     commit.next = pass.next;
     pass.claimed.clear();
+    pass.staged.clear();
+    pass.to_keep.clear();
     pass.prepared.clear();
     run_commit(commit);
     acked_any = acked_any || commit.acknowledged > 0;
@@ -314,7 +337,7 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
             }
         }
         if (pass.claimed.empty()) {
-            if (pass.answered.empty() && pass.next >= rows.size())
+            if (pass.answered.empty() && pass.staged.empty() && pass.next >= rows.size())
                 break;
             running = start_commit(pass);
             continue;

@@ -174,14 +174,15 @@ bool reconcile_queue(OutboxHost &host, const OutboxRow &checkout, const std::str
 void staff_drink_reconcile_checkout(OutboxHost &host, const OutboxRow &checkout,
                                     const json::object &answer)
 {
+    // An answer without items has nothing to reconcile: the sale is not read for its drinks.
+    const auto *items_value = answer.if_contains("items");
+    if (!items_value || !items_value->is_array() || items_value->get_array().empty())
+        return;
     auto command = parse_command<CheckoutCommand>(checkout.payload);
     if (!command)
         return;
     const auto drinks = reconcile_drink_ids(*command);
     if (drinks.empty())
-        return;
-    const auto *items_value = answer.if_contains("items");
-    if (!items_value || !items_value->is_array() || items_value->get_array().empty())
         return;
     const auto &items = items_value->get_array();
     std::string order_id = checkout.id;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -429,16 +430,22 @@ CoreResult<void> store_outbox_fix_bodies(Store &store,
         return {};
     auto l = store.lock();
     return store_transaction(l.db(), [&]() -> CoreResult<void> {
-        auto &st = l.cached("UPDATE outbox SET sent_body=?2 WHERE seq=?1 AND sent_body IS NULL");
-        for (const auto &[seq, body] : bodies) {
-            st.reset();
-            st.bind(1, seq);
-            st.bind(2, body);
-            st.exec();
-        }
-        st.reset();
+        store_outbox_fix_bodies(l, bodies);
         return {};
     });
+}
+
+void store_outbox_fix_bodies(Store::Lock &l,
+                             const std::vector<std::pair<int64_t, std::string>> &bodies)
+{
+    auto &st = l.cached("UPDATE outbox SET sent_body=?2 WHERE seq=?1 AND sent_body IS NULL");
+    for (const auto &[seq, body] : bodies) {
+        st.reset();
+        st.bind(1, seq);
+        st.bind(2, body);
+        st.exec();
+    }
+    st.reset();
 }
 
 CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store, const std::string &id)
@@ -545,34 +552,38 @@ bool outbox_opens_or_closes(const std::string &op_type)
 CoreResult<bool> store_outbox_ready(Store::Lock &l, const OutboxRow &row,
                                     const std::vector<const OutboxRow *> &settled)
 {
+    OutboxGates gates(l);
+    for (const auto *other : settled)
+        gates.settle(*other);
+    return gates.ready(row);
+}
+
+void OutboxGates::settle(const OutboxRow &row)
+{
+    if (!settled_.insert(row.seq).second)
+        return;
+    if (!row.till_id)
+        return;
+    auto &till = tills_[*row.till_id];
+    auto keep = [&](std::vector<int64_t> &seqs) {
+        seqs.insert(std::upper_bound(seqs.begin(), seqs.end(), row.seq), row.seq);
+    };
+    keep(till.settled);
+    if (!outbox_opens_or_closes(row.op_type))
+        keep(till.settled_ordinary);
+}
+
+CoreResult<bool> OutboxGates::ready(const OutboxRow &row)
+{
     try {
-        auto count = [&](const char *sql, const std::string &till, int64_t seq) {
-            auto &st = l.cached(sql);
-            st.bind(1, till);
-            st.bind(2, seq);
-            st.executeStep();
-            const int64_t n = st.getColumn(0).getInt64();
-            st.reset();
-            return n;
+        // The settled rows the counts below find (of the row's till, before it), taken off the
+        // counts rather than named in the statements, so that these stay plain index ranges.
+        auto settled_before = [&](const std::vector<int64_t> &seqs) {
+            return static_cast<int64_t>(std::lower_bound(seqs.begin(), seqs.end(), row.seq)
+                                        - seqs.begin());
         };
-        // The settled rows the counts below find (in flight, of the row's till, before it),
-        // taken off the counts rather than named in the statements, so that these stay plain
-        // index ranges however many rows are settled.
-        auto settled_before = [&](bool ordinary_only) {
-            int64_t n = 0;
-            for (const auto *other : settled)
-                if (other->seq != row.seq && other->seq < row.seq && other->till_id == row.till_id
-                    && (!ordinary_only || !outbox_opens_or_closes(other->op_type)))
-                    ++n;
-            return n;
-        };
-        const bool depends_on_settled
-            = row.depends_on_seq
-              && std::any_of(settled.begin(), settled.end(), [&](const OutboxRow *other) {
-                     return other->seq == *row.depends_on_seq;
-                 });
-        if (row.depends_on_seq && !depends_on_settled) {
-            auto &st = l.cached("SELECT status FROM outbox WHERE seq=?1");
+        if (row.depends_on_seq && !settled_.count(*row.depends_on_seq)) {
+            auto &st = l_.cached("SELECT status FROM outbox WHERE seq=?1");
             st.bind(1, *row.depends_on_seq);
             std::optional<std::string> status;
             if (st.executeStep())
@@ -583,22 +594,41 @@ CoreResult<bool> store_outbox_ready(Store::Lock &l, const OutboxRow &row,
                     || *status == kOutboxDead))
                 return false;
         }
-        if (row.till_id) {
-            // Two ranges of the (till_id, status, seq) index: a busy till's acknowledged rows are
-            // never scanned.
-            if (count("SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status IN "
-                      "('pending','inflight') AND seq < ?2) + (SELECT COUNT(*) FROM outbox WHERE "
-                      "till_id=?1 AND status='dead' AND op_type IN ('open_till','open_shift') "
-                      "AND seq < ?2)",
-                      *row.till_id, row.seq)
-                > settled_before(false))
-                return false;
-            if ((row.op_type == "close_till" || row.op_type == "close_shift")
-                && count("SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight') AND "
-                         "till_id=?1 AND seq<>?2 AND (?2 < 0 OR seq < ?2) AND op_type NOT IN "
-                         "('open_till','open_shift','close_till','close_shift')",
-                         *row.till_id, row.seq)
-                       > settled_before(true))
+        if (!row.till_id)
+            return true;
+        auto &till = tills_[*row.till_id];
+        // Rows of the till that hold it back, since the row of the till asked before (when
+        // there is one) up to the row. Ranges of the (till_id, status, seq) index, one per
+        // status: a busy till's acknowledged rows are never scanned, and no list of statuses is
+        // built into a table each time the statement runs.
+        const bool onwards = till.asked && *till.asked < row.seq;
+        auto &st = l_.cached(
+            "SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status='pending' AND "
+            "seq >= ?3 AND seq < ?2) + (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND "
+            "status='inflight' AND seq >= ?3 AND seq < ?2) + (SELECT COUNT(*) FROM outbox "
+            "WHERE till_id=?1 AND status='dead' AND op_type IN ('open_till','open_shift') "
+            "AND seq >= ?3 AND seq < ?2)");
+        st.bind(1, *row.till_id);
+        st.bind(2, row.seq);
+        st.bind(3, onwards ? *till.asked : std::numeric_limits<int64_t>::min());
+        st.executeStep();
+        const int64_t between = st.getColumn(0).getInt64();
+        st.reset();
+        till.blockers = (onwards ? till.blockers : 0) + between;
+        till.asked = row.seq;
+        if (till.blockers > settled_before(till.settled))
+            return false;
+        if (row.op_type == "close_till" || row.op_type == "close_shift") {
+            auto &ordinary = l_.cached(
+                "SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight') AND "
+                "till_id=?1 AND seq < ?2 AND op_type NOT IN "
+                "('open_till','open_shift','close_till','close_shift')");
+            ordinary.bind(1, *row.till_id);
+            ordinary.bind(2, row.seq);
+            ordinary.executeStep();
+            const int64_t n = ordinary.getColumn(0).getInt64();
+            ordinary.reset();
+            if (n > settled_before(till.settled_ordinary))
                 return false;
         }
         return true;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -113,6 +115,10 @@ struct NewOutboxOp
 // The same for many rows (seq, body) in one transaction: one sync for them all, not one each.
 [[nodiscard]] CoreResult<void>
 store_outbox_fix_bodies(Store &store, const std::vector<std::pair<int64_t, std::string>> &bodies);
+// The same on a held connection, inside the caller's transaction; throws what the database
+// throws.
+void store_outbox_fix_bodies(Store::Lock &l,
+                             const std::vector<std::pair<int64_t, std::string>> &bodies);
 
 // The seq of the live (pending, in-flight or dead) row with that id.
 [[nodiscard]] CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store,
@@ -134,6 +140,36 @@ store_outbox_count_till_before(Store &store, const std::string &till_id, int64_t
 // taken as acknowledged (they neither hold back their till nor their dependants).
 [[nodiscard]] CoreResult<bool> store_outbox_ready(Store::Lock &l, const OutboxRow &row,
                                                   const std::vector<const OutboxRow *> &settled);
+
+// The same gates for many rows on one hold of the connection, while the outbox changes only by
+// in-flight marks: each row asks the store only about the rows of its till between it and the
+// row of that till asked before it, and the settled rows are tallied as they are added, so a wide
+// claim costs each row the same however many rows are already out. Rows asked out of seq order
+// are counted afresh.
+class OutboxGates
+{
+public:
+    explicit OutboxGates(Store::Lock &l)
+        : l_(l)
+    {}
+    // A row in flight whose acknowledgement is still to commit.
+    void settle(const OutboxRow &row);
+    [[nodiscard]] CoreResult<bool> ready(const OutboxRow &row);
+
+private:
+    struct Till
+    {
+        // The last row of the till asked about, and what held it back in the store.
+        std::optional<int64_t> asked;
+        int64_t blockers = 0;
+        // Settled seqs of the till, ascending; and those of its ordinary rows.
+        std::vector<int64_t> settled;
+        std::vector<int64_t> settled_ordinary;
+    };
+    Store::Lock &l_;
+    std::unordered_map<std::string, Till> tills_;
+    std::unordered_set<int64_t> settled_;
+};
 // The drain's gates and its in-flight mark in one hold of the connection: when the row may leave
 // (its dependency is not live, no earlier row of its till waits, and a closing has no ordinary
 // row of its till before it) it is marked in flight and the answer is true. Runs on a

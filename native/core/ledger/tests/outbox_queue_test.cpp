@@ -346,6 +346,69 @@ TEST(OutboxQueue, TheClosingAsksOnlyAboutEarlierOrdinaryRowsOfItsTill)
     EXPECT_FALSE(*store_outbox_count_till_before(*store, "t1", -1));
 }
 
+// The drain's claim asks the gates row after row on one hold of the connection, marking the
+// rows that may leave as it goes: what a till's rows held back is carried from one row of the
+// till to the next. Each answer must be the one a fresh ask gives, and the claim the expected one.
+TEST(OutboxQueue, GatesAskedRowAfterRowAnswerAsAFreshAskDoes)
+{
+    auto store = open_store_or_fail("");
+    ASSERT_TRUE(store);
+    // Out already, its acknowledgement still to come.
+    const auto open = push(*store, op("open", "open_till", "t1"));
+    set_status(*store, open, kOutboxInflight);
+    const auto dead_open = push(*store, op("dead-open", "open_till", "t2"));
+    set_status(*store, dead_open, kOutboxDead);
+    const auto sale = push(*store, op("sale", "create_order", "t1"));
+    push(*store, op("sale-t2", "create_order", "t2"));
+    push(*store, op("close", "close_till", "t1"));
+    // Not due: it stays pending and holds back the rows of its till after it.
+    const auto later = push(*store, op("deferred", "cash_movement", "t1"));
+    sql_exec(*store,
+             "UPDATE outbox SET next_attempt_at=9999999999999 WHERE seq=" + std::to_string(later));
+    push(*store, op("after-deferred", "create_order", "t1"));
+    push(*store, op("on-sale", "attach_customer", std::nullopt, sale));
+    const auto blocked_sale = push(*store, op("sale-t2-b", "create_order", "t2"));
+    push(*store, op("on-blocked", "attach_customer", std::nullopt, blocked_sale));
+    push(*store, op("free", "create_order", "t3"));
+
+    auto due = store_outbox_due(*store, 1);
+    ASSERT_TRUE(due);
+    auto all = store_outbox_pending(*store);
+    ASSERT_TRUE(all);
+    const OutboxRow *open_row = nullptr;
+    for (const auto &row : *all)
+        if (row.seq == open)
+            open_row = &row;
+    ASSERT_NE(open_row, nullptr);
+
+    auto l = store->lock();
+    OutboxGates gates(l);
+    gates.settle(*open_row);
+    std::vector<const OutboxRow *> settled{open_row};
+    std::vector<std::string> claimed;
+    for (const auto &row : *due) {
+        SCOPED_TRACE(row.id);
+        auto kept_up = gates.ready(row);
+        auto fresh = store_outbox_ready(l, row, settled);
+        ASSERT_TRUE(kept_up);
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(*kept_up, *fresh);
+        if (!*kept_up)
+            continue;
+        claimed.push_back(row.id);
+        l.db().exec("UPDATE outbox SET status='inflight' WHERE seq=" + std::to_string(row.seq));
+        gates.settle(row);
+        settled.push_back(&row);
+    }
+    EXPECT_EQ(claimed, (std::vector<std::string>{"sale", "close", "on-sale", "free"}));
+    // Asked again out of order, a row is counted afresh.
+    for (const auto &row : *due) {
+        SCOPED_TRACE(row.id + " again");
+        EXPECT_EQ(gates.ready(row).value_or(false),
+                  store_outbox_ready(l, row, settled).value_or(true));
+    }
+}
+
 TEST(OutboxQueue, SideFilesGoOnlyOnceTheQueueIsEmpty)
 {
     TempFolder folder;

@@ -599,6 +599,58 @@ struct FoldingHost final : OutboxHost
     }
 };
 
+// The host that, at each send, reads what the store keeps of the row being sent: its first body
+// must be kept before it goes, so that a retry after a crash sends the very same request.
+struct KeptBodyHost final : OutboxHost
+{
+    TestOutboxHost &inner;
+    std::vector<std::string> unkept; // keys sent without their body kept as sent
+    explicit KeptBodyHost(TestOutboxHost &h)
+        : inner(h)
+    {}
+    Store &store() override { return inner.store(); }
+    std::string db_path() const override { return {}; }
+    std::optional<std::string> session_user() const override { return inner.session_user(); }
+    bool has_token() const override { return true; }
+    velto::base::Task<ReplaySendResult> send_replay(json::value item) override
+    {
+        const std::string key(item.at("request").at("idempotency_key").get_string());
+        std::optional<std::string> kept;
+        {
+            auto l = store().lock();
+            auto &st = l.cached("SELECT sent_body FROM outbox WHERE idempotency_key=?1");
+            st.bind(1, key);
+            if (st.executeStep() && st.getColumn(0).isText())
+                kept = st.getColumn(0).getString();
+            st.reset();
+        }
+        if (!kept || json::parse(*kept) != item)
+            unkept.push_back(key);
+        return inner.send_replay(std::move(item));
+    }
+    int64_t clock_skew_seconds() const override { return 0; }
+    std::string lan_device_id() override { return "d"; }
+    void note_online(bool) override {}
+    void log(const std::string &, const std::string &) override {}
+    void schedule_drain() override {}
+    void schedule_drain_after(std::chrono::milliseconds) override {}
+};
+
+// Many commits' worth of rows, each claimed ahead while the sends before it go on: not one goes
+// before the commit that keeps its body.
+TEST_F(DrainFixture, EveryRowGoesOnlyOnceItsFirstBodyIsKept)
+{
+    KeptBodyHost keeping{host};
+    OutboxDrain keeping_drain{keeping};
+    for (int i = 0; i < 300; ++i)
+        queue(order_op("k" + std::to_string(i), std::string(i % 2 ? "t1" : "t2")));
+    ASSERT_TRUE(run(keeping_drain.drain()));
+    EXPECT_EQ(server.items().size(), 300u);
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status='acked'"), 300);
+    EXPECT_TRUE(keeping.unkept.empty()) << keeping.unkept.size() << " sent unkept, first "
+                                        << (keeping.unkept.empty() ? "" : keeping.unkept.front());
+}
+
 // Attendance requests go with the session's own token: only the person who queued one sends it.
 TEST(DrainAttendance, OnlyThePersonWhoQueuedARequestSendsIt)
 {
