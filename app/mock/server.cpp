@@ -4,6 +4,7 @@
 #include "mock/trace.h"
 
 #include <QDebug>
+#include <QMetaObject>
 #include <QThread>
 #include <QUrl>
 
@@ -18,8 +19,6 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-
-#include <QCoroTimer>
 
 namespace velto::mock {
 
@@ -46,11 +45,6 @@ QStringList pathParts(const QString &path)
     return bare.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
-QCoro::Task<MockResponse> runSync(MockHandler handler, MockRequest request)
-{
-    co_return handler(request);
-}
-
 // The server whose works on the loaded tables this thread runs now, if any.
 thread_local const MockServer *t_loadedWorksOf = nullptr;
 
@@ -61,31 +55,16 @@ QString fromUtf8View(std::string_view text)
 
 } // namespace
 
-MockServer::MockServer(std::shared_ptr<MockContext> context, Persona persona)
+MockServer::MockServer(std::shared_ptr<MockContext> context, Persona persona,
+                       MockAnswering answering)
     : m_context(std::move(context))
+    , m_answering(answering)
+    , m_home(std::make_unique<QObject>())
     , m_persona(persona)
 {
     // The realtime stream of a branch (or of the organisation) carries what handlers publish.
     onStream(QStringLiteral("GET"), QStringLiteral("/realtime/stream"),
              [this](const MockRequest &request) { return openRealtime(request); });
-}
-
-MockServer::~MockServer()
-{
-    // The worker uses this server until it ends.
-    finishBackgroundWork();
-    for (auto &[channel, writers] : m_sinks) {
-        for (api::ApiStreamWriter &writer : writers)
-            writer.finish();
-    }
-}
-
-void MockServer::finishBackgroundWork()
-{
-    if (m_setupWorker)
-        m_setupWorker->wait();
-    for (const auto &thread : m_warmers)
-        thread->wait();
 }
 
 QString MockServer::shapeOf(const QString &method, const QString &pathTemplate)
@@ -102,12 +81,18 @@ void MockServer::addRoute(Route route)
 {
     route.method = route.method.toUpper();
     route.shape = shapeOf(route.method, route.pathTemplate);
-    const auto held = std::find_if(m_routes.begin(), m_routes.end(),
-                                   [&](const auto &r) { return r->shape == route.shape; });
-    if (held != m_routes.end()) {
+    const auto heldRole = [this, &route]() -> std::optional<MockRole> {
+        const std::lock_guard lock(m_routesMutex);
+        const auto held = std::find_if(m_routes.begin(), m_routes.end(),
+                                       [&](const auto &r) { return r->shape == route.shape; });
+        if (held == m_routes.end())
+            return std::nullopt;
+        return (*held)->role;
+    }();
+    if (heldRole) {
         if (route.role == MockRole::Fallback)
             return;
-        if ((*held)->role == MockRole::Owner)
+        if (*heldRole == MockRole::Owner)
             throw MockArgumentError("Two owners answer " + route.method.toStdString() + ' '
                                     + route.pathTemplate.toStdString());
     }
@@ -133,26 +118,19 @@ void MockServer::addRoute(Route route)
         segment.pattern = QRegularExpression(pattern);
         route.segments.push_back(std::move(segment));
     }
+    auto made = std::make_shared<const Route>(std::move(route));
+    const std::lock_guard lock(m_routesMutex);
     // An owner takes a fallback's place, so equal routes keep their order.
+    const auto held = std::find_if(m_routes.begin(), m_routes.end(),
+                                   [&](const auto &r) { return r->shape == made->shape; });
     if (held != m_routes.end())
-        *held = std::make_shared<const Route>(std::move(route));
+        *held = std::move(made);
     else
-        m_routes.push_back(std::make_shared<const Route>(std::move(route)));
+        m_routes.push_back(std::move(made));
 }
 
 void MockServer::on(const QString &method, const QString &pathTemplate, MockHandler handler,
                     MockRole role)
-{
-    onAsync(
-        method, pathTemplate,
-        [handler = std::move(handler)](MockRequest request) {
-            return runSync(handler, std::move(request));
-        },
-        role);
-}
-
-void MockServer::onAsync(const QString &method, const QString &pathTemplate,
-                         MockAsyncHandler handler, MockRole role)
 {
     addRoute(Route{method, pathTemplate, std::move(handler), {}, {}, role, {}});
 }
@@ -184,6 +162,7 @@ void MockServer::deferSetup(std::function<void(MockServer &)> setup)
 
 void MockServer::startSetupInBackground()
 {
+    const std::lock_guard lock(m_setupMutex);
     if (m_setupWorker)
         return;
     auto steps = std::move(m_deferred);
@@ -291,12 +270,14 @@ void MockServer::startSetupInBackground()
         giveBackFreedSetupMemory();
         demoTrace("setup worker: done");
     }));
+    m_setupThread = m_setupWorker.get();
     m_setupWorker->start();
 }
 
 void MockServer::warmUp(std::function<void()> work)
 {
-    if (!m_setupWorker)
+    // Not the setup's lock: the owner's thread may hold it, waiting for the step calling this.
+    if (!m_setupThread)
         return;
     std::unique_ptr<QThread> thread(QThread::create([work = std::move(work)] {
         try {
@@ -307,6 +288,7 @@ void MockServer::warmUp(std::function<void()> work)
         giveBackFreedSetupMemory();
     }));
     thread->start(QThread::LowPriority);
+    const std::lock_guard lock(m_warmersMutex);
     m_warmers.push_back(std::move(thread));
 }
 
@@ -354,6 +336,11 @@ std::vector<std::shared_ptr<std::atomic<bool>>> MockServer::lateWorksOf(const QS
 bool MockServer::isSetUp() const
 {
     const auto running = [](const QThread *thread) { return thread && !thread->isFinished(); };
+    // Held while the handlers' thread runs the setup: not set up yet, and not waited for here.
+    const std::unique_lock lock(m_setupMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
+    const std::lock_guard warmers(m_warmersMutex);
     return m_deferred.empty() && !running(m_setupWorker.get())
            && std::none_of(m_warmers.begin(), m_warmers.end(),
                            [&](const auto &thread) { return running(thread.get()); });
@@ -361,7 +348,14 @@ bool MockServer::isSetUp() const
 
 bool MockServer::onSetupWorker() const
 {
-    return m_setupWorker && QThread::currentThread() == m_setupWorker.get();
+    const QThread *setup = m_setupThread;
+    return setup && QThread::currentThread() == setup;
+}
+
+std::shared_ptr<QThread> MockServer::setupWorker() const
+{
+    const std::lock_guard lock(m_setupMutex);
+    return m_setupWorker;
 }
 
 void MockServer::waitForSetupWorker() const
@@ -372,6 +366,7 @@ void MockServer::waitForSetupWorker() const
     if (m_firstAnswersReady && !m_setupWorker->isFinished())
         return;
     m_setupWorker->wait();
+    m_setupThread = nullptr;
     m_setupWorker.reset();
 }
 
@@ -380,6 +375,7 @@ void MockServer::runDeferredSetup() const
     // The worker's own steps query routes while it holds the tables.
     if (onSetupWorker())
         return;
+    const std::lock_guard lock(m_setupMutex);
     waitForSetupWorker();
     // Taken out first: a step may register routes and query them.
     while (!m_deferred.empty()) {
@@ -403,6 +399,7 @@ bool MockServer::handles(const QString &method, const QString &pathTemplate) con
 {
     runDeferredSetup();
     const QString shape = shapeOf(method, pathTemplate);
+    const std::lock_guard lock(m_routesMutex);
     return std::any_of(m_routes.begin(), m_routes.end(),
                        [&](const auto &route) { return route->shape == shape; });
 }
@@ -411,12 +408,24 @@ QStringList MockServer::routes() const
 {
     runDeferredSetup();
     QStringList out;
+    const std::lock_guard lock(m_routesMutex);
     for (const auto &route : m_routes)
         out.append(route->method + QLatin1Char(' ') + route->pathTemplate);
     return out;
 }
 
 void MockServer::publish(const QString &channel, const QString &data)
+{
+    // The streams' readers are the owner's thread's: a handler on the worker posts its event.
+    if (!onOwnerThread()) {
+        QMetaObject::invokeMethod(
+            m_home.get(), [this, channel, data] { deliver(channel, data); }, Qt::QueuedConnection);
+        return;
+    }
+    deliver(channel, data);
+}
+
+void MockServer::deliver(const QString &channel, const QString &data)
 {
     const auto it = m_sinks.find(channel);
     if (it == m_sinks.end())
@@ -443,11 +452,12 @@ std::optional<MockServer::Match> MockServer::match(const QString &method, const 
 {
     const QStringList parts = pathParts(path);
     std::optional<Match> best;
+    const std::lock_guard lock(m_routesMutex);
     for (const auto &route : m_routes) {
         if (route->method != method || static_cast<bool>(route->streamHandler) != stream
             || route->segments.size() != static_cast<std::size_t>(parts.size()))
             continue;
-        Match candidate{route.get(), {}};
+        Match candidate{route, {}};
         bool ok = true;
         for (std::size_t i = 0; ok && i < route->segments.size(); ++i) {
             const Segment &segment = route->segments[i];
@@ -483,86 +493,56 @@ std::optional<MockServer::Match> MockServer::match(const QString &method, const 
     return best;
 }
 
-MockRequest MockServer::requestOf(const api::ApiRequest &request,
-                                  QMap<QString, QString> params) const
+MockRequest MockServer::requestOf(const api::ApiRequest &request, QMap<QString, QString> params,
+                                  Persona persona) const
 {
     QString path = request.path;
     if (const qsizetype cut = path.indexOf(QLatin1Char('?')); cut >= 0)
         path.truncate(cut);
-    return MockRequest(*m_context, m_persona, request.method.toUpper(), path, std::move(params),
+    return MockRequest(*m_context, persona, request.method.toUpper(), path, std::move(params),
                        request.query, request.body, request.files, request.headers);
 }
 
-QCoro::Task<MockResponse> MockServer::respond(api::ApiRequest request)
+bool MockServer::mayAnswer(const QString &method, const QString &path) const
 {
-    if (demoTraceOn())
-        demoTrace(qPrintable(QStringLiteral("request ") + request.path));
-    // Awaited, not waited for: the UI thread keeps painting while the worker seeds.
-    const QString method = request.method.toUpper();
-    if (const std::shared_ptr<QThread> worker = m_setupWorker) {
-        while (!worker->isFinished() && !m_firstAnswersReady)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(2));
-        // The routes are all registered now. A request that may write awaits every work still
-        // reading the tables; a GET those of its route.
-        if (!worker->isFinished() && method != QLatin1String("GET")) {
-            while (!worker->isFinished())
-                co_await QCoro::sleepFor(std::chrono::milliseconds(2));
-        } else if (!worker->isFinished()) {
-            for (const auto &done : lateWorksOf(method, request.path)) {
-                while (!*done && !worker->isFinished())
-                    co_await QCoro::sleepFor(std::chrono::milliseconds(2));
-            }
-        }
-    }
+    const std::shared_ptr<QThread> worker = setupWorker();
+    if (!worker || worker->isFinished())
+        return true;
+    if (!m_firstAnswersReady)
+        return false;
+    // The routes are all registered now. A request that may write awaits every work still
+    // reading the tables; a GET those of its route.
+    if (method != QLatin1String("GET"))
+        return false;
+    const auto works = lateWorksOf(method, path);
+    return std::all_of(works.begin(), works.end(), [](const auto &done) { return done->load(); });
+}
+
+MockResponse MockServer::answer(const api::ApiRequest &request, Persona persona) const
+{
     runDeferredSetup();
+    const QString method = request.method.toUpper();
     const auto found = match(method, request.path, false);
     if (!found) {
         // A page asking for something no area answers yet: say so where a developer looks.
         qInfo("demo service: nothing answers %s %s", qPrintable(method), qPrintable(request.path));
-        co_return MockResponse::notFound(method + QLatin1Char(' ') + request.path);
+        return MockResponse::notFound(method + QLatin1Char(' ') + request.path);
     }
-    // The handler is held here: a registration during the await must not free it.
-    const MockAsyncHandler handler = found->route->handler;
     try {
-        QCoro::Task<MockResponse> task = handler(requestOf(request, found->params));
-        MockResponse response = co_await task;
+        MockResponse response = found->route->handler(requestOf(request, found->params, persona));
         if (demoTraceOn())
             demoTrace(qPrintable(QStringLiteral("answered ") + request.path));
-        co_return response;
+        return response;
     } catch (const MockHttpError &error) {
-        co_return error.response();
+        return error.response();
     }
 }
 
-QCoro::Task<api::ApiResponse> MockServer::send(api::ApiRequest request)
+bool MockServer::isRealtimeStream(const api::ApiRequest &request)
 {
-    const MockRefusalWords words = m_words;
-    QCoro::Task<MockResponse> task = respond(std::move(request));
-    const MockResponse response = co_await task;
-    if (response.status >= 400)
-        throw exceptionOf(response, words);
-    co_return api::ApiResponse{response.status, response.headers, response.body};
-}
-
-api::ApiStream MockServer::stream(api::ApiRequest request)
-{
-    // The realtime stream is the server's own and needs no setup: it opens at once, so the UI
-    // thread never waits for the seeding worker here.
-    if (m_setupWorker && !onSetupWorker() && request.method.toUpper() == QLatin1String("GET")
-        && pathParts(request.path)
-               == QStringList{QStringLiteral("realtime"), QStringLiteral("stream")})
-        return openRealtime(requestOf(request, {}));
-    runDeferredSetup();
-    const QString method = request.method.toUpper();
-    const auto found = match(method, request.path, true);
-    try {
-        if (!found)
-            throw MockHttpError(MockResponse::notFound(method + QLatin1Char(' ') + request.path));
-        return found->route->streamHandler(requestOf(request, found->params));
-    } catch (const MockHttpError &error) {
-        return api::ApiStream::failed(
-            std::make_exception_ptr(exceptionOf(error.response(), m_words)));
-    }
+    return request.method.toUpper() == QLatin1String("GET")
+           && pathParts(request.path)
+                  == QStringList{QStringLiteral("realtime"), QStringLiteral("stream")};
 }
 
 api::ApiException MockServer::exceptionOf(const MockResponse &response,

@@ -3,7 +3,10 @@
 // owner per operation; each request acts as the server's current persona. Answers of
 // status 400 and above reach the caller as ApiException carrying the error envelope. The event
 // stream GET /realtime/stream is built in: it carries what handlers publish on the requested
-// branch's realtime channel. Lives on the UI thread.
+// branch's realtime channel. Made, set up and read on one thread (the UI thread), the owner's;
+// the handlers run on a worker thread of the server's own, one after another, and each answer
+// reaches its caller on the caller's thread, as an answer over the network would. Answers due when
+// the server goes fail as no answer (status 0).
 #pragma once
 
 #include "api/transport.h"
@@ -19,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <coroutine>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,7 +33,6 @@
 namespace velto::mock {
 
 using MockHandler = std::function<MockResponse(const MockRequest &)>;
-using MockAsyncHandler = std::function<QCoro::Task<MockResponse>(MockRequest)>;
 using MockStreamHandler = std::function<api::ApiStream(const MockRequest &)>;
 // The translated text of a refusal code with its vars, or nullopt to keep the service's message.
 // An owner answers an operation alone: a second owner is a MockArgumentError. A fallback answers
@@ -38,17 +41,25 @@ enum class MockRole { Owner, Fallback };
 using MockRefusalWords
     = std::function<std::optional<QString>(const QString &code, const boost::json::object &vars)>;
 
+// Where handlers run: on the server's worker thread (the app, the benchmarks), or inline on the
+// requesting thread within the call, for tests that read a handler's state from inside it.
+enum class MockAnswering { OnWorker, Inline };
+
 class MockServer : public api::ApiTransport
 {
 public:
-    explicit MockServer(std::shared_ptr<MockContext> context, Persona persona = Persona::Owner);
+    explicit MockServer(std::shared_ptr<MockContext> context, Persona persona = Persona::Owner,
+                        MockAnswering answering = MockAnswering::OnWorker);
     ~MockServer() override;
+    MockServer(const MockServer &) = delete;
+    MockServer &operator=(const MockServer &) = delete;
 
     [[nodiscard]] MockContext &context() const { return *m_context; }
     [[nodiscard]] Persona persona() const { return m_persona; }
-    // Later requests act as persona.
+    // Requests sent from now on act as persona.
     void setPersona(Persona persona) { m_persona = persona; }
     void setRefusalWords(MockRefusalWords words) { m_words = std::move(words); }
+    [[nodiscard]] MockAnswering answering() const { return m_answering; }
 
     // Work that fills the server (seeds, registrars), run in order just before the first request,
     // stream or route query: demo start-up paints the sign-in page without waiting for the seed.
@@ -95,8 +106,6 @@ public:
     // only in their parameters' names are one route.
     void on(const QString &method, const QString &pathTemplate, MockHandler handler,
             MockRole role = MockRole::Owner);
-    void onAsync(const QString &method, const QString &pathTemplate, MockAsyncHandler handler,
-                 MockRole role = MockRole::Owner);
     void onStream(const QString &method, const QString &pathTemplate, MockStreamHandler handler);
     // Whether a route of that method (any case) and template is registered, whatever its
     // parameters are named.
@@ -105,11 +114,13 @@ public:
     [[nodiscard]] bool answers(std::string_view operationId) const;
     // method + " " + template, in registration order.
     [[nodiscard]] QStringList routes() const;
-    // Hands data to the open streams of the channel; dropped when none is open.
+    // Hands data to the open streams of the channel, on the owner's thread; dropped when none is
+    // open. Any thread.
     void publish(const QString &channel, const QString &data);
 
     // The answer of a request without the exception step: what a handler (or a thrown
-    // MockHttpError) answered, or 404 when no route matches.
+    // MockHttpError) answered, or 404 when no route matches. A handler's other failures are
+    // rethrown.
     [[nodiscard]] QCoro::Task<MockResponse> respond(api::ApiRequest request);
 
     [[nodiscard]] QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override;
@@ -120,6 +131,9 @@ public:
                                                        const MockRefusalWords &words = {});
 
 private:
+    struct Pending;
+    class PendingAnswer;
+    struct StreamRelay;
     struct Segment
     {
         QString text;
@@ -131,7 +145,7 @@ private:
     {
         QString method;
         QString pathTemplate;
-        MockAsyncHandler handler;
+        MockHandler handler;
         MockStreamHandler streamHandler;
         std::vector<Segment> segments;
         MockRole role = MockRole::Owner;
@@ -139,7 +153,7 @@ private:
     };
     struct Match
     {
-        const Route *route = nullptr;
+        std::shared_ptr<const Route> route;
         QMap<QString, QString> params;
     };
 
@@ -148,21 +162,47 @@ private:
     [[nodiscard]] std::optional<Match> match(const QString &method, const QString &path,
                                              bool stream) const;
     [[nodiscard]] MockRequest requestOf(const api::ApiRequest &request,
-                                        QMap<QString, QString> params) const;
+                                        QMap<QString, QString> params, Persona persona) const;
     [[nodiscard]] api::ApiStream openRealtime(const MockRequest &request);
+    void deliver(const QString &channel, const QString &data);
+    // Whether the setup lets the request be answered now.
+    [[nodiscard]] bool mayAnswer(const QString &method, const QString &path) const;
+    // The handler's answer, on the thread that runs handlers.
+    [[nodiscard]] MockResponse answer(const api::ApiRequest &request, Persona persona) const;
+    [[nodiscard]] api::ApiStream openStream(const api::ApiRequest &request, Persona persona);
+    [[nodiscard]] bool onOwnerThread() const;
+    [[nodiscard]] static bool isRealtimeStream(const api::ApiRequest &request);
+    [[nodiscard]] QObject *workerHome();
+    void answerOnWorker(const std::shared_ptr<Pending> &pending);
+    void relayOnWorker(const std::shared_ptr<StreamRelay> &relay);
+    QCoro::Task<void> readRelayed(std::shared_ptr<StreamRelay> relay);
+    // Hands a step to the owner's thread and waits until it ran there.
+    void handOver(const std::shared_ptr<StreamRelay> &relay, std::function<void()> step);
+    void stopWorker();
 
     std::shared_ptr<MockContext> m_context;
+    const MockAnswering m_answering;
+    // Lives on the owner's thread: what handlers publish reaches the streams through it.
+    std::unique_ptr<QObject> m_home;
     mutable std::optional<std::chrono::steady_clock::time_point> m_clockSince;
-    Persona m_persona;
+    std::atomic<Persona> m_persona;
     MockRefusalWords m_words;
+    // The deferred steps, the setup worker and the clock's start: the owner's thread and the
+    // handlers' both run the setup. Recursive, as a step queries the routes it registers.
+    mutable std::recursive_mutex m_setupMutex;
     mutable std::vector<std::function<void(MockServer &)>> m_deferred;
     void runDeferredSetup() const;
     [[nodiscard]] bool onSetupWorker() const;
     void waitForSetupWorker() const;
+    [[nodiscard]] std::shared_ptr<QThread> setupWorker() const;
     mutable std::shared_ptr<QThread> m_setupWorker;
+    // Set once, by the owner's thread, so the setup worker's own identity is read without a lock.
+    mutable std::atomic<QThread *> m_setupThread{nullptr};
     // Set by the worker once the steps, the works and the loads are done and only the works of
     // whenLoadedFor may still run: requests other than theirs are answered from then on.
     std::atomic<bool> m_firstAnswersReady{false};
+    // Added by the setup worker's steps.
+    mutable std::mutex m_warmersMutex;
     std::vector<std::unique_ptr<QThread>> m_warmers;
     // The setup worker's and its works' threads'.
     mutable std::mutex m_whenLoadedMutex;
@@ -178,8 +218,19 @@ private:
     // The flags of the works of whenLoadedFor a GET of that path awaits.
     [[nodiscard]] std::vector<std::shared_ptr<std::atomic<bool>>>
     lateWorksOf(const QString &method, const QString &path) const;
+    mutable std::mutex m_routesMutex;
     std::vector<std::shared_ptr<const Route>> m_routes;
+    // The owner's thread's.
     std::map<QString, std::vector<api::ApiStreamWriter>> m_sinks;
+    std::vector<std::shared_ptr<StreamRelay>> m_relays;
+
+    // The handlers' thread, made with the first request; its home object takes their jobs.
+    std::mutex m_workerMutex;
+    std::unique_ptr<QThread> m_worker;
+    QObject *m_workerHome = nullptr;
+    std::atomic<bool> m_stopping{false};
+    // The requests sent to the worker and not yet answered, failed if the server goes first.
+    std::vector<std::weak_ptr<Pending>> m_inFlight;
 };
 
 } // namespace velto::mock

@@ -40,9 +40,10 @@ int ask(MockServer &server, const QString &path)
     request.query.set(QStringLiteral("to"), {QStringLiteral("2026-10-08T07:00:00Z")});
     std::optional<MockResponse> out;
     respondInto(&server, std::move(request), &out);
-    for (int round = 0; round < 20 && !out; ++round)
-        QCoreApplication::processEvents();
-    return out ? out->status : -1;
+    // Answered on the server's worker: the answer is posted back to this loop.
+    while (!out)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return out->status;
 }
 
 } // namespace

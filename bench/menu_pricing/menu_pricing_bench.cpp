@@ -17,6 +17,7 @@
 #include "menu/pricing_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "platform/testing/run_task.h"
 
 #include "api/client/facade.h"
 #include "kit/fields.h"
@@ -283,9 +284,13 @@ int main(int argc, char **argv)
     window.setCentralWidget(page);
     window.show();
     pages::testing::settle();
+    // The demo service answers on its own thread: the items come some turns later.
+    platform::testing::settleUntil([page] { return !page->shownIds().isEmpty(); });
     const QStringList items = page->shownIds();
     for (const QString &id : items)
         page->toggle(id);
+    pages::testing::settle(200);
+    platform::testing::settleUntil([page] { return !page->cellKeys().isEmpty(); });
     pages::testing::settle(200);
     QStringList cells = page->cellKeys();
     cells.sort();

@@ -62,9 +62,11 @@ struct BasesHarness : testing::MenuFixture
 {
     std::shared_ptr<state::testing::LocalCatalogPort> rules
         = std::make_shared<state::testing::LocalCatalogPort>();
-    std::shared_ptr<mock::MockServer> server
-        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
-            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    // Answered within each call: these tests settle a set number of turns after each step.
+    std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(
+        std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt,
+                                            mock::selling::testing::sharedTestSeed()),
+        mock::Persona::Owner, mock::MockAnswering::Inline);
     std::shared_ptr<NotingTransport> transport = std::make_shared<NotingTransport>(server);
     std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(transport);
     RecipeBasesPage *page = nullptr;

@@ -37,9 +37,11 @@ struct RulesHarness : testing::MenuFixture
 {
     std::shared_ptr<state::testing::LocalCatalogPort> rules
         = std::make_shared<state::testing::LocalCatalogPort>();
-    std::shared_ptr<mock::MockServer> server
-        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
-            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    // Answered within each call: these tests settle a set number of turns after each step.
+    std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(
+        std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt,
+                                            mock::selling::testing::sharedTestSeed()),
+        mock::Persona::Owner, mock::MockAnswering::Inline);
     std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
     PackagingRulesPage *page = nullptr;
     QStringList writeKeys; // the idempotency key of each write sent, in order

@@ -31,9 +31,11 @@ struct MealHarness : testing::MenuFixture
     // The fake quotes combos as the library does.
     std::shared_ptr<state::testing::LocalCatalogPort> rules
         = std::make_shared<state::testing::LocalCatalogPort>();
-    std::shared_ptr<mock::MockServer> server
-        = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
-            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed()));
+    // Answered within each call: these tests settle a set number of turns after each step.
+    std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(
+        std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt,
+                                            mock::selling::testing::sharedTestSeed()),
+        mock::Persona::Owner, mock::MockAnswering::Inline);
     std::shared_ptr<FailingTransport> wire = std::make_shared<FailingTransport>(server);
     std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(wire);
     std::shared_ptr<pages::testing::FakeNavigator> navigator

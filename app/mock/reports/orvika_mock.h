@@ -7,6 +7,7 @@
 
 #include <boost/json/value.hpp>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -24,8 +25,9 @@ public:
     // Streams scripted by tests: each entry is played as the next stream's frames, a text as it
     // is and any other value as its JSON text.
     std::deque<std::vector<boost::json::value>> scripts;
-    int endedEarly = 0;
-    int completed = 0;
+    // Counted where the streams are made (the demo service's worker), read by tests.
+    std::atomic<int> endedEarly{0};
+    std::atomic<int> completed{0};
 };
 
 // Registers the six assistant routes and declares the two tables; the mock is kept by the routes.

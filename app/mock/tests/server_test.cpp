@@ -790,15 +790,19 @@ TEST(MockServerStreamTest, PublishFeedsTheBranchRealtimeStream)
     maadi.cancel();
     server.publish(realtimeChannel(SeedIds::maadi()), QStringLiteral("after"));
 
+    // Other streams open on the worker: the refusal comes as an answer would.
     api::ApiStream missing = server.stream(get(QStringLiteral("/no/stream")));
     bool failed = false;
-    [](api::ApiStream *stream, bool *failedOut) -> QCoro::Task<void> {
+    bool ended = false;
+    [](api::ApiStream *stream, bool *failedOut, bool *endedOut) -> QCoro::Task<void> {
         try {
             (void)co_await stream->next();
         } catch (const api::ApiException &e) {
             *failedOut = e.status() == 404;
         }
-    }(&missing, &failed);
+        *endedOut = true;
+    }(&missing, &failed, &ended);
+    settleMockTest([&ended] { return ended; });
     EXPECT_TRUE(failed);
 }
 

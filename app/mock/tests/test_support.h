@@ -1,11 +1,12 @@
 // Helpers of the mock service tests: run a transport call to its end and keep its answer or
-// failure, without a nested event loop (the mock answers within the call when handlers do).
+// failure, settling events until it comes (the handlers answer on the server's worker).
 #pragma once
 
 #include "api/transport.h"
 #include "mock/server.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <boost/json/parse.hpp>
 
@@ -33,12 +34,20 @@ inline QCoro::Task<void> mockTestSendInto(api::ApiTransport *transport, api::Api
     out->done = true;
 }
 
+// Settles until done says so, for at most ten seconds.
+template<typename Done> void settleMockTest(Done done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 inline SendOutcome sendNow(api::ApiTransport &transport, api::ApiRequest request)
 {
     SendOutcome out;
     mockTestSendInto(&transport, std::move(request), &out);
-    for (int round = 0; round < 20 && !out.done; ++round)
-        QCoreApplication::processEvents();
+    settleMockTest([&out] { return out.done; });
     return out;
 }
 
@@ -53,8 +62,7 @@ inline MockResponse respondNow(MockServer &server, api::ApiRequest request)
 {
     std::optional<MockResponse> out;
     mockTestRespondInto(&server, std::move(request), &out);
-    for (int round = 0; round < 20 && !out; ++round)
-        QCoreApplication::processEvents();
+    settleMockTest([&out] { return out.has_value(); });
     return out.value_or(MockResponse{-1, {}, {}});
 }
 

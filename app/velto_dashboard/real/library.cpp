@@ -4,9 +4,15 @@
 #include "bridge_client/preload.h"
 #include "velto_dashboard/real/boot_marks.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
+#include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <future>
+#include <stdexcept>
 #include <thread>
 
 namespace velto::app {
@@ -16,6 +22,9 @@ LibraryArrival::create(std::shared_ptr<bridge_client::DashboardBridge> bridge,
                        bridge_client::BridgeInitOptions options)
 {
     auto arrival = std::make_shared<LibraryArrival>(std::move(bridge), std::move(options));
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit,
+                         [quitting = arrival->m_appQuitting] { *quitting = true; });
     if (arrival->m_bridge->isInitialized()) {
         arrival->m_asked->opened();
         arrival->m_arrival->opened();
@@ -88,8 +97,38 @@ QCoro::Task<> LibraryArrival::take()
     co_await self->m_arrival->ready();
 }
 
+void LibraryArrival::takeNowOnAppThread()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    auto taken = std::make_shared<std::promise<void>>();
+    std::future<void> done = taken->get_future();
+    QMetaObject::invokeMethod(
+        app,
+        [self = shared_from_this(), taken] {
+            try {
+                self->takeNow();
+                taken->set_value();
+            } catch (...) {
+                taken->set_exception(std::current_exception());
+            }
+        },
+        Qt::QueuedConnection);
+    // Not a blocking call: an application quitting (its demo service waiting for this thread)
+    // would never run it.
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        if (*m_appQuitting)
+            throw std::runtime_error("The app quit before the native library was taken");
+    }
+    done.get();
+}
+
 void LibraryArrival::takeNow()
 {
+    if (QCoreApplication *app = QCoreApplication::instance();
+        app && QThread::currentThread() != app->thread()) {
+        takeNowOnAppThread();
+        return;
+    }
     if (!m_bridge->isInitialized() && !m_refusal) {
         // Without a load under way the bridge's initialisation loads the library itself.
         if (m_asked->isOpen())

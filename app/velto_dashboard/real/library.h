@@ -14,6 +14,7 @@
 
 #include <QCoroTask>
 
+#include <atomic>
 #include <memory>
 
 namespace velto::app {
@@ -40,6 +41,9 @@ public:
     // Takes the library now, waiting for the side thread's load if it still runs (tens of
     // milliseconds at most, once), or loading it here when none was asked. Throws the refusal.
     // Those waiting on arrival() resume on the next turn of the event loop, not inside the caller.
+    // Asked on another thread (the demo service's handlers), the library is taken on the
+    // application's, where arrival()'s waiters are, and the caller waits for that; it throws
+    // std::runtime_error instead when the application quits first.
     void takeNow();
 
     LibraryArrival(std::shared_ptr<bridge_client::DashboardBridge> bridge,
@@ -48,6 +52,7 @@ public:
 private:
     // Runs the bridge's initialisation once the load has been tried; false when it was refused.
     bool initialise();
+    void takeNowOnAppThread();
 
     std::shared_ptr<bridge_client::DashboardBridge> m_bridge;
     bridge_client::BridgeInitOptions m_options;
@@ -56,6 +61,7 @@ private:
     std::shared_ptr<CoreOpening> m_asked = std::make_shared<CoreOpening>();
     std::shared_ptr<CoreOpening> m_arrival = std::make_shared<CoreOpening>();
     std::exception_ptr m_refusal;
+    std::shared_ptr<std::atomic<bool>> m_appQuitting = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace velto::app

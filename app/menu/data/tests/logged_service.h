@@ -55,8 +55,11 @@ struct SaveService
     };
 
     SaveService()
-        : server(std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
-            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed())))
+        // Answered within each call: these tests settle a set number of turns after each step.
+        : server(std::make_shared<mock::MockServer>(
+            std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt,
+                                                mock::selling::testing::sharedTestSeed()),
+            mock::Persona::Owner, mock::MockAnswering::Inline))
         , api(std::make_shared<api::DashboardApi>(std::make_shared<Logging>(this)))
         , container({state::apiProvider.overrideWithValue(api)})
     {

@@ -28,8 +28,11 @@ namespace {
 struct MenuQueries
 {
     MenuQueries()
-        : server(std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
-            mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed())))
+        // Answered within each call: these tests settle a set number of turns after each step.
+        : server(std::make_shared<mock::MockServer>(
+            std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt,
+                                                mock::selling::testing::sharedTestSeed()),
+            mock::Persona::Owner, mock::MockAnswering::Inline))
         , counting(std::make_shared<Counting>(server, &requests))
         , container(
               {state::apiProvider.overrideWithValue(std::make_shared<api::DashboardApi>(counting))})

@@ -76,10 +76,7 @@ struct Orvika : ::testing::Test
             }
             *ended = true;
         }(stream, frames, done, stopAfter);
-        for (int round = 0; round < 400 && !*done; ++round)
-            QCoreApplication::processEvents();
-        for (int round = 0; round < 20; ++round)
-            QCoreApplication::processEvents();
+        testing::settleMockTest([&done] { return *done; });
         EXPECT_TRUE(*done);
         return *frames;
     }
@@ -207,16 +204,16 @@ TEST_F(Orvika, BothChatPathsStoreTheTurnAndRefuseBadQuestions)
     EXPECT_EQ(frames[7].at("event"), "answer");
     const json::value &conversation = frames[7].at("response").at("conversation_id");
     EXPECT_TRUE(conversation.is_string());
-    EXPECT_EQ(mock->completed, 1);
+    EXPECT_EQ(mock->completed.load(), 1);
     EXPECT_EQ(conversations(Persona::Owner).size(), 7u);
 
     // Cancelled after its first result: nothing is stored.
     const std::vector<json::value> cut
         = streamed(Persona::Owner, json::parse(R"({"question":"How much did we waste?"})"), 4);
     EXPECT_EQ(cut.size(), 4u);
-    for (int round = 0; round < 10; ++round)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(mock->endedEarly, 1);
+    // The producer hears of the cancel on the demo service's worker.
+    testing::settleMockTest([this] { return mock->endedEarly.load() > 0; });
+    EXPECT_EQ(mock->endedEarly.load(), 1);
     EXPECT_EQ(conversations(Persona::Owner).size(), 7u);
 
     const QString longest(1000, QLatin1Char('x'));
@@ -294,9 +291,8 @@ TEST_F(Orvika, ABranchChosenInTheScopeAnswersForItAloneAndADeletedConversationSt
     }(stream, frames);
     QCoreApplication::processEvents();
     ASSERT_EQ(send(Persona::Owner, "DELETE", "/ai/conversations/" + id).status, 204);
-    for (int round = 0; round < 100 && (frames->empty() || frames->back().at("event") != "answer");
-         ++round)
-        QCoreApplication::processEvents();
+    testing::settleMockTest(
+        [&frames] { return !frames->empty() && frames->back().at("event") == "answer"; });
     ASSERT_FALSE(frames->empty());
     EXPECT_EQ(frames->back().at("event"), "answer");
     EXPECT_EQ(send(Persona::Owner, "GET", "/ai/conversations/" + id).status, 404);

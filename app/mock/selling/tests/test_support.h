@@ -1,6 +1,6 @@
 // Helpers of the selling mock tests: a demo service with the selling mocks registered, the typed
 // client over it, the till and catalogue rules computed as the native rules do, and a runner that
-// takes a client call to its end without a nested event loop (the mock answers within the call).
+// takes a client call to its end, settling events until the server's worker has answered.
 #pragma once
 
 #include "api/client/facade.h"
@@ -13,6 +13,7 @@
 #include "state/testing/till_port.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <QCoroTask>
 
@@ -60,12 +61,20 @@ inline QCoro::Task<void> sellingRunVoid(QCoro::Task<void> task, CallOutcome<bool
     out->done = true;
 }
 
+// Settles until *done, for at most ten seconds.
+inline void sellingSettle(const bool *done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!*done && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 template<typename T> CallOutcome<T> settle(QCoro::Task<T> task)
 {
     CallOutcome<T> out;
     sellingRunInto(std::move(task), &out);
-    for (int round = 0; round < 20 && !out.done; ++round)
-        QCoreApplication::processEvents();
+    sellingSettle(&out.done);
     return out;
 }
 
@@ -73,8 +82,7 @@ inline CallOutcome<bool> settleVoid(QCoro::Task<void> task)
 {
     CallOutcome<bool> out;
     sellingRunVoid(std::move(task), &out);
-    for (int round = 0; round < 20 && !out.done; ++round)
-        QCoreApplication::processEvents();
+    sellingSettle(&out.done);
     return out;
 }
 

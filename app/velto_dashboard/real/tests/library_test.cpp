@@ -11,8 +11,13 @@
 #include "state/session/state.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
 
 using namespace velto::app;
 using velto::platform::testing::runTask;
@@ -51,6 +56,35 @@ TEST(LibraryArrival, ARuleAskedBeforeTheLibraryIsInTakesItAndAnswers)
     runTask(library->take());
     EXPECT_TRUE(library->arrival()->isOpen());
     EXPECT_EQ(rules->weekStart("2026-07-15"), "2026-07-11");
+}
+
+QCoro::Task<void> libraryTestAwaitArrival(std::shared_ptr<CoreOpening> arrival, QThread **on)
+{
+    co_await arrival->ready();
+    *on = QThread::currentThread();
+}
+
+// As the demo service's handlers do: the library is taken on the application's thread, where
+// those waiting on its arrival resume, while the asking thread waits for it.
+TEST(LibraryArrival, ARuleAskedOnAnotherThreadHasTheLibraryTakenOnTheAppsThread)
+{
+    auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    auto library = LibraryArrival::create(bridge, libraryIn(builtLibraryDir()));
+    library->load();
+    auto rules = velto::bridge_client::bridgeTimePort(bridge, [library] { library->takeNow(); });
+    QThread *arrivedOn = nullptr;
+    libraryTestAwaitArrival(library->arrival(), &arrivedOn);
+    std::optional<velto::state::LocalParts> parts;
+    std::atomic<bool> asked{false};
+    std::thread asking([&] {
+        parts = rules->localParts(1784109600000, "Africa/Cairo");
+        asked = true;
+    });
+    velto::platform::testing::settleUntil([&] { return asked.load() && arrivedOn; });
+    asking.join();
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->hour, 13);
+    EXPECT_EQ(arrivedOn, QThread::currentThread());
 }
 
 TEST(LibraryArrival, ARefusedLibraryFailsTheTakeTheRulesAndTheArrival)
