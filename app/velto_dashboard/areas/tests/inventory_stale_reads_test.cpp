@@ -118,6 +118,11 @@ TEST(InventoryStaleReads, EachWriteReloadsTheReadsItChanges)
          {&ingredients, &categories, &orderSheetIngredients, &stock, &costedMenu, &studio,
           &preview},
          {}},
+        // The counts list shows how many lines of each count are counted.
+        {"a count's lines saved",
+         inventory::stale::countLines(QStringLiteral("s1")),
+         {&oneCount, &variance, &counts},
+         {&otherCount, &stock}},
     };
     for (const velto::staletable::WriteRow &row : rows)
         velto::staletable::checkWriteRow(row);
