@@ -118,6 +118,11 @@ TEST(InventoryStaleReads, EachWriteReloadsTheReadsItChanges)
          {&ingredients, &categories, &orderSheetIngredients, &stock, &costedMenu, &studio,
           &preview},
          {}},
+        // A packaging line is left out of a dine-in order's deductions.
+        {"a category made packaging or not, or removed with its ingredients moved",
+         inventory::stale::stock(),
+         {&categories, &ingredients, &preview},
+         {&costedMenu}},
         // The counts list shows how many lines of each count are counted.
         {"a count's lines saved",
          inventory::stale::countLines(QStringLiteral("s1")),
