@@ -1,0 +1,53 @@
+// The orders area's write, a void, against the reads whose data it changes: the order lists and
+// the order itself, and what other areas show of a sale. A read the marks miss keeps showing the
+// order as sold.
+#include "stale_read_table.h"
+
+#include "orders/data/orders_queries.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using velto::staletable::TableRead;
+using velto::staletable::tableRead;
+
+TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
+{
+    const QString org = QStringLiteral("o1");
+    const QString branch = QStringLiteral("b1");
+
+    orders::OrdersListKey firstPage;
+    firstPage.branchId = branch;
+    firstPage.from = QStringLiteral("2026-05-01");
+    firstPage.to = QStringLiteral("2026-05-07");
+    orders::OrdersListKey completedOnPage2 = firstPage;
+    completedOnPage2.status = QStringLiteral("completed");
+    completedOnPage2.page = 2;
+    const TableRead list
+        = tableRead("the first page of orders", "/orders", orders::ordersListProvider(firstPage));
+    const TableRead filteredList = tableRead("a later page of completed orders", "/orders",
+                                             orders::ordersListProvider(completedOnPage2));
+    const TableRead voided = tableRead("the voided order's sheet", "/orders/o1",
+                                       orders::orderDetailProvider(QStringLiteral("o1")));
+    const TableRead otherOrder = tableRead("another order's sheet", "/orders/o2",
+                                           orders::orderDetailProvider(QStringLiteral("o2")));
+    const TableRead delivery = tableRead("the order's delivery", "/delivery-orders/d1",
+                                         orders::orderDeliveryProvider(QStringLiteral("d1")));
+    const TableRead branchRecord = tableRead("the export's branch", "/branches/b1",
+                                             orders::ordersExportBranchProvider(branch));
+    const TableRead ingredients
+        = tableRead("the order sheet's ingredients", "/inventory/orgs/o1/catalog",
+                    orders::orderCatalogProvider(org));
+    const TableRead menuItems = tableRead("the excluded items' menu", "/menu-items",
+                                          orders::ordersMenuItemsProvider(org));
+
+    const velto::staletable::WriteRow rows[] = {
+        // Every list and sheet of an order lies under "/orders".
+        {"an order voided: its sheet and the order lists",
+         orders::stale::orderVoided(QStringLiteral("o1")),
+         {&list, &filteredList, &voided, &otherOrder},
+         {&delivery, &branchRecord, &ingredients, &menuItems}},
+    };
+    for (const velto::staletable::WriteRow &row : rows)
+        velto::staletable::checkWriteRow(row);
+}
