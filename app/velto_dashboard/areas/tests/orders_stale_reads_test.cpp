@@ -4,6 +4,7 @@
 #include "stale_read_table.h"
 
 #include "orders/data/orders_queries.h"
+#include "tills/data/tills_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,14 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
                     orders::orderCatalogProvider(org));
     const TableRead menuItems = tableRead("the excluded items' menu", "/menu-items",
                                           orders::ordersMenuItemsProvider(org));
+    const TableRead tillReport = tableRead("its till's report", "/tills/t1/report",
+                                           tills::tillReportProvider(QStringLiteral("t1")));
+    const TableRead tillSummary = tableRead("its till's shift summary", "/reports/tills/t1/summary",
+                                            tills::tillSummaryProvider(QStringLiteral("t1")));
+    const TableRead closePreview = tableRead("its till's close preview", "/tills/t1/close-preview",
+                                             tills::closePreviewProvider(QStringLiteral("t1")));
+    const TableRead spotViews = tableRead("its till's spot checks", "/tills/t1/spot-views",
+                                          tills::tillSpotViewsProvider(QStringLiteral("t1")));
 
     const velto::staletable::WriteRow rows[] = {
         // Every list and sheet of an order lies under "/orders".
@@ -47,6 +56,11 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
          orders::stale::orderVoided(QStringLiteral("o1")),
          {&list, &filteredList, &voided, &otherOrder},
          {&delivery, &branchRecord, &ingredients, &menuItems}},
+        // A voided sale leaves its till's takings and the cash expected at its close.
+        {"an order voided: its till's takings",
+         orders::stale::orderVoided(QStringLiteral("o1")),
+         {&tillReport, &tillSummary, &closePreview},
+         {&spotViews, &delivery}},
     };
     for (const velto::staletable::WriteRow &row : rows)
         velto::staletable::checkWriteRow(row);
