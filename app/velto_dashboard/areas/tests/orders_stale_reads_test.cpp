@@ -3,7 +3,9 @@
 // order as sold.
 #include "stale_read_table.h"
 
+#include "home/data/home_queries.h"
 #include "orders/data/orders_queries.h"
+#include "team/data/staff_reports.h"
 #include "tills/data/tills_queries.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,21 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
     const TableRead spotViews = tableRead("its till's spot checks", "/tills/t1/spot-views",
                                           tills::tillSpotViewsProvider(QStringLiteral("t1")));
 
+    const home::HomeRangeKey week{QStringLiteral("2026-05-01"), branch,
+                                  QStringLiteral("2026-05-07")};
+    const TableRead branchSales = tableRead("the branch's sales", "/reports/branches/b1/sales",
+                                            home::homeBranchSalesProvider(week));
+    const TableRead salesSeries = tableRead(
+        "the branch's sales by day", "/reports/branches/b1/sales/timeseries",
+        home::homeTimeseriesProvider({week.from, QStringLiteral("day"), branch, week.to}));
+    const TableRead comparison = tableRead("the branches compared", "/reports/orgs/o1/comparison",
+                                           home::homeComparisonProvider({week.from, org, week.to}));
+
+    const TableRead labour = tableRead("labour against sales", "/staff/reports/labour-vs-sales",
+                                       team::labourVsSalesProvider({branch, week.from, week.to}));
+    const TableRead openTills = tableRead("the branch's open tills", "/tills/branches/b1/open",
+                                          home::homeOpenTillsProvider(branch));
+
     const velto::staletable::WriteRow rows[] = {
         // Every list and sheet of an order lies under "/orders".
         {"an order voided: its sheet and the order lists",
@@ -61,6 +78,10 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
          orders::stale::orderVoided(QStringLiteral("o1")),
          {&tillReport, &tillSummary, &closePreview},
          {&spotViews, &delivery}},
+        {"an order voided: the sales figures",
+         orders::stale::orderVoided(QStringLiteral("o1")),
+         {&branchSales, &salesSeries, &comparison, &labour},
+         {&openTills, &branchRecord}},
     };
     for (const velto::staletable::WriteRow &row : rows)
         velto::staletable::checkWriteRow(row);
