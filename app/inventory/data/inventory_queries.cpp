@@ -38,6 +38,11 @@ QString movements(const QString &branchId)
 
 } // namespace paths
 
+void readsOrderDeductions(const platform::Ref &ref)
+{
+    state::readsPaths(ref, {QStringLiteral("/orders")});
+}
+
 state::StalePaths stale::stock()
 {
     return {QStringLiteral("/inventory"), QStringLiteral("/stocktakes"),
@@ -69,6 +74,7 @@ QCoro::Task<QList<api::Stocktake>> loadStocktakes(platform::Ref ref, QString bra
 QCoro::Task<QList<api::BranchStockRow>> loadBranchStock(platform::Ref ref, QString branchId)
 {
     const auto api = state::serviceRead(ref, paths::branchStock(branchId));
+    readsOrderDeductions(ref);
     return api->inventory().listBranchStock(branchId);
 }
 
@@ -81,6 +87,7 @@ QCoro::Task<QList<api::StockMovement>> loadWaste(platform::Ref ref, QString bran
 QCoro::Task<QList<api::StockMovement>> loadMovements(platform::Ref ref, MovementsKey key)
 {
     const auto api = state::serviceRead(ref, paths::movements(key.branchId));
+    readsOrderDeductions(ref);
     return api->inventory().listMovements(key.branchId, key.ingredientId);
 }
 

@@ -33,6 +33,9 @@ namespace paths {
 [[nodiscard]] QString movements(const QString &branchId);
 } // namespace paths
 
+// Ties a read of stock to the orders: a sale deducts its recipe and a void may put it back.
+void readsOrderDeductions(const platform::Ref &ref);
+
 namespace stale {
 // Every inventory list, count, purchasing view and inventory report: what any stock write makes
 // stale. It covers the catalogue and categories of state/catalog too.

@@ -14,7 +14,7 @@ namespace velto::tills {
 
 namespace {
 
-// A till's takings are its orders': a voided order changes them.
+// A till's takings and stock deductions are its orders': a voided order changes them.
 void readsTillOrders(const platform::Ref &ref)
 {
     state::readsPaths(ref, {QStringLiteral("/orders")});
@@ -82,6 +82,7 @@ QCoro::Task<QList<api::DeductionLogRow>> loadTillDeductions(platform::Ref ref, Q
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/reports/tills/") + tillId
                                                  + QStringLiteral("/deductions"));
+    readsTillOrders(ref);
     return api->reports().tillDeductions(tillId);
 }
 

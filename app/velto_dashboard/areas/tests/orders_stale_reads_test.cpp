@@ -4,6 +4,8 @@
 #include "stale_read_table.h"
 
 #include "home/data/home_queries.h"
+#include "inventory/data/inventory_queries.h"
+#include "inventory/data/today_data.h"
 #include "orders/data/orders_queries.h"
 #include "team/data/staff_reports.h"
 #include "tills/data/tills_queries.h"
@@ -67,6 +69,22 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
     const TableRead openTills = tableRead("the branch's open tills", "/tills/branches/b1/open",
                                           home::homeOpenTillsProvider(branch));
 
+    const TableRead deductions
+        = tableRead("its till's stock deductions", "/reports/tills/t1/deductions",
+                    tills::tillDeductionsProvider(QStringLiteral("t1")));
+    const TableRead stock = tableRead("the branch's stock", "/inventory/branches/b1/stock",
+                                      inventory::branchStockProvider(branch));
+    const TableRead movements
+        = tableRead("an ingredient's movements", "/inventory/branches/b1/movements",
+                    inventory::ingredientMovementsProvider({branch, QStringLiteral("i1")}));
+    const TableRead valuation
+        = tableRead("the day's stock value", "/reports/branches/b1/inventory-valuation",
+                    inventory::todayValuationProvider({org, branch}));
+    const TableRead lowStock = tableRead("the day's low stock", "/reports/branches/b1/low-stock",
+                                         inventory::todayLowStockProvider({org, branch}));
+    const TableRead waste = tableRead("the day's waste", "/inventory/branches/b1/waste",
+                                      inventory::todayWasteProvider(branch));
+
     const velto::staletable::WriteRow rows[] = {
         // Every list and sheet of an order lies under "/orders".
         {"an order voided: its sheet and the order lists",
@@ -82,6 +100,11 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
          orders::stale::orderVoided(QStringLiteral("o1")),
          {&branchSales, &salesSeries, &comparison, &labour},
          {&openTills, &branchRecord}},
+        // A void puts the order's stock deductions back unless the user keeps them.
+        {"an order voided with its stock put back",
+         orders::stale::orderVoided(QStringLiteral("o1")),
+         {&stock, &movements, &valuation, &lowStock, &deductions},
+         {&waste, &ingredients}},
     };
     for (const velto::staletable::WriteRow &row : rows)
         velto::staletable::checkWriteRow(row);
