@@ -20,6 +20,8 @@ QCoro::Task<QList<api::Customer>> loadList(platform::Ref ref, CustomersListKey k
 QCoro::Task<api::CustomerDetail> loadDetail(platform::Ref ref, QString id)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/customers/") + id);
+    // The sheet lists the customer's recent orders with their status: a void changes one.
+    state::readsPaths(ref, {QStringLiteral("/orders")});
     return api->customers().getCustomer(id);
 }
 

@@ -3,6 +3,7 @@
 // order as sold.
 #include "stale_read_table.h"
 
+#include "customers/data/people_queries.h"
 #include "home/data/home_queries.h"
 #include "inventory/data/inventory_queries.h"
 #include "inventory/data/today_data.h"
@@ -85,6 +86,14 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
     const TableRead waste = tableRead("the day's waste", "/inventory/branches/b1/waste",
                                       inventory::todayWasteProvider(branch));
 
+    const TableRead customer = tableRead("its customer's sheet", "/customers/c1",
+                                         customers::customerDetailProvider(QStringLiteral("c1")));
+    const TableRead addresses
+        = tableRead("its customer's addresses", "/customers/c1/addresses",
+                    customers::customerAddressesProvider(QStringLiteral("c1")));
+    const TableRead owner = tableRead("the order sheet's customer name", "/customers/c1",
+                                      orders::orderOwnerProvider(QStringLiteral("c1")));
+
     const velto::staletable::WriteRow rows[] = {
         // Every list and sheet of an order lies under "/orders".
         {"an order voided: its sheet and the order lists",
@@ -105,6 +114,12 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
          orders::stale::orderVoided(QStringLiteral("o1")),
          {&stock, &movements, &valuation, &lowStock, &deductions},
          {&waste, &ingredients}},
+        // The customer's sheet lists their recent orders with each one's status; the order sheet
+        // shows only the customer's name.
+        {"an order voided: its customer's recent orders",
+         orders::stale::orderVoided(QStringLiteral("o1")),
+         {&customer},
+         {&addresses, &owner}},
     };
     for (const velto::staletable::WriteRow &row : rows)
         velto::staletable::checkWriteRow(row);
