@@ -4,6 +4,7 @@
 // showing what the write replaced.
 #include "stale_read_table.h"
 
+#include "inventory/data/inventory_queries.h"
 #include "menu/data/menu_queries.h"
 #include "menu/data/studio_meal.h"
 #include "offers/data/combo_economics.h"
@@ -70,6 +71,28 @@ TEST(OffersStaleReads, EachWriteReloadsTheReadsItChanges)
          offers::stale::comboSettings(),
          {&settings, &combos, &combo, &priceCheck},
          {&discounts}},
+        // A combo's margin and whether it can be sold now come from its slots' items: their
+        // sizes, prices and recipe costs.
+        {"a menu item priced, renamed or removed",
+         menu::stale::catalog(),
+         {&combos, &combo, &priceCheck},
+         {&discounts, &settings}},
+        {"an item's sizes or recipe edited in its studio",
+         menu::stale::studio(),
+         {&combos, &combo, &priceCheck},
+         {&discounts}},
+        {"a recipe linked or its lines changed",
+         menu::stale::recipes(),
+         {&combos, &combo, &priceCheck},
+         {&discounts}},
+        {"an ingredient's cost changed from the menu",
+         menu::stale::ingredientCosts(org),
+         {&combos, &combo, &priceCheck},
+         {&discounts}},
+        {"an ingredient saved in the inventory",
+         inventory::stale::ingredient(),
+         {&combos, &combo, &priceCheck},
+         {&discounts, &deals}},
     };
     for (const velto::staletable::WriteRow &row : rows)
         velto::staletable::checkWriteRow(row);
