@@ -61,6 +61,7 @@ QCoro::Task<api::DeliverySalesReport> loadDelivery(platform::Ref ref, HomeRangeK
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/delivery-sales"));
+    readsSoldOrders(ref);
     return api->reports().branchDeliverySales(key.id, state::periodInstant(key.from),
                                               state::periodInstant(key.to));
 }
@@ -69,6 +70,7 @@ QCoro::Task<api::MarginWatch> loadMarginWatch(platform::Ref ref, HomeRangeKey ke
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/insights/branches/") + key.id
                                                  + QStringLiteral("/margin-watch"));
+    readsSoldOrders(ref);
     return api->insights().marginWatch(key.id, state::periodInstant(key.from),
                                        state::periodInstant(key.to));
 }

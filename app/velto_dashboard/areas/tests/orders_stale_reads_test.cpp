@@ -94,6 +94,16 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
     const TableRead owner = tableRead("the order sheet's customer name", "/customers/c1",
                                       orders::orderOwnerProvider(QStringLiteral("c1")));
 
+    const TableRead marginWatch
+        = tableRead("the branch's margin watch", "/insights/branches/b1/margin-watch",
+                    home::homeMarginWatchProvider(week));
+    const TableRead homeDelivery
+        = tableRead("the home page's delivery sales", "/reports/branches/b1/delivery-sales",
+                    home::homeDeliveryProvider(week));
+    const TableRead ordersDelivery
+        = tableRead("the orders page's delivery sales", "/reports/branches/b1/delivery-sales",
+                    orders::ordersDeliveryProvider({week.from, branch, week.to}));
+
     const velto::staletable::WriteRow rows[] = {
         // Every list and sheet of an order lies under "/orders".
         {"an order voided: its sheet and the order lists",
@@ -109,6 +119,11 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
          orders::stale::orderVoided(QStringLiteral("o1")),
          {&branchSales, &salesSeries, &comparison, &labour},
          {&openTills, &branchRecord}},
+        // What sold, at what margin and through which channel, is counted from the orders.
+        {"an order voided: the margin watch and the delivery sales",
+         orders::stale::orderVoided(QStringLiteral("o1")),
+         {&marginWatch, &homeDelivery, &ordersDelivery},
+         {&openTills}},
         // A void puts the order's stock deductions back unless the user keeps them.
         {"an order voided with its stock put back",
          orders::stale::orderVoided(QStringLiteral("o1")),
