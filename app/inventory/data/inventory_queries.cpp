@@ -54,6 +54,8 @@ state::StalePaths stale::ingredient()
     state::StalePaths paths = stock();
     paths.push_back(QStringLiteral("/costing"));
     paths.push_back(QStringLiteral("/menu-items"));
+    paths.push_back(QStringLiteral("/recipes/addons"));
+    paths.push_back(QStringLiteral("/recipe-bases"));
     return paths;
 }
 

@@ -9,6 +9,7 @@
 #include "inventory/data/today_data.h"
 #include "inventory/data/transfers_data.h"
 #include "inventory/data/waste_log.h"
+#include "menu/data/addon_recipe.h"
 #include "menu/data/menu_queries.h"
 #include "menu/data/studio_preview.h"
 #include "menu/data/studio_queries.h"
@@ -92,6 +93,10 @@ TEST(InventoryStaleReads, EachWriteReloadsTheReadsItChanges)
         = tableRead("the costed menu", "/costing/catalog", menu::menuCatalogProvider(firstPage));
     const TableRead studio = tableRead("an item's studio", "/menu-items/m1/studio",
                                        menu::menuStudioProvider(QStringLiteral("m1")));
+    const TableRead addonRecipe = tableRead("an add-on's recipe", "/recipes/addons/a1",
+                                            menu::addonIngredientsProvider(QStringLiteral("a1")));
+    const TableRead bases
+        = tableRead("the recipe bases", "/recipe-bases", menu::recipeBasesProvider(org));
     const TableRead preview = tableRead(
         "an item's order preview", "/menu-items/m1/preview",
         menu::studioPreviewProvider({QStringLiteral("{}"), QStringLiteral("m1")}), "POST");
@@ -111,12 +116,13 @@ TEST(InventoryStaleReads, EachWriteReloadsTheReadsItChanges)
           &lowStock,       &arriving,
           &wasteLog,       &ingredients,
           &categories,     &orderSheetIngredients},
-         {&costedMenu, &studio}},
-        // An ingredient's cost is in every recipe's cost and the item's margin.
+         {&costedMenu, &studio, &addonRecipe, &bases}},
+        // An ingredient's cost is in every recipe's cost and the item's margin; its name and
+        // yield are on every recipe line that uses it.
         {"an ingredient saved",
          inventory::stale::ingredient(),
-         {&ingredients, &categories, &orderSheetIngredients, &stock, &costedMenu, &studio,
-          &preview},
+         {&ingredients, &categories, &orderSheetIngredients, &stock, &costedMenu, &studio, &preview,
+          &addonRecipe, &bases},
          {}},
         // A packaging line is left out of a dine-in order's deductions.
         {"a category made packaging or not, or removed with its ingredients moved",
