@@ -4,6 +4,7 @@
 #include "stale_read_table.h"
 
 #include "customers/data/people_queries.h"
+#include "floor/data/forms.h"
 #include "home/data/home_queries.h"
 #include "inventory/data/inventory_queries.h"
 #include "inventory/data/today_data.h"
@@ -104,6 +105,10 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
         = tableRead("the orders page's delivery sales", "/reports/branches/b1/delivery-sales",
                     orders::ordersDeliveryProvider({week.from, branch, week.to}));
 
+    const TableRead tableHistory
+        = tableRead("its table's sittings", "/floor/tables/tb1/history",
+                    floor::floorTableHistoryProvider({QStringLiteral("tb1"), week.from, week.to}));
+
     const velto::staletable::WriteRow rows[] = {
         // Every list and sheet of an order lies under "/orders".
         {"an order voided: its sheet and the order lists",
@@ -124,6 +129,11 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
          orders::stale::orderVoided(QStringLiteral("o1")),
          {&marginWatch, &homeDelivery, &ordersDelivery},
          {&openTills}},
+        // A table's history shows each sitting's order as settled or voided, with its total.
+        {"an order voided: its table's sittings",
+         orders::stale::orderVoided(QStringLiteral("o1")),
+         {&tableHistory},
+         {&branchRecord}},
         // A void puts the order's stock deductions back unless the user keeps them.
         {"an order voided with its stock put back",
          orders::stale::orderVoided(QStringLiteral("o1")),
