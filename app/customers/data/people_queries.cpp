@@ -74,6 +74,14 @@ state::StalePaths stale::people()
     return {QStringLiteral("/customers"), QStringLiteral("/loyalty/")};
 }
 
+state::StalePaths stale::erasure()
+{
+    state::StalePaths paths = people();
+    paths.push_back(QStringLiteral("/orders"));
+    paths.push_back(QStringLiteral("/bookings"));
+    return paths;
+}
+
 PeopleAccess PeopleAccess::of(const state::Authz &authz)
 {
     const auto can = [&](const char *key) { return authz.can(QString::fromLatin1(key)); };

@@ -34,7 +34,7 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
         = tableRead("the first page of orders", "/orders", orders::ordersListProvider(firstPage));
     const TableRead filteredList = tableRead("a later page of completed orders", "/orders",
                                              orders::ordersListProvider(completedOnPage2));
-    const TableRead voided = tableRead("the voided order's sheet", "/orders/o1",
+    const TableRead voided = tableRead("an order's sheet", "/orders/o1",
                                        orders::orderDetailProvider(QStringLiteral("o1")));
     const TableRead otherOrder = tableRead("another order's sheet", "/orders/o2",
                                            orders::orderDetailProvider(QStringLiteral("o2")));
@@ -145,6 +145,11 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
          orders::stale::orderVoided(QStringLiteral("o1")),
          {&customer},
          {&addresses, &owner}},
+        // An erased customer's name is taken off every order they placed.
+        {"a customer erased",
+         customers::stale::erasure(),
+         {&list, &filteredList, &voided},
+         {&ingredients, &menuItems}},
     };
     for (const velto::staletable::WriteRow &row : rows)
         velto::staletable::checkWriteRow(row);
