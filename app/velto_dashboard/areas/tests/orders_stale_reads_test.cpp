@@ -1,6 +1,6 @@
 // The orders area's write, a void, against the reads whose data it changes: the order lists and
-// the order itself, and what other areas show of a sale. A read the marks miss keeps showing the
-// order as sold.
+// the order itself, and what other areas show of a sale; and a customer's erasure against the
+// orders that carry the customer's name. A read the marks miss keeps showing what was replaced.
 #include "stale_read_table.h"
 
 #include "customers/data/people_queries.h"
@@ -34,8 +34,8 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
         = tableRead("the first page of orders", "/orders", orders::ordersListProvider(firstPage));
     const TableRead filteredList = tableRead("a later page of completed orders", "/orders",
                                              orders::ordersListProvider(completedOnPage2));
-    const TableRead voided = tableRead("an order's sheet", "/orders/o1",
-                                       orders::orderDetailProvider(QStringLiteral("o1")));
+    const TableRead orderSheet = tableRead("an order's sheet", "/orders/o1",
+                                           orders::orderDetailProvider(QStringLiteral("o1")));
     const TableRead otherOrder = tableRead("another order's sheet", "/orders/o2",
                                            orders::orderDetailProvider(QStringLiteral("o2")));
     const TableRead delivery = tableRead("the order's delivery", "/delivery-orders/d1",
@@ -113,7 +113,7 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
         // Every list and sheet of an order lies under "/orders".
         {"an order voided: its sheet and the order lists",
          orders::stale::orderVoided(QStringLiteral("o1")),
-         {&list, &filteredList, &voided, &otherOrder},
+         {&list, &filteredList, &orderSheet, &otherOrder},
          {&delivery, &branchRecord, &ingredients, &menuItems}},
         // A voided sale leaves its till's takings and the cash expected at its close.
         {"an order voided: its till's takings",
@@ -148,7 +148,7 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
         // An erased customer's name is taken off every order they placed.
         {"a customer erased",
          customers::stale::erasure(),
-         {&list, &filteredList, &voided},
+         {&list, &filteredList, &orderSheet},
          {&ingredients, &menuItems}},
     };
     for (const velto::staletable::WriteRow &row : rows)
