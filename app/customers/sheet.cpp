@@ -472,7 +472,7 @@ void CustomerSheet::erase()
             return;
         self->m_erasing = true;
         self->apply();
-        state::StaleMarker invalidate(self->m_container, stale::people());
+        state::StaleMarker invalidate(self->m_container, stale::erasure());
         const state::Translator t = self->m_container.read(state::tProvider);
         auto task = sendErase(self, &self->m_container, customer.id, std::move(invalidate), t);
         QCoro::connect(std::move(task), self.data(), [self, t](bool erased) {

@@ -20,6 +20,8 @@ QCoro::Task<QList<api::Customer>> loadList(platform::Ref ref, CustomersListKey k
 QCoro::Task<api::CustomerDetail> loadDetail(platform::Ref ref, QString id)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/customers/") + id);
+    // The sheet lists the customer's recent orders with their status: a void changes one.
+    state::readsPaths(ref, {QStringLiteral("/orders")});
     return api->customers().getCustomer(id);
 }
 
@@ -70,6 +72,14 @@ QCoro::Task<api::GoogleObjectDump> loadGoogleObject(platform::Ref ref, QString m
 state::StalePaths stale::people()
 {
     return {QStringLiteral("/customers"), QStringLiteral("/loyalty/")};
+}
+
+state::StalePaths stale::erasure()
+{
+    state::StalePaths paths = people();
+    paths.push_back(QStringLiteral("/orders"));
+    paths.push_back(QStringLiteral("/bookings"));
+    return paths;
 }
 
 PeopleAccess PeopleAccess::of(const state::Authz &authz)

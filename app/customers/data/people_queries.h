@@ -148,6 +148,8 @@ extern const platform::Family<platform::FutureProvider<api::GoogleObjectDump>, Q
 // not its view is still shown.
 namespace stale {
 [[nodiscard]] state::StalePaths people();
+// An erasure: people(), and the orders and bookings that showed the customer's name.
+[[nodiscard]] state::StalePaths erasure();
 } // namespace stale
 
 // The customers of a key from an offset, as the list asks for them (offset 0) and as the export

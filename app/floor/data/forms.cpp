@@ -3,6 +3,7 @@
 #include "floor/data/clipboard.h"
 #include "floor/data/layout.h"
 
+#include "state/data/stale_paths.h"
 #include "state/format/number_kinds.h"
 #include "state/format/time_zones.h"
 #include "state/forms/form_draft.h"
@@ -151,6 +152,8 @@ QCoro::Task<api::TableHistory> loadHistory(platform::Ref ref, FloorHistoryKey ke
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/floor/tables/") + key.tableId
                                                  + QStringLiteral("/history"));
+    // Each sitting shows its order as settled or voided: a void changes it.
+    state::readsPaths(ref, {QStringLiteral("/orders")});
     const auto bound = [](const QString &text) -> std::optional<api::ApiDateTime> {
         if (text.isEmpty())
             return std::nullopt;

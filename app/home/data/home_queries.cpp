@@ -4,6 +4,7 @@
 #include "api/client/reports.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
+#include "state/data/stale_paths.h"
 #include "state/format/time_zones.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
@@ -23,10 +24,17 @@ namespace json = boost::json;
 
 namespace {
 
+// Sales figures are counted from the orders: a voided order leaves them.
+void readsSoldOrders(const platform::Ref &ref)
+{
+    state::readsPaths(ref, {QStringLiteral("/orders")});
+}
+
 QCoro::Task<api::BranchSalesReport> loadBranchSales(platform::Ref ref, HomeRangeKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/sales"));
+    readsSoldOrders(ref);
     return api->reports().branchSales(key.id, state::periodInstant(key.from),
                                       state::periodInstant(key.to));
 }
@@ -35,6 +43,7 @@ QCoro::Task<api::OrgComparisonReport> loadComparison(platform::Ref ref, HomeRang
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/reports/orgs/") + key.id
                                                  + QStringLiteral("/comparison"));
+    readsSoldOrders(ref);
     return api->reports().orgBranchComparison(key.id, state::periodInstant(key.from),
                                               state::periodInstant(key.to));
 }
@@ -43,6 +52,7 @@ QCoro::Task<QList<api::TimeseriesPoint>> loadSeries(platform::Ref ref, HomeSerie
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/sales/timeseries"));
+    readsSoldOrders(ref);
     return api->reports().branchSalesTimeseries(key.id, state::periodInstant(key.from),
                                                 state::periodInstant(key.to), key.granularity);
 }
@@ -51,6 +61,7 @@ QCoro::Task<api::DeliverySalesReport> loadDelivery(platform::Ref ref, HomeRangeK
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/delivery-sales"));
+    readsSoldOrders(ref);
     return api->reports().branchDeliverySales(key.id, state::periodInstant(key.from),
                                               state::periodInstant(key.to));
 }
@@ -59,6 +70,7 @@ QCoro::Task<api::MarginWatch> loadMarginWatch(platform::Ref ref, HomeRangeKey ke
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/insights/branches/") + key.id
                                                  + QStringLiteral("/margin-watch"));
+    readsSoldOrders(ref);
     return api->insights().marginWatch(key.id, state::periodInstant(key.from),
                                        state::periodInstant(key.to));
 }

@@ -22,6 +22,11 @@ QString varianceReport(const QString &stocktakeId)
 
 } // namespace paths
 
+state::StalePaths stale::countLines(const QString &stocktakeId)
+{
+    return {paths::stocktake(stocktakeId), QStringLiteral("/stocktakes/branches")};
+}
+
 namespace {
 
 QCoro::Task<api::StocktakeFull> loadStocktake(platform::Ref ref, QString stocktakeId)

@@ -17,6 +17,11 @@ namespace paths {
 [[nodiscard]] QString varianceReport(const QString &stocktakeId);
 } // namespace paths
 
+namespace stale {
+// A count's lines saved: the count, and the counts lists that show how much of it is counted.
+[[nodiscard]] state::StalePaths countLines(const QString &stocktakeId);
+} // namespace stale
+
 extern const InventoryQuery<api::StocktakeFull> stocktakeProvider;
 extern const InventoryQuery<api::VarianceReport> varianceReportProvider;
 

@@ -72,7 +72,7 @@ CountSession::~CountSession()
     request.items = lines;
     (void)sendOnLeaving(m_container.read(state::apiProvider),
                         m_container.read(state::dashListMemoryProvider), m_id, std::move(request),
-                        state::StaleMarker(m_container, {paths::stocktake(m_id)}), m_onLeaveFailed);
+                        state::StaleMarker(m_container, stale::countLines(m_id)), m_onLeaveFailed);
 }
 
 std::chrono::milliseconds CountSession::retryDelay(int failures)
@@ -220,7 +220,7 @@ QCoro::Task<bool> CountSession::send()
     m_failures = 0;
     // The count read again: an editor opened later starts from what the service now holds, and
     // this one takes it for the lines not changed here since.
-    state::markStale(m_container, {paths::stocktake(m_id)});
+    state::markStale(m_container, stale::countLines(m_id));
     QSet<QString> sent;
     for (const api::ItemCountInput &line : lines) {
         sent.insert(line.orgIngredientId);

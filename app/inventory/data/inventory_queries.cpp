@@ -38,6 +38,11 @@ QString movements(const QString &branchId)
 
 } // namespace paths
 
+void readsOrderDeductions(const platform::Ref &ref)
+{
+    state::readsPaths(ref, {QStringLiteral("/orders")});
+}
+
 state::StalePaths stale::stock()
 {
     return {QStringLiteral("/inventory"), QStringLiteral("/stocktakes"),
@@ -49,6 +54,8 @@ state::StalePaths stale::ingredient()
     state::StalePaths paths = stock();
     paths.push_back(QStringLiteral("/costing"));
     paths.push_back(QStringLiteral("/menu-items"));
+    paths.push_back(QStringLiteral("/recipes/addons"));
+    paths.push_back(QStringLiteral("/recipe-bases"));
     return paths;
 }
 
@@ -69,6 +76,7 @@ QCoro::Task<QList<api::Stocktake>> loadStocktakes(platform::Ref ref, QString bra
 QCoro::Task<QList<api::BranchStockRow>> loadBranchStock(platform::Ref ref, QString branchId)
 {
     const auto api = state::serviceRead(ref, paths::branchStock(branchId));
+    readsOrderDeductions(ref);
     return api->inventory().listBranchStock(branchId);
 }
 
@@ -81,6 +89,7 @@ QCoro::Task<QList<api::StockMovement>> loadWaste(platform::Ref ref, QString bran
 QCoro::Task<QList<api::StockMovement>> loadMovements(platform::Ref ref, MovementsKey key)
 {
     const auto api = state::serviceRead(ref, paths::movements(key.branchId));
+    readsOrderDeductions(ref);
     return api->inventory().listMovements(key.branchId, key.ingredientId);
 }
 

@@ -33,11 +33,15 @@ namespace paths {
 [[nodiscard]] QString movements(const QString &branchId);
 } // namespace paths
 
+// Ties a read of stock to the orders: a sale deducts its recipe and a void may put it back.
+void readsOrderDeductions(const platform::Ref &ref);
+
 namespace stale {
 // Every inventory list, count, purchasing view and inventory report: what any stock write makes
 // stale. It covers the catalogue and categories of state/catalog too.
 [[nodiscard]] state::StalePaths stock();
-// stock() and the menu's costed reads: an ingredient's cost is in every recipe cost and margin.
+// stock() and the menu's costed reads and recipes: an ingredient's cost is in every recipe cost
+// and margin, its name and yield on every add-on and base recipe line that uses it.
 [[nodiscard]] state::StalePaths ingredient();
 } // namespace stale
 

@@ -44,6 +44,7 @@ QString lowStockPath(const TodayScopeKey &key)
 QCoro::Task<api::InventoryValuationReport> loadValuation(platform::Ref ref, TodayScopeKey key)
 {
     const auto api = state::serviceRead(ref, valuationPath(key));
+    readsOrderDeductions(ref);
     if (key.branchId)
         return api->reports().branchInventoryValuation(*key.branchId);
     return api->reports().orgInventoryValuation(key.orgId);
@@ -52,6 +53,7 @@ QCoro::Task<api::InventoryValuationReport> loadValuation(platform::Ref ref, Toda
 QCoro::Task<QList<api::LowStockRow>> loadLowStock(platform::Ref ref, TodayScopeKey key)
 {
     const auto api = state::serviceRead(ref, lowStockPath(key));
+    readsOrderDeductions(ref);
     if (key.branchId)
         return api->reports().branchLowStock(*key.branchId);
     return api->reports().orgLowStock(key.orgId);

@@ -1,7 +1,10 @@
 #include "menu/data/studio_preview.h"
 
+#include "state/catalog/ingredients.h"
+#include "state/data/stale_paths.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
+#include "state/session/org_selection.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -19,6 +22,9 @@ QCoro::Task<api::PreviewResponse> loadPreview(platform::Ref ref, PreviewKey key)
 {
     const auto api
         = state::serviceRead(ref, MenuPaths::menuItem(key.itemId) + QStringLiteral("/preview"));
+    // Which lines a dine-in order skips follows the ingredient categories' packaging flag.
+    if (const std::optional<QString> org = ref.watch(state::orgIdProvider))
+        state::readsPaths(ref, {state::ingredientCategoriesPath(*org)});
     const boost::json::value body = boost::json::parse(key.body.toStdString());
     api::PreviewRequest request = api::readModel<api::PreviewRequest>(body.as_object());
     return api->menu().previewMenuItem(std::move(request), key.itemId);

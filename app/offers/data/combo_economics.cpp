@@ -1,5 +1,6 @@
 #include "offers/data/combo_economics.h"
 
+#include "offers/data/combo_queries.h"
 #include "offers/data/offers_format.h"
 
 #include "state/format/dash_format.h"
@@ -42,6 +43,7 @@ void dropNulls(json::value &value, int depth = 0)
 QCoro::Task<api::ComboEconomics> loadEconomics(platform::Ref ref, QString key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/combos/economics"));
+    readsComboItems(ref);
     json::value body = json::parse(key.toStdString());
     if (!body.is_object())
         throw std::invalid_argument("price check key is not an object");

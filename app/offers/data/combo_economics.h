@@ -26,8 +26,8 @@ namespace velto::offers {
 [[nodiscard]] QString comboEconomicsKey(const boost::json::object &body,
                                         const std::optional<QString> &branchId);
 
-// POST "/combos/economics" with the request the key names; reloads when "/combos/economics" or a
-// prefix of it is announced.
+// POST "/combos/economics" with the request the key names; reloads when "/combos/economics", a
+// prefix of it or "/menu-items" is announced.
 extern const platform::Family<platform::FutureProvider<api::ComboEconomics>, QString>
     comboEconomicsProvider;
 

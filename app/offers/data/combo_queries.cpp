@@ -4,6 +4,7 @@
 
 #include "state/catalog/menu_items.h"
 #include "state/data/query_cache.h"
+#include "state/data/stale_paths.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 #include "state/session/org_selection.h"
@@ -19,6 +20,7 @@ namespace {
 QCoro::Task<api::PaginatedCombos> loadList(platform::Ref ref, CombosListKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/combos"));
+    readsComboItems(ref);
     co_return co_await api->menu().listCombos(kCombosPerPage, key.q, key.categoryId, key.isActive,
                                               key.page);
 }
@@ -26,10 +28,16 @@ QCoro::Task<api::PaginatedCombos> loadList(platform::Ref ref, CombosListKey key)
 QCoro::Task<api::Combo> loadCombo(platform::Ref ref, QString id)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/combos/") + id);
+    readsComboItems(ref);
     co_return co_await api->menu().getCombo(id);
 }
 
 } // namespace
+
+void readsComboItems(const platform::Ref &ref)
+{
+    state::readsPaths(ref, {QStringLiteral("/menu-items")});
+}
 
 const platform::Family<platform::FutureProvider<api::PaginatedCombos>, CombosListKey>
     combosListProvider{"combosListProvider", loadList, platform::kAutoDispose};

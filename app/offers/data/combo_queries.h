@@ -37,11 +37,16 @@ template<> struct std::hash<velto::offers::CombosListKey>
 
 namespace velto::offers {
 
-// GET "/combos", 25 a page in the service's order; reloads when "/combos" is announced.
+// GET "/combos", 25 a page in the service's order; reloads when "/combos" or "/menu-items" is
+// announced.
 extern const platform::Family<platform::FutureProvider<api::PaginatedCombos>, CombosListKey>
     combosListProvider;
-// GET "/combos/{id}"; reloads when "/combos" or that combo's path is announced.
+// GET "/combos/{id}"; reloads when "/combos", that combo's path or "/menu-items" is announced.
 extern const platform::Family<platform::FutureProvider<api::Combo>, QString> comboProvider;
+
+// Ties a read of combo economics to the menu items: a slot item's sizes, price or recipe cost
+// decide the combo's margin and whether it can be sold now.
+void readsComboItems(const platform::Ref &ref);
 
 // The first unfiltered page and the categories; nothing without an organisation.
 void warmCombosList(platform::ProviderContainer &container);

@@ -39,6 +39,8 @@ QCoro::Task<api::DeliverySalesReport> loadDeliverySales(platform::Ref ref, Deliv
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/reports/branches/") + key.id
                                                  + QStringLiteral("/delivery-sales"));
+    // Counted from the orders: a void takes its sale out.
+    state::readsPaths(ref, {QStringLiteral("/orders")});
     return api->reports().branchDeliverySales(key.id, state::periodInstant(key.from),
                                               state::periodInstant(key.to));
 }

@@ -1,5 +1,6 @@
 #include "team/data/staff_reports.h"
 
+#include "state/data/stale_paths.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -13,6 +14,8 @@ namespace {
 QCoro::Task<QList<api::LabourDay>> srLoadLabour(platform::Ref ref, ReportQuery query)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/reports/labour-vs-sales"));
+    // The sales side counts the orders: a voided order leaves it.
+    state::readsPaths(ref, {QStringLiteral("/orders")});
     co_return co_await api->staff().labourVsSales(query.branchId, query.from, query.to);
 }
 

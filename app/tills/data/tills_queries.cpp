@@ -2,6 +2,7 @@
 
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
+#include "state/data/stale_paths.h"
 #include "state/ports/time.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
@@ -12,6 +13,12 @@
 namespace velto::tills {
 
 namespace {
+
+// A till's takings and stock deductions are its orders': a voided order changes them.
+void readsTillOrders(const platform::Ref &ref)
+{
+    state::readsPaths(ref, {QStringLiteral("/orders")});
+}
 
 QCoro::Task<api::PaginatedTills> loadTillsList(platform::Ref ref, TillsListKey key)
 {
@@ -44,6 +51,7 @@ QCoro::Task<api::CloseTillPreview> loadClosePreview(platform::Ref ref, QString t
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/tills/") + tillId
                                                  + QStringLiteral("/close-preview"));
+    readsTillOrders(ref);
     return api->tills().closePreview(tillId);
 }
 
@@ -58,6 +66,7 @@ QCoro::Task<api::TillReportResponse> loadTillReport(platform::Ref ref, QString t
 {
     const auto api
         = state::serviceRead(ref, QStringLiteral("/tills/") + tillId + QStringLiteral("/report"));
+    readsTillOrders(ref);
     return api->tills().getTillReport(tillId);
 }
 
@@ -65,6 +74,7 @@ QCoro::Task<api::ShiftSummary> loadTillSummary(platform::Ref ref, QString tillId
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/reports/tills/") + tillId
                                                  + QStringLiteral("/summary"));
+    readsTillOrders(ref);
     return api->reports().tillSummary(tillId);
 }
 
@@ -72,6 +82,7 @@ QCoro::Task<QList<api::DeductionLogRow>> loadTillDeductions(platform::Ref ref, Q
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/reports/tills/") + tillId
                                                  + QStringLiteral("/deductions"));
+    readsTillOrders(ref);
     return api->reports().tillDeductions(tillId);
 }
 

@@ -149,6 +149,11 @@ TEST(StaleReadsTest, EachWriteReloadsTheOtherAreasReadsItChanges)
          customers::stale::people(),
          {&customerList, &customerBookings},
          {&bookingDay, &tables}},
+        // Erasing takes the guest's name off each of their bookings.
+        {"a customer erased",
+         customers::stale::erasure(),
+         {&customerList, &customerBookings, &bookingDay},
+         {&tables}},
     };
     for (const Row &row : rows) {
         const auto check = [&row](const Read *read, bool reloads) {
