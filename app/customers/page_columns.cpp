@@ -10,17 +10,22 @@
 
 #include "pages/list_page.h"
 
+#include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/table.h"
-#include "kit/table_cells.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 
-#include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
-#include <QHBoxLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace velto::customers {
 
@@ -31,24 +36,56 @@ QString sourceText(const state::Translator &t, const std::optional<QString> &sou
     return t(QStringLiteral("customers.source.") + *source);
 }
 
-QWidget *rowCell(QWidget *parent)
+// The cells are painted: a list of hundreds of people makes no widget per row, and a row that
+// scrolls into view is drawn, not built.
+struct CellLine
 {
-    auto *cell = new QWidget(parent);
-    auto *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    return cell;
+    QString text;
+    QFont font = design::DashType::body().font();
+    bool muted = false;
+    // At the column's end edge (figures) rather than its start.
+    bool atEnd = false;
+    // The text's own direction; none reads in the page's.
+    std::optional<Qt::LayoutDirection> direction;
+};
+
+// Where a line of `width` starts in the cell, at its start or end edge in the page's direction.
+double lineLeft(const QRectF &cell, double width, bool atEnd, bool rtl)
+{
+    return atEnd != rtl ? cell.right() - width : cell.left();
 }
 
-void addMuted(QWidget *cell, const QString &text, const kit::DashCellContext &context,
-              const design::VeltoTextStyle &style = design::DashType::body())
+// The line cut with an ellipsis to the cell's width; returns the width it took.
+double paintLine(QPainter &painter, const QRectF &cell, const CellLine &line,
+                 const kit::DashCellContext &context)
 {
-    const design::VeltoColors &colors
-        = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-    auto *label = new design::VeltoClippedText(text, cell);
-    label->setTextStyle(style);
-    label->setColor(colors.textMuted);
-    cell->layout()->addWidget(label);
+    const QFontMetricsF metrics(line.font);
+    const QString shown = metrics.elidedText(line.text, Qt::ElideRight, cell.width());
+    const double width = std::min(cell.width(), std::ceil(metrics.horizontalAdvance(shown)));
+    const bool rtl = context.rightToLeft;
+    const Qt::LayoutDirection direction
+        = line.direction.value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QTextOption option((line.atEnd != rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter
+                       | Qt::AlignAbsolute);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    painter.save();
+    painter.setFont(line.font);
+    painter.setPen(line.muted ? context.colors->textMuted : context.colors->text);
+    painter.setLayoutDirection(direction);
+    painter.drawText(cell, shown, option);
+    painter.restore();
+    return width;
+}
+
+void paintMissing(QPainter &painter, const QRectF &cell, const kit::DashCellContext &context,
+                  bool atEnd = false)
+{
+    CellLine line;
+    line.text = state::kMissingText;
+    line.muted = true;
+    line.atEnd = atEnd;
+    paintLine(painter, cell, line, context);
 }
 
 } // namespace
@@ -67,19 +104,29 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::identityColumns(const s
     name.flex = 2;
     name.minWidth = 220;
     name.phoneRole = kit::DashPhoneRole::Title;
-    name.createCell = rowCell;
-    name.bindCell = [tr](QWidget *cell, const PersonRow &row, const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        auto *text = new design::VeltoClippedText(row.customer.name, cell);
-        text->setLayoutDirection(row.customer.name.isRightToLeft() ? Qt::RightToLeft
-                                                                   : Qt::LeftToRight);
-        cell->layout()->addWidget(text);
-        if (row.customer.isMember.value_or(false)) {
-            auto *pill = selling::memberPill(tr()(QStringLiteral("customers.member")), cell);
-            pill->setObjectName(QStringLiteral("customer-member-") + row.customer.id);
-            cell->layout()->addWidget(pill);
-        }
-        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+    name.paint = [tr](QPainter &painter, const QRectF &cell, const PersonRow &row,
+                      const kit::DashCellContext &context) {
+        // The member pill follows the name, six pixels after it; the name gives way first.
+        const bool member = row.customer.isMember.value_or(false);
+        const QString label = member ? tr()(QStringLiteral("customers.member")) : QString();
+        const QSize pill = member ? kit::DashStatusPill::sizeFor(label, true) : QSize();
+        const double gap = member ? 6 : 0;
+        const double room = std::max(0.0, cell.width() - pill.width() - gap);
+        CellLine line;
+        line.text = row.customer.name;
+        line.direction = row.customer.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const QRectF box(cell.left() + (context.rightToLeft ? cell.width() - room : 0), cell.top(),
+                         room, cell.height());
+        const double used = paintLine(painter, box, line, context);
+        if (!member)
+            return;
+        const double start = lineLeft(cell, used, false, context.rightToLeft);
+        const double x = context.rightToLeft ? start - gap - pill.width() : start + used + gap;
+        kit::DashStatusPill::paintFace(
+            painter,
+            QRectF(x, cell.center().y() - pill.height() / 2.0, pill.width(), pill.height()), label,
+            design::DashTone::Accent, QStringLiteral("star"), true,
+            context.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight, *context.colors);
     };
     name.exportType = T::Text;
     name.exportWidth = 26;
@@ -94,18 +141,20 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::identityColumns(const s
         return selling::formatPhoneDisplay(rule(), row.customer.phone);
     };
     phone.minWidth = 164;
-    phone.createCell = rowCell;
-    phone.bindCell
-        = [rule](QWidget *cell, const PersonRow &row, const kit::DashCellContext &context) {
-              kit::dashClearCell(cell);
-              const QString number = row.customer.phone.value_or(QString());
-              if (number.isEmpty()) {
-                  addMuted(cell, state::kMissingText, context);
-                  return;
-              }
-              // Digits and "+" read left to right in both languages.
-              cell->layout()->addWidget(selling::phoneText(rule(), number, false, cell));
-          };
+    phone.paint = [rule](QPainter &painter, const QRectF &cell, const PersonRow &row,
+                         const kit::DashCellContext &context) {
+        const QString number = row.customer.phone.value_or(QString());
+        if (number.isEmpty()) {
+            paintMissing(painter, cell, context);
+            return;
+        }
+        // Digits and "+" read left to right in both languages.
+        CellLine line;
+        line.text = state::ltr(selling::formatPhoneDisplay(rule(), number));
+        line.font = design::DashType::mono().withSize(14).font();
+        line.direction = Qt::LeftToRight;
+        paintLine(painter, cell, line, context);
+    };
     phone.exportType = T::Text;
     phone.exportWidth = 20;
     columns.push_back(phone);
@@ -148,23 +197,21 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::figureColumns(const sta
     // sidebar, which otherwise scrolled the table sideways and hid the last column in Arabic.
     balance.minWidth = 100;
     balance.shownWhen = [this] { return balanceShown(); };
-    balance.createCell = rowCell;
-    balance.bindCell
-        = [format, tr](QWidget *cell, const PersonRow &row, const kit::DashCellContext &context) {
-              kit::dashClearCell(cell);
-              const auto amount = row.balance();
-              if (!amount) {
-                  addMuted(cell, state::kMissingText, context);
-                  return;
-              }
-              // Only the figure keeps left to right; the unit follows the page's direction.
-              auto *text = new design::VeltoClippedText(
-                  kit::dashFigure(format().fmtNumber(double(*amount))) + QLatin1Char(' ')
-                      + selling::loyaltyUnitLabel(tr(), *row.mode, *amount),
-                  cell);
-              text->setTextStyle(design::DashType::mono());
-              cell->layout()->addWidget(text);
-          };
+    balance.paint = [format, tr](QPainter &painter, const QRectF &cell, const PersonRow &row,
+                                 const kit::DashCellContext &context) {
+        const auto amount = row.balance();
+        if (!amount) {
+            paintMissing(painter, cell, context, true);
+            return;
+        }
+        // Only the figure keeps left to right; the unit follows the page's direction.
+        CellLine line;
+        line.text = kit::dashFigure(format().fmtNumber(double(*amount))) + QLatin1Char(' ')
+                    + selling::loyaltyUnitLabel(tr(), *row.mode, *amount);
+        line.font = design::DashType::mono().font();
+        line.atEnd = true;
+        paintLine(painter, cell, line, context);
+    };
     balance.exportType = T::Integer;
     balance.exportWidth = 12;
     balance.exportValue = [](const PersonRow &row) {
@@ -194,15 +241,14 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::figureColumns(const sta
     };
     source.minWidth = 120;
     source.phoneRole = kit::DashPhoneRole::Hidden;
-    source.createCell = rowCell;
-    source.bindCell
-        = [tr](QWidget *cell, const PersonRow &row, const kit::DashCellContext &context) {
-              kit::dashClearCell(cell);
-              addMuted(cell,
-                       isCustomerSource(row.customer.source) ? sourceText(tr(), row.customer.source)
-                                                             : state::kMissingText,
-                       context);
-          };
+    source.paint = [tr](QPainter &painter, const QRectF &cell, const PersonRow &row,
+                        const kit::DashCellContext &context) {
+        CellLine line;
+        line.text = isCustomerSource(row.customer.source) ? sourceText(tr(), row.customer.source)
+                                                          : state::kMissingText;
+        line.muted = true;
+        paintLine(painter, cell, line, context);
+    };
     source.exportType = T::Text;
     source.exportWidth = 16;
     source.exportValue = [tr](const PersonRow &row) {
@@ -250,16 +296,16 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::figureColumns(const sta
     };
     lastVisit.numeric = true;
     lastVisit.minWidth = 110;
-    lastVisit.createCell = rowCell;
-    lastVisit.bindCell = [format](QWidget *cell, const PersonRow &row,
-                                  const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
+    lastVisit.paint = [format](QPainter &painter, const QRectF &cell, const PersonRow &row,
+                               const kit::DashCellContext &context) {
         if (!row.customer.lastOrderAt) {
-            addMuted(cell, state::kMissingText, context);
+            paintMissing(painter, cell, context, true);
             return;
         }
-        cell->layout()->addWidget(new design::VeltoClippedText(
-            kit::dashFigure(format().fmtDate(state::Instant(*row.customer.lastOrderAt))), cell));
+        CellLine line;
+        line.text = kit::dashFigure(format().fmtDate(state::Instant(*row.customer.lastOrderAt)));
+        line.atEnd = true;
+        paintLine(painter, cell, line, context);
     };
     lastVisit.exportType = T::Date;
     lastVisit.exportWidth = 16;

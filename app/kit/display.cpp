@@ -279,14 +279,19 @@ void DashStatusPill::setWrap(bool wrap)
     updateGeometry();
 }
 
-QSize DashStatusPill::sizeHint() const
+QSize DashStatusPill::sizeFor(const QString &label, bool dense)
 {
     const design::VeltoTextStyle style
-        = (m_dense ? DashType::tableHeader() : DashType::smallStrong()).withLetterSpacing(0);
-    const PillMetrics pill = pillMetrics(m_dense);
+        = (dense ? DashType::tableHeader() : DashType::smallStrong()).withLetterSpacing(0);
+    const PillMetrics pill = pillMetrics(dense);
     const double width = pill.start + pill.icon + VeltoSpace::xs
-                         + QFontMetricsF(style.font()).horizontalAdvance(m_label) + pill.end;
+                         + QFontMetricsF(style.font()).horizontalAdvance(label) + pill.end;
     return QSize(int(std::ceil(width)), pill.height);
+}
+
+QSize DashStatusPill::sizeHint() const
+{
+    return sizeFor(m_label, m_dense);
 }
 
 int DashStatusPill::heightForWidth(int width) const
@@ -303,38 +308,45 @@ int DashStatusPill::heightForWidth(int width) const
 
 void DashStatusPill::paintEvent(QPaintEvent *)
 {
-    const design::VeltoColors &c = design::VeltoColors::of(this);
     QPainter painter(this);
+    paintFace(painter, rect(), m_label, m_tone, m_icon, m_dense, layoutDirection(),
+              design::VeltoColors::of(this), m_wrap);
+}
+
+void DashStatusPill::paintFace(QPainter &painter, const QRectF &box, const QString &label,
+                               DashTone tone, const QString &icon, bool dense,
+                               Qt::LayoutDirection direction, const design::VeltoColors &c,
+                               bool wrap)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = rect();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(DashToneColors::soft(m_tone, c));
+    painter.setBrush(DashToneColors::soft(tone, c));
     const double radius = std::min(box.height() / 2, double(VeltoRadius::pill));
     painter.drawRoundedRect(box, radius, radius);
-    const QColor fg = DashToneColors::foreground(m_tone, c);
-    const PillMetrics pill = pillMetrics(m_dense);
-    const double icon = pill.icon;
-    const double start = pill.start;
-    const double end = pill.end;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const double iconX = rtl ? box.right() - start - icon : box.left() + start;
-    design::paintVeltoIcon(painter, QRectF(iconX, box.center().y() - icon / 2, icon, icon),
-                           m_icon.isEmpty() ? defaultIcon(m_tone) : m_icon, fg, c.surface, rtl);
-    const design::VeltoTextStyle style
-        = (m_dense ? DashType::tableHeader() : DashType::smallStrong()).withLetterSpacing(0);
-    const QFont font = style.font();
+    const QColor fg = DashToneColors::foreground(tone, c);
+    const PillMetrics pill = pillMetrics(dense);
+    const bool rtl = direction == Qt::RightToLeft;
+    const double iconX = rtl ? box.right() - pill.start - pill.icon : box.left() + pill.start;
+    design::paintVeltoIcon(painter,
+                           QRectF(iconX, box.center().y() - pill.icon / 2, pill.icon, pill.icon),
+                           icon.isEmpty() ? defaultIcon(tone) : icon, fg, c.surface, rtl);
+    const QFont font
+        = (dense ? DashType::tableHeader() : DashType::smallStrong()).withLetterSpacing(0).font();
     painter.setFont(font);
     painter.setPen(fg);
-    const double textWidth = std::max(0.0, box.width() - start - icon - VeltoSpace::xs - end);
-    const QRectF text = rtl ? QRectF(box.left() + end, box.top(), textWidth, box.height())
-                            : QRectF(box.left() + start + icon + VeltoSpace::xs, box.top(),
-                                     textWidth, box.height());
-    const Qt::Alignment align = Qt::AlignVCenter | dashStartEdge(layoutDirection());
-    if (m_wrap)
-        painter.drawText(text, align | Qt::TextWordWrap, m_label);
+    const double textWidth
+        = std::max(0.0, box.width() - pill.start - pill.icon - VeltoSpace::xs - pill.end);
+    const QRectF text = rtl ? QRectF(box.left() + pill.end, box.top(), textWidth, box.height())
+                            : QRectF(box.left() + pill.start + pill.icon + VeltoSpace::xs,
+                                     box.top(), textWidth, box.height());
+    const Qt::Alignment align = Qt::AlignVCenter | dashStartEdge(direction);
+    if (wrap)
+        painter.drawText(text, align | Qt::TextWordWrap, label);
     else
         painter.drawText(text, align,
-                         QFontMetricsF(font).elidedText(m_label, Qt::ElideRight, textWidth));
+                         QFontMetricsF(font).elidedText(label, Qt::ElideRight, textWidth));
+    painter.restore();
 }
 
 DashBadge::DashBadge(const QString &label, DashTone tone, QWidget *parent)

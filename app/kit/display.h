@@ -16,6 +16,8 @@
 
 class QBoxLayout;
 class QLabel;
+class QPainter;
+class QRectF;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -121,6 +123,12 @@ public:
     [[nodiscard]] static DashTone toneFor(const QString &status,
                                           DashTone fallback = DashTone::Neutral);
     [[nodiscard]] static QString defaultIcon(DashTone tone);
+    // The pill's size on one line and its look, for a cell that paints one rather than holding
+    // the widget (a row of a long list): what the widget measures and paints.
+    [[nodiscard]] static QSize sizeFor(const QString &label, bool dense);
+    static void paintFace(QPainter &painter, const QRectF &box, const QString &label, DashTone tone,
+                          const QString &icon, bool dense, Qt::LayoutDirection direction,
+                          const design::VeltoColors &colors, bool wrap = false);
 
     void setIcon(const QString &icon);
     void setDense(bool dense);

@@ -21,6 +21,9 @@ template<typename Row> struct ListColumn
     // A widget cell instead of the text (see kit::DashColumn); bind empties it first.
     std::function<QWidget *(QWidget *parent)> createCell;
     std::function<void(QWidget *cell, const Row &row, const kit::DashCellContext &)> bindCell;
+    // A painted cell instead of the text (see kit::DashColumn): nothing is made per row.
+    std::function<void(QPainter &, const QRectF &cell, const Row &, const kit::DashCellContext &)>
+        paint;
     // The cell's sort key (see kit::DashColumn); the text's by default.
     std::function<kit::DashSortKey(const Row &)> sortKey;
     bool numeric = false;

@@ -319,6 +319,12 @@ private:
             if (spec.sortKey)
                 column.sortKey
                     = [this, key = spec.sortKey](int row) { return key(m_rows[std::size_t(row)]); };
+            if (spec.paint)
+                column.paint
+                    = [this, paint = spec.paint](QPainter &painter, const QRectF &cell, int row,
+                                                 const kit::DashCellContext &context) {
+                          paint(painter, cell, m_rows[std::size_t(row)], context);
+                      };
             column.createCell = spec.createCell;
             if (spec.bindCell)
                 column.bindCell = [this, bind = spec.bindCell](

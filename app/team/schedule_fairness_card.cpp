@@ -20,6 +20,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -50,6 +51,46 @@ protected:
 private:
     bool m_body;
 };
+
+// A wrapped line of the card's tables. Laying out the card asks each line's height at a width
+// many times over (rows in a card in the page's column); the line keeps what it worked out for
+// its text, font and margins as they stand.
+class FcLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        if (m_text != text() || m_font != font() || m_margins != contentsMargins()) {
+            m_heights.clear();
+            m_text = text();
+            m_font = font();
+            m_margins = contentsMargins();
+        }
+        const auto found = m_heights.constFind(width);
+        if (found != m_heights.constEnd())
+            return *found;
+        const int height = QLabel::heightForWidth(width);
+        m_heights.insert(width, height);
+        return height;
+    }
+
+private:
+    mutable QString m_text;
+    mutable QFont m_font;
+    mutable QMargins m_margins;
+    mutable QHash<int, int> m_heights;
+};
+
+QLabel *fcText(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
+               QWidget *parent)
+{
+    auto *label = new FcLabel(text, parent);
+    kit::styleLabel(label, style, colour);
+    label->setWordWrap(true);
+    return label;
+}
 
 QString fcNumber(qint64 value)
 {
@@ -147,18 +188,17 @@ void ScheduleFairnessCard::rebuild()
     title->setAccessibleDescription(QStringLiteral("heading"));
     heading->addWidget(title, 1);
     column->addLayout(heading);
-    column->addWidget(kit::wrappedStyledLabel(t(QStringLiteral("sulvane.fairnessHint")),
-                                              design::DashType::body(), c.textMuted, content));
+    column->addWidget(fcText(t(QStringLiteral("sulvane.fairnessHint")), design::DashType::body(),
+                             c.textMuted, content));
     const auto subheading = [&](const QString &key) {
-        auto *label = kit::wrappedStyledLabel(t(key), design::DashType::smallStrong(), c.textMuted,
-                                              content);
+        auto *label = fcText(t(key), design::DashType::smallStrong(), c.textMuted, content);
         label->setAccessibleDescription(QStringLiteral("heading"));
         column->addWidget(label);
     };
 
     if (!fairness.value() && fairness.hasError()) {
-        auto *error = kit::wrappedStyledLabel(attendanceErrorText(fairness.error(), t, format),
-                                              design::DashType::body(), c.danger, content);
+        auto *error = fcText(attendanceErrorText(fairness.error(), t, format),
+                             design::DashType::body(), c.danger, content);
         error->setObjectName(QStringLiteral("fairness-error"));
         column->addWidget(error);
     } else if (!fairness.value()) {
@@ -171,15 +211,14 @@ void ScheduleFairnessCard::rebuild()
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
         const std::vector<int> weights{14, 10, 10, 10, 10};
-        const auto head
-            = [&](const std::vector<QString> &keys, const std::vector<int> &w, QWidget *table) {
-                  std::vector<QWidget *> cells;
-                  for (const QString &key : keys)
-                      cells.push_back(kit::wrappedStyledLabel(key.isEmpty() ? QString() : t(key),
-                                                              design::DashType::smallStrong(),
-                                                              c.textMuted, nullptr));
-                  return fcTableRow(cells, w, false, table);
-              };
+        const auto head = [&](const std::vector<QString> &keys, const std::vector<int> &w,
+                              QWidget *table) {
+            std::vector<QWidget *> cells;
+            for (const QString &key : keys)
+                cells.push_back(fcText(key.isEmpty() ? QString() : t(key),
+                                       design::DashType::smallStrong(), c.textMuted, nullptr));
+            return fcTableRow(cells, w, false, table);
+        };
         rows->addWidget(head({QStringLiteral("sulvane.gender"), QStringLiteral("sulvane.people"),
                               QStringLiteral("sulvane.willing"), QStringLiteral("sulvane.shifts"),
                               QStringLiteral("sulvane.nightShifts")},
@@ -190,15 +229,11 @@ void ScheduleFairnessCard::rebuild()
                   : row.gender == QStringLiteral("f") ? t(QStringLiteral("sulvane.gender_f"))
                                                       : t(QStringLiteral("sulvane.notSet"));
             std::vector<QWidget *> cells{
-                kit::wrappedStyledLabel(gender, design::DashType::body(), c.text, nullptr),
-                kit::wrappedStyledLabel(fcNumber(row.people), design::DashType::body(), c.text,
-                                        nullptr),
-                kit::wrappedStyledLabel(fcNumber(row.willing), design::DashType::body(), c.text,
-                                        nullptr),
-                kit::wrappedStyledLabel(fcNumber(row.shifts), design::DashType::body(), c.text,
-                                        nullptr),
-                kit::wrappedStyledLabel(fcNumber(row.nightShifts), design::DashType::body(), c.text,
-                                        nullptr)};
+                fcText(gender, design::DashType::body(), c.text, nullptr),
+                fcText(fcNumber(row.people), design::DashType::body(), c.text, nullptr),
+                fcText(fcNumber(row.willing), design::DashType::body(), c.text, nullptr),
+                fcText(fcNumber(row.shifts), design::DashType::body(), c.text, nullptr),
+                fcText(fcNumber(row.nightShifts), design::DashType::body(), c.text, nullptr)};
             rows->addWidget(fcTableRow(cells, weights, true, genders));
         }
         column->addWidget(genders);
@@ -207,8 +242,7 @@ void ScheduleFairnessCard::rebuild()
                                       {"decided", fcNumber(view.decided4w)}}));
         if (view.learningFrozen)
             decided += QLatin1Char(' ') + t(QStringLiteral("sulvane.learningFrozen"));
-        auto *decidedLine
-            = kit::wrappedStyledLabel(decided, design::DashType::body(), c.textMuted, content);
+        auto *decidedLine = fcText(decided, design::DashType::body(), c.textMuted, content);
         decidedLine->setObjectName(QStringLiteral("fairness-decided"));
         column->addWidget(decidedLine);
         if (!view.branches.isEmpty()) {
@@ -247,16 +281,13 @@ void ScheduleFairnessCard::rebuild()
                     pillRow->addWidget(pill);
                 }
                 std::vector<QWidget *> cells{
-                    kit::wrappedStyledLabel(branch.branchName, design::DashType::body(), c.text,
-                                            nullptr),
-                    kit::wrappedStyledLabel(fcNumber(branch.gapPoints), design::DashType::body(),
-                                            c.text, nullptr),
-                    kit::wrappedStyledLabel(state::ltr(QString::number(branch.accepted)
-                                                       + QLatin1Char('/')
-                                                       + QString::number(branch.decided)),
-                                            design::DashType::body(), c.text, nullptr),
-                    kit::wrappedStyledLabel(fcNumber(branch.byDefaultDecided),
-                                            design::DashType::body(), c.text, nullptr),
+                    fcText(branch.branchName, design::DashType::body(), c.text, nullptr),
+                    fcText(fcNumber(branch.gapPoints), design::DashType::body(), c.text, nullptr),
+                    fcText(state::ltr(QString::number(branch.accepted) + QLatin1Char('/')
+                                      + QString::number(branch.decided)),
+                           design::DashType::body(), c.text, nullptr),
+                    fcText(fcNumber(branch.byDefaultDecided), design::DashType::body(), c.text,
+                           nullptr),
                     pills};
                 branchRows->addWidget(fcTableRow(cells, branchWeights, true, branches));
             }
@@ -274,16 +305,16 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
     const state::DashFormat format = m_container.read(state::formatProvider);
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     const auto audits = m_container.read(scheduleFairnessAuditsProvider);
-    auto *heading = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.audits")),
-                                            design::DashType::smallStrong(), c.textMuted, content);
+    auto *heading = fcText(t(QStringLiteral("sulvane.audits")), design::DashType::smallStrong(),
+                           c.textMuted, content);
     heading->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(heading);
     if (!audits.value() && audits.hasError()) {
-        column->addWidget(kit::wrappedStyledLabel(attendanceErrorText(audits.error(), t, format),
-                                                  design::DashType::body(), c.danger, content));
+        column->addWidget(fcText(attendanceErrorText(audits.error(), t, format),
+                                 design::DashType::body(), c.danger, content));
     } else if (audits.value() && audits.value()->isEmpty()) {
-        auto *none = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.noAudits")),
-                                             design::DashType::body(), c.textMuted, content);
+        auto *none = fcText(t(QStringLiteral("sulvane.noAudits")), design::DashType::body(),
+                            c.textMuted, content);
         none->setObjectName(QStringLiteral("fairness-no-audits"));
         column->addWidget(none);
     } else if (audits.value()) {
@@ -298,14 +329,13 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
             auto *line = new QHBoxLayout(entry);
             line->setContentsMargins(0, 8, 0, 8);
             line->setSpacing(8);
-            line->addWidget(kit::wrappedStyledLabel(audit.report.branchName,
-                                                    design::DashType::bodyMedium(), c.text, entry));
-            line->addWidget(kit::wrappedStyledLabel(format.fmtDate(audit.month.toStdString()),
-                                                    design::DashType::body(), c.textMuted, entry));
             line->addWidget(
-                kit::wrappedStyledLabel(t(QStringLiteral("sulvane.gapOf"),
-                                          textArgs({{"n", fcNumber(audit.report.gapPoints)}})),
-                                        design::DashType::body(), c.textMuted, entry));
+                fcText(audit.report.branchName, design::DashType::bodyMedium(), c.text, entry));
+            line->addWidget(fcText(format.fmtDate(audit.month.toStdString()),
+                                   design::DashType::body(), c.textMuted, entry));
+            line->addWidget(fcText(t(QStringLiteral("sulvane.gapOf"),
+                                     textArgs({{"n", fcNumber(audit.report.gapPoints)}})),
+                                   design::DashType::body(), c.textMuted, entry));
             line->addStretch(1);
             auto *pill = new kit::DashStatusPill(
                 t(audit.flagged ? QStringLiteral("sulvane.flagged")

@@ -52,6 +52,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -312,10 +313,8 @@ void ScheduleView::rebuild(const QString &signature)
 {
     m_signature = signature;
     const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
     const state::Authz authz = m_container.read(state::authzProvider);
     const bool canEdit = authz.can(QStringLiteral("hr.schedule.edit"));
-    const bool rosterSettings = authz.can(QStringLiteral("hr.roster.settings"));
     const std::optional<QString> resolved = resolvedBranch();
     // The horizontal place in the week survives a rebuild.
     const int offset = m_grid ? m_grid->scrollArea()->horizontalScrollBar()->value() : 0;
@@ -382,6 +381,24 @@ void ScheduleView::rebuild(const QString &signature)
         column->addWidget(note);
     }
     buildMain(column, roster, index);
+    // What lies under the week is made a turn later, once the week is on screen: the fairness
+    // card's tables alone took longer to lay out than a frame.
+    QTimer::singleShot(0, m_shown, [this, column] { buildBelow(column); });
+    if (m_grid)
+        m_grid->scrollArea()->horizontalScrollBar()->setValue(offset);
+}
+
+// The grid's legend, the suggestions, the holidays and the fairness card, under the week.
+void ScheduleView::buildBelow(QVBoxLayout *column)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const state::Authz authz = m_container.read(state::authzProvider);
+    const bool canEdit = authz.can(QStringLiteral("hr.schedule.edit"));
+    const bool rosterSettings = authz.can(QStringLiteral("hr.roster.settings"));
+    const std::optional<QString> resolved = resolvedBranch();
+    if (m_grid)
+        column->addWidget(buildScheduleLegend(t, m_shown));
 
     if (canEdit && resolved) {
         const ScheduleSuggestionsKey suggestionsKey{*resolved, m_week};
@@ -423,8 +440,6 @@ void ScheduleView::rebuild(const QString &signature)
         column->addWidget(m_fairnessCard);
         m_fairnessCard->show();
     }
-    if (m_grid)
-        m_grid->scrollArea()->horizontalScrollBar()->setValue(offset);
 }
 
 void ScheduleView::buildMain(QVBoxLayout *column,
@@ -530,7 +545,6 @@ void ScheduleView::buildMain(QVBoxLayout *column,
     };
     m_grid = buildScheduleWeekGrid(grid, m_shown);
     column->addWidget(m_grid);
-    column->addWidget(buildScheduleLegend(t, m_shown));
 }
 
 QWidget *ScheduleView::buildWeekBar(const api::RosterView *roster, const RosterIndex &index,

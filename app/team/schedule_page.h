@@ -77,6 +77,7 @@ private:
     void rebuild(const QString &signature);
     void buildMain(QVBoxLayout *column, const platform::AsyncValue<api::RosterView> &roster,
                    const RosterIndex &index);
+    void buildBelow(QVBoxLayout *column);
     // The shown branch when the user may read the schedule.
     [[nodiscard]] std::optional<QString> resolvedBranch() const;
     // The holidays of the coming weeks, then those of the shown week, one per date.

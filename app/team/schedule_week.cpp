@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace velto::team {
 
@@ -344,15 +345,21 @@ ScheduleWeekModel::ScheduleWeekModel(const ScheduleGridSpec &spec)
     m_tops.reserve(std::size_t(m_roster.staff.size()) + 1);
     m_tops.push_back(0);
     int top = 0;
-    for (int row = 0; row < int(m_roster.staff.size()); ++row) {
-        const api::RosterPerson &person = m_roster.staff[row];
+    // Read through the shared answer: a write access would copy the whole team first.
+    const QList<api::RosterPerson> &staff = std::as_const(m_roster).staff;
+    for (int row = 0; row < int(staff.size()); ++row) {
+        const api::RosterPerson &person = staff[row];
         const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
         int height = std::max(prefs ? 74 : 56,
                               swSaysPreferences(person) ? nameWithPreferences : nameAlone);
-        for (int day = 0; day < int(m_spec.days.size()); ++day) {
-            // The key is written into one buffer: a team's week is thousands of days.
-            key.resize(0);
-            key.append(person.employeeId).append(QLatin1Char('|')).append(m_spec.days[day]);
+        // The key is written into one buffer: a team's week is thousands of days, each the
+        // person's part and then the day.
+        key.resize(0);
+        key.append(person.employeeId).append(QLatin1Char('|'));
+        const qsizetype personPart = key.size();
+        for (const QString &day : std::as_const(m_spec).days) {
+            key.resize(personPart);
+            key.append(day);
             const int lines = swDayLinesHeight(m_spec, styles, key);
             const auto listed = m_index.warnings.constFind(key);
             const int warnings = listed == m_index.warnings.constEnd() ? 0 : int(listed->size());

@@ -17,7 +17,11 @@
 #include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
+#include "design/theme.h"
+#include "design/tokens/colors.h"
+
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -27,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace velto::customers {
@@ -353,6 +358,66 @@ TEST(CustomersPage, TheListScrollsWithThePageAndShowsEveryColumn)
         EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
         EXPECT_FALSE(grid->widths().scrolls);
         EXPECT_GT(scaffold->scrollArea()->verticalScrollBar()->maximum(), 0);
+    }
+}
+
+// The rows are painted, not built: a member's pill follows the name on the reading side, and a
+// row without a membership has none.
+TEST(CustomersPage, RowsArePaintedWithAMembersPillAfterTheName)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness harness(kViewer, language);
+        harness.available = 3;
+        harness.members = 1;
+        harness.open();
+        kit::DashTableGrid *grid = harness.page->table()->grid();
+        ASSERT_EQ(grid->shownColumns().front()->key, QStringLiteral("name"));
+        EXPECT_EQ(grid->cellWidgetCount(), 0);
+        const QImage image = grid->viewport()->grab().toImage();
+        const design::VeltoColors &colors = design::VeltoColors::of(grid);
+        const QColor soft = design::DashToneColors::soft(design::DashTone::Accent, colors);
+        const bool rtl = language == QStringLiteral("ar");
+        const QRectF logical = grid->columnRect(0);
+        const double left = rtl ? image.width() - logical.right() : logical.left();
+        // The pill's filled pixels and the name's dark ink in a row's name column.
+        const auto scan = [&](int position) {
+            struct Found
+            {
+                int fill = 0;
+                int fillLeft = INT_MAX;
+                int fillRight = -1;
+                int inkLeft = INT_MAX;
+                int inkRight = -1;
+            } found;
+            const int top
+                = kit::DashTableGrid::kHeaderHeight + position * kit::DashTableGrid::kRowPitch;
+            for (int y = top; y < top + kit::DashTableGrid::kRowHeight; ++y)
+                for (int x = int(left); x < int(left + logical.width()); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel == soft) {
+                        ++found.fill;
+                        found.fillLeft = std::min(found.fillLeft, x);
+                        found.fillRight = std::max(found.fillRight, x);
+                    } else if (qGray(pixel.rgb()) < 90) {
+                        found.inkLeft = std::min(found.inkLeft, x);
+                        found.inkRight = std::max(found.inkRight, x);
+                    }
+                }
+            return found;
+        };
+        const auto member = scan(0);
+        const auto plain = scan(1);
+        EXPECT_GT(member.fill, 100);
+        EXPECT_EQ(plain.fill, 0);
+        ASSERT_GE(plain.inkRight, 0);
+        // The name comes first in the reading direction, then the pill, both inside the column.
+        if (rtl)
+            EXPECT_GT(member.inkRight, member.fillRight);
+        else
+            EXPECT_LT(member.inkLeft, member.fillLeft);
+        EXPECT_GE(member.fillLeft, int(left));
+        EXPECT_LE(member.fillRight, int(left + logical.width()));
     }
 }
 
