@@ -21,6 +21,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velto::kit {
 
@@ -200,13 +201,18 @@ void DashFieldShell::paintEvent(QPaintEvent *event)
     // A key repaints the text under the caret, which spans the shell's height: clear of the
     // rounded corners the shell is straight bands of border, glow and fill, filled here without
     // drawing its antialiased outlines, which cost more than the rest of the repaint. A whole
-    // repaint draws the outlines.
+    // repaint draws the outlines, as does a screen whose pixels do not fall on the bands' edges.
     const bool whole = event->region().rectCount() == 1 && event->rect().contains(rect());
-    if (!whole && m_enabled && border.alpha() == 255 && c.surface.alpha() == 255) {
+    const QTransform toDevice = painter.deviceTransform();
+    const auto wholeNumber = [](qreal value) { return value == std::floor(value); };
+    const bool onPixels = toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22()
+                          && wholeNumber(toDevice.m11()) && wholeNumber(toDevice.dx())
+                          && wholeNumber(toDevice.dy());
+    if (!whole && onPixels && m_enabled && border.alpha() == 255 && c.surface.alpha() == 255) {
         // The corner's curve reaches into the column where it meets the straight edge.
         const int corner = VeltoRadius::md + 1;
         const QRect straight = rect().adjusted(corner, 0, -corner, 0);
-        // The border's pen covers the outer row, the glow's the two inside it.
+        // The border's pen covers the outer row, the glow's (when focused) the two inside it.
         const int glowRows = m_focused ? 2 : 0;
         const QRect top(0, 0, width(), 1);
         const QRect bottom(0, height() - 1, width(), 1);
@@ -214,10 +220,8 @@ void DashFieldShell::paintEvent(QPaintEvent *event)
         const QRect bottomGlow(0, height() - 1 - glowRows, width(), glowRows);
         for (const QRect &part : event->region() & straight) {
             painter.fillRect(part, c.surface);
-            if (glowRows > 0) {
-                painter.fillRect(part & topGlow, glow);
-                painter.fillRect(part & bottomGlow, glow);
-            }
+            painter.fillRect(part & topGlow, glow);
+            painter.fillRect(part & bottomGlow, glow);
             painter.fillRect(part & top, border);
             painter.fillRect(part & bottom, border);
         }

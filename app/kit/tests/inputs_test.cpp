@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 using namespace velto::kit;
@@ -87,21 +88,28 @@ TEST(FieldShell, RepaintedInPartsItShowsWhatItShowsWhole)
     auto *shell = new DashFieldShell(&w.window);
     shell->setGeometry(20, 20, 152, 44);
     shell->show();
-    const auto paint = [shell](const QRegion &region) {
-        QImage image(shell->size(), QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [shell](const QRegion &region, qreal ratio) {
+        QImage image(region.boundingRect().size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
-        // The shell's own paint only, as a repaint of that region asks it.
+        // The shell's own paint only, as a repaint of that region asks it; the region's
+        // bounding rect lands at the image's origin.
         shell->render(&image, QPoint(), region, {});
         return image;
     };
-    // The largest step between a channel painted in parts and painted whole.
-    const auto largestStep = [&paint](const QImage &whole, const QRegion &region) {
-        const QImage part = paint(region);
-        const QPoint at = region.boundingRect().topLeft();
+    // The largest step between a channel painted in parts and painted whole, over the device
+    // pixels wholly inside the region.
+    const auto largestStep = [&paint](const QImage &whole, const QRegion &region, qreal ratio) {
+        const QImage part = paint(region, ratio);
+        const QPoint at = region.boundingRect().topLeft() * ratio;
         int step = 0;
         for (const QRect &rect : region) {
-            for (int y = rect.top(); y <= rect.bottom(); ++y) {
-                for (int x = rect.left(); x <= rect.right(); ++x) {
+            const int left = int(std::ceil(rect.left() * ratio));
+            const int right = int(std::floor((rect.right() + 1) * ratio)) - 1;
+            const int top = int(std::ceil(rect.top() * ratio));
+            const int bottom = int(std::floor((rect.bottom() + 1) * ratio)) - 1;
+            for (int y = top; y <= bottom; ++y) {
+                for (int x = left; x <= right; ++x) {
                     const QRgb a = part.pixel(x - at.x(), y - at.y());
                     const QRgb b = whole.pixel(x, y);
                     step = std::max({step, std::abs(qRed(a) - qRed(b)),
@@ -136,20 +144,24 @@ TEST(FieldShell, RepaintedInPartsItShowsWhatItShowsWhole)
         {"caret and corner",
          QRegion(40, 0, 2, 44) + QRegion(r.right() - 13, r.bottom() - 13, 14, 14)},
     };
-    for (const State &state : states) {
-        SCOPED_TRACE(state.name);
-        shell->setFocusedState(state.focused);
-        shell->setInvalid(state.invalid);
-        shell->setWarning(state.warning);
-        shell->setShellEnabled(state.enabled);
-        const QImage whole = paint(QRegion(r));
-        // Whole, the shell is rounded: its very corner is left clear, its middle filled.
-        EXPECT_EQ(qAlpha(whole.pixel(0, 0)), 0);
-        EXPECT_GT(qAlpha(whole.pixel(r.center())), 0);
-        for (const auto &[name, region] : regions) {
-            SCOPED_TRACE(name);
-            // An outline cut at the region's edge may round a step apart.
-            EXPECT_LE(largestStep(whole, region), 2);
+    // Device pixels on the bands' edges, twice as many, and a ratio whose pixels straddle them.
+    for (const qreal ratio : {1.0, 2.0, 1.5}) {
+        SCOPED_TRACE(ratio);
+        for (const State &state : states) {
+            SCOPED_TRACE(state.name);
+            shell->setFocusedState(state.focused);
+            shell->setInvalid(state.invalid);
+            shell->setWarning(state.warning);
+            shell->setShellEnabled(state.enabled);
+            const QImage whole = paint(QRegion(r), ratio);
+            // Whole, the shell is rounded: its very corner is left clear, its middle filled.
+            EXPECT_EQ(qAlpha(whole.pixel(0, 0)), 0);
+            EXPECT_GT(qAlpha(whole.pixel(whole.rect().center())), 0);
+            for (const auto &[name, region] : regions) {
+                SCOPED_TRACE(name);
+                // An outline cut at the region's edge may round a step apart.
+                EXPECT_LE(largestStep(whole, region, ratio), 2);
+            }
         }
     }
 }
