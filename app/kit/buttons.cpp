@@ -243,7 +243,7 @@ double DashButton::contentWidth() const
         ++items;
     }
     if (!m_label.isEmpty()) {
-        width += QFontMetricsF(buttonTextStyle(m_size).font()).horizontalAdvance(m_label);
+        width += labelAdvance(buttonTextStyle(m_size).font());
         ++items;
     }
     if (design::iconExists(m_trailingIcon)) {
@@ -251,6 +251,16 @@ double DashButton::contentWidth() const
         ++items;
     }
     return width + VeltoSpace::md * std::max(0, items - 1);
+}
+
+double DashButton::labelAdvance(const QFont &font) const
+{
+    if (m_measuredLabel != m_label || m_measuredFont != font) {
+        m_measuredAdvance = QFontMetricsF(font).horizontalAdvance(m_label);
+        m_measuredLabel = m_label;
+        m_measuredFont = font;
+    }
+    return m_measuredAdvance;
 }
 
 QSize DashButton::sizeHint() const
@@ -338,8 +348,13 @@ void DashButton::paintFace(QPainter &painter, const QRectF &rect, const DashPres
         const double textRoom
             = std::max(0.0, end - x - (trailing ? VeltoSize::iconSm + VeltoSpace::md : 0));
         const QFontMetricsF metrics(font);
-        const QString shown = metrics.elidedText(m_label, Qt::ElideRight, textRoom);
-        const double textWidth = std::min(metrics.horizontalAdvance(shown), textRoom);
+        // A label that fits is shown whole, as eliding it would leave it.
+        const double advance = labelAdvance(font);
+        const bool fits = advance <= textRoom;
+        const QString shown
+            = fits ? m_label : metrics.elidedText(m_label, Qt::ElideRight, textRoom);
+        const double textWidth
+            = std::min(fits ? advance : metrics.horizontalAdvance(shown), textRoom);
         const QRectF slot = place(x, textWidth);
         const QRectF textBox(slot.left(), box.top(), textWidth + 1, box.height());
         painter.setFont(font);

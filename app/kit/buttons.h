@@ -8,6 +8,7 @@
 #include "design/tokens/spacing.h"
 
 #include <QColor>
+#include <QFont>
 
 #include <optional>
 
@@ -81,6 +82,8 @@ private:
     [[nodiscard]] bool hasLeading() const;
     [[nodiscard]] double horizontalPadding() const;
     [[nodiscard]] double contentWidth() const;
+    // The label's advance in `font`, measured once per label and font.
+    [[nodiscard]] double labelAdvance(const QFont &font) const;
 
     QString m_label;
     std::function<void()> m_action;
@@ -97,6 +100,11 @@ private:
     std::optional<QColor> m_iconColor;
     QString m_hint;
     QVariantAnimation *m_spin = nullptr;
+    // A repaint (an enabled change, a hover) measures nothing when the label and font are those
+    // measured last.
+    mutable QString m_measuredLabel;
+    mutable QFont m_measuredFont;
+    mutable double m_measuredAdvance = 0;
 };
 
 // A 44 × 44 button with only an icon.

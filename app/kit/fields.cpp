@@ -14,12 +14,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velto::kit {
 
@@ -190,10 +192,44 @@ QColor DashFieldShell::borderColor() const
     return c.border;
 }
 
-void DashFieldShell::paintEvent(QPaintEvent *)
+void DashFieldShell::paintEvent(QPaintEvent *event)
 {
     const design::VeltoColors &c = design::VeltoColors::of(this);
+    const QColor border = borderColor();
+    const QColor glow = m_invalid ? withAlpha(c.danger, 0.2) : c.ring();
     QPainter painter(this);
+    // A key repaints the text under the caret, which spans the shell's height: clear of the
+    // rounded corners the shell is straight bands of border, glow and fill, filled here without
+    // drawing its antialiased outlines, which cost more than the rest of the repaint. A whole
+    // repaint draws the outlines, as does a screen whose pixels do not fall on the bands' edges.
+    const bool whole = event->region().rectCount() == 1 && event->rect().contains(rect());
+    const QTransform toDevice = painter.deviceTransform();
+    const auto wholeNumber = [](qreal value) { return value == std::floor(value); };
+    const bool onPixels = toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22()
+                          && wholeNumber(toDevice.m11()) && wholeNumber(toDevice.dx())
+                          && wholeNumber(toDevice.dy());
+    if (!whole && onPixels && m_enabled && border.alpha() == 255 && c.surface.alpha() == 255) {
+        // The corner's curve reaches into the column where it meets the straight edge.
+        const int corner = VeltoRadius::md + 1;
+        const QRect straight = rect().adjusted(corner, 0, -corner, 0);
+        // The border's pen covers the outer row, the glow's (when focused) the two inside it.
+        const int glowRows = m_focused ? 2 : 0;
+        const QRect top(0, 0, width(), 1);
+        const QRect bottom(0, height() - 1, width(), 1);
+        const QRect topGlow(0, 1, width(), glowRows);
+        const QRect bottomGlow(0, height() - 1 - glowRows, width(), glowRows);
+        for (const QRect &part : event->region() & straight) {
+            painter.fillRect(part, c.surface);
+            painter.fillRect(part & topGlow, glow);
+            painter.fillRect(part & bottomGlow, glow);
+            painter.fillRect(part & top, border);
+            painter.fillRect(part & bottom, border);
+        }
+        const QRegion curved = event->region() - straight;
+        if (curved.isEmpty())
+            return;
+        painter.setClipRegion(curved);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     if (!m_enabled)
         painter.setOpacity(0.5);
@@ -203,12 +239,12 @@ void DashFieldShell::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
     if (m_focused) {
         // The glow sits just inside the edge, as the widget clips to its rectangle.
-        painter.setPen(QPen(m_invalid ? withAlpha(c.danger, 0.2) : c.ring(), 3));
+        painter.setPen(QPen(glow, 3));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), VeltoRadius::md - 1,
                                 VeltoRadius::md - 1);
     }
-    painter.setPen(QPen(borderColor(), 1));
+    painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
 }

@@ -3,6 +3,7 @@
 #include "menu/create_ingredient_dialog.h"
 #include "menu/data/menu_queries.h"
 #include "menu/menu_controls.h"
+#include "menu/recipe_stats.h"
 
 #include "state/errors/request_error.h"
 
@@ -84,18 +85,12 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(palette);
 }
 
-QWidget *stat(const QString &title, QLabel *value)
+void addStat(RecipeStats *stats, const QString &title, QLabel *value)
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     auto *label = new QLabel(title.toUpper());
     label->setFont(design::DashType::small().font());
-    column->addWidget(label, 0, Qt::AlignTrailing);
     value->setFont(design::DashType::smallMedium().font());
-    column->addWidget(value, 0, Qt::AlignTrailing);
-    return box;
+    stats->addStat(label, value);
 }
 
 QCoro::Task<>
@@ -612,16 +607,17 @@ QWidget *RecipeBuilder::buildSection(int index, const QString &size)
     auto *pill = new QLabel(sizeText(size));
     pill->setFont(design::DashType::smallMedium().font());
     header->addWidget(pill);
-    header->addStretch(1);
     SectionRef section;
     section.size = size;
+    // As far apart as the header's items, which take the column's spacing.
+    section.stats = new RecipeStats(column->spacing());
     section.estimate = new QLabel;
     section.estimate->setObjectName(QStringLiteral("recipe-estimate-") + QString::number(index));
-    header->addWidget(stat(t(QStringLiteral("recipes.builder.estimate")), section.estimate));
+    addStat(section.stats, t(QStringLiteral("recipes.builder.estimate")), section.estimate);
     section.margin = new QLabel;
     section.margin->setObjectName(QStringLiteral("recipe-margin-") + QString::number(index));
-    section.marginBox = stat(t(QStringLiteral("recipes.builder.margin")), section.margin);
-    header->addWidget(section.marginBox);
+    addStat(section.stats, t(QStringLiteral("recipes.builder.margin")), section.margin);
+    header->addWidget(section.stats, 1);
     column->addLayout(header);
     if (m_spec.packagingLater) {
         auto *later = new QLabel(t(QStringLiteral("recipes.builder.packagingLater")));

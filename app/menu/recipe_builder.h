@@ -8,6 +8,7 @@
 
 #include "menu/data/recipe_costs.h"
 #include "menu/data/recipe_model.h"
+#include "menu/recipe_stats.h"
 
 #include "api/client/inventory_catalog.h"
 #include "platform/widgets/providers.h"
@@ -131,7 +132,7 @@ private:
     {
         QString size;
         QPointer<QLabel> estimate;
-        QPointer<QWidget> marginBox;
+        QPointer<RecipeStats> stats;
         QPointer<QLabel> margin;
     };
 

@@ -5,6 +5,7 @@
 #include "menu/create_ingredient_dialog.h"
 #include "menu/data/menu_queries.h"
 #include "menu/menu_controls.h"
+#include "menu/recipe_stats.h"
 
 #include "state/errors/request_error.h"
 
@@ -37,6 +38,9 @@
 namespace velto::menu {
 
 namespace {
+
+// The margin follows the estimate in a size's stats.
+constexpr int kMarginStat = 1;
 
 // Text and colour, each set only when it changes.
 void recipeShown(QLabel *label, const QString &text, const QColor &colour)
@@ -157,13 +161,11 @@ void RecipeBuilder::refreshSection(SectionRef &section, const design::VeltoColor
         = m_spec.priceForSize ? m_spec.priceForSize(section.size) : std::nullopt;
     const std::optional<double> margin = recipeMargin(*m_rules, estimate, price);
     if (estimate && !estimate->complete) {
-        if (section.marginBox->isHidden())
-            section.marginBox->show();
+        section.stats->setStatShown(kMarginStat, true);
         recipeShown(section.margin, t(QStringLiteral("menu.studio.recipe.incomplete")),
                     colors.warning);
     } else if (margin) {
-        if (section.marginBox->isHidden())
-            section.marginBox->show();
+        section.stats->setStatShown(kMarginStat, true);
         const std::optional<RecipeMarginTone> tone
             = recipeMarginTone(*m_rules, estimate->piastres, *price);
         recipeShown(section.margin, format.fmtPercent(*margin),
@@ -172,7 +174,7 @@ void RecipeBuilder::refreshSection(SectionRef &section, const design::VeltoColor
                     : tone == RecipeMarginTone::Poor ? colors.danger
                                                      : colors.text);
     } else {
-        section.marginBox->hide();
+        section.stats->setStatShown(kMarginStat, false);
         section.margin->clear();
     }
 }
@@ -216,7 +218,7 @@ QString RecipeBuilder::estimateText(int sizeIndex) const
 QString RecipeBuilder::marginText(int sizeIndex) const
 {
     if (sizeIndex >= m_sections.size() || !m_sections[sizeIndex].margin
-        || m_sections[sizeIndex].marginBox->isHidden())
+        || !m_sections[sizeIndex].stats->statShown(kMarginStat))
         return QString();
     return m_sections[sizeIndex].margin->text();
 }

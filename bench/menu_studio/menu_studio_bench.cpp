@@ -1,8 +1,9 @@
 // The item studio's recipe grid with 8 sizes of 60 ingredient rows, its rules answered by the
 // native library through the bridge, driven as the studio page drives it (each change handed back
-// with the columns whose recipe is unsaved). Two keystrokes, each timed from the key event until
-// the window has painted what it changed (the layout and the repaint it causes included; median
-// of many keystrokes), the bare side timed the same way in the same window:
+// with the columns whose recipe is unsaved). Two keystrokes into a column scrolled into view, each
+// timed from the key event until the window has painted what it changed (the layout and the
+// repaint it causes included; median of many keystrokes), the bare side timed the same way in the
+// same window:
 // - one in a size's price, next to a bare line edit taking the same key, one margin call through
 //   the bridge and one label set with the same text (and the cell's tint turned as the grid turns
 //   it);
@@ -40,10 +41,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QTest>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -250,10 +253,24 @@ int main(int argc, char **argv)
     pages::testing::settle();
 
     const auto shownCost = [&] { return grid->costText(columnKey); };
-    const Keyed priced = typeBoth(grid->priceInput(columnKey)->lineEdit(), barePrice, shownCost);
+    // The typed column lies past the window's width: the grid scrolled sideways to it, as a user
+    // brings a field into view to type in it, or its repaint would be clipped away.
+    auto *sideways = grid->findChild<QScrollArea *>();
+    const auto inView = [&](QLineEdit *field) {
+        if (sideways)
+            sideways->ensureWidgetVisible(field);
+        pages::testing::settle();
+        if (field->visibleRegion().isEmpty()) {
+            std::fprintf(stderr, "the typed field is out of view\n");
+            std::exit(1);
+        }
+        return field;
+    };
+    const Keyed priced
+        = typeBoth(inView(grid->priceInput(columnKey)->lineEdit()), barePrice, shownCost);
     const QString rowKey = QStringLiteral("own:") + typed.ingredientId;
-    const Keyed quantities
-        = typeBoth(grid->quantityInput(rowKey, columnKey)->lineEdit(), bareQuantity, shownCost);
+    const Keyed quantities = typeBoth(inView(grid->quantityInput(rowKey, columnKey)->lineEdit()),
+                                      bareQuantity, shownCost);
     if (!priced.same || !quantities.same) {
         std::fprintf(stderr, "the bare cells showed other texts than the grid\n");
         return 1;

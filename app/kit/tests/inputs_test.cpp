@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 using namespace velto::kit;
@@ -79,6 +80,90 @@ TEST(FieldShell, BorderByState)
     shell.setInvalid(true);
     EXPECT_EQ(shell.borderColor(), c.danger);
     EXPECT_EQ(shell.height(), 44);
+}
+
+TEST(FieldShell, RepaintedInPartsItShowsWhatItShowsWhole)
+{
+    Window w;
+    auto *shell = new DashFieldShell(&w.window);
+    shell->setGeometry(20, 20, 152, 44);
+    shell->show();
+    const auto paint = [shell](const QRegion &region, qreal ratio) {
+        QImage image(region.boundingRect().size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        // The shell's own paint only, as a repaint of that region asks it; the region's
+        // bounding rect lands at the image's origin.
+        shell->render(&image, QPoint(), region, {});
+        return image;
+    };
+    // The largest step between a channel painted in parts and painted whole, over the device
+    // pixels wholly inside the region.
+    const auto largestStep = [&paint](const QImage &whole, const QRegion &region, qreal ratio) {
+        const QImage part = paint(region, ratio);
+        const QPoint at = region.boundingRect().topLeft() * ratio;
+        int step = 0;
+        for (const QRect &rect : region) {
+            const int left = int(std::ceil(rect.left() * ratio));
+            const int right = int(std::floor((rect.right() + 1) * ratio)) - 1;
+            const int top = int(std::ceil(rect.top() * ratio));
+            const int bottom = int(std::floor((rect.bottom() + 1) * ratio)) - 1;
+            for (int y = top; y <= bottom; ++y) {
+                for (int x = left; x <= right; ++x) {
+                    const QRgb a = part.pixel(x - at.x(), y - at.y());
+                    const QRgb b = whole.pixel(x, y);
+                    step = std::max({step, std::abs(qRed(a) - qRed(b)),
+                                     std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                                     std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            }
+        }
+        return step;
+    };
+    struct State
+    {
+        const char *name;
+        bool focused;
+        bool invalid;
+        bool warning;
+        bool enabled;
+    };
+    const State states[] = {{"plain", false, false, false, true},
+                            {"focused", true, false, false, true},
+                            {"focused and invalid", true, true, false, true},
+                            {"warning", false, false, true, true},
+                            {"disabled", false, false, false, false}};
+    const QRect r = shell->rect();
+    // The text under the caret (the shell's full height, from the end of the corner), along
+    // the straight top edge, over a corner, and a caret's column and a corner at once.
+    const QList<std::pair<const char *, QRegion>> regions{
+        {"text", QRegion(10, 0, 94, 43)},
+        {"caret", QRegion(40, 0, 2, 44)},
+        {"top edge", QRegion(30, 0, 60, 4)},
+        {"corner", QRegion(0, 0, 14, 14)},
+        {"caret and corner",
+         QRegion(40, 0, 2, 44) + QRegion(r.right() - 13, r.bottom() - 13, 14, 14)},
+    };
+    // Device pixels on the bands' edges, twice as many, and a ratio whose pixels straddle them.
+    for (const qreal ratio : {1.0, 2.0, 1.5}) {
+        SCOPED_TRACE(ratio);
+        for (const State &state : states) {
+            SCOPED_TRACE(state.name);
+            shell->setFocusedState(state.focused);
+            shell->setInvalid(state.invalid);
+            shell->setWarning(state.warning);
+            shell->setShellEnabled(state.enabled);
+            const QImage whole = paint(QRegion(r), ratio);
+            // Whole, the shell is rounded: its very corner is left clear, its middle filled.
+            EXPECT_EQ(qAlpha(whole.pixel(0, 0)), 0);
+            EXPECT_GT(qAlpha(whole.pixel(whole.rect().center())), 0);
+            for (const auto &[name, region] : regions) {
+                SCOPED_TRACE(name);
+                // An outline cut at the region's edge may round a step apart.
+                EXPECT_LE(largestStep(whole, region, ratio), 2);
+            }
+        }
+    }
 }
 
 TEST(TextInput, OwnerValueIsNotReportedAndEditsAre)

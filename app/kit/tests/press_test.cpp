@@ -240,6 +240,47 @@ TEST(Buttons, SizesAndPadding)
     EXPECT_EQ(withIcon.sizeHint().width(), regular.sizeHint().width() - 8 + 16 + 8);
 }
 
+TEST(Buttons, ARelabelledOrResizedButtonMeasuresAndPaintsAsANewOne)
+{
+    struct Case
+    {
+        const char *name;
+        const char *label;
+        DashButtonSize size;
+    };
+    // A longer label, a smaller type, a label that no longer fits its width, and back.
+    const Case cases[]
+        = {{"longer label", "Save all changes", DashButtonSize::Regular},
+           {"compact", "Save all changes", DashButtonSize::Compact},
+           {"cut", "A caption far too long for the button's width", DashButtonSize::Regular},
+           {"back", "Save", DashButtonSize::Regular}};
+    QWidget holder;
+    auto *button = new DashButton("Save", &holder);
+    button->setVariant(DashButtonVariant::Primary);
+    button->setIcon("save");
+    button->setAction([] {});
+    holder.show();
+    button->resize(180, 44);
+    // Painted and measured once before each change, as a shown button is.
+    (void)button->grab();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        button->setLabel(c.label);
+        button->setButtonSize(c.size);
+        QWidget freshHolder;
+        auto *fresh = new DashButton(c.label, &freshHolder);
+        fresh->setVariant(DashButtonVariant::Primary);
+        fresh->setIcon("save");
+        fresh->setButtonSize(c.size);
+        fresh->setAction([] {});
+        freshHolder.show();
+        fresh->resize(button->size());
+        EXPECT_EQ(button->sizeHint(), fresh->sizeHint());
+        EXPECT_EQ(button->grab().toImage(), fresh->grab().toImage());
+        (void)button->grab();
+    }
+}
+
 TEST(Buttons, CutLabelOffersHint)
 {
     QWidget holder;

@@ -194,6 +194,113 @@ TEST(RecipeBuilder, FiguresStayWholeAsTheirTextsGrowAndShrink)
     }
 }
 
+// Counts the layout requests a widget is sent.
+class RecipeLayoutRequests : public QObject
+{
+public:
+    explicit RecipeLayoutRequests(QObject *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
+TEST(RecipeBuilder, StatsStandAtTheHeadersEndAndTheirNewFiguresLayOutNothingAboveThem)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BuilderHarness h(QString::fromLatin1(language));
+        RecipeBuilderSpec spec = h.spec();
+        // Large has no price, so no margin.
+        spec.priceForSize = [](const QString &size) -> std::optional<qint64> {
+            return size == QStringLiteral("Regular") ? std::optional<qint64>(3000) : std::nullopt;
+        };
+        h.builder->setSpec(spec);
+        settle();
+        const bool rtl = QString::fromLatin1(language) == QStringLiteral("ar");
+        const int beans = h.idOf(QStringLiteral("Regular"), QStringLiteral("beans"));
+        // A widget's edges in its card, the end of the line first (the right edge, the left in
+        // Arabic), as distances that grow towards the line's start.
+        const auto edges = [rtl](const QWidget *widget, QWidget *card) {
+            const QRect at(widget->mapTo(card, QPoint()), widget->size());
+            return rtl ? std::pair{at.left(), at.right()} : std::pair{-at.right(), -at.left()};
+        };
+        // A stat's title is the label added just before its value.
+        const auto titleOf = [](QLabel *value) -> QLabel * {
+            const QList<QLabel *> labels
+                = value->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+            const qsizetype at = labels.indexOf(value);
+            return at > 0 ? labels[at - 1] : nullptr;
+        };
+        const auto check = [&](int index, bool withMargin) {
+            const QString n = QString::number(index);
+            QWidget *card = h.builder->findChild<QWidget *>(QStringLiteral("recipe-size-") + n);
+            ASSERT_NE(card, nullptr);
+            auto *estimate = card->findChild<QLabel *>(QStringLiteral("recipe-estimate-") + n);
+            auto *margin = card->findChild<QLabel *>(QStringLiteral("recipe-margin-") + n);
+            ASSERT_NE(estimate, nullptr);
+            ASSERT_NE(margin, nullptr);
+            // The header's line ends where a row's remove button does.
+            auto *remove = card->findChild<kit::DashIconButton *>();
+            ASSERT_NE(remove, nullptr);
+            const int lineEnd = edges(remove, card).first;
+            for (QLabel *value : {estimate, margin}) {
+                if (!value->isVisible())
+                    continue;
+                QLabel *title = titleOf(value);
+                ASSERT_NE(title, nullptr);
+                // The title over its value, each as wide as its text, the two ending together.
+                EXPECT_EQ(title->geometry().bottom() + 1, value->geometry().top());
+                EXPECT_EQ(edges(title, card).first, edges(value, card).first);
+                EXPECT_EQ(value->width(), value->sizeHint().width());
+                EXPECT_EQ(title->width(), title->sizeHint().width());
+            }
+            EXPECT_EQ(margin->isVisible(), withMargin);
+            EXPECT_EQ(titleOf(margin)->isVisible(), withMargin);
+            if (!withMargin) {
+                EXPECT_EQ(edges(estimate, card).first, lineEnd);
+                return;
+            }
+            EXPECT_EQ(edges(margin, card).first, lineEnd);
+            // The estimate comes before the margin, clear of its title and value.
+            EXPECT_GT(edges(estimate, card).first,
+                      std::max(edges(margin, card).second, edges(titleOf(margin), card).second));
+        };
+        RecipeLayoutRequests cardRequests(
+            h.builder->findChild<QWidget *>(QStringLiteral("recipe-size-0")));
+        RecipeLayoutRequests builderRequests(h.builder);
+        struct Step
+        {
+            const char *typed;
+            // Whether the figures may need more room than they were given before.
+            bool mayGrow;
+        };
+        // Grown, shrunk, grown back to a width shown before; then a misread, after which the
+        // margin says the cost is incomplete.
+        const Step steps[] = {{"250000", true}, {"18", false}, {"250000", false}, {"12,5", true}};
+        check(1, false);
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.typed);
+            cardRequests.count = 0;
+            builderRequests.count = 0;
+            h.type(beans, QString::fromLatin1(step.typed));
+            settle();
+            check(0, true);
+            check(1, false);
+            if (!step.mayGrow) {
+                EXPECT_EQ(cardRequests.count, 0);
+                EXPECT_EQ(builderRequests.count, 0);
+            }
+        }
+        EXPECT_EQ(h.builder->marginText(0),
+                  h.builder->findChild<QLabel *>(QStringLiteral("recipe-margin-0"))->text());
+    }
+}
+
 TEST(RecipeBuilder, ASizeCardRepaintedInPartsShowsWhatItShowsWhole)
 {
     BuilderHarness h;
