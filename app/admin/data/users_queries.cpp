@@ -28,6 +28,9 @@ QCoro::Task<QList<api::UserBranch>> loadUserBranches(platform::Ref ref, QString 
 QCoro::Task<api::UserAccess> loadUserAccess(platform::Ref ref, UserAccessKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/authz/users/") + key.userId);
+    // What the person holds comes from their roles: a role's grants, limits or name changed, or
+    // their own role changed, is a change of their access.
+    state::readsPaths(ref, stale::roles());
     return api->authz().userAccess(key.userId, key.branchId);
 }
 

@@ -45,7 +45,8 @@ extern const platform::Family<platform::FutureProvider<QList<api::UserPublic>>, 
 // The branches a user works in, GET "/users/{id}/branches".
 extern const platform::Family<platform::FutureProvider<QList<api::UserBranch>>, QString>
     userBranchesProvider;
-// One user's access at a place (none: the organisation), GET "/authz/users/{id}".
+// One user's access at a place (none: the organisation), GET "/authz/users/{id}"; read again
+// when the roles are, as it is made of them.
 extern const platform::Family<platform::FutureProvider<api::UserAccess>, UserAccessKey>
     userAccessProvider;
 // An organisation's branches, GET "/branches?org_id=".

@@ -88,7 +88,7 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
         // A person's name and role are in their access; their role in the roles' head counts.
         {"a person added, edited or removed",
          st::marks(admin::userWriteStale()),
-         {&users, &userBranches, &roles, &methodUsers, &decisionUsers},
+         {&users, &userBranches, &userAccess, &roles, &methodUsers, &decisionUsers},
          {&adminBranches, &devices, &policy}},
         {"a person given or taken a branch",
          st::marks(admin::stale::users()),
@@ -107,9 +107,10 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
                   }),
          {&userAccess, &roles},
          {&users, &policy}},
+        // A role's grants and names are what a person's access is made of.
         {"a role saved, granted or removed",
          st::marks(admin::stale::roles()),
-         {&roles},
+         {&roles, &userAccess},
          {&users, &policy}},
         {"the ask-manager policy changed",
          st::marks(admin::stale::policy()),
