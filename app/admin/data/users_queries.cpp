@@ -1,5 +1,6 @@
 #include "admin/data/users_queries.h"
 
+#include "admin/data/branch_form.h"
 #include "admin/data/roles_queries.h"
 
 #include "state/data/core_providers.h"
@@ -22,6 +23,8 @@ QCoro::Task<QList<api::UserPublic>> loadUsers(platform::Ref ref, QString orgId)
 QCoro::Task<QList<api::UserBranch>> loadUserBranches(platform::Ref ref, QString userId)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/users/") + userId + "/branches");
+    // Each carries its branch's name.
+    state::readsPaths(ref, stale::branches());
     return api->users().listUserBranches(userId);
 }
 

@@ -124,9 +124,10 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks(admin::stale::orgs()),
          {&platformOrgs, &onboardingOrg, &onboarding, &brand},
          {&adminBranches, &users}},
+        // A person's branches carry each branch's name.
         {"a branch added, edited or removed",
          st::marks(admin::stale::branches()),
-         {&adminBranches, &scopeBranches, &qr},
+         {&adminBranches, &scopeBranches, &qr, &userBranches},
          {&users, &devices, &platformOrgs}},
         {"a device saved or retired",
          st::marks(admin::stale::devices()),
