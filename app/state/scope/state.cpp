@@ -60,6 +60,8 @@ QCoro::Task<OrgList> loadOrgs(platform::Ref ref)
 {
     webCache(ref);
     const auto session = ref.watch(currentSessionProvider);
+    // An organisation made, renamed or removed on the organisations page.
+    (void)ref.watch(realtimeEpochProvider(QStringLiteral("/orgs")));
     if (!session || !session->isPlatform())
         co_return std::make_shared<const QList<api::Org>>();
     const auto coreApi = ref.read(coreApiProvider);

@@ -61,6 +61,7 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
         = st::read("the scope's branches", "/branches", state::branchesProvider);
     const st::Read platformOrgs = st::read("the organisations page", "/orgs",
                                            admin::platformOrgsProvider(QStringLiteral("me")));
+    const st::Read pickerOrgs = st::read("the organisation picker", "/orgs", state::orgsProvider);
     const st::Read onboardingOrg
         = st::read("the onboarding's organisation", "/orgs/o1", admin::onbOrgProvider(org));
     const st::Read onboarding = st::read("the onboarding progress", "/orgs/o1/onboarding",
@@ -120,9 +121,10 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks({QStringLiteral("/authz/flags")}),
          {&flags},
          {&roles, &userAccess}},
+        // The organisation picker shows the records the organisations page edits.
         {"an organisation provisioned, edited, given a logo or removed",
          st::marks(admin::stale::orgs()),
-         {&platformOrgs, &onboardingOrg, &onboarding, &brand},
+         {&platformOrgs, &pickerOrgs, &onboardingOrg, &onboarding, &brand},
          {&adminBranches, &users}},
         // A person's branches carry each branch's name.
         {"a branch added, edited or removed",
