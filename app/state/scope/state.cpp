@@ -49,7 +49,11 @@ QCoro::Task<OrgValue> loadCurrentOrg(platform::Ref ref)
 {
     webCache(ref);
     const auto orgId = ref.watch(orgIdProvider);
-    if (!orgId || !ref.watch(authzProvider).can(QStringLiteral("org.settings.read")))
+    if (!orgId)
+        co_return OrgValue();
+    // Its tax, zone and logo as the organisation's editor and the brand settings change them.
+    (void)ref.watch(realtimeEpochProvider(QStringLiteral("/orgs/") + *orgId));
+    if (!ref.watch(authzProvider).can(QStringLiteral("org.settings.read")))
         co_return OrgValue();
     const auto coreApi = ref.read(coreApiProvider);
     auto org = co_await coreApi->getOrg(*orgId);

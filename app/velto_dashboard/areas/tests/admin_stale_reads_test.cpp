@@ -62,6 +62,8 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
     const st::Read platformOrgs = st::read("the organisations page", "/orgs",
                                            admin::platformOrgsProvider(QStringLiteral("me")));
     const st::Read pickerOrgs = st::read("the organisation picker", "/orgs", state::orgsProvider);
+    const st::Read currentOrg
+        = st::read("the chosen organisation", "/orgs/o1", state::currentOrgProvider);
     const st::Read onboardingOrg
         = st::read("the onboarding's organisation", "/orgs/o1", admin::onbOrgProvider(org));
     const st::Read onboarding = st::read("the onboarding progress", "/orgs/o1/onboarding",
@@ -121,10 +123,11 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks({QStringLiteral("/authz/flags")}),
          {&flags},
          {&roles, &userAccess}},
-        // The organisation picker shows the records the organisations page edits.
+        // The organisation picker and the chosen organisation (its tax, zone and logo) show
+        // the records the organisations page edits.
         {"an organisation provisioned, edited, given a logo or removed",
          st::marks(admin::stale::orgs()),
-         {&platformOrgs, &pickerOrgs, &onboardingOrg, &onboarding, &brand},
+         {&platformOrgs, &pickerOrgs, &currentOrg, &onboardingOrg, &onboarding, &brand},
          {&adminBranches, &users}},
         // A person's branches carry each branch's name.
         {"a branch added, edited or removed",
