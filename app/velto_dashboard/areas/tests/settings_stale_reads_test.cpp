@@ -138,9 +138,10 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
          {&zones},
          {&deliverySettings, &discounts}},
         // The other areas' writes against the settings pages' reads of their records.
+        // The loyalty lists show each item's name, price and picture.
         {"a menu item, category or add-on saved",
          st::marks(menu::stale::catalog()),
-         {&kitchenCategories, &kitchenItems},
+         {&kitchenCategories, &kitchenItems, &rewards, &earning},
          {&stations, &methods}},
         {"a discount saved or removed",
          st::marks(offers::discountWrites()),
