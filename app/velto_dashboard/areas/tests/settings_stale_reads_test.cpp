@@ -7,6 +7,7 @@
 #include "admin/data/orgs_queries.h"
 #include "bookings/data/bookings_queries.h"
 #include "bookings/data/form.h"
+#include "floor/data/floor_queries.h"
 #include "menu/data/menu_queries.h"
 #include "offers/data/discount_queries.h"
 #include "settings/data/brand.h"
@@ -76,6 +77,8 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
                                     settings::deliveryZonesProvider(branch));
     const st::Read discounts = st::read("the delivery's discounts", "/discounts",
                                         settings::deliveryDiscountsProvider(org));
+    const st::Read qrTables = st::read("the QR page's tables", "/branches/b1/tables",
+                                       settings::qrTablesProvider(branch));
     const st::Read bookingRules = st::read("the bookings rules", "/bookings/settings",
                                            bookings::bookingSettingsProvider(branch));
     bookings::AvailabilityKey forFour;
@@ -143,6 +146,11 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks(menu::stale::catalog()),
          {&kitchenCategories, &kitchenItems, &rewards, &earning},
          {&stations, &methods}},
+        // The QR page lists the floor plan's tables.
+        {"a table added, renamed or removed on the floor",
+         st::marks(floor::stale::floor()),
+         {&qrTables},
+         {&methods, &stations}},
         {"a discount saved or removed",
          st::marks(offers::discountWrites()),
          {&discounts},
