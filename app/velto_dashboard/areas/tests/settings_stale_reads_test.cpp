@@ -4,6 +4,7 @@
 // preview, the discounts beside the delivery fees, the bookings rules on their settings page).
 #include "stale_table.h"
 
+#include "admin/data/branch_form.h"
 #include "admin/data/orgs_queries.h"
 #include "bookings/data/bookings_queries.h"
 #include "bookings/data/form.h"
@@ -113,7 +114,7 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
          {&credentials, &methods}},
         {"a logo, card image or social links saved",
          st::marks(settings::stale::orgBrand(org)),
-         {&brand, &currentOrg},
+         {&brand, &currentOrg, &linksPreview},
          {&credentials, &methods}},
         {"the staff drinks settings saved",
          st::marks(settings::stale::staffPool()),
@@ -122,7 +123,7 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
         // The programme's rules reach the customers' points and every loyalty read.
         {"the loyalty programme saved",
          st::marks(settings::stale::loyaltyProgramme()),
-         {&rewards, &earning, &loyaltyOverview},
+         {&rewards, &earning, &loyaltyOverview, &linksPreview},
          {&methods, &staffPool}},
         {"the loyalty rewards saved",
          st::marks(settings::stale::loyaltyRewards()),
@@ -155,9 +156,14 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks(offers::discountWrites()),
          {&discounts},
          {&deliverySettings, &zones}},
+        // The links preview shows the organisation's look and its branches.
+        {"a branch added, edited or removed",
+         st::marks(admin::stale::branches()),
+         {&linksPreview},
+         {&methods, &credentials}},
         {"an organisation edited",
          st::marks(admin::stale::orgs()),
-         {&brand, &currentOrg},
+         {&brand, &currentOrg, &linksPreview},
          {&methods, &kitchenItems}},
         {"the bookings rules saved",
          st::marks(bookings::stale::bookings()),
