@@ -11,6 +11,7 @@
 #include "floor/data/floor_queries.h"
 #include "menu/data/menu_queries.h"
 #include "offers/data/discount_queries.h"
+#include "reports/data/staff_pool.h"
 #include "settings/data/brand.h"
 #include "settings/data/delivery.h"
 #include "settings/data/integrations.h"
@@ -80,6 +81,9 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
                                         settings::deliveryDiscountsProvider(org));
     const st::Read qrTables = st::read("the QR page's tables", "/branches/b1/tables",
                                        settings::qrTablesProvider(branch));
+    const st::Read staffToday
+        = st::read("the staff drinks report's day", "/staff-pool/today",
+                   reports::staffPoolTodayProvider({branch, QStringLiteral("2026-05-12")}));
     const st::Read bookingRules = st::read("the bookings rules", "/bookings/settings",
                                            bookings::bookingSettingsProvider(branch));
     bookings::AvailabilityKey forFour;
@@ -116,9 +120,10 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks(settings::stale::orgBrand(org)),
          {&brand, &currentOrg, &linksPreview},
          {&credentials, &methods}},
+        // The report's day shows the allowance and the items that count.
         {"the staff drinks settings saved",
          st::marks(settings::stale::staffPool()),
-         {&staffPool},
+         {&staffPool, &staffToday},
          {&methods, &rewards}},
         // The programme's rules reach the customers' points and every loyalty read.
         {"the loyalty programme saved",
