@@ -10,11 +10,13 @@
 #include "admin/data/plan_queries.h"
 #include "admin/data/roles_queries.h"
 #include "admin/data/users_queries.h"
+#include "menu/data/menu_queries.h"
 #include "reports/data/fin_inventory.h"
 #include "settings/data/brand.h"
 #include "settings/data/payment_methods.h"
 #include "settings/data/qr.h"
 
+#include "state/catalog/ingredients.h"
 #include "state/data/session_info.h"
 #include "state/modules/state.h"
 #include "state/scope/state.h"
@@ -150,6 +152,35 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks(admin::stale::planSaved()),
          {&planVersions},
          {&devices, &adminBranches}},
+        // The onboarding counts what each step asks for, wherever it was added.
+        {"a branch added, edited or removed",
+         st::marks(admin::stale::branches()),
+         {&onboarding},
+         {&onboardingOrg}},
+        {"a person added, edited or removed",
+         st::marks(admin::userWriteStale()),
+         {&onboarding},
+         {&onboardingOrg}},
+        {"a payment method saved or switched",
+         st::marks(settings::stale::paymentMethods()),
+         {&onboarding},
+         {&onboardingOrg, &platformOrgs}},
+        {"a logo uploaded on the brand page",
+         st::marks(settings::stale::orgBrand(org)),
+         {&onboarding, &onboardingOrg},
+         {&platformOrgs}},
+        {"a menu item, category or add-on saved",
+         st::marks(menu::stale::catalog()),
+         {&onboarding},
+         {&onboardingOrg, &platformOrgs}},
+        {"a recipe saved",
+         st::marks(menu::stale::recipes()),
+         {&onboarding},
+         {&onboardingOrg, &platformOrgs}},
+        {"an ingredient added on the menu",
+         st::marks(state::ingredientsStale(org)),
+         {&onboarding},
+         {&onboardingOrg, &platformOrgs}},
         {"an onboarding step done",
          st::marks({admin::onbStatusPath(org)}),
          {&onboarding},
