@@ -93,7 +93,7 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
         // A person's name and role are in their access; their role in the roles' head counts.
         {"a person added, edited or removed",
          st::marks(admin::userWriteStale()),
-         {&users, &userBranches, &userAccess, &roles, &methodUsers, &decisionUsers},
+         {&users, &userBranches, &userAccess, &roles, &methodUsers, &decisionUsers, &onboarding},
          {&adminBranches, &devices, &policy}},
         {"a person given or taken a branch",
          st::marks(admin::stale::users()),
@@ -134,7 +134,7 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
         // A person's branches carry each branch's name.
         {"a branch added, edited or removed",
          st::marks(admin::stale::branches()),
-         {&adminBranches, &scopeBranches, &qr, &userBranches},
+         {&adminBranches, &scopeBranches, &qr, &userBranches, &onboarding},
          {&users, &devices, &platformOrgs}},
         {"a device saved or retired",
          st::marks(admin::stale::devices()),
@@ -152,15 +152,8 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks(admin::stale::planSaved()),
          {&planVersions},
          {&devices, &adminBranches}},
-        // The onboarding counts what each step asks for, wherever it was added.
-        {"a branch added, edited or removed",
-         st::marks(admin::stale::branches()),
-         {&onboarding},
-         {&onboardingOrg}},
-        {"a person added, edited or removed",
-         st::marks(admin::userWriteStale()),
-         {&onboarding},
-         {&onboardingOrg}},
+        // The onboarding counts what each step asks for (the people and branches above too),
+        // wherever it was added.
         {"a payment method saved or switched",
          st::marks(settings::stale::paymentMethods()),
          {&onboarding},
