@@ -77,6 +77,8 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
                                     admin::activationCodesProvider(org));
     const st::Read planVersions = st::read("the plan's versions", "/branch-plan/versions",
                                            admin::planVersionsProvider(branch));
+    const st::Read plan
+        = st::read("a branch's plan", "/branch-plan", admin::branchPlanProvider(branch));
     const st::Read methodUsers
         = st::read("the payment methods' tellers", "/users", settings::pmUsersProvider(org));
     const st::Read methodDevices
@@ -138,7 +140,7 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
          {&users, &devices, &platformOrgs}},
         {"a device saved or retired",
          st::marks(admin::stale::devices()),
-         {&devices, &codes, &methodDevices},
+         {&devices, &codes, &methodDevices, &plan},
          {&users, &adminBranches}},
         {"an activation code issued or revoked",
          st::marks(admin::stale::activationCodes()),
@@ -164,7 +166,7 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
          {&platformOrgs}},
         {"a menu item, category or add-on saved",
          st::marks(menu::stale::catalog()),
-         {&onboarding},
+         {&onboarding, &plan},
          {&onboardingOrg, &platformOrgs}},
         {"a recipe saved",
          st::marks(menu::stale::recipes()),
