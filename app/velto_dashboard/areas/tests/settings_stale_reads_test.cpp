@@ -6,6 +6,7 @@
 
 #include "admin/data/branch_form.h"
 #include "admin/data/orgs_queries.h"
+#include "admin/data/plan_queries.h"
 #include "bookings/data/bookings_queries.h"
 #include "bookings/data/form.h"
 #include "floor/data/floor_queries.h"
@@ -84,6 +85,8 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
     const st::Read staffToday
         = st::read("the staff drinks report's day", "/staff-pool/today",
                    reports::staffPoolTodayProvider({branch, QStringLiteral("2026-05-12")}));
+    const st::Read plan
+        = st::read("a branch's plan", "/branch-plan", admin::branchPlanProvider(branch));
     const st::Read bookingRules = st::read("the bookings rules", "/bookings/settings",
                                            bookings::bookingSettingsProvider(branch));
     bookings::AvailabilityKey forFour;
@@ -107,9 +110,10 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks(settings::stale::kitchenStations()),
          {&stations},
          {&routes, &routingMode}},
+        // The branch builder shows the routing mode in force.
         {"a kitchen route or the routing mode saved",
          st::marks(settings::stale::kitchenRouting()),
-         {&routes, &routingMode},
+         {&routes, &routingMode, &plan},
          {&stations, &kitchenItems}},
         // The page's look is the brand's too.
         {"the links page saved",
