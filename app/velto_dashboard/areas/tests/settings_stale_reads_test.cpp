@@ -22,6 +22,7 @@
 #include "settings/data/payment_methods.h"
 #include "settings/data/qr.h"
 #include "settings/data/staff_pool.h"
+#include "settings/data/whatsapp.h"
 
 #include "state/scope/state.h"
 
@@ -87,6 +88,8 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
                    reports::staffPoolTodayProvider({branch, QStringLiteral("2026-05-12")}));
     const st::Read plan
         = st::read("a branch's plan", "/branch-plan", admin::branchPlanProvider(branch));
+    const st::Read whatsapp
+        = st::read("the WhatsApp link", "/whatsapp/status", settings::whatsappStatusProvider);
     const st::Read bookingRules = st::read("the bookings rules", "/bookings/settings",
                                            bookings::bookingSettingsProvider(branch));
     bookings::AvailabilityKey forFour;
@@ -142,6 +145,17 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks(settings::stale::loyaltyEarning()),
          {&earning},
          {&rewards, &kitchenItems}},
+        // The write itself: the page that asked may be gone when the gateway answers.
+        {"WhatsApp paired, unlinked or paused",
+         st::runs(QStringLiteral("POST /whatsapp/pause"),
+                  R"({"configured":true,"connected":true,"has_qr":false,"logged_in":true,)"
+                  R"("paused":true,"reachable":true,"session":"s1"})",
+                  [](platform::ProviderContainer &container) -> QCoro::Task<> {
+                      (void)co_await settings::runWhatsappAction(container,
+                                                                 settings::WhatsappAction::Pause);
+                  }),
+         {&whatsapp},
+         {&methods, &credentials}},
         {"the delivery settings saved",
          st::marks(settings::stale::deliverySettings()),
          {&deliverySettings},
