@@ -15,6 +15,7 @@
 #include "settings/data/brand.h"
 #include "settings/data/payment_methods.h"
 #include "settings/data/qr.h"
+#include "shell/services.h"
 
 #include "state/catalog/ingredients.h"
 #include "state/data/session_info.h"
@@ -66,6 +67,8 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
     const st::Read pickerOrgs = st::read("the organisation picker", "/orgs", state::orgsProvider);
     const st::Read currentOrg
         = st::read("the chosen organisation", "/orgs/o1", state::currentOrgProvider);
+    const st::Read sidebarBrand
+        = st::read("the sidebar's brand", "/public/orgs/brand", shell::publicBrandProvider);
     const st::Read onboardingOrg
         = st::read("the onboarding's organisation", "/orgs/o1", admin::onbOrgProvider(org));
     const st::Read onboarding = st::read("the onboarding progress", "/orgs/o1/onboarding",
@@ -127,11 +130,12 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks({QStringLiteral("/authz/flags")}),
          {&flags},
          {&roles, &userAccess}},
-        // The organisation picker and the chosen organisation (its tax, zone and logo) show
-        // the records the organisations page edits.
+        // The organisation picker, the chosen organisation (its tax, zone and logo) and the
+        // sidebar's brand show the records the organisations page edits.
         {"an organisation provisioned, edited, given a logo or removed",
          st::marks(admin::stale::orgs()),
-         {&platformOrgs, &pickerOrgs, &currentOrg, &onboardingOrg, &onboarding, &brand},
+         {&platformOrgs, &pickerOrgs, &currentOrg, &sidebarBrand, &onboardingOrg, &onboarding,
+          &brand},
          {&adminBranches, &users}},
         // A person's branches carry each branch's name.
         {"a branch added, edited or removed",

@@ -23,6 +23,7 @@
 #include "settings/data/qr.h"
 #include "settings/data/staff_pool.h"
 #include "settings/data/whatsapp.h"
+#include "shell/services.h"
 
 #include "state/scope/state.h"
 
@@ -67,6 +68,8 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
         = st::read("the brand settings", "/orgs/o1", settings::orgBrandProvider(org));
     const st::Read currentOrg
         = st::read("the chosen organisation", "/orgs/o1", state::currentOrgProvider);
+    const st::Read sidebarBrand
+        = st::read("the sidebar's brand", "/public/orgs/brand", shell::publicBrandProvider);
     const st::Read staffPool = st::read("the staff drinks settings", "/staff-pool/settings",
                                         settings::staffPoolSettingsProvider(branch));
     const st::Read rewards = st::read("the loyalty rewards", "/loyalty/reward-items",
@@ -125,7 +128,7 @@ TEST(SettingsStaleReads, EachWriteReloadsTheReadsItChanges)
          {&credentials, &methods}},
         {"a logo, card image or social links saved",
          st::marks(settings::stale::orgBrand(org)),
-         {&brand, &currentOrg, &linksPreview},
+         {&brand, &currentOrg, &linksPreview, &sidebarBrand},
          {&credentials, &methods}},
         // The report's day shows the allowance and the items that count.
         {"the staff drinks settings saved",
