@@ -10,6 +10,7 @@
 #include "admin/data/plan_queries.h"
 #include "admin/data/roles_queries.h"
 #include "admin/data/users_queries.h"
+#include "admin/onboarding_refresh.h"
 #include "menu/data/menu_queries.h"
 #include "reports/data/fin_inventory.h"
 #include "settings/data/brand.h"
@@ -180,10 +181,19 @@ TEST(AdminStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks(state::ingredientsStale(org)),
          {&onboarding},
          {&onboardingOrg, &platformOrgs}},
+        // The refreshes an onboarding step runs once it changed something.
         {"an onboarding step done",
-         st::marks({admin::onbStatusPath(org)}),
+         [](pages::testing::AreaFixture &fixture) {
+             admin::onbRefreshers(*fixture.container, QStringLiteral("o1")).status();
+         },
          {&onboarding},
          {&onboardingOrg, &platformOrgs}},
+        {"the organisation's profile or logo set in the onboarding",
+         [](pages::testing::AreaFixture &fixture) {
+             admin::onbRefreshers(*fixture.container, QStringLiteral("o1")).org();
+         },
+         {&onboardingOrg, &currentOrg, &sidebarBrand, &brand},
+         {&platformOrgs, &users}},
     };
     st::expectRows(rows, [](pages::testing::AreaFixture &fixture) {
         fixture.capabilities = QList<QString>{QStringLiteral("org.settings.read")};
