@@ -3,11 +3,9 @@
 #include "admin/data/onboarding_steps.h"
 
 #include "platform/provider_container.h"
-#include "shell/services.h"
 #include "state/catalog/menu_catalog.h"
 #include "state/data/query_cache.h"
 #include "state/data/stale_paths.h"
-#include "state/scope/state.h"
 
 namespace velto::admin {
 
@@ -17,10 +15,10 @@ OnbRefreshers onbRefreshers(platform::ProviderContainer &container, const QStrin
     // The marker holds the app's bus, not the container: safe after the page has gone.
     refreshers.status
         = [marker = state::StaleMarker(container, {onbStatusPath(orgId)})] { marker(); };
-    refreshers.org = [container = &container, orgId] {
-        container->invalidate(onbOrgProvider(orgId));
-        container->invalidate(state::currentOrgProvider);
-        container->invalidate(shell::publicBrandProvider);
+    // Every read of the organisation's record follows its path: the wizard's, the scope's and
+    // the shell's brand.
+    refreshers.org = [marker = state::StaleMarker(container, {QStringLiteral("/orgs/") + orgId})] {
+        marker();
     };
     return refreshers;
 }

@@ -14,7 +14,8 @@ struct OnbRefreshers
 {
     // Marks the organisation's onboarding status stale on the realtime bus: it is read again.
     std::function<void()> status;
-    // Reads the organisation again as the wizard, the scope and the shell's brand hold it.
+    // Marks the organisation's record stale: the wizard, the scope and the shell's brand read it
+    // again.
     std::function<void()> org;
 };
 

@@ -200,10 +200,8 @@ void WhatsappPage::act(WhatsappAction action)
     *busy = true;
     update();
     (void)runAction(this, &m_watcher.container(), action, busy,
-                    [this](const std::optional<api::WhatsappStatus> &answer) {
-                        // The action answers the new status: the read follows it at once.
-                        if (answer)
-                            m_watcher.container().invalidate(whatsappStatusProvider);
+                    [this](const std::optional<api::WhatsappStatus> &) {
+                        // A taken action has marked the status stale: the read follows it.
                         m_built.reset();
                         update();
                     });

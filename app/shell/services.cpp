@@ -3,6 +3,7 @@
 #include "shell/area_providers.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
+#include "state/data/stale_paths.h"
 #include "state/format/time_zones.h"
 #include "state/i18n/providers.h"
 #include "state/routes/navigation.h"
@@ -388,6 +389,9 @@ QCoro::Task<std::optional<api::PublicBrand>> loadPublicBrand(platform::Ref ref)
     const auto orgId = ref.watch(state::orgIdProvider);
     if (!orgId)
         co_return std::nullopt;
+    // The organisation's record holds its name, logo and colours: an edit of it, on the
+    // organisations page, the brand page or the onboarding, is a new brand.
+    state::readsPaths(ref, {QStringLiteral("/orgs/") + *orgId});
     auto api = ref.read(state::apiProvider);
     try {
         co_return co_await api->orgs().publicOrgBrand(*orgId);

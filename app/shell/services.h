@@ -148,7 +148,8 @@ extern const platform::Provider<QString> copyrightYearProvider;
                                         std::chrono::system_clock::time_point now);
 [[nodiscard]] QString copyrightLine(platform::ProviderContainer &container);
 
-// The organisation's public brand; none without an organisation or when it cannot be read.
+// The organisation's public brand; none without an organisation or when it cannot be read. Read
+// again when the organisation's record changes.
 extern const platform::FutureProvider<std::optional<api::PublicBrand>> publicBrandProvider;
 
 // The page title: the route's title key with its English title as the default.

@@ -2,6 +2,7 @@
 
 #include "admin/data/plan_words.h"
 #include "state/branch_plan/wire.h"
+#include "state/data/stale_paths.h"
 #include "state/query/service_read.h"
 
 #include "platform/provider_container.h"
@@ -60,6 +61,12 @@ BranchPlanNotifier::BranchPlanNotifier(QString branchId)
 QCoro::Task<api::BranchPlanView> BranchPlanNotifier::build()
 {
     const auto api = state::serviceRead(ref(), QStringLiteral("/branch-plan"));
+    // The plan comes with the branch's registered devices and its menu's categories and item
+    // counts: a device or a menu write elsewhere changes what the builder shows. An open edit
+    // keeps the user's changes (PlanDraft follows a newer plan only while clean).
+    state::readsPaths(ref(),
+                      {QStringLiteral("/devices"), QStringLiteral("/categories"),
+                       QStringLiteral("/menu-items"), QStringLiteral("/branch-menu-overrides")});
     return api->branchPlan().getPlan(m_branchId);
 }
 

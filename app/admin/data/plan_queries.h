@@ -25,7 +25,8 @@ namespace stale {
 } // namespace stale
 
 // GET "/branch-plan?branch_id=": the plan, its version, whether it was ever saved, the routing
-// mode in force, the menu categories, the registered devices and the per-section counts.
+// mode in force, the menu categories, the registered devices and the per-section counts; read
+// again when a device or the menu changes.
 class BranchPlanNotifier : public platform::AsyncNotifier<api::BranchPlanView>
 {
 public:

@@ -1,5 +1,6 @@
 #include "admin/data/users_queries.h"
 
+#include "admin/data/branch_form.h"
 #include "admin/data/roles_queries.h"
 
 #include "state/data/core_providers.h"
@@ -22,12 +23,17 @@ QCoro::Task<QList<api::UserPublic>> loadUsers(platform::Ref ref, QString orgId)
 QCoro::Task<QList<api::UserBranch>> loadUserBranches(platform::Ref ref, QString userId)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/users/") + userId + "/branches");
+    // Each carries its branch's name.
+    state::readsPaths(ref, stale::branches());
     return api->users().listUserBranches(userId);
 }
 
 QCoro::Task<api::UserAccess> loadUserAccess(platform::Ref ref, UserAccessKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/authz/users/") + key.userId);
+    // What the person holds comes from their roles: a role's grants, limits or name changed, or
+    // their own role changed, is a change of their access.
+    state::readsPaths(ref, stale::roles());
     return api->authz().userAccess(key.userId, key.branchId);
 }
 

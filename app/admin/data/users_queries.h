@@ -42,10 +42,11 @@ namespace velto::admin {
 // The users of an organisation, GET "/users?org_id=".
 extern const platform::Family<platform::FutureProvider<QList<api::UserPublic>>, QString>
     usersListProvider;
-// The branches a user works in, GET "/users/{id}/branches".
+// The branches a user works in, GET "/users/{id}/branches"; read again when the branches are.
 extern const platform::Family<platform::FutureProvider<QList<api::UserBranch>>, QString>
     userBranchesProvider;
-// One user's access at a place (none: the organisation), GET "/authz/users/{id}".
+// One user's access at a place (none: the organisation), GET "/authz/users/{id}"; read again
+// when the roles are, as it is made of them.
 extern const platform::Family<platform::FutureProvider<api::UserAccess>, UserAccessKey>
     userAccessProvider;
 // An organisation's branches, GET "/branches?org_id=".

@@ -2,6 +2,7 @@
 
 #include "reports/data/foundations.h"
 
+#include "state/data/stale_paths.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -17,6 +18,11 @@ namespace {
 QCoro::Task<api::DisciplineReport> loadDiscipline(platform::Ref ref, DisciplineKey key)
 {
     const auto api = state::serviceRead(ref, disciplinePath());
+    // Each row names its employee and department, and lateness is counted by the attendance
+    // rules.
+    state::readsPaths(ref,
+                      {QStringLiteral("/staff/employees"), QStringLiteral("/staff/departments"),
+                       QStringLiteral("/staff/attendance")});
     return api->staff().disciplineReport(key.branchId, key.from, key.to);
 }
 

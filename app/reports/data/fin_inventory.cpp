@@ -1,5 +1,8 @@
 #include "reports/data/fin_inventory.h"
 
+#include "reports/data/financial.h"
+
+#include "state/data/stale_paths.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -59,6 +62,7 @@ QCoro::Task<api::RepricingReport> loadRepricing(platform::Ref ref, QString branc
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/insights/branches/") + branchId
                                                  + QStringLiteral("/repricing"));
+    state::readsPaths(ref, marginInputs());
     return api->insights().repricing(branchId);
 }
 

@@ -1,5 +1,6 @@
 #include "reports/data/financial.h"
 
+#include "state/data/stale_paths.h"
 #include "state/format/time_zones.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
@@ -24,6 +25,11 @@ state::StalePaths insights()
     return {QStringLiteral("/insights")};
 }
 } // namespace stale
+
+state::StalePaths marginInputs()
+{
+    return {QStringLiteral("/costing"), QStringLiteral("/branch-menu-overrides")};
+}
 
 QString finBranchOrAll(const state::Scope &scope)
 {
@@ -58,6 +64,7 @@ QCoro::Task<api::MarginLedgerReport> loadLedger(platform::Ref ref, FinLedgerKey 
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/insights/branches/") + key.branchId
                                                  + QStringLiteral("/menu-margin"));
+    state::readsPaths(ref, marginInputs());
     return api->insights().menuMarginLedger(
         key.branchId, state::periodInstant(key.from), state::periodInstant(key.to),
         key.current ? std::optional<QString>(QStringLiteral("current")) : std::nullopt);

@@ -29,6 +29,11 @@ namespace stale {
 [[nodiscard]] state::StalePaths insights();
 } // namespace stale
 
+// What a margin is made of besides the insights' own records: the menu's costed reads (prices,
+// recipes, ingredient costs) and the branches' own prices. The ledger and the repricing advice
+// read them.
+[[nodiscard]] state::StalePaths marginInputs();
+
 struct FinLedgerKey
 {
     QString branchId;

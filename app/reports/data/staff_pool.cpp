@@ -2,6 +2,7 @@
 
 #include "reports/data/foundations.h"
 
+#include "state/data/stale_paths.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -16,6 +17,8 @@ namespace {
 QCoro::Task<api::StaffPoolToday> loadStaffPoolToday(platform::Ref ref, StaffDayKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff-pool/today"));
+    // The day's allowance, whether drinks are on and which items count are the settings'.
+    state::readsPaths(ref, {QStringLiteral("/staff-pool/settings")});
     return api->staffPool().getStaffPoolToday(key.branchId, key.date);
 }
 

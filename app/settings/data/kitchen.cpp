@@ -76,7 +76,10 @@ state::StalePaths stale::kitchenStations()
 
 state::StalePaths stale::kitchenRouting()
 {
-    return {QStringLiteral("/kitchen/routes"), QStringLiteral("/kitchen/routing-mode")};
+    // The branch plan comes with the routing mode in force; its own save marks every kitchen
+    // read, so it cannot follow the mode's path without reading itself again after each save.
+    return {QStringLiteral("/kitchen/routes"), QStringLiteral("/kitchen/routing-mode"),
+            QStringLiteral("/branch-plan")};
 }
 
 QString printerBrandLabel(const QString &brand)

@@ -50,7 +50,8 @@ extern const platform::Family<platform::FutureProvider<api::PaginatedMenuItems>,
 
 namespace stale {
 [[nodiscard]] state::StalePaths kitchenStations();
-// A route or the mode written: the routes and the mode, never the stations.
+// A route or the mode written: the routes, the mode and the branch plans that show it, never the
+// stations.
 [[nodiscard]] state::StalePaths kitchenRouting();
 } // namespace stale
 

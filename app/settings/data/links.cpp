@@ -4,6 +4,7 @@
 #include "state/forms/social_links.h"
 
 #include "state/data/core_providers.h"
+#include "state/data/stale_paths.h"
 #include "state/i18n/strings.h"
 #include "state/query/service_read.h"
 
@@ -33,6 +34,10 @@ QCoro::Task<api::LinksPageSettings> loadLinksPage(platform::Ref ref, QString org
 QCoro::Task<api::PublicLinksPage> loadPublicLinks(platform::Ref ref, QString orgId)
 {
     const auto api = state::serviceRead(ref, kPublicLinksPath, std::chrono::seconds(60));
+    // What the public page shows besides its own settings: the organisation's name, logo,
+    // colours and social links, its branches, and whether the programme is on.
+    state::readsPaths(ref, {QStringLiteral("/orgs/") + orgId, QStringLiteral("/branches"),
+                            QStringLiteral("/loyalty/settings")});
     return api->orgs().publicOrgLinks(orgId);
 }
 

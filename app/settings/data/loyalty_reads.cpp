@@ -7,6 +7,9 @@ namespace velto::settings {
 
 namespace {
 
+// Each reward and earning line carries its menu item's name, price and picture.
+const QString kLoyaltyMenuItems = QStringLiteral("/menu-items");
+
 QCoro::Task<api::QrResponse> loadLoyaltyQr(platform::Ref ref, LoyaltyQrKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/loyalty/settings"));
@@ -18,12 +21,14 @@ QCoro::Task<api::QrResponse> loadLoyaltyQr(platform::Ref ref, LoyaltyQrKey key)
 QCoro::Task<api::RewardCatalogue> loadRewards(platform::Ref ref, std::optional<QString> branchId)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/loyalty/reward-items"));
+    state::readsPaths(ref, {kLoyaltyMenuItems});
     return api->loyalty().getLoyaltyRewardItems(branchId);
 }
 
 QCoro::Task<api::EarningItemList> loadEarning(platform::Ref ref, std::optional<QString> branchId)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/loyalty/earning-items"));
+    state::readsPaths(ref, {kLoyaltyMenuItems});
     return api->loyalty().getLoyaltyEarningItems(branchId);
 }
 

@@ -1,6 +1,7 @@
 #include "settings/data/qr.h"
 
 #include "state/data/core_providers.h"
+#include "state/data/stale_paths.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -40,6 +41,8 @@ QCoro::Task<QList<api::BranchTable>> loadTables(platform::Ref ref, QString branc
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/branches/") + branchId
                                                  + QStringLiteral("/tables"));
+    // The floor plan's tables: added, renamed or removed there.
+    state::readsPaths(ref, {QStringLiteral("/floor/tables")});
     co_return co_await api->qr().listTables(branchId);
 }
 

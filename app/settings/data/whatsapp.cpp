@@ -23,9 +23,15 @@ QCoro::Task<api::WhatsappStatus> loadWhatsappStatus(platform::Ref ref)
 const platform::FutureProvider<api::WhatsappStatus> whatsappStatusProvider{
     "whatsappStatusProvider", loadWhatsappStatus, platform::kAutoDispose};
 
+state::StalePaths stale::whatsapp()
+{
+    return {QStringLiteral("/whatsapp/status")};
+}
+
 QCoro::Task<api::WhatsappStatus> runWhatsappAction(platform::ProviderContainer &container,
                                                    WhatsappAction action)
 {
+    const state::StaleMarker marked(container, stale::whatsapp());
     const auto api = container.read(state::apiProvider);
     const api::WhatsappApi &whatsapp = api->whatsapp();
     api::WhatsappStatus status;
@@ -38,6 +44,7 @@ QCoro::Task<api::WhatsappStatus> runWhatsappAction(platform::ProviderContainer &
         input.paused = action == WhatsappAction::Pause;
         status = co_await whatsapp.whatsappPause(input);
     }
+    marked();
     co_return status;
 }
 

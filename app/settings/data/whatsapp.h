@@ -5,6 +5,7 @@
 #include "api/client/whatsapp.h"
 #include "platform/provider.h"
 #include "platform/provider_async.h"
+#include "state/data/stale_paths.h"
 
 #include <QCoroTask>
 
@@ -18,6 +19,13 @@ extern const platform::FutureProvider<api::WhatsappStatus> whatsappStatusProvide
 
 enum class WhatsappAction { Pair, Logout, Pause, Resume };
 
+namespace stale {
+// A pairing, a logout or a pause: the link's status.
+[[nodiscard]] state::StalePaths whatsapp();
+} // namespace stale
+
+// Marks the status stale once the gateway took the action, so the status read follows it even
+// after the page that asked has gone.
 [[nodiscard]] QCoro::Task<api::WhatsappStatus>
 runWhatsappAction(platform::ProviderContainer &container, WhatsappAction action);
 

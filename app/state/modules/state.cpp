@@ -1,6 +1,9 @@
 #include "state/modules/state.h"
 
+#include "state/catalog/ingredients.h"
+#include "state/catalog/menu_catalog.h"
 #include "state/data/core_providers.h"
+#include "state/data/stale_paths.h"
 #include "state/query/lifetime.h"
 #include "state/session/org_selection.h"
 
@@ -28,6 +31,13 @@ QCoro::Task<api::OnboardingStatus> loadOnboardingStatus(platform::Ref ref, QStri
     webCache(ref);
     (void)ref.watch(
         realtimeEpochProvider(QStringLiteral("/orgs/") + orgId + QStringLiteral("/onboarding")));
+    // Each step counts records that other pages add: the checklist follows them wherever they
+    // were added (the organisation's own record is above the path read, so its marks reach it).
+    StalePaths counted = ingredientsStale(orgId);
+    counted.insert(counted.end(), {QStringLiteral("/branches"), QStringLiteral("/payment-methods"),
+                                   menuCategoriesPath(), menuItemsPath(), addonItemsPath(),
+                                   QStringLiteral("/recipes"), QStringLiteral("/users")});
+    readsPaths(ref, counted);
     const auto api = ref.read(apiProvider);
     co_return co_await api->orgs().getOnboarding(orgId);
 }

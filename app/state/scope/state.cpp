@@ -49,7 +49,11 @@ QCoro::Task<OrgValue> loadCurrentOrg(platform::Ref ref)
 {
     webCache(ref);
     const auto orgId = ref.watch(orgIdProvider);
-    if (!orgId || !ref.watch(authzProvider).can(QStringLiteral("org.settings.read")))
+    if (!orgId)
+        co_return OrgValue();
+    // Its tax, zone and logo as the organisation's editor and the brand settings change them.
+    (void)ref.watch(realtimeEpochProvider(QStringLiteral("/orgs/") + *orgId));
+    if (!ref.watch(authzProvider).can(QStringLiteral("org.settings.read")))
         co_return OrgValue();
     const auto coreApi = ref.read(coreApiProvider);
     auto org = co_await coreApi->getOrg(*orgId);
@@ -60,6 +64,8 @@ QCoro::Task<OrgList> loadOrgs(platform::Ref ref)
 {
     webCache(ref);
     const auto session = ref.watch(currentSessionProvider);
+    // An organisation made, renamed or removed on the organisations page.
+    (void)ref.watch(realtimeEpochProvider(QStringLiteral("/orgs")));
     if (!session || !session->isPlatform())
         co_return std::make_shared<const QList<api::Org>>();
     const auto coreApi = ref.read(coreApiProvider);
