@@ -136,6 +136,7 @@ public:
             // is kept for the rest of the run.
             for (auto &[key, day] : byKey) {
                 day.rows.shrink_to_fit();
+                compactSums(day.sums);
                 list.push_back(std::move(day));
             }
             std::sort(list.begin(), list.end(),
@@ -187,6 +188,13 @@ public:
     }
 
 private:
+    // A day's sums are only read from now on: sums that keep room for adding give it back.
+    static void compactSums(Sums &sums)
+    {
+        if constexpr (requires { sums.compact(); })
+            sums.compact();
+    }
+
     static std::vector<MockHeldRow> heldOf(const MockRows &rows)
     {
         std::vector<MockHeldRow> held;
