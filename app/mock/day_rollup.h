@@ -99,6 +99,10 @@ public:
             const MockDaySpan *last = nullptr;
         };
         std::map<QString, ZoneDays> zoneDays;
+        // Each branch's day its last row fell on: the rows mostly come in time order, so a day
+        // the branch has moved on from is settled (its spare room given back) then, not after the
+        // walk. A late row for it is still added, as to any day.
+        std::map<QString, Day *> openDays;
         for (std::size_t position = 0; position < rows.size(); ++position) {
             const MockHeldRow &held = rows[position];
             // The readings keep no part of a row: they read texts and numbers out of it.
@@ -117,6 +121,12 @@ public:
                 const QString &zone = branch->second.zone;
                 const QString &key = spanOf(zoneDays[zone], *at, zone).key;
                 Day &day = days[branchId][key];
+                Day *&open = openDays[branchId];
+                if (open != &day) {
+                    if (open)
+                        settle(*open);
+                    open = &day;
+                }
                 if (day.rows.empty()) {
                     // A branch's day of orders at once, not by doubling.
                     day.rows.reserve(128);
@@ -132,10 +142,8 @@ public:
         for (auto &[branchId, byKey] : days) {
             std::vector<Day> &list = m_branches[branchId].days;
             list.reserve(list.size() + byKey.size());
-            // A day of a few dozen rows gives back the room reserved for a busy one: the rollup
-            // is kept for the rest of the run.
             for (auto &[key, day] : byKey) {
-                day.rows.shrink_to_fit();
+                settle(day);
                 list.push_back(std::move(day));
             }
             std::sort(list.begin(), list.end(),
@@ -187,6 +195,15 @@ public:
     }
 
 private:
+    // A day of a few dozen rows gives back the room reserved for a busy one, and sums that keep
+    // room for adding give it back too: the rollup is kept for the rest of the run.
+    static void settle(Day &day)
+    {
+        day.rows.shrink_to_fit();
+        if constexpr (requires { day.sums.compact(); })
+            day.sums.compact();
+    }
+
     static std::vector<MockHeldRow> heldOf(const MockRows &rows)
     {
         std::vector<MockHeldRow> held;

@@ -215,6 +215,9 @@ public:
     void insertAll(std::vector<boost::json::object> rows);
     // The same, the rows kept packed (as a loader's packed rows are).
     void insertAllPacked(std::vector<boost::json::object> rows);
+    // Stores rows packed already, each with its id, as they are (packed rows do not change, so
+    // several tables may hold the same ones).
+    void insertPacked(const std::vector<MockPackedRowRef> &rows);
     // Stores the row: replaces the row with the same text id in place, else appends.
     boost::json::object &put(boost::json::object row);
     // Merges patch into the stored row; refreshes "updated_at" only on a row that has it.

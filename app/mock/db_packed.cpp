@@ -134,6 +134,17 @@ void MockTable::insertAllPacked(std::vector<boost::json::object> rows)
         storePacked(std::move(row));
 }
 
+void MockTable::insertPacked(const std::vector<MockPackedRowRef> &rows)
+{
+    load();
+    const std::lock_guard lock(m_db->m_tablesMutex);
+    m_rows.reserve(m_rows.size() + rows.size());
+    m_packed.reserve(m_rows.size() + rows.size());
+    m_index.reserveMore(rows.size());
+    for (const MockPackedRowRef &row : rows)
+        storePacked(row);
+}
+
 MockRows mockRowsOf(const std::vector<MockHeldRow> &rows)
 {
     MockRows out;

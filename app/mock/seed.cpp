@@ -276,7 +276,7 @@ void MockSeed::buildInBackground(BuildPriority priority)
         try {
             (void)raw->reference();
             (void)raw->history();
-            (void)raw->customers();
+            (void)raw->customerRows();
             (void)raw->sittings();
         } catch (const std::exception &error) {
             // The readers build it again and meet the failure themselves.

@@ -80,8 +80,12 @@ public:
     // first call takes the rows packed beside the draws when the seed was built ahead
     // (startBuilding, buildLater), later calls pack them again.
     [[nodiscard]] std::vector<MockPackedRowRef> orderRows();
-    // Sorted by "opened_at".
+    // Sorted by "opened_at"; written on the first call. The seed keeps its tills packed: the
+    // service's tables take tillRows() instead.
     [[nodiscard]] const boost::json::array &tills();
+    // The tills as rows for a table of their own, packed, in the order of tills(); shared by
+    // every table that takes them (packed rows do not change).
+    [[nodiscard]] const std::vector<MockPackedRowRef> &tillRows();
     // The order's JSON without its lines; nullopt for an id that is not an order's.
     [[nodiscard]] std::optional<boost::json::object> orderById(const QString &id);
     // Empty for an id that is not an order's.
@@ -93,7 +97,10 @@ public:
     // The order's JSON with its lines under "items"; nullopt for an unknown id.
     [[nodiscard]] std::optional<boost::json::object> orderFullJson(const QString &orderId);
     [[nodiscard]] std::optional<api::OrderFull> orderFull(const QString &orderId);
+    // Written on the first call; the service's tables take customerRows() instead.
     [[nodiscard]] const boost::json::array &customers();
+    // The customers packed, in the order of customers(), shared by every table that takes them.
+    [[nodiscard]] const std::vector<MockPackedRowRef> &customerRows();
     // Dine-in orders' sittings in the order of orders().
     [[nodiscard]] const std::vector<std::pair<QString, SeedSitting>> &sittings();
     [[nodiscard]] const SeedSitting *sittingOf(const QString &orderId);
@@ -123,8 +130,12 @@ private:
     std::unique_ptr<History> m_history;
     std::once_flag m_ordersJsonOnce;
     boost::json::array m_ordersJson;
+    std::once_flag m_tillsJsonOnce;
+    boost::json::array m_tillsJson;
     std::once_flag m_customersOnce;
-    boost::json::array m_customers;
+    std::vector<MockPackedRowRef> m_customers;
+    std::once_flag m_customersJsonOnce;
+    boost::json::array m_customersJson;
     std::once_flag m_sittingsOnce;
     std::vector<std::pair<QString, SeedSitting>> m_sittings;
     QHash<QString, std::size_t> m_sittingIndex;

@@ -704,8 +704,10 @@ std::unique_ptr<MockSeed::History> MockSeed::History::build(qint64 nowMs, int th
     }
     draws.clear();
     history->tills.reserve(tills.size());
-    for (auto &[at, till] : tills)
-        history->tills.push_back(std::move(till));
+    for (auto &[at, till] : tills) {
+        history->tills.push_back(MockPackedRow::pack(till));
+        till = json::object();
+    }
     return history;
 }
 

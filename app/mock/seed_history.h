@@ -60,7 +60,8 @@ struct MockSeed::History
 
     std::vector<std::unique_ptr<const Day>> days;
     std::vector<Order> orders; // by created_at
-    boost::json::array tills;
+    // Sorted by "opened_at", packed: the tills tables take them as they are.
+    std::vector<MockPackedRowRef> tills;
     QHash<QString, std::size_t> orderIndex;
     std::array<std::optional<Agg>, 200> customerTotals;
     // Names and mobile numbers of the 200 customers.

@@ -61,6 +61,17 @@ std::vector<MockPackedRowRef> MockSeed::orderRows()
 
 const json::array &MockSeed::tills()
 {
+    std::call_once(m_tillsJsonOnce, [this] {
+        const std::vector<MockPackedRowRef> &rows = history().tills;
+        m_tillsJson.reserve(rows.size());
+        for (const MockPackedRowRef &row : rows)
+            m_tillsJson.push_back(row->unpack());
+    });
+    return m_tillsJson;
+}
+
+const std::vector<MockPackedRowRef> &MockSeed::tillRows()
+{
     return history().tills;
 }
 
@@ -208,10 +219,22 @@ std::vector<SeedCustomerDetails> seedCustomerDetails()
 
 const json::array &MockSeed::customers()
 {
+    std::call_once(m_customersJsonOnce, [this] {
+        const std::vector<MockPackedRowRef> &rows = customerRows();
+        m_customersJson.reserve(rows.size());
+        for (const MockPackedRowRef &row : rows)
+            m_customersJson.push_back(row->unpack());
+    });
+    return m_customersJson;
+}
+
+const std::vector<MockPackedRowRef> &MockSeed::customerRows()
+{
     std::call_once(m_customersOnce, [this] {
         const History &h = history();
-        json::array out;
+        std::vector<MockPackedRowRef> out;
         std::vector<SeedCustomerDetails> details = seedCustomerDetails();
+        out.reserve(details.size());
         for (std::size_t i = 0; i < details.size(); ++i) {
             const auto &agg = h.customerTotals[i];
             json::object c = std::move(details[i].row);
@@ -221,7 +244,7 @@ const json::array &MockSeed::customers()
                 c["last_order_at"] = json::string(isoMillisText(agg->lastMs));
             c["updated_at"]
                 = json::string(isoMillisText(agg ? agg->lastMs : details[i].createdAtMs));
-            out.push_back(std::move(c));
+            out.push_back(MockPackedRow::pack(c));
         }
         m_customers = std::move(out);
     });

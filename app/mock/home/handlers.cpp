@@ -33,7 +33,8 @@ void seedHomeTables(MockDb &db)
     db.lazyTableIfAbsent(QStringLiteral("branches"),
                          [&seed] { return mockObjectsOf(seed.allBranches()); });
     db.lazyTableIfAbsent(QStringLiteral("orders"), [&seed] { return seed.orderRows(); });
-    db.lazyTableIfAbsent(QStringLiteral("tills"), [&seed] { return mockObjectsOf(seed.tills()); });
+    db.lazyTableIfAbsent(QStringLiteral("tills"),
+                         [&seed] { return MockLoadedRows(seed.tillRows()); });
 }
 
 std::vector<QString> reportBranches(const MockRequest &request, MockDb &db, const QString &branchId)

@@ -332,9 +332,23 @@ void SalesSums::sortByFirstSeen()
         m_itemAt[{items[i].menuItemId, items[i].sizeKey}] = i;
 }
 
+void SalesSums::compact()
+{
+    items.shrink_to_fit();
+    methods.shrink_to_fit();
+    m_itemAt = {};
+}
+
 ItemSum &SalesSums::itemOf(const QString &menuItemId, const QString &sizeKey, const QString &name,
                            const FirstSeen &first)
 {
+    // Compacted sums look their items up again from the first add on.
+    if (m_itemAt.size() != qsizetype(items.size())) {
+        m_itemAt.clear();
+        m_itemAt.reserve(qsizetype(items.size()));
+        for (std::size_t i = 0; i < items.size(); ++i)
+            m_itemAt.insert({items[i].menuItemId, items[i].sizeKey}, i);
+    }
     std::pair<QString, QString> key{menuItemId, sizeKey};
     if (const auto at = m_itemAt.constFind(key); at != m_itemAt.constEnd()) {
         ItemSum &sum = items[*at];

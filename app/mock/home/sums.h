@@ -74,6 +74,9 @@ struct SalesSums
     void add(const SalesSums &other);
     // Methods and items by where they were first met.
     void sortByFirstSeen();
+    // Gives back the room kept for adding (spare item slots, the items' lookup) of sums that are
+    // kept to be read; a later add makes the lookup again.
+    void compact();
 
 private:
     ItemSum &itemOf(const QString &menuItemId, const QString &sizeKey, const QString &name,

@@ -5,6 +5,7 @@
 
 #include "mock/clock.h"
 #include "mock/db.h"
+#include "mock/packed_row.h"
 #include "mock/random.h"
 #include "mock/recipe_seed.h"
 #include "mock/response.h"
@@ -318,6 +319,14 @@ json::object movementRow(const InvBranch &branch, const CatalogEntry &entry, qin
     return row;
 }
 
+// A movement packed as it is booked, with its "created_at" as the packed row holds it: thousands
+// of them would take kilobytes each as JSON until the table has them.
+struct BookedMovement
+{
+    std::string_view at;
+    MockPackedRowRef row;
+};
+
 struct WalkEnd
 {
     std::optional<qint64> lastCounted;
@@ -329,7 +338,7 @@ struct WalkEnd
 // back over a sale rises clearly above the pars, a delivery explains it.
 WalkEnd walkPair(const InvBranch &branch, const CatalogEntry &entry, double present, double daily,
                  const InvStockSpec *spec, const json::value &cost,
-                 const std::vector<SeedEvent> &prepared, std::vector<json::object> &movements,
+                 const std::vector<SeedEvent> &prepared, std::vector<BookedMovement> &movements,
                  CountFigures &figures)
 {
     const QString unit = textAt(*entry.row, "unit");
@@ -363,7 +372,9 @@ WalkEnd walkPair(const InvBranch &branch, const CatalogEntry &entry, double pres
     const auto book = [&](json::object row, qint64 at) {
         row["balance_after"] = balance;
         row["below_zero"] = balance < 0;
-        movements.push_back(std::move(row));
+        MockPackedRowRef packed = MockPackedRow::pack(row);
+        const std::string_view created = packed->text("created_at");
+        movements.push_back({created, std::move(packed)});
         if (!end.lastMovement)
             end.lastMovement = at;
     };
@@ -435,7 +446,7 @@ void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, const SeedE
 {
     static const std::vector<SeedEvent> kNoEvents;
     MockTable &stock = db.table(QStringLiteral("branch_stock"));
-    std::vector<json::object> movements;
+    std::vector<BookedMovement> movements;
     for (const InvBranch &branch : stockedBranches()) {
         const QString branchKey = text(branch.key);
         for (const CatalogEntry &entry : catalog) {
@@ -475,11 +486,14 @@ void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, const SeedE
     }
     // Oldest first, as the service books them; one instant keeps the walk's order.
     std::stable_sort(movements.begin(), movements.end(),
-                     [](const json::object &a, const json::object &b) {
-                         return a.at("created_at").as_string() < b.at("created_at").as_string();
-                     });
+                     [](const BookedMovement &a, const BookedMovement &b) { return a.at < b.at; });
     // Thousands of rows that are mostly only listed: kept packed.
-    db.table(QStringLiteral("stock_movements")).insertAllPacked(std::move(movements));
+    std::vector<MockPackedRowRef> rows;
+    rows.reserve(movements.size());
+    for (BookedMovement &movement : movements)
+        rows.push_back(std::move(movement.row));
+    movements = {};
+    db.table(QStringLiteral("stock_movements")).insertPacked(rows);
 }
 
 const InvBranch &branchOf(std::string_view key)

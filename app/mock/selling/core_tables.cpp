@@ -17,14 +17,15 @@ void ensureCoreTables(MockDb &db)
     db.lazyTableIfAbsent(QStringLiteral("branches"),
                          [&seed] { return mockObjectsOf(seed.allBranches()); });
     db.lazyTableIfAbsent(QStringLiteral("customers"),
-                         [&seed] { return mockObjectsOf(seed.customers()); });
+                         [&seed] { return MockLoadedRows(seed.customerRows()); });
     db.lazyTableIfAbsent(QStringLiteral("menu_items"),
                          [&seed] { return mockObjectsOf(seed.menuItems()); });
     db.lazyTableIfAbsent(QStringLiteral("categories"),
                          [&seed] { return mockObjectsOf(seed.categories()); });
     db.lazyTableIfAbsent(QStringLiteral("payment_methods"), [] { return seedPaymentMethodRows(); });
     db.lazyTableIfAbsent(QStringLiteral("orders"), [&seed] { return seed.orderRows(); });
-    db.lazyTableIfAbsent(QStringLiteral("tills"), [&seed] { return mockObjectsOf(seed.tills()); });
+    db.lazyTableIfAbsent(QStringLiteral("tills"),
+                         [&seed] { return MockLoadedRows(seed.tillRows()); });
 }
 
 } // namespace velto::mock::selling

@@ -5,11 +5,32 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <string_view>
 
 namespace velto::mock::selling {
 
 namespace json = boost::json;
+
+namespace {
+
+using ItemsSold = std::vector<std::pair<QString, qint64>>;
+
+ItemsSold::const_iterator soldAt(const ItemsSold &items, const QString &item)
+{
+    return std::lower_bound(items.begin(), items.end(), item,
+                            [](const auto &entry, const QString &id) { return entry.first < id; });
+}
+
+qint64 &soldOf(ItemsSold &items, const QString &item)
+{
+    const auto at = soldAt(items, item);
+    if (at != items.end() && at->first == item)
+        return items[std::size_t(at - items.begin())].second;
+    return items.insert(at, {item, 0})->second;
+}
+
+} // namespace
 
 void OrderSummarySums::add(const json::object &order, const CountedLinesOf &lines)
 {
@@ -44,7 +65,7 @@ void OrderSummarySums::add(const json::object &order, const CountedLinesOf &line
     }
     for (const auto &[item, quantity] : lines(textAt(order, "id"))) {
         lineItems += quantity;
-        itemsSold[item] += quantity;
+        soldOf(itemsSold, item) += quantity;
     }
 }
 
@@ -66,14 +87,15 @@ void OrderSummarySums::add(const OrderSummarySums &other)
     outsideFees += other.outsideFees;
     lineItems += other.lineItems;
     for (const auto &[item, quantity] : other.itemsSold)
-        itemsSold[item] += quantity;
+        soldOf(itemsSold, item) += quantity;
 }
 
 json::object OrderSummarySums::json(const QSet<QString> &exclude) const
 {
     qint64 items = lineItems;
     for (const QString &item : exclude)
-        if (const auto found = itemsSold.find(item); found != itemsSold.end())
+        if (const auto found = soldAt(itemsSold, item);
+            found != itemsSold.end() && found->first == item)
             items -= found->second;
     json::object s;
     s["completed"] = completed;

@@ -32,10 +32,13 @@ struct OrderSummarySums
     qint64 mallOrders = 0, mallRevenue = 0, mallFees = 0;
     qint64 outsideOrders = 0, outsideRevenue = 0, outsideFees = 0;
     qint64 lineItems = 0;
-    std::map<QString, qint64> itemsSold; // lower-case menu item id → quantity
+    // Lower-case menu item id → quantity, by id: a flat list, as every branch's day keeps one.
+    std::vector<std::pair<QString, qint64>> itemsSold;
 
     void add(const boost::json::object &order, const CountedLinesOf &lines);
     void add(const OrderSummarySums &other);
+    // Gives back the spare room of sums kept to be read.
+    void compact() { itemsSold.shrink_to_fit(); }
     // The list's "summary", items sold without the excluded (lower-case) menu items.
     [[nodiscard]] boost::json::object json(const QSet<QString> &exclude) const;
 };

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace velto::mock::selling {
@@ -257,7 +258,10 @@ json::object drinkOrder(const json::object &drink, const Planned &p, seed::Text 
     return order;
 }
 
-void branchHistory(const PoolBranch &branch, StaffDrinksHistory &out)
+// Where the draws go, a drink at a time: a drink rung on a till comes with its order.
+using StaffDrinkSink = std::function<void(json::object drink, json::object *order)>;
+
+void branchHistory(const PoolBranch &branch, const StaffDrinkSink &out)
 {
     const seed::Text key = branchText(branch);
     const seed::BranchStaff &staff = seed::staffOf(key);
@@ -341,10 +345,12 @@ void branchHistory(const PoolBranch &branch, StaffDrinksHistory &out)
             drink["comp_minor_reported"] = reported;
             if (till) {
                 const bool card = draw.nextDouble() < 0.4;
-                out.orders.push_back(
-                    drinkOrder(drink, p, key, date, int(j) + 1, card, covered, recorder, at));
+                json::object order
+                    = drinkOrder(drink, p, key, date, int(j) + 1, card, covered, recorder, at);
+                out(std::move(drink), &order);
+            } else {
+                out(std::move(drink), nullptr);
             }
-            out.drinks.push_back(std::move(drink));
             usedBefore += p.quantity;
         }
     }
@@ -356,13 +362,53 @@ StaffDrinksHistory buildStaffDrinksHistory()
 {
     StaffDrinksHistory history;
     for (const PoolBranch &branch : kPoolBranches)
-        branchHistory(branch, history);
+        branchHistory(branch, [&history](json::object drink, json::object *order) {
+            history.drinks.push_back(std::move(drink));
+            if (order)
+                history.orders.push_back(std::move(*order));
+        });
     return history;
+}
+
+const StaffDrinksRows &staffDrinksRows()
+{
+    static const StaffDrinksRows rows = [] {
+        StaffDrinksRows packed;
+        for (const PoolBranch &branch : kPoolBranches)
+            branchHistory(branch, [&packed](json::object drink, json::object *order) {
+                packed.drinks.push_back(MockPackedRow::pack(drink));
+                if (!order)
+                    return;
+                // As the seed keeps its sales: the order, and its lines in "order_details".
+                const json::object details{{"id", order->at("id")}, {"items", order->at("items")}};
+                packed.orderDetails.push_back(MockPackedRow::pack(details));
+                order->erase("items");
+                packed.orders.push_back(MockPackedRow::pack(*order));
+            });
+        packed.drinks.shrink_to_fit();
+        packed.orders.shrink_to_fit();
+        packed.orderDetails.shrink_to_fit();
+        return packed;
+    }();
+    return rows;
 }
 
 const StaffDrinksHistory &staffDrinksHistory()
 {
-    static const StaffDrinksHistory history = buildStaffDrinksHistory();
+    static const StaffDrinksHistory history = [] {
+        const StaffDrinksRows &rows = staffDrinksRows();
+        StaffDrinksHistory unpacked;
+        unpacked.drinks.reserve(rows.drinks.size());
+        for (const MockPackedRowRef &drink : rows.drinks)
+            unpacked.drinks.push_back(drink->unpack());
+        unpacked.orders.reserve(rows.orders.size());
+        for (std::size_t i = 0; i < rows.orders.size(); ++i) {
+            json::object order = rows.orders[i]->unpack();
+            order["items"] = rows.orderDetails[i]->unpack().at("items");
+            unpacked.orders.push_back(std::move(order));
+        }
+        return unpacked;
+    }();
     return history;
 }
 
@@ -376,30 +422,15 @@ QStringList staffPoolEligibleItemIds()
 
 void loadStaffDrinksSeed(MockDb &db)
 {
-    const StaffDrinksHistory &history = staffDrinksHistory();
+    const StaffDrinksRows &rows = staffDrinksRows();
     // Kept packed, as the orders are: the report reads a branch's few days of them.
-    db.lazyTableIfAbsent(QStringLiteral("staff_drinks"), [&history] {
-        std::vector<MockPackedRowRef> rows;
-        rows.reserve(history.drinks.size());
-        for (const json::object &drink : history.drinks)
-            rows.push_back(MockPackedRow::pack(drink));
-        return MockLoadedRows(std::move(rows));
-    });
+    db.lazyTableIfAbsent(QStringLiteral("staff_drinks"),
+                         [&rows] { return MockLoadedRows(rows.drinks); });
     MockTable &orders = db.table(QStringLiteral("orders"));
-    if (history.orders.empty() || orders.find(textAt(history.orders.front(), "id")))
+    if (rows.orders.empty() || orders.find(mockText(rows.orders.front()->id())))
         return;
-    // As the seed keeps its sales: the order, and its lines in "order_details".
-    std::vector<json::object> heads;
-    std::vector<json::object> details;
-    heads.reserve(history.orders.size());
-    details.reserve(history.orders.size());
-    for (json::object order : history.orders) {
-        details.push_back(json::object{{"id", order.at("id")}, {"items", order.at("items")}});
-        order.erase("items");
-        heads.push_back(std::move(order));
-    }
-    orders.insertAllPacked(std::move(heads));
-    db.table(QStringLiteral("order_details")).insertAllPacked(std::move(details));
+    orders.insertPacked(rows.orders);
+    db.table(QStringLiteral("order_details")).insertPacked(rows.orderDetails);
 }
 
 } // namespace velto::mock::selling

@@ -20,7 +20,19 @@ struct StaffDrinksHistory
     std::vector<boost::json::object> orders;
 };
 
-// Built on first use, kept for the process.
+// The same rows packed, each as drawn: the orders without their lines, which are in
+// orderDetails ({"id", "items"}) at the same index. Built on first use, kept for the process and
+// shared by every service's tables (packed rows do not change).
+struct StaffDrinksRows
+{
+    std::vector<MockPackedRowRef> drinks;
+    std::vector<MockPackedRowRef> orders;
+    std::vector<MockPackedRowRef> orderDetails;
+};
+[[nodiscard]] const StaffDrinksRows &staffDrinksRows();
+
+// The packed rows as JSON, the orders with their lines under "items", for the tests. Built on
+// first use, kept for the process.
 [[nodiscard]] const StaffDrinksHistory &staffDrinksHistory();
 // The generator itself, for a test that runs it twice.
 [[nodiscard]] StaffDrinksHistory buildStaffDrinksHistory();

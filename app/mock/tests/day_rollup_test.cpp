@@ -174,5 +174,72 @@ TEST(MockDayRollupTest, ADayHoldsRoomForItsOwnRowsOnly)
         2);
 }
 
+// Sums that keep room for adding: each day is compacted once its branch moves on to another day
+// (not only after the walk), and a row that comes back to a compacted day is still added.
+struct Settled
+{
+    int rows = 0;
+    int rowsWhenFirstCompacted = -1;
+    bool compacted = false;
+    void add(const Settled &other) { rows += other.rows; }
+    void compact()
+    {
+        if (rowsWhenFirstCompacted < 0)
+            rowsWhenFirstCompacted = rows;
+        compacted = true;
+    }
+};
+
+TEST(MockDayRollupTest, ADayIsSettledOnceItsBranchMovesOnAndALateRowStillCounts)
+{
+    // Day 1 twice, day 2, day 1 again (late), day 3; a second branch in between does not move
+    // the first one on.
+    const std::pair<const char *, int> rowsAt[]
+        = {{"b", 1}, {"b", 1}, {"c", 1}, {"b", 2}, {"b", 1}, {"b", 3}};
+    MockRows rows;
+    for (const auto &[branch, day] : rowsAt)
+        rows.push_back(std::make_shared<boost::json::object>(
+            boost::json::object{{"branch", branch}, {"at", utcMillis(2026, 10, day, 9)}}));
+    MockDayRollup<Settled>::Reading reading;
+    reading.branchOf = [](const boost::json::object &row) {
+        return QString::fromUtf8(row.at("branch").as_string().c_str());
+    };
+    reading.instantOf = [](const boost::json::object &row) -> std::optional<qint64> {
+        return row.at("at").as_int64();
+    };
+    reading.zoneOf = [](const QString &) { return QStringLiteral("UTC"); };
+    reading.dayOf = [](qint64 at, const QString &) {
+        MockDaySpan span = mockDaySpanOf(at, QTimeZone::utc());
+        span.key
+            = QDateTime::fromMSecsSinceEpoch(at, QTimeZone::utc()).date().toString(Qt::ISODate);
+        return span;
+    };
+    reading.add = [](Settled &sums, const boost::json::object &, std::size_t) {
+        ++sums.rows;
+        sums.compacted = false;
+    };
+    const MockDayRollup<Settled> rollup(rows, reading);
+
+    struct Seen
+    {
+        int rows;
+        int rowsWhenFirstCompacted;
+        bool compacted;
+        bool operator==(const Seen &) const = default;
+    };
+    std::vector<Seen> days;
+    rollup.visit(
+        {QStringLiteral("b")}, std::nullopt, std::nullopt,
+        [&](const auto &, const auto &day) {
+            days.push_back({day.sums.rows, day.sums.rowsWhenFirstCompacted, day.sums.compacted});
+        },
+        [](const auto &, const auto &) {});
+    // Day 1 was settled with its first two rows when day 2 came, and again after its late row.
+    const std::vector<Seen> expected{{3, 2, true}, {1, 1, true}, {1, 1, true}};
+    EXPECT_EQ(days, expected);
+    EXPECT_EQ(rollup.sumsIn({QStringLiteral("b")}, std::nullopt, std::nullopt).rows, 5);
+    EXPECT_EQ(rollup.sumsIn({QStringLiteral("c")}, std::nullopt, std::nullopt).rows, 1);
+}
+
 } // namespace
 } // namespace velto::mock

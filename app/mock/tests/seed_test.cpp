@@ -98,7 +98,9 @@ TEST(MockSeedTest, DaysDrawnOnOneThreadOrManyMergeToTheSameHistory)
 {
     const auto one = MockSeed::History::build(MockSeed::nowMs(), 1);
     const auto many = MockSeed::History::build(MockSeed::nowMs(), 8, true);
-    EXPECT_EQ(json::serialize(one->tills), json::serialize(many->tills));
+    ASSERT_EQ(one->tills.size(), many->tills.size());
+    for (std::size_t i = 0; i < one->tills.size(); ++i)
+        ASSERT_EQ(one->tills[i]->unpack(), many->tills[i]->unpack()) << i;
     EXPECT_EQ(one->orderIndex, many->orderIndex);
     ASSERT_EQ(one->orders.size(), many->orders.size());
     for (std::size_t i = 0; i < one->orders.size(); ++i) {

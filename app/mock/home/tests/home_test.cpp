@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 namespace velto::mock::home {
 namespace {
 
@@ -97,6 +100,46 @@ TEST(HomeMockSales, MethodsMeetAgainAcrossOrdersAndAddedSums)
     EXPECT_EQ(map.at("محفظة").as_int64(), 450);
     EXPECT_EQ(map.at("card").as_int64(), 240);
     EXPECT_EQ(map.at("cash").as_int64(), 60);
+}
+
+// A day's sums are compacted once built; adding to them afterwards (orders or other sums) meets
+// the same items again instead of listing them twice.
+TEST(HomeMockSales, CompactedSumsAddUpAsTheyDid)
+{
+    MockSeed seed;
+    MockRows first;
+    MockRows second;
+    for (const json::value &value : seed.orders()) {
+        MockRows &half = first.size() < 200 ? first : second;
+        half.push_back(std::make_shared<json::object>(value.as_object()));
+        if (second.size() == 200)
+            break;
+    }
+    const OrderLines lines(seed);
+    const auto itemsOf = [](const SalesSums &sums) {
+        std::vector<std::tuple<QString, QString, qint64, qint64, FirstSeen>> items;
+        for (const ItemSum &item : sums.items)
+            items.emplace_back(item.menuItemId, item.sizeKey, item.quantity, item.revenue,
+                               item.first);
+        return items;
+    };
+    SalesSums kept = salesSums(first, &lines);
+    SalesSums compacted = kept;
+    compacted.compact();
+    ASSERT_EQ(itemsOf(compacted), itemsOf(kept));
+    ASSERT_FALSE(kept.items.empty());
+
+    const SalesSums more = salesSums(second, &lines);
+    kept.add(more);
+    compacted.add(more);
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        kept.add(*second[i], first.size() + i, &lines);
+        compacted.add(*second[i], first.size() + i, &lines);
+    }
+    kept.sortByFirstSeen();
+    compacted.sortByFirstSeen();
+    EXPECT_EQ(itemsOf(compacted), itemsOf(kept));
+    EXPECT_EQ(json::serialize(methodsJson(compacted)), json::serialize(methodsJson(kept)));
 }
 
 TEST(HomeMockSales, WindowsAreInclusiveAndThePreviousWindowHasEqualLength)

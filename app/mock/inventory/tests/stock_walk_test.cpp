@@ -65,6 +65,24 @@ TEST(InventoryStockWalk, EveryPairsStockEndsItsMovementWalk)
     EXPECT_EQ((*oat)["on_hand"].to_number<double>(), -350);
 }
 
+// The walk's thousands of movements are held packed, oldest first as the service books them (the
+// walk above reads one instant's rows in the table's order).
+TEST(InventoryStockWalk, MovementsAreHeldPackedOldestFirst)
+{
+    const auto server = walkedDemo();
+    MockTable &movements = server->context().db().table(QStringLiteral("stock_movements"));
+    const std::size_t rows = movements.length();
+    EXPECT_GT(rows, 1000u);
+    EXPECT_EQ(movements.packedRows().first, rows);
+    QString before;
+    movements.each([&](const json::object &row) {
+        const QString at = textAt(row, "created_at");
+        EXPECT_LE(before, at) << textAt(row, "id").toStdString();
+        before = at;
+    });
+    EXPECT_EQ(movements.packedRows().first, rows);
+}
+
 TEST(InventoryStockWalk, CountsBookTheirVarianceAndDeliveriesExplainRises)
 {
     const auto server = walkedDemo();

@@ -150,5 +150,36 @@ TEST(StaffDrinksSeed, LoadingFillsTheTablesOnceAndKeepsAClaimantsRows)
     EXPECT_EQ(claimed.table(QStringLiteral("staff_drinks")).length(), 0U);
 }
 
+// Two services hold the same packed rows: a write through one leaves the other's row as drawn.
+TEST(StaffDrinksSeed, ServicesShareThePackedRowsAndWriteApart)
+{
+    const MockClock clock;
+    MockDb first(clock);
+    MockDb second(clock);
+    loadStaffDrinksSeed(first);
+    loadStaffDrinksSeed(second);
+    const StaffDrinksRows &rows = staffDrinksRows();
+    for (MockDb *db : {&first, &second}) {
+        const auto [drinks, drinkBytes] = db->table(QStringLiteral("staff_drinks")).packedRows();
+        EXPECT_EQ(drinks, rows.drinks.size());
+        EXPECT_GT(drinkBytes, 0U);
+        EXPECT_EQ(db->table(QStringLiteral("orders")).packedRows().first, rows.orders.size());
+        EXPECT_EQ(db->table(QStringLiteral("order_details")).packedRows().first,
+                  rows.orderDetails.size());
+    }
+
+    const QString drinkId = mockText(rows.drinks.front()->id());
+    const QString orderId = mockText(rows.orders.front()->id());
+    first.table(QStringLiteral("staff_drinks")).update(drinkId, json::object{{"note", "changed"}});
+    first.table(QStringLiteral("orders")).update(orderId, json::object{{"status", "voided"}});
+    EXPECT_EQ(staffText(first.table(QStringLiteral("staff_drinks")).get(drinkId), "note"),
+              QStringLiteral("changed"));
+    EXPECT_EQ(second.table(QStringLiteral("staff_drinks")).get(drinkId),
+              staffDrinksHistory().drinks.front());
+    EXPECT_EQ(staffText(second.table(QStringLiteral("orders")).get(orderId), "status"),
+              QStringLiteral("completed"));
+    EXPECT_EQ(rows.drinks.front()->unpack(), staffDrinksHistory().drinks.front());
+}
+
 } // namespace
 } // namespace velto::mock::selling

@@ -1,9 +1,11 @@
 // The tills mock: the cash and reconciliation rules on small tables, the seeded scenario, and the
 // till routes through the real tills client (open, move cash, preview, close, force-close,
 // delete).
+#include "mock/db.h"
 #include "mock/recipe_seed.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
+#include "mock/selling/core_tables.h"
 #include "mock/selling/support.h"
 #include "mock/selling/tests/test_support.h"
 #include "mock/selling/tills_report.h"
@@ -324,6 +326,47 @@ TEST(SellingTillsScenarioTest, SeededCases)
     EXPECT_EQ(intAt(report, "expected_cash"), tillExpectedCash(db, morning));
     EXPECT_EQ(intAt(report, "suggested_safe_drop"),
               std::max<qint64>(0, intAt(report, "expected_cash") - 100000));
+}
+
+// Services on one seed hold its packed tills and customers as they are: each table lists the
+// seed's rows, and a row changed through one service stays as drawn in the other and in the seed.
+TEST(SellingTillsMockTest, ServicesOnOneSeedShareItsRowsAndChangeThemApart)
+{
+    struct Case
+    {
+        const char *table;
+        const boost::json::array &(MockSeed::*json)();
+        const std::vector<MockPackedRowRef> &(MockSeed::*rows)();
+    };
+    const Case cases[] = {
+        {"tills", &MockSeed::tills, &MockSeed::tillRows},
+        {"customers", &MockSeed::customers, &MockSeed::customerRows},
+    };
+    const MockClock clock;
+    const auto seed = std::make_shared<MockSeed>();
+    MockDb first(clock, seed);
+    MockDb second(clock, seed);
+    ensureCoreTables(first);
+    ensureCoreTables(second);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString name = QString::fromLatin1(c.table);
+        const boost::json::array &drawn = ((*seed).*c.json)();
+        ASSERT_FALSE(drawn.empty());
+        for (MockDb *db : {&first, &second}) {
+            MockTable &table = db->table(name);
+            ASSERT_EQ(table.length(), drawn.size());
+            EXPECT_EQ(table.packedRows().first, drawn.size());
+            std::size_t i = 0;
+            table.each([&](const boost::json::object &row) { EXPECT_EQ(row, drawn[i++]); });
+        }
+        const boost::json::object &row = drawn.front().as_object();
+        const QString id = textAt(row, "id");
+        first.table(name).update(id, boost::json::object{{"note_for_test", "changed"}});
+        EXPECT_EQ(textAt(first.table(name).get(id), "note_for_test"), u"changed");
+        EXPECT_EQ(second.table(name).get(id), row);
+        EXPECT_EQ(((*seed).*c.rows)().front()->unpack(), row);
+    }
 }
 
 TEST(SellingTillsMockTest, ListAndCurrentTillThroughTheClient)
