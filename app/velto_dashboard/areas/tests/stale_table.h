@@ -26,13 +26,18 @@ struct Read
     // The service path its GET goes to.
     QString path;
     std::function<platform::ProviderSubscription(platform::ProviderContainer &)> listen;
+    // Most reads are GETs; a few (a preview, a price check) post what they show.
+    QString method = QStringLiteral("GET");
 };
 
-template<typename P> Read read(const char *name, const char *path, P provider)
+template<typename P>
+Read read(const char *name, const char *path, P provider, const char *method = "GET")
 {
-    return {name, QString::fromUtf8(path), [provider](platform::ProviderContainer &container) {
+    return {name, QString::fromUtf8(path),
+            [provider](platform::ProviderContainer &container) {
                 return container.listen(provider, [](const auto *, const auto &) {});
-            }};
+            },
+            QString::fromLatin1(method)};
 }
 
 using Write = std::function<void(pages::testing::AreaFixture &)>;
@@ -73,8 +78,7 @@ inline void expectRows(const std::vector<Row> &rows,
             SCOPED_TRACE(std::string(row.write) + " -> " + read->name);
             pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
             start(fixture);
-            const auto gets
-                = [&] { return fixture.sent(QStringLiteral("GET"), read->path).size(); };
+            const auto gets = [&] { return fixture.sent(read->method, read->path).size(); };
             const auto kept = read->listen(*fixture.container);
             pages::testing::settle();
             const std::size_t before = gets();
@@ -82,7 +86,8 @@ inline void expectRows(const std::vector<Row> &rows,
                 std::string asked;
                 for (const api::ApiRequest &request : fixture.transport->requests)
                     asked += " " + request.method.toStdString() + " " + request.path.toStdString();
-                FAIL() << "the read never asked " << read->path.toStdString() << ";" << asked;
+                FAIL() << "the read never asked " << read->method.toStdString() << " "
+                       << read->path.toStdString() << ";" << asked;
             }
             row.doWrite(fixture);
             pages::testing::settle();
