@@ -474,6 +474,37 @@ TEST_F(DrainFixture, TheServicesAnswerIsFoldedIntoTheLedgerWithTheAcknowledgemen
     EXPECT_EQ(sql_int(*store, "SELECT is_cash FROM ledger_payments WHERE okey='o1'"), 1);
 }
 
+// The fold keeps the payment-method catalogue between acknowledgements: one synced since the
+// last pass decides the next acknowledged sale's cash flag.
+TEST_F(DrainFixture, TheFoldSeesTheCatalogueAsItIsNow)
+{
+    server.answer([](auto &, httplib::Response &a) {
+        a.set_content(R"({"id":"srv","branch_id":"b","till_id":"t","status":"complete",)"
+                      R"("payment_method":"wallet","total_amount":100,"created_at":"c",)"
+                      R"("payment_legs":[{"method":"wallet","amount":100}]})",
+                      "application/json");
+    });
+    const auto acknowledge = [&](const std::string &key) {
+        sql_exec(*store, "INSERT INTO ledger_orders(okey, branch_id, till_id, status, "
+                         "payment_method, created_at, raw, origin, acked, local_updated_at) "
+                         "VALUES ('"
+                             + key
+                             + "', 'b', 't', 'complete', 'wallet', 'c', '{}', 'local', 0, 1)");
+        auto o = order_op("op-" + key);
+        o.entity_type = "order";
+        o.entity_id = key;
+        queue(o);
+        pass();
+        return sql_int(*store, "SELECT is_cash FROM ledger_payments WHERE okey='" + key + "'");
+    };
+    ASSERT_TRUE(store->kv_put("catalog:payment_methods",
+                              R"([{"id":"m1","name":"wallet","is_cash":true}])"));
+    EXPECT_EQ(acknowledge("o1"), 1);
+    ASSERT_TRUE(store->kv_put("catalog:payment_methods",
+                              R"([{"id":"m1","name":"wallet","is_cash":false}])"));
+    EXPECT_EQ(acknowledge("o2"), 0);
+}
+
 // Each acknowledgement prepared the ledger fold's statements again (its ledger connection was made
 // from the bare connection, not the held store lock), a third of the drain's time per row. A pass
 // that acknowledges two commands compiles no more statements than one that acknowledges one:
