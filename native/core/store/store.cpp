@@ -73,7 +73,6 @@ CREATE TABLE IF NOT EXISTS outbox (
     user_id TEXT,
     clock_offset_ms INTEGER,
     shift_id TEXT);
-CREATE INDEX IF NOT EXISTS outbox_status_seq ON outbox(status, seq);
 CREATE TABLE IF NOT EXISTS sentry_outbox (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     envelope BLOB NOT NULL,
@@ -99,7 +98,10 @@ constexpr const char *kStoreOutboxColumns[] = {
     "sent_body TEXT",
 };
 
+// outbox_due (status, next_attempt_at, seq) serves every outbox read by status; an older build's
+// (status, seq) index only cost each queued command and status change another page.
 constexpr const char *kStoreBaseSchemaSecond = R"sql(
+DROP INDEX IF EXISTS outbox_status_seq;
 CREATE INDEX IF NOT EXISTS outbox_till_seq ON outbox(till_id, status, seq);
 CREATE INDEX IF NOT EXISTS outbox_entity ON outbox(entity_type, entity_id, status);
 CREATE TABLE IF NOT EXISTS sync_rows (
