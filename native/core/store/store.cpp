@@ -405,7 +405,9 @@ void Store::store_watch_catalogues(Store &store)
 {
     sqlite3 *handle = store.db_->getHandle();
     const int made = sqlite3_create_function(
-        handle, "velto_catalogue_changed", 0, SQLITE_UTF8, &store,
+        // Innocuous (it only moves a number): usable by the triggers even when the schema is
+        // not trusted.
+        handle, "velto_catalogue_changed", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, &store,
         [](sqlite3_context *context, int, sqlite3_value **) {
             auto *owner = static_cast<Store *>(sqlite3_user_data(context));
             owner->catalogue_generation_.store(store_next_generation(), std::memory_order_relaxed);
