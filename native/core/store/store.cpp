@@ -420,6 +420,15 @@ void Store::store_watch_catalogues(Store &store)
                                  "DROP TRIGGER IF EXISTS temp.kv_catalogue_delete");
         return;
     }
+    // A rolled-back transaction restores rows without a trigger; what was read inside it is
+    // stale after it.
+    sqlite3_rollback_hook(
+        handle,
+        [](void *user) {
+            static_cast<Store *>(user)->catalogue_generation_.store(store_next_generation(),
+                                                                    std::memory_order_relaxed);
+        },
+        &store);
     store.catalogue_generation_.store(store_next_generation(), std::memory_order_relaxed);
 }
 

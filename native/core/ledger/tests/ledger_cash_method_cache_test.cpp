@@ -53,11 +53,12 @@ TEST(LedgerCashMethodCache, EveryChangeOfTheCatalogueIsSeenAtTheNextRead)
                          "WHERE k='catalog:payment_methods'");
          },
          {"till=cash"}},
-        {"a write rolled back leaves the row as it was",
-         [](Store &s) {
+        {"a write read inside its transaction, then rolled back",
+         [&cache](Store &s) {
              auto l = s.lock();
              l.db().exec("BEGIN");
              Store::kv_upsert(l, "catalog:payment_methods", "[]", "t");
+             EXPECT_TRUE(cache.table(l).empty());
              l.db().exec("ROLLBACK");
          },
          {"till=cash"}},
