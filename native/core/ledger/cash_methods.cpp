@@ -48,4 +48,15 @@ std::vector<CashMethod> ledger_cash_method_table(Store &store)
     return ledger_cash_methods_of(**text);
 }
 
+const std::vector<CashMethod> &LedgerCashMethodCache::table(Store::Lock &lock)
+{
+    const uint64_t generation = lock.store().catalogue_generation();
+    if (generation == 0 || generation != generation_) {
+        LedgerDb db(lock);
+        methods_ = ledger_cash_method_table(db);
+        generation_ = generation;
+    }
+    return methods_;
+}
+
 } // namespace velto::core

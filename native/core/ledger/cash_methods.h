@@ -6,6 +6,7 @@
 #include "core/ledger/rows.h"
 #include "core/ledger/views.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,5 +18,18 @@ namespace velto::core {
 [[nodiscard]] std::vector<CashMethod> ledger_cash_method_table(LedgerDb &db);
 // The same, taking the store's lock for the read.
 [[nodiscard]] std::vector<CashMethod> ledger_cash_method_table(Store &store);
+
+// The table read once and kept while the store's catalogues are unchanged: a caller that needs
+// it for every row (the outbox's acknowledgements) neither reads nor parses it each time.
+class LedgerCashMethodCache
+{
+public:
+    // On the connection the caller holds; read again after any catalogue write.
+    [[nodiscard]] const std::vector<CashMethod> &table(Store::Lock &lock);
+
+private:
+    uint64_t generation_ = 0; // 0: nothing kept (generations are unique across stores)
+    std::vector<CashMethod> methods_;
+};
 
 } // namespace velto::core

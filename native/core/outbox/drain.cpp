@@ -118,9 +118,10 @@ OutboxHost::fold_acknowledgement(Store::Lock &lock, const OutboxRow &row,
                                  const std::optional<json::value> &answer)
 {
     // The service's version of what the command touched shows at once, not at the next pull.
-    // Over the store's statement cache: the fold runs for every acknowledgement.
+    // Over the store's statement cache, the catalogue kept between acknowledgements: the fold
+    // runs for every one.
+    const auto &methods = cash_methods_.table(lock);
     LedgerDb ledger(lock);
-    const auto methods = ledger_cash_method_table(ledger);
     return ledger_fold_replay_outcomes(ledger, row, answer, methods);
 }
 

@@ -14,6 +14,7 @@
 // are sent again on the next start, and their idempotency keys make the second sends harmless.
 #pragma once
 
+#include "core/ledger/cash_methods.h"
 #include "core/outbox/core.h"
 #include "core/outbox/executor.h"
 #include "core/outbox/replay_policy.h"
@@ -109,6 +110,7 @@ public:
 
 private:
     std::atomic<bool> paused_{false};
+    LedgerCashMethodCache cash_methods_; // used under the store lock
 };
 
 class OutboxDrain

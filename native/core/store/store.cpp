@@ -73,7 +73,6 @@ CREATE TABLE IF NOT EXISTS outbox (
     user_id TEXT,
     clock_offset_ms INTEGER,
     shift_id TEXT);
-CREATE INDEX IF NOT EXISTS outbox_status_seq ON outbox(status, seq);
 CREATE TABLE IF NOT EXISTS sentry_outbox (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     envelope BLOB NOT NULL,
@@ -99,7 +98,10 @@ constexpr const char *kStoreOutboxColumns[] = {
     "sent_body TEXT",
 };
 
+// outbox_due (status, next_attempt_at, seq) serves every outbox read by status; an older build's
+// (status, seq) index only cost each queued command and status change another page.
 constexpr const char *kStoreBaseSchemaSecond = R"sql(
+DROP INDEX IF EXISTS outbox_status_seq;
 CREATE INDEX IF NOT EXISTS outbox_till_seq ON outbox(till_id, status, seq);
 CREATE INDEX IF NOT EXISTS outbox_entity ON outbox(entity_type, entity_id, status);
 CREATE TABLE IF NOT EXISTS sync_rows (
@@ -342,6 +344,8 @@ CoreResult<std::shared_ptr<Store>> Store::open_upgraded(const std::string &path,
     }
     std::shared_ptr<Store> store(new Store(std::move(db), *newer));
     store->path_ = path;
+    if (!*newer)
+        store_watch_catalogues(*store);
     if (!in_memory && !*newer)
         store_start_checkpointer(*store, path, vfs);
     return store;
@@ -371,6 +375,61 @@ void Store::store_start_checkpointer(Store &store, const std::string &path, cons
             return SQLITE_OK;
         },
         store.checkpointer_.get());
+}
+
+namespace {
+
+// Every store's generations come from one sequence, so no two stores share one.
+std::atomic<uint64_t> g_store_generation{0};
+
+uint64_t store_next_generation()
+{
+    return g_store_generation.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// Temporary triggers live with this connection only and see every write to the table, whatever
+// statement makes it (a raw DELETE of a wipe included).
+constexpr const char *kStoreCatalogueTriggers = R"sql(
+CREATE TEMP TRIGGER IF NOT EXISTS kv_catalogue_insert AFTER INSERT ON main.kv
+    WHEN substr(new.k, 1, 8) = 'catalog:' BEGIN SELECT velto_catalogue_changed(); END;
+CREATE TEMP TRIGGER IF NOT EXISTS kv_catalogue_update AFTER UPDATE ON main.kv
+    WHEN substr(old.k, 1, 8) = 'catalog:' OR substr(new.k, 1, 8) = 'catalog:'
+    BEGIN SELECT velto_catalogue_changed(); END;
+CREATE TEMP TRIGGER IF NOT EXISTS kv_catalogue_delete AFTER DELETE ON main.kv
+    WHEN substr(old.k, 1, 8) = 'catalog:' BEGIN SELECT velto_catalogue_changed(); END;
+)sql";
+
+} // namespace
+
+void Store::store_watch_catalogues(Store &store)
+{
+    sqlite3 *handle = store.db_->getHandle();
+    const int made = sqlite3_create_function(
+        // Innocuous (it only moves a number): usable by the triggers even when the schema is
+        // not trusted.
+        handle, "velto_catalogue_changed", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, &store,
+        [](sqlite3_context *context, int, sqlite3_value **) {
+            auto *owner = static_cast<Store *>(sqlite3_user_data(context));
+            owner->catalogue_generation_.store(store_next_generation(), std::memory_order_relaxed);
+            sqlite3_result_null(context);
+        },
+        nullptr, nullptr);
+    if (made != SQLITE_OK || store.db_->tryExec(kStoreCatalogueTriggers) != SQLITE_OK) {
+        (void)store.db_->tryExec("DROP TRIGGER IF EXISTS temp.kv_catalogue_insert;"
+                                 "DROP TRIGGER IF EXISTS temp.kv_catalogue_update;"
+                                 "DROP TRIGGER IF EXISTS temp.kv_catalogue_delete");
+        return;
+    }
+    // A rolled-back transaction restores rows without a trigger; what was read inside it is
+    // stale after it.
+    sqlite3_rollback_hook(
+        handle,
+        [](void *user) {
+            static_cast<Store *>(user)->catalogue_generation_.store(store_next_generation(),
+                                                                    std::memory_order_relaxed);
+        },
+        &store);
+    store.catalogue_generation_.store(store_next_generation(), std::memory_order_relaxed);
 }
 
 CoreResult<std::unique_ptr<SQLite::Database>> store_open_readonly(const std::string &path)

@@ -11,6 +11,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -88,6 +89,15 @@ public:
     [[nodiscard]] static CoreResult<std::vector<std::pair<std::string, std::string>>>
     kv_prefix_scan(SQLite::Database &db, const std::string &prefix);
 
+    // Changes whenever a kv row named "catalog:…" is written or deleted over this connection
+    // (even by a transaction later rolled back), and differs between stores: what a caller
+    // derived from a catalogue stays good while it is unchanged. 0 when the store cannot watch
+    // (the catalogue is then to be read every time).
+    [[nodiscard]] uint64_t catalogue_generation() const
+    {
+        return catalogue_generation_.load(std::memory_order_relaxed);
+    }
+
     // Blob table (bytes).
     [[nodiscard]] CoreResult<void> blob_put(const std::string &key,
                                             const std::vector<uint8_t> &bytes);
@@ -128,6 +138,7 @@ public:
 
 private:
     static void store_start_checkpointer(Store &store, const std::string &path, const char *vfs);
+    static void store_watch_catalogues(Store &store);
 
     Store(std::unique_ptr<SQLite::Database> db, bool future_schema)
         : db_(std::move(db))
@@ -139,6 +150,7 @@ private:
     std::unique_ptr<SQLite::Database> db_;
     std::list<std::pair<std::string, std::unique_ptr<SQLite::Statement>>> statements_;
     bool future_schema_ = false;
+    std::atomic<uint64_t> catalogue_generation_{0};
     std::string path_; // set once by open
     StoreChanges changes_;
     // Stopped before the connection closes. Set once by open.

@@ -26,7 +26,6 @@ const char *const kAllObjects[] = {
     "id_map",
     "sync_cursors",
     "outbox",
-    "outbox_status_seq",
     "sentry_outbox",
     "sentry_outbox_due",
     "outbox_due",

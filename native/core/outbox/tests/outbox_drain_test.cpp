@@ -150,6 +150,43 @@ struct DrainFixture : ::testing::Test
     }
 };
 
+// A store of an older build carries the outbox's (status, seq) index, which no read needs: it
+// goes when the file opens, and the commands that build queued drain in their order.
+TEST(DrainUpgrade, AnOlderStoreLosesItsStatusIndexAndItsQueuedCommandsDrainInOrder)
+{
+    TempFolder folder;
+    const auto path = folder.file("old.db");
+    {
+        auto old = open_store_or_fail(path);
+        ASSERT_TRUE(old);
+        sql_exec(*old, "CREATE INDEX outbox_status_seq ON outbox(status, seq)");
+        for (const char *id : {"a", "b", "c"})
+            ASSERT_TRUE(store_outbox_push(*old, order_op(id)));
+        // Acknowledged, then deleted: the next command must not reuse its number.
+        sql_exec(*old, "DELETE FROM outbox WHERE id='c'");
+    }
+    auto store = open_store_or_fail(path);
+    ASSERT_TRUE(store);
+    {
+        auto l = store->lock();
+        EXPECT_FALSE(has_object(l.db(), "outbox_status_seq"));
+        EXPECT_TRUE(has_object(l.db(), "outbox_due"));
+    }
+    ASSERT_TRUE(store_outbox_push(*store, order_op("d")));
+    EXPECT_GT(sql_int(*store, "SELECT seq FROM outbox WHERE id='d'"), 3);
+    ReplayServer server;
+    TestOutboxHost host{store, server.url()};
+    OutboxDrain drain{host};
+    auto done = run(drain.drain());
+    ASSERT_TRUE(done) << done.error().display();
+    std::vector<std::string> sent;
+    for (const auto &item : server.items())
+        sent.emplace_back(item.at("request").at("idempotency_key").get_string());
+    EXPECT_EQ(sent, (std::vector<std::string>{key_of("a"), key_of("b"), key_of("d")}));
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status<>'acked'"), 0);
+    EXPECT_EQ(sql_text(*store, "PRAGMA integrity_check"), "ok");
+}
+
 TEST_F(DrainFixture, SendsDueRowsInQueueOrderAndAcknowledgesThem)
 {
     queue(order_op("a"));
@@ -472,6 +509,37 @@ TEST_F(DrainFixture, TheServicesAnswerIsFoldedIntoTheLedgerWithTheAcknowledgemen
     EXPECT_EQ(sql_int(*store, "SELECT total_amount FROM ledger_orders WHERE okey='o1'"), 100);
     // The catalogue's cash flag decides the leg's.
     EXPECT_EQ(sql_int(*store, "SELECT is_cash FROM ledger_payments WHERE okey='o1'"), 1);
+}
+
+// The fold keeps the payment-method catalogue between acknowledgements: one synced since the
+// last pass decides the next acknowledged sale's cash flag.
+TEST_F(DrainFixture, TheFoldSeesTheCatalogueAsItIsNow)
+{
+    server.answer([](auto &, httplib::Response &a) {
+        a.set_content(R"({"id":"srv","branch_id":"b","till_id":"t","status":"complete",)"
+                      R"("payment_method":"wallet","total_amount":100,"created_at":"c",)"
+                      R"("payment_legs":[{"method":"wallet","amount":100}]})",
+                      "application/json");
+    });
+    const auto acknowledge = [&](const std::string &key) {
+        sql_exec(*store, "INSERT INTO ledger_orders(okey, branch_id, till_id, status, "
+                         "payment_method, created_at, raw, origin, acked, local_updated_at) "
+                         "VALUES ('"
+                             + key
+                             + "', 'b', 't', 'complete', 'wallet', 'c', '{}', 'local', 0, 1)");
+        auto o = order_op("op-" + key);
+        o.entity_type = "order";
+        o.entity_id = key;
+        queue(o);
+        pass();
+        return sql_int(*store, "SELECT is_cash FROM ledger_payments WHERE okey='" + key + "'");
+    };
+    ASSERT_TRUE(store->kv_put("catalog:payment_methods",
+                              R"([{"id":"m1","name":"wallet","is_cash":true}])"));
+    EXPECT_EQ(acknowledge("o1"), 1);
+    ASSERT_TRUE(store->kv_put("catalog:payment_methods",
+                              R"([{"id":"m1","name":"wallet","is_cash":false}])"));
+    EXPECT_EQ(acknowledge("o2"), 0);
 }
 
 // Each acknowledgement prepared the ledger fold's statements again (its ledger connection was made
