@@ -196,16 +196,22 @@ void MockServer::stopWorker()
     m_stopping = true;
     // After the handler running now: the streams it reads are cancelled there, so their readers
     // end, then its loop stops. Jobs queued behind are not begun.
-    QMetaObject::invokeMethod(
-        home,
-        [this] {
-            for (const auto &relay : m_relays) {
-                if (relay->inner)
-                    relay->inner->cancel();
-            }
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
+    if (QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            home,
+            [this] {
+                for (const auto &relay : m_relays) {
+                    if (relay->inner)
+                        relay->inner->cancel();
+                }
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+    } else {
+        // Torn down after the application object (at exit): a posted call is never delivered
+        // then, and nobody reads the streams any more.
+        m_worker->quit();
+    }
     m_worker->wait();
     delete m_workerHome;
     m_workerHome = nullptr;
