@@ -88,6 +88,26 @@ void paintMissing(QPainter &painter, const QRectF &cell, const kit::DashCellCont
     paintLine(painter, cell, line, context);
 }
 
+// A column painted as one line of the row, or the missing mark: the phone card gives its field
+// the line's own width, in the font it is painted in.
+template<typename LineOf>
+void paintAsLine(pages::ListColumn<PersonRow> &column, LineOf lineOf, bool missingAtEnd)
+{
+    column.paint
+        = [lineOf, missingAtEnd](QPainter &painter, const QRectF &cell, const PersonRow &row,
+                                 const kit::DashCellContext &context) {
+              if (const std::optional<CellLine> line = lineOf(row))
+                  paintLine(painter, cell, *line, context);
+              else
+                  paintMissing(painter, cell, context, missingAtEnd);
+          };
+    column.paintedWidth = [lineOf](const PersonRow &row) {
+        const std::optional<CellLine> line = lineOf(row);
+        return line ? QFontMetricsF(line->font).horizontalAdvance(line->text)
+                    : QFontMetricsF(CellLine().font).horizontalAdvance(state::kMissingText);
+    };
+}
+
 } // namespace
 
 std::vector<pages::ListColumn<PersonRow>> CustomersPage::identityColumns(const state::Translator &t)
@@ -141,20 +161,20 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::identityColumns(const s
         return selling::formatPhoneDisplay(rule(), row.customer.phone);
     };
     phone.minWidth = 164;
-    phone.paint = [rule](QPainter &painter, const QRectF &cell, const PersonRow &row,
-                         const kit::DashCellContext &context) {
-        const QString number = row.customer.phone.value_or(QString());
-        if (number.isEmpty()) {
-            paintMissing(painter, cell, context);
-            return;
-        }
-        // Digits and "+" read left to right in both languages.
-        CellLine line;
-        line.text = state::ltr(selling::formatPhoneDisplay(rule(), number));
-        line.font = design::DashType::mono().withSize(14).font();
-        line.direction = Qt::LeftToRight;
-        paintLine(painter, cell, line, context);
-    };
+    paintAsLine(
+        phone,
+        [rule](const PersonRow &row) -> std::optional<CellLine> {
+            const QString number = row.customer.phone.value_or(QString());
+            if (number.isEmpty())
+                return std::nullopt;
+            // Digits and "+" read left to right in both languages.
+            CellLine line;
+            line.text = state::ltr(selling::formatPhoneDisplay(rule(), number));
+            line.font = design::DashType::mono().withSize(14).font();
+            line.direction = Qt::LeftToRight;
+            return line;
+        },
+        false);
     phone.exportType = T::Text;
     phone.exportWidth = 20;
     columns.push_back(phone);
@@ -296,17 +316,18 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::figureColumns(const sta
     };
     lastVisit.numeric = true;
     lastVisit.minWidth = 110;
-    lastVisit.paint = [format](QPainter &painter, const QRectF &cell, const PersonRow &row,
-                               const kit::DashCellContext &context) {
-        if (!row.customer.lastOrderAt) {
-            paintMissing(painter, cell, context, true);
-            return;
-        }
-        CellLine line;
-        line.text = kit::dashFigure(format().fmtDate(state::Instant(*row.customer.lastOrderAt)));
-        line.atEnd = true;
-        paintLine(painter, cell, line, context);
-    };
+    paintAsLine(
+        lastVisit,
+        [format](const PersonRow &row) -> std::optional<CellLine> {
+            if (!row.customer.lastOrderAt)
+                return std::nullopt;
+            CellLine line;
+            line.text
+                = kit::dashFigure(format().fmtDate(state::Instant(*row.customer.lastOrderAt)));
+            line.atEnd = true;
+            return line;
+        },
+        true);
     lastVisit.exportType = T::Date;
     lastVisit.exportWidth = 16;
     lastVisit.exportValue = [](const PersonRow &row) {

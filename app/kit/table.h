@@ -70,6 +70,9 @@ struct DashColumn
     // The width the widget cell asks for on a row, reckoned without making it (`parent` is where
     // cells live, for its font): with it, fitting the column binds no widget, on every row.
     std::function<double(int row, QWidget *parent)> cellWidth;
+    // The width a painted cell's content takes on a row, for a phone card's field; without it,
+    // the value's text in the column's font.
+    std::function<double(int row)> paintedWidth;
     // How many of the shown columns after this one a row's text or painted cell also covers (0
     // for none): a message that stands for a whole record. The covered columns draw nothing on
     // that row; they must not be widget cells.

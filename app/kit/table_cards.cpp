@@ -59,7 +59,9 @@ public:
         const QString text = column.value ? column.value(row) : QString();
         const QFont font
             = (column.numeric ? design::DashType::mono() : design::DashType::body()).font();
-        m_width = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+        m_width = int(std::ceil(column.paintedWidth ? column.paintedWidth(row)
+                                                    : QFontMetricsF(font).horizontalAdvance(text)))
+                  + 1;
     }
 
     [[nodiscard]] QSize sizeHint() const override

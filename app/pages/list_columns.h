@@ -24,6 +24,8 @@ template<typename Row> struct ListColumn
     // A painted cell instead of the text (see kit::DashColumn): nothing is made per row.
     std::function<void(QPainter &, const QRectF &cell, const Row &, const kit::DashCellContext &)>
         paint;
+    // The painted content's width on a row (see kit::DashColumn), when it is not the text's.
+    std::function<double(const Row &)> paintedWidth;
     // The cell's sort key (see kit::DashColumn); the text's by default.
     std::function<kit::DashSortKey(const Row &)> sortKey;
     bool numeric = false;

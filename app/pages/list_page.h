@@ -325,6 +325,10 @@ private:
                                                  const kit::DashCellContext &context) {
                           paint(painter, cell, m_rows[std::size_t(row)], context);
                       };
+            if (spec.paintedWidth)
+                column.paintedWidth = [this, width = spec.paintedWidth](int row) {
+                    return width(m_rows[std::size_t(row)]);
+                };
             column.createCell = spec.createCell;
             if (spec.bindCell)
                 column.bindCell = [this, bind = spec.bindCell](

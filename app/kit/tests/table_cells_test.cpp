@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 using namespace velto::kit;
@@ -661,6 +662,50 @@ TEST(TablePhoneCards, APaintedFigureHasTheWidthOfItsText)
     QImage image(cell->size(), QImage::Format_ARGB32_Premultiplied);
     cell->render(&image);
     EXPECT_GT(painted, 0);
+}
+
+// A painter may draw its text in another font than the column's (a phone number in a larger mono
+// face): the field was as wide as the text in the column's font, and the number showed cut.
+TEST(TablePhoneCards, APaintedCellThatSaysItsWidthGetsThatRoom)
+{
+    QWidget window;
+    window.resize(420, 900);
+    auto *table = new DashDataTable(&window);
+    table->setGeometry(0, 0, 420, 900);
+    DashColumn title;
+    title.key = "name";
+    title.label = "name";
+    title.phoneRole = DashPhoneRole::Title;
+    title.value = [](int) { return QStringLiteral("Farida"); };
+    const QString number = QStringLiteral("+20 100 123 4567");
+    QFont wide = velto::design::DashType::mono().font();
+    wide.setPixelSize(20);
+    const double needed = QFontMetricsF(wide).horizontalAdvance(number);
+    DashColumn phone;
+    phone.key = "phone";
+    phone.label = "phone";
+    phone.value = [number](int) { return number; };
+    phone.paint
+        = [number, wide](QPainter &painter, const QRectF &rect, int, const DashCellContext &) {
+              painter.setFont(wide);
+              painter.drawText(rect, number);
+          };
+    phone.paintedWidth = [needed](int) { return needed; };
+    table->setColumns({title, phone});
+    table->setRows(1, [](int row) { return row; });
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(table->phoneCards().size(), 1u);
+    auto *field = table->phoneCards()[0]->findChild<QWidget *>("dashPhoneField:phone");
+    ASSERT_NE(field, nullptr);
+    QWidget *cell = nullptr;
+    for (QWidget *child : field->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QLabel *>(child))
+            cell = child;
+    ASSERT_NE(cell, nullptr);
+    EXPECT_GE(cell->width(), int(std::ceil(needed)));
+    EXPECT_GT(needed,
+              QFontMetricsF(velto::design::DashType::body().font()).horizontalAdvance(number));
 }
 
 TEST(TablePhoneCards, RolesPickTitleAndFields)
