@@ -620,6 +620,22 @@ TEST(TablePhoneCards, FieldsOfARowLineUpAtTheTop)
     EXPECT_EQ(label->height(), label->sizeHint().height());
 }
 
+// The first card's field of the column: the widget beside its label.
+static QWidget *phoneFieldCell(DashDataTable &table, const char *key)
+{
+    if (table.phoneCards().empty())
+        return nullptr;
+    auto *field = table.phoneCards()[0]->findChild<QWidget *>(QStringLiteral("dashPhoneField:")
+                                                              + QLatin1String(key));
+    QWidget *cell = nullptr;
+    if (field) {
+        for (QWidget *child : field->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!qobject_cast<QLabel *>(child))
+                cell = child;
+    }
+    return cell;
+}
+
 // A card lays its fields out at their hinted widths: a painted figure had none, so the card
 // showed its label over nothing.
 TEST(TablePhoneCards, APaintedFigureHasTheWidthOfItsText)
@@ -650,12 +666,7 @@ TEST(TablePhoneCards, APaintedFigureHasTheWidthOfItsText)
     window.show();
     QApplication::processEvents();
     ASSERT_EQ(table->phoneCards().size(), 1u);
-    auto *field = table->phoneCards()[0]->findChild<QWidget *>("dashPhoneField:revenue");
-    ASSERT_NE(field, nullptr);
-    QWidget *cell = nullptr;
-    for (QWidget *child : field->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<QLabel *>(child))
-            cell = child;
+    QWidget *cell = phoneFieldCell(*table, "revenue");
     ASSERT_NE(cell, nullptr);
     const QFontMetricsF metrics(velto::design::DashType::mono().font());
     EXPECT_GE(cell->width(), int(metrics.horizontalAdvance(QStringLiteral("EGP 83,455.00"))));
@@ -696,12 +707,7 @@ TEST(TablePhoneCards, APaintedCellThatSaysItsWidthGetsThatRoom)
     window.show();
     QApplication::processEvents();
     ASSERT_EQ(table->phoneCards().size(), 1u);
-    auto *field = table->phoneCards()[0]->findChild<QWidget *>("dashPhoneField:phone");
-    ASSERT_NE(field, nullptr);
-    QWidget *cell = nullptr;
-    for (QWidget *child : field->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<QLabel *>(child))
-            cell = child;
+    QWidget *cell = phoneFieldCell(*table, "phone");
     ASSERT_NE(cell, nullptr);
     EXPECT_GE(cell->width(), int(std::ceil(needed)));
     EXPECT_GT(needed,

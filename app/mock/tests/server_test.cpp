@@ -792,18 +792,7 @@ TEST(MockServerStreamTest, PublishFeedsTheBranchRealtimeStream)
 
     // Other streams open on the worker: the refusal comes as an answer would.
     api::ApiStream missing = server.stream(get(QStringLiteral("/no/stream")));
-    bool failed = false;
-    bool ended = false;
-    [](api::ApiStream *stream, bool *failedOut, bool *endedOut) -> QCoro::Task<void> {
-        try {
-            (void)co_await stream->next();
-        } catch (const api::ApiException &e) {
-            *failedOut = e.status() == 404;
-        }
-        *endedOut = true;
-    }(&missing, &failed, &ended);
-    settleMockTest([&ended] { return ended; });
-    EXPECT_TRUE(failed);
+    EXPECT_EQ(streamFailureNow(missing), 404);
 }
 
 // An app quit while the demo service still seeds ended with the worker reading tables that went

@@ -238,19 +238,7 @@ TEST(MockServerWorkerTest, AStreamOpenWhenTheServerGoesEnds)
         ASSERT_EQ(first.size(), 1u);
     }
     EXPECT_TRUE(cancelled) << "its producer was told";
-    bool failed = false;
-    bool ended = false;
-    [](api::ApiStream *stream, bool *failedOut, bool *endedOut) -> QCoro::Task<void> {
-        try {
-            (void)co_await stream->next();
-        } catch (const api::ApiException &e) {
-            *failedOut = e.status() == 0;
-        }
-        *endedOut = true;
-    }(&ticks, &failed, &ended);
-    settleMockTest([&ended] { return ended; });
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(failed) << "as a stream whose service went";
+    EXPECT_EQ(streamFailureNow(ticks), 0) << "ends as a stream whose service went";
 }
 
 TEST(MockServerWorkerTest, AnInlineServerAnswersWithinTheCallOnTheCallersThread)

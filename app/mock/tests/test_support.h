@@ -11,6 +11,7 @@
 #include <boost/json/parse.hpp>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace velto::mock::testing {
@@ -34,21 +35,29 @@ inline QCoro::Task<void> mockTestSendInto(api::ApiTransport *transport, api::Api
     out->done = true;
 }
 
-// Settles until done says so, for at most ten seconds.
-template<typename Done> void settleMockTest(Done done)
+// Settles until done says so, for at most ten seconds (or as long as asked).
+template<typename Done> void settleMockTest(Done done, qint64 atMostMs = 10000)
 {
     QElapsedTimer waited;
     waited.start();
-    while (!done() && waited.elapsed() < 10000)
+    while (!done() && waited.elapsed() < atMostMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+// A call slower than the wait (a sanitized build's export) still ends into its own outcome, never
+// into the returned frame: each outcome is shared with the call that fills it.
+inline QCoro::Task<void> mockTestSendShared(api::ApiTransport *transport, api::ApiRequest request,
+                                            std::shared_ptr<SendOutcome> out)
+{
+    co_await mockTestSendInto(transport, std::move(request), out.get());
 }
 
 inline SendOutcome sendNow(api::ApiTransport &transport, api::ApiRequest request)
 {
-    SendOutcome out;
-    mockTestSendInto(&transport, std::move(request), &out);
-    settleMockTest([&out] { return out.done; });
-    return out;
+    const auto out = std::make_shared<SendOutcome>();
+    mockTestSendShared(&transport, std::move(request), out);
+    settleMockTest([&out] { return out->done; }, 60000);
+    return *out;
 }
 
 inline QCoro::Task<void> mockTestRespondInto(MockServer *server, api::ApiRequest request,
@@ -58,12 +67,35 @@ inline QCoro::Task<void> mockTestRespondInto(MockServer *server, api::ApiRequest
     *out = co_await task;
 }
 
+inline QCoro::Task<void> mockTestRespondShared(MockServer *server, api::ApiRequest request,
+                                               std::shared_ptr<std::optional<MockResponse>> out)
+{
+    co_await mockTestRespondInto(server, std::move(request), out.get());
+}
+
 inline MockResponse respondNow(MockServer &server, api::ApiRequest request)
 {
-    std::optional<MockResponse> out;
-    mockTestRespondInto(&server, std::move(request), &out);
-    settleMockTest([&out] { return out.has_value(); });
-    return out.value_or(MockResponse{-1, {}, {}});
+    const auto out = std::make_shared<std::optional<MockResponse>>();
+    mockTestRespondShared(&server, std::move(request), out);
+    settleMockTest([&out] { return out->has_value(); }, 60000);
+    return out->value_or(MockResponse{-1, {}, {}});
+}
+
+// The status a stream's next read fails with, once it has ended: nothing if it gave a text.
+inline std::optional<int> streamFailureNow(api::ApiStream &stream)
+{
+    std::optional<int> status;
+    bool ended = false;
+    [](api::ApiStream *read, std::optional<int> *statusOut, bool *endedOut) -> QCoro::Task<void> {
+        try {
+            (void)co_await read->next();
+        } catch (const api::ApiException &e) {
+            *statusOut = e.status();
+        }
+        *endedOut = true;
+    }(&stream, &status, &ended);
+    settleMockTest([&ended] { return ended; });
+    return ended ? status : std::optional<int>(-1);
 }
 
 inline api::ApiRequest get(QString path, api::ApiQuery query = {})
