@@ -356,8 +356,10 @@ std::mutex g_registry_mutex;
 
 std::map<std::string, std::unique_ptr<WalVfs>> &registry()
 {
-    static std::map<std::string, std::unique_ptr<WalVfs>> vfses;
-    return vfses;
+    // Never destroyed: SQLite keeps the registered VFSes, and a store closed at exit (the app's
+    // core, torn down after this file's statics) still calls into its VFS.
+    static auto *vfses = new std::map<std::string, std::unique_ptr<WalVfs>>;
+    return *vfses;
 }
 
 } // namespace
