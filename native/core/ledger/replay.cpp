@@ -61,13 +61,12 @@ CoreResult<void> ledger_replay_pending_ops(LedgerDb &db, std::string_view entity
     std::vector<QueuedOp> ops;
     try {
         // Cached: the feed apply and every acknowledgement ask for every row they write. One
-        // index seek per status and no order in the statement (the ops are put in queue order
-        // here): a list of statuses or op types, or an order, built a table each time it ran,
-        // though it mostly finds nothing.
+        // seek of the entity's rows, whose statuses are only compared (the index does not hold
+        // them), and no order in the statement (the ops are put in queue order here): an order
+        // built a table each time it ran, though it mostly finds nothing.
         auto &st = db.statement("SELECT seq, op_type, payload, event_at FROM outbox\n"
-                                "WHERE entity_type=?1 AND entity_id=?2 AND status='pending'\n"
-                                "UNION ALL SELECT seq, op_type, payload, event_at FROM outbox\n"
-                                "WHERE entity_type=?1 AND entity_id=?2 AND status='inflight'");
+                                "WHERE entity_type=?1 AND entity_id=?2 AND status IN "
+                                "('pending','inflight')");
         st.bind(1, std::string(entity_type));
         st.bind(2, entity_id);
         while (st.executeStep())

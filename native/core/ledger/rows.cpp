@@ -109,17 +109,14 @@ CoreResult<std::optional<Row>> rows_read_by_key(LedgerDb &db, std::string_view t
     }
 }
 
-// One index seek per status: a list of statuses to seek by builds a table of them each time the
-// statement runs, which cost more than the seeks.
+// One seek of the entity's few rows; the index does not hold their statuses, which are only
+// compared (no table of them is built).
 constexpr const char *kPendingOps
-    = "SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 AND status='pending' "
-      "UNION ALL SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 AND "
-      "status='inflight' LIMIT 1";
+    = "SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 AND status IN "
+      "('pending','inflight') LIMIT 1";
 constexpr const char *kQueuedOps
-    = "SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 AND status='pending' "
-      "UNION ALL SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 AND "
-      "status='inflight' UNION ALL SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 "
-      "AND status='dead' LIMIT 1";
+    = "SELECT 1 FROM outbox WHERE entity_type=?1 AND entity_id=?2 AND status IN "
+      "('pending','inflight','dead') LIMIT 1";
 
 } // namespace
 

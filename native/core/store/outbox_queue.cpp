@@ -525,7 +525,7 @@ CoreResult<bool> store_outbox_till_blockers(Store &store, const OutboxRow &row)
         return false;
     auto count = outbox_count(
         store,
-        // Two ranges of the (till_id, status, seq) index: a busy till's acknowledged
+        // Two ranges of the (status, till_id, seq) index: a busy till's acknowledged
         // rows are never scanned.
         "SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status IN ('pending','inflight') "
         "AND seq < ?2) + (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status='dead' "
@@ -598,7 +598,7 @@ CoreResult<bool> OutboxGates::ready(const OutboxRow &row)
             return true;
         auto &till = tills_[*row.till_id];
         // Rows of the till that hold it back, since the row of the till asked before (when
-        // there is one) up to the row. Ranges of the (till_id, status, seq) index, one per
+        // there is one) up to the row. Ranges of the (status, till_id, seq) index, one per
         // status: a busy till's acknowledged rows are never scanned, and no list of statuses is
         // built into a table each time the statement runs.
         const bool onwards = till.asked && *till.asked < row.seq;

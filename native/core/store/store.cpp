@@ -98,12 +98,18 @@ constexpr const char *kStoreOutboxColumns[] = {
     "sent_body TEXT",
 };
 
-// outbox_due (status, next_attempt_at, seq) serves every outbox read by status; an older build's
-// (status, seq) index only cost each queued command and status change another page.
+// Each index costs every queued command a page of its own, and every status change another
+// while status is in its key. One (status, till_id, seq) index serves the reads by status and
+// the till gates alike; an entity has a few rows, read by its key alone. An older build's
+// (status, seq), (status, next_attempt_at, seq), (till_id, status, seq) and
+// (entity_type, entity_id, status) indexes go.
 constexpr const char *kStoreBaseSchemaSecond = R"sql(
 DROP INDEX IF EXISTS outbox_status_seq;
-CREATE INDEX IF NOT EXISTS outbox_till_seq ON outbox(till_id, status, seq);
-CREATE INDEX IF NOT EXISTS outbox_entity ON outbox(entity_type, entity_id, status);
+DROP INDEX IF EXISTS outbox_due;
+DROP INDEX IF EXISTS outbox_till_seq;
+DROP INDEX IF EXISTS outbox_entity;
+CREATE INDEX IF NOT EXISTS outbox_status_till ON outbox(status, till_id, seq);
+CREATE INDEX IF NOT EXISTS outbox_entity_key ON outbox(entity_type, entity_id);
 CREATE TABLE IF NOT EXISTS sync_rows (
     type TEXT NOT NULL,
     id TEXT NOT NULL,
@@ -318,8 +324,6 @@ CoreResult<std::shared_ptr<Store>> Store::open_upgraded(const std::string &path,
                 throw std::runtime_error(std::string("cannot add the outbox column ") + column
                                          + ": " + db->getErrorMsg());
         }
-        (void)db->tryExec(
-            "CREATE INDEX IF NOT EXISTS outbox_due ON outbox(status, next_attempt_at, seq)");
         db->exec(kStoreBaseSchemaSecond);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));

@@ -150,16 +150,22 @@ struct DrainFixture : ::testing::Test
     }
 };
 
-// A store of an older build carries the outbox's (status, seq) index, which no read needs: it
-// goes when the file opens, and the commands that build queued drain in their order.
-TEST(DrainUpgrade, AnOlderStoreLosesItsStatusIndexAndItsQueuedCommandsDrainInOrder)
+// A store of an older build carries the outbox indexes it had then, each costing every queued
+// command a page: they go when the file opens, the two that replace them are built over the rows
+// already there, and the commands that build queued drain in their order.
+TEST(DrainUpgrade, AnOlderStoreTradesItsOutboxIndexesAndItsQueuedCommandsDrainInOrder)
 {
     TempFolder folder;
     const auto path = folder.file("old.db");
     {
         auto old = open_store_or_fail(path);
         ASSERT_TRUE(old);
+        sql_exec(*old, "DROP INDEX outbox_status_till");
+        sql_exec(*old, "DROP INDEX outbox_entity_key");
         sql_exec(*old, "CREATE INDEX outbox_status_seq ON outbox(status, seq)");
+        sql_exec(*old, "CREATE INDEX outbox_due ON outbox(status, next_attempt_at, seq)");
+        sql_exec(*old, "CREATE INDEX outbox_till_seq ON outbox(till_id, status, seq)");
+        sql_exec(*old, "CREATE INDEX outbox_entity ON outbox(entity_type, entity_id, status)");
         for (const char *id : {"a", "b", "c"})
             ASSERT_TRUE(store_outbox_push(*old, order_op(id)));
         // Acknowledged, then deleted: the next command must not reuse its number.
@@ -169,9 +175,15 @@ TEST(DrainUpgrade, AnOlderStoreLosesItsStatusIndexAndItsQueuedCommandsDrainInOrd
     ASSERT_TRUE(store);
     {
         auto l = store->lock();
-        EXPECT_FALSE(has_object(l.db(), "outbox_status_seq"));
-        EXPECT_TRUE(has_object(l.db(), "outbox_due"));
+        for (const char *gone :
+             {"outbox_status_seq", "outbox_due", "outbox_till_seq", "outbox_entity"})
+            EXPECT_FALSE(has_object(l.db(), gone)) << gone;
+        EXPECT_TRUE(has_object(l.db(), "outbox_status_till"));
+        EXPECT_TRUE(has_object(l.db(), "outbox_entity_key"));
     }
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox INDEXED BY outbox_status_till WHERE "
+                              "status='pending'"),
+              2);
     ASSERT_TRUE(store_outbox_push(*store, order_op("d")));
     EXPECT_GT(sql_int(*store, "SELECT seq FROM outbox WHERE id='d'"), 3);
     ReplayServer server;
