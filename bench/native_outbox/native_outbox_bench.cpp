@@ -127,8 +127,8 @@ std::shared_ptr<Store> open_bench_store(const std::filesystem::path &path, bool 
     for (const char *suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(path.string() + suffix);
     auto store = *velto::core::ledger::open_store(path.string());
-    if (!full_sync)
-        store->lock().db().exec("PRAGMA synchronous = NORMAL");
+    if (!full_sync && !store->set_commits_synced(false))
+        std::abort();
     return store;
 }
 

@@ -73,6 +73,7 @@ void StoreCheckpointer::checkpoint_inline(sqlite3 *db)
     if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied)
         == SQLITE_OK) {
         std::lock_guard lock(mutex_);
+        ++inline_runs_;
         backfilled_ = copied;
         if (copied == log)
             settled_at_ = commits_;
@@ -83,6 +84,20 @@ uint64_t StoreCheckpointer::completed() const
 {
     std::lock_guard lock(mutex_);
     return completed_;
+}
+
+uint64_t StoreCheckpointer::inline_runs() const
+{
+    std::lock_guard lock(mutex_);
+    return inline_runs_;
+}
+
+void StoreCheckpointer::set_commits_synced(bool synced)
+{
+    std::lock_guard lock(mutex_);
+    commits_synced_ = synced;
+    if (!synced)
+        writer_turn_ = false;
 }
 
 void StoreCheckpointer::run()
@@ -125,7 +140,9 @@ void StoreCheckpointer::run()
         backfilled_ = copied;
         if (copied == log && commits_ == started)
             settled_at_ = started;
-        else if (frames_ >= kPages && waiting_frames() <= kPages / 4)
+        else if (commits_synced_ && frames_ >= kPages && waiting_frames() <= kPages / 4)
+            // A commit that syncs anyway pays little more for the rest; one that does not would
+            // wait for two syncs, so under NORMAL the rest waits for the next background turn.
             writer_turn_ = true;
     }
 }

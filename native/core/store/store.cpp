@@ -363,6 +363,19 @@ Store::~Store()
     }
 }
 
+CoreResult<void> Store::set_commits_synced(bool synced)
+{
+    try {
+        auto l = lock();
+        l.db().exec(synced ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+    if (checkpointer_)
+        checkpointer_->set_commits_synced(synced);
+    return {};
+}
+
 void Store::store_start_checkpointer(Store &store, const std::string &path, const char *vfs)
 {
     auto checkpointer = StoreCheckpointer::start(path, vfs);

@@ -86,6 +86,39 @@ TEST(StoreCheckpointer, AnUnbrokenBurstKeepsTheLogBounded)
               (StoreCheckpointer::kWriterPages + 2 * StoreCheckpointer::kPages) * kFrameBytes);
 }
 
+// Under NORMAL a commit is not synced, and the committing thread takes no checkpoint (and its
+// syncs) of its own before the log reaches its bound; the background one still copies the burst
+// and the log starts over once the store idles.
+TEST(StoreCheckpointer, UnsyncedCommitsLeaveTheCheckpointsToTheBackgroundBelowTheBound)
+{
+    TempFolder folder;
+    const auto path = folder.file("store.db");
+    auto store = open_store_or_fail(path);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->set_commits_synced(false));
+    EXPECT_EQ(sql_int(*store, "PRAGMA synchronous"), 1);
+    auto *checkpointer = store->checkpointer();
+    ASSERT_NE(checkpointer, nullptr);
+    // Several times the background threshold, well below the bound.
+    put_rows(*store, 0, 2500);
+    EXPECT_LT(std::filesystem::file_size(path + "-wal"),
+              StoreCheckpointer::kWriterPages * kFrameBytes);
+    EXPECT_EQ(checkpointer->inline_runs(), 0u);
+    wait_for_checkpoints(*checkpointer, 0);
+    EXPECT_GT(checkpointer->completed(), 0u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::filesystem::file_size(path + "-wal") > 4u * 1024 * 1024
+           && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(StoreCheckpointer::kIdle * 2);
+        ASSERT_TRUE(store->kv_put("idle-probe", "p"));
+    }
+    EXPECT_LE(std::filesystem::file_size(path + "-wal"), 4u * 1024 * 1024);
+    EXPECT_EQ(checkpointer->inline_runs(), 0u);
+    ASSERT_TRUE(store->set_commits_synced(true));
+    EXPECT_EQ(sql_int(*store, "PRAGMA synchronous"), 2);
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM kv WHERE k LIKE 'row-%'"), 2500);
+}
+
 TEST(StoreCheckpointer, TheTruncatingCheckpointEmptiesTheLogBesideTheBackgroundOne)
 {
     TempFolder folder;
