@@ -92,6 +92,8 @@ template<class Bind> CoreResult<int> outbox_run(Store &store, const std::string 
     }
 }
 
+// Rows in seq order: the statement names none, since SQLite sorted whole rows (their payloads
+// and kept bodies) through a sorter of its own, which cost a queue of 2,000 more than reading it.
 template<class Bind>
 std::vector<OutboxRow> outbox_query(Store::Lock &l, const std::string &condition, Bind bind)
 {
@@ -102,6 +104,8 @@ std::vector<OutboxRow> outbox_query(Store::Lock &l, const std::string &condition
     bind(st);
     auto rows = outbox_rows_collect(st);
     st.reset();
+    std::sort(rows.begin(), rows.end(),
+              [](const OutboxRow &a, const OutboxRow &b) { return a.seq < b.seq; });
     return rows;
 }
 
@@ -151,11 +155,15 @@ CoreResult<void> outbox_void(CoreResult<int> changed)
 
 namespace {
 
+// A file that failed its check may lose what is queued into it: nothing more goes in until the
+// user moves it aside. Asked within the insert, so that a command costs one transaction (a read
+// of its own cost another); what stopped an insert is asked only when nothing went in.
 constexpr const char *kOutboxInsert
     = "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at,\n"
       "                            depends_on_seq, user_id, clock_offset_ms, till_id,\n"
       "                            device_id, entity_type, entity_id)\n"
-      "         VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)\n"
+      "         SELECT ?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13\n"
+      "          WHERE NOT EXISTS (SELECT 1 FROM kv WHERE k = 'store:integrity' AND v <> 'ok')\n"
       "         ON CONFLICT(id) DO NOTHING";
 constexpr const char *kOutboxSeqOfId = "SELECT seq FROM outbox WHERE id=?1";
 
@@ -171,14 +179,6 @@ CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &fail
                                    const NewOutboxOp &op)
 {
     try {
-        // A file that failed its check may lose what is queued into it: nothing more goes in
-        // until the user moves it aside.
-        if (failure.executeStep()) {
-            const std::string text = failure.getColumn(0).getString();
-            failure.reset();
-            return tl::unexpected(CoreError::internal("cannot queue the command: " + text));
-        }
-        failure.reset();
         insert.bind(1, op.id);
         insert.bind(2, op.op_type);
         insert.bind(3, op.idempotency_key);
@@ -194,6 +194,12 @@ CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &fail
         outbox_bind_opt(insert, 13, op.entity_id);
         if (insert.exec() == 1)
             return db.getLastInsertRowid();
+        if (failure.executeStep()) {
+            const std::string text = failure.getColumn(0).getString();
+            failure.reset();
+            return tl::unexpected(CoreError::internal("cannot queue the command: " + text));
+        }
+        failure.reset();
         SQLite::Statement &seq = seq_query();
         seq.bind(1, op.id);
         if (!seq.executeStep())
@@ -243,29 +249,26 @@ CoreResult<int64_t> store_outbox_push(Store &store, const NewOutboxOp &op)
 
 CoreResult<std::vector<OutboxRow>> store_outbox_due(Store &store, int64_t now_ms)
 {
-    return outbox_query(
-        store, " FROM outbox WHERE status='pending' AND next_attempt_at<=?1 ORDER BY seq ASC",
-        [&](SQLite::Statement &st) { st.bind(1, now_ms); });
+    return outbox_query(store, " FROM outbox WHERE status='pending' AND next_attempt_at<=?1",
+                        [&](SQLite::Statement &st) { st.bind(1, now_ms); });
 }
 
 CoreResult<std::vector<OutboxRow>> store_outbox_pending(Store &store)
 {
-    return outbox_query(store,
-                        " FROM outbox WHERE status IN ('pending','inflight') ORDER BY seq ASC",
+    return outbox_query(store, " FROM outbox WHERE status IN ('pending','inflight')",
                         [](SQLite::Statement &) {});
 }
 
 std::vector<OutboxRow> store_outbox_pending(Store::Lock &l)
 {
-    return outbox_query(l, " FROM outbox WHERE status IN ('pending','inflight') ORDER BY seq ASC",
+    return outbox_query(l, " FROM outbox WHERE status IN ('pending','inflight')",
                         [](SQLite::Statement &) {});
 }
 
 CoreResult<std::vector<OutboxRow>> store_outbox_list(Store &store)
 {
-    return outbox_query(
-        store, " FROM outbox WHERE status IN ('pending','inflight','dead') ORDER BY seq ASC",
-        [](SQLite::Statement &) {});
+    return outbox_query(store, " FROM outbox WHERE status IN ('pending','inflight','dead')",
+                        [](SQLite::Statement &) {});
 }
 
 CoreResult<void> store_outbox_mark_inflight(Store &store, int64_t seq)
