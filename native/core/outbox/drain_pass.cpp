@@ -70,6 +70,8 @@ struct OutboxDrain::Commit
     std::vector<std::pair<int64_t, std::string>> keep;
     // Claim the rows that may leave next, or put `release` back to pending.
     bool claim = true;
+    // The pass had nothing free to send when it started: it waits for this commit.
+    bool awaited = false;
     std::vector<std::size_t> release;
     std::size_t next = 0;
     // What it did.
@@ -100,7 +102,12 @@ CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
         gate.add(rows[index]);
         ready_gates.settle(rows[index]);
     }
-    const std::size_t most = commit.open.empty() ? kClaimedFirst : kClaimedAhead;
+    // A commit the pass waits for claims only a few more, so that the rows whose bodies it keeps
+    // go soon rather than after the next claim's requests are built; the commits made while
+    // they go claim the rest.
+    const std::size_t most = commit.open.empty() ? kClaimedFirst
+                             : commit.awaited    ? commit.open.size() + kClaimedFirst
+                                                 : kClaimedAhead;
     while (commit.next < rows.size() && commit.open.size() + commit.claimed.size() < most) {
         const auto &row = rows[commit.next];
         // It waits for those acknowledgements when its request needs what they write.
@@ -242,6 +249,7 @@ OutboxDrain::Running OutboxDrain::start_commit(Pass &pass)
     commit->keep = std::move(pass.to_keep);
     pass.to_keep.clear();
     commit->next = pass.next;
+    commit->awaited = pass.claimed.empty();
     auto finished = std::make_shared<std::atomic<bool>>(false);
     auto channel = base::OneShot<bool>::make();
     auto sender = std::make_shared<base::OneShot<bool>::Sender>(std::move(channel.first));
