@@ -452,33 +452,24 @@ CoreResult<void> OutboxDrain::acknowledge_in(Store::Lock &l, const OutboxRow &ro
         return tl::unexpected(folded.error());
     topics.insert(topics.end(), std::make_move_iterator(folded->begin()),
                   std::make_move_iterator(folded->end()));
-    if (row.entity_type && replayed.sync_seq) {
-        std::optional<std::string> entity;
-        try {
-            // The fold may have re-keyed the entity: read its key again.
-            auto &st = l.cached("SELECT entity_id FROM outbox WHERE seq=?1");
-            st.bind(1, row.seq);
-            if (st.executeStep() && st.getColumn(0).isText())
-                entity = st.getColumn(0).getString();
-            st.reset();
-        } catch (const std::exception &) {
-            // A failed read skips the note.
-        }
-        if (entity) {
-            LedgerDb ledger(l);
-            if (auto noted
-                = ledger_note_ack_seq(ledger, *row.entity_type, *entity, *replayed.sync_seq);
-                !noted)
-                return tl::unexpected(noted.error());
-        }
-    }
+    // The fold done, the row is settled; the fold may have re-keyed its entity, whose key as it
+    // is now comes back with the mark (one statement rather than a read and a write).
+    std::optional<std::string> entity;
     try {
-        auto &synced = l.cached("UPDATE outbox SET synced_at=?2 WHERE seq=?1");
+        auto &synced = l.cached("UPDATE outbox SET synced_at=?2 WHERE seq=?1 RETURNING entity_id");
         synced.bind(1, row.seq);
         synced.bind(2, now_ms());
-        synced.exec();
+        if (synced.executeStep() && synced.getColumn(0).isText())
+            entity = synced.getColumn(0).getString();
+        synced.reset();
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
+    }
+    if (row.entity_type && replayed.sync_seq && entity) {
+        LedgerDb ledger(l);
+        if (auto noted = ledger_note_ack_seq(ledger, *row.entity_type, *entity, *replayed.sync_seq);
+            !noted)
+            return tl::unexpected(noted.error());
     }
     return {};
 }
