@@ -91,6 +91,9 @@ ScheduleView::ScheduleView(platform::ProviderContainer &container,
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("schedule-view"));
+    m_belowDue.setSingleShot(true);
+    m_belowDue.setInterval(0);
+    connect(&m_belowDue, &QTimer::timeout, this, [this] { buildBelow(); });
     const state::Translator t = container.read(state::tProvider);
     m_refresh = new SulvaneRefreshButton(container);
     m_branchSelect = new kit::DashSelect({}, t(QStringLiteral("sulvane.branch")));
@@ -158,6 +161,7 @@ ScheduleView::ScheduleView(platform::ProviderContainer &container,
                 m_branch = branch.isEmpty() ? std::nullopt : std::optional<QString>(branch);
                 m_coverage = memo.get<bool>(QStringLiteral("coverage")).value_or(false);
                 m_signature.clear();
+                m_belowSignature.clear();
                 if (m_refresh)
                     apply();
             }});
@@ -259,10 +263,12 @@ void ScheduleView::apply()
                         + QString::number(authz.canEverywhere(QStringLiteral("hr.rules.edit")))
                         + QString::number(m_coverage);
     bool loading = branches.isLoading();
-    const auto track = [&](const auto &value) {
-        signature += QLatin1Char('|') + QString::number(quintptr(value.value()))
-                     + QString::number(value.hasError()) + QString::number(value.isLoading())
-                     + QString::number(value.isRetrying());
+    // What only the parts under the week read: a change there leaves the week as it is.
+    QString underWeek;
+    const auto track = [&](QString &into, const auto &value) {
+        into += QLatin1Char('|') + QString::number(quintptr(value.value()))
+                + QString::number(value.hasError()) + QString::number(value.isLoading())
+                + QString::number(value.isRetrying());
         loading = loading || value.isLoading();
     };
     if (resolved) {
@@ -278,8 +284,8 @@ void ScheduleView::apply()
         }
         m_resume.seen(roster.hasValue(), roster.isLoading(),
                       m_container.read(platform::clockProvider)->now());
-        track(roster);
-        track(upcoming);
+        track(signature, roster);
+        track(underWeek, upcoming);
         if (canEdit) {
             const ScheduleSuggestionsKey suggestionsKey{*resolved, m_week};
             const auto suggestions = m_watcher.watch(scheduleSuggestionsProvider(suggestionsKey));
@@ -288,7 +294,7 @@ void ScheduleView::apply()
                 listenStaffRefreshFailure(m_watcher, this,
                                           scheduleSuggestionsProvider(suggestionsKey));
             }
-            track(suggestions);
+            track(underWeek, suggestions);
             if (m_coverage)
                 loading
                     = loading || m_watcher.watch(scheduleCoverageProvider(*resolved)).isLoading();
@@ -307,6 +313,11 @@ void ScheduleView::apply()
     m_refresh->setBusy(loading);
     if (signature != m_signature)
         rebuild(signature);
+    // Made on a turn of their own after the week's, so the week is not held up by them.
+    if (signature + underWeek != m_belowSignature) {
+        m_belowSignature = signature + underWeek;
+        m_belowDue.start();
+    }
 }
 
 void ScheduleView::rebuild(const QString &signature)
@@ -318,13 +329,10 @@ void ScheduleView::rebuild(const QString &signature)
     const std::optional<QString> resolved = resolvedBranch();
     // The horizontal place in the week survives a rebuild.
     const int offset = m_grid ? m_grid->scrollArea()->horizontalScrollBar()->value() : 0;
-    // The cards keep their own state (typed coverage) across rebuilds of what is around them.
-    for (QWidget *card :
-         {static_cast<QWidget *>(m_coverageCard), static_cast<QWidget *>(m_fairnessCard)}) {
-        if (card) {
-            card->hide();
-            card->setParent(m_content);
-        }
+    // The card keeps its own state (typed coverage) across rebuilds of what is around it.
+    if (m_coverageCard) {
+        m_coverageCard->hide();
+        m_coverageCard->setParent(m_content);
     }
     delete m_shown;
     m_shown = new QWidget(m_content);
@@ -333,7 +341,8 @@ void ScheduleView::rebuild(const QString &signature)
     auto *column = new QVBoxLayout(m_shown);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    m_content->layout()->addWidget(m_shown);
+    // Above what is under the week, which stays until it is made again.
+    static_cast<QVBoxLayout *>(m_content->layout())->insertWidget(0, m_shown);
 
     const ScheduleRosterKey key = weekKey(resolved.value_or(QString()), m_week);
     const auto roster = resolved ? m_container.read(scheduleRosterProvider(key))
@@ -381,16 +390,25 @@ void ScheduleView::rebuild(const QString &signature)
         column->addWidget(note);
     }
     buildMain(column, roster, index);
-    // What lies under the week is made a turn later, once the week is on screen: the fairness
-    // card's tables alone took longer to lay out than a frame.
-    QTimer::singleShot(0, m_shown, [this, column] { buildBelow(column); });
     if (m_grid)
         m_grid->scrollArea()->horizontalScrollBar()->setValue(offset);
 }
 
 // The grid's legend, the suggestions, the holidays and the fairness card, under the week.
-void ScheduleView::buildBelow(QVBoxLayout *column)
+void ScheduleView::buildBelow()
 {
+    // The fairness card keeps its own state across rebuilds of what is around it.
+    if (m_fairnessCard) {
+        m_fairnessCard->hide();
+        m_fairnessCard->setParent(m_content);
+    }
+    delete m_below;
+    m_below = new QWidget(m_content);
+    m_below->setObjectName(QStringLiteral("schedule-under-week"));
+    auto *column = new QVBoxLayout(m_below);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_content->layout()->addWidget(m_below);
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const state::Authz authz = m_container.read(state::authzProvider);
@@ -398,7 +416,7 @@ void ScheduleView::buildBelow(QVBoxLayout *column)
     const bool rosterSettings = authz.can(QStringLiteral("hr.roster.settings"));
     const std::optional<QString> resolved = resolvedBranch();
     if (m_grid)
-        column->addWidget(buildScheduleLegend(t, m_shown));
+        column->addWidget(buildScheduleLegend(t, m_below));
 
     if (canEdit && resolved) {
         const ScheduleSuggestionsKey suggestionsKey{*resolved, m_week};
@@ -417,7 +435,7 @@ void ScheduleView::buildBelow(QVBoxLayout *column)
         panel.errorText = [t, format](const std::exception_ptr &error) {
             return attendanceErrorText(error, t, format);
         };
-        column->addWidget(buildScheduleSuggestions(panel, m_shown));
+        column->addWidget(buildScheduleSuggestions(panel, m_below));
     }
     const QList<api::HolidayView> holidays = mergedHolidays();
     if (!holidays.isEmpty()) {
@@ -431,7 +449,7 @@ void ScheduleView::buildBelow(QVBoxLayout *column)
             if (self)
                 self->decideHoliday(holiday, decision);
         };
-        column->addWidget(buildScheduleHolidays(panel, m_shown));
+        column->addWidget(buildScheduleHolidays(panel, m_below));
     }
     if (rosterSettings) {
         if (!m_fairnessCard)

@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -77,7 +78,8 @@ private:
     void rebuild(const QString &signature);
     void buildMain(QVBoxLayout *column, const platform::AsyncValue<api::RosterView> &roster,
                    const RosterIndex &index);
-    void buildBelow(QVBoxLayout *column);
+    // The parts under the week, made again whole.
+    void buildBelow();
     // The shown branch when the user may read the schedule.
     [[nodiscard]] std::optional<QString> resolvedBranch() const;
     // The holidays of the coming weeks, then those of the shown week, one per date.
@@ -98,12 +100,17 @@ private:
     QSet<QString> m_inFlight;
     StaffResumeClock m_resume{this, [this] { resumed(); }};
     QString m_signature;
+    // What the parts under the week were last made for. They are made on a zero timer, which
+    // runs on a later turn of the loop than the week's, where a queued call would run in the same.
+    QString m_belowSignature;
+    QTimer m_belowDue;
     std::unordered_set<ScheduleRosterKey> m_refreshListened;
     std::unordered_set<ScheduleSuggestionsKey> m_suggestionsListened;
     SulvaneRefreshButton *m_refresh = nullptr;
     kit::DashSelect *m_branchSelect = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_shown = nullptr;
+    QWidget *m_below = nullptr;
     kit::DashPinnedScroller *m_grid = nullptr;
     kit::DashButton *m_publish = nullptr;
     kit::DashButton *m_coverageToggle = nullptr;

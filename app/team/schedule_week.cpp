@@ -10,6 +10,8 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -21,6 +23,9 @@ namespace {
 
 // Lines made for more rows than this are dropped and made again as rows come back into view.
 constexpr std::size_t kSwKeptRows = 600;
+// Past the screen's height, rows laid out at open: the surfaces make parts that far out of view.
+constexpr int kSwOpenSlack = 400;
+constexpr int kSwLeastRow = 56;
 
 const ScheduleLineStyle &swTimesStyle()
 {
@@ -337,47 +342,126 @@ ScheduleWeekModel::ScheduleWeekModel(const ScheduleGridSpec &spec)
         sample.setDense(true);
         m_warningHeight = sample.sizeHint().height();
     }
-    const SwStyles styles;
     // A name's height depends only on whether something is said under it.
-    const int nameAlone = ScheduleNameText{}.naturalHeight();
-    const int nameWithPreferences = ScheduleNameText{{}, QStringLiteral(" ")}.naturalHeight();
-    QString key;
-    m_tops.reserve(std::size_t(m_roster.staff.size()) + 1);
-    m_tops.push_back(0);
-    int top = 0;
-    // Read through the shared answer: a write access would copy the whole team first.
-    const QList<api::RosterPerson> &staff = std::as_const(m_roster).staff;
-    for (int row = 0; row < int(staff.size()); ++row) {
-        const api::RosterPerson &person = staff[row];
-        const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
-        int height = std::max(prefs ? 74 : 56,
-                              swSaysPreferences(person) ? nameWithPreferences : nameAlone);
-        // The key is written into one buffer: a team's week is thousands of days, each the
-        // person's part and then the day.
-        key.resize(0);
-        key.append(person.employeeId).append(QLatin1Char('|'));
-        const qsizetype personPart = key.size();
-        for (const QString &day : std::as_const(m_spec).days) {
-            key.resize(personPart);
-            key.append(day);
-            const int lines = swDayLinesHeight(m_spec, styles, key);
-            const auto listed = m_index.warnings.constFind(key);
-            const int warnings = listed == m_index.warnings.constEnd() ? 0 : int(listed->size());
-            const int parts
-                = warnings * m_warningHeight + kScheduleLineGap * std::max(0, warnings - 1);
-            height = std::max(height, lines + (lines > 0 && parts > 0 ? kScheduleLineGap : 0)
-                                          + parts + 2 * kScheduleCellMargin);
-        }
-        top += height;
-        m_tops.push_back(top);
+    m_nameAlone = ScheduleNameText{}.naturalHeight();
+    m_nameWithPreferences = ScheduleNameText{{}, QStringLiteral(" ")}.naturalHeight();
+    const int people = int(m_roster.staff.size());
+    m_heights.assign(std::size_t(people), 0);
+    m_offsets.assign(std::size_t(people) + 1, 0);
+    // The rows a screen can show at open are laid out now, and their mean is the usual height the
+    // rows not yet laid out count as.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int reach = (screen ? screen->availableGeometry().height() : 1080) + kSwOpenSlack;
+    int laidOut = 0;
+    int total = 0;
+    while (laidOut < people && total < reach) {
+        m_heights[std::size_t(laidOut)] = measure(laidOut);
+        total += m_heights[std::size_t(laidOut)];
+        ++laidOut;
     }
+    m_usual = laidOut > 0 ? (total + laidOut / 2) / laidOut : kSwLeastRow;
+    for (int row = 0; row < laidOut; ++row)
+        for (int i = row + 1; i <= people; i += i & -i)
+            m_offsets[std::size_t(i)] += m_heights[std::size_t(row)] - m_usual;
+    m_laidOut = laidOut;
+    m_height = total + (people - laidOut) * m_usual;
+}
+
+int ScheduleWeekModel::measure(int row) const
+{
+    const SwStyles styles;
+    // Read through the shared answer: a write access would copy the whole team first.
+    const api::RosterPerson &person = std::as_const(m_roster).staff[row];
+    const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
+    int height = std::max(prefs ? 74 : kSwLeastRow,
+                          swSaysPreferences(person) ? m_nameWithPreferences : m_nameAlone);
+    QString key = person.employeeId + QLatin1Char('|');
+    const qsizetype personPart = key.size();
+    for (const QString &day : std::as_const(m_spec).days) {
+        key.resize(personPart);
+        key.append(day);
+        const int lines = swDayLinesHeight(m_spec, styles, key);
+        const auto listed = m_index.warnings.constFind(key);
+        const int warnings = listed == m_index.warnings.constEnd() ? 0 : int(listed->size());
+        const int parts = warnings * m_warningHeight + kScheduleLineGap * std::max(0, warnings - 1);
+        height = std::max(height, lines + (lines > 0 && parts > 0 ? kScheduleLineGap : 0) + parts
+                                      + 2 * kScheduleCellMargin);
+    }
+    return height;
+}
+
+int ScheduleWeekModel::offsetAbove(int row) const
+{
+    int sum = 0;
+    for (int i = row; i > 0; i -= i & -i)
+        sum += m_offsets[std::size_t(i)];
+    return sum;
+}
+
+int ScheduleWeekModel::rowTop(int row) const
+{
+    return row * m_usual + offsetAbove(row);
+}
+
+int ScheduleWeekModel::rowHeight(int row) const
+{
+    int &height = m_heights[std::size_t(row)];
+    if (height > 0)
+        return height;
+    height = measure(row);
+    ++m_laidOut;
+    const int change = height - m_usual;
+    if (change != 0) {
+        for (int i = row + 1; i <= rows(); i += i & -i)
+            m_offsets[std::size_t(i)] += change;
+        m_height += change;
+        heightsChanged();
+    }
+    return height;
+}
+
+void ScheduleWeekModel::layOut(int top, int bottom) const
+{
+    for (int row = rowAt(std::max(top, 0)); row >= 0 && row < rows() && rowTop(row) <= bottom;
+         ++row)
+        (void)rowHeight(row);
+}
+
+void ScheduleWeekModel::onHeightsChanged(QObject *context, std::function<void()> changed) const
+{
+    m_followers.push_back({context, std::move(changed)});
+}
+
+void ScheduleWeekModel::heightsChanged() const
+{
+    if (std::exchange(m_changeDue, true))
+        return;
+    for (std::size_t at = 0; at < m_followers.size(); ++at)
+        if (QObject *context = m_followers[at].first)
+            QMetaObject::invokeMethod(
+                context,
+                [this, at] {
+                    m_changeDue = false;
+                    m_followers[at].second();
+                },
+                Qt::QueuedConnection);
 }
 
 int ScheduleWeekModel::rowAt(int y) const
 {
     if (y < 0 || y >= height())
         return -1;
-    return int(std::upper_bound(m_tops.begin(), m_tops.end(), y) - m_tops.begin()) - 1;
+    // The last row starting at or above y.
+    int low = 0;
+    int high = rows() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (rowTop(middle) <= y)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
 }
 
 std::optional<std::pair<int, int>> ScheduleWeekModel::rowsIn(int top, int bottom) const

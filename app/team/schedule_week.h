@@ -10,6 +10,7 @@
 #include "team/schedule_grid_cells.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -33,8 +34,9 @@ inline constexpr int kScheduleDays = 7;
     return {x, top, end - start, height};
 }
 
-// The rows of the week's people: their heights from what each day holds, and each row's lines
-// made when it is first painted.
+// The rows of the week's people. A row's height comes from what its days hold, worked out when the
+// row is first laid out; until then it counts as the usual row's height, so opening a week does
+// nothing per person. Each row's lines are made when it is first painted.
 class ScheduleWeekModel
 {
 public:
@@ -43,17 +45,23 @@ public:
     ScheduleWeekModel &operator=(const ScheduleWeekModel &) = delete;
 
     [[nodiscard]] const ScheduleGridSpec &spec() const { return m_spec; }
-    [[nodiscard]] int rows() const { return int(m_tops.size()) - 1; }
-    [[nodiscard]] int rowTop(int row) const { return m_tops[std::size_t(row)]; }
-    [[nodiscard]] int rowHeight(int row) const
-    {
-        return m_tops[std::size_t(row) + 1] - m_tops[std::size_t(row)];
-    }
-    [[nodiscard]] int height() const { return m_tops.back(); }
+    [[nodiscard]] int rows() const { return int(m_heights.size()); }
+    // Where a row starts, counting the rows above it not laid out yet at the usual height.
+    [[nodiscard]] int rowTop(int row) const;
+    // A row's height, worked out now if it was not yet.
+    [[nodiscard]] int rowHeight(int row) const;
+    [[nodiscard]] int height() const { return m_height; }
     // The row at a height, or -1 past the rows.
     [[nodiscard]] int rowAt(int y) const;
     // The rows that meet [top, bottom], as first and last; empty when none does.
     [[nodiscard]] std::optional<std::pair<int, int>> rowsIn(int top, int bottom) const;
+    // Works out the heights of the rows that meet [top, bottom], row after row as each moves the
+    // next; the surfaces follow on the next turn when a height differed from the usual one.
+    void layOut(int top, int bottom) const;
+    // How many rows have their heights worked out.
+    [[nodiscard]] int laidOutRows() const { return m_laidOut; }
+    // Called on the next turn after rows laid out changed the heights, while `context` lives.
+    void onHeightsChanged(QObject *context, std::function<void()> changed) const;
     [[nodiscard]] const api::RosterPerson &person(int row) const;
     [[nodiscard]] int rowOf(const QString &employeeId) const;
     [[nodiscard]] QString key(int row, int day) const;
@@ -73,12 +81,27 @@ public:
     [[nodiscard]] int madeRows() const { return int(m_lines.size()); }
 
 private:
+    [[nodiscard]] int measure(int row) const;
+    // The sum of the rows' differences from the usual height above `row`.
+    [[nodiscard]] int offsetAbove(int row) const;
+    void heightsChanged() const;
+
     ScheduleGridSpec m_spec;
     api::RosterView m_roster;
     RosterIndex m_index;
-    std::vector<int> m_tops;
-    mutable QHash<QString, int> m_rowOf;
     int m_warningHeight = 0;
+    int m_nameAlone = 0;
+    int m_nameWithPreferences = 0;
+    int m_usual = 0;
+    // Each row's height once worked out, else 0; the differences from the usual height kept as a
+    // Fenwick tree, so a row's top is a sum over a few entries.
+    mutable std::vector<int> m_heights;
+    mutable std::vector<int> m_offsets;
+    mutable int m_height = 0;
+    mutable int m_laidOut = 0;
+    mutable bool m_changeDue = false;
+    mutable std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_followers;
+    mutable QHash<QString, int> m_rowOf;
     QStringList m_dayLabels;
     mutable design::VeltoColors m_colors;
     mutable std::map<int, std::array<ScheduleLines, kScheduleDays>> m_lines;

@@ -33,6 +33,9 @@ std::optional<std::pair<int, int>> ssBand(const QWidget *surface, const Schedule
     const QRect view = surface->visibleRegion().boundingRect();
     if (view.isEmpty())
         return std::nullopt;
+    // The rows above the view keep their usual height until they show: working theirs out now
+    // would move the rows in view.
+    model.layOut(view.top(), view.bottom() + kSsSlack);
     return model.rowsIn(view.top() - kSsSlack, view.bottom() + kSsSlack);
 }
 
@@ -89,6 +92,11 @@ ScheduleWeekDays::ScheduleWeekDays(std::shared_ptr<const ScheduleWeekModel> mode
     installScheduleAccessibility();
     m_model->setColors(design::VeltoTheme::of(parent).colors());
     setFixedHeight(m_model->height());
+    m_model->onHeightsChanged(this, [this] {
+        setFixedHeight(m_model->height());
+        update();
+        followView();
+    });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
     if (m_model->spec().canEdit) {
@@ -180,6 +188,7 @@ void ScheduleWeekDays::carryColors(const design::VeltoColors &, const design::Ve
 
 void ScheduleWeekDays::paintEvent(QPaintEvent *event)
 {
+    m_model->layOut(event->rect().top(), event->rect().bottom());
     const std::optional<std::pair<int, int>> rows
         = m_model->rowsIn(event->rect().top(), event->rect().bottom());
     if (!rows)
@@ -469,6 +478,11 @@ ScheduleWeekNames::ScheduleWeekNames(std::shared_ptr<const ScheduleWeekModel> mo
     installScheduleAccessibility();
     setFixedHeight(m_model->height());
     setMouseTracking(true);
+    m_model->onHeightsChanged(this, [this] {
+        setFixedHeight(m_model->height());
+        update();
+        followView();
+    });
 }
 
 ScheduleWeekNames::~ScheduleWeekNames() = default;
@@ -513,6 +527,7 @@ void ScheduleWeekNames::paintEvent(QPaintEvent *event)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int edge = rtl ? 0 : width() - 1;
     painter.drawLine(edge, event->rect().top(), edge, event->rect().bottom());
+    m_model->layOut(event->rect().top(), event->rect().bottom());
     const std::optional<std::pair<int, int>> rows
         = m_model->rowsIn(event->rect().top(), event->rect().bottom());
     if (!rows)

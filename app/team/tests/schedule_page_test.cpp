@@ -1,3 +1,4 @@
+#include "team/data/week.h"
 #include "team/schedule_page.h"
 #include "team/schedule_week.h"
 
@@ -19,6 +20,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -318,6 +320,39 @@ TEST(SchedulePage, SuggestionsReadTheirReasonAndAcceptingAPatternAsksFirst)
     settle();
     ASSERT_EQ(decisions().size(), 2u);
     EXPECT_NE(pages::testing::bodyOf(decisions()[1]).find(R"("accept":true)"), std::string::npos);
+}
+
+// Suggestions and the coming weeks' holidays are read only under the week: their answers change
+// what is under it and leave the week, its place and its focus as they were.
+TEST(SchedulePage, AnswersForWhatIsUnderTheWeekLeaveTheWeekAsItIs)
+{
+    ScheduleHarness h(kScheduler);
+    h.answer(QStringLiteral("GET /staff/roster/suggestions"), "[]");
+    h.open();
+    const QPointer<kit::DashPinnedScroller> grid = h.view()->grid();
+    ASSERT_FALSE(grid.isNull());
+    EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("schedule-holidays")), nullptr);
+    EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("suggestion-swap|1")), nullptr);
+
+    h.answer(QStringLiteral("GET /staff/roster/suggestions"), kScheduleSuggestions);
+    h.upcomingHolidays
+        = R"([{"on_date":"2026-05-14","name_ar":"عيد","name_en":"Feast","decision":null}])";
+    h.container->invalidate(scheduleSuggestionsProvider(
+        ScheduleSuggestionsKey{QStringLiteral("b1"), QStringLiteral("2026-05-09")}));
+    h.container->invalidate(scheduleRosterProvider(ScheduleRosterKey{
+        QStringLiteral("b1"), teamTodayIsoOf(*h.container), teamTodayIsoOf(*h.container, 45)}));
+    settle();
+    EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("suggestion-swap|1")), nullptr);
+    EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("holiday-2026-05-14")), nullptr);
+    EXPECT_EQ(h.view()->grid(), grid.data()) << "the week was not made again";
+
+    // The week's own answer still makes the week again, and what is under it follows.
+    h.container->invalidate(
+        scheduleRosterProvider(weekKey(QStringLiteral("b1"), QStringLiteral("2026-05-09"))));
+    settle();
+    EXPECT_TRUE(grid.isNull());
+    ASSERT_NE(h.view()->grid(), nullptr);
+    EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("suggestion-swap|1")), nullptr);
 }
 
 TEST(SchedulePage, HolidaysAreMergedOnceAndDecidedOnlyByOwnersOfEveryBranch)

@@ -257,6 +257,19 @@ TEST(ScheduleWeek, EachPaintedDayAndNameIsAnAccessibleItem)
     }
 }
 
+// The height a row's painted lines, warnings and name need, at least `least`.
+int rowNeeds(const ScheduleWeekModel &model, int row, int least)
+{
+    int tallest = model.name(row).naturalHeight();
+    for (int day = 0; day < kScheduleDays; ++day) {
+        const int lines = model.lines(row)[std::size_t(day)].height();
+        const int parts = model.partsHeight(row, day);
+        tallest = std::max(tallest, lines + (lines > 0 && parts > 0 ? kScheduleLineGap : 0) + parts
+                                        + 2 * kScheduleCellMargin);
+    }
+    return std::max(least, tallest);
+}
+
 // The rows' heights come from counting each day's lines without making them: a row must still
 // hold every line its days paint, or lines run into the next row.
 TEST(ScheduleWeek, EachRowIsTallEnoughForEveryLineItsDaysPaint)
@@ -303,16 +316,7 @@ TEST(ScheduleWeek, EachRowIsTallEnoughForEveryLineItsDaysPaint)
     const ScheduleWeekModel &model = h.days()->model();
     for (int row = 0; row < model.rows(); ++row) {
         SCOPED_TRACE(row);
-        int tallest = 0;
-        for (int day = 0; day < kScheduleDays; ++day) {
-            const int lines = model.lines(row)[std::size_t(day)].height();
-            const int parts = model.partsHeight(row, day);
-            tallest = std::max(tallest, lines + (lines > 0 && parts > 0 ? kScheduleLineGap : 0)
-                                            + parts + 2 * kScheduleCellMargin);
-        }
-        tallest = std::max(tallest, model.name(row).naturalHeight());
-        const int least = row == 3 ? 74 : 56;
-        EXPECT_EQ(model.rowHeight(row), std::max(least, tallest));
+        EXPECT_EQ(model.rowHeight(row), rowNeeds(model, row, row == 3 ? 74 : 56));
     }
     EXPECT_GT(model.rowHeight(1), model.rowHeight(0));
     EXPECT_FALSE(model.name(3).preferences.isEmpty());
@@ -340,6 +344,62 @@ TEST(ScheduleWeek, AWeekWithoutPeopleHasNoCellToMoveToOrOpen)
     EXPECT_TRUE(h.edited.empty());
     EXPECT_EQ(surface->itemCount(), 0);
     EXPECT_EQ(surface->height(), 0);
+}
+
+} // namespace
+} // namespace velto::team
+
+namespace velto::team {
+namespace {
+
+// Rows out of view count at the usual height until they show: opening a large team works out
+// the heights of the first screen's rows only, and a row scrolled to gets its own height, moving
+// the rows under it on both sides of the pin.
+TEST(ScheduleWeek, ARowsHeightIsWorkedOutAsItComesIntoView)
+{
+    const QStringList days = weekDays(kWeekStart);
+    api::RosterView team = weekTeam(3000);
+    // Every third person works a second shift each day, so rows differ in height.
+    for (int p = 1; p < 3000; p += 3)
+        for (const QString &day : days)
+            team.shifts.append(weekShift(QStringLiteral("e%1").arg(p), day, "Evening"));
+    WeekHarness h(std::move(team));
+    ScheduleWeekDays *surface = h.days();
+    auto *names = h.grid->findChild<ScheduleWeekNames *>(QStringLiteral("schedule-people-names"));
+    ASSERT_NE(names, nullptr);
+    const ScheduleWeekModel &model = surface->model();
+    EXPECT_LT(model.laidOutRows(), 40);
+
+    QScrollBar *bar = h.page->verticalScrollBar();
+    const std::vector<std::pair<const char *, double>> stops
+        = {{"the middle", 0.5}, {"a third", 0.33}, {"the end", 1.0}};
+    for (const auto &[where, share] : stops) {
+        SCOPED_TRACE(where);
+        // Again once the surfaces have taken the heights worked out: the end moves with them.
+        for (int pass = 0; pass < 2; ++pass) {
+            bar->setValue(int(bar->maximum() * share));
+            settle();
+        }
+        EXPECT_EQ(surface->height(), model.height());
+        EXPECT_EQ(names->height(), model.height());
+        const QRect view = surface->visibleRegion().boundingRect();
+        ASSERT_FALSE(view.isEmpty());
+        const auto shown = model.rowsIn(view.top(), view.bottom());
+        ASSERT_TRUE(shown.has_value());
+        for (int row = shown->first; row <= shown->second; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(model.rowHeight(row), rowNeeds(model, row, 56));
+            EXPECT_EQ(names->rowRect(row).top(), surface->cellRect(row, 0).top());
+            if (row + 1 < model.rows()) {
+                EXPECT_EQ(surface->cellRect(row, 0).bottom() + 1,
+                          surface->cellRect(row + 1, 0).top());
+            }
+        }
+    }
+    // The last row ends the surface, and the rows laid out are those shown, not the team.
+    EXPECT_EQ(surface->cellRect(2999, 0).bottom() + 1, surface->height());
+    EXPECT_TRUE(h.hasPrefs(2999));
+    EXPECT_LT(model.laidOutRows(), 200);
 }
 
 } // namespace
