@@ -23,14 +23,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace velto::kit {
 
@@ -143,291 +147,7 @@ protected:
     }
 };
 
-QString valueText(const QVariant &value)
-{
-    return value.isValid() && !value.isNull() ? value.toString() : QString();
-}
-
-// A pressable holding a cell's read-only text, tinted on hover when the field is editable.
-class CellFace : public DashPressable
-{
-public:
-    CellFace(const QString &text, const design::VeltoTextStyle &style, int lines, bool editable,
-             QWidget *parent)
-        : DashPressable(parent)
-        , m_text(text)
-        , m_style(style)
-        , m_lines(lines)
-        , m_editable(editable)
-    {
-        setMinimumHeight(VeltoSize::editableCell);
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        setPressScale(false);
-    }
-    QSize sizeHint() const override
-    {
-        return QSize(VeltoSize::editableCellWidth, heightForWidth(VeltoSize::editableCellWidth));
-    }
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        // The lines the text takes at this width, up to its most, and the inset around them: a
-        // one-line title stands beside the card's picture instead of in the middle of four lines.
-        const QFontMetricsF metrics(m_style.font());
-        const double inner = std::max(1, width - 2 * VeltoSpace::xs);
-        const double taken
-            = metrics.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap, m_text).height();
-        const int lines = std::clamp(int(std::ceil(taken / metrics.lineSpacing() - 0.01)), 1,
-                                     std::max(1, m_lines));
-        const int text = int(std::ceil(metrics.lineSpacing() * lines));
-        return std::max(VeltoSize::editableCell, text + 2 * VeltoSpace::xs);
-    }
-
-protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override
-    {
-        const design::VeltoColors &c = colors();
-        if (m_editable && state.hovered) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(c.surfaceMuted);
-            painter.drawRoundedRect(rect, VeltoRadius::xs, VeltoRadius::xs);
-        }
-        painter.setFont(m_style.font());
-        painter.setPen(c.text);
-        const QRectF box
-            = rect.adjusted(VeltoSpace::xs, VeltoSpace::xs, -VeltoSpace::xs, -VeltoSpace::xs);
-        const QFontMetricsF metrics(m_style.font());
-        // Up to `lines` lines, the last cut with an ellipsis.
-        QString shown = m_text;
-        if (metrics.boundingRect(box, Qt::TextWordWrap, shown).height()
-            > metrics.lineSpacing() * m_lines + 0.5) {
-            while (
-                !shown.isEmpty()
-                && metrics.boundingRect(box, Qt::TextWordWrap, shown + QStringLiteral("…")).height()
-                       > metrics.lineSpacing() * m_lines + 0.5)
-                shown.chop(1);
-            shown += QStringLiteral("…");
-        }
-        painter.drawText(box, Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeading, shown);
-    }
-
-private:
-    QString m_text;
-    design::VeltoTextStyle m_style;
-    int m_lines;
-    bool m_editable;
-};
-
 } // namespace
-
-DashInlineCell::DashInlineCell(const DashEditableField &field, int index, bool isTitle,
-                               std::function<void(QVariantMap)> commit, QWidget *parent)
-    : QWidget(parent)
-    , m_field(field)
-    , m_index(index)
-    , m_isTitle(isTitle)
-    , m_commit(std::move(commit))
-{
-    new QVBoxLayout(this);
-    layout()->setContentsMargins(0, 0, 0, 0);
-    rebuild();
-}
-
-QString DashInlineCell::shownText() const
-{
-    const QVariant value = m_field.valueOf ? m_field.valueOf(m_index) : QVariant();
-    if (m_field.type == DashEditableType::Money) {
-        bool ok = false;
-        const qint64 minor = value.toLongLong(&ok);
-        return value.isValid() && ok ? dashFormats(this).money(minor) : QStringLiteral("—");
-    }
-    const QString text = valueText(value);
-    return text.isEmpty() ? QStringLiteral("—") : text;
-}
-
-void DashInlineCell::rebuild()
-{
-    QLayout *column = layout();
-    while (QLayoutItem *item = column->takeAt(0)) {
-        // Hidden at once: the deferred delete may come only after the next paint.
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
-    const QVariant value = m_field.valueOf ? m_field.valueOf(m_index) : QVariant();
-    switch (m_field.type) {
-    case DashEditableType::Boolean: {
-        auto *toggle = new DashSwitch(this);
-        toggle->setValue(value.toBool());
-        toggle->setLabel(m_field.label);
-        toggle->setControlEnabled(m_field.editable);
-        toggle->setOnChanged([this](bool on) { this->toggle(on); });
-        column->addWidget(toggle);
-        return;
-    }
-    case DashEditableType::Select: {
-        auto *select = new DashSelect(m_field.options, m_field.label, this);
-        select->setValue(value);
-        select->setExpand(true);
-        select->setSelectEnabled(m_field.editable);
-        select->setOnChanged([this](const QVariant &chosen) { choose(chosen.toString()); });
-        column->addWidget(select);
-        return;
-    }
-    case DashEditableType::Text:
-    case DashEditableType::Money:
-        break;
-    }
-    if (m_editing) {
-        auto *input = new DashTextInput(m_edit, this);
-        input->setValue(m_edit);
-        input->setLabel(m_field.label);
-        input->setMono(m_field.type == DashEditableType::Money);
-        input->setOnChanged([this, input](const QString &text) {
-            // A money cell holds only what could still read as an amount.
-            if (m_field.type == DashEditableType::Money && !state::typableAmount(text, {})) {
-                input->setValue(m_edit);
-                return;
-            }
-            m_edit = text;
-        });
-        input->setOnSubmitted([this](const QString &) { commitEdit(); });
-        input->setOnFocusChange([this](bool focused) {
-            if (!focused && m_editing)
-                QTimer::singleShot(0, this, [this] { commit(false); });
-        });
-        input->setOnKeyEvent([this](QKeyEvent *event) {
-            if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_Escape) {
-                QTimer::singleShot(0, this, [this] { cancelEdit(); });
-                return true;
-            }
-            return false;
-        });
-        column->addWidget(input);
-        if (!m_refusal.isEmpty()) {
-            input->setInvalid(true);
-            auto *reason = new QLabel(m_refusal, this);
-            reason->setObjectName(QStringLiteral("inline-cell-refusal"));
-            reason->setFont(design::DashType::small().font());
-            reason->setWordWrap(true);
-            QPalette palette = reason->palette();
-            palette.setColor(QPalette::WindowText, design::VeltoColors::of(this).errorText());
-            reason->setPalette(palette);
-            column->addWidget(reason);
-        }
-        if (!m_focusEditor)
-            return;
-        QPointer<DashTextInput> guard(input);
-        QTimer::singleShot(0, this, [guard] {
-            if (guard)
-                guard->focusEditor(Qt::OtherFocusReason);
-        });
-        return;
-    }
-    if (m_field.display) {
-        if (QWidget *custom = m_field.display(m_index)) {
-            column->addWidget(custom);
-            return;
-        }
-    }
-    design::VeltoTextStyle style
-        = m_isTitle ? design::DashType::bodyStrong() : design::DashType::body();
-    if (m_field.type == DashEditableType::Money)
-        style.mono = true;
-    const QString shown = shownText();
-    auto *face = new CellFace(shown, style, m_isTitle ? 4 : 2, m_field.editable, this);
-    face->setSemanticLabel(m_field.label + QStringLiteral(": ") + shown);
-    if (m_field.editable)
-        face->setOnTap([this] { startEditing(); });
-    else
-        face->setPressEnabled(false);
-    column->addWidget(face);
-}
-
-void DashInlineCell::startEditing()
-{
-    if (!m_field.editable || m_field.type == DashEditableType::Boolean
-        || m_field.type == DashEditableType::Select)
-        return;
-    const QVariant value = m_field.valueOf ? m_field.valueOf(m_index) : QVariant();
-    bool ok = false;
-    const qint64 minor = value.toLongLong(&ok);
-    m_initial = m_field.type == DashEditableType::Money && value.isValid() && ok
-                    ? dashMoneyEditText(minor)
-                    : valueText(value);
-    m_edit = m_initial;
-    m_editing = true;
-    m_refusal.clear();
-    m_focusEditor = true;
-    rebuild();
-}
-
-void DashInlineCell::setEditText(const QString &text)
-{
-    m_edit = text;
-}
-
-void DashInlineCell::commitEdit()
-{
-    commit(true);
-}
-
-void DashInlineCell::commit(bool refocus)
-{
-    if (!m_editing)
-        return;
-    const QString edited = m_edit.trimmed();
-    QVariantMap changes;
-    if (edited != m_initial.trimmed()) {
-        if (m_field.type == DashEditableType::Text) {
-            changes.insert(m_field.key, edited);
-        } else {
-            // A text that is no amount stays in the cell with its reason, never read in part.
-            const state::TypedAmount amount = state::readAmount(edited);
-            if (!amount.ok()) {
-                m_refusal = dashStrings(this).lookup(
-                    QString::fromLatin1(state::amountRefusalKey(amount.refusal)));
-                m_focusEditor = refocus;
-                rebuild();
-                return;
-            }
-            changes.insert(m_field.key, qint64(*amount.piastres));
-        }
-    }
-    m_editing = false;
-    m_refusal.clear();
-    rebuild();
-    if (!changes.isEmpty() && m_commit)
-        m_commit(changes);
-}
-
-void DashInlineCell::cancelEdit()
-{
-    if (!m_editing)
-        return;
-    m_editing = false;
-    m_refusal.clear();
-    rebuild();
-}
-
-void DashInlineCell::toggle(bool on)
-{
-    if (m_commit)
-        m_commit(QVariantMap{{m_field.key, on}});
-}
-
-void DashInlineCell::choose(const QString &value)
-{
-    const QVariant current = m_field.valueOf ? m_field.valueOf(m_index) : QVariant();
-    if (valueText(current) == value)
-        return;
-    if (m_commit)
-        m_commit(QVariantMap{{m_field.key, value}});
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -492,6 +212,7 @@ DashEditableCardGrid::DashEditableCardGrid(DashEditableGridSpec spec, QWidget *p
             m_spec.onPageIntent(page);
     });
     m_pagination->hide();
+    m_body->installEventFilter(this);
     placeToolbarActions();
     rebuildBody();
 }
@@ -571,7 +292,8 @@ void DashEditableCardGrid::setLoading(bool loading)
 void DashEditableCardGrid::setEmpty(QWidget *empty)
 {
     const bool shown
-        = m_empty && std::find(m_cards.begin(), m_cards.end(), m_empty.data()) != m_cards.end();
+        = m_empty && !m_records
+          && std::find(m_cards.begin(), m_cards.end(), m_empty.data()) != m_cards.end();
     m_empty = empty;
     if (empty)
         empty->setParent(this);
@@ -685,12 +407,13 @@ void DashEditableCardGrid::rebuildBody()
         }
     }
     for (QWidget *card : m_cards) {
-        if (card == m_empty.data())
+        if (!card || card == m_empty.data())
             continue;
         card->hide();
         card->deleteLater();
     }
     m_cards.clear();
+    m_records = false;
     if (m_empty)
         m_empty->hide();
     if (m_loading) {
@@ -706,10 +429,16 @@ void DashEditableCardGrid::rebuildBody()
             m_cards.push_back(m_empty);
         }
     } else {
-        for (int i = 0; i < m_count; ++i)
-            m_cards.push_back(buildCard(i));
+        // Made as they come near the view: a page of cards is a few hundred widgets, most of
+        // them below the fold or behind a tab.
+        m_records = true;
+        m_cards.assign(std::size_t(m_count), nullptr);
     }
     m_pagination->setVisible(!m_loading && m_pageCount > 1);
+    if (m_records) {
+        place();
+        return;
+    }
     // Placed before they are shown: a card shown first lays itself out at a made-up size and
     // again at its place, one layout pass a card more than it needs.
     for (QWidget *card : m_cards)
@@ -719,11 +448,45 @@ void DashEditableCardGrid::rebuildBody()
         card->show();
 }
 
-void DashEditableCardGrid::place()
+const std::vector<QWidget *> &DashEditableCardGrid::cards()
+{
+    if (m_records && !m_cards.empty() && !m_cards.back())
+        place(true);
+    return m_cards;
+}
+
+std::vector<QWidget *> DashEditableCardGrid::madeCards() const
+{
+    if (!m_records)
+        return {};
+    return {m_cards.begin(), std::find(m_cards.begin(), m_cards.end(), nullptr)};
+}
+
+std::optional<int> DashEditableCardGrid::shownBottom() const
+{
+    if (!m_body->isVisible())
+        return std::nullopt;
+    // Clipped by the window and by each scroll area's viewport on the way up; the widgets in
+    // between may not have their laid-out heights yet.
+    int bottom = std::numeric_limits<int>::max();
+    int top = 0;
+    const QWidget *at = m_body;
+    while (!at->isWindow() && at->parentWidget()) {
+        top += at->y();
+        const QWidget *parent = at->parentWidget();
+        const auto *scroller = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
+        if (parent->isWindow() || (scroller && scroller->viewport() == parent))
+            bottom = std::min(bottom, parent->height() - top);
+        at = parent;
+    }
+    return bottom;
+}
+
+void DashEditableCardGrid::place(bool all)
 {
     const int w = std::max(0, m_body->width() > 0 ? m_body->width() : width());
     m_columns = dashEditableColumns(w);
-    if (m_cards.size() == 1 && m_cards.front() == m_empty.data()) {
+    if (!m_records && m_cards.size() == 1 && m_empty && m_cards.front() == m_empty.data()) {
         m_empty->setGeometry(0, 0, w, m_empty->sizeHint().height());
         m_body->setMinimumHeight(m_empty->sizeHint().height());
         return;
@@ -731,18 +494,53 @@ void DashEditableCardGrid::place()
     constexpr int gap = VeltoSpace::lg;
     const int cardWidth = (w - (m_columns - 1) * gap) / std::max(1, m_columns);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (m_estimate <= 0)
+        m_estimate = VeltoSize::editableCardPlaceholder;
+    // Cards are made a row past the view's lowest line, so the keyboard moving on from the last
+    // card in view finds the next one made.
+    // -1 while none is made.
+    int reach = -1;
+    if (all) {
+        reach = std::numeric_limits<int>::max();
+    } else if (const std::optional<int> bottom = m_records ? shownBottom() : std::nullopt) {
+        reach = *bottom < std::numeric_limits<int>::max() - m_estimate - gap
+                    ? *bottom + m_estimate + gap
+                    : std::numeric_limits<int>::max();
+    }
+    std::vector<QWidget *> made;
+    m_unbuiltTop = -1;
     int y = 0;
     for (std::size_t start = 0; start < m_cards.size(); start += std::size_t(m_columns)) {
+        const std::size_t end = std::min(m_cards.size(), start + std::size_t(m_columns));
+        if (m_records && !m_cards[end - 1] && y <= reach) {
+            for (std::size_t i = start; i < end; ++i) {
+                if (m_cards[i])
+                    continue;
+                m_cards[i] = buildCard(int(i));
+                m_cards[i]->ensurePolished();
+                made.push_back(m_cards[i]);
+            }
+        }
+        if (m_unbuiltTop < 0 && !m_cards[end - 1])
+            m_unbuiltTop = y;
         int rowHeight = 0;
-        for (std::size_t i = start; i < std::min(m_cards.size(), start + std::size_t(m_columns));
-             ++i) {
+        bool measured = false;
+        for (std::size_t i = start; i < end; ++i) {
             QWidget *card = m_cards[i];
+            if (!card) {
+                rowHeight = std::max(rowHeight, m_estimate);
+                continue;
+            }
+            measured = true;
             const int h = card->hasHeightForWidth() ? card->heightForWidth(cardWidth)
                                                     : card->sizeHint().height();
             rowHeight = std::max(rowHeight, h);
         }
-        for (std::size_t i = start; i < std::min(m_cards.size(), start + std::size_t(m_columns));
-             ++i) {
+        if (m_records && measured && m_cards[end - 1])
+            m_estimate = rowHeight;
+        for (std::size_t i = start; i < end; ++i) {
+            if (!m_cards[i])
+                continue;
             const int logical = int(i - start) * (cardWidth + gap);
             m_cards[i]->setGeometry(rtl ? w - logical - cardWidth : logical, y, cardWidth,
                                     rowHeight);
@@ -750,6 +548,39 @@ void DashEditableCardGrid::place()
         y += rowHeight + gap;
     }
     m_body->setMinimumHeight(std::max(0, y - gap));
+    // Shown once in place, for the reason above.
+    for (QWidget *card : made)
+        card->show();
+    if (m_records)
+        watchScroller();
+}
+
+void DashEditableCardGrid::watchScroller()
+{
+    QAbstractScrollArea *nearest = nullptr;
+    for (QWidget *at = parentWidget(); at && !nearest; at = at->parentWidget())
+        nearest = qobject_cast<QAbstractScrollArea *>(at);
+    if (nearest == m_scroller)
+        return;
+    if (m_scroller) {
+        m_scroller->verticalScrollBar()->disconnect(this);
+        m_scroller->viewport()->removeEventFilter(this);
+    }
+    m_scroller = nearest;
+    if (!nearest)
+        return;
+    connect(nearest->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placeIfReached(); });
+    nearest->viewport()->installEventFilter(this);
+}
+
+void DashEditableCardGrid::placeIfReached()
+{
+    if (!m_records || m_unbuiltTop < 0)
+        return;
+    const std::optional<int> bottom = shownBottom();
+    if (bottom && *bottom + m_estimate + VeltoSpace::lg >= m_unbuiltTop)
+        place();
 }
 
 bool DashEditableCardGrid::event(QEvent *event)
@@ -764,6 +595,23 @@ bool DashEditableCardGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_lead && event->type() == QEvent::Resize)
         fitSearch();
+    if (m_scroller && watched == m_scroller->viewport()) {
+        if (event->type() == QEvent::Resize)
+            placeIfReached();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == m_body) {
+        // The grid moved up under a still view (a hint above it went): the space of cards not
+        // made yet is being drawn, so they are made on the next turn.
+        if (event->type() == QEvent::Paint && m_records && m_unbuiltTop >= 0
+            && static_cast<QPaintEvent *>(event)->rect().bottom() >= m_unbuiltTop
+            && !std::exchange(m_placeDue, true))
+            QTimer::singleShot(0, this, [this] {
+                m_placeDue = false;
+                placeIfReached();
+            });
+        return QWidget::eventFilter(watched, event);
+    }
     auto *timer = qobject_cast<QTimer *>(watched->property("dashIntentTimer").value<QObject *>());
     if (timer && m_spec.onWarm) {
         if (event->type() == QEvent::Enter)
@@ -785,6 +633,15 @@ void DashEditableCardGrid::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     placeToolbarActions();
     place();
+}
+
+void DashEditableCardGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A tab opened now: its cards in view are made (its width known once laid out).
+    watchScroller();
+    if (m_records && m_body->width() > 0)
+        placeIfReached();
 }
 
 } // namespace velto::kit

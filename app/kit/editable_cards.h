@@ -8,6 +8,7 @@
 #include "kit/select.h"
 
 #include <QBoxLayout>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractScrollArea;
 class QLabel;
 
 namespace velto::kit {
@@ -181,7 +183,11 @@ public:
     void setQuery(const QString &query);
 
     [[nodiscard]] int columns() const { return m_columns; }
-    [[nodiscard]] const std::vector<QWidget *> &cards() const { return m_cards; }
+    // Every card of the page (or its placeholders, or its empty state); record cards not made yet
+    // are made now. The grid itself makes a record's card only once it comes near the view.
+    [[nodiscard]] const std::vector<QWidget *> &cards();
+    // The record cards made so far: always the first ones, in their order.
+    [[nodiscard]] std::vector<QWidget *> madeCards() const;
     [[nodiscard]] DashPagination *pagination() const { return m_pagination; }
     [[nodiscard]] DashButton *pasteButton() const { return m_paste; }
     [[nodiscard]] DashButton *addButton() const { return m_add; }
@@ -192,11 +198,21 @@ public:
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuildBody();
-    void place();
+    // Places the cards and makes those that have come within a row of the view; with `all`,
+    // every one.
+    void place(bool all = false);
+    // The lowest line of the body the window can show now (body coordinates), past which cards
+    // wait; none while the body is out of sight.
+    [[nodiscard]] std::optional<int> shownBottom() const;
+    // Follows the nearest scroll area's scrolling and resizing, which bring cards into view.
+    void watchScroller();
+    // Makes the cards a scroll or a taller view brought near.
+    void placeIfReached();
     // On a phone the buttons join the search and filters in one wrap; otherwise they stand at
     // the row's end.
     void placeToolbarActions();
@@ -218,7 +234,15 @@ private:
     DashButton *m_paste = nullptr;
     DashButton *m_add = nullptr;
     QWidget *m_body;
+    // One slot a record (null until made), else the placeholders or the empty state.
     std::vector<QWidget *> m_cards;
+    bool m_records = false;
+    // The height an unmade card is given: the last made row's.
+    int m_estimate = 0;
+    // Where the first row holding an unmade card starts (body coordinates).
+    int m_unbuiltTop = 0;
+    bool m_placeDue = false;
+    QPointer<QAbstractScrollArea> m_scroller;
     DashPagination *m_pagination;
 };
 

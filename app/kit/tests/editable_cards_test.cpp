@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -688,4 +689,146 @@ TEST(EditableCardGrid, CardsAreBuiltOncePerCountAndShownInPlace)
     QCoreApplication::processEvents();
     EXPECT_FALSE(thirdEmpty->isVisible());
     EXPECT_EQ(grid->cards().size(), 2u);
+}
+
+// A page of cards in a scroll area: only the cards in view and a row past it are made, the rest
+// as a scroll or a taller view brings them near, and none while the grid is out of sight.
+TEST(EditableCardGrid, CardsAreMadeAsTheyComeNearTheView)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *stack = new QStackedWidget;
+    column->addWidget(stack);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    stack->addWidget(new QLabel(QStringLiteral("another tab")));
+    stack->addWidget(scroll);
+    int built = 0;
+    DashEditableGridSpec spec;
+    spec.titleField.key = "name";
+    spec.titleField.label = "Name";
+    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    DashEditableField active;
+    active.key = "is_active";
+    active.label = "Active";
+    active.type = DashEditableType::Boolean;
+    active.valueOf = [](int) { return QVariant(true); };
+    spec.fields = {active};
+    spec.footer = [&](int) -> QWidget * {
+        ++built;
+        return new QLabel(QStringLiteral("Regular EGP 19.50"));
+    };
+    auto *grid = new DashEditableCardGrid(spec);
+    scroll->setWidget(grid);
+    window.resize(800, 500);
+    window.show();
+    grid->setItems(24);
+    QApplication::processEvents();
+    // Behind another tab: nothing is made.
+    EXPECT_EQ(built, 0);
+    EXPECT_TRUE(grid->madeCards().empty());
+
+    const auto settleView = [] {
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+    };
+    QScrollBar *bar = scroll->verticalScrollBar();
+    // Every card the view shows is made and shown in its place, and no row starting more than
+    // a row past the view.
+    const auto madeNearTheView = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const std::vector<QWidget *> made = grid->madeCards();
+        EXPECT_EQ(built, int(made.size()));
+        ASSERT_FALSE(made.empty());
+        EXPECT_EQ(int(made.size()) % grid->columns(), 0);
+        const int viewBottom = bar->value() + scroll->viewport()->height();
+        int lowestTop = 0;
+        int lowestBottom = 0;
+        for (QWidget *card : made) {
+            EXPECT_TRUE(card->isVisible());
+            const int top = card->mapTo(grid, QPoint()).y();
+            lowestTop = std::max(lowestTop, top);
+            lowestBottom = std::max(lowestBottom, top + card->height());
+        }
+        if (int(made.size()) < 24) {
+            EXPECT_GE(lowestBottom, viewBottom);
+            EXPECT_LT(lowestTop, viewBottom + made.back()->height() + 40);
+        }
+    };
+    stack->setCurrentWidget(scroll);
+    settleView();
+    ASSERT_EQ(grid->columns(), 2);
+    madeNearTheView("shown");
+    const std::size_t first = grid->madeCards().size();
+    EXPECT_LT(first, 24u);
+
+    // A scroll down brings more in as they come.
+    bar->setValue(bar->value() + scroll->viewport()->height() / 2);
+    settleView();
+    madeNearTheView("scrolled");
+    EXPECT_GT(grid->madeCards().size(), first);
+
+    // A taller window shows more.
+    const std::size_t scrolled = grid->madeCards().size();
+    window.resize(800, 900);
+    settleView();
+    madeNearTheView("taller");
+    EXPECT_GT(grid->madeCards().size(), scrolled);
+
+    // To the end: every card is made.
+    bar->setValue(bar->maximum());
+    settleView();
+    bar->setValue(bar->maximum());
+    settleView();
+    EXPECT_EQ(grid->madeCards().size(), 24u);
+    EXPECT_EQ(built, 24);
+
+    // A new count starts over from the view.
+    bar->setValue(0);
+    grid->setItems(24);
+    settleView();
+    EXPECT_LT(grid->madeCards().size(), 24u);
+    // A look-up through cards() makes the rest.
+    EXPECT_EQ(grid->cards().size(), 24u);
+    EXPECT_EQ(grid->madeCards().size(), 24u);
+}
+
+// The keyboard moving on from the last card in view reaches the next card: it is made by then,
+// and the view scrolls to it.
+TEST(EditableCardGrid, TheKeyboardReachesCardsBelowTheView)
+{
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    scroll.resize(800, 500);
+    DashEditableGridSpec spec;
+    spec.titleField.key = "name";
+    spec.titleField.label = "Name";
+    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    spec.titleField.editable = true;
+    auto *grid = new DashEditableCardGrid(spec);
+    scroll.setWidget(grid);
+    grid->setItems(24);
+    scroll.show();
+    QApplication::setActiveWindow(&scroll);
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
+    const std::vector<QWidget *> made = grid->madeCards();
+    ASSERT_FALSE(made.empty());
+    ASSERT_LT(made.size(), 24u);
+    const auto titleOf = [](QWidget *card) { return card->findChild<DashPressable *>(); };
+    // Tab card by card, as far as the twentieth: each title takes the keyboard in its turn.
+    DashPressable *title = titleOf(made.front());
+    ASSERT_TRUE(title);
+    title->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 1; i < 20; ++i) {
+        QWidget *from = QApplication::focusWidget();
+        ASSERT_TRUE(from);
+        QTest::keyClick(from, Qt::Key_Tab);
+        QApplication::processEvents();
+        const std::vector<QWidget *> now = grid->madeCards();
+        ASSERT_GT(now.size(), i);
+        EXPECT_EQ(QApplication::focusWidget(), titleOf(now[i])) << i;
+    }
+    EXPECT_GT(scroll.verticalScrollBar()->value(), 0);
 }
