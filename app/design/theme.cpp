@@ -1,6 +1,7 @@
 #include "design/theme.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QVariant>
 #include <QWidget>
 
@@ -10,6 +11,21 @@ namespace {
 
 const char *const kThemeProperty = "veltoThemeDark";
 bool g_dark = false;
+
+// The widgets carrying a theme of their own. Every painted widget asks for its theme, walking up
+// its parents; a property read by name on each of them was a tenth of a page's paint.
+QHash<const QObject *, bool> &overrides()
+{
+    static QHash<const QObject *, bool> marked;
+    return marked;
+}
+
+const bool *overrideOf(const QWidget *widget)
+{
+    const QHash<const QObject *, bool> &marked = overrides();
+    const auto at = marked.constFind(widget);
+    return at == marked.constEnd() ? nullptr : &at.value();
+}
 
 // Colours chosen when a widget was built stay in its palette; a theme switch carries them over,
 // or titles and amounts keep the old theme's ink on the new ground until the page is rebuilt.
@@ -92,9 +108,8 @@ void VeltoTheme::setCurrent(bool isDark)
 const VeltoTheme &VeltoTheme::of(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        const QVariant value = w->property(kThemeProperty);
-        if (value.isValid())
-            return value.toBool() ? dark() : light();
+        if (const bool *isDark = overrideOf(w))
+            return *isDark ? dark() : light();
     }
     return current();
 }
@@ -102,7 +117,7 @@ const VeltoTheme &VeltoTheme::of(const QWidget *widget)
 bool VeltoTheme::overridden(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget())
-        if (w->property(kThemeProperty).isValid())
+        if (overrideOf(w))
             return true;
     return false;
 }
@@ -110,6 +125,9 @@ bool VeltoTheme::overridden(const QWidget *widget)
 void VeltoTheme::setThemeOverride(QWidget *widget, bool isDark)
 {
     widget->setProperty(kThemeProperty, isDark);
+    if (!overrides().contains(widget))
+        QObject::connect(widget, &QObject::destroyed, [widget] { overrides().remove(widget); });
+    overrides().insert(widget, isDark);
     widget->update();
 }
 

@@ -67,6 +67,7 @@ void OpsHBarChart::setData(QStringList labels, std::vector<double> values, QColo
     m_labels = std::move(labels);
     m_values = std::move(values);
     m_color = std::move(color);
+    m_laid.reset();
     // The bars grow from nothing on new data; the selection keeps its row.
     setAnimationMs(int(design::DashMotion::of(320ms).count()));
     startAnimation();
@@ -76,6 +77,7 @@ void OpsHBarChart::setData(QStringList labels, std::vector<double> values, QColo
 void OpsHBarChart::setAxisLabel(std::function<QString(double)> axisLabel)
 {
     m_axisLabel = std::move(axisLabel);
+    m_laid.reset();
     update();
 }
 
@@ -104,6 +106,22 @@ OpsHBarLayout OpsHBarChart::layoutNow() const
         widest = std::max(widest, metrics.horizontalAdvance(dashFigure(
                                       m_axisLabel ? m_axisLabel(k * top / 4) : QString())));
     return opsHBarLayout(width(), int(m_labels.size()), maxValue, widest);
+}
+
+const OpsHBarChart::Laid &OpsHBarChart::laid() const
+{
+    if (m_laid && m_laid->width == width())
+        return *m_laid;
+    Laid next;
+    next.width = width();
+    next.layout = layoutNow();
+    const QFontMetricsF metrics(opsAxisFont());
+    for (const QString &label : m_labels)
+        next.labels << opsElidedLabel(metrics, label, kLabelColumn);
+    for (const int k : next.layout.ticks)
+        next.ticks << dashFigure(m_axisLabel ? m_axisLabel(k * next.layout.top / 4) : QString());
+    m_laid = std::move(next);
+    return *m_laid;
 }
 
 QString OpsHBarChart::rowLabel(int row) const
@@ -144,11 +162,10 @@ void OpsHBarChart::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const auto &colors = design::VeltoColors::of(this);
-    const OpsHBarLayout layout = layoutNow();
+    const Laid &laid = this->laid();
+    const OpsHBarLayout &layout = laid.layout;
     const int n = int(m_labels.size());
-    const QFont axis = opsAxisFont();
-    const QFontMetricsF metrics(axis);
-    painter.setFont(axis);
+    painter.setFont(opsAxisFont());
 
     // The dashed vertical grid behind the rows.
     QPen grid(colors.divider, 1);
@@ -172,7 +189,7 @@ void OpsHBarChart::paintEvent(QPaintEvent *)
         QTextOption option(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
         option.setWrapMode(QTextOption::NoWrap);
         option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        painter.drawText(labelBox, opsElidedLabel(metrics, m_labels[row], kLabelColumn), option);
+        painter.drawText(labelBox, laid.labels[row], option);
         const double length = layout.barLength(valueAt(row)) * grow;
         if (length <= 0)
             continue;
@@ -192,12 +209,12 @@ void OpsHBarChart::paintEvent(QPaintEvent *)
     }
 
     painter.setPen(colors.textMuted);
-    for (const int k : layout.ticks) {
+    for (std::size_t i = 0; i < layout.ticks.size(); ++i) {
+        const int k = layout.ticks[i];
         const double left = std::clamp(layout.plotWidth * k / 4 + layout.plotLeft - 32, 0.0,
                                        std::max(0.0, width() - 64.0));
-        const QString text = dashFigure(m_axisLabel ? m_axisLabel(k * layout.top / 4) : QString());
         painter.drawText(QRectF(left, kRowsHeight, 64, kTickBand),
-                         Qt::AlignCenter | Qt::TextSingleLine, text);
+                         Qt::AlignCenter | Qt::TextSingleLine, laid.ticks[qsizetype(i)]);
     }
     if (const auto selected = m_selection.selected(); selected && *selected < n)
         paintTooltip(painter, layout, *selected);

@@ -67,6 +67,17 @@ protected:
     void touch(const platform::charts::ChartTouchEvent &event) override;
 
 private:
+    // The layout, the labels as cut and the tick texts for the width they were made for: made
+    // once per data and width, not for each frame of the bars' growth.
+    struct Laid
+    {
+        int width = -1;
+        OpsHBarLayout layout;
+        QStringList labels;
+        QStringList ticks;
+    };
+    [[nodiscard]] const Laid &laid() const;
+
     [[nodiscard]] double valueAt(int row) const;
     [[nodiscard]] std::optional<int> rowAt(const QPointF &point) const;
     void paintTooltip(QPainter &painter, const OpsHBarLayout &layout, int row);
@@ -77,6 +88,7 @@ private:
     std::function<QString(double)> m_axisLabel;
     std::function<QString(int)> m_tooltip;
     DashChartSelection<int> m_selection;
+    mutable std::optional<Laid> m_laid;
 };
 
 } // namespace velto::kit

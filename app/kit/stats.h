@@ -180,6 +180,8 @@ struct DashLedgerItem
     std::optional<QString> caption;
     bool loading = false;
     QWidget *trailing = nullptr;
+
+    friend bool operator==(const DashLedgerItem &, const DashLedgerItem &) = default;
 };
 
 class DashLedgerStrip : public QWidget

@@ -108,6 +108,9 @@ void DashLedgerStrip::recordCounted()
 
 void DashLedgerStrip::setItems(std::vector<DashLedgerItem> items)
 {
+    // A page applying its answer again keeps the cards it has: made anew, they cost a frame.
+    if (items == m_items && m_cards.size() == m_items.size())
+        return;
     m_items = std::move(items);
     rebuild();
     updateGeometry();

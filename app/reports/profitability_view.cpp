@@ -440,13 +440,12 @@ void ProfitabilityView::apply()
     }
     if (!m_table)
         return;
+    // The columns read the rows by position, so the table counts none while they change. Each
+    // setter lays the table out again: the rows come last, laid out once with their columns.
     m_table->setRows(0, {});
     *m_rows
         = finFilterRows(report ? report->rows : QList<api::MarginLedgerRow>(), m_flagged, m_class);
-    // The row count follows the rows first: the columns read them by position.
     const auto rows = m_rows;
-    m_table->setRows(int(rows->size()),
-                     [rows](int row) { return QVariant(finRowId(rows->at(row))); });
     bindColumns(report ? report->targetPct : 0);
     m_table->setLoading(waiting);
     if (state::failedFirst(value)) {
@@ -459,6 +458,8 @@ void ProfitabilityView::apply()
     } else {
         m_table->setError(std::nullopt);
     }
+    m_table->setRows(int(rows->size()),
+                     [rows](int row) { return QVariant(finRowId(rows->at(row))); });
     m_export->setExportEnabled(!rows->isEmpty());
     m_export->setLoading(m_exporting);
 }
