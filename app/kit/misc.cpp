@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGraphicsEffect>
 #include <QPainter>
+#include <QPixmap>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -94,7 +95,10 @@ namespace {
 // and that picture is moved and faded for every frame: rendering a whole page per frame held back
 // the updates queued behind it. A draw the entrance did not ask for means the widget changed; it
 // is then drawn live and `changed` ends the entrance. A widget holding entrances of its own is
-// rendered for each frame while they run: a picture would hold them still.
+// rendered for each frame while they run: a picture would hold them still. Every render goes into
+// the one picture the entrance holds, at the device's size, dropped with the entrance: a page-sized
+// picture made anew for each frame stood beside the last one (kept in Qt's pixmap cache until the
+// next was made), two whole pages for every frame.
 class EntranceEffect : public QGraphicsEffect
 {
 public:
@@ -120,40 +124,57 @@ protected:
         const bool asked = std::exchange(m_frameAsked, false);
         // While a widget inside has an entrance of its own, a picture would hold it still: the
         // widget is rendered afresh for each frame, and its changes are part of the entrance.
-        if (!m_live && m_picture.isNull() && holdsOwnEffects()) {
-            QPoint offset;
-            const QPixmap fresh = sourcePixmap(Qt::LogicalCoordinates, &offset);
-            drawFaded(painter, fresh, offset);
+        if (!m_live && !m_taken && holdsOwnEffects()) {
+            drawFaded(painter, render(painter));
             return;
         }
-        if (m_live || (!asked && !m_picture.isNull())) {
+        if (m_live || (!asked && m_taken)) {
             if (!m_live) {
                 m_live = true;
-                m_picture = {};
                 // Ended from the event loop: the effect is not deleted inside its own draw.
                 QMetaObject::invokeMethod(this, m_changed, Qt::QueuedConnection);
             }
             // Rendered rather than drawn through: drawn straight onto the window, a widget inside
             // with an effect of its own would open a second painter there, which Qt refuses.
-            QPoint offset;
-            const QPixmap live = sourcePixmap(Qt::LogicalCoordinates, &offset);
-            painter->drawPixmap(offset, live);
+            painter->drawPixmap(QPoint(), render(painter));
             return;
         }
-        if (m_picture.isNull())
-            m_picture = sourcePixmap(Qt::LogicalCoordinates, &m_pictureOffset);
-        drawFaded(painter, m_picture, m_pictureOffset);
+        if (!m_taken) {
+            render(painter);
+            m_taken = true;
+        }
+        drawFaded(painter, m_picture);
     }
 
-    void drawFaded(QPainter *painter, const QPixmap &picture, QPoint at) const
+    void drawFaded(QPainter *painter, const QPixmap &picture) const
     {
         painter->save();
         painter->setOpacity(painter->opacity() * m_value);
-        painter->drawPixmap(at + QPointF(0, m_offset * (1.0 - m_value)), picture);
+        painter->drawPixmap(QPointF(0, m_offset * (1.0 - m_value)), picture);
         painter->restore();
     }
 
 private:
+    // Renders the widget into the entrance's picture, made again only when the widget's size or
+    // the device's pixel ratio changed. Inside this effect's draw the widget renders itself plain.
+    const QPixmap &render(QPainter *painter)
+    {
+        auto *widget = qobject_cast<QWidget *>(parent());
+        if (widget == nullptr)
+            return m_picture;
+        const QPaintDevice *device = painter->device();
+        const qreal ratio = device != nullptr ? device->devicePixelRatio() : 1.0;
+        const QSize size = (QSizeF(widget->size()) * ratio).toSize();
+        if (m_picture.size() != size || m_picture.devicePixelRatio() != ratio) {
+            m_picture = QPixmap();
+            m_picture = QPixmap(size);
+            m_picture.setDevicePixelRatio(ratio);
+        }
+        m_picture.fill(Qt::transparent);
+        widget->render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        return m_picture;
+    }
+
     [[nodiscard]] bool holdsOwnEffects() const
     {
         auto *widget = qobject_cast<QWidget *>(parent());
@@ -172,8 +193,9 @@ private:
     double m_value = 0;
     bool m_frameAsked = false;
     bool m_live = false;
+    // Whether the picture holds the widget as the entrance started.
+    bool m_taken = false;
     QPixmap m_picture;
-    QPoint m_pictureOffset;
 };
 
 } // namespace

@@ -40,8 +40,10 @@
 
 #include <QCoroTask>
 
+#include <array>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -250,20 +252,25 @@ QCoro::Task<> runEntry()
 }
 
 // For the memory benchmark: this process's resident and peak resident memory in KiB, from its
-// /proc entry, after the step's name.
+// /proc entry, after the step's name; then the resident memory's anonymous, file-backed and shared
+// parts, read at the same moment (the next page starts opening as soon as this is said).
 void sayMemory(const char *step)
 {
-    long resident = 0;
-    long peak = 0;
+    constexpr std::array<const char *, 5> kFields{
+        "VmRSS:", "VmHWM:", "RssAnon:", "RssFile:", "RssShmem:"};
+    std::array<long, kFields.size()> values{};
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                resident = line.mid(6).trimmed().split(' ').first().toLong();
-            else if (line.startsWith("VmHWM:"))
-                peak = line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    std::printf("memory %s %ld %ld\n", step, resident, peak);
+        for (const QByteArray &line : status.readAll().split('\n'))
+            for (std::size_t i = 0; i < kFields.size(); ++i)
+                if (line.startsWith(kFields[i]))
+                    values[i] = line.mid(qsizetype(std::strlen(kFields[i])))
+                                    .trimmed()
+                                    .split(' ')
+                                    .first()
+                                    .toLong();
+    std::printf("memory %s %ld %ld %ld %ld %ld\n", step, values[0], values[1], values[2], values[3],
+                values[4]);
     std::fflush(stdout);
 }
 

@@ -2,12 +2,17 @@
 // run says its resident and peak resident memory at the sign-in page, once the demo service has
 // seeded, and after the owner has opened home, orders, menu items and the schedule, then floor,
 // bookings, customers, pricing, the operations and financial reports and payroll, each settled.
-// Prints the medians of each step and the growth from the step before, the minimal Qt window's
-// peak beside them (the baseline), the file-backed pages once toured by what they map (the
-// binary's code and data apart, the largest other files by name), and what the demo service's
-// tables hold when it is set up alone in this process: each table's rows and the bytes its JSON
-// or packed rows take. Targets: at most 105 MiB peak after the first four pages, 110 MiB after the
-// eleven.
+// Prints the medians of each step (the peak's lowest and highest run beside it) and the growth
+// from the step before, the resident memory's anonymous, file-backed and shared parts as the app
+// read them with its figures, the minimal Qt window's peak beside them (the baseline), the
+// file-backed pages once toured by what they map (the binary's code and data apart, the largest
+// other files by name), and what the demo service's tables hold when it is set up alone in this
+// process: each table's rows and the bytes its JSON or packed rows take. Targets: at most 105 MiB
+// peak after the first four pages, 110 MiB after the eleven. The peak is the kernel's high-water
+// mark of all resident pages: file-backed ones (the code and data of the program and its libraries
+// as far as they were touched, in steps the page cache decides in part) count as anonymous ones do,
+// so it varies by a MiB or two from run to run with what the page cache holds; the program's own
+// code pages are printed per run beside it.
 #include "mock/areas/demo_answers.h"
 #include "mock/db.h"
 #include "mock/packed_row.h"
@@ -44,9 +49,10 @@ struct Step
 {
     std::vector<double> resident;
     std::vector<double> peak;
-    // The resident memory split as the bench reads it just after the app's line.
+    // The resident memory split as the app read it with its figures.
     std::vector<double> anonymous;
     std::vector<double> fileBacked;
+    std::vector<double> shared;
 };
 
 // The file-backed pages the app holds once toured, by what they are mapped from (MiB).
@@ -179,17 +185,25 @@ bool tourOnce(const QString &program, const QProcessEnvironment &environment,
         for (qsizetype end = out.indexOf('\n', read); end >= 0; end = out.indexOf('\n', read)) {
             const QList<QByteArray> parts = out.mid(read, end - read).trimmed().split(' ');
             read = end + 1;
-            if (parts.size() != 4 || parts[0] != "memory")
+            if (parts.size() < 4 || parts[0] != "memory")
                 continue;
             const QString step = QString::fromLatin1(parts[1]);
             if (!steps.contains(step))
                 order.push_back(step);
-            const std::map<QByteArray, double> now = procFields(status);
             Step &at = steps[step];
             at.resident.push_back(parts[2].toDouble() / 1024);
             at.peak.push_back(parts[3].toDouble() / 1024);
+            if (parts.size() >= 7) {
+                at.anonymous.push_back(parts[4].toDouble() / 1024);
+                at.fileBacked.push_back(parts[5].toDouble() / 1024);
+                at.shared.push_back(parts[6].toDouble() / 1024);
+                continue;
+            }
+            // An app that says only its two figures: read now, while the next page may be opening.
+            const std::map<QByteArray, double> now = procFields(status);
             at.anonymous.push_back(now.contains("RssAnon") ? now.at("RssAnon") : 0);
             at.fileBacked.push_back(now.contains("RssFile") ? now.at("RssFile") : 0);
+            at.shared.push_back(now.contains("RssShmem") ? now.at("RssShmem") : 0);
         }
     }
     if (painted)
@@ -344,26 +358,45 @@ int main(int argc, char **argv)
     std::printf("resident memory of the dashboard on the demo service, median of %d runs (%d "
                 "toured)\n",
                 runs, toured);
-    std::printf("  %-12s %10s %10s %10s %12s %12s\n", "step", "resident", "peak", "growth",
-                "anonymous", "file-backed");
+    std::printf("  %-12s %10s %22s %11s %11s %11s %9s\n", "step", "resident", "peak (min-max)",
+                "growth", "anonymous", "file-backed", "shared");
     double before = 0;
     double last = 0;
     double afterFour = 0;
+    const Step *fourth = nullptr;
+    const Step *eleventh = nullptr;
     for (const QString &step : order) {
         const Step &at = steps[step];
         const double resident = median(at.resident);
         last = median(at.peak);
-        if (step == QStringLiteral("schedule"))
+        eleventh = &at;
+        if (step == QStringLiteral("schedule")) {
             afterFour = last;
-        std::printf("  %-12s %7.1f MiB %7.1f MiB %+7.1f MiB %8.1f MiB %8.1f MiB\n",
-                    qPrintable(step), resident, last, resident - before, median(at.anonymous),
-                    median(at.fileBacked));
+            fourth = &at;
+        }
+        const auto [low, high] = std::minmax_element(at.peak.begin(), at.peak.end());
+        std::printf(
+            "  %-12s %6.1f MiB %6.1f MiB (%5.1f-%5.1f) %+7.1f MiB %7.1f MiB %7.1f MiB %5.1f "
+            "MiB\n",
+            qPrintable(step), resident, last, *low, *high, resident - before, median(at.anonymous),
+            median(at.fileBacked), median(at.shared));
         before = resident;
     }
     std::printf("  minimal Qt window (baseline): peak %.1f MiB\n", median(minimal));
     std::printf("  peak after home, orders, menu items and the schedule: %.1f MiB (target <= %.0f "
                 "MiB); after the eleven pages: %.1f MiB (target <= %.0f MiB)\n",
                 afterFour, kTargetFourMiB, last, kTargetMiB);
+    // Each run's two peaks beside its program's code pages: a run that paged in more of the code
+    // peaks higher by about as much.
+    if (fourth && eleventh) {
+        std::printf("    each run's peaks after four and eleven pages, and its program's code "
+                    "pages:");
+        for (std::size_t run = 0; run < eleventh->peak.size(); ++run)
+            std::printf("%s %.1f / %.1f / %.1f MiB", run ? ";" : "", fourth->peak.at(run),
+                        eleventh->peak.at(run),
+                        run < pages.programCode.size() ? pages.programCode[run] : 0.0);
+        std::printf("\n");
+    }
     if (!pages.program.empty()) {
         std::printf("  file-backed once toured: the app's own binary %.1f MiB, the native library "
                     "%.1f MiB, Qt %.1f MiB, other files %.1f MiB\n",

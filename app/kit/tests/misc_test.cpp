@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -365,4 +366,58 @@ TEST(Entrance, AnEntranceInsideMovesWhileThePageEnters)
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(page->graphicsEffect(), nullptr);
     }
+}
+
+namespace {
+
+// Remembers which picture each of its paints went into (a picture's pixels keep their number
+// while they are drawn over again).
+class PictureWitness : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    std::vector<qint64> pictures;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::blue);
+        // The device its engine draws on: a picture's pixels when the widget is rendered into one.
+        QPaintDevice *device = painter.paintEngine()->paintDevice();
+        if (device != nullptr && device->devType() == QInternal::Image)
+            pictures.push_back(static_cast<QImage *>(device)->cacheKey() >> 32);
+    }
+};
+
+} // namespace
+
+// A page entering around a card with an entrance of its own rendered a new page-sized picture for
+// each frame, made while the last one was still held: two whole pages at once, every frame. The
+// frames now go into the one picture the entrance holds.
+TEST(Entrance, APageWithAnEntranceInsideDrawsEveryFrameIntoOnePicture)
+{
+    EnteringPage at;
+    auto *witness = new PictureWitness(at.page);
+    witness->setGeometry(0, 100, 200, 100);
+    auto *card = new PaintCount(at.page);
+    card->setGeometry(0, 0, 100, 100);
+    ASSERT_TRUE(at.show());
+    witness->pictures.clear();
+
+    DashEntrance *inner = DashEntrance::play(card);
+    ASSERT_NE(inner, nullptr);
+    inner->animation()->pause();
+    DashEntrance *entrance = DashEntrance::play(at.page);
+    ASSERT_NE(entrance, nullptr);
+    entrance->animation()->pause();
+    for (const int frame : {20, 60, 100, 140}) {
+        inner->animation()->setCurrentTime(frame);
+        entrance->animation()->setCurrentTime(frame);
+        QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+    }
+    ASSERT_GE(witness->pictures.size(), 3u) << "each frame rendered the page";
+    for (const qint64 picture : witness->pictures)
+        EXPECT_EQ(picture, witness->pictures.front());
+    EXPECT_NE(at.page->graphicsEffect(), nullptr) << "the page is still entering";
 }

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kHeapStep = 32 << 20;
 constexpr std::uintptr_t kHugePage = 2 << 20;
+constexpr int kHeaps = 2;
 
 // On a virtual machine each first write to a small page costs microseconds: the first frame's
 // window-sized image and the page's pixmaps alone touch thousands of them on the UI thread. The
@@ -54,6 +55,10 @@ HeapStretch sizeHeapsForStartUp()
     mallopt(M_MMAP_THRESHOLD, kHeapStep);
     // What start-up frees is taken again soon: only a large free top goes back to the system.
     mallopt(M_TRIM_THRESHOLD, 2 * kHeapStep);
+    // Each thread that allocated got a heap of its own (the seed's builders, the demo worker, the
+    // strings, the fonts, the library's and Qt's pools: about fifteen), and each kept its own free
+    // and part-used pages resident. The main thread keeps the main heap; the others share one.
+    mallopt(M_ARENA_MAX, kHeaps);
     return growMainHeapOnHugePages();
 }
 

@@ -1,5 +1,5 @@
-// The process heap's set-up for start-up: sized for the threads start-up fills, and the main
-// heap's first stretch on huge pages.
+// The process heap's set-up for start-up: sized for the threads start-up fills, the threads' heaps
+// kept to the main one and one shared, and the main heap's first stretch on huge pages.
 #pragma once
 
 #include <cstddef>

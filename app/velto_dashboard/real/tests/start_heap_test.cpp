@@ -7,8 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <latch>
+#include <thread>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace velto::app;
 
@@ -38,6 +47,23 @@ QList<QByteArray> mappingFlags(const void *address)
     return {};
 }
 
+#if defined(__GLIBC__)
+// The heaps glibc has made so far, from its own report.
+int heapCount()
+{
+    char *text = nullptr;
+    std::size_t size = 0;
+    FILE *report = open_memstream(&text, &size);
+    if (report == nullptr)
+        return -1;
+    (void)malloc_info(0, report);
+    std::fclose(report);
+    const QByteArray heaps(text, qsizetype(size));
+    std::free(text);
+    return int(heaps.count("<heap nr="));
+}
+#endif
+
 } // namespace
 
 TEST(StartHeap, MainHeapStretchIsOnHugePagesAndServesTheNextLargeBlocks)
@@ -66,5 +92,39 @@ TEST(StartHeap, MainHeapStretchIsOnHugePagesAndServesTheNextLargeBlocks)
     EXPECT_GT(first + kImage, static_cast<const char *>(stretch.start));
     EXPECT_LE(first + kImage, end);
     std::free(image);
+#endif
+}
+
+// Every thread that allocated had a heap of its own, each keeping its free and part-used pages
+// resident: about fifteen in the app. Threads allocating at once now share one beside the main.
+TEST(StartHeap, ThreadsAllocatingAtOnceShareOneHeapBesideTheMainOne)
+{
+#if !defined(__linux__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the heaps are glibc's";
+#else
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's heaps";
+#endif
+    (void)sizeHeapsForStartUp();
+    const int before = heapCount();
+    ASSERT_GE(before, 1);
+    constexpr int kThreads = 8;
+    std::latch allocated(kThreads);
+    std::latch release(1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&allocated, &release] {
+            // Held until every thread has allocated, so none takes over a heap another let go.
+            void *volatile held = std::malloc(4096);
+            allocated.count_down();
+            release.wait();
+            std::free(held);
+        });
+    allocated.wait();
+    const int during = heapCount();
+    release.count_down();
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_LE(during, std::max(before, 2));
 #endif
 }
