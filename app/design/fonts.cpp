@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QResource>
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <iterator>
@@ -37,6 +38,7 @@ struct FontState
     std::once_flag monoOnce;
     bool sansOk = false;
     bool monoOk = false;
+    std::atomic<bool> sansDone = false; // set once sansOnce has run
     QString lucide = QStringLiteral("lucide");
 };
 
@@ -153,10 +155,16 @@ bool ensureVeltoSansFonts()
     // A registration already under way on the side thread is waited for, not repeated.
     std::call_once(state.sansOnce, [&state] {
         registerSansFonts(state);
+        state.sansDone = true;
         // Done here: the configuration's thread need wait no longer.
         askToRegister(state);
     });
     return state.sansOk;
+}
+
+bool veltoSansFontsRegistered()
+{
+    return fontState().sansDone;
 }
 
 bool ensureVeltoFonts()

@@ -30,6 +30,9 @@ void loadVeltoFontsInBackground();
 // otherwise wait for. A mono style asked before then registers them on the asking thread.
 void loadRemainingVeltoFontsInBackground();
 
+// Whether the sans faces and the icon font have registered, on whichever thread; never waits.
+[[nodiscard]] bool veltoSansFontsRegistered();
+
 // The family name that the Lucide icon font registers.
 [[nodiscard]] QString lucideFamily();
 

@@ -48,6 +48,16 @@ QSize VeltoSymbol::sizeHint() const
 
 namespace {
 
+// The accent dot at the V's upper right.
+void paintSymbolDot(QPainter &painter, const QRectF &box, const QColor &accent)
+{
+    const double s = box.width();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accent);
+    painter.drawEllipse(QPointF(box.left() + 0.82 * s, box.top() + 0.22 * s), 0.09 * s, 0.09 * s);
+}
+
 void paintSymbol(QPainter &painter, const QRectF &box, const QColor &ink, const QColor &accent)
 {
     const double s = box.width();
@@ -60,9 +70,7 @@ void paintSymbol(QPainter &painter, const QRectF &box, const QColor &ink, const 
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(v);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(accent);
-    painter.drawEllipse(QPointF(box.left() + 0.82 * s, box.top() + 0.22 * s), 0.09 * s, 0.09 * s);
+    paintSymbolDot(painter, box, accent);
 }
 
 } // namespace
@@ -120,7 +128,8 @@ void AnimatedBrandMark::tick()
     const int level = levelAt(m_phase);
     if (level != m_level) {
         m_level = level;
-        update();
+        // Painted here, in this wake-up: an update would post a request and wake the loop again.
+        repaint();
     }
     m_tick->start(msToNextLevel(m_phase));
 }
@@ -197,14 +206,26 @@ void AnimatedBrandMark::paintEvent(QPaintEvent *event)
         VeltoSymbol::paintEvent(event);
         return;
     }
-    // A gentle breathing of the accent dot; the V itself stays put.
-    QPainter painter(this);
-    if (m_backdrop)
-        painter.fillRect(rect(), *m_backdrop);
+    // A gentle breathing of the accent dot; the V itself stays put, so it is drawn once into a
+    // picture (with the backdrop) and each step draws that and the dot.
     const auto &colors = d::VeltoColors::of(this);
+    const qreal ratio = devicePixelRatioF();
+    const QRgb backdrop = m_backdrop ? m_backdrop->rgba() : 0;
+    if (m_still.isNull() || m_still.size() != size() * ratio || m_still.devicePixelRatio() != ratio
+        || m_stillInk != colors.sidebarText.rgba() || m_stillBackdrop != backdrop) {
+        m_still = QPixmap(size() * ratio);
+        m_still.setDevicePixelRatio(ratio);
+        m_still.fill(m_backdrop ? *m_backdrop : QColor(Qt::transparent));
+        QPainter still(&m_still);
+        paintSymbol(still, QRectF(rect()), colors.sidebarText, Qt::transparent);
+        m_stillInk = colors.sidebarText.rgba();
+        m_stillBackdrop = backdrop;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_still);
     QColor accent = colors.accent;
     accent.setAlphaF(breathAlpha(m_level < 0 ? levelAt(m_phase) : m_level));
-    paintSymbol(painter, QRectF(rect()), colors.sidebarText, accent);
+    paintSymbolDot(painter, QRectF(rect()), accent);
 }
 
 // ---- Wordmark ---------------------------------------------------------------------------------

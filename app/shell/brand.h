@@ -6,6 +6,7 @@
 #include "platform/widgets/providers.h"
 
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -67,6 +68,10 @@ private:
     double m_phase = 0;
     int m_level = -1;
     QPointer<QWidget> m_watchedWindow;
+    // The backdrop and the V, which stay put while the dot breathes, and the colours drawn in it.
+    QPixmap m_still;
+    QRgb m_stillInk = 0;
+    QRgb m_stillBackdrop = 0;
 };
 
 // The product name as drawn type, in its light-on-dark or primary colours. The name is narrower

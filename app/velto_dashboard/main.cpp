@@ -63,6 +63,9 @@ QPointer<QMainWindow> g_window;
 std::shared_ptr<const std::vector<velto::shell::DashArea>> g_areas;
 std::unique_ptr<velto::shell::DashStringsPreload> g_strings;
 
+// About what the UI thread allocates up to the first frame.
+constexpr std::size_t kFirstFrameHeap = 8 << 20;
+
 // How long the memory tour lets a page settle: its answers in and its entrance over.
 constexpr int kTourSettleMs = 2500;
 
@@ -115,6 +118,12 @@ private:
 
 QMainWindow *appWindow(const BootedApp &booted)
 {
+    // The first screen's text waits for the fonts, which register on their side thread once the
+    // system's font configuration is in. Meanwhile this thread has the kernel clear the heap the
+    // first frame fills (the window's image, the fonts' tables), which it would otherwise do on
+    // this thread's first writes to each page.
+    (void)clearHeapAhead(kFirstFrameHeap,
+                         [] { return !velto::design::veltoSansFontsRegistered(); });
     // Qt lays out a new text field's empty text in the application's font before the kit's
     // font is set on it: in the kit's own body font that loads nothing the screen does not use.
     QApplication::setFont(velto::design::DashType::body().font());

@@ -6,6 +6,7 @@
 #include "design/tokens/motion.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,27 @@ TEST(ShellBrandMark, WakesAboutOncePerStepAndSkipsNone)
     }
     EXPECT_GE(changes, 6 * 8);
     EXPECT_LE(wakeUps, changes + 6) << "the mark woke far more often than it repainted";
+}
+
+// The V and the backdrop are kept as a picture between steps: a new backdrop shows at once, and the
+// kept V is the one a fresh mark draws.
+TEST(ShellBrandMark, ANewBackdropShowsAndTheKeptVIsDrawnAsAFreshMarkDrawsIt)
+{
+    velto::design::DashMotion::setReduced(false);
+    const QColor red(200, 0, 0);
+    const QColor blue(0, 0, 200);
+    AnimatedBrandMark mark(28, Qt::white);
+    mark.setBackdrop(red);
+    const QImage first = mark.grab().toImage();
+    EXPECT_EQ(first.pixelColor(0, 0), red);
+    mark.setBackdrop(blue);
+    const QImage second = mark.grab().toImage();
+    EXPECT_EQ(second.pixelColor(0, 0), blue);
+    AnimatedBrandMark fresh(28, Qt::white);
+    fresh.setBackdrop(blue);
+    EXPECT_EQ(fresh.grab().toImage(), second);
+    // The V's stroke is drawn over the backdrop, at the bottom of the V.
+    EXPECT_NE(second.pixelColor(14, 21), blue);
 }
 
 TEST(ShellBrandMark, RunsOnlyWhileItsWindowIsShownAndActive)

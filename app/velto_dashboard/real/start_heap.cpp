@@ -1,5 +1,6 @@
 #include "velto_dashboard/real/start_heap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -62,11 +63,36 @@ HeapStretch sizeHeapsForStartUp()
     return growMainHeapOnHugePages();
 }
 
+std::size_t clearHeapAhead(std::size_t bytes, const std::function<bool()> &keepGoing)
+{
+    // Below the mapping threshold, so the block is the heap's free top; given back, it is the top
+    // again (below the trim threshold), its pages now in place for the allocations to come.
+    auto *block = static_cast<volatile char *>(std::malloc(bytes));
+    if (!block)
+        return 0;
+    constexpr std::size_t kPage = 4096;
+    constexpr std::size_t kPiece = 256 << 10;
+    std::size_t done = 0;
+    while (done < bytes && keepGoing()) {
+        const std::size_t end = std::min(bytes, done + kPiece);
+        for (std::size_t at = done; at < end; at += kPage)
+            block[at] = 0;
+        done = end;
+    }
+    std::free(const_cast<char *>(block));
+    return done;
+}
+
 #else
 
 HeapStretch sizeHeapsForStartUp()
 {
     return {};
+}
+
+std::size_t clearHeapAhead(std::size_t, const std::function<bool()> &)
+{
+    return 0;
 }
 
 #endif

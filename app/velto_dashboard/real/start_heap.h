@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 namespace velto::app {
 
@@ -14,5 +15,10 @@ struct HeapStretch
 
 // Call before any thread starts. Answers the stretch of the main heap advised to use huge pages.
 HeapStretch sizeHeapsForStartUp();
+
+// Has the kernel clear the next `bytes` of this thread's heap now, a piece at a time while
+// `keepGoing` answers true, so that what the thread allocates next finds them ready: for a thread
+// that would otherwise wait with nothing to do. Answers how many bytes were made ready.
+std::size_t clearHeapAhead(std::size_t bytes, const std::function<bool()> &keepGoing);
 
 } // namespace velto::app

@@ -18,6 +18,10 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 using namespace velto::app;
 
@@ -126,5 +130,39 @@ TEST(StartHeap, ThreadsAllocatingAtOnceShareOneHeapBesideTheMainOne)
     for (std::thread &thread : threads)
         thread.join();
     EXPECT_LE(during, std::max(before, 2));
+#endif
+}
+
+// The UI thread clears the heap ahead while it would wait: it stops as soon as it is told to, and
+// the next allocation lands on the pages it made resident.
+TEST(StartHeap, ClearingAheadStopsWhenToldAndLeavesTheNextBlockResident)
+{
+#if !defined(__linux__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the heap is cleared ahead on Linux with glibc only";
+#else
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's main heap";
+#endif
+    (void)sizeHeapsForStartUp();
+    constexpr std::size_t kAhead = 4 << 20;
+    EXPECT_EQ(clearHeapAhead(kAhead, [] { return false; }), 0u);
+    int asked = 0;
+    const std::size_t some = clearHeapAhead(kAhead, [&asked] { return ++asked <= 2; });
+    EXPECT_GT(some, 0u);
+    EXPECT_LT(some, kAhead);
+    ASSERT_EQ(clearHeapAhead(kAhead, [] { return true; }), kAhead);
+
+    void *volatile next = std::malloc(kAhead / 2);
+    ASSERT_NE(next, nullptr);
+    const long page = sysconf(_SC_PAGESIZE);
+    const auto from = reinterpret_cast<std::uintptr_t>(next) & ~std::uintptr_t(page - 1);
+    const auto to = reinterpret_cast<std::uintptr_t>(next) + kAhead / 2;
+    std::vector<unsigned char> resident((to - from + page - 1) / page);
+    ASSERT_EQ(mincore(reinterpret_cast<void *>(from), to - from, resident.data()), 0);
+    std::size_t missing = 0;
+    for (const unsigned char flags : resident)
+        missing += (flags & 1) == 0;
+    EXPECT_EQ(missing, 0u) << "of " << resident.size() << " pages";
+    std::free(next);
 #endif
 }
