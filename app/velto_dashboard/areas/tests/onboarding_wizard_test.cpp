@@ -322,11 +322,14 @@ TEST_F(OnboardingWizard, EachDialogMakesItsRecordAndMovesItsStep)
         // The wizard reads its status again itself; it never counts the record on its own.
         EXPECT_TRUE(waitFor([&] { return shownCount(key) == before + 1; }))
             << "the page shows " << shownCount(key) << ", the service had " << before;
-        EXPECT_TRUE(page()->navigator()->button(row.step)->done());
+        // The page follows the new status when its listeners run, which may be a turn later.
+        EXPECT_TRUE(waitFor([&] { return page()->navigator()->button(row.step)->done(); }));
         // The page stays on the step the user chose, showing the service's new count.
         EXPECT_EQ(page()->current(), row.step);
-        EXPECT_TRUE(
-            page()->panel()->body()->findChild<QWidget *>(QStringLiteral("onb-count-line")));
+        EXPECT_TRUE(waitFor([&] {
+            return page()->panel()->body()->findChild<QWidget *>(QStringLiteral("onb-count-line"))
+                   != nullptr;
+        }));
         EXPECT_EQ(count(key), before + 1);
     }
     // Every required step now has its record: going live opens.
