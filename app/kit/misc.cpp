@@ -165,6 +165,10 @@ private:
         const QPaintDevice *device = painter->device();
         const qreal ratio = device != nullptr ? device->devicePixelRatio() : 1.0;
         const QSize size = (QSizeF(widget->size()) * ratio).toSize();
+        if (size.isEmpty()) {
+            m_picture = QPixmap();
+            return m_picture;
+        }
         if (m_picture.size() != size || m_picture.devicePixelRatio() != ratio) {
             m_picture = QPixmap();
             m_picture = QPixmap(size);
