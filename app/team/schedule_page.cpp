@@ -263,6 +263,8 @@ void ScheduleView::apply()
                         + QString::number(authz.canEverywhere(QStringLiteral("hr.rules.edit")))
                         + QString::number(m_coverage);
     bool loading = branches.isLoading();
+    // While the week's own answer is awaited, its skeleton stands alone.
+    bool weekAwaited = false;
     // What only the parts under the week read: a change there leaves the week as it is.
     QString underWeek;
     const auto track = [&](QString &into, const auto &value) {
@@ -284,6 +286,7 @@ void ScheduleView::apply()
         }
         m_resume.seen(roster.hasValue(), roster.isLoading(),
                       m_container.read(platform::clockProvider)->now());
+        weekAwaited = !roster.value() && !(roster.hasError() && !roster.isRetrying());
         track(signature, roster);
         track(underWeek, upcoming);
         if (canEdit) {
@@ -313,8 +316,14 @@ void ScheduleView::apply()
     m_refresh->setBusy(loading);
     if (signature != m_signature)
         rebuild(signature);
-    // Made on a turn of their own after the week's, so the week is not held up by them.
-    if (signature + underWeek != m_belowSignature) {
+    // Made on a turn of their own after the week's, so the week is not held up by them; while
+    // the week is awaited, what was under another week is not shown under its skeleton.
+    if (weekAwaited) {
+        m_belowDue.stop();
+        m_belowSignature.clear();
+        if (m_below)
+            m_below->hide();
+    } else if (signature + underWeek != m_belowSignature) {
         m_belowSignature = signature + underWeek;
         m_belowDue.start();
     }

@@ -355,6 +355,27 @@ TEST(SchedulePage, AnswersForWhatIsUnderTheWeekLeaveTheWeekAsItIs)
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("suggestion-swap|1")), nullptr);
 }
 
+// While another week's answer is awaited, the suggestions and holidays of the week before are not
+// left under its skeleton; they come back for the new week once it is in.
+TEST(SchedulePage, WhatWasUnderTheLastWeekGoesWhileTheNextIsAwaited)
+{
+    ScheduleHarness h(kScheduler);
+    h.answer(QStringLiteral("GET /staff/roster/suggestions"), kScheduleSuggestions);
+    h.open();
+    const auto under
+        = [&] { return h.window.findChild<QWidget *>(QStringLiteral("schedule-under-week")); };
+    ASSERT_NE(under(), nullptr);
+    EXPECT_TRUE(under()->isVisibleTo(&h.window));
+    h.view()->goToWeek(QStringLiteral("2026-05-16"));
+    ASSERT_EQ(h.view()->grid(), nullptr) << "the next week is still awaited";
+    EXPECT_FALSE(under()->isVisibleTo(&h.window));
+    settle();
+    ASSERT_NE(h.view()->grid(), nullptr);
+    ASSERT_NE(under(), nullptr);
+    EXPECT_TRUE(under()->isVisibleTo(&h.window));
+    EXPECT_NE(under()->findChild<QWidget *>(QStringLiteral("schedule-legend")), nullptr);
+}
+
 TEST(SchedulePage, HolidaysAreMergedOnceAndDecidedOnlyByOwnersOfEveryBranch)
 {
     const std::string week
