@@ -74,8 +74,11 @@ TEST(ShellBrandMark, ANewBackdropShowsAndTheKeptVIsDrawnAsAFreshMarkDrawsIt)
     AnimatedBrandMark fresh(28, Qt::white);
     fresh.setBackdrop(blue);
     EXPECT_EQ(fresh.grab().toImage(), second);
-    // The V's stroke is drawn over the backdrop, at the bottom of the V.
+    // The V's stroke is drawn over the backdrop, at the bottom of the V, and the dot over the kept
+    // picture at its upper end.
     EXPECT_NE(second.pixelColor(14, 21), blue);
+    EXPECT_NE(second.pixelColor(23, 6), blue);
+    EXPECT_NE(second.pixelColor(23, 6), second.pixelColor(14, 21));
 }
 
 TEST(ShellBrandMark, RunsOnlyWhileItsWindowIsShownAndActive)
