@@ -20,8 +20,12 @@
 #include "design/tokens/typography.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QPixmap>
+#include <QStaticText>
 #include <QTextOption>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -55,27 +59,109 @@ double lineLeft(const QRectF &cell, double width, bool atEnd, bool rtl)
     return atEnd != rtl ? cell.right() - width : cell.left();
 }
 
-// The line cut with an ellipsis to the cell's width; returns the width it took.
+// A line as a cell shows it: its text, cut with an ellipsis when it does not fit, laid out once,
+// and its width.
+struct FittedLine
+{
+    QStaticText shown;
+    double width = 0;
+};
+
+// Each text is measured and laid out once per font, direction and room: a row painted again (a
+// hover, a scroll, the frames of the page's fade) shapes nothing. A text that fits is not cut,
+// which would measure it a second time.
+const FittedLine &fitted(const QString &text, const QFont &font, Qt::LayoutDirection direction,
+                         double room)
+{
+    // A few fonts, each with its texts.
+    static QHash<QFont, QHash<QString, FittedLine>> known;
+    static qsizetype kept = 0;
+    // Enough for the rows of several pages at a few widths; a full table starts again.
+    constexpr qsizetype kKept = 4096;
+    QString key = QString::number(qRound(room * 4));
+    key += direction == Qt::RightToLeft ? QChar(u'r') : QChar(u'l');
+    key += text;
+    QHash<QString, FittedLine> &lines = known[font];
+    if (const auto at = lines.constFind(key); at != lines.constEnd())
+        return at.value();
+    if (kept >= kKept) {
+        for (auto &texts : known)
+            texts.clear();
+        kept = 0;
+    }
+    ++kept;
+    const QFontMetricsF metrics(font);
+    QString shown = text;
+    double width = metrics.horizontalAdvance(text);
+    if (width > room) {
+        shown = metrics.elidedText(text, Qt::ElideRight, room);
+        width = metrics.horizontalAdvance(shown);
+    }
+    FittedLine line;
+    line.width = std::min(room, std::ceil(width));
+    line.shown.setText(shown);
+    line.shown.setTextFormat(Qt::PlainText);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    line.shown.setTextOption(option);
+    line.shown.setPerformanceHint(QStaticText::AggressiveCaching);
+    line.shown.prepare(QTransform(), font);
+    return lines.insert(key, std::move(line)).value();
+}
+
+// The line cut with an ellipsis to the cell's width, at its start or end edge and centred
+// across; returns the width it took.
 double paintLine(QPainter &painter, const QRectF &cell, const CellLine &line,
                  const kit::DashCellContext &context)
 {
-    const QFontMetricsF metrics(line.font);
-    const QString shown = metrics.elidedText(line.text, Qt::ElideRight, cell.width());
-    const double width = std::min(cell.width(), std::ceil(metrics.horizontalAdvance(shown)));
     const bool rtl = context.rightToLeft;
     const Qt::LayoutDirection direction
         = line.direction.value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    QTextOption option((line.atEnd != rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter
-                       | Qt::AlignAbsolute);
-    option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::NoWrap);
+    const FittedLine &fit = fitted(line.text, line.font, direction, cell.width());
+    const QSizeF size = fit.shown.size();
+    const double x = line.atEnd != rtl ? cell.right() - size.width() : cell.left();
+    const double y = cell.top() + (cell.height() - size.height()) / 2.0;
     painter.save();
     painter.setFont(line.font);
     painter.setPen(line.muted ? context.colors->textMuted : context.colors->text);
-    painter.setLayoutDirection(direction);
-    painter.drawText(cell, shown, option);
+    painter.drawStaticText(QPointF(x, y), fit.shown);
     painter.restore();
-    return width;
+    return fit.width;
+}
+
+// The member pill, drawn once per label, direction, theme and pixel ratio: every member's row
+// shows the same one, and drawing its star and rounded face for each was a row's dearest part.
+struct MemberPill
+{
+    QPixmap face;
+    QSize size;
+};
+
+const MemberPill &memberPill(const QString &label, bool rtl, const design::VeltoColors &colors,
+                             qreal ratio)
+{
+    static QHash<QString, MemberPill> drawn;
+    // The theme's colours are one of two tables for the program's life: their place names them.
+    const QString key = label + (rtl ? u'r' : u'l') + QString::number(quintptr(&colors), 16) + u'@'
+                        + QString::number(ratio);
+    if (const auto at = drawn.constFind(key); at != drawn.constEnd())
+        return at.value();
+    if (drawn.size() >= 16)
+        drawn.clear();
+    const QSize size = kit::DashStatusPill::sizeFor(label, true);
+    QPixmap face(
+        QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))));
+    face.setDevicePixelRatio(ratio);
+    face.fill(Qt::transparent);
+    {
+        QPainter painter(&face);
+        painter.setRenderHint(QPainter::Antialiasing);
+        kit::DashStatusPill::paintFace(painter, QRectF(QPointF(), QSizeF(size)), label,
+                                       design::DashTone::Accent, QStringLiteral("star"), true,
+                                       rtl ? Qt::RightToLeft : Qt::LeftToRight, colors);
+    }
+    return drawn.insert(key, MemberPill{face, size}).value();
 }
 
 void paintMissing(QPainter &painter, const QRectF &cell, const kit::DashCellContext &context,
@@ -129,7 +215,11 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::identityColumns(const s
         // The member pill follows the name, six pixels after it; the name gives way first.
         const bool member = row.customer.isMember.value_or(false);
         const QString label = member ? tr()(QStringLiteral("customers.member")) : QString();
-        const QSize pill = member ? kit::DashStatusPill::sizeFor(label, true) : QSize();
+        const MemberPill *face
+            = member ? &memberPill(label, context.rightToLeft, *context.colors,
+                                   painter.device() ? painter.device()->devicePixelRatioF() : 1)
+                     : nullptr;
+        const QSize pill = face ? face->size : QSize();
         const double gap = member ? 6 : 0;
         const double room = std::max(0.0, cell.width() - pill.width() - gap);
         CellLine line;
@@ -142,11 +232,7 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::identityColumns(const s
             return;
         const double start = lineLeft(cell, used, false, context.rightToLeft);
         const double x = context.rightToLeft ? start - gap - pill.width() : start + used + gap;
-        kit::DashStatusPill::paintFace(
-            painter,
-            QRectF(x, cell.center().y() - pill.height() / 2.0, pill.width(), pill.height()), label,
-            design::DashTone::Accent, QStringLiteral("star"), true,
-            context.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight, *context.colors);
+        painter.drawPixmap(QPointF(x, cell.center().y() - pill.height() / 2.0), face->face);
     };
     name.exportType = T::Text;
     name.exportWidth = 26;

@@ -30,6 +30,7 @@
 #include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QGridLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -230,8 +231,20 @@ void DashTableGrid::measureMinimums()
                 }
             } else if (column->value) {
                 const QFontMetricsF metrics(column->numeric ? monoFont : bodyFont);
-                for (const int row : m_table->m_shown)
-                    widest = std::max(widest, metrics.horizontalAdvance(column->value(row)));
+                // The table is measured again for each change of its rows, columns or state, most
+                // often over the texts it measured last time: each is shaped once.
+                static QHash<QString, double> monoWidths;
+                static QHash<QString, double> bodyWidths;
+                QHash<QString, double> &known = column->numeric ? monoWidths : bodyWidths;
+                if (known.size() > 8192)
+                    known.clear();
+                for (const int row : m_table->m_shown) {
+                    const QString text = column->value(row);
+                    auto at = known.constFind(text);
+                    if (at == known.constEnd())
+                        at = known.insert(text, metrics.horizontalAdvance(text));
+                    widest = std::max(widest, at.value());
+                }
             }
             // The cell's content stands inside its padding at either side.
             const double wanted = std::ceil(widest) + 2 * VeltoSpace::lg;
