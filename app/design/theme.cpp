@@ -10,6 +10,8 @@ namespace {
 
 const char *const kThemeProperty = "veltoThemeDark";
 bool g_dark = false;
+// Set once a widget is given a theme of its own; never cleared, as its subtree keeps it.
+bool g_anyOverride = false;
 
 // Colours chosen when a widget was built stay in its palette; a theme switch carries them over,
 // or titles and amounts keep the old theme's ink on the new ground until the page is rebuilt.
@@ -91,6 +93,10 @@ void VeltoTheme::setCurrent(bool isDark)
 
 const VeltoTheme &VeltoTheme::of(const QWidget *widget)
 {
+    // Painters ask on every paint, and a property looked up by name walks the class's
+    // properties at each ancestor: with no override ever set there is nothing to find.
+    if (!g_anyOverride)
+        return current();
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
         const QVariant value = w->property(kThemeProperty);
         if (value.isValid())
@@ -101,6 +107,8 @@ const VeltoTheme &VeltoTheme::of(const QWidget *widget)
 
 bool VeltoTheme::overridden(const QWidget *widget)
 {
+    if (!g_anyOverride)
+        return false;
     for (const QWidget *w = widget; w; w = w->parentWidget())
         if (w->property(kThemeProperty).isValid())
             return true;
@@ -109,6 +117,7 @@ bool VeltoTheme::overridden(const QWidget *widget)
 
 void VeltoTheme::setThemeOverride(QWidget *widget, bool isDark)
 {
+    g_anyOverride = true;
     widget->setProperty(kThemeProperty, isDark);
     widget->update();
 }
