@@ -209,6 +209,7 @@ void DashStatValue::setValue(double value, const QString &label, DashStatFormat 
     m_format = format;
     m_sizes = sizes.empty() ? std::vector<double>{24} : std::move(sizes);
     m_texts = dashStatCandidates(dashFormats(this), format, value);
+    m_widths.clear();
     fit();
 }
 
@@ -248,9 +249,15 @@ QSize DashStatValue::minimumSizeHint() const
 void DashStatValue::fit()
 {
     const DashKitFormats formats = dashFormats(this);
-    m_fit = dashFitFigure(m_texts, m_sizes, width(), [](const QString &text, double size) {
-        return QFontMetricsF(design::DashType::statFigure(size).font())
-            .horizontalAdvance(dashFigure(text));
+    // Measured once per texts and sizes: every resize of the card refits.
+    if (m_widths.empty()) {
+        for (const QString &text : m_texts)
+            for (const double size : m_sizes)
+                m_widths[{text, size}] = QFontMetricsF(design::DashType::statFigure(size).font())
+                                             .horizontalAdvance(dashFigure(text));
+    }
+    m_fit = dashFitFigure(m_texts, m_sizes, width(), [this](const QString &text, double size) {
+        return m_widths.at({text, size});
     });
     const auto formatters = dashStatFormatters(formats, m_format);
     // The chosen form is the formatter whose text was kept at this position.
@@ -278,7 +285,9 @@ void DashStatValue::fit()
     setPressEnabled(cut);
     setButtonRole(cut);
     setSemanticLabel(cut ? m_label + QStringLiteral(": ") + fullText() : QString());
-    setCursor(cut ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (const Qt::CursorShape shape = cut ? Qt::PointingHandCursor : Qt::ArrowCursor;
+        !testAttribute(Qt::WA_SetCursor) || cursor().shape() != shape)
+        setCursor(shape);
     if (!cut)
         m_popover->controller()->close();
     update();
@@ -295,6 +304,8 @@ void DashStatValue::changeEvent(QEvent *event)
     DashPressable::changeEvent(event);
     if (event->type() == QEvent::LocaleChange)
         setValue(m_value, m_label, m_format, m_sizes);
+    else if (event->type() == QEvent::FontChange)
+        m_widths.clear();
 }
 
 void DashStatValue::paintFace(QPainter &painter, const QRectF &, const DashPressState &)

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -115,6 +116,8 @@ private:
     DashStatFormat m_format = DashStatFormat::Number;
     std::vector<double> m_sizes{24};
     QStringList m_texts;
+    // Each text's width at each size, in the figure's face.
+    std::map<std::pair<QString, double>, double> m_widths;
     DashFigureFit m_fit;
     DashAnimatedNumber *m_number;
     DashPopover *m_popover;

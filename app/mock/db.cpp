@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace velto::mock {
 
@@ -197,7 +199,9 @@ void MockTable::load()
     std::unique_lock loading(m_db->m_loadingMutex, std::try_to_lock);
     if (!loading.owns_lock()) {
         ++m_db->m_loadWaits;
+        ++m_db->m_loadsWaiting;
         loading.lock();
+        --m_db->m_loadsWaiting;
     }
     MockLoader loader;
     {
@@ -515,8 +519,13 @@ void MockDb::loadLazyTables()
             }
         }
         pending = !tables.empty();
-        for (MockTable *table : tables)
+        for (MockTable *table : tables) {
+            // A table someone is waiting to read goes first: the lock is not fair, and this walk
+            // would otherwise take it again table after table while an answer waits.
+            while (m_loadsWaiting.load() > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             table->load();
+        }
     }
 }
 

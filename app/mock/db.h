@@ -324,6 +324,8 @@ private:
     // nothing holding the tables' lock starts a load.
     mutable std::recursive_mutex m_loadingMutex;
     std::atomic<quint64> m_loadWaits{0};
+    // Uses of a table waiting now for a load on another thread.
+    std::atomic<int> m_loadsWaiting{0};
     std::map<QString, std::unique_ptr<MockTable>> m_tables;
     std::map<QString, qint64> m_counters;
     std::map<QString, QString> m_owners;

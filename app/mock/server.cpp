@@ -11,6 +11,7 @@
 #include <boost/json/parse.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -186,15 +187,18 @@ void MockServer::startSetupInBackground()
             }
             demoTrace("setup worker: tables loaded");
         };
-        // The tables no step has read yet load beside the works: a work reading one of them
-        // waits for its load, as loads take turns, and sees its rows.
+        // The tables no step or work has read load once the first answers are out (a table read
+        // before loads on that read): a load cannot be cut short, and an answer reading a table
+        // waits for the load running.
         std::thread loader;
-        try {
-            loader = std::thread(loadTables);
-        } catch (const std::system_error &error) {
-            qWarning("demo service: no thread to load the demo tables: %s", error.what());
-            loadTables();
-        }
+        const auto startLoader = [&loader, &loadTables] {
+            try {
+                loader = std::thread(loadTables);
+            } catch (const std::system_error &error) {
+                qWarning("demo service: no thread to load the demo tables: %s", error.what());
+                loadTables();
+            }
+        };
         const auto runWork = [server](const std::function<void()> &work) {
             // A work may add another from whichever thread it runs on.
             const MockServer *const outer = t_loadedWorksOf;
@@ -256,22 +260,43 @@ void MockServer::startSetupInBackground()
         };
         std::vector<std::thread> late;
         runRounds(&late);
-        if (loader.joinable())
-            loader.join();
-        // A table a work declared after the loads ended.
-        loadTables();
+        // Every route is registered and the works' sums are made: reads may be answered while the
+        // loader goes on, as a table not loaded yet loads when a handler first reads it.
         server->m_firstAnswersReady = true;
         demoTrace("setup worker: first answers ready");
+        server->waitForQuietAnswers();
+        startLoader();
         for (std::thread &work : late)
             work.join();
         // What those works added, and the tables they declared.
         runRounds(nullptr);
+        if (loader.joinable())
+            loader.join();
+        // A table a work declared after the loads ended.
         loadTables();
         giveBackFreedSetupMemory();
         demoTrace("setup worker: done");
     }));
     m_setupThread = m_setupWorker.get();
     m_setupWorker->start();
+}
+
+void MockServer::waitForQuietAnswers() const
+{
+    // Long enough for the answers a screen asks next to come in; a second at most.
+    constexpr auto kQuiet = std::chrono::milliseconds(100);
+    constexpr auto kAtMost = std::chrono::seconds(1);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto sinceAnswer = now
+                                 - std::chrono::steady_clock::time_point(
+                                     std::chrono::steady_clock::duration(m_lastAnswerAt.load()));
+        if (m_stopping || now - start >= kAtMost
+            || (m_queuedAnswers.load() <= 0 && sinceAnswer >= kQuiet))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void MockServer::warmUp(std::function<void()> work)

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -198,8 +199,9 @@ private:
     mutable std::shared_ptr<QThread> m_setupWorker;
     // Set once, by the owner's thread, so the setup worker's own identity is read without a lock.
     mutable std::atomic<QThread *> m_setupThread{nullptr};
-    // Set by the worker once the steps, the works and the loads are done and only the works of
-    // whenLoadedFor may still run: requests other than theirs are answered from then on.
+    // Set by the worker once the steps and the works are done and only the works of whenLoadedFor
+    // and the background loads may still run: requests other than theirs are answered from then
+    // on.
     std::atomic<bool> m_firstAnswersReady{false};
     // Added by the setup worker's steps.
     mutable std::mutex m_warmersMutex;
@@ -231,6 +233,11 @@ private:
     std::atomic<bool> m_stopping{false};
     // The requests sent to the worker and not yet answered, failed if the server goes first.
     std::vector<std::weak_ptr<Pending>> m_inFlight;
+    // How many of them the worker has not ended, and when it last ended one (steady clock), so
+    // the setup's background loads wait until the first screen's answers are out.
+    std::atomic<int> m_queuedAnswers{0};
+    std::atomic<std::int64_t> m_lastAnswerAt{0};
+    void waitForQuietAnswers() const;
 };
 
 } // namespace velto::mock

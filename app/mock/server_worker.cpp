@@ -12,6 +12,7 @@
 #include <QCoroTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 
@@ -90,6 +91,7 @@ public:
             m_pending->receiver = new QObject;
         }
         QObject *home = m_server->workerHome();
+        ++m_server->m_queuedAnswers;
         {
             const std::lock_guard lock(m_server->m_workerMutex);
             std::erase_if(m_server->m_inFlight, [](const auto &weak) { return weak.expired(); });
@@ -235,8 +237,14 @@ void MockServer::stopWorker()
 void MockServer::answerOnWorker(const std::shared_ptr<Pending> &pending)
 {
     // The server is going and fails what it has not begun; a caller gone asks nothing more.
-    if (m_stopping || pending->callerGone())
+    const auto ended = [this] {
+        m_lastAnswerAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        --m_queuedAnswers;
+    };
+    if (m_stopping || pending->callerGone()) {
+        ended();
         return;
+    }
     if (!mayAnswer(pending->request.method.toUpper(), pending->request.path)) {
         QTimer::singleShot(kSetupPollEvery, m_workerHome,
                            [this, pending] { answerOnWorker(pending); });
@@ -247,6 +255,7 @@ void MockServer::answerOnWorker(const std::shared_ptr<Pending> &pending)
     } catch (...) {
         pending->error = std::current_exception();
     }
+    ended();
     pending->resumeCaller();
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <optional>
 #include <stdexcept>
@@ -206,27 +207,30 @@ TEST(MockServerRoutesTest, BackgroundSetupIsAwaitedByRequestsAndLoadsLazyTables)
     std::atomic<QThread *> workedOn{nullptr};
     std::atomic<std::size_t> rowsSeen{0};
     std::atomic<bool> menuLoaded{false};
-    server.deferSetup(
-        [released, &loadedOn, &warmed, &workedOn, &rowsSeen, &menuLoaded](MockServer &s) {
-            released.wait();
-            s.warmUp([&warmed] { warmed = true; });
-            s.whenLoaded([&, db = &s.context().db()] {
-                workedOn = QThread::currentThread();
-                rowsSeen = db->table(QStringLiteral("orders")).length();
-            });
-            // Loads beside the work, which reads it: the work waits for the rows.
-            s.context().db().lazyTable(QStringLiteral("orders"), [&loadedOn] {
-                loadedOn = QThread::currentThread();
-                QThread::msleep(20);
-                return std::vector<boost::json::object>{boost::json::object{{"id", "o1"}}};
-            });
-            // Read by nothing: loaded all the same before the first answer.
-            s.context().db().lazyTable(QStringLiteral("menu"), [&menuLoaded] {
-                menuLoaded = true;
-                return std::vector<boost::json::object>{};
-            });
-            s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
+    std::promise<void> menuRelease;
+    std::shared_future<void> menuReleased = menuRelease.get_future().share();
+    server.deferSetup([released, menuReleased, &loadedOn, &warmed, &workedOn, &rowsSeen,
+                       &menuLoaded](MockServer &s) {
+        released.wait();
+        s.warmUp([&warmed] { warmed = true; });
+        s.whenLoaded([&, db = &s.context().db()] {
+            workedOn = QThread::currentThread();
+            rowsSeen = db->table(QStringLiteral("orders")).length();
         });
+        // Loaded as the work reads it, on the work's thread.
+        s.context().db().lazyTable(QStringLiteral("orders"), [&loadedOn] {
+            loadedOn = QThread::currentThread();
+            QThread::msleep(20);
+            return std::vector<boost::json::object>{boost::json::object{{"id", "o1"}}};
+        });
+        // Read by nothing: loaded all the same, once the first answers are out.
+        s.context().db().lazyTable(QStringLiteral("menu"), [menuReleased, &menuLoaded] {
+            menuReleased.wait_for(std::chrono::seconds(5));
+            menuLoaded = true;
+            return std::vector<boost::json::object>{};
+        });
+        s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
+    });
     EXPECT_FALSE(server.isSetUp());
     server.startSetupInBackground();
 
@@ -241,13 +245,15 @@ TEST(MockServerRoutesTest, BackgroundSetupIsAwaitedByRequestsAndLoadsLazyTables)
     timer.start();
     while (!out && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    ASSERT_TRUE(out);
+    // The unread table's load is held until after the answer: the answer did not wait for it.
+    EXPECT_FALSE(menuLoaded);
+    menuRelease.set_value();
+    ASSERT_TRUE(out) << "the first answer does not wait for a table nobody has read";
     EXPECT_EQ(out->status, 200);
     EXPECT_EQ(bodyText(*out), "\"pong\"");
     EXPECT_NE(loadedOn.load(), nullptr);
     EXPECT_NE(loadedOn.load(), QThread::currentThread()) << "the lazy table loaded on the worker";
     EXPECT_TRUE(server.handles(QStringLiteral("GET"), QStringLiteral("/ping")));
-    EXPECT_TRUE(menuLoaded) << "every lazy table loads before the first answer";
     EXPECT_EQ(rowsSeen.load(), 1u) << "work on the loaded tables sees the rows of a table it reads";
     EXPECT_NE(workedOn.load(), QThread::currentThread()) << "and runs off the requesting thread";
     while (!warmed && timer.elapsed() < 5000)
@@ -256,6 +262,7 @@ TEST(MockServerRoutesTest, BackgroundSetupIsAwaitedByRequestsAndLoadsLazyTables)
     while (!server.isSetUp() && timer.elapsed() < 5000)
         QThread::msleep(1);
     EXPECT_TRUE(server.isSetUp());
+    EXPECT_TRUE(menuLoaded) << "every lazy table is loaded once the service is set up";
 
     // Without a background setup warm-ups and work on the loaded tables are dropped: a
     // synchronous setup does not pay for them.
