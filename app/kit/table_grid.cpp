@@ -228,6 +228,9 @@ void DashTableGrid::measureMinimums()
                     column->bindCell(cell.get(), row, DashCellContext{rtl, false, false, &colors});
                     widest = std::max(widest, double(cell->sizeHint().width()));
                 }
+            } else if (column->paint && column->paintedWidth) {
+                for (const int row : m_table->m_shown)
+                    widest = std::max(widest, column->paintedWidth(row));
             } else if (column->value) {
                 const QFontMetricsF metrics(column->numeric ? monoFont : bodyFont);
                 for (const int row : m_table->m_shown)
