@@ -70,9 +70,17 @@ struct DashColumn
     // The width the widget cell asks for on a row, reckoned without making it (`parent` is where
     // cells live, for its font): with it, fitting the column binds no widget, on every row.
     std::function<double(int row, QWidget *parent)> cellWidth;
-    // The width a painted cell's content takes on a row, for a phone card's field; without it,
-    // the value's text in the column's font.
+    // The width a painted cell's content takes on a row, for a phone card's field and a column
+    // fitted to its content; without it, the value's text in the column's font.
     std::function<double(int row)> paintedWidth;
+    // A press target inside a painted cell (a name that opens its record): where it stands in the
+    // cell as painted (empty for none on that row), and what a press on it does in place of the
+    // row's tap.
+    std::function<QRectF(int row, const QRectF &cell, bool rightToLeft)> pressArea;
+    std::function<void(int row)> onPress;
+    // A painted cell's hold hint at a point of it (empty for none).
+    std::function<QString(int row, const QRectF &cell, const QPointF &point, bool rightToLeft)>
+        hint;
     // How many of the shown columns after this one a row's text or painted cell also covers (0
     // for none): a message that stands for a whole record. The covered columns draw nothing on
     // that row; they must not be widget cells.
@@ -392,6 +400,12 @@ private:
     // The shown column whose header holds a viewport point, or -1.
     [[nodiscard]] int headerColumnAt(const QPoint &point) const;
     [[nodiscard]] int actionAt(const QPoint &point, int position) const;
+    // The painted (not widget) cell at a viewport point of a shown row, with its rectangle as
+    // painted, or null.
+    [[nodiscard]] const DashColumn *paintedCellAt(const QPoint &point, int position,
+                                                  QRectF *cell) const;
+    // The column whose press target holds the point on the row, or null.
+    [[nodiscard]] const DashColumn *pressTargetAt(const QPoint &point, int position) const;
     void setHovered(int position);
     void fireIntent(int position);
     [[nodiscard]] bool hasActions() const;
@@ -404,6 +418,8 @@ private:
     int m_hoveredRow = -1;
     int m_focusedRow = -1;
     int m_pressedRow = -1;
+    // The column whose press target the press began on, or null.
+    const DashColumn *m_pressedTarget = nullptr;
     bool m_keyboardFocus = false;
     QTimer m_intent;
     int m_intentRow = -1;

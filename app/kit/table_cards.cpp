@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velto::kit {
 
@@ -54,6 +56,10 @@ public:
         , m_paint(column.paint)
         , m_row(row)
     {
+        if (column.pressArea && column.onPress) {
+            m_pressArea = column.pressArea;
+            m_onPress = column.onPress;
+        }
         setMinimumHeight(VeltoSize::paintedCell);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const QString text = column.value ? column.value(row) : QString();
@@ -80,8 +86,39 @@ protected:
         m_paint(painter, QRectF(rect()), m_row, context);
     }
 
+    // A press on the cell's press target is the cell's own, not the card's.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && onTarget(event->position())) {
+            m_pressed = true;
+            event->accept();
+            return;
+        }
+        QWidget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (std::exchange(m_pressed, false)) {
+            event->accept();
+            if (onTarget(event->position()))
+                m_onPress(m_row);
+            return;
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
 private:
+    [[nodiscard]] bool onTarget(const QPointF &point) const
+    {
+        return m_pressArea
+               && m_pressArea(m_row, QRectF(rect()), layoutDirection() == Qt::RightToLeft)
+                      .contains(point);
+    }
+
     std::function<void(QPainter &, const QRectF &, int, const DashCellContext &)> m_paint;
+    std::function<QRectF(int, const QRectF &, bool)> m_pressArea;
+    std::function<void(int)> m_onPress;
+    bool m_pressed = false;
     int m_row;
     int m_width = 0;
 };

@@ -229,6 +229,9 @@ void DashTableGrid::measureMinimums()
                     column->bindCell(cell.get(), row, DashCellContext{rtl, false, false, &colors});
                     widest = std::max(widest, double(cell->sizeHint().width()));
                 }
+            } else if (column->paint && column->paintedWidth) {
+                for (const int row : m_table->m_shown)
+                    widest = std::max(widest, column->paintedWidth(row));
             } else if (column->value) {
                 const QFontMetricsF metrics(column->numeric ? monoFont : bodyFont);
                 // The table is measured again for each change of its rows, columns or state, most

@@ -33,10 +33,12 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QTextOption>
+#include <QToolTip>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velto::kit {
 
@@ -71,6 +73,21 @@ void DashTableGrid::fireIntent(int position)
 
 bool DashTableGrid::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int position = rowAt(help->pos());
+        QRectF cell;
+        const DashColumn *column = paintedCellAt(help->pos(), position, &cell);
+        const QString text = column && column->hint
+                                 ? column->hint(m_table->m_shown[std::size_t(position)], cell,
+                                                help->pos(), layoutDirection() == Qt::RightToLeft)
+                                 : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -91,6 +108,16 @@ void DashTableGrid::mousePressEvent(QMouseEvent *event)
         return;
     }
     const int position = rowAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && position >= 0) {
+        if (const DashColumn *target = pressTargetAt(event->position().toPoint(), position)) {
+            m_pressedRow = position;
+            m_pressedTarget = target;
+            m_keyboardFocus = false;
+            viewport()->update();
+            event->accept();
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton && position >= 0
         && (m_table->m_onRowTap || actionAt(event->position().toPoint(), position) >= 0)) {
         m_pressedRow = position;
@@ -109,12 +136,19 @@ void DashTableGrid::mousePressEvent(QMouseEvent *event)
 void DashTableGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     const int pressed = m_pressedRow;
+    const DashColumn *target = std::exchange(m_pressedTarget, nullptr);
     m_pressedRow = -1;
     viewport()->update();
     const QPoint point = event->position().toPoint();
     if (pressed < 0 || rowAt(point) != pressed)
         return;
     const int row = m_table->m_shown[std::size_t(pressed)];
+    if (target) {
+        // Let go off the target, the press does nothing.
+        if (pressTargetAt(point, pressed) == target)
+            target->onPress(row);
+        return;
+    }
     const int action = actionAt(point, pressed);
     if (action >= 0) {
         if (const auto &tap = m_table->m_actions[std::size_t(action)].onTap)
@@ -218,6 +252,53 @@ int DashTableGrid::headerColumnAt(const QPoint &point) const
             return int(i);
     }
     return -1;
+}
+
+const DashColumn *DashTableGrid::paintedCellAt(const QPoint &point, int position,
+                                               QRectF *cell) const
+{
+    if (position < 0 || position >= int(m_table->m_shown.size()))
+        return nullptr;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double viewWidth = viewport()->width();
+    const double width = std::max(viewWidth, m_widths.total);
+    const double scrollX = horizontalScrollBar()->value();
+    const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
+    const double y = kHeaderHeight + position * kRowPitch - verticalScrollBar()->value();
+    const int row = m_table->m_shown[std::size_t(position)];
+    // As the painter places the cells, spans included.
+    for (std::size_t i = 0; i < m_visible.size(); ++i) {
+        const DashColumn *column = m_visible[i];
+        const bool widget = column->createCell && column->bindCell;
+        QRectF logical = columnRect(int(i));
+        if (column->span && !widget) {
+            const int span = column->span(row);
+            for (int k = 0; k < span && i + 1 < m_visible.size(); ++k)
+                logical.setWidth(logical.width() + m_widths.widths[++i]);
+        }
+        const double left
+            = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
+        if (point.x() < left || point.x() >= left + logical.width())
+            continue;
+        if (widget)
+            return nullptr;
+        if (cell)
+            *cell = QRectF(left + VeltoSpace::lg, y + VeltoSpace::md,
+                           logical.width() - 2 * VeltoSpace::lg, kRowHeight - 2 * VeltoSpace::md);
+        return column;
+    }
+    return nullptr;
+}
+
+const DashColumn *DashTableGrid::pressTargetAt(const QPoint &point, int position) const
+{
+    QRectF cell;
+    const DashColumn *column = paintedCellAt(point, position, &cell);
+    if (!column || !column->pressArea || !column->onPress)
+        return nullptr;
+    const QRectF area = column->pressArea(m_table->m_shown[std::size_t(position)], cell,
+                                          layoutDirection() == Qt::RightToLeft);
+    return area.contains(QPointF(point)) ? column : nullptr;
 }
 
 int DashTableGrid::actionAt(const QPoint &point, int position) const

@@ -27,6 +27,7 @@
 #include "kit/toast.h"
 #include "shell/delivery_channels.h"
 #include "state/authz/gates.h"
+#include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
 #include "state/i18n/providers.h"
@@ -213,6 +214,7 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
     : QWidget(parent)
     , m_container(container)
     , m_navigator(std::move(navigator))
+    , m_customerLink(std::make_shared<selling::CustomerLinkControl>())
     , m_watcher(this, container, [this] { apply(); })
     , m_stripShown(std::make_unique<pages::ShownValues>())
     , m_deliveryShown(std::make_unique<pages::ShownValues>())
@@ -372,6 +374,22 @@ std::vector<kit::DashMenuItem> OrdersPage::rowActions(const api::Order &order)
     details.onTap = [this, id = order.id] { setOrder(id); };
     details.onIntent = [this, order] { warmSheet(order); };
     items.push_back(details);
+    // The customer's name opens the customer by pointer; the menu does it from the keyboard.
+    if (m_customerLink->enabled && order.customerId && !order.customerId->isEmpty()
+        && order.customerName && !order.customerName->isEmpty()) {
+        kit::DashMenuItem customer;
+        customer.label = t(QStringLiteral("orders.customerLink.open"));
+        customer.icon = QStringLiteral("user");
+        customer.onTap = [link = m_customerLink, id = *order.customerId] {
+            if (link->open)
+                link->open(id);
+        };
+        customer.onIntent = [link = m_customerLink, id = *order.customerId] {
+            if (link->warm)
+                link->warm(id);
+        };
+        items.push_back(customer);
+    }
     // A void the user may not perform is refused by the service; the dialog shows it.
     if (order.status == QStringLiteral("completed")) {
         kit::DashMenuItem voidItem;
@@ -470,6 +488,12 @@ void OrdersPage::apply()
     (void)m_watcher.watch(state::formatProvider);
     const auto excluded = m_watcher.watch(state::excludedItemsProvider(scope.orgId));
     const bool enabled = OrdersKeys::ordersEnabled(scope);
+    // The names become links, or stop being ones, as the rights change.
+    (void)m_watcher.watch(state::authzProvider);
+    const bool linked = m_customerLink->enabled;
+    *m_customerLink = selling::customerSheetControl(this, m_container);
+    if (linked != m_customerLink->enabled)
+        m_list->table()->grid()->viewport()->update();
     m_list->apply();
     m_export->setEnabled(enabled);
     // A list that should have answered and has nothing to show failed: its figures are unknown,

@@ -16,11 +16,13 @@
 #include "kit/foundation/popover.h"
 
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -38,6 +40,10 @@ class ShownValues;
 template<typename Row> struct ListColumn;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
+
+namespace velto::selling {
+struct CustomerLinkControl;
+} // namespace velto::selling
 
 namespace velto::orders {
 
@@ -71,6 +77,30 @@ struct ListedOrder
     // The columns read a row as its order.
     operator const api::Order &() const { return order(); }
 };
+
+// Where a row's number and its delivery chip stand in the number's cell: the chip shows its
+// label only when whole, then its icon alone, then nothing (empty).
+struct OrderRefCell
+{
+    QRectF text;
+    QRectF chip;
+    bool labelShown = false;
+};
+[[nodiscard]] OrderRefCell orderRefCell(const QRectF &cell, const QString &ref, const QString &chip,
+                                        bool rightToLeft);
+// A delivery's chip: its icon ("store" in the mall, "bike" otherwise) and label; no label for an
+// order that is not a delivery.
+[[nodiscard]] QString deliveryChipIcon(const QString &channel);
+[[nodiscard]] QString deliveryChipLabel(const state::Translator &t, const api::Order &order);
+
+// What the payment cell shows: one method, or each leg's method and amount.
+struct PaymentPiece
+{
+    QString method;
+    QString amount;
+};
+[[nodiscard]] std::vector<PaymentPiece>
+paymentPieces(const state::Translator &t, const state::DashFormat &format, const api::Order &order);
 
 // The page's filters and page number as the list holds them.
 struct OrdersPageState
@@ -137,6 +167,8 @@ private:
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     OrdersAddress m_address;
     std::shared_ptr<VoidDraft> m_voidDraft = std::make_shared<VoidDraft>();
+    // What the customer's name opens, as the user's rights are now; the painted cells read it.
+    std::shared_ptr<selling::CustomerLinkControl> m_customerLink;
     platform::widgets::ProviderWatcher m_watcher;
     std::unique_ptr<List> m_list;
     std::unique_ptr<pages::AddressPanel> m_sheet;

@@ -21,11 +21,19 @@ template<typename Row> struct ListColumn
     // A widget cell instead of the text (see kit::DashColumn); bind empties it first.
     std::function<QWidget *(QWidget *parent)> createCell;
     std::function<void(QWidget *cell, const Row &row, const kit::DashCellContext &)> bindCell;
+    // The widget cell's width on a row, reckoned without making it (see kit::DashColumn).
+    std::function<double(const Row &, QWidget *parent)> cellWidth;
     // A painted cell instead of the text (see kit::DashColumn): nothing is made per row.
     std::function<void(QPainter &, const QRectF &cell, const Row &, const kit::DashCellContext &)>
         paint;
     // The painted content's width on a row (see kit::DashColumn), when it is not the text's.
     std::function<double(const Row &)> paintedWidth;
+    // A press target in the painted cell and what a press on it does, and the cell's hold hint
+    // at a point (see kit::DashColumn).
+    std::function<QRectF(const Row &, const QRectF &cell, bool rightToLeft)> pressArea;
+    std::function<void(const Row &)> onPress;
+    std::function<QString(const Row &, const QRectF &cell, const QPointF &point, bool rightToLeft)>
+        hint;
     // The cell's sort key (see kit::DashColumn); the text's by default.
     std::function<kit::DashSortKey(const Row &)> sortKey;
     bool numeric = false;

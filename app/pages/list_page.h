@@ -329,11 +329,28 @@ private:
                 column.paintedWidth = [this, width = spec.paintedWidth](int row) {
                     return width(m_rows[std::size_t(row)]);
                 };
+            if (spec.pressArea && spec.onPress) {
+                column.pressArea
+                    = [this, area = spec.pressArea](int row, const QRectF &cell, bool rtl) {
+                          return area(m_rows[std::size_t(row)], cell, rtl);
+                      };
+                column.onPress
+                    = [this, press = spec.onPress](int row) { press(m_rows[std::size_t(row)]); };
+            }
+            if (spec.hint)
+                column.hint = [this, hint = spec.hint](int row, const QRectF &cell,
+                                                       const QPointF &point, bool rtl) {
+                    return hint(m_rows[std::size_t(row)], cell, point, rtl);
+                };
             column.createCell = spec.createCell;
             if (spec.bindCell)
                 column.bindCell = [this, bind = spec.bindCell](
                                       QWidget *cell, int row, const kit::DashCellContext &context) {
                     bind(cell, m_rows[std::size_t(row)], context);
+                };
+            if (spec.cellWidth)
+                column.cellWidth = [this, width = spec.cellWidth](int row, QWidget *parent) {
+                    return width(m_rows[std::size_t(row)], parent);
                 };
             column.numeric = spec.numeric;
             column.align = spec.align;

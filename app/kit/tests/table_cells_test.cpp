@@ -6,6 +6,7 @@
 #include "kit/table_cells.h"
 
 #include "design/clipped_text.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QApplication>
@@ -20,12 +21,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 using namespace velto::kit;
 
@@ -852,5 +855,88 @@ TEST(TableCells, ARowsButtonsStandWholeInsideTheirRow)
         EXPECT_LE(cell->geometry().bottom(), rowTop + DashTableGrid::kRowHeight - 1);
         for (auto *button : cell->findChildren<DashIconButton *>())
             EXPECT_TRUE(cell->rect().contains(button->geometry()));
+    }
+}
+
+// A painted cell's press target takes a press made and let go on it, in place of the row's tap;
+// a press anywhere else in the row stays the row's, and the cell's hint names what is under the
+// pointer. A column fitted to its content asks for the width the cell says it paints.
+TEST(TablePaintedCells, APressTargetTakesItsPressAndTheCellItsWidthAndHint)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "rtl" : "ltr");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        window.resize(1000, 500);
+        auto *table = new DashDataTable(&window);
+        table->setGeometry(0, 0, 1000, 500);
+        constexpr double kTarget = 80;
+        std::vector<int> pressed;
+        std::vector<int> tapped;
+        DashColumn name;
+        name.key = "name";
+        name.label = "Name";
+        name.value = [](int row) { return QStringLiteral("Name %1").arg(row); };
+        name.paint = [](QPainter &, const QRectF &, int, const DashCellContext &) {};
+        name.paintedWidth = [](int row) { return row == 1 ? 300.0 : 20.0; };
+        name.fitContentUpTo = 1000;
+        // Row 2 has no target.
+        name.pressArea = [](int row, const QRectF &cell, bool rtl) {
+            if (row == 2)
+                return QRectF();
+            return QRectF(rtl ? cell.right() - kTarget : cell.left(), cell.top(), kTarget,
+                          cell.height());
+        };
+        name.onPress = [&](int row) { pressed.push_back(row); };
+        name.hint = [](int row, const QRectF &cell, const QPointF &point, bool rtl) {
+            const bool start
+                = rtl ? point.x() > cell.right() - kTarget : point.x() < cell.left() + kTarget;
+            return start ? QStringLiteral("hint %1").arg(row) : QString();
+        };
+        DashColumn other;
+        other.key = "other";
+        other.label = "Other";
+        other.value = [](int row) { return QString::number(row); };
+        table->setColumns({name, other});
+        table->setRows(3, [](int row) { return row; });
+        table->setOnRowTap([&](int row) { tapped.push_back(row); });
+        window.show();
+        QApplication::processEvents();
+        DashTableGrid *grid = table->grid();
+        EXPECT_GE(grid->widths().widths[0], 300);
+        const bool rtl = direction == Qt::RightToLeft;
+        const int viewWidth = grid->viewport()->width();
+        const auto rowY = [](int row) {
+            return DashTableGrid::kHeaderHeight + row * DashTableGrid::kRowPitch
+                   + DashTableGrid::kRowHeight / 2;
+        };
+        // From the cell's start edge, inside its padding.
+        const auto at = [&](int row, double fromStart) {
+            const double x
+                = velto::design::VeltoSpace::md + velto::design::VeltoSpace::lg + fromStart;
+            return QPoint(int(rtl ? viewWidth - x : x), rowY(row));
+        };
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(0, 10));
+        EXPECT_EQ(pressed, std::vector<int>{0});
+        EXPECT_TRUE(tapped.empty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(0, kTarget + 40));
+        EXPECT_EQ(tapped, std::vector<int>{0});
+        // No target on the row: the row's tap.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(2, 10));
+        EXPECT_EQ(tapped, (std::vector<int>{0, 2}));
+        // Let go off the target: nothing.
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at(1, 10));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at(1, kTarget + 40));
+        EXPECT_EQ(pressed, std::vector<int>{0});
+        EXPECT_EQ(tapped, (std::vector<int>{0, 2}));
+        // The hint of what is under the pointer, and none past it.
+        const auto hintAt = [&](QPoint point) {
+            QHelpEvent help(QEvent::ToolTip, point, grid->viewport()->mapToGlobal(point));
+            QApplication::sendEvent(grid->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        EXPECT_EQ(hintAt(at(1, kTarget + 40)), QString());
+        EXPECT_EQ(hintAt(at(1, 10)), QStringLiteral("hint 1"));
+        QToolTip::hideText();
     }
 }

@@ -39,6 +39,8 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace velto::orders {
@@ -463,6 +465,34 @@ TEST_P(OrdersPageTest, RowMenuOffersVoidOnlyForCompletedOrders)
               std::optional<QString>(QStringLiteral("o1")));
 }
 
+// A shown column of the grid by key, or null.
+const kit::DashColumn *shownColumn(kit::DashTableGrid *grid, const QString &key)
+{
+    for (const kit::DashColumn *column : grid->shownColumns())
+        if (column->key == key)
+            return column;
+    return nullptr;
+}
+
+// Where the grid paints a column's cell on a shown row, in its viewport (not scrolled).
+QRectF paintedCell(kit::DashTableGrid *grid, int position, const QString &key)
+{
+    const bool rtl = grid->layoutDirection() == Qt::RightToLeft;
+    const double width = std::max(double(grid->viewport()->width()), grid->widths().total);
+    for (std::size_t i = 0; i < grid->shownColumns().size(); ++i) {
+        if (grid->shownColumns()[i]->key != key)
+            continue;
+        const QRectF logical = grid->columnRect(int(i));
+        const double left = rtl ? width - logical.left() - logical.width() : logical.left();
+        return QRectF(left + design::VeltoSpace::lg,
+                      kit::DashTableGrid::kHeaderHeight + position * kit::DashTableGrid::kRowPitch
+                          + design::VeltoSpace::md,
+                      logical.width() - 2 * design::VeltoSpace::lg,
+                      kit::DashTableGrid::kRowHeight - 2 * design::VeltoSpace::md);
+    }
+    return {};
+}
+
 // A customer sheet opener that records what it was asked.
 struct RecordingOpeners
 {
@@ -516,44 +546,92 @@ TEST_P(OrdersPageTest, RowCellsLinkCustomersBadgeDeliveriesAndListPaymentLegs)
             return state::testing::jsonAnswer(pageJson({legs, delivered, outside}));
         };
         harness.open();
-        const auto link = [&](const char *id) {
-            return dynamic_cast<selling::CustomerLink *>(harness.window.findChild<QWidget *>(
-                QStringLiteral("order-customer-") + QString::fromLatin1(id)));
+        kit::DashTableGrid *grid = harness.page->table()->grid();
+        ASSERT_NE(grid, nullptr);
+        const auto position = [&](const char *id) {
+            for (std::size_t i = 0; i < harness.page->table()->shown().size(); ++i)
+                if (harness.page->shownOrder(int(i))->id == QString::fromLatin1(id))
+                    return int(i);
+            return -1;
         };
-        ASSERT_NE(link("o1"), nullptr);
-        EXPECT_EQ(link("o1")->isLink(), c.linked);
+        const bool rtl = grid->layoutDirection() == Qt::RightToLeft;
+        const kit::DashColumn *customer = shownColumn(grid, QStringLiteral("customer"));
+        ASSERT_NE(customer, nullptr);
+        // The name's own area is the link; the cell around it is the row's.
+        const auto linkArea = [&](const char *id) {
+            const int at = position(id);
+            return customer->pressArea(harness.page->table()->shown()[std::size_t(at)],
+                                       paintedCell(grid, at, QStringLiteral("customer")), rtl);
+        };
+        ASSERT_GE(position("o1"), 0);
+        EXPECT_EQ(linkArea("o1").isEmpty(), !c.linked);
+        const std::vector<kit::DashMenuItem> menu
+            = harness.page->rowActions(*harness.page->shownOrder(position("o1")));
+        const state::Translator t = harness.container->read(state::tProvider);
+        const auto entry = std::find_if(menu.begin(), menu.end(), [&](const auto &item) {
+            return item.label == t(QStringLiteral("orders.customerLink.open"));
+        });
+        EXPECT_EQ(entry != menu.end(), c.linked);
         if (c.linked) {
-            link("o1")->button()->fireIntent();
-            link("o1")->button()->activate();
+            // By pointer: a press on the name opens the customer read-only, not the order.
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              linkArea("o1").center().toPoint());
+            testing::settle();
             EXPECT_EQ(openers.warmed, std::vector<QString>{QStringLiteral("c1")});
             ASSERT_EQ(openers.opened.size(), 1u);
-            EXPECT_EQ(openers.opened[0], std::make_pair(QStringLiteral("c1"), true)); // read-only
+            EXPECT_EQ(openers.opened[0], std::make_pair(QStringLiteral("c1"), true));
+            EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("order")), std::nullopt);
+            // From the keyboard, through the row's menu.
+            ASSERT_NE(entry, menu.end());
+            entry->onTap();
+            ASSERT_EQ(openers.opened.size(), 2u);
+            EXPECT_EQ(openers.opened[1].first, QStringLiteral("c1"));
         }
+        // Past the name the press is the row's: the order opens.
+        const QRectF cell = paintedCell(grid, position("o1"), QStringLiteral("customer"));
+        const QPoint past(int(rtl ? cell.left() + 2 : cell.right() - 2), int(cell.center().y()));
+        ASSERT_FALSE(linkArea("o1").contains(past));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, past);
+        testing::settle();
+        EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("order")),
+                  std::optional<QString>(QStringLiteral("o1")));
+        EXPECT_EQ(openers.opened.size(), c.linked ? 2u : 0u);
         // A name without an id is plain text; no name shows the placeholder.
-        ASSERT_TRUE(link("o3") && link("o2"));
-        EXPECT_FALSE(link("o3")->isLink());
-        EXPECT_EQ(link("o3")->name(), QStringLiteral("Salma"));
-        EXPECT_EQ(link("o2")->name(), state::kMissingText);
+        EXPECT_TRUE(linkArea("o3").isEmpty());
+        EXPECT_TRUE(linkArea("o2").isEmpty());
+        EXPECT_EQ(customer->value(harness.page->table()->shown()[std::size_t(position("o3"))]),
+                  QStringLiteral("Salma"));
+        EXPECT_EQ(customer->value(harness.page->table()->shown()[std::size_t(position("o2"))]),
+                  state::kMissingText);
 
-        const auto *inMall
-            = harness.window.findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o2"));
-        const auto *outsideBadge
-            = harness.window.findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o3"));
-        ASSERT_TRUE(inMall && outsideBadge);
-        const state::Translator t = harness.container->read(state::tProvider);
-        EXPECT_EQ(inMall->icon(), QStringLiteral("store"));
-        EXPECT_EQ(inMall->label(), t(QStringLiteral("delivery.channelInMall")));
+        const auto order = [&](const char *id) { return *harness.page->shownOrder(position(id)); };
+        EXPECT_EQ(deliveryChipLabel(t, order("o2")), t(QStringLiteral("delivery.channelInMall")));
+        EXPECT_EQ(deliveryChipIcon(QStringLiteral("in_mall")), QStringLiteral("store"));
         // No channel on the order counts as outside.
-        EXPECT_EQ(outsideBadge->icon(), QStringLiteral("bike"));
-        EXPECT_EQ(outsideBadge->label(), t(QStringLiteral("orders.deliveryOutside")));
-        EXPECT_EQ(
-            harness.window.findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o1")),
-            nullptr);
-        // Two legs: one item per leg, and the text that sorts them names both.
-        int legItems = 0;
-        for (auto *item : harness.window.findChildren<QWidget *>(QStringLiteral("payment-leg")))
-            legItems += item->isVisible() ? 1 : 0;
-        EXPECT_EQ(legItems, 2);
+        EXPECT_EQ(deliveryChipLabel(t, order("o3")), t(QStringLiteral("orders.deliveryOutside")));
+        EXPECT_EQ(deliveryChipIcon(QString()), QStringLiteral("bike"));
+        EXPECT_TRUE(deliveryChipLabel(t, order("o1")).isEmpty());
+        // The chip's label is its hold hint, and only over the chip.
+        const kit::DashColumn *ref = shownColumn(grid, QStringLiteral("ref"));
+        ASSERT_NE(ref, nullptr);
+        const int delivered = harness.page->table()->shown()[std::size_t(position("o2"))];
+        const QRectF refCell = paintedCell(grid, position("o2"), QStringLiteral("ref"));
+        const OrderRefCell parts = orderRefCell(refCell, kit::dashFigure(QStringLiteral("#57")),
+                                                t(QStringLiteral("delivery.channelInMall")), rtl);
+        ASSERT_FALSE(parts.chip.isEmpty());
+        EXPECT_EQ(ref->hint(delivered, refCell, parts.chip.center(), rtl),
+                  t(QStringLiteral("delivery.channelInMall")));
+        EXPECT_EQ(ref->hint(delivered, refCell, parts.text.center(), rtl), QString());
+        // Two legs: each its method and amount, and the text that sorts them names both.
+        const std::vector<PaymentPiece> legs
+            = paymentPieces(t, harness.container->read(state::formatProvider), order("o1"));
+        ASSERT_EQ(legs.size(), 2u);
+        EXPECT_FALSE(legs[0].amount.isEmpty());
+        EXPECT_FALSE(legs[1].amount.isEmpty());
+        EXPECT_EQ(paymentPieces(t, harness.container->read(state::formatProvider), order("o2"))
+                      .front()
+                      .amount,
+                  QString());
     }
 }
 
@@ -569,11 +647,10 @@ TEST_P(OrdersPageTest, PhoneSizedWindowsShowCardsAndWideSearches)
     ASSERT_NE(harness.page->table()->phoneList(), nullptr);
     const auto cards = harness.page->table()->phoneCards();
     ASSERT_EQ(cards.size(), 2u);
-    QStringList refs;
-    for (auto *ref :
-         cards[0]->findChildren<design::VeltoClippedText *>(QStringLiteral("order-ref")))
-        refs << ref->text();
-    EXPECT_EQ(refs, QStringList{kit::dashFigure(QStringLiteral("#57"))});
+    const kit::DashColumn *title = harness.page->table()->phoneLayout().first;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->key, QStringLiteral("ref"));
+    EXPECT_EQ(title->value(harness.page->table()->shown()[0]), QStringLiteral("#57"));
     const int phoneWidth = teller->width();
     EXPECT_GT(phoneWidth, 400);
     harness.window.resize(1280, 800);
@@ -637,18 +714,18 @@ TEST_P(OrdersPageTest, NarrowTablesDropTheLeastImportantColumnsFirst)
         }
         EXPECT_EQ(keys, c.shown);
         EXPECT_FALSE(grid->widths().scrolls) << grid->viewport()->width();
-        // A long delivery number stays whole beside its badge.
-        auto *ref
-            = harness.page->findChild<design::VeltoClippedText *>(QStringLiteral("order-ref"));
-        ASSERT_NE(ref, nullptr);
-        EXPECT_EQ(ref->text(), kit::dashFigure(QStringLiteral("#NC-261008-T1-0017")));
-        EXPECT_GE(ref->width(), ref->sizeHint().width());
-        const auto *badge
-            = harness.page->findChild<DeliveryChannelBadge *>(QStringLiteral("order-channel-o9"));
-        ASSERT_NE(badge, nullptr);
-        if (badge->width() > 0) {
-            EXPECT_FALSE(badge->geometry().intersects(ref->geometry()));
-            EXPECT_TRUE(badge->parentWidget()->rect().contains(badge->geometry()));
+        // A long delivery number stays whole beside its chip, which stays inside the cell.
+        const QString ref = kit::dashFigure(QStringLiteral("#NC-261008-T1-0017"));
+        const QRectF cell = paintedCell(grid, 0, QStringLiteral("ref"));
+        const state::Translator t = harness.container->read(state::tProvider);
+        const OrderRefCell parts
+            = orderRefCell(cell, ref, t(QStringLiteral("orders.deliveryOutside")),
+                           grid->layoutDirection() == Qt::RightToLeft);
+        EXPECT_GE(parts.text.width() + 0.5,
+                  QFontMetricsF(design::DashType::monoMedium().font()).horizontalAdvance(ref));
+        if (!parts.chip.isEmpty()) {
+            EXPECT_FALSE(parts.chip.intersects(parts.text));
+            EXPECT_TRUE(cell.contains(parts.chip));
         }
     }
 }
@@ -696,14 +773,13 @@ TEST_P(OrdersPageTest, NamesThatFitShowWholeWhileOtherColumnsGiveWay)
             EXPECT_LE(metrics.horizontalAdvance(QString::fromUtf8(name)),
                       grid->columnRect(at).width() - 2 * design::VeltoSpace::lg)
                 << name;
-        // Each customer cell is as wide as its whole name asks.
-        for (const char *id : {"o1", "o2"}) {
-            const auto *link
-                = dynamic_cast<selling::CustomerLink *>(harness.window.findChild<QWidget *>(
-                    QStringLiteral("order-customer-") + QString::fromLatin1(id)));
-            ASSERT_NE(link, nullptr);
-            EXPECT_GE(link->width(), link->sizeHint().width()) << id;
-        }
+        // Each customer cell is as wide as its whole name, painted as a link, asks.
+        const int customerAt = int(keys.indexOf(QStringLiteral("customer")));
+        const kit::DashColumn *customer = grid->shownColumns()[std::size_t(customerAt)];
+        for (const int row : harness.page->table()->shown())
+            EXPECT_LE(customer->paintedWidth(row),
+                      grid->columnRect(customerAt).width() - 2 * design::VeltoSpace::lg)
+                << row;
     }
 }
 
