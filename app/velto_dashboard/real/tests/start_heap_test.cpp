@@ -2,7 +2,10 @@
 // allocates next (a window-sized image) comes from it rather than from fresh small pages.
 #include "velto_dashboard/real/start_heap.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QList>
 
 #include <gtest/gtest.h>
@@ -109,6 +112,24 @@ TEST(StartHeap, ThreadsAllocatingAtOnceShareOneHeapBesideTheMainOne)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's heaps";
 #endif
+    // glibc fixes its limit on heaps once it has made more than eight, so the app sets it before
+    // any thread allocates. Here other tests' threads may have made theirs first: check in a
+    // process of its own then.
+    if (heapCount() > 2 && !qEnvironmentVariableIsSet("VELTO_HEAP_TEST_ALONE")) {
+        QProcess alone;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VELTO_HEAP_TEST_ALONE"), QStringLiteral("1"));
+        alone.setProcessEnvironment(environment);
+        alone.setProcessChannelMode(QProcess::MergedChannels);
+        alone.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=StartHeap."
+                                    "ThreadsAllocatingAtOnceShareOneHeapBesideTheMainOne")});
+        ASSERT_TRUE(alone.waitForFinished(60000));
+        const QByteArray output = alone.readAll();
+        EXPECT_EQ(alone.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
     (void)sizeHeapsForStartUp();
     const int before = heapCount();
     ASSERT_GE(before, 1);
