@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QList>
 
 #include <gtest/gtest.h>
 
