@@ -226,9 +226,13 @@ void registerReportsMocks(MockServer &server, MockDb &db)
     // One window for every throttled route, kept as long as the server keeps its answers.
     const auto throttle = std::make_shared<ExportThrottle>();
     const auto tellers = std::make_shared<TellerRollupCache>();
-    server.whenLoaded([rollups, tellers, &db] {
+    // Two works, side by side: the first answers wait for the slower, not for both in turn.
+    server.whenLoaded([rollups, &db] {
         home::seedHomeTables(db);
         (void)rollups->of(db);
+    });
+    server.whenLoaded([tellers, &db] {
+        home::seedHomeTables(db);
         (void)tellers->of(db);
     });
     server.onOperation("branch_sales", [rollups, throttle](const MockRequest &request) {
