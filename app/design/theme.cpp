@@ -11,8 +11,6 @@ namespace {
 
 const char *const kThemeProperty = "veltoThemeDark";
 bool g_dark = false;
-// Set once a widget is given a theme of its own; never cleared, as its subtree keeps it.
-bool g_anyOverride = false;
 
 // The widgets carrying a theme of their own. Every painted widget asks for its theme, walking up
 // its parents; a property read by name on each of them was a tenth of a page's paint.
@@ -109,9 +107,7 @@ void VeltoTheme::setCurrent(bool isDark)
 
 const VeltoTheme &VeltoTheme::of(const QWidget *widget)
 {
-    // Painters ask on every paint, and a property looked up by name walks the class's
-    // properties at each ancestor: with no override ever set there is nothing to find.
-    if (!g_anyOverride)
+    if (overrides().isEmpty())
         return current();
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
         if (const bool *isDark = overrideOf(w))
@@ -122,7 +118,7 @@ const VeltoTheme &VeltoTheme::of(const QWidget *widget)
 
 bool VeltoTheme::overridden(const QWidget *widget)
 {
-    if (!g_anyOverride)
+    if (overrides().isEmpty())
         return false;
     for (const QWidget *w = widget; w; w = w->parentWidget())
         if (overrideOf(w))
@@ -132,7 +128,6 @@ bool VeltoTheme::overridden(const QWidget *widget)
 
 void VeltoTheme::setThemeOverride(QWidget *widget, bool isDark)
 {
-    g_anyOverride = true;
     widget->setProperty(kThemeProperty, isDark);
     if (!overrides().contains(widget))
         QObject::connect(widget, &QObject::destroyed, [widget] { overrides().remove(widget); });
