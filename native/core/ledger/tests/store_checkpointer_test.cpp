@@ -33,6 +33,20 @@ void wait_for_checkpoints(StoreCheckpointer &checkpointer, uint64_t beyond)
     std::this_thread::sleep_for(StoreCheckpointer::kIdle * 2);
 }
 
+// The copy of a burst's last frames may still be running on a loaded machine (its disk syncs
+// take a while): a commit a little later, when the store has idled again, finds it done and
+// starts the log over.
+void expect_log_trimmed_once_idle(Store &store, const std::string &path)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::filesystem::file_size(path + "-wal") > 4u * 1024 * 1024
+           && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(StoreCheckpointer::kIdle * 2);
+        ASSERT_TRUE(store.kv_put("idle-probe", "p"));
+    }
+    EXPECT_LE(std::filesystem::file_size(path + "-wal"), 4u * 1024 * 1024);
+}
+
 TEST(StoreCheckpointer, TheLogIsCopiedInTheBackgroundAndRestartedAfterABurst)
 {
     TempFolder folder;
@@ -48,17 +62,9 @@ TEST(StoreCheckpointer, TheLogIsCopiedInTheBackgroundAndRestartedAfterABurst)
     wait_for_checkpoints(*checkpointer, 0);
     EXPECT_GT(checkpointer->completed(), 0u);
     EXPECT_GT(std::filesystem::file_size(path), 1500u * 3000u);
-    // Once everything is copied, the next commit starts the log over and trims the file. The
-    // copy of the burst's last frames may still be running on a loaded machine (its disk syncs
-    // take a while): a commit a little later, when the store has idled again, finds it done.
+    // Once everything is copied, the next commit starts the log over and trims the file.
     put_rows(*store, 1500, 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::filesystem::file_size(path + "-wal") > 4u * 1024 * 1024
-           && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(StoreCheckpointer::kIdle * 2);
-        ASSERT_TRUE(store->kv_put("idle-probe", "p"));
-    }
-    EXPECT_LE(std::filesystem::file_size(path + "-wal"), 4u * 1024 * 1024);
+    expect_log_trimmed_once_idle(*store, path);
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM kv WHERE k LIKE 'row-%'"), 1501);
 
     // A reopened file reads every row back.
@@ -106,13 +112,7 @@ TEST(StoreCheckpointer, UnsyncedCommitsLeaveTheCheckpointsToTheBackgroundBelowTh
     EXPECT_EQ(checkpointer->inline_runs(), 0u);
     wait_for_checkpoints(*checkpointer, 0);
     EXPECT_GT(checkpointer->completed(), 0u);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::filesystem::file_size(path + "-wal") > 4u * 1024 * 1024
-           && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(StoreCheckpointer::kIdle * 2);
-        ASSERT_TRUE(store->kv_put("idle-probe", "p"));
-    }
-    EXPECT_LE(std::filesystem::file_size(path + "-wal"), 4u * 1024 * 1024);
+    expect_log_trimmed_once_idle(*store, path);
     EXPECT_EQ(checkpointer->inline_runs(), 0u);
     ASSERT_TRUE(store->set_commits_synced(true));
     EXPECT_EQ(sql_int(*store, "PRAGMA synchronous"), 2);
