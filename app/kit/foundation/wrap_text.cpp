@@ -78,6 +78,7 @@ void DashWrapText::changed()
 {
     m_laidWidth = -1;
     m_measured.clear();
+    m_natural.reset();
     updateGeometry();
     update();
 }
@@ -97,8 +98,24 @@ int DashWrapText::heightForWidth(int width) const
 
 QSize DashWrapText::sizeHint() const
 {
-    const int natural = QFontMetrics(m_font).horizontalAdvance(m_text) + 1;
-    const int width = std::min(natural, 480);
+    // Measured as the lines are laid out: the font's advance can fall a pixel short of the
+    // layout's, which then wrapped a two-word name given just its hint ("Mostafa" over "Ramzy").
+    if (!m_natural) {
+        QTextLayout measure(m_text, m_font);
+        QTextOption unwrapped;
+        unwrapped.setWrapMode(QTextOption::NoWrap);
+        measure.setTextOption(unwrapped);
+        measure.beginLayout();
+        QTextLine line = measure.createLine();
+        qreal width = 0;
+        if (line.isValid()) {
+            line.setLineWidth(1e6);
+            width = line.naturalTextWidth();
+        }
+        measure.endLayout();
+        m_natural = int(std::ceil(width)) + 1;
+    }
+    const int width = std::min(*m_natural, 480);
     return {width, heightForWidth(width)};
 }
 

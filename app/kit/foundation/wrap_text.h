@@ -49,6 +49,7 @@ private:
     std::unique_ptr<QTextLayout> m_layout;
     int m_laidWidth = -1;
     mutable std::map<int, int> m_measured;
+    mutable std::optional<int> m_natural;
 };
 
 } // namespace velto::kit
