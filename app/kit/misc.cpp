@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -136,7 +137,8 @@ protected:
             }
             // Rendered rather than drawn through: drawn straight onto the window, a widget inside
             // with an effect of its own would open a second painter there, which Qt refuses.
-            painter->drawPixmap(QPoint(), render(painter));
+            const QPixmap &picture = render(painter);
+            painter->drawPixmap(m_shown.topLeft(), picture);
             return;
         }
         if (!m_taken) {
@@ -150,7 +152,8 @@ protected:
     {
         painter->save();
         painter->setOpacity(painter->opacity() * m_value);
-        painter->drawPixmap(QPointF(0, m_offset * (1.0 - m_value)), picture);
+        painter->drawPixmap(QPointF(m_shown.topLeft()) + QPointF(0, m_offset * (1.0 - m_value)),
+                            picture);
         painter->restore();
     }
 
@@ -164,7 +167,14 @@ private:
             return m_picture;
         const QPaintDevice *device = painter->device();
         const qreal ratio = device != nullptr ? device->devicePixelRatio() : 1.0;
-        const QSize size = (QSizeF(widget->size()) * ratio).toSize();
+        // Only what the window shows of the widget, with the slide's room below it: a page in a
+        // scroll area rendered below its fold too, most of a long page's cost at its first frame.
+        m_shown = widget->visibleRegion().boundingRect();
+        if (m_shown.isEmpty())
+            m_shown = widget->rect();
+        m_shown.setBottom(
+            std::min(widget->height() - 1, m_shown.bottom() + int(std::ceil(m_offset))));
+        const QSize size = (QSizeF(m_shown.size()) * ratio).toSize();
         if (size.isEmpty()) {
             m_picture = QPixmap();
             return m_picture;
@@ -175,7 +185,7 @@ private:
             m_picture.setDevicePixelRatio(ratio);
         }
         m_picture.fill(Qt::transparent);
-        widget->render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        widget->render(&m_picture, QPoint(), QRegion(m_shown), QWidget::DrawChildren);
         return m_picture;
     }
 
@@ -200,6 +210,8 @@ private:
     // Whether the picture holds the widget as the entrance started.
     bool m_taken = false;
     QPixmap m_picture;
+    // The part of the widget the picture holds, in the widget's coordinates.
+    QRect m_shown;
 };
 
 } // namespace

@@ -421,3 +421,33 @@ TEST(Entrance, APageWithAnEntranceInsideDrawsEveryFrameIntoOnePicture)
         EXPECT_EQ(picture, witness->pictures.front());
     EXPECT_NE(at.page->graphicsEffect(), nullptr) << "the page is still entering";
 }
+
+// A page in a scroll area rendered below its fold for its entrance's picture: most of a long
+// page's first frame went to parts nobody saw. The picture holds what the window shows.
+TEST(Entrance, APageTallerThanItsWindowRendersOnlyWhatTheWindowShows)
+{
+    EnteringPage at;
+    at.page->setGeometry(0, 0, 200, 900);
+    at.content->setGeometry(0, 0, 200, 150);
+    auto *belowFold = new PaintCount(at.page);
+    belowFold->setGeometry(0, 600, 200, 100);
+    ASSERT_TRUE(at.show());
+    const int contentBefore = at.content->paints;
+    const int belowBefore = belowFold->paints;
+
+    DashEntrance *entrance = DashEntrance::play(at.page);
+    ASSERT_NE(entrance, nullptr);
+    entrance->animation()->pause();
+    for (const int frame : {0, 60, 120}) {
+        entrance->animation()->setCurrentTime(frame);
+        QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+    }
+    EXPECT_EQ(at.content->paints, contentBefore + 1) << "the part in view is in the picture";
+    EXPECT_EQ(belowFold->paints, belowBefore) << "the part below the fold was rendered";
+    // Midway the picture stands where the page is, risen part of its slide.
+    entrance->animation()->setCurrentTime(159);
+    QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+    const QImage shown = at.window.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(100, 100), QColor(Qt::blue));
+    EXPECT_NE(at.page->graphicsEffect(), nullptr);
+}
