@@ -20,13 +20,18 @@
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velto::reports {
 
 namespace {
+
+// How long the table's first rows wait for the figures' frame at most.
+constexpr int kTableFallbackMs = 100;
 
 void tvClear(QLayout *box)
 {
@@ -429,7 +434,42 @@ void OpsTablesView::apply()
         rebuildCharts(waiting);
     }
 
-    applyTable(visible, !scope.branchId, waiting);
+    m_shown = visible;
+    // The table stands under the figures and charts, below the fold: its first rows are laid out
+    // on a turn of their own once those are drawn, not in the same run of the event loop.
+    const bool firstRows = m_tableWaiting && !waiting;
+    m_tableWaiting = waiting;
+    if (!firstRows) {
+        m_tableQueued = false;
+        m_strip->removeEventFilter(this);
+        applyTable(visible, !scope.branchId, waiting);
+        return;
+    }
+    if (m_tableQueued)
+        return;
+    m_tableQueued = true;
+    // Once the figures are painted; a view never painted (a hidden tab) fills anyway.
+    m_strip->installEventFilter(this);
+    QTimer::singleShot(kTableFallbackMs, this, [this] { fillQueuedTable(); });
+}
+
+bool OpsTablesView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_strip && event->type() == QEvent::Paint && m_tableQueued) {
+        m_strip->removeEventFilter(this);
+        // A timer with a delay lets the loop wait after the frame; one without would run in the
+        // frame's own run.
+        QTimer::singleShot(1, this, [this] { fillQueuedTable(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OpsTablesView::fillQueuedTable()
+{
+    if (!std::exchange(m_tableQueued, false))
+        return;
+    m_strip->removeEventFilter(this);
+    applyTable(m_shown, m_allBranches, false);
 }
 
 } // namespace velto::reports

@@ -36,15 +36,19 @@ public:
     [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
     [[nodiscard]] kit::DashLedgerStrip *strip() const { return m_strip; }
     [[nodiscard]] kit::DashSelect *sectionFilter() const { return m_section; }
-    [[nodiscard]] const QList<OpsTableRow> &shownRows() const { return *m_rows; }
+    [[nodiscard]] const QList<OpsTableRow> &shownRows() const { return m_shown; }
     [[nodiscard]] const std::vector<std::pair<QString, double>> &hours() const { return m_hours; }
     [[nodiscard]] const QList<OpsTableRow> &topRevenue() const { return m_top; }
     void setSection(const QString &section);
     // The row's table history in a side panel.
     kit::DashOverlayRoute *openTable(int row);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void apply();
+    void fillQueuedTable();
     void rebuildCharts(bool waiting);
     void applyStrip(const api::MetricsQueryResponse *answer, bool waiting);
     void applyTable(const QList<OpsTableRow> &visible, bool allBranches, bool waiting);
@@ -53,7 +57,13 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     std::unique_ptr<state::DashRememberedState> m_memory;
     QString m_sectionChoice = kAllSections;
+    // The rows the table holds, which its columns read by position.
     std::shared_ptr<QList<OpsTableRow>> m_rows;
+    // The rows of the section shown, the table's once it has them.
+    QList<OpsTableRow> m_shown;
+    // The table shows its loading rows; its first rows wait for the turn after the figures.
+    bool m_tableWaiting = false;
+    bool m_tableQueued = false;
     std::vector<std::pair<QString, double>> m_hours;
     QList<OpsTableRow> m_top;
     bool m_allBranches = false;

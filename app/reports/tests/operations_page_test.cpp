@@ -7,6 +7,7 @@
 #include "reports/ops_views.h"
 
 #include "pages/testing/area_fixture.h"
+#include "platform/testing/run_task.h"
 
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
@@ -258,6 +259,12 @@ TEST(OperationsPage, TheTablesTabFiltersBySectionAndFailsWhole)
     ASSERT_EQ(view->topRevenue().size(), 2);
     EXPECT_EQ(view->topRevenue().front().section, QStringLiteral("Terrace"));
     ASSERT_NE(view->sectionFilter(), nullptr);
+    // The table below the figures takes its first rows a turn later, and then all of them.
+    platform::testing::settleUntil([view] { return !view->table()->processed().empty(); },
+                                   std::chrono::seconds(5));
+    EXPECT_EQ(view->table()->processed().size(), 3u);
+    EXPECT_EQ(view->table()->rowLabelOf(view->table()->processed().front()),
+              view->shownRows().front().table);
     const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/metrics/query"));
     ASSERT_EQ(sent.size(), 1u);
     const json::object body = json::parse(bodyOf(sent.front())).as_object();
@@ -267,6 +274,8 @@ TEST(OperationsPage, TheTablesTabFiltersBySectionAndFailsWhole)
     view->setSection(QStringLiteral("Terrace"));
     settle();
     EXPECT_EQ(view->shownRows().size(), 2);
+    // Rows the table already held change with the section at once.
+    EXPECT_EQ(view->table()->processed().size(), 2u);
     EXPECT_EQ(view->topRevenue().size(), 2);
 
     h.routes[QStringLiteral("POST /metrics/query")] = [](const api::ApiRequest &) {
