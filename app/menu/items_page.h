@@ -100,8 +100,6 @@ private:
     void applyItems(const state::Translator &t, const CatalogState &catalog);
     void applyAddons(const state::Translator &t, const AddonsState &addons);
     void applyCategories(const state::Translator &t, const CategoriesState &categories);
-    // The tabs out of sight, brought up to date a turn after the open one.
-    void applyHiddenTabs();
     // Writes the tab, filters, searches and pages to the list memory.
     void remember();
     void build(bool hasOrg);
@@ -149,7 +147,6 @@ private:
     QString m_gridSearch;
     int m_gridPage = 0;
     bool m_reordering = false;
-    bool m_hiddenTabsDue = false;
     std::optional<api::PaginatedMenuItems> m_lastPage;
 
     QList<api::MenuItemWithCosts> m_items;
