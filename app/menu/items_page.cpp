@@ -558,17 +558,25 @@ void MenuItemsPage::applyBranch()
     m_branchHint->setVisible(!m_branchId && m_tab != MenuTab::Categories);
 }
 
-void MenuItemsPage::applyItems(const state::Translator &t, const CatalogState &catalog)
+std::vector<kit::DashOption> MenuItemsPage::categoryOptions(const state::Translator &t,
+                                                            const QList<api::Category> &categories,
+                                                            QString *key)
 {
-    // Items: the last shown page stays while another key loads.
     std::vector<kit::DashOption> options;
-    QString optionsKey;
-    for (const api::Category &category : m_allCategories) {
+    for (const api::Category &category : categories) {
         const QString name
             = state::translatedName(category.name, category.nameTranslations, t.language());
         options.push_back(kit::dashOption(category.id, name));
-        optionsKey += category.id + name;
+        *key += category.id + name;
     }
+    return options;
+}
+
+void MenuItemsPage::applyItems(const state::Translator &t, const CatalogState &catalog)
+{
+    // Items: the last shown page stays while another key loads.
+    QString optionsKey;
+    std::vector<kit::DashOption> options = categoryOptions(t, m_allCategories, &optionsKey);
     if (m_categoryOptionsKey != optionsKey) {
         m_categoryOptionsKey = optionsKey;
         buildItemsGrid(options);

@@ -104,6 +104,10 @@ private:
     void remember();
     void build(bool hasOrg);
     void buildItemsGrid(std::vector<kit::DashOption> options);
+    // The categories as the choices of the items' category field and filter, and their key.
+    [[nodiscard]] static std::vector<kit::DashOption>
+    categoryOptions(const state::Translator &t, const QList<api::Category> &categories,
+                    QString *key);
     [[nodiscard]] QWidget *itemFooter(int index);
     [[nodiscard]] std::vector<kit::DashMenuItem> itemMenu(int index);
     [[nodiscard]] QWidget *buildAddonsGrid(const state::Translator &t);
