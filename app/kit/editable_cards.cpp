@@ -213,6 +213,10 @@ DashEditableCardGrid::DashEditableCardGrid(DashEditableGridSpec spec, QWidget *p
     });
     m_pagination->hide();
     m_body->installEventFilter(this);
+    m_ahead = new QTimer(this);
+    m_ahead->setSingleShot(true);
+    m_ahead->setInterval(16);
+    connect(m_ahead, &QTimer::timeout, this, [this] { place(false, true); });
     placeToolbarActions();
     rebuildBody();
 }
@@ -462,10 +466,10 @@ std::vector<QWidget *> DashEditableCardGrid::madeCards() const
     return {m_cards.begin(), std::find(m_cards.begin(), m_cards.end(), nullptr)};
 }
 
-std::optional<int> DashEditableCardGrid::shownBottom() const
+int DashEditableCardGrid::shownBottom() const
 {
     if (!m_body->isVisible())
-        return std::nullopt;
+        return kOutOfSight;
     // Clipped by the window and by each scroll area's viewport on the way up; the widgets in
     // between may not have their laid-out heights yet.
     int bottom = std::numeric_limits<int>::max();
@@ -482,7 +486,7 @@ std::optional<int> DashEditableCardGrid::shownBottom() const
     return bottom;
 }
 
-void DashEditableCardGrid::place(bool all)
+void DashEditableCardGrid::place(bool all, bool withRowAhead)
 {
     const int w = std::max(0, m_body->width() > 0 ? m_body->width() : width());
     m_columns = dashEditableColumns(w);
@@ -496,17 +500,17 @@ void DashEditableCardGrid::place(bool all)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     if (m_estimate <= 0)
         m_estimate = VeltoSize::editableCardPlaceholder;
-    // Cards are made a row past the view's lowest line, so the keyboard moving on from the last
-    // card in view finds the next one made.
+    // The rows the view shows are made now; the row past them a frame later, on a turn of its
+    // own, so the keyboard moving on from the last card in view finds the next one made.
     // -1 while none is made.
+    const int bottom = m_records ? shownBottom() : kOutOfSight;
+    const bool seen = bottom != kOutOfSight;
+    const int ahead = m_estimate + gap;
     int reach = -1;
-    if (all) {
+    if (all || (seen && bottom >= std::numeric_limits<int>::max() - ahead))
         reach = std::numeric_limits<int>::max();
-    } else if (const std::optional<int> bottom = m_records ? shownBottom() : std::nullopt) {
-        reach = *bottom < std::numeric_limits<int>::max() - m_estimate - gap
-                    ? *bottom + m_estimate + gap
-                    : std::numeric_limits<int>::max();
-    }
+    else if (seen)
+        reach = withRowAhead ? bottom + ahead : bottom;
     std::vector<QWidget *> made;
     m_unbuiltTop = -1;
     int y = 0;
@@ -553,6 +557,8 @@ void DashEditableCardGrid::place(bool all)
         card->show();
     if (m_records)
         watchScroller();
+    if (m_unbuiltTop >= 0 && seen && m_unbuiltTop <= bottom + ahead)
+        m_ahead->start();
 }
 
 void DashEditableCardGrid::watchScroller()
@@ -578,9 +584,13 @@ void DashEditableCardGrid::placeIfReached()
 {
     if (!m_records || m_unbuiltTop < 0)
         return;
-    const std::optional<int> bottom = shownBottom();
-    if (bottom && *bottom + m_estimate + VeltoSpace::lg >= m_unbuiltTop)
+    const int bottom = shownBottom();
+    if (bottom == kOutOfSight)
+        return;
+    if (bottom >= m_unbuiltTop)
         place();
+    else if (bottom >= m_unbuiltTop - m_estimate - VeltoSpace::lg)
+        m_ahead->start();
 }
 
 bool DashEditableCardGrid::event(QEvent *event)

@@ -14,12 +14,14 @@
 
 #include <exception>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
 
 class QAbstractScrollArea;
 class QLabel;
+class QTimer;
 
 namespace velto::kit {
 
@@ -183,6 +185,8 @@ public:
     void setQuery(const QString &query);
 
     [[nodiscard]] int columns() const { return m_columns; }
+    // The records the owner gave.
+    [[nodiscard]] int count() const { return m_count; }
     // Every card of the page (or its placeholders, or its empty state); record cards not made yet
     // are made now. The grid itself makes a record's card only once it comes near the view.
     [[nodiscard]] const std::vector<QWidget *> &cards();
@@ -203,12 +207,13 @@ protected:
 
 private:
     void rebuildBody();
-    // Places the cards and makes those that have come within a row of the view; with `all`,
-    // every one.
-    void place(bool all = false);
+    // Places the cards and makes those the view shows (and with `withRowAhead` the row past
+    // them); with `all`, every one.
+    void place(bool all = false, bool withRowAhead = false);
     // The lowest line of the body the window can show now (body coordinates), past which cards
-    // wait; none while the body is out of sight.
-    [[nodiscard]] std::optional<int> shownBottom() const;
+    // wait; kOutOfSight while the body is out of sight.
+    static constexpr int kOutOfSight = std::numeric_limits<int>::min();
+    [[nodiscard]] int shownBottom() const;
     // Follows the nearest scroll area's scrolling and resizing, which bring cards into view.
     void watchScroller();
     // Makes the cards a scroll or a taller view brought near.
@@ -242,6 +247,8 @@ private:
     // Where the first row holding an unmade card starts (body coordinates).
     int m_unbuiltTop = 0;
     bool m_placeDue = false;
+    // Makes the row past the view.
+    QTimer *m_ahead = nullptr;
     QPointer<QAbstractScrollArea> m_scroller;
     DashPagination *m_pagination;
 };

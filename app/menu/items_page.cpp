@@ -415,6 +415,10 @@ void MenuItemsPage::showEmpty(kit::DashEditableCardGrid *grid, std::optional<QSt
                               std::function<void()> retry, const QString &emptyKey,
                               const QString &icon, bool narrowed)
 {
+    // Made only once the grid would show it: a grid of cards kept one made and hidden for
+    // nothing.
+    if (!failed && grid->count() > 0)
+        return;
     const QString key = failed     ? QStringLiteral("failed|") + (retrying ? u'1' : u'0')
                         : narrowed ? QStringLiteral("narrowed")
                                    : emptyKey;
@@ -505,31 +509,13 @@ void MenuItemsPage::apply()
     m_addonsBox->setVisible(m_tab == MenuTab::Addons);
     m_categoriesBox->setVisible(m_tab == MenuTab::Categories);
 
-    // The open tab's cards now; the others' on a later turn, once this one is drawn: each grid
-    // makes every card of its page, and opening the page built all three in one turn.
+    // Only the open tab is brought up to date: a tab opened later is, as it opens.
     if (m_tab == MenuTab::Items)
         applyItems(t, catalog);
     if (m_tab == MenuTab::Addons)
         applyAddons(t, addons);
     if (m_tab == MenuTab::Categories)
         applyCategories(t, categories);
-    if (!std::exchange(m_hiddenTabsDue, true))
-        QTimer::singleShot(0, this, [this] { applyHiddenTabs(); });
-}
-
-void MenuItemsPage::applyHiddenTabs()
-{
-    m_hiddenTabsDue = false;
-    if (!m_tabs || m_orgId.isEmpty())
-        return;
-    // What apply() watched, read as it stands now.
-    const state::Translator t = m_container.read(state::tProvider);
-    if (m_tab != MenuTab::Items)
-        applyItems(t, m_container.read(menuCatalogProvider(query())));
-    if (m_tab != MenuTab::Addons)
-        applyAddons(t, m_container.read(addonItemsProvider(m_orgId)));
-    if (m_tab != MenuTab::Categories)
-        applyCategories(t, m_container.read(menuCategoriesProvider(m_orgId)));
 }
 
 void MenuItemsPage::dropGoneFilters(bool categoriesKnown, bool addonsKnown)
@@ -572,17 +558,25 @@ void MenuItemsPage::applyBranch()
     m_branchHint->setVisible(!m_branchId && m_tab != MenuTab::Categories);
 }
 
-void MenuItemsPage::applyItems(const state::Translator &t, const CatalogState &catalog)
+std::vector<kit::DashOption> MenuItemsPage::categoryOptions(const state::Translator &t,
+                                                            const QList<api::Category> &categories,
+                                                            QString *key)
 {
-    // Items: the last shown page stays while another key loads.
     std::vector<kit::DashOption> options;
-    QString optionsKey;
-    for (const api::Category &category : m_allCategories) {
+    for (const api::Category &category : categories) {
         const QString name
             = state::translatedName(category.name, category.nameTranslations, t.language());
         options.push_back(kit::dashOption(category.id, name));
-        optionsKey += category.id + name;
+        *key += category.id + name;
     }
+    return options;
+}
+
+void MenuItemsPage::applyItems(const state::Translator &t, const CatalogState &catalog)
+{
+    // Items: the last shown page stays while another key loads.
+    QString optionsKey;
+    std::vector<kit::DashOption> options = categoryOptions(t, m_allCategories, &optionsKey);
     if (m_categoryOptionsKey != optionsKey) {
         m_categoryOptionsKey = optionsKey;
         buildItemsGrid(options);

@@ -100,12 +100,14 @@ private:
     void applyItems(const state::Translator &t, const CatalogState &catalog);
     void applyAddons(const state::Translator &t, const AddonsState &addons);
     void applyCategories(const state::Translator &t, const CategoriesState &categories);
-    // The tabs out of sight, brought up to date a turn after the open one.
-    void applyHiddenTabs();
     // Writes the tab, filters, searches and pages to the list memory.
     void remember();
     void build(bool hasOrg);
     void buildItemsGrid(std::vector<kit::DashOption> options);
+    // The categories as the choices of the items' category field and filter, and their key.
+    [[nodiscard]] static std::vector<kit::DashOption>
+    categoryOptions(const state::Translator &t, const QList<api::Category> &categories,
+                    QString *key);
     [[nodiscard]] QWidget *itemFooter(int index);
     [[nodiscard]] std::vector<kit::DashMenuItem> itemMenu(int index);
     [[nodiscard]] QWidget *buildAddonsGrid(const state::Translator &t);
@@ -149,7 +151,6 @@ private:
     QString m_gridSearch;
     int m_gridPage = 0;
     bool m_reordering = false;
-    bool m_hiddenTabsDue = false;
     std::optional<api::PaginatedMenuItems> m_lastPage;
 
     QList<api::MenuItemWithCosts> m_items;

@@ -292,7 +292,13 @@ void MenuItemsPage::build(bool hasOrg)
     m_itemsBox = new QWidget;
     auto *itemsLayout = new QVBoxLayout(m_itemsBox);
     itemsLayout->setContentsMargins(0, 0, 0, 0);
-    buildItemsGrid({});
+    // With the categories known now, as the first apply gives them: a grid made without them
+    // was made again in the same turn.
+    const auto known = m_container.read(menuCategoriesProvider(m_orgId));
+    QString optionsKey;
+    buildItemsGrid(
+        categoryOptions(t, known.value() ? *known.value() : QList<api::Category>(), &optionsKey));
+    m_categoryOptionsKey = optionsKey;
     column->addWidget(m_itemsBox);
 
     column->addWidget(buildAddonsGrid(t));

@@ -729,13 +729,15 @@ TEST(EditableCardGrid, CardsAreMadeAsTheyComeNearTheView)
     EXPECT_EQ(built, 0);
     EXPECT_TRUE(grid->madeCards().empty());
 
+    // A frame's wait: the row past the view is made on a turn of its own.
     const auto settleView = [] {
         for (int turn = 0; turn < 3; ++turn)
             QApplication::processEvents();
+        QTest::qWait(50);
     };
     QScrollBar *bar = scroll->verticalScrollBar();
-    // Every card the view shows is made and shown in its place, and no row starting more than
-    // a row past the view.
+    // Every card the view shows is made and shown in its place, and the row past it, but no
+    // row starting more than a row past the view.
     const auto madeNearTheView = [&](const char *when) {
         SCOPED_TRACE(when);
         const std::vector<QWidget *> made = grid->madeCards();
@@ -794,8 +796,8 @@ TEST(EditableCardGrid, CardsAreMadeAsTheyComeNearTheView)
     EXPECT_EQ(grid->madeCards().size(), 24u);
 }
 
-// The keyboard moving on from the last card in view reaches the next card: it is made by then,
-// and the view scrolls to it.
+// The keyboard moving on from the last card in view reaches the next card: it is made within a
+// frame of the view coming near it, and the view scrolls to it.
 TEST(EditableCardGrid, TheKeyboardReachesCardsBelowTheView)
 {
     QScrollArea scroll;
@@ -825,7 +827,8 @@ TEST(EditableCardGrid, TheKeyboardReachesCardsBelowTheView)
         QWidget *from = QApplication::focusWidget();
         ASSERT_TRUE(from);
         QTest::keyClick(from, Qt::Key_Tab);
-        QApplication::processEvents();
+        // A frame's wait, as between two keys.
+        QTest::qWait(20);
         const std::vector<QWidget *> now = grid->madeCards();
         ASSERT_GT(now.size(), i);
         EXPECT_EQ(QApplication::focusWidget(), titleOf(now[i])) << i;

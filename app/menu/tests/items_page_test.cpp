@@ -398,6 +398,9 @@ TEST(MenuItemsPage, AFailedFirstLoadOffersARetryInsteadOfAnEmptyList)
         return grid->findChild<QWidget *>(QStringLiteral("menu-read-failed")) != nullptr;
     };
     EXPECT_TRUE(failed(page->itemsGrid()));
+    // A tab is brought up to date as it opens.
+    page->setTab(MenuTab::Categories);
+    settle();
     EXPECT_TRUE(failed(page->categoriesGrid()));
 
     h.answer(QStringLiteral("GET /categories"), "[]");
@@ -408,6 +411,8 @@ TEST(MenuItemsPage, AFailedFirstLoadOffersARetryInsteadOfAnEmptyList)
     retry->activate();
     settle();
     EXPECT_FALSE(failed(page->categoriesGrid()));
+    page->setTab(MenuTab::Items);
+    settle();
     EXPECT_TRUE(failed(page->itemsGrid()));
 }
 
