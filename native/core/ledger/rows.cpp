@@ -357,8 +357,10 @@ std::vector<std::string> adopt_matches(LedgerDb &db, const LedgerTable &table,
             matches.push_back(std::move(found));
     };
     std::vector<std::string> candidates{key};
+    // A key named twice (a sale keyed by its idempotency key) is looked up once.
     for (const auto *candidate : {&client_key, &server_id, &ticket_id})
-        if (*candidate)
+        if (*candidate
+            && std::find(candidates.begin(), candidates.end(), **candidate) == candidates.end())
             candidates.push_back(**candidate);
     {
         auto &find = db.statement(std::string("SELECT ") + table.key + " FROM " + table.table

@@ -452,16 +452,22 @@ CoreResult<void> OutboxDrain::acknowledge_in(Store::Lock &l, const OutboxRow &ro
         return tl::unexpected(folded.error());
     topics.insert(topics.end(), std::make_move_iterator(folded->begin()),
                   std::make_move_iterator(folded->end()));
-    // The fold done, the row is settled; the fold may have re-keyed its entity, whose key as it
-    // is now comes back with the mark (one statement rather than a read and a write).
+    // The fold done, the row is settled. The fold may have re-keyed its entity, so its key is
+    // read back after the mark: a mark RETURNING it buffered the row in a temporary table of its
+    // own, which cost more than the second lookup by seq.
     std::optional<std::string> entity;
     try {
-        auto &synced = l.cached("UPDATE outbox SET synced_at=?2 WHERE seq=?1 RETURNING entity_id");
+        auto &synced = l.cached("UPDATE outbox SET synced_at=?2 WHERE seq=?1");
         synced.bind(1, row.seq);
         synced.bind(2, now_ms());
-        if (synced.executeStep() && synced.getColumn(0).isText())
-            entity = synced.getColumn(0).getString();
-        synced.reset();
+        synced.exec();
+        if (row.entity_type && replayed.sync_seq) {
+            auto &key = l.cached("SELECT entity_id FROM outbox WHERE seq=?1");
+            key.bind(1, row.seq);
+            if (key.executeStep() && key.getColumn(0).isText())
+                entity = key.getColumn(0).getString();
+            key.reset();
+        }
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }

@@ -445,10 +445,13 @@ void store_outbox_fix_bodies(Store::Lock &l,
     for (const auto &[seq, body] : bodies) {
         st.reset();
         st.bind(1, seq);
-        st.bind(2, body);
+        // Not copied: the body outlives the step, and the cache clears the binding before the
+        // statement is handed out again.
+        st.bindNoCopy(2, body);
         st.exec();
     }
     st.reset();
+    st.clearBindings();
 }
 
 CoreResult<std::optional<int64_t>> store_outbox_seq_of(Store &store, const std::string &id)
