@@ -124,12 +124,15 @@ void ptPaintFigure(QPainter &painter, const QRectF &cell, const PtFigure &figure
         const double textEnd = rtl ? end + badgeRoom : end - badgeRoom;
         const QRectF box(rtl ? textEnd : textEnd - textWidth, cell.top(), textWidth, cell.height());
         QTextOption option(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
-        option.setTextDirection(Qt::LeftToRight);
+        // In the text's own direction, as the figures' labels read it.
+        const Qt::LayoutDirection direction
+            = figure.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        option.setTextDirection(direction);
         option.setWrapMode(QTextOption::NoWrap);
         painter.save();
         painter.setFont(figure.font);
         painter.setPen(c.text);
-        painter.setLayoutDirection(Qt::LeftToRight);
+        painter.setLayoutDirection(direction);
         painter.drawText(box.adjusted(-1, 0, 1, 0), shown, option);
         painter.restore();
     }
