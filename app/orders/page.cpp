@@ -501,6 +501,15 @@ void OrdersPage::apply()
     const bool failed = enabled && !m_list->shown() && !m_list->awaiting();
     rebuildStrip(m_list->shown(), m_list->awaiting(), failed, int(excluded.size()), scope.orgId);
     rebuildDelivery(enabled, scope);
+    showActiveOrder();
+}
+
+void OrdersPage::showActiveOrder()
+{
+    // Marking the row lays the whole grid out again: only when the order named changes.
+    if (m_activeShown && *m_activeShown == m_address.order)
+        return;
+    m_activeShown = m_address.order;
     m_list->table()->setActiveKey(m_address.order ? QVariant(*m_address.order) : QVariant());
 }
 
@@ -639,7 +648,7 @@ void OrdersPage::readAddress()
     if (tillChanged)
         apply();
     else
-        m_list->table()->setActiveKey(m_address.order ? QVariant(*m_address.order) : QVariant());
+        showActiveOrder();
 }
 
 void OrdersPage::setOrder(const std::optional<QString> &orderId)

@@ -162,10 +162,13 @@ private:
                       int excluded, const std::optional<QString> &orgId);
     void rebuildDelivery(bool enabled, const state::Scope &scope);
     void warmSheet(const api::Order &order);
+    void showActiveOrder();
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     OrdersAddress m_address;
+    // The order the table marks, once it was told one (none is an order too).
+    std::optional<std::optional<QString>> m_activeShown;
     std::shared_ptr<VoidDraft> m_voidDraft = std::make_shared<VoidDraft>();
     // What the customer's name opens, as the user's rights are now; the painted cells read it.
     std::shared_ptr<selling::CustomerLinkControl> m_customerLink;

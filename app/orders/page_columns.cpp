@@ -20,6 +20,7 @@
 #include "design/tokens/typography.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextOption>
 
@@ -58,12 +59,39 @@ struct CellText
 
 // Draws the text from `x` (its start edge in the page's direction) in the cell's height, cut to
 // `room`; returns the width it took.
+// A text's advance in one of the cells' fonts, kept: a row painted again measures nothing anew.
+double advanceOf(const QFont &font, const QString &text)
+{
+    constexpr std::size_t kFonts = 4;
+    static QHash<QString, double> kept[kFonts];
+    static QFont fonts[kFonts];
+    static std::size_t used = 0;
+    std::size_t slot = 0;
+    while (slot < used && fonts[slot] != font)
+        ++slot;
+    if (slot == kFonts)
+        return std::ceil(QFontMetricsF(font).horizontalAdvance(text));
+    if (slot == used)
+        fonts[used++] = font;
+    QHash<QString, double> &widths = kept[slot];
+    if (const auto found = widths.constFind(text); found != widths.constEnd())
+        return *found;
+    // Bounded: a long session of pages forgets them all at once.
+    if (widths.size() > 4096)
+        widths.clear();
+    return *widths.insert(text, std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
 double paintText(QPainter &painter, const QRectF &cell, double x, double room, const CellText &line,
                  bool rtl)
 {
+    const double whole = advanceOf(line.font, line.text);
+    // Only a text short of room is measured again, cut.
+    const bool fits = whole <= room;
     const QFontMetricsF metrics(line.font);
-    const QString shown = metrics.elidedText(line.text, Qt::ElideRight, std::max(0.0, room));
-    const double width = std::min(room, std::ceil(metrics.horizontalAdvance(shown)));
+    const QString shown
+        = fits ? line.text : metrics.elidedText(line.text, Qt::ElideRight, std::max(0.0, room));
+    const double width = std::min(room, fits ? whole : std::ceil(metrics.horizontalAdvance(shown)));
     if (shown.isEmpty() || width <= 0)
         return 0;
     const Qt::LayoutDirection direction
@@ -79,11 +107,6 @@ double paintText(QPainter &painter, const QRectF &cell, double x, double room, c
                      shown, option);
     painter.restore();
     return width;
-}
-
-double advanceOf(const QFont &font, const QString &text)
-{
-    return std::ceil(QFontMetricsF(font).horizontalAdvance(text));
 }
 
 const QFont &refFont()
@@ -295,6 +318,17 @@ Column customerColumn(platform::ProviderContainer &container,
     return customer;
 }
 
+// A pill's size by its label, kept: the few statuses a list shows are measured once.
+QSize pillSize(const QString &label)
+{
+    static QHash<QString, QSize> kept;
+    if (const auto found = kept.constFind(label); found != kept.constEnd())
+        return *found;
+    if (kept.size() > 256)
+        kept.clear();
+    return *kept.insert(label, kit::DashStatusPill::sizeFor(label, false));
+}
+
 // The status pill and, for an order whose price was flagged, the offline-price pill after it.
 struct StatusPills
 {
@@ -307,13 +341,13 @@ constexpr double kPillGap = 4;
 StatusPills statusPills(const QRectF &cell, const QString &status, const QString &flag, bool rtl)
 {
     StatusPills out;
-    const QSize first = kit::DashStatusPill::sizeFor(status, false);
+    const QSize first = pillSize(status);
     const double width = std::min(cell.width(), double(first.width()));
     const double top = cell.center().y() - first.height() / 2.0;
     out.status = QRectF(rtl ? cell.right() - width : cell.left(), top, width, first.height());
     if (flag.isEmpty())
         return out;
-    const QSize second = kit::DashStatusPill::sizeFor(flag, false);
+    const QSize second = pillSize(flag);
     const double room = cell.width() - width - kPillGap;
     if (room <= 0)
         return out;
@@ -356,10 +390,8 @@ Column statusColumn(platform::ProviderContainer &container, const state::Transla
     };
     status.paintedWidth = [flagOf, text = status.text](const ListedOrder &row) {
         const QString flag = flagOf(row.order());
-        const double width = kit::DashStatusPill::sizeFor(text(row), false).width();
-        return flag.isEmpty()
-                   ? width
-                   : width + kPillGap + kit::DashStatusPill::sizeFor(flag, false).width();
+        const double width = pillSize(text(row)).width();
+        return flag.isEmpty() ? width : width + kPillGap + pillSize(flag).width();
     };
     // The offline-price pill tells why the order was held.
     status.hint = [&container, flagOf, text = status.text](

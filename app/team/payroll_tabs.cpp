@@ -9,6 +9,7 @@
 
 #include "pages/list_page.h"
 
+#include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
@@ -23,12 +24,22 @@
 #include "api/client/staff.h"
 #include "design/clipped_text.h"
 #include "design/theme.h"
+#include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QCoroTask>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
+#include <QTextOption>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
 
 namespace velto::team {
 
@@ -59,6 +70,98 @@ design::VeltoClippedText *ptCellText(QWidget *cell, const QString &text,
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     cell->layout()->addWidget(label);
     return label;
+}
+
+// The figures are painted, a row making no widgets: a figure and the badge after it, at the
+// cell's end edge. The badge looks as the kit's.
+struct PtFigure
+{
+    QString text;
+    QFont font;
+    QString badge;
+    design::DashTone tone = design::DashTone::Neutral;
+};
+
+constexpr double kPtGap = 6;
+
+const QFont &ptBadgeFont()
+{
+    static const QFont font = design::DashType::smallMedium().font();
+    return font;
+}
+
+QSizeF ptBadgeSize(const QString &label)
+{
+    const QFontMetricsF metrics(ptBadgeFont());
+    return {std::ceil(2 * design::VeltoSpace::md + metrics.horizontalAdvance(label)),
+            std::ceil(metrics.height() + 2 * design::VeltoSpace::xxs)};
+}
+
+double ptFigureWidth(const PtFigure &figure)
+{
+    double width
+        = figure.text.isEmpty() ? 0 : QFontMetricsF(figure.font).horizontalAdvance(figure.text);
+    if (!figure.badge.isEmpty())
+        width += (width > 0 ? kPtGap : 0) + ptBadgeSize(figure.badge).width();
+    return width;
+}
+
+void ptPaintFigure(QPainter &painter, const QRectF &cell, const PtFigure &figure,
+                   const kit::DashCellContext &context)
+{
+    const design::VeltoColors &c = *context.colors;
+    const bool rtl = context.rightToLeft;
+    const QSizeF badge = figure.badge.isEmpty() ? QSizeF() : ptBadgeSize(figure.badge);
+    const double badgeRoom
+        = badge.isEmpty() ? 0 : badge.width() + (figure.text.isEmpty() ? 0 : kPtGap);
+    // The badge stands at the end edge and the figure before it; a figure short of room is cut.
+    const double room = std::max(0.0, cell.width() - badgeRoom);
+    const QFontMetricsF metrics(figure.font);
+    const QString shown = metrics.elidedText(figure.text, Qt::ElideRight, room);
+    const double textWidth = std::min(room, std::ceil(metrics.horizontalAdvance(shown)));
+    const double end = rtl ? cell.left() : cell.right();
+    if (!shown.isEmpty()) {
+        const double textEnd = rtl ? end + badgeRoom : end - badgeRoom;
+        const QRectF box(rtl ? textEnd : textEnd - textWidth, cell.top(), textWidth, cell.height());
+        QTextOption option(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+        // In the text's own direction, as the figures' labels read it.
+        const Qt::LayoutDirection direction
+            = figure.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        option.setTextDirection(direction);
+        option.setWrapMode(QTextOption::NoWrap);
+        painter.save();
+        painter.setFont(figure.font);
+        painter.setPen(c.text);
+        painter.setLayoutDirection(direction);
+        painter.drawText(box.adjusted(-1, 0, 1, 0), shown, option);
+        painter.restore();
+    }
+    if (badge.isEmpty())
+        return;
+    const QRectF box(rtl ? end : end - badge.width(), cell.center().y() - badge.height() / 2,
+                     badge.width(), badge.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(design::DashToneColors::soft(figure.tone, c));
+    const QRectF pill = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    painter.setFont(ptBadgeFont());
+    painter.setPen(design::DashToneColors::foreground(figure.tone, c));
+    painter.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(box, Qt::AlignCenter, figure.badge);
+    painter.restore();
+}
+
+// A column of figures painted as `figureOf` says, measured in the fonts it paints in.
+void ptPaintAs(pages::ListColumn<SlipRow> &column,
+               std::function<PtFigure(const SlipRow &)> figureOf)
+{
+    column.paint = [figureOf](QPainter &painter, const QRectF &cell, const SlipRow &row,
+                              const kit::DashCellContext &context) {
+        ptPaintFigure(painter, cell, figureOf(row), context);
+    };
+    column.paintedWidth = [figureOf](const SlipRow &row) { return ptFigureWidth(figureOf(row)); };
 }
 
 QCoro::Task<> ptDecide(QPointer<PayLinesTab> tab, platform::ProviderContainer *container,
@@ -139,18 +242,13 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
         const auto lines = payslipLines(row, container.read(state::formatProvider));
         return money(lines.empty() ? 0 : lines.front().piastres);
     };
-    base.createCell = ptCell;
-    base.bindCell
-        = [tr, text = base.text](QWidget *cell, const SlipRow &row, const kit::DashCellContext &) {
-              kit::dashClearCell(cell);
-              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-              if (row.salaryMissing) {
-                  cell->layout()->addWidget(new kit::DashBadge(
-                      tr()(QStringLiteral("sulvane.notSet")), design::DashTone::Warning, cell));
-                  return;
-              }
-              ptCellText(cell, text(row), design::DashType::mono());
-          };
+    ptPaintAs(base, [tr, text = base.text](const SlipRow &row) {
+        static const QFont mono = design::DashType::mono().font();
+        if (row.salaryMissing)
+            return PtFigure{
+                {}, mono, tr()(QStringLiteral("sulvane.notSet")), design::DashTone::Warning};
+        return PtFigure{text(row), mono, {}, design::DashTone::Neutral};
+    });
     base.numeric = true;
     base.minWidth = 120;
     base.fitContentUpTo = 150;
@@ -179,19 +277,19 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     net.key = QStringLiteral("net");
     net.label = t(QStringLiteral("sulvane.net"));
     net.text = [money](const SlipRow &row) { return money(row.netPiastres); };
-    net.createCell = ptCell;
-    net.bindCell = [tr, money](QWidget *cell, const SlipRow &row, const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-        design::VeltoTextStyle strong = design::DashType::mono();
-        strong.weight = 600;
-        ptCellText(cell, money(row.netPiastres), strong);
-        if (row.carryOutPiastres > 0)
-            cell->layout()->addWidget(
-                new kit::DashBadge(tr()(QStringLiteral("sulvane.carries"),
-                                        textArgs({{"amount", money(row.carryOutPiastres)}})),
-                                   design::DashTone::Neutral, cell));
-    };
+    ptPaintAs(net, [tr, money](const SlipRow &row) {
+        static const QFont strong = [] {
+            design::VeltoTextStyle style = design::DashType::mono();
+            style.weight = 600;
+            return style.font();
+        }();
+        return PtFigure{money(row.netPiastres), strong,
+                        row.carryOutPiastres > 0
+                            ? tr()(QStringLiteral("sulvane.carries"),
+                                   textArgs({{"amount", money(row.carryOutPiastres)}}))
+                            : QString(),
+                        design::DashTone::Neutral};
+    });
     net.numeric = true;
     net.minWidth = 160;
     net.fitContentUpTo = 176;
@@ -227,6 +325,26 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
         }
         static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
+    // Measured without making the cells: the pill's, the button's or the text's own width.
+    paid.cellWidth
+        = [tr, phase, mayRun, text = paid.text,
+           buttons = std::make_shared<std::map<QString, double>>()](const SlipRow &row, QWidget *) {
+              if (row.paidMethod)
+                  return double(kit::DashStatusPill::sizeFor(text(row), false).width());
+              if (phase() == PayPhase::Approved && mayRun()) {
+                  const QString label = tr()(QStringLiteral("sulvane.markPaid"));
+                  auto found = buttons->find(label);
+                  if (found == buttons->end()) {
+                      kit::DashButton button(label);
+                      button.setVariant(kit::DashButtonVariant::Outline);
+                      button.setButtonSize(kit::DashButtonSize::Compact);
+                      found = buttons->emplace(label, double(button.sizeHint().width())).first;
+                  }
+                  return found->second;
+              }
+              static const QFont small = design::DashType::small().font();
+              return std::ceil(QFontMetricsF(small).horizontalAdvance(text(row)));
+          };
     // Room for the mark-paid button, and for the longest method's pill.
     paid.minWidth = 132;
     paid.fitContentUpTo = 176;

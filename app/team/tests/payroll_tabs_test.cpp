@@ -168,6 +168,24 @@ TEST(PayrollPayslips, ThePaidColumnByPhaseAndRight)
         EXPECT_EQ(h.find<kit::DashButton>(QStringLiteral("payroll-mark-paid-e1")) != nullptr,
                   c.markPaid)
             << c.status;
+        // The paid cell is reckoned as wide as the cell it builds; the figures are painted and
+        // ask for the room they paint in.
+        kit::DashTableGrid *grid = table->grid();
+        ASSERT_FALSE(table->shown().empty());
+        const int row = table->shown().front();
+        for (const kit::DashColumn *column : grid->shownColumns()) {
+            if (column->key == u"paid") {
+                QWidget *cell = grid->cellWidget(0, column->key);
+                ASSERT_NE(cell, nullptr) << c.status;
+                EXPECT_NEAR(column->cellWidth(row, cell->parentWidget()), cell->sizeHint().width(),
+                            1)
+                    << c.status;
+            } else if (column->key == u"base" || column->key == u"net") {
+                EXPECT_EQ(grid->cellWidget(0, column->key), nullptr) << c.status;
+                ASSERT_TRUE(column->paint && column->paintedWidth);
+                EXPECT_GT(column->paintedWidth(row), 0);
+            }
+        }
     }
 }
 
