@@ -169,7 +169,7 @@ private:
         const qreal ratio = device != nullptr ? device->devicePixelRatio() : 1.0;
         // Only what the window shows of the widget, with the slide's room below it: a page in a
         // scroll area rendered below its fold too, most of a long page's cost at its first frame.
-        m_shown = widget->visibleRegion().boundingRect();
+        m_shown = shownPart(*widget);
         if (m_shown.isEmpty())
             m_shown = widget->rect();
         m_shown.setBottom(
@@ -187,6 +187,20 @@ private:
         m_picture.fill(Qt::transparent);
         widget->render(&m_picture, QPoint(), QRegion(m_shown), QWidget::DrawChildren);
         return m_picture;
+    }
+
+    // The part of the widget its parents leave in view, up to its window, in its own coordinates.
+    // Not the visible region: that also leaves out what opaque children cover.
+    [[nodiscard]] static QRect shownPart(const QWidget &widget)
+    {
+        QRect shown = widget.rect();
+        QPoint at;
+        for (const QWidget *w = &widget; !w->isWindow() && w->parentWidget() != nullptr;
+             w = w->parentWidget()) {
+            at += w->pos();
+            shown &= w->parentWidget()->rect().translated(-at);
+        }
+        return shown;
     }
 
     [[nodiscard]] bool holdsOwnEffects() const

@@ -429,6 +429,8 @@ TEST(Entrance, APageTallerThanItsWindowRendersOnlyWhatTheWindowShows)
     EnteringPage at;
     at.page->setGeometry(0, 0, 200, 900);
     at.content->setGeometry(0, 0, 200, 150);
+    // Opaque, as a scroll area is: what it covers is still part of what the window shows.
+    at.content->setAutoFillBackground(true);
     auto *belowFold = new PaintCount(at.page);
     belowFold->setGeometry(0, 600, 200, 100);
     ASSERT_TRUE(at.show());
