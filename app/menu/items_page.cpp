@@ -618,7 +618,7 @@ void MenuItemsPage::applyAddons(const state::Translator &t, const AddonsState &a
         m_addonTypesKey = typesKey;
         std::vector<kit::DashOption> typeOptions;
         for (const QString &type : types)
-            typeOptions.push_back(kit::dashOption(type, type));
+            typeOptions.push_back(kit::dashOption(type, state::humanizeAddonType(type)));
         if (m_addonTypeSelect)
             m_addonTypeSelect->deleteLater();
         m_addonTypeSelect

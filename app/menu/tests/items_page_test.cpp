@@ -162,6 +162,18 @@ TEST(MenuItemsPage, AnAddonsTypeShowsInWords)
             EXPECT_FALSE(shown.contains(type)) << type.toStdString();
         }
     }
+    // The type filter offers the same words.
+    QStringList offered;
+    auto *filter = h.page->addonTypeFilter()->findChild<kit::DashFilterSelect *>();
+    ASSERT_NE(filter, nullptr);
+    for (const kit::DashOption &option : filter->select()->options())
+        offered << option.label;
+    EXPECT_TRUE(offered.contains(QStringLiteral("Coffee"))) << offered.join(u',').toStdString();
+    for (const QString &type : types) {
+        if (type.contains(u'_')) {
+            EXPECT_FALSE(offered.contains(type)) << type.toStdString();
+        }
+    }
 }
 
 // A stored picture carried in its address: drawn without a fetch.
