@@ -203,23 +203,27 @@ std::vector<kit::DashColumn> decisionColumns(const state::Translator &t,
         stack->setSpacing(0);
         return cell;
     };
-    columns.back().bindCell = [rows, names, format](QWidget *cell, int index,
-                                                    const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
-        auto *stack = static_cast<QVBoxLayout *>(cell->layout());
-        const auto &row = rows->at(index);
-        stack->addWidget(
-            kit::plainStyledLabel(state::ltr(format.fmtDateTime(state::Instant(row.createdAt))),
-                                  design::DashType::mono()));
-        if (row.createdBy && names->contains(*row.createdBy)) {
-            QLabel *who
-                = kit::plainStyledLabel(names->value(*row.createdBy), design::DashType::small());
-            who->setObjectName(QStringLiteral("decision-by"));
-            if (context.colors)
-                setInk(who, context.colors->textMuted);
-            stack->addWidget(who);
-        }
-    };
+    columns.back().bindCell
+        = [rows, names, format](QWidget *cell, int index, const kit::DashCellContext &context) {
+              kit::dashClearCell(cell);
+              auto *stack = static_cast<QVBoxLayout *>(cell->layout());
+              const auto &row = rows->at(index);
+              // Isolated in its own direction: forced left to right, an Arabic date put its day
+              // last.
+              QLabel *when = kit::plainStyledLabel(
+                  state::isolate(format.fmtDateTime(state::Instant(row.createdAt))),
+                  design::DashType::mono());
+              when->setObjectName(QStringLiteral("decision-when"));
+              stack->addWidget(when);
+              if (row.createdBy && names->contains(*row.createdBy)) {
+                  QLabel *who = kit::plainStyledLabel(names->value(*row.createdBy),
+                                                      design::DashType::small());
+                  who->setObjectName(QStringLiteral("decision-by"));
+                  if (context.colors)
+                      setInk(who, context.colors->textMuted);
+                  stack->addWidget(who);
+              }
+          };
     columns.push_back(
         column("qty", t(QStringLiteral("reports.decisions.qtyPerDay")), 1, 140, true, {}));
     columns.back().createCell = lineCell;
@@ -286,12 +290,11 @@ FinBeforeAfter::FinBeforeAfter(std::optional<double> before, std::optional<doubl
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(4);
     const auto &colors = design::VeltoColors::of(this);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
     QLabel *first = kit::plainStyledLabel(state::ltr(before ? write(*before) : QStringLiteral("—")),
                                           design::DashType::mono());
     setInk(first, colors.textMuted);
-    auto *arrow
-        = new kit::DashIcon(rtl ? QStringLiteral("arrow-left") : QStringLiteral("arrow-right"), 12);
+    // Picked by the direction it has when painted: the figures are made before they join a row.
+    auto *arrow = new kit::DashIcon(kit::DashDirectionalIcon::arrowForward(), 12);
     arrow->setColor(colors.textMuted);
     m_after = after ? write(*after) : QStringLiteral("—");
     QLabel *second = kit::plainStyledLabel(state::ltr(m_after), design::DashType::monoMedium());

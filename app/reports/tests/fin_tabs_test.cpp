@@ -14,6 +14,9 @@
 #include "kit/table.h"
 #include "kit/tabs.h"
 
+#include "design/icons.h"
+
+#include <QApplication>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -375,6 +378,10 @@ TEST(FinancialInsights, DecisionsNameWhoTookThemAndWhatTheyChanged)
         by << label->text();
     EXPECT_EQ(by, QStringList{QStringLiteral("Layla")});
     EXPECT_EQ(tab->findChildren<QWidget *>(QStringLiteral("decision-complete")).size(), 1);
+    const auto whens = tab->findChildren<QLabel *>(QStringLiteral("decision-when"));
+    ASSERT_FALSE(whens.isEmpty());
+    for (QLabel *when : whens)
+        EXPECT_TRUE(when->text().startsWith(QChar(0x2068))) << when->text().toStdString();
 }
 
 TEST(FinancialInsights, TheAfterFigureIsColouredByTheChange)
@@ -393,6 +400,29 @@ TEST(FinancialInsights, TheAfterFigureIsColouredByTheChange)
                                [](double value) { return QString::number(value); });
         EXPECT_EQ(figures.direction(), c.direction);
         EXPECT_EQ(figures.afterText(), QString::fromUtf8(c.after_text));
+    }
+}
+
+// The figures are made before they join their row: the arrow points from the old figure to the
+// new one in the direction the row has once shown, right to left in Arabic.
+TEST(FinancialInsights, TheArrowPointsFromTheOldFigureToTheNewInTheRowsDirection)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        auto *figures
+            = new FinBeforeAfter(16.59, 16.57, [](double value) { return QString::number(value); });
+        QWidget row;
+        row.setLayoutDirection(direction);
+        figures->setParent(&row);
+        row.resize(240, 40);
+        figures->resize(240, 40);
+        row.show();
+        QApplication::processEvents();
+        (void)row.grab();
+        const auto icons = figures->findChildren<design::VeltoIcon *>();
+        ASSERT_EQ(icons.size(), 1);
+        EXPECT_EQ(icons.front()->name(), direction == Qt::RightToLeft
+                                             ? QStringLiteral("arrow-left")
+                                             : QStringLiteral("arrow-right"));
     }
 }
 
