@@ -1,5 +1,6 @@
 // The date field and the from-to range field with its quick-range chips.
 #include "kit/dates.h"
+#include "kit/table_cells.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -302,15 +303,8 @@ bool DashDateRangeField::outOfOrder() const
 
 void DashDateRangeField::rebuild()
 {
+    dashClearCell(this);
     QLayout *column = layout();
-    while (QLayoutItem *item = column->takeAt(0)) {
-        // Hidden at once: the deferred delete may come only after the next paint.
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
     m_chips.clear();
     const DashKitStrings strings = dashStrings(this);
     const design::VeltoColors &c = design::VeltoColors::of(this);

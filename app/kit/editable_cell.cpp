@@ -1,6 +1,7 @@
 // The in-place cell of an editable card: a field's text shown read-only, edited on a tap, or its
 // switch or choice.
 #include "kit/editable_cards.h"
+#include "kit/table_cells.h"
 
 #include "kit/controls.h"
 #include "kit/fields.h"
@@ -137,15 +138,8 @@ QString DashInlineCell::shownText() const
 
 void DashInlineCell::rebuild()
 {
+    dashClearCell(this);
     QLayout *column = layout();
-    while (QLayoutItem *item = column->takeAt(0)) {
-        // Hidden at once: the deferred delete may come only after the next paint.
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
     const QVariant value = m_field.valueOf ? m_field.valueOf(m_index) : QVariant();
     switch (m_field.type) {
     case DashEditableType::Boolean: {

@@ -1,6 +1,7 @@
 // The paste dialog of an editable card grid: rows pasted from a sheet, read against the grid's
 // columns, shown with what is wrong in each before they are created.
 #include "kit/editable_cards.h"
+#include "kit/table_cells.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -123,15 +124,8 @@ void DashPasteDialog::rebuild()
 {
     const DashKitStrings strings = dashStrings(this);
     const design::VeltoColors &c = design::VeltoColors::of(this);
+    dashClearCell(this);
     QLayout *column = layout();
-    while (QLayoutItem *item = column->takeAt(0)) {
-        // Hidden at once: the deferred delete may come only after the next paint.
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
     auto *content = new QWidget;
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
