@@ -489,8 +489,9 @@ void ReceiveDialog::buildHistory()
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(6);
         auto *header = new QHBoxLayout;
-        auto *when
-            = new QLabel(state::ltr(format.fmtDateTime(state::Instant(receipt.receivedAt))), card);
+        auto *when = new QLabel(
+            state::isolate(format.fmtDateTime(state::Instant(receipt.receivedAt))), card);
+        when->setObjectName(QStringLiteral("receipt-when"));
         when->setFont(design::DashType::mono().font());
         header->addWidget(when);
         if (receipt.isReturn)

@@ -124,7 +124,7 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
         const QString what = event.employeeName.value_or(QStringLiteral("—"))
                              + QStringLiteral(" · ") + legalHistoryActionText(t, event.action);
         texts->addWidget(legalPlain(t, what, design::DashType::body()));
-        QStringList about{state::ltr(format.fmtDateTime(event.at))};
+        QStringList about{state::isolate(format.fmtDateTime(event.at))};
         if (event.actorName)
             about << *event.actorName;
         if (event.reason)
@@ -183,7 +183,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
         QStringList about;
         if (!entry.branchName.isEmpty())
             about << entry.branchName;
-        about << state::ltr(format.fmtDateTime(entry.createdAt));
+        about << state::isolate(format.fmtDateTime(entry.createdAt));
         const auto named = [&t](const QString &key, const QString &name) {
             state::TranslateOptions options;
             options.args["name"] = name.toStdString();

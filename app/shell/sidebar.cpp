@@ -206,7 +206,9 @@ void DashSidebar::rebuild()
     if (m_inDrawer)
         setAccessibleDescription(t(QStringLiteral("ui.sidebar.description")));
 
-    const int scrollValue = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
+    // A list not laid out yet still owes the place it took over.
+    const int scrollValue
+        = m_keptScroll.value_or(m_scroll ? m_scroll->verticalScrollBar()->value() : 0);
     while (auto *item = m_outer->takeAt(0)) {
         if (auto *w = item->widget()) {
             w->hide();
@@ -337,10 +339,10 @@ void DashSidebar::rebuild()
     // The scroll area turns its widget's fill on; the list shows the sidebar's surface instead.
     m_list->setAutoFillBackground(false);
     m_outer->addWidget(m_scroll, 1);
-    m_scroll->verticalScrollBar()->setValue(scrollValue);
     if (m_inDrawer)
         m_outer->addWidget(buildDrawerFoot());
-    reveal();
+    m_keptScroll = scrollValue; // set once the list is laid out: until then there is no range
+    settleScroll();
 }
 
 QWidget *DashSidebar::buildBrand(const state::Translator &t)
@@ -381,19 +383,43 @@ QWidget *DashSidebar::buildDrawerFoot()
     return foot;
 }
 
-void DashSidebar::reveal()
+void DashSidebar::settleScroll()
 {
-    if (m_revealed == m_path)
-        return;
+    // The new rows show on queued calls made while building, which run before this one.
     QPointer<DashSidebar> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self || !self->m_activeRow)
-            return;
-        self->m_revealed = self->m_path;
-        // Into view at the end of the area, then at its start.
-        self->m_scroll->ensureWidgetVisible(self->m_activeRow, 0, 0);
-        self->m_scroll->ensureWidgetVisible(self->m_activeRow, 0, 0);
+        if (self)
+            self->placeScroll();
     });
+}
+
+void DashSidebar::placeScroll()
+{
+    if (!m_scroll || !m_list || !m_scroll->isVisible())
+        return;
+    // Laid out now rather than on the pending layout request: until then the rows stand where
+    // the old list's did and the scroll range is empty.
+    m_outer->activate();
+    m_list->layout()->activate();
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (m_keptScroll) {
+        bar->setValue(*m_keptScroll);
+        m_keptScroll.reset();
+    }
+    if (!m_activeRow || m_revealed == m_path)
+        return;
+    m_revealed = m_path;
+    const QRect row(m_activeRow->mapTo(m_list, QPoint(0, 0)), m_activeRow->size());
+    const QRect shown(0, bar->value(), m_list->width(), m_scroll->viewport()->height());
+    if (shown.top() <= row.top() && row.bottom() <= shown.bottom())
+        return;
+    m_scroll->ensureWidgetVisible(m_activeRow, 0, 0);
+}
+
+void DashSidebar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    settleScroll();
 }
 
 NavRow *DashSidebar::rowFor(const QString &path) const

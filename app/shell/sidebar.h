@@ -72,11 +72,12 @@ public:
     [[nodiscard]] NavRow *parentRow(const QString &labelKey) const;
     [[nodiscard]] std::vector<NavRow *> rows() const;
     [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }
-    // The path last brought into view.
+    // The path whose entry was last seen to, brought into view if it was out of it.
     [[nodiscard]] const std::optional<QString> &revealed() const { return m_revealed; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();
@@ -85,7 +86,10 @@ private:
     // The drawer's foot: the copyright line, a custom brand's credit and the legal links.
     QWidget *buildDrawerFoot();
     void go(const QString &path);
-    void reveal();
+    // Once the list is laid out: the place the list had, then the active entry brought into view
+    // if it is out of it.
+    void settleScroll();
+    void placeScroll();
     bool parentOpen(const QString &labelKey, const QString &basePath);
 
     platform::widgets::ProviderWatcher m_watcher;
@@ -96,6 +100,7 @@ private:
     std::map<QString, bool> m_parentOpen;
     std::set<QString> m_expandedGroups;
     std::optional<QString> m_revealed;
+    std::optional<int> m_keptScroll;
     QPointer<NavRow> m_activeRow;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_list = nullptr;

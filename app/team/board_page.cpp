@@ -415,7 +415,7 @@ void TeamBoard::showFlags(const platform::AsyncValue<QList<api::AttendanceFlag>>
             canEdit ? kit::DashListRowVariant::Nav : kit::DashListRowVariant::Item, card);
         row->setObjectName(QStringLiteral("board-flagrow-") + flag.id);
         row->setIcon(look.icon);
-        QStringList parts{state::ltr(format.fmtDateTime(state::Instant(flag.detectedAt)))};
+        QStringList parts{state::isolate(format.fmtDateTime(state::Instant(flag.detectedAt)))};
         if (flag.minutesAway != 0)
             parts.append(t(QStringLiteral("board.minutesAway"),
                            textArgs({{"m", state::ltr(QString::number(flag.minutesAway))}})));
@@ -505,9 +505,9 @@ QWidget *TeamBoard::presenceRow(const api::PresenceRow &row, const QString &day,
     if (row.branchName && !row.branchName->isEmpty())
         parts.append(state::isolate(*row.branchName));
     if (row.checkInAt)
-        parts.append(
-            t(QStringLiteral("board.inAt"),
-              textArgs({{"time", state::ltr(format.fmtTime(state::Instant(*row.checkInAt)))}})));
+        parts.append(t(
+            QStringLiteral("board.inAt"),
+            textArgs({{"time", state::isolate(format.fmtTime(state::Instant(*row.checkInAt)))}})));
     if (row.lateMinutes > 0)
         parts.append(t(QStringLiteral("board.lateBy"),
                        textArgs({{"m", fmtMinutes(format, int(row.lateMinutes))}})));

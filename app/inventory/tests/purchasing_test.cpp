@@ -328,6 +328,11 @@ TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
     EXPECT_TRUE(all.contains(QStringLiteral("+3"))) << all.toStdString();
     // Without a name, who received it is the id the service gave.
     EXPECT_TRUE(texts.contains(QStringLiteral("u1"))) << all.toStdString();
+    // The date keeps its own language's order, not forced left to right.
+    const auto *when = receipt->findChild<QLabel *>(QStringLiteral("receipt-when"));
+    ASSERT_TRUE(when);
+    EXPECT_TRUE(when->text().startsWith(QChar(0x2068))) << when->text().toStdString();
+    EXPECT_TRUE(when->text().endsWith(QChar(0x2069))) << when->text().toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("1.666667"))) << all.toStdString();
     // The pill has no meta-object of its own: looked for by its type among the receipt's widgets.
     const QList<QWidget *> parts = receipt->findChildren<QWidget *>();

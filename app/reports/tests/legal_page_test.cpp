@@ -315,6 +315,18 @@ TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothA
     // danger badge beside them, not more words in the line.
     EXPECT_TRUE(legalTextsIn(sales).contains(QStringLiteral("01234567 · Manual percent · 12.5%")))
         << legalTextsIn(sales).join(u'|').toStdString();
+    // The date keeps its own language's order (a first-strong isolate): forced left to right, an
+    // Arabic date shows its day number at the far end.
+    const QString branchLead = QStringLiteral("Zamalek · ");
+    bool dated = false;
+    for (const QLabel *label : sales->findChildren<QLabel *>())
+        if (label->text().startsWith(branchLead)) {
+            dated = true;
+            EXPECT_EQ(label->text().at(branchLead.size()), QChar(0x2068))
+                << label->text().toStdString();
+            EXPECT_FALSE(label->text().contains(QChar(0x2066))) << label->text().toStdString();
+        }
+    EXPECT_TRUE(dated);
     const auto *flag = sales->findChild<kit::DashBadge *>(QStringLiteral("legal-flagged"));
     ASSERT_NE(flag, nullptr);
     EXPECT_EQ(flag->label(), QStringLiteral("Flagged"));
@@ -342,6 +354,13 @@ TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothA
     const QStringList texts = legalTextsIn(history);
     // No employee name: a dash; no amount after: no change shown.
     EXPECT_TRUE(texts.contains(QStringLiteral("— · Overridden")));
+    // The change's only detail is its date, in its own language's order.
+    bool eventDated = false;
+    for (const QLabel *label : history->findChildren<QLabel *>()) {
+        eventDated = eventDated || label->text().startsWith(QChar(0x2068));
+        EXPECT_FALSE(label->text().contains(QChar(0x2066))) << label->text().toStdString();
+    }
+    EXPECT_TRUE(eventDated);
     for (const QString &text : texts)
         EXPECT_FALSE(text.contains(QStringLiteral("→"))) << text.toStdString();
 }

@@ -247,6 +247,70 @@ TEST_F(ShellWidgetTest, PageInAFoldedTailShowsTheWholeGroupAndRailParentExpands)
     EXPECT_NE(sidebar->rowFor(QStringLiteral("/menu/items")), nullptr);
 }
 
+TEST_F(ShellWidgetTest, SidebarScrollsOnARouteChangeOnlyToBringAnEntryOutOfViewIntoIt)
+{
+    fixture.visible = [](const state::NavLeaf &) { return true; };
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        // Beside a page, in the window's layout, as the frame holds it.
+        auto *w = host(1280, direction);
+        w->resize(1280, 320);
+        auto *row = new QHBoxLayout(w);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *sidebar
+            = new DashSidebar(*fixture.container, QStringLiteral("/orders"), false, false, {}, w);
+        row->addWidget(sidebar);
+        row->addWidget(new QWidget(w), 1);
+        w->show();
+        velto::shell::testing::settle();
+        const auto bar = [sidebar] { return sidebar->scrollArea()->verticalScrollBar(); };
+        const auto placeOf = [sidebar](const NavRow *row) {
+            const QWidget *viewport = sidebar->scrollArea()->viewport();
+            return QRect(row->mapTo(viewport, QPoint(0, 0)), row->size());
+        };
+        const auto inView = [&](const NavRow *row) {
+            return sidebar->scrollArea()->viewport()->rect().contains(placeOf(row));
+        };
+        const auto outOfView = [&](const NavRow *row) {
+            return !sidebar->scrollArea()->viewport()->rect().intersects(placeOf(row));
+        };
+        // A leaf entry, not the active one, wholly in view or wholly out of it.
+        const auto leafPath = [&](bool shown) {
+            for (const NavRow *row : sidebar->rows()) {
+                const QString name = row->objectName();
+                if (name.startsWith(QStringLiteral("nav-row:")) && !row->active()
+                    && (shown ? inView(row) : outOfView(row)))
+                    return name.mid(8);
+            }
+            return QString();
+        };
+        ASSERT_GT(bar()->maximum(), 100);
+        bar()->setValue(bar()->maximum() / 2);
+        const int kept = bar()->value();
+
+        // An entry already in view: the list stays where it was, also when the route changes
+        // again before the list is laid out (a tab switch after a page's own redirect).
+        const QString shownPath = leafPath(true);
+        ASSERT_FALSE(shownPath.isEmpty());
+        sidebar->setPath(shownPath + QStringLiteral("?tab=a"));
+        sidebar->setPath(shownPath);
+        velto::shell::testing::settle();
+        ASSERT_NE(sidebar->rowFor(shownPath), nullptr);
+        EXPECT_TRUE(sidebar->rowFor(shownPath)->active());
+        EXPECT_EQ(bar()->value(), kept) << shownPath.toStdString();
+
+        // An entry out of view is brought into it, and is where it shows once laid out.
+        const QString hiddenPath = leafPath(false);
+        ASSERT_FALSE(hiddenPath.isEmpty());
+        sidebar->setPath(hiddenPath);
+        velto::shell::testing::settle();
+        ASSERT_NE(sidebar->rowFor(hiddenPath), nullptr);
+        EXPECT_TRUE(inView(sidebar->rowFor(hiddenPath))) << hiddenPath.toStdString();
+        EXPECT_NE(bar()->value(), kept);
+    }
+}
+
 TEST_F(ShellWidgetTest, CollapsedPreferenceIsStoredAsTrueOrRemoved)
 {
     fixture.preferences->values[QStringLiteral("velto.sidebar.collapsed")] = QStringLiteral("yes");

@@ -161,6 +161,15 @@ TEST(TeamBoard, CountsOpenFlagsAndAPunchForWhoeverMayBePunched)
         kit::DashButton *punch = h.punchOf(c.id);
         EXPECT_EQ(punch ? std::optional<QString>(punch->label()) : std::nullopt, c.label);
     }
+    // The check-in time keeps its own language's order: an Arabic time forced left to right puts
+    // its morning/evening word first.
+    auto *person = h.board->findChild<QWidget *>(QStringLiteral("board-person-e1"));
+    ASSERT_NE(person, nullptr);
+    auto *subtitle = person->findChild<QLabel *>(QStringLiteral("board-person-subtitle"));
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_TRUE(subtitle->text().contains(QStringLiteral("In at ") + QChar(0x2068)))
+        << subtitle->text().toStdString();
+    EXPECT_FALSE(subtitle->text().contains(QChar(0x2066))) << subtitle->text().toStdString();
     // Today's records are read for the covers and the month's state, for the day the board shows.
     const auto today = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance"));
     ASSERT_FALSE(today.empty());
