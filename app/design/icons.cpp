@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace velto::design {
 
 namespace {
@@ -514,17 +517,25 @@ bool paintVeltoIcon(QPainter &painter, const QRectF &rect, const QString &name, 
     const auto code = lucideCodePoint(iconNameForDirection(name, rightToLeft));
     if (!code)
         return false;
+    // Every size is drawn from the one font size, scaled: each size of its own was a font engine
+    // and a fontconfig look-up of its own, several for a screen's first frame. Unhinted, the
+    // scaled outline is the one the size would draw.
+    constexpr int kDrawnSize = 24;
     QFont font(lucideFamily());
-    font.setPixelSize(qMax(1, qRound(side)));
+    font.setPixelSize(kDrawnSize);
     font.setHintingPreference(QFont::PreferNoHinting);
+    const double scale = std::max(1.0, std::round(side)) / kDrawnSize;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(square.center());
+    painter.scale(scale, scale);
     painter.setFont(font);
     painter.setPen(color);
     painter.setLayoutDirection(Qt::LeftToRight);
     const char32_t codePoint = *code;
-    painter.drawText(square, Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
+    painter.drawText(QRectF(-kDrawnSize / 2.0, -kDrawnSize / 2.0, kDrawnSize, kDrawnSize),
+                     Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
     painter.restore();
     return true;
 }

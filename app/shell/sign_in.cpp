@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace velto::shell {
@@ -378,6 +379,43 @@ QLabel *errorLabel(QWidget *parent)
     return label;
 }
 
+// A wrapped label that keeps its height for the last width it was asked about: a layout pass
+// asks several times for the same width, and each ask wrapped and shaped the text again.
+class WrappedLabel : public QLabel
+{
+public:
+    WrappedLabel(const d::VeltoTextStyle &style, const QColor &color, QWidget *parent)
+        : QLabel(parent)
+    {
+        kit::styleLabel(this, style, color);
+        setWordWrap(true);
+    }
+
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        const Key key{text(), font(), width, contentsMargins(), margin(), indent()};
+        if (m_key != key) {
+            m_height = QLabel::heightForWidth(width);
+            m_key = key;
+        }
+        return m_height;
+    }
+
+private:
+    struct Key
+    {
+        QString text;
+        QFont font;
+        int width = -1;
+        QMargins margins;
+        int margin = 0;
+        int indent = 0;
+        bool operator==(const Key &) const = default;
+    };
+    mutable std::optional<Key> m_key;
+    mutable int m_height = -1;
+};
+
 // A field with its error line right under it.
 QVBoxLayout *fieldBlock(QVBoxLayout *column)
 {
@@ -434,18 +472,14 @@ void DashSignInPage::build()
     identity->addStretch(1);
     brandColumn->addLayout(identity);
     brandColumn->addStretch(1);
-    m_brandHeadline
-        = kit::styledLabel(QString(), d::VeltoType::display(), dark.sidebarText, m_brand);
+    m_brandHeadline = new WrappedLabel(d::VeltoType::display(), dark.sidebarText, m_brand);
     m_brandHeadline->setObjectName(QStringLiteral("brand-headline"));
-    m_brandHeadline->setWordWrap(true);
     m_brandHeadline->setMaximumWidth(448);
     brandColumn->addWidget(m_brandHeadline);
     brandColumn->addSpacing(16);
-    auto *brandSubtitle
-        = kit::styledLabel(QString(), d::DashType::body(), dark.sidebarMuted, m_brand);
+    auto *brandSubtitle = new WrappedLabel(d::DashType::body(), dark.sidebarMuted, m_brand);
     brandSubtitle->setObjectName(QStringLiteral("brand-subtitle"));
     brandSubtitle->setMaximumWidth(448);
-    brandSubtitle->setWordWrap(true);
     brandColumn->addWidget(brandSubtitle);
     brandColumn->addSpacing(32);
     brandColumn->addWidget(new BrandOrbit(container, m_brand), 6);
@@ -501,9 +535,8 @@ void DashSignInPage::buildForm()
     m_heading->setObjectName(QStringLiteral("signin-heading"));
     m_heading->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(m_heading);
-    m_subtitle = kit::styledLabel(QString(), d::DashType::body(),
-                                  d::VeltoColors::of(this).textMuted, m_column);
-    m_subtitle->setWordWrap(true);
+    m_subtitle
+        = new WrappedLabel(d::DashType::body(), d::VeltoColors::of(this).textMuted, m_column);
     column->addWidget(m_subtitle);
 
     m_email = new kit::DashTextInput(QString(), m_column);

@@ -234,6 +234,39 @@ TEST(Icons, FontIconsDrawNonBlank)
     EXPECT_EQ(inkedPixels(nothing), 0);
 }
 
+// Every size is the one drawn size scaled: each icon keeps its place and proportions in its box.
+TEST(Icons, FontIconScalesWithItsBox)
+{
+    const auto inkBox = [](const QImage &image) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 96)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QImage reference = render([](QPainter &p) {
+        paintVeltoIcon(p, QRectF(0, 0, 48, 48), "log-in", Qt::black, Qt::white, false);
+    });
+    const QRect whole = inkBox(reference);
+    ASSERT_FALSE(whole.isEmpty());
+    for (const double side : {14.0, 16.0, 20.0, 32.0}) {
+        SCOPED_TRACE(side);
+        const QPointF at(5, 7);
+        const QImage image = render([&](QPainter &p) {
+            paintVeltoIcon(p, QRectF(at, QSizeF(side, side)), "log-in", Qt::black, Qt::white,
+                           false);
+        });
+        const QRect box = inkBox(image);
+        ASSERT_FALSE(box.isEmpty());
+        const double k = side / 48;
+        EXPECT_NEAR(box.left(), at.x() + whole.left() * k, 1.5);
+        EXPECT_NEAR(box.top(), at.y() + whole.top() * k, 1.5);
+        EXPECT_NEAR(box.width(), whole.width() * k, 2);
+        EXPECT_NEAR(box.height(), whole.height() * k, 2);
+    }
+}
+
 TEST(Icons, WidgetTakesNoSpaceWithoutIcon)
 {
     VeltoIcon empty;

@@ -646,6 +646,40 @@ TEST_F(ShellWidgetTest, SignInFieldsShowTheirLabelsInEitherLanguage)
 
 // The English wordmark drew the name at the left of the artwork's wider box, so on the sign-in
 // form, whose column centres the box, the name stood some 28 px left of the form's middle.
+// The page's wrapped texts keep their measured heights: a kept height follows a new text, font or
+// width as a label measuring afresh does.
+TEST_F(ShellWidgetTest, SignInWrappedTextsMeasureAsAFreshLabel)
+{
+    fixture.start(std::nullopt);
+    auto *w = host(1280);
+    auto *page = new DashSignInPage(*fixture.container, {}, w);
+    page->resize(w->size());
+    w->show();
+    velto::shell::testing::settle();
+    std::vector<QLabel *> wrapped;
+    for (QLabel *label : page->findChildren<QLabel *>())
+        if (label->wordWrap() && !label->text().isEmpty())
+            wrapped.push_back(label);
+    ASSERT_GE(wrapped.size(), 3u);
+    const auto expectLikeFresh = [](QLabel *label) {
+        QLabel fresh(label->text());
+        fresh.setFont(label->font());
+        fresh.setWordWrap(true);
+        for (const int width : {448, 60, 200, 60, 448})
+            EXPECT_EQ(label->heightForWidth(width), fresh.heightForWidth(width))
+                << label->text().toStdString() << " at " << width;
+    };
+    for (QLabel *label : wrapped) {
+        expectLikeFresh(label);
+        label->setText(label->text() + QStringLiteral(" and a good deal more to wrap"));
+        expectLikeFresh(label);
+        QFont larger = label->font();
+        larger.setPixelSize(larger.pixelSize() > 0 ? larger.pixelSize() * 2 : 40);
+        label->setFont(larger);
+        expectLikeFresh(label);
+    }
+}
+
 TEST_F(ShellWidgetTest, SignInWordmarkStandsInTheMiddleOfTheForm)
 {
     fixture.start(std::nullopt);
