@@ -644,8 +644,6 @@ TEST_F(ShellWidgetTest, SignInFieldsShowTheirLabelsInEitherLanguage)
     EXPECT_EQ(page->layoutDirection(), Qt::RightToLeft);
 }
 
-// The English wordmark drew the name at the left of the artwork's wider box, so on the sign-in
-// form, whose column centres the box, the name stood some 28 px left of the form's middle.
 // The page's wrapped texts keep their measured heights: a kept height follows a new text, font or
 // width as a label measuring afresh does.
 TEST_F(ShellWidgetTest, SignInWrappedTextsMeasureAsAFreshLabel)
@@ -680,6 +678,8 @@ TEST_F(ShellWidgetTest, SignInWrappedTextsMeasureAsAFreshLabel)
     }
 }
 
+// The English wordmark drew the name at the left of the artwork's wider box, so on the sign-in
+// form, whose column centres the box, the name stood some 28 px left of the form's middle.
 TEST_F(ShellWidgetTest, SignInWordmarkStandsInTheMiddleOfTheForm)
 {
     fixture.start(std::nullopt);
