@@ -573,6 +573,7 @@ void DashEditableCardGrid::watchScroller()
         m_scroller->viewport()->removeEventFilter(this);
     }
     m_scroller = nearest;
+    m_scrollerView = nearest ? nearest->viewport() : nullptr;
     if (!nearest)
         return;
     connect(nearest->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -605,7 +606,7 @@ bool DashEditableCardGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_lead && event->type() == QEvent::Resize)
         fitSearch();
-    if (m_scroller && watched == m_scroller->viewport()) {
+    if (m_scrollerView && watched == m_scrollerView) {
         if (event->type() == QEvent::Resize)
             placeIfReached();
         return QWidget::eventFilter(watched, event);

@@ -250,6 +250,9 @@ private:
     // Makes the row past the view.
     QTimer *m_ahead = nullptr;
     QPointer<QAbstractScrollArea> m_scroller;
+    // Its viewport, the one the grid watches: asked of the scroll area while Qt destroys it, the
+    // scroll area would be read as one when it is no longer.
+    QPointer<QWidget> m_scrollerView;
     DashPagination *m_pagination;
 };
 
