@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velto::shell {
 
 namespace d = velto::design;
@@ -51,6 +53,14 @@ void styleSidebarScrollBar(QScrollBar *bar)
                        " { background: none; }")
             .arg(cssColor(d::withAlpha(colors.sidebarText, 0.18)),
                  cssColor(d::withAlpha(colors.sidebarText, 0.32))));
+}
+
+// Whether a folded group's hidden entries hold the path.
+bool tailHolds(const std::vector<const state::NavEntry *> &tail, const QString &path)
+{
+    return std::any_of(tail.begin(), tail.end(), [&path](const state::NavEntry *entry) {
+        return entryContains(*entry, path);
+    });
 }
 
 } // namespace
@@ -167,7 +177,37 @@ void DashSidebar::setPath(const QString &path)
     if (path == m_path)
         return;
     m_path = path;
-    rebuild();
+    // A route change mostly moves the mark: the list is built again only when the path unfolds
+    // another group, since building it again on every change was a good part of the switch.
+    if (!m_list || unfoldedFor(path) != m_unfolded) {
+        rebuild();
+        return;
+    }
+    markActive();
+    settleScroll();
+}
+
+std::vector<const state::NavGroup *> DashSidebar::unfoldedFor(const QString &path) const
+{
+    std::vector<const state::NavGroup *> unfolded;
+    for (const auto &[group, tail] : m_folds)
+        if (tailHolds(tail, path))
+            unfolded.push_back(group);
+    return unfolded;
+}
+
+void DashSidebar::markActive()
+{
+    m_activeRow = nullptr;
+    for (const auto &[row, path, parent] : m_marked) {
+        if (!row)
+            continue;
+        const bool active = parent ? m_path.startsWith(path) : navActive(path, m_path);
+        if (row->active() != active)
+            row->setActive(active);
+        if (active && !parent)
+            m_activeRow = row;
+    }
 }
 
 void DashSidebar::setCollapsed(bool collapsed)
@@ -217,6 +257,8 @@ void DashSidebar::rebuild()
         delete item;
     }
     m_activeRow = nullptr;
+    m_marked.clear();
+    m_folds.clear();
     if (rail) {
         m_outer->addSpacing(8);
     } else {
@@ -238,10 +280,7 @@ void DashSidebar::rebuild()
         auto *row = new NavRow(leaf.glyph, tx(t, leaf.labelKey, leaf.label), rowRail, m_list);
         row->setObjectName(QStringLiteral("nav-row:") + leaf.path);
         row->setIndent(indent);
-        const bool active = navActive(leaf.path, m_path);
-        row->setActive(active);
-        if (active)
-            m_activeRow = row;
+        m_marked.push_back({row, leaf.path, false});
         row->setOnTap([this, path = leaf.path] { go(path); });
         prefetchOnIntent(row, leaf.path);
         column->addWidget(row);
@@ -252,10 +291,8 @@ void DashSidebar::rebuild()
         const bool longGroup = entries.size() > 4;
         bool expanded = !longGroup || m_expandedGroups.contains(group.group->labelKey);
         if (longGroup && !expanded) {
-            for (std::size_t i = 4; i < entries.size(); ++i) {
-                if (entryContains(*entries[i], m_path))
-                    expanded = true;
-            }
+            m_folds.emplace_back(group.group, std::vector(entries.begin() + 4, entries.end()));
+            expanded = tailHolds(m_folds.back().second, m_path);
         }
         if (rail) {
             column->addSpacing(4);
@@ -280,7 +317,7 @@ void DashSidebar::rebuild()
             auto *row
                 = new NavRow(parent.glyph, tx(t, parent.labelKey, parent.label), rail, m_list);
             row->setObjectName(QStringLiteral("nav-parent:") + parent.labelKey);
-            row->setActive(m_path.startsWith(parent.path));
+            m_marked.push_back({row, parent.path, true});
             row->setExpanded(open);
             if (!rail)
                 row->setChevron(open);
@@ -335,6 +372,8 @@ void DashSidebar::rebuild()
         }
     }
     column->addStretch(1);
+    m_unfolded = unfoldedFor(m_path);
+    markActive();
     m_scroll->setWidget(m_list);
     // The scroll area turns its widget's fill on; the list shows the sidebar's surface instead.
     m_list->setAutoFillBackground(false);

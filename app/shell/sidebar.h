@@ -5,6 +5,7 @@
 
 #include "kit/foundation/press.h"
 #include "platform/widgets/providers.h"
+#include "state/routes/navigation.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -81,6 +82,10 @@ protected:
 
 private:
     void rebuild();
+    // The long groups a path unfolds (a folded group whose hidden tail holds the path).
+    [[nodiscard]] std::vector<const state::NavGroup *> unfoldedFor(const QString &path) const;
+    // Marks the entries of the path as active, on the rows as they are.
+    void markActive();
     // The brand row over the list, which leads home.
     QWidget *buildBrand(const state::Translator &t);
     // The drawer's foot: the copyright line, a custom brand's credit and the legal links.
@@ -102,6 +107,18 @@ private:
     std::optional<QString> m_revealed;
     std::optional<int> m_keptScroll;
     QPointer<NavRow> m_activeRow;
+    // Each row that marks a path: the entry's path, and whether it is a parent (active for any
+    // path under its own).
+    struct MarkedRow
+    {
+        QPointer<NavRow> row;
+        QString path;
+        bool parent = false;
+    };
+    std::vector<MarkedRow> m_marked;
+    // The folded long groups as the list was built: their tails, by group.
+    std::vector<std::pair<const state::NavGroup *, std::vector<const state::NavEntry *>>> m_folds;
+    std::vector<const state::NavGroup *> m_unfolded;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_outer = nullptr;

@@ -222,6 +222,64 @@ TEST_F(ShellWidgetTest, SidebarFoldsLongGroups)
     EXPECT_EQ(sidebar->width(), 256);
 }
 
+TEST_F(ShellWidgetTest, SidebarMovesItsMarkOnARouteChangeAndUnfoldsAGroupOnlyForItsTail)
+{
+    fixture.visible = [](const state::NavLeaf &) { return true; };
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    auto *w = host(1280);
+    auto *sidebar
+        = new DashSidebar(*fixture.container, QStringLiteral("/orders"), false, false, {}, w);
+    w->show();
+    velto::shell::testing::settle();
+    const auto activeLeaves = [sidebar] {
+        QStringList paths;
+        for (const NavRow *row : sidebar->rows())
+            if (row->active() && row->objectName().startsWith(QStringLiteral("nav-row:")))
+                paths << row->objectName().mid(8);
+        return paths;
+    };
+    const QPointer<NavRow> tills = sidebar->rowFor(QStringLiteral("/tills"));
+    ASSERT_NE(tills, nullptr);
+    const QPointer<NavRow> orders = sidebar->rowFor(QStringLiteral("/orders"));
+    ASSERT_EQ(activeLeaves(), QStringList{QStringLiteral("/orders")});
+
+    // A path under a shown entry, another shown entry, a closed parent's child: the same rows,
+    // the mark moved.
+    struct Step
+    {
+        QString path;
+        QStringList leaves;
+        bool menuParent;
+    };
+    for (const Step &step : {Step{QStringLiteral("/tills/t1"), {QStringLiteral("/tills")}, false},
+                             Step{QStringLiteral("/menu/items"), {}, true},
+                             Step{QStringLiteral("/reports/operations"),
+                                  {QStringLiteral("/reports/operations")},
+                                  false},
+                             Step{QStringLiteral("/orders"), {QStringLiteral("/orders")}, false}}) {
+        SCOPED_TRACE(step.path.toStdString());
+        sidebar->setPath(step.path);
+        velto::shell::testing::settle();
+        EXPECT_EQ(sidebar->rowFor(QStringLiteral("/tills")), tills.data());
+        EXPECT_EQ(sidebar->rowFor(QStringLiteral("/orders")), orders.data());
+        EXPECT_EQ(activeLeaves(), step.leaves);
+        ASSERT_NE(sidebar->parentRow(QStringLiteral("nav.menu")), nullptr);
+        EXPECT_EQ(sidebar->parentRow(QStringLiteral("nav.menu"))->active(), step.menuParent);
+    }
+
+    // A path in the folded tail unfolds its group; leaving it folds the group again.
+    sidebar->setPath(QStringLiteral("/customers/c1"));
+    velto::shell::testing::settle();
+    ASSERT_NE(sidebar->rowFor(QStringLiteral("/customers")), nullptr);
+    EXPECT_EQ(activeLeaves(), QStringList{QStringLiteral("/customers")});
+    EXPECT_EQ(sidebar->toggleFor(QStringLiteral("nav.sell"))->label(), QStringLiteral("Show less"));
+    sidebar->setPath(QStringLiteral("/orders"));
+    velto::shell::testing::settle();
+    EXPECT_EQ(sidebar->rowFor(QStringLiteral("/customers")), nullptr);
+    EXPECT_EQ(sidebar->toggleFor(QStringLiteral("nav.sell"))->label(), QStringLiteral("1 more"));
+    EXPECT_EQ(activeLeaves(), QStringList{QStringLiteral("/orders")});
+}
+
 TEST_F(ShellWidgetTest, PageInAFoldedTailShowsTheWholeGroupAndRailParentExpands)
 {
     fixture.visible = [](const state::NavLeaf &) { return true; };
