@@ -114,6 +114,18 @@ public:
         m_frameAsked = true;
         update();
     }
+    void setOuter(double opacity)
+    {
+        if (opacity == m_outer)
+            return;
+        m_outer = opacity;
+        m_frameAsked = true;
+        update();
+    }
+    [[nodiscard]] bool live() const { return m_live; }
+    // Held by a fade over it, a change is taken into the picture and the entrance goes on: going
+    // live would hand the page back to the fade's veil and draw it twice in one turn.
+    void setHeld(bool held) { m_held = held; }
     [[nodiscard]] QRectF boundingRectFor(const QRectF &rect) const override
     {
         return rect.adjusted(0, 0, 0, m_offset);
@@ -123,9 +135,18 @@ protected:
     void draw(QPainter *painter) override
     {
         const bool asked = std::exchange(m_frameAsked, false);
+        // Wholly under a fade's start nothing shows: the picture is taken on the first frame that
+        // shows some of it, so the page's first frame, in the same turn as its build, draws none
+        // of it (as the fade's veil, opaque at its start, left it unpainted).
+        if (!m_live && m_outer <= 0)
+            return;
         // While a widget inside has an entrance of its own, a picture would hold it still: the
         // widget is rendered afresh for each frame, and its changes are part of the entrance.
         if (!m_live && !m_taken && holdsOwnEffects()) {
+            drawFaded(painter, render(painter));
+            return;
+        }
+        if (!m_live && !asked && m_taken && m_held) {
             drawFaded(painter, render(painter));
             return;
         }
@@ -151,7 +172,7 @@ protected:
     void drawFaded(QPainter *painter, const QPixmap &picture) const
     {
         painter->save();
-        painter->setOpacity(painter->opacity() * m_value);
+        painter->setOpacity(painter->opacity() * m_value * m_outer);
         painter->drawPixmap(QPointF(m_shown.topLeft()) + QPointF(0, m_offset * (1.0 - m_value)),
                             picture);
         painter->restore();
@@ -219,6 +240,9 @@ private:
     double m_offset;
     std::function<void()> m_changed;
     double m_value = 0;
+    // The opacity of a fade over the same area that the entrance draws for.
+    double m_outer = 1;
+    bool m_held = false;
     bool m_frameAsked = false;
     bool m_live = false;
     // Whether the picture holds the widget as the entrance started.
@@ -291,12 +315,73 @@ DashEntrance::DashEntrance(QWidget *child, std::chrono::milliseconds delay, doub
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         apply(valueAt(std::chrono::milliseconds(value.toInt()), m_delay));
     });
-    connect(m_animation, &QVariantAnimation::finished, this, [this] { finish(); });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        // Held by a fade, the picture stays until the fade lets it go.
+        if (m_held)
+            apply(1);
+        else
+            finish();
+    });
     m_animation->start();
+}
+
+DashEntrance *DashEntrance::covering(QWidget *area)
+{
+    if (area == nullptr)
+        return nullptr;
+    QList<QWidget *> candidates = area->findChildren<QWidget *>();
+    candidates.prepend(area);
+    for (QWidget *widget : candidates) {
+        auto *effect = dynamic_cast<EntranceEffect *>(widget->graphicsEffect());
+        if (effect == nullptr || effect->live() || !widget->isVisibleTo(area))
+            continue;
+        const QRect place(widget->mapTo(area, QPoint(0, 0)), widget->size());
+        if (!place.contains(area->rect()))
+            continue;
+        for (QObject *child : widget->children())
+            if (auto *entrance = dynamic_cast<DashEntrance *>(child); entrance && !entrance->m_held)
+                return entrance;
+    }
+    return nullptr;
+}
+
+void DashEntrance::holdFor(std::function<void()> ended)
+{
+    m_held = true;
+    m_ended = std::move(ended);
+    if (auto *effect
+        = m_child ? dynamic_cast<EntranceEffect *>(m_child->graphicsEffect()) : nullptr)
+        effect->setHeld(true);
+}
+
+void DashEntrance::setOuterOpacity(double opacity)
+{
+    if (!m_child)
+        return;
+    if (auto *effect = dynamic_cast<EntranceEffect *>(m_child->graphicsEffect()))
+        effect->setOuter(opacity);
+}
+
+void DashEntrance::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_ended = nullptr;
+    if (auto *effect
+        = m_child ? dynamic_cast<EntranceEffect *>(m_child->graphicsEffect()) : nullptr)
+        effect->setHeld(false);
+    setOuterOpacity(1);
+    if (m_animation->state() == QAbstractAnimation::Stopped)
+        finish();
 }
 
 void DashEntrance::finish()
 {
+    // Ended while a fade held it: the fade draws itself again.
+    if (auto ended = std::exchange(m_ended, nullptr))
+        ended();
+    m_held = false;
     m_animation->stop();
     m_value = 1;
     if (m_child && dynamic_cast<EntranceEffect *>(m_child->graphicsEffect()))

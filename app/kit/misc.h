@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QGraphicsEffect;
@@ -99,6 +100,20 @@ public:
 
     [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
 
+    // The running entrance of a widget that covers the whole of `area` (the area itself or one
+    // inside it), or nullptr.
+    [[nodiscard]] static DashEntrance *covering(QWidget *area);
+    // For a fade over the same area as the entrance's widget: the widget is drawn at the
+    // entrance's opacity times `opacity`, from the entrance's one picture, and the entrance stays
+    // until `release` even when its own time is up; a change to the widget meanwhile is taken into
+    // the picture. `ended` is called if the entrance ends before it is released (the widget went
+    // live some other way), so the fade can draw itself again.
+    void holdFor(std::function<void()> ended);
+    // The widget that enters.
+    [[nodiscard]] QWidget *widget() const { return m_child; }
+    void setOuterOpacity(double opacity);
+    void release();
+
     // An entrance around a widget that holds a running entrance of its own renders the widget
     // for every frame, so the inner one moves; an effect made elsewhere for an entrance is marked
     // to count as one.
@@ -115,6 +130,8 @@ private:
     double m_offset = 0;
     double m_value = 0;
     QVariantAnimation *m_animation = nullptr;
+    bool m_held = false;
+    std::function<void()> m_ended;
 };
 
 } // namespace velto::kit

@@ -441,6 +441,7 @@ void DashShell::applyLayout()
 
     m_pageSlot = new QWidget(this);
     m_pageSlot->setObjectName(QStringLiteral("page-slot"));
+    PageFade::markPagePlace(m_pageSlot);
     auto *slotLayout = new QVBoxLayout(m_pageSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
     slotLayout->setSpacing(0);

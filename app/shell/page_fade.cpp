@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velto::shell {
 
@@ -39,6 +40,12 @@ PageFade::PageFade(QWidget *page, const Style &style)
     show();
 }
 
+PageFade::~PageFade()
+{
+    if (m_carrier)
+        m_carrier->release();
+}
+
 PageFade *PageFade::play(QWidget *page)
 {
     return play(page, Style{});
@@ -61,6 +68,25 @@ void PageFade::apply(double opacity)
     // unpainted.
     setAttribute(Qt::WA_OpaquePaintEvent,
                  opacity <= 0 && m_page && d::VeltoColors::of(m_page).canvas.alpha() == 255);
+    if (!m_carrier && std::exchange(m_carried, false)) {
+        // The entrance went with its page: the veil draws all of it again.
+        clearMask();
+        show();
+    }
+    if (m_carrier) {
+        m_carrier->setOuterOpacity(opacity);
+        // The rest of the page (the frame's bars) under the veil; none, and the veil stays hidden.
+        const QRegion rest = veiled();
+        if (rest.isEmpty()) {
+            hide();
+            return;
+        }
+        if (mask() != rest)
+            setMask(rest);
+        show();
+        update(rest);
+        return;
+    }
     if (m_style.rise > 0 && m_page)
         m_page->setContentsMargins(0, int(std::lround((1 - opacity) * m_style.rise)), 0, 0);
     update();
@@ -78,10 +104,61 @@ PageFade *PageFade::of(const QWidget *page)
     return nullptr;
 }
 
+namespace {
+constexpr const char *kPagePlace = "pageFadePlace";
+} // namespace
+
+void PageFade::markPagePlace(QWidget *place)
+{
+    if (place != nullptr)
+        place->setProperty(kPagePlace, true);
+}
+
+QRegion PageFade::veiled() const
+{
+    QRegion rest(rect());
+    if (QWidget *entering = m_carrier ? m_carrier->widget() : nullptr; entering && m_page)
+        rest -= QRect(entering->mapTo(m_page, QPoint(0, 0)), entering->size());
+    return rest;
+}
+
+void PageFade::carry()
+{
+    if (m_style.rise > 0 || !m_page)
+        return;
+    kit::DashEntrance *entrance = kit::DashEntrance::covering(m_page);
+    for (QWidget *place : m_page->findChildren<QWidget *>()) {
+        if (entrance != nullptr)
+            break;
+        if (place->property(kPagePlace).toBool() && place->isVisibleTo(m_page))
+            entrance = kit::DashEntrance::covering(place);
+    }
+    if (entrance == nullptr)
+        return;
+    m_carrier = entrance;
+    m_carried = true;
+    QPointer<PageFade> self(this);
+    entrance->holdFor([self] {
+        // The page changed under its entrance and shows live: the veil fades it from here.
+        if (!self)
+            return;
+        self->m_carrier = nullptr;
+        self->apply(self->m_opacity);
+    });
+    // Under the entrance's picture nothing needs the veil: left out of it, the veil neither paints
+    // there nor makes the page repaint under it.
+    apply(m_opacity);
+}
+
 void PageFade::finish()
 {
     m_done = true;
     m_animation->stop();
+    if (auto *carrier = m_carrier.data()) {
+        m_carrier = nullptr;
+        m_carried = false;
+        carrier->release();
+    }
     apply(1);
     hide();
     deleteLater();
@@ -101,6 +178,7 @@ void PageFade::start()
         finish();
         return;
     }
+    carry();
     m_animation->start();
     if (m_style.firstFrameAt.count() > 0)
         m_animation->setCurrentTime(int(std::min(m_style.firstFrameAt, m_style.duration).count()));

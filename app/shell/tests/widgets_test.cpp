@@ -31,6 +31,7 @@
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
+#include "kit/misc.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
@@ -41,6 +42,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -1421,6 +1424,219 @@ TEST_F(ShellWidgetTest, PagesFadeInAfterTheFirstScreen)
     velto::shell::testing::settle(2);
     EXPECT_EQ(PageFade::of(view->currentTop()), nullptr);
     EXPECT_EQ(PageFade::of(view->currentPage()), nullptr);
+}
+
+namespace {
+
+// Paints one colour over the whole of it and counts its paints.
+class FadeCountedPage : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+    QColor colour = Qt::blue;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+} // namespace
+
+// A page fading in under its own entrance was also veiled: the veil over it made the page repaint
+// under it on every frame, and wholly so once the entrance's shorter time was up. The entrance
+// carries the fade from its one picture, to the same look, until the fade ends.
+TEST_F(ShellWidgetTest, APageEnteringUnderItsFadeIsPaintedOnceForBoth)
+{
+    velto::design::DashMotion::setReduced(false);
+    QWidget window;
+    window.resize(200, 200);
+    const QColor canvas = velto::design::VeltoColors::of(&window).canvas;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, canvas);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    // The route host, and the page in it that enters with the kit's entrance.
+    auto *host = new QWidget(&window);
+    host->setGeometry(window.rect());
+    auto *page = new FadeCountedPage(host);
+    page->setGeometry(host->rect());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    host->hide();
+    kit::DashEntrance *entrance = kit::DashEntrance::play(page);
+    ASSERT_NE(entrance, nullptr);
+    PageFade *fade = PageFade::play(host);
+    ASSERT_NE(fade, nullptr);
+    host->show();
+    ASSERT_EQ(fade->carrier(), entrance);
+    EXPECT_FALSE(fade->isVisible());
+    entrance->animation()->pause();
+    fade->animation()->pause();
+    const int before = page->paints;
+    // What the window shows, from its backing store: a grab would render the page again.
+    const auto shown = [&window] {
+        return window.screen()->grabWindow(window.winId()).toImage().pixelColor(100, 100);
+    };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+               && std::abs(a.blue() - b.blue()) <= 3;
+    };
+    // The page over the canvas at the entrance's opacity times the fade's, as the veil drew it.
+    const auto expected = [&](double opacity) {
+        const QColor page = Qt::blue;
+        return QColor::fromRgbF(float(canvas.redF() * (1 - opacity) + page.redF() * opacity),
+                                float(canvas.greenF() * (1 - opacity) + page.greenF() * opacity),
+                                float(canvas.blueF() * (1 - opacity) + page.blueF() * opacity));
+    };
+    // Frames through the entrance and past its end, up to the fade's.
+    for (const int at : {40, 110, 160, 200}) {
+        SCOPED_TRACE(at);
+        fade->animation()->setCurrentTime(at);
+        entrance->animation()->setCurrentTime(std::min(at, 160));
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        EXPECT_TRUE(near(shown(), expected(fade->opacity() * entrance->currentOpacity())))
+            << shown().name().toStdString() << " "
+            << expected(fade->opacity() * entrance->currentOpacity()).name().toStdString();
+        EXPECT_NE(page->graphicsEffect(), nullptr);
+    }
+    EXPECT_EQ(page->paints, before + 1);
+
+    // The fade's end lets the entrance go: the page at rest, live.
+    const QPointer<kit::DashEntrance> kept(entrance);
+    fade->animation()->setCurrentTime(220);
+    velto::shell::testing::settle();
+    EXPECT_EQ(kept, nullptr);
+    EXPECT_EQ(page->graphicsEffect(), nullptr);
+    EXPECT_EQ(shown(), QColor(Qt::blue));
+}
+
+// A page that changed under its entrance went live at once and gave the fade back to the veil,
+// which painted the page a second time in the same turn. The change is taken into the entrance's
+// picture, which goes on fading; a page smaller than its host leaves the fade to the veil.
+TEST_F(ShellWidgetTest, AChangeUnderACarriedEntranceIsTakenIntoItsPicture)
+{
+    velto::design::DashMotion::setReduced(false);
+    QWidget window;
+    window.resize(200, 200);
+    auto *host = new QWidget(&window);
+    host->setGeometry(0, 0, 200, 100);
+    auto *page = new FadeCountedPage(host);
+    page->setGeometry(host->rect());
+    // A page smaller than its host is not carried: the veil covers what the page does not.
+    auto *smallHost = new QWidget(&window);
+    smallHost->setGeometry(0, 100, 200, 100);
+    auto *small = new FadeCountedPage(smallHost);
+    small->setGeometry(0, 0, 100, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NE(kit::DashEntrance::play(small), nullptr);
+    PageFade *uncarried = PageFade::play(smallHost);
+    ASSERT_NE(uncarried, nullptr);
+    EXPECT_EQ(uncarried->carrier(), nullptr);
+    EXPECT_TRUE(uncarried->isVisible());
+
+    kit::DashEntrance *entrance = kit::DashEntrance::play(page);
+    ASSERT_NE(entrance, nullptr);
+    PageFade *fade = PageFade::play(host);
+    ASSERT_NE(fade, nullptr);
+    ASSERT_EQ(fade->carrier(), entrance);
+    fade->animation()->pause();
+    entrance->animation()->pause();
+    fade->animation()->setCurrentTime(110);
+    entrance->animation()->setCurrentTime(160);
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    const int before = page->paints;
+
+    page->colour = Qt::red;
+    page->update();
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    velto::shell::testing::settle();
+    EXPECT_EQ(page->paints, before + 1);
+    EXPECT_EQ(fade->carrier(), entrance);
+    EXPECT_FALSE(fade->isVisible());
+    // Half through the fade: the new colour half over the window's own.
+    const QColor shown = window.screen()->grabWindow(window.winId()).toImage().pixelColor(100, 50);
+    const QColor under = window.palette().color(QPalette::Window);
+    EXPECT_NEAR(shown.red(), (255 + under.red()) / 2, 4) << shown.name().toStdString();
+    EXPECT_NEAR(shown.blue(), under.blue() / 2, 4) << shown.name().toStdString();
+    // Frames after it draw the new picture without painting the page again.
+    fade->animation()->setCurrentTime(180);
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    EXPECT_EQ(page->paints, before + 1);
+}
+
+// The frame that fades in after sign-in veiled the whole window, its page included, and so
+// repainted all of it for every frame. Its page's entrance carries the fade over the page's place;
+// the veil covers the bars around it only.
+TEST_F(ShellWidgetTest, AFrameFadingInVeilsItsBarsAndLeavesItsPageToThePagesEntrance)
+{
+    velto::design::DashMotion::setReduced(false);
+    QWidget window;
+    window.resize(200, 200);
+    const QColor canvas = velto::design::VeltoColors::of(&window).canvas;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, canvas);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    auto *frame = new QWidget(&window);
+    frame->setGeometry(window.rect());
+    auto *bar = new FadeCountedPage(frame);
+    bar->colour = Qt::green;
+    bar->setGeometry(0, 0, 50, 200);
+    auto *place = new QWidget(frame);
+    place->setGeometry(50, 0, 150, 200);
+    PageFade::markPagePlace(place);
+    auto *page = new FadeCountedPage(place);
+    page->setGeometry(place->rect());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    frame->hide();
+    kit::DashEntrance *entrance = kit::DashEntrance::play(page);
+    ASSERT_NE(entrance, nullptr);
+    PageFade *fade = PageFade::play(frame);
+    ASSERT_NE(fade, nullptr);
+    frame->show();
+    ASSERT_EQ(fade->carrier(), entrance);
+    EXPECT_TRUE(fade->isVisible());
+    EXPECT_EQ(fade->mask(), QRegion(0, 0, 50, 200));
+    entrance->animation()->pause();
+    fade->animation()->pause();
+    const int before = page->paints;
+    const auto shownAt = [&window](QPoint at) {
+        return window.screen()->grabWindow(window.winId()).toImage().pixelColor(at);
+    };
+    const auto over = [&canvas](const QColor &colour, double opacity) {
+        return QColor::fromRgbF(float(canvas.redF() * (1 - opacity) + colour.redF() * opacity),
+                                float(canvas.greenF() * (1 - opacity) + colour.greenF() * opacity),
+                                float(canvas.blueF() * (1 - opacity) + colour.blueF() * opacity));
+    };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+               && std::abs(a.blue() - b.blue()) <= 3;
+    };
+    for (const int at : {40, 110, 200}) {
+        SCOPED_TRACE(at);
+        fade->animation()->setCurrentTime(at);
+        entrance->animation()->setCurrentTime(std::min(at, 160));
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        const double a = fade->opacity();
+        EXPECT_TRUE(near(shownAt({20, 100}), over(Qt::green, a)))
+            << shownAt({20, 100}).name().toStdString();
+        EXPECT_TRUE(near(shownAt({120, 100}), over(Qt::blue, a * entrance->currentOpacity())))
+            << shownAt({120, 100}).name().toStdString();
+    }
+    EXPECT_EQ(page->paints, before + 1);
+    fade->animation()->setCurrentTime(220);
+    velto::shell::testing::settle();
+    EXPECT_EQ(page->graphicsEffect(), nullptr);
+    EXPECT_EQ(shownAt({120, 100}), QColor(Qt::blue));
+    EXPECT_EQ(shownAt({20, 100}), QColor(Qt::green));
 }
 
 // The period picker in the window's direction: in Arabic its month bar reads right to left, so
