@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace velto::kit {
 
@@ -134,14 +135,45 @@ public:
 protected:
     void draw(QPainter *painter) override
     {
+        // Left out of an outer entrance's picture; its frame is still to come.
+        if (m_skipped)
+            return;
         const bool asked = std::exchange(m_frameAsked, false);
         // Wholly under a fade's start nothing shows: the picture is taken on the first frame that
         // shows some of it, so the page's first frame, in the same turn as its build, draws none
         // of it (as the fade's veil, opaque at its start, left it unpainted).
         if (!m_live && m_outer <= 0)
             return;
-        // While a widget inside has an entrance of its own, a picture would hold it still: the
-        // widget is rendered afresh for each frame, and its changes are part of the entrance.
+        // Widgets inside with entrances of their own: the picture is taken without them, and each
+        // frame draws them over it as they stand, so they move while the rest stays one picture.
+        // It is taken again when they change in number or the rest changes: those changes are
+        // part of the entrance.
+        if (!m_live) {
+            const std::vector<EntranceEffect *> inner = innerEntrances();
+            if (!inner.empty() || !m_takenWithout.empty()) {
+                // An inner entrance's frame, or its end (its widget then draws plain), is no
+                // change to the rest.
+                const bool innerFrame
+                    = inner.size() != m_innerLastFrame
+                      || std::any_of(inner.begin(), inner.end(), [](const EntranceEffect *effect) {
+                             return effect->m_frameAsked;
+                         });
+                m_innerLastFrame = inner.size();
+                const bool newInner
+                    = std::any_of(inner.begin(), inner.end(), [this](const EntranceEffect *effect) {
+                          return std::find(m_takenWithout.begin(), m_takenWithout.end(),
+                                           effect->parent())
+                                 == m_takenWithout.end();
+                      });
+                if (!m_taken || newInner || (!asked && !innerFrame))
+                    takeWithout(painter, inner);
+                drawFaded(painter, m_picture);
+                drawInner(painter);
+                return;
+            }
+        }
+        // Another kind of entrance inside, which cannot be left out of the picture: the widget is
+        // rendered afresh for each frame.
         if (!m_live && !m_taken && holdsOwnEffects()) {
             drawFaded(painter, render(painter));
             return;
@@ -224,6 +256,72 @@ private:
         return shown;
     }
 
+    // The running entrances of widgets inside, when all entrances inside are the kit's own.
+    [[nodiscard]] std::vector<EntranceEffect *> innerEntrances() const
+    {
+        std::vector<EntranceEffect *> inner;
+        auto *widget = qobject_cast<QWidget *>(parent());
+        if (widget == nullptr)
+            return inner;
+        for (QWidget *child : widget->findChildren<QWidget *>()) {
+            QGraphicsEffect *effect = child->graphicsEffect();
+            if (effect == nullptr || !effect->isEnabled() || !DashEntrance::isEntrance(effect)
+                || !child->isVisibleTo(widget))
+                continue;
+            auto *own = dynamic_cast<EntranceEffect *>(effect);
+            if (own == nullptr || own->m_live)
+                return {};
+            inner.push_back(own);
+        }
+        return inner;
+    }
+
+    // Takes the picture with the widgets of the inner entrances left out (their parents drawn).
+    void takeWithout(QPainter *painter, const std::vector<EntranceEffect *> &inner)
+    {
+        for (EntranceEffect *effect : inner)
+            effect->m_skipped = true;
+        render(painter);
+        for (EntranceEffect *effect : inner)
+            effect->m_skipped = false;
+        m_taken = true;
+        m_takenWithout.clear();
+        for (EntranceEffect *effect : inner)
+            m_takenWithout.emplace_back(qobject_cast<QWidget *>(effect->parent()));
+    }
+
+    // Draws each widget left out of the picture as it stands now (entering or, its entrance over,
+    // plain), at this entrance's opacity and offset.
+    void drawInner(QPainter *painter) const
+    {
+        auto *widget = qobject_cast<QWidget *>(parent());
+        const QPaintDevice *device = painter->device();
+        const qreal ratio = device != nullptr ? device->devicePixelRatio() : 1.0;
+        painter->save();
+        painter->setOpacity(painter->opacity() * m_value * m_outer);
+        for (const QPointer<QWidget> &child : m_takenWithout) {
+            if (child == nullptr || widget == nullptr || !child->isVisibleTo(widget))
+                continue;
+            // With the room its own rise takes below it; none out of the window's view.
+            const QGraphicsEffect *effect = child->graphicsEffect();
+            const QRect bounds = (effect != nullptr ? effect->boundingRectFor(QRectF(child->rect()))
+                                                    : QRectF(child->rect()))
+                                     .toAlignedRect();
+            if (!m_shown.intersects(bounds.translated(child->mapTo(widget, QPoint(0, 0)))))
+                continue;
+            QPixmap picture((QSizeF(bounds.size()) * ratio).toSize());
+            if (picture.isNull())
+                continue;
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            child->render(&picture, QPoint(), QRegion(bounds), QWidget::DrawChildren);
+            painter->drawPixmap(QPointF(child->mapTo(widget, QPoint(0, 0)))
+                                    + QPointF(0, m_offset * (1.0 - m_value)),
+                                picture);
+        }
+        painter->restore();
+    }
+
     [[nodiscard]] bool holdsOwnEffects() const
     {
         auto *widget = qobject_cast<QWidget *>(parent());
@@ -243,7 +341,11 @@ private:
     // The opacity of a fade over the same area that the entrance draws for.
     double m_outer = 1;
     bool m_held = false;
+    bool m_skipped = false;
     bool m_frameAsked = false;
+    // The inner entrances left out of the picture when it was taken.
+    std::vector<QPointer<QWidget>> m_takenWithout;
+    std::size_t m_innerLastFrame = 0;
     bool m_live = false;
     // Whether the picture holds the widget as the entrance started.
     bool m_taken = false;

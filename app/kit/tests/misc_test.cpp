@@ -393,9 +393,10 @@ protected:
 } // namespace
 
 // A page entering around a card with an entrance of its own rendered a new page-sized picture for
-// each frame, made while the last one was still held: two whole pages at once, every frame. The
-// frames now go into the one picture the entrance holds.
-TEST(Entrance, APageWithAnEntranceInsideDrawsEveryFrameIntoOnePicture)
+// each frame, made while the last one was still held: two whole pages at once, every frame; and
+// rendering the whole page for every frame was most of each frame's cost. The page is rendered
+// once, into the one picture the entrance holds, and the card is drawn over it as it moves.
+TEST(Entrance, APageWithAnEntranceInsideIsRenderedOnceIntoOnePicture)
 {
     EnteringPage at;
     auto *witness = new PictureWitness(at.page);
@@ -416,10 +417,15 @@ TEST(Entrance, APageWithAnEntranceInsideDrawsEveryFrameIntoOnePicture)
         entrance->animation()->setCurrentTime(frame);
         QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
     }
-    ASSERT_GE(witness->pictures.size(), 3u) << "each frame rendered the page";
-    for (const qint64 picture : witness->pictures)
-        EXPECT_EQ(picture, witness->pictures.front());
+    EXPECT_EQ(witness->pictures.size(), 1u) << "the page is rendered once";
     EXPECT_NE(at.page->graphicsEffect(), nullptr) << "the page is still entering";
+    // The card's entrance ends before the page's: the card draws plain over the same picture.
+    inner->animation()->setCurrentTime(160);
+    QCoreApplication::sendPostedEvents();
+    entrance->animation()->setCurrentTime(150);
+    QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+    EXPECT_EQ(card->graphicsEffect(), nullptr);
+    EXPECT_EQ(witness->pictures.size(), 1u) << "the card's end rendered the page again";
 }
 
 // A page in a scroll area rendered below its fold for its entrance's picture: most of a long
