@@ -27,6 +27,31 @@
 
 using namespace velto::kit;
 
+namespace {
+
+// Cards titled "Item <n>".
+DashEditableGridSpec namedItems()
+{
+    DashEditableGridSpec spec;
+    spec.titleField.key = "name";
+    spec.titleField.label = "Name";
+    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    return spec;
+}
+
+// Every card's switch, on.
+DashEditableField activeSwitch()
+{
+    DashEditableField active;
+    active.key = "is_active";
+    active.label = "Active";
+    active.type = DashEditableType::Boolean;
+    active.valueOf = [](int) { return QVariant(true); };
+    return active;
+}
+
+} // namespace
+
 TEST(PasteParse, SeparatorsLinesAndQuotes)
 {
     struct Row
@@ -428,10 +453,7 @@ TEST(EditableCardGrid, ContentsInOneRowStayInLineWhenCardsDifferInHeight)
     // footer sat lower than its neighbour's.
     QWidget window;
     auto *column = new QVBoxLayout(&window);
-    DashEditableGridSpec spec;
-    spec.titleField.key = "name";
-    spec.titleField.label = "Name";
-    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    DashEditableGridSpec spec = namedItems();
     spec.leading = [](int) {
         auto *tile = new QWidget;
         tile->setFixedSize(44, 44);
@@ -451,11 +473,7 @@ TEST(EditableCardGrid, ContentsInOneRowStayInLineWhenCardsDifferInHeight)
     bakery.label = QStringLiteral("Bakery");
     category.options = {bakery};
     category.valueOf = [](int) { return QVariant(QStringLiteral("bakery")); };
-    DashEditableField active;
-    active.key = "is_active";
-    active.label = "Active";
-    active.type = DashEditableType::Boolean;
-    active.valueOf = [](int) { return QVariant(true); };
+    const DashEditableField active = activeSwitch();
     spec.fields = {price, category, active};
     // Footers of one and of three lines, as an item with one size beside one with three.
     spec.footer = [](int index) -> QWidget * {
@@ -501,16 +519,8 @@ TEST(EditableCardGrid, CardsMadeAgainMoveNoScrollWhenOneHeldTheKeyboard)
 {
     QScrollArea scroll;
     scroll.resize(800, 500);
-    DashEditableGridSpec spec;
-    spec.titleField.key = "name";
-    spec.titleField.label = "Name";
-    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
-    DashEditableField active;
-    active.key = "is_active";
-    active.label = "Active";
-    active.type = DashEditableType::Boolean;
-    active.valueOf = [](int) { return QVariant(true); };
-    spec.fields = {active};
+    DashEditableGridSpec spec = namedItems();
+    spec.fields = {activeSwitch()};
     auto *grid = new DashEditableCardGrid(spec);
     scroll.setWidget(grid);
     scroll.setWidgetResizable(true);
@@ -630,10 +640,7 @@ TEST(EditableCardGrid, CardsAreBuiltOncePerCountAndShownInPlace)
     auto *column = new QVBoxLayout(&window);
     ShownWidths shown;
     int built = 0;
-    DashEditableGridSpec spec;
-    spec.titleField.key = "name";
-    spec.titleField.label = "Name";
-    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    DashEditableGridSpec spec = namedItems();
     spec.footer = [&](int) -> QWidget * {
         ++built;
         auto *footer = new QLabel(QStringLiteral("Regular EGP 19.50"));
@@ -705,16 +712,8 @@ TEST(EditableCardGrid, CardsAreMadeAsTheyComeNearTheView)
     stack->addWidget(new QLabel(QStringLiteral("another tab")));
     stack->addWidget(scroll);
     int built = 0;
-    DashEditableGridSpec spec;
-    spec.titleField.key = "name";
-    spec.titleField.label = "Name";
-    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
-    DashEditableField active;
-    active.key = "is_active";
-    active.label = "Active";
-    active.type = DashEditableType::Boolean;
-    active.valueOf = [](int) { return QVariant(true); };
-    spec.fields = {active};
+    DashEditableGridSpec spec = namedItems();
+    spec.fields = {activeSwitch()};
     spec.footer = [&](int) -> QWidget * {
         ++built;
         return new QLabel(QStringLiteral("Regular EGP 19.50"));
@@ -803,10 +802,7 @@ TEST(EditableCardGrid, TheKeyboardReachesCardsBelowTheView)
     QScrollArea scroll;
     scroll.setWidgetResizable(true);
     scroll.resize(800, 500);
-    DashEditableGridSpec spec;
-    spec.titleField.key = "name";
-    spec.titleField.label = "Name";
-    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    DashEditableGridSpec spec = namedItems();
     spec.titleField.editable = true;
     auto *grid = new DashEditableCardGrid(spec);
     scroll.setWidget(grid);
