@@ -305,12 +305,36 @@ public:
         m_overFrame = 0;
     }
 
+    // From now to the end of the window's next frame: how long a click waits to see the screen
+    // change.
+    void awaitChange()
+    {
+        m_change.start();
+        m_changeMs = -1;
+        m_awaitingChange = true;
+    }
+    // Says that time, or -1 when no frame came.
+    void sayChange(const char *step)
+    {
+        std::printf("change %s %.1f\n", step, m_changeMs);
+        std::fflush(stdout);
+    }
+
 protected:
     // A run starts with the first event the loop delivers after its last wait.
-    bool eventFilter(QObject *, QEvent *) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!std::exchange(m_running, true))
             m_run.start();
+        if (m_awaitingChange && event->type() == QEvent::UpdateRequest && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()) {
+            // The window paints and flushes its frame while it handles the request: delivered
+            // here, its end is known.
+            m_awaitingChange = false;
+            QCoreApplication::sendEvent(watched, event);
+            m_changeMs = double(m_change.nsecsElapsed()) / 1e6;
+            return true;
+        }
         return false;
     }
 
@@ -332,6 +356,9 @@ private:
     bool m_running = false;
     qint64 m_longest = 0;
     int m_overFrame = 0;
+    QElapsedTimer m_change;
+    double m_changeMs = -1;
+    bool m_awaitingChange = false;
 };
 
 // The processor time this process has used, in seconds.
@@ -361,9 +388,11 @@ void tourPages(std::vector<std::pair<const char *, QString>> pages)
     const auto [step, path] = pages.front();
     pages.erase(pages.begin());
     BusyWatch::instance().say("between");
+    BusyWatch::instance().awaitChange();
     g_booted->container->read(velto::shell::dashRouterProvider)->go(path);
     QTimer::singleShot(kTourSettleMs, [step = step, pages = std::move(pages)]() mutable {
         BusyWatch::instance().say(step);
+        BusyWatch::instance().sayChange(step);
         sayMemory(step);
         tourPages(std::move(pages));
     });
