@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velto::mock {
@@ -70,6 +71,37 @@ TEST(MockPackedRowTest, ManyNewTextsUnderOneKeyStillComeBack)
         ASSERT_EQ(back.at("ref").get_string(), texts[std::size_t(i)]) << i;
         ASSERT_EQ(back.at("kind").get_string(), "a") << i;
     }
+}
+
+TEST(MockPackedRowTest, RowsPackedOnSeveralThreadsAtOnceComeBack)
+{
+    // Each thread meets keys, shapes and texts the others met too, some first on its own, and a
+    // key whose texts are all new: each row unpacks to what it was packed from.
+    constexpr int kThreads = 4;
+    constexpr int kRows = 600;
+    const auto rowOf = [](int thread, int i) {
+        json::object row;
+        row["id"] = "row-" + std::to_string(thread) + "-" + std::to_string(i);
+        row["shared"] = "text-" + std::to_string(i % 40);
+        if (i % 3 == 0)
+            row["sometimes"] = "t" + std::to_string((i + thread) % 7);
+        row["n"] = i;
+        return row;
+    };
+    std::vector<std::vector<MockPackedRowRef>> packed(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRows; ++i)
+                packed[std::size_t(t)].push_back(MockPackedRow::pack(rowOf(t, i)));
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kRows; ++i)
+            ASSERT_EQ(json::serialize(packed[std::size_t(t)][std::size_t(i)]->unpack()),
+                      json::serialize(rowOf(t, i)))
+                << t << " " << i;
 }
 
 } // namespace
