@@ -352,7 +352,7 @@ ReplayOutcome drain_conflicted_sale(Store &store, const OutboxRow &row, int64_t 
 
 } // namespace
 
-base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, OutboxRow row,
+base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, const OutboxRow &row,
                                                              PreparedReplay prepared)
 {
     Replayed replayed;
@@ -374,7 +374,7 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, O
                                       {},
                                       host.branch_id()};
         if (auto again = outbox_prepare_send(context, *rewritten)) {
-            auto resending = send_prepared(host, std::move(*rewritten), std::move(*again));
+            auto resending = send_prepared(host, *rewritten, std::move(*again));
             co_return co_await std::move(resending);
         }
     }
