@@ -22,10 +22,13 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QStaticText>
 #include <QTextOption>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velto::orders {
 
@@ -82,6 +85,44 @@ double advanceOf(const QFont &font, const QString &text)
     return *widths.insert(text, std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
+// A text laid out on one line in a cell font and direction, kept: the list paints every row again
+// for each frame of the page's entrance, and laying the texts out was most of that paint.
+const QStaticText &shapedText(const QFont &font, const QString &text, Qt::LayoutDirection direction)
+{
+    struct Kept
+    {
+        QFont font;
+        Qt::LayoutDirection direction;
+        QHash<QString, QStaticText> texts;
+    };
+    static std::vector<Kept> kept;
+    auto at = std::find_if(kept.begin(), kept.end(), [&](const Kept &k) {
+        return k.direction == direction && k.font == font;
+    });
+    if (at == kept.end()) {
+        // A few fonts in two directions; a font past them (another theme's) starts the set over.
+        if (kept.size() >= 12)
+            kept.clear();
+        kept.push_back({font, direction, {}});
+        at = kept.end() - 1;
+    }
+    QHash<QString, QStaticText> &texts = at->texts;
+    if (const auto found = texts.constFind(text); found != texts.constEnd())
+        return *found;
+    // Bounded: a long session of pages forgets them all at once.
+    if (texts.size() > 2048)
+        texts.clear();
+    QStaticText shaped(text);
+    shaped.setTextFormat(Qt::PlainText);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    shaped.setTextOption(option);
+    shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+    shaped.prepare(QTransform(), font);
+    return *texts.insert(text, shaped);
+}
+
 double paintText(QPainter &painter, const QRectF &cell, double x, double room, const CellText &line,
                  bool rtl)
 {
@@ -96,15 +137,24 @@ double paintText(QPainter &painter, const QRectF &cell, double x, double room, c
         return 0;
     const Qt::LayoutDirection direction
         = line.direction.value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    QTextOption option(Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignAbsolute);
-    option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::NoWrap);
     painter.save();
     painter.setFont(line.font);
     painter.setPen(line.color);
     painter.setLayoutDirection(direction);
-    painter.drawText(QRectF(rtl ? x - width - 1 : x - 1, cell.top(), width + 2, cell.height()),
-                     shown, option);
+    const QRectF box(rtl ? x - width - 1 : x - 1, cell.top(), width + 2, cell.height());
+    if (fits) {
+        // Centred in its box as the cut text below is.
+        const QStaticText &shaped = shapedText(line.font, shown, direction);
+        const QSizeF size = shaped.size();
+        painter.drawStaticText(
+            QPointF(box.center().x() - size.width() / 2.0, box.center().y() - size.height() / 2.0),
+            shaped);
+    } else {
+        QTextOption option(Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignAbsolute);
+        option.setTextDirection(direction);
+        option.setWrapMode(QTextOption::NoWrap);
+        painter.drawText(box, shown, option);
+    }
     painter.restore();
     return width;
 }
