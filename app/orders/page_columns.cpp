@@ -87,13 +87,21 @@ double advanceOf(const QFont &font, const QString &text)
 
 // A text laid out on one line in a cell font and direction, kept: the list paints every row again
 // for each frame of the page's entrance, and laying the texts out was most of that paint.
-const QStaticText &shapedText(const QFont &font, const QString &text, Qt::LayoutDirection direction)
+struct ShapedText
+{
+    QStaticText text;
+    // What the text is placed by, as QPainter::drawText places it: a right-to-left text's laid-out
+    // width is a pixel wider.
+    double advance = 0;
+};
+
+const ShapedText &shapedText(const QFont &font, const QString &text, Qt::LayoutDirection direction)
 {
     struct Kept
     {
         QFont font;
         Qt::LayoutDirection direction;
-        QHash<QString, QStaticText> texts;
+        QHash<QString, ShapedText> texts;
     };
     static std::vector<Kept> kept;
     auto at = std::find_if(kept.begin(), kept.end(), [&](const Kept &k) {
@@ -106,21 +114,23 @@ const QStaticText &shapedText(const QFont &font, const QString &text, Qt::Layout
         kept.push_back({font, direction, {}});
         at = kept.end() - 1;
     }
-    QHash<QString, QStaticText> &texts = at->texts;
+    QHash<QString, ShapedText> &texts = at->texts;
     if (const auto found = texts.constFind(text); found != texts.constEnd())
         return *found;
     // Bounded: a long session of pages forgets them all at once.
     if (texts.size() > 2048)
         texts.clear();
-    QStaticText shaped(text);
-    shaped.setTextFormat(Qt::PlainText);
+    ShapedText shaped;
+    shaped.advance = QFontMetricsF(font).horizontalAdvance(text);
+    shaped.text.setText(text);
+    shaped.text.setTextFormat(Qt::PlainText);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(direction);
-    shaped.setTextOption(option);
-    shaped.setPerformanceHint(QStaticText::AggressiveCaching);
-    shaped.prepare(QTransform(), font);
-    return *texts.insert(text, shaped);
+    shaped.text.setTextOption(option);
+    shaped.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    shaped.text.prepare(QTransform(), font);
+    return *texts.insert(text, std::move(shaped));
 }
 
 double paintText(QPainter &painter, const QRectF &cell, double x, double room, const CellText &line,
@@ -144,11 +154,11 @@ double paintText(QPainter &painter, const QRectF &cell, double x, double room, c
     const QRectF box(rtl ? x - width - 1 : x - 1, cell.top(), width + 2, cell.height());
     if (fits) {
         // Centred in its box as the cut text below is.
-        const QStaticText &shaped = shapedText(line.font, shown, direction);
-        const QSizeF size = shaped.size();
-        painter.drawStaticText(
-            QPointF(box.center().x() - size.width() / 2.0, box.center().y() - size.height() / 2.0),
-            shaped);
+        const ShapedText &shaped = shapedText(line.font, shown, direction);
+        const double height = shaped.text.size().height();
+        painter.drawStaticText(QPointF(box.left() + (box.width() - shaped.advance) / 2.0,
+                                       box.top() + (box.height() - height) / 2.0),
+                               shaped.text);
     } else {
         QTextOption option(Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignAbsolute);
         option.setTextDirection(direction);

@@ -189,9 +189,11 @@ void ptPaintFigure(QPainter &painter, const QRectF &cell, const PtFigure &figure
             const double textWidth = std::min(room, std::ceil(whole.advance));
             const QRectF box(rtl ? textEnd : textEnd - textWidth, cell.top(), textWidth,
                              cell.height());
-            const QSizeF size = whole.text.size();
+            // Placed by its advance, as QPainter::drawText places a text: a right-to-left text's
+            // laid-out width is a pixel wider.
+            const double height = whole.text.size().height();
             painter.drawStaticText(
-                QPointF(box.right() + 1 - size.width(), box.center().y() - size.height() / 2.0),
+                QPointF(box.right() + 1 - whole.advance, box.center().y() - height / 2.0),
                 whole.text);
         } else {
             const QFontMetricsF metrics(figure.font);
