@@ -277,8 +277,12 @@ OutboxDrain::Running OutboxDrain::start_commit(Pass &pass)
 base::Task<CoreResult<void>> OutboxDrain::finish_commit(Pass &pass, Running &running,
                                                         bool &acked_any)
 {
-    auto receiving = running.done.receive();
-    (void)co_await std::move(receiving);
+    // A commit seen finished hands over at once: its receipt resumes the pass through the
+    // executor, on whichever of its threads comes first, every time a commit is taken in.
+    if (!running.finished->load()) {
+        auto receiving = running.done.receive();
+        (void)co_await std::move(receiving);
+    }
     auto &commit = *running.commit;
     acked_any = acked_any || commit.acknowledged > 0;
     if (commit.failure)
