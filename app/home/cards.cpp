@@ -465,9 +465,25 @@ HomeBranchPerformanceCard::HomeBranchPerformanceCard(platform::ProviderContainer
     : HomeChartFrame(QStringLiteral("home-branch-performance"),
                      translator(container)(QStringLiteral("dashboard.branchPerformance")), parent)
     , m_container(container)
+    , m_hold(this, 1, [this] {
+        if (auto data = std::exchange(m_held, std::nullopt))
+            build(*data);
+    })
 {}
 
 void HomeBranchPerformanceCard::setData(const HomeData &data)
+{
+    if (!awaitingFirst(data.comparison()) && !m_hold.ready()) {
+        m_held = data;
+        if (!body())
+            setBody(new HomeSkeleton(160));
+        return;
+    }
+    m_held.reset();
+    build(data);
+}
+
+void HomeBranchPerformanceCard::build(const HomeData &data)
 {
     const state::Translator t = translator(m_container);
     const state::DashFormat format = formatOf(m_container);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "home/data/home_queries.h"
+#include "home/widgets.h"
 
 #include "platform/widgets/providers.h"
 #include "state/format/dash_format.h"
@@ -105,9 +106,13 @@ class HomeBranchPerformanceCard : public HomeChartFrame
 public:
     HomeBranchPerformanceCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
     void setData(const HomeData &data);
+    [[nodiscard]] bool holding() const { return m_hold.holding(); }
 
 private:
+    void build(const HomeData &data);
     platform::ProviderContainer &m_container;
+    std::optional<HomeData> m_held; // the latest data while held
+    HomeHold m_hold;
 };
 
 class HomeMarginWatchCard : public HomeChartFrame
@@ -115,6 +120,7 @@ class HomeMarginWatchCard : public HomeChartFrame
 public:
     HomeMarginWatchCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
     void setScope(const state::Scope &scope);
+    [[nodiscard]] bool holding() const { return m_hold.holding(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -129,6 +135,7 @@ private:
     state::Scope m_scope;
     QPointer<QBoxLayout> m_lists; // of the shown body, if it has the lists
     platform::widgets::ProviderWatcher m_watcher;
+    HomeHold m_hold;
 };
 
 class HomeDeliverySection : public HomeCardFrame
@@ -136,6 +143,7 @@ class HomeDeliverySection : public HomeCardFrame
 public:
     HomeDeliverySection(platform::ProviderContainer &container, QWidget *parent = nullptr);
     void setScope(const state::Scope &scope);
+    [[nodiscard]] bool holding() const { return m_hold.holding(); }
 
 private:
     void update();
@@ -143,6 +151,7 @@ private:
     state::Scope m_scope;
     QString m_shownLanguage; // of the shown channels, if any
     platform::widgets::ProviderWatcher m_watcher;
+    HomeHold m_hold;
 };
 
 // The onboarding nudge: shown while the organisation's checklist is unfinished, to a user who may

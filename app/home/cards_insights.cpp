@@ -101,6 +101,7 @@ HomeMarginWatchCard::HomeMarginWatchCard(platform::ProviderContainer &container,
                      translator(container)(QStringLiteral("insights.watch.title")), parent)
     , m_container(container)
     , m_watcher(this, container, [this] { update(); })
+    , m_hold(this, 2, [this] { update(); })
 {}
 
 void HomeMarginWatchCard::setScope(const state::Scope &scope)
@@ -120,8 +121,9 @@ void HomeMarginWatchCard::update()
     const auto key = HomeKeys::scopeRange(m_scope);
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeMarginWatchProvider(*key); });
-    if (awaitingFirst(state)) {
-        setBody(new HomeSkeleton(160));
+    if (awaitingFirst(state) || !m_hold.ready()) {
+        if (awaitingFirst(state) || !body())
+            setBody(new HomeSkeleton(160));
         return;
     }
     if (failed(state)) {
@@ -286,6 +288,7 @@ HomeDeliverySection::HomeDeliverySection(platform::ProviderContainer &container,
     : HomeCardFrame(QStringLiteral("home-delivery"), parent)
     , m_container(container)
     , m_watcher(this, container, [this] { update(); })
+    , m_hold(this, 3, [this] { update(); })
 {}
 
 void HomeDeliverySection::setScope(const state::Scope &scope)
@@ -303,15 +306,21 @@ void HomeDeliverySection::update()
     const auto key = HomeKeys::scopeRange(m_scope);
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeDeliveryProvider(*key); });
+    // Held, it shows the channels loading until its turn comes.
+    const bool held = !awaitingFirst(state) && !m_hold.ready();
+    const bool loading = held || awaitingFirst(state);
+    const bool broken = !held && failed(state);
     std::optional<state::DeliverySalesReport> report;
-    if (const auto *value = state.value())
+    if (const auto *value = state.value(); value && !held)
         report = blockReport(*value);
+    if (held && body() && m_shownLanguage == t.language())
+        return;
     // A new report in the same language goes into the shown channels, whose figures have counted
     // up.
-    if (!failed(state) && body() && m_shownLanguage == t.language()) {
+    if (!broken && body() && m_shownLanguage == t.language()) {
         if (auto *shown = body()->findChild<QWidget *>(QStringLiteral("home-delivery-channels"))) {
             static_cast<shell::DashDeliveryChannels *>(shown)->setView(
-                state::deliveryChannelsView(report, awaitingFirst(state), format, t));
+                state::deliveryChannelsView(report, loading, format, t));
             return;
         }
     }
@@ -321,7 +330,7 @@ void HomeDeliverySection::update()
     auto *header = new kit::DashSectionHeader(t(QStringLiteral("delivery.kpisTitle")), content);
     header->setSubtitle(t(QStringLiteral("dashboard.salesByChannel")));
     column->addWidget(header);
-    if (failed(state)) {
+    if (broken) {
         auto &container = m_container;
         const auto range = *key;
         column->addWidget(errorState(
@@ -329,7 +338,7 @@ void HomeDeliverySection::update()
             [&container, range] { container.invalidate(homeDeliveryProvider(range)); },
             state.isLoading()));
     } else {
-        const auto view = state::deliveryChannelsView(report, awaitingFirst(state), format, t);
+        const auto view = state::deliveryChannelsView(report, loading, format, t);
         auto *channels = new shell::DashDeliveryChannels(view, format, content);
         channels->setObjectName(QStringLiteral("home-delivery-channels"));
         column->addWidget(channels);

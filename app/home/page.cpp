@@ -141,6 +141,11 @@ void HomePage::update()
     arrange();
 }
 
+bool HomePage::holding() const
+{
+    return m_branches->holding() || m_margin->holding() || m_delivery->holding();
+}
+
 void HomePage::applyGreeting()
 {
     // The scaffold builds its header when first shown.

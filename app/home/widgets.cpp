@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -271,6 +272,31 @@ bool HomeEqualRow::event(QEvent *event)
         updateGeometry();
     }
     return handled;
+}
+
+HomeHold::HomeHold(QObject *owner, int slot, std::function<void()> release)
+    : m_timer(new QTimer(owner))
+{
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(kStep * std::max(1, slot));
+    QObject::connect(m_timer, &QTimer::timeout, owner, [this, release = std::move(release)] {
+        m_released = true;
+        release();
+    });
+}
+
+bool HomeHold::ready()
+{
+    if (m_released)
+        return true;
+    if (!m_timer->isActive())
+        m_timer->start();
+    return false;
+}
+
+bool HomeHold::holding() const
+{
+    return !m_released && m_timer->isActive();
 }
 
 double homeRevealValue(std::chrono::milliseconds elapsed, int index, std::chrono::milliseconds step)

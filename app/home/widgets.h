@@ -18,6 +18,7 @@
 #include <vector>
 
 class QLabel;
+class QTimer;
 class QVariantAnimation;
 class QGraphicsOpacityEffect;
 
@@ -119,6 +120,24 @@ private:
 // nothing until index × step, then 160 ms on the cubic (0.22, 1.0, 0.36, 1.0).
 [[nodiscard]] double homeRevealValue(std::chrono::milliseconds elapsed, int index,
                                      std::chrono::milliseconds step);
+
+// Holds a card below the fold from building its first content in the turn its answer comes:
+// built beside the cards above it, it made that turn's frame late. Released once, `slot` steps
+// after the first ask, so each held card builds in a turn of its own with the loop idle between.
+class HomeHold
+{
+public:
+    static constexpr std::chrono::milliseconds kStep{120};
+    HomeHold(QObject *owner, int slot, std::function<void()> release);
+    // Whether the card may build now; the first ask arms the release instead.
+    [[nodiscard]] bool ready();
+    // Asked and not yet released.
+    [[nodiscard]] bool holding() const;
+
+private:
+    QTimer *m_timer;
+    bool m_released = false;
+};
 
 // Fades its child in while it rises 6 pixels, once, after a delay of index × step.
 class HomeReveal : public QWidget

@@ -13,6 +13,8 @@
 #include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/stats.h"
+#include "platform/testing/run_task.h"
+#include "shell/delivery_channels.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
 #include "state/modules/state.h"
@@ -121,6 +123,13 @@ struct PageHarness : test::HomeFixture
         page = new HomePage(*container, &window);
         window.setCentralWidget(page);
         window.show();
+        settleHeld();
+    }
+    // Settles, then waits for the cards below the fold to take their turn.
+    void settleHeld()
+    {
+        test::settle();
+        platform::testing::settleUntil([this] { return !page->holding(); });
         test::settle();
     }
     // As the router does: the page is made and filled apart, then put in the window.
@@ -133,7 +142,7 @@ struct PageHarness : test::HomeFixture
         test::settle();
         window.setCentralWidget(page);
         window.show();
-        test::settle();
+        settleHeld();
     }
 };
 
@@ -220,6 +229,69 @@ TEST(HomePageTest, FiguresOfTheOrganisation)
     const auto legend = harness.page->findChildren<QWidget *>(QStringLiteral("home-legend-line"));
     EXPECT_EQ(legend.size(), 2);
     EXPECT_TRUE(harness.page->findChild<QWidget *>(QStringLiteral("home-trend-chart")));
+}
+
+// The cards below the fold built in the same turn as the strip and the trend, and made that
+// turn's frame late: they show their placeholders first, then build one after another in turns
+// of their own, the delivery figures going into the channels shown while they loaded.
+TEST(HomePageTest, CardsBelowTheFoldBuildAfterThoseAboveInTurnsOfTheirOwn)
+{
+    PageHarness harness;
+    harness.answer(kMarginWatchPath, marginWatch(kLatteRow));
+    harness.answer(QStringLiteral("/reports/branches/") + state::kAllBranchesId
+                       + QStringLiteral("/delivery-sales"),
+                   R"({"avg_order_value":3000,"cancelled_orders":0,"channels":[],)"
+                   R"("total_delivery_fees":0,"total_orders":3,"total_revenue":9000})");
+    harness.start(QStringLiteral("en"));
+    platform::widgets::setProviderContainer(&harness.window, harness.container.get());
+    harness.window.resize(1280, 900);
+    harness.page = new HomePage(*harness.container, &harness.window);
+    harness.window.setCentralWidget(harness.page);
+    harness.window.show();
+    test::settle();
+    HomePage *page = harness.page;
+    const auto shown = [page](const char *name) {
+        int count = 0;
+        for (const QWidget *w : page->findChildren<QWidget *>(QString::fromLatin1(name)))
+            count += w->isVisible() ? 1 : 0;
+        return count;
+    };
+    // The answers are in: the cards above show them at once.
+    const auto *strip = page->kpiStrip()->findChild<kit::DashLedgerStrip *>();
+    ASSERT_TRUE(strip);
+    ASSERT_FALSE(strip->cards().empty());
+    EXPECT_FALSE(strip->cards()[0]->spec().loading);
+    EXPECT_EQ(shown("home-trend-chart"), 1);
+    EXPECT_EQ(shown("home-legend-line"), 2);
+    // Those below wait.
+    ASSERT_TRUE(page->holding());
+    EXPECT_EQ(shown("home-branch-row"), 0);
+    EXPECT_EQ(shown("home-watch-list"), 0);
+    QPointer<shell::DashDeliveryChannels> channels
+        = page->findChild<shell::DashDeliveryChannels *>(QStringLiteral("home-delivery-channels"));
+    ASSERT_TRUE(channels);
+    ASSERT_FALSE(channels->strip()->cards().empty());
+    EXPECT_TRUE(channels->strip()->cards()[0]->spec().loading);
+
+    // One at a time, the branches first.
+    platform::testing::settleUntil([&] { return shown("home-branch-row") > 0; });
+    EXPECT_EQ(shown("home-branch-row"), 2);
+    EXPECT_EQ(shown("home-watch-list"), 0);
+    platform::testing::settleUntil([&] { return shown("home-watch-list") > 0; });
+    EXPECT_EQ(shown("home-watch-list"), 2);
+    EXPECT_TRUE(channels->strip()->cards()[0]->spec().loading);
+    platform::testing::settleUntil([&] { return !page->holding(); });
+    test::settle();
+    ASSERT_TRUE(channels);
+    EXPECT_EQ(channels, page->findChild<shell::DashDeliveryChannels *>(
+                            QStringLiteral("home-delivery-channels")));
+    EXPECT_FALSE(channels->strip()->cards()[0]->spec().loading);
+
+    // Built once, a card takes a new answer in the turn it comes.
+    harness.container->invalidate(homeMarginWatchProvider(*HomeKeys::scopeRange(harness.scope)));
+    test::settle();
+    EXPECT_FALSE(page->holding());
+    EXPECT_EQ(shown("home-watch-list"), 2);
 }
 
 // The strip's figures count up from zero when the page first shows them; a refresh brings new
@@ -549,7 +621,7 @@ TEST(HomePageTest, MarginWatchListsFollowTheWindowWidth)
     test::settle();
     harness.window.setCentralWidget(harness.page);
     harness.window.show();
-    test::settle();
+    harness.settleHeld();
     QList<QPointer<QWidget>> lists;
     for (QWidget *list : harness.page->findChildren<QWidget *>(QStringLiteral("home-watch-list")))
         if (list->isVisible())
