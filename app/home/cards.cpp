@@ -236,6 +236,7 @@ HomeRevenueTrendCard::HomeRevenueTrendCard(platform::ProviderContainer &containe
                      translator(container)(QStringLiteral("dashboard.revenueTrend")), parent)
     , m_container(container)
     , m_watcher(this, container, [this] { update(); })
+    , m_hold(this, HomeHold::kTrend, [this] { update(); })
 {}
 
 void HomeRevenueTrendCard::setScope(const state::Scope &scope)
@@ -254,8 +255,9 @@ void HomeRevenueTrendCard::update()
     const auto key = HomeKeys::series(m_scope);
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeTimeseriesProvider(*key); });
-    if (awaitingFirst(state)) {
-        setBody(new HomeSkeleton(256));
+    if (awaitingFirst(state) || !m_hold.ready()) {
+        if (awaitingFirst(state) || !body())
+            setBody(new HomeSkeleton(256));
         return;
     }
     if (failed(state)) {
@@ -397,9 +399,25 @@ HomePaymentMixCard::HomePaymentMixCard(platform::ProviderContainer &container, Q
     : HomeChartFrame(QStringLiteral("home-payment-mix"),
                      translator(container)(QStringLiteral("dashboard.payments")), parent)
     , m_container(container)
+    , m_hold(this, HomeHold::kPayments, [this] {
+        if (auto data = std::exchange(m_held, std::nullopt))
+            build(*data);
+    })
 {}
 
 void HomePaymentMixCard::setData(const HomeData &data)
+{
+    if (!data.kpiLoading() && !m_hold.ready()) {
+        m_held = data;
+        if (!body())
+            setBody(new HomeSkeleton(256));
+        return;
+    }
+    m_held.reset();
+    build(data);
+}
+
+void HomePaymentMixCard::build(const HomeData &data)
 {
     const state::Translator t = translator(m_container);
     const state::DashFormat format = formatOf(m_container);
@@ -465,7 +483,7 @@ HomeBranchPerformanceCard::HomeBranchPerformanceCard(platform::ProviderContainer
     : HomeChartFrame(QStringLiteral("home-branch-performance"),
                      translator(container)(QStringLiteral("dashboard.branchPerformance")), parent)
     , m_container(container)
-    , m_hold(this, 1, [this] {
+    , m_hold(this, HomeHold::kBranches, [this] {
         if (auto data = std::exchange(m_held, std::nullopt))
             build(*data);
     })

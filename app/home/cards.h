@@ -78,12 +78,14 @@ class HomeRevenueTrendCard : public HomeChartFrame
 public:
     HomeRevenueTrendCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
     void setScope(const state::Scope &scope);
+    [[nodiscard]] bool holding() const { return m_hold.holding(); }
 
 private:
     void update();
     platform::ProviderContainer &m_container;
     state::Scope m_scope;
     platform::widgets::ProviderWatcher m_watcher;
+    HomeHold m_hold;
 };
 
 class HomePaymentMixCard : public HomeChartFrame
@@ -91,9 +93,13 @@ class HomePaymentMixCard : public HomeChartFrame
 public:
     HomePaymentMixCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
     void setData(const HomeData &data);
+    [[nodiscard]] bool holding() const { return m_hold.holding(); }
 
 private:
+    void build(const HomeData &data);
     platform::ProviderContainer &m_container;
+    std::optional<HomeData> m_held; // the latest data while held
+    HomeHold m_hold;
 };
 
 // Whether the payment legend stacks its lines for the width it has.

@@ -101,7 +101,7 @@ HomeMarginWatchCard::HomeMarginWatchCard(platform::ProviderContainer &container,
                      translator(container)(QStringLiteral("insights.watch.title")), parent)
     , m_container(container)
     , m_watcher(this, container, [this] { update(); })
-    , m_hold(this, 2, [this] { update(); })
+    , m_hold(this, HomeHold::kMargin, [this] { update(); })
 {}
 
 void HomeMarginWatchCard::setScope(const state::Scope &scope)
@@ -288,7 +288,7 @@ HomeDeliverySection::HomeDeliverySection(platform::ProviderContainer &container,
     : HomeCardFrame(QStringLiteral("home-delivery"), parent)
     , m_container(container)
     , m_watcher(this, container, [this] { update(); })
-    , m_hold(this, 3, [this] { update(); })
+    , m_hold(this, HomeHold::kDelivery, [this] { update(); })
 {}
 
 void HomeDeliverySection::setScope(const state::Scope &scope)

@@ -143,7 +143,8 @@ void HomePage::update()
 
 bool HomePage::holding() const
 {
-    return m_branches->holding() || m_margin->holding() || m_delivery->holding();
+    return m_trend->holding() || m_payments->holding() || m_branches->holding()
+           || m_margin->holding() || m_delivery->holding();
 }
 
 void HomePage::applyGreeting()

@@ -49,7 +49,7 @@ public:
     [[nodiscard]] HomeKeepBuildingCard *keepBuildingCard() const { return m_nudge; }
     [[nodiscard]] bool wide() const { return m_wide; }
     [[nodiscard]] QString greeting() const;
-    // Whether a card below the fold still waits for its turn to build.
+    // Whether a card still waits for its turn to build.
     [[nodiscard]] bool holding() const;
 
 protected:

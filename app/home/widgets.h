@@ -121,13 +121,20 @@ private:
 [[nodiscard]] double homeRevealValue(std::chrono::milliseconds elapsed, int index,
                                      std::chrono::milliseconds step);
 
-// Holds a card below the fold from building its first content in the turn its answer comes:
-// built beside the cards above it, it made that turn's frame late. Released once, `slot` steps
-// after the first ask, so each held card builds in a turn of its own with the loop idle between.
+// Holds a card from building its first content in the turn its answer comes: built beside the
+// strip and the others, it made that turn's frame late. Released once, `slot` steps after the
+// first ask, so each held card builds in a turn of its own with the loop idle between.
 class HomeHold
 {
 public:
-    static constexpr std::chrono::milliseconds kStep{120};
+    static constexpr std::chrono::milliseconds kStep{40};
+    // The held cards' slots: the trend and the payment mix a frame or two after the strip, then
+    // those below the fold, the delivery figures (the costliest) last.
+    static constexpr int kTrend = 1;
+    static constexpr int kPayments = 2;
+    static constexpr int kBranches = 4;
+    static constexpr int kMargin = 7;
+    static constexpr int kDelivery = 10;
     HomeHold(QObject *owner, int slot, std::function<void()> release);
     // Whether the card may build now; the first ask arms the release instead.
     [[nodiscard]] bool ready();

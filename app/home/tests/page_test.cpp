@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 namespace velto::home {
 namespace {
 
@@ -231,10 +234,11 @@ TEST(HomePageTest, FiguresOfTheOrganisation)
     EXPECT_TRUE(harness.page->findChild<QWidget *>(QStringLiteral("home-trend-chart")));
 }
 
-// The cards below the fold built in the same turn as the strip and the trend, and made that
-// turn's frame late: they show their placeholders first, then build one after another in turns
-// of their own, the delivery figures going into the channels shown while they loaded.
-TEST(HomePageTest, CardsBelowTheFoldBuildAfterThoseAboveInTurnsOfTheirOwn)
+// The cards built in the same turn as the strip, whose answers come with theirs, and made that
+// turn's frame late: the strip shows its figures at once, the others their placeholders, and
+// they build one after another in turns of their own, the cards below the fold last; the
+// delivery figures go into the channels shown while they loaded.
+TEST(HomePageTest, CardsBuildAfterTheStripInTurnsOfTheirOwn)
 {
     PageHarness harness;
     harness.answer(kMarginWatchPath, marginWatch(kLatteRow));
@@ -250,48 +254,61 @@ TEST(HomePageTest, CardsBelowTheFoldBuildAfterThoseAboveInTurnsOfTheirOwn)
     harness.window.show();
     test::settle();
     HomePage *page = harness.page;
-    const auto shown = [page](const char *name) {
+    const auto shown = [page](const QString &name) {
         int count = 0;
-        for (const QWidget *w : page->findChildren<QWidget *>(QString::fromLatin1(name)))
+        for (const QWidget *w : page->findChildren<QWidget *>(name))
             count += w->isVisible() ? 1 : 0;
         return count;
     };
-    // The answers are in: the cards above show them at once.
     const auto *strip = page->kpiStrip()->findChild<kit::DashLedgerStrip *>();
     ASSERT_TRUE(strip);
     ASSERT_FALSE(strip->cards().empty());
     EXPECT_FALSE(strip->cards()[0]->spec().loading);
-    EXPECT_EQ(shown("home-trend-chart"), 1);
-    EXPECT_EQ(shown("home-legend-line"), 2);
-    // Those below wait.
     ASSERT_TRUE(page->holding());
-    EXPECT_EQ(shown("home-branch-row"), 0);
-    EXPECT_EQ(shown("home-watch-list"), 0);
     QPointer<shell::DashDeliveryChannels> channels
         = page->findChild<shell::DashDeliveryChannels *>(QStringLiteral("home-delivery-channels"));
     ASSERT_TRUE(channels);
-    ASSERT_FALSE(channels->strip()->cards().empty());
-    EXPECT_TRUE(channels->strip()->cards()[0]->spec().loading);
+    const auto deliveryFilled = [&] {
+        return channels && !channels->strip()->cards().empty()
+               && !channels->strip()->cards()[0]->spec().loading;
+    };
+    EXPECT_FALSE(deliveryFilled());
 
-    // One at a time, the branches first.
-    platform::testing::settleUntil([&] { return shown("home-branch-row") > 0; });
-    EXPECT_EQ(shown("home-branch-row"), 2);
-    EXPECT_EQ(shown("home-watch-list"), 0);
-    platform::testing::settleUntil([&] { return shown("home-watch-list") > 0; });
-    EXPECT_EQ(shown("home-watch-list"), 2);
-    EXPECT_TRUE(channels->strip()->cards()[0]->spec().loading);
-    platform::testing::settleUntil([&] { return !page->holding(); });
-    test::settle();
-    ASSERT_TRUE(channels);
+    // Each card as it shows its content, and the pass it first did in.
+    const std::vector<std::pair<QString, std::function<bool()>>> cards = {
+        {QStringLiteral("trend"), [&] { return shown(QStringLiteral("home-trend-chart")) == 1; }},
+        {QStringLiteral("payments"),
+         [&] { return shown(QStringLiteral("home-legend-line")) == 2; }},
+        {QStringLiteral("branches"), [&] { return shown(QStringLiteral("home-branch-row")) == 2; }},
+        {QStringLiteral("margin"), [&] { return shown(QStringLiteral("home-watch-list")) == 2; }},
+        {QStringLiteral("delivery"), deliveryFilled},
+    };
+    QStringList order;
+    std::set<int> passes;
+    int pass = 0;
+    platform::testing::settleUntil([&] {
+        ++pass;
+        for (const auto &[name, built] : cards)
+            if (!order.contains(name) && built()) {
+                order << name;
+                passes.insert(pass);
+            }
+        return order.size() == qsizetype(cards.size());
+    });
+    EXPECT_EQ(order, (QStringList{QStringLiteral("trend"), QStringLiteral("payments"),
+                                  QStringLiteral("branches"), QStringLiteral("margin"),
+                                  QStringLiteral("delivery")}));
+    EXPECT_EQ(passes.size(), cards.size()); // never two in one turn
+    EXPECT_FALSE(page->holding());
+    // Filled in place.
     EXPECT_EQ(channels, page->findChild<shell::DashDeliveryChannels *>(
                             QStringLiteral("home-delivery-channels")));
-    EXPECT_FALSE(channels->strip()->cards()[0]->spec().loading);
 
     // Built once, a card takes a new answer in the turn it comes.
     harness.container->invalidate(homeMarginWatchProvider(*HomeKeys::scopeRange(harness.scope)));
     test::settle();
     EXPECT_FALSE(page->holding());
-    EXPECT_EQ(shown("home-watch-list"), 2);
+    EXPECT_EQ(shown(QStringLiteral("home-watch-list")), 2);
 }
 
 // The strip's figures count up from zero when the page first shows them; a refresh brings new
