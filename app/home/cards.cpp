@@ -60,6 +60,22 @@ void HomeCardFrame::setBody(QWidget *body)
         m_layout->addWidget(body);
 }
 
+namespace {
+
+bool showsSkeleton(const QWidget *body, double height)
+{
+    const auto *skeleton = dynamic_cast<const HomeSkeleton *>(body);
+    return skeleton && skeleton->skeletonHeight() == height;
+}
+
+} // namespace
+
+void HomeCardFrame::setSkeleton(double height)
+{
+    if (!showsSkeleton(m_body, height))
+        setBody(new HomeSkeleton(height));
+}
+
 HomeChartFrame::HomeChartFrame(const QString &objectName, const QString &title, QWidget *parent)
     : QWidget(parent)
 {
@@ -89,6 +105,12 @@ void HomeChartFrame::setBody(QWidget *body)
     if (!grows)
         column->addStretch(1);
     m_card->setChart(area);
+}
+
+void HomeChartFrame::setSkeleton(double height)
+{
+    if (!showsSkeleton(m_body, height))
+        setBody(new HomeSkeleton(height));
 }
 
 void HomeChartFrame::setTitle(const QString &title)
@@ -177,7 +199,7 @@ void HomeOpenTillsCard::update()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     if (awaitingFirst(state)) {
-        setBody(new HomeSkeleton(96));
+        setSkeleton(96);
         return;
     }
     QList<api::Till> tills;
@@ -257,7 +279,7 @@ void HomeRevenueTrendCard::update()
         = watchIf(m_watcher, key.has_value(), [&] { return homeTimeseriesProvider(*key); });
     if (awaitingFirst(state) || !m_hold.ready()) {
         if (awaitingFirst(state) || !body())
-            setBody(new HomeSkeleton(256));
+            setSkeleton(256);
         return;
     }
     if (failed(state)) {
@@ -410,7 +432,7 @@ void HomePaymentMixCard::setData(const HomeData &data)
     if (!data.kpiLoading() && !m_hold.ready()) {
         m_held = data;
         if (!body())
-            setBody(new HomeSkeleton(256));
+            setSkeleton(256);
         return;
     }
     m_held.reset();
@@ -423,7 +445,7 @@ void HomePaymentMixCard::build(const HomeData &data)
     const state::DashFormat format = formatOf(m_container);
     setTitle(t(QStringLiteral("dashboard.payments")));
     if (data.kpiLoading()) {
-        setBody(new HomeSkeleton(256));
+        setSkeleton(256);
         return;
     }
     if (data.paymentsFailed()) {
@@ -494,7 +516,7 @@ void HomeBranchPerformanceCard::setData(const HomeData &data)
     if (!awaitingFirst(data.comparison()) && !m_hold.ready()) {
         m_held = data;
         if (!body())
-            setBody(new HomeSkeleton(160));
+            setSkeleton(160);
         return;
     }
     m_held.reset();
@@ -507,7 +529,7 @@ void HomeBranchPerformanceCard::build(const HomeData &data)
     const state::DashFormat format = formatOf(m_container);
     setTitle(t(QStringLiteral("dashboard.branchPerformance")));
     if (awaitingFirst(data.comparison())) {
-        setBody(new HomeSkeleton(160));
+        setSkeleton(160);
         return;
     }
     if (failed(data.comparison())) {

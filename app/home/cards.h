@@ -29,6 +29,8 @@ public:
     explicit HomeCardFrame(const QString &objectName, QWidget *parent = nullptr);
     // Replaces the body; the old one goes at once.
     void setBody(QWidget *body);
+    // The placeholder as the body; one already shown stays, its shimmer unbroken.
+    void setSkeleton(double height);
     [[nodiscard]] QWidget *body() const { return m_body; }
 
 protected:
@@ -64,6 +66,8 @@ class HomeChartFrame : public QWidget
 public:
     HomeChartFrame(const QString &objectName, const QString &title, QWidget *parent = nullptr);
     void setBody(QWidget *body);
+    // The placeholder as the body; one already shown stays, its shimmer unbroken.
+    void setSkeleton(double height);
     void setTitle(const QString &title);
     [[nodiscard]] QWidget *body() const { return m_body; }
     [[nodiscard]] kit::DashChartCard *card() const { return m_card; }

@@ -123,7 +123,7 @@ void HomeMarginWatchCard::update()
         = watchIf(m_watcher, key.has_value(), [&] { return homeMarginWatchProvider(*key); });
     if (awaitingFirst(state) || !m_hold.ready()) {
         if (awaitingFirst(state) || !body())
-            setBody(new HomeSkeleton(160));
+            setSkeleton(160);
         return;
     }
     if (failed(state)) {

@@ -4,6 +4,7 @@
 #include "home/watch.h"
 #include "home/widgets.h"
 
+#include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 #include "kit/page.h"
 #include "state/i18n/providers.h"
@@ -134,10 +135,19 @@ void HomePage::update()
     const HomeData data = watchHomeData(m_watcher, scope);
 
     applyGreeting();
-    if (m_scopeLine)
-        m_scopeLine->deleteLater();
-    m_scopeLine = new HomeScopeLine(data, t, m_subtitle);
-    m_subtitle->layout()->addWidget(m_scopeLine);
+    // Made again only when it reads otherwise or the theme changed its colours: each answer
+    // updates the page, and a new line relaid the header out.
+    const QColor muted = design::VeltoColors::of(m_subtitle).textMuted;
+    if (!m_scopeLine
+        || static_cast<HomeScopeLine *>(m_scopeLine.data())->texts()
+               != HomeScopeLine::textsFor(data, t)
+        || muted != m_scopeColor) {
+        if (m_scopeLine)
+            m_scopeLine->deleteLater();
+        m_scopeLine = new HomeScopeLine(data, t, m_subtitle);
+        m_subtitle->layout()->addWidget(m_scopeLine);
+        m_scopeColor = muted;
+    }
 
     if (const auto progress = HomeKeepBuildingCard::visible(m_watcher)) {
         m_nudge->setProgress(*progress);

@@ -7,6 +7,7 @@
 
 #include "platform/widgets/providers.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -66,7 +67,8 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     kit::DashPageScaffold *m_scaffold = nullptr;
     QWidget *m_subtitle = nullptr;
-    QPointer<QWidget> m_scopeLine;
+    QPointer<QWidget> m_scopeLine; // a HomeScopeLine
+    QColor m_scopeColor;           // the scope line's muted colour when made
     QVBoxLayout *m_column = nullptr;
     QVBoxLayout *m_kpiColumn = nullptr;
     HomeKeepBuildingCard *m_nudge = nullptr;

@@ -40,6 +40,10 @@ class HomeSkeleton : public kit::DashSkeleton
 {
 public:
     explicit HomeSkeleton(double height, QWidget *parent = nullptr);
+    [[nodiscard]] double skeletonHeight() const { return m_height; }
+
+private:
+    double m_height;
 };
 
 struct HomeLinkSpec
@@ -82,6 +86,8 @@ class HomeScopeLine : public QWidget
 public:
     HomeScopeLine(const HomeData &data, const state::Translator &t, QWidget *parent = nullptr);
     [[nodiscard]] QStringList texts() const;
+    // The texts a line made of this data shows.
+    [[nodiscard]] static QStringList textsFor(const HomeData &data, const state::Translator &t);
 
 private:
     std::vector<QLabel *> m_labels;

@@ -478,6 +478,55 @@ TEST(HomePageTest, AThemeSwitchCarriesTheOpenTillsLink)
     EXPECT_EQ(linkInk(), design::VeltoColors::light().ink);
 }
 
+// Every answer updates the page, and each update made the scope line under the greeting again,
+// laying the header out anew; it is made again only when it reads otherwise or the theme has
+// changed its colours.
+TEST(HomePageTest, TheScopeLineIsMadeAgainOnlyWhenItReadsOtherwise)
+{
+    PageHarness harness;
+    harness.capabilities = {QStringLiteral("orders.read"), QStringLiteral("org.settings.edit")};
+    harness.answer(QStringLiteral("/orgs/o1/onboarding"),
+                   R"({"can_complete":false,"completed":false,"org_id":"o1",
+                       "recipe_coverage":0,"steps":[{"count":0,"done":false,"key":"branch",
+                       "required":true}]})");
+    design::VeltoTheme::setCurrent(false);
+    harness.open(1280);
+    const auto shownLine = [&harness]() -> QWidget * {
+        for (QWidget *line :
+             harness.page->findChildren<QWidget *>(QStringLiteral("home-scope-line")))
+            if (line->isVisible())
+                return line;
+        return nullptr;
+    };
+    const auto muted = [](const QWidget *line) {
+        const auto labels = line->findChildren<QLabel *>();
+        return labels.isEmpty() ? QColor() : labels.last()->palette().color(QPalette::WindowText);
+    };
+    const QPointer<QWidget> first = shownLine();
+    ASSERT_TRUE(first);
+    const QStringList texts = static_cast<const HomeScopeLine *>(first.data())->texts();
+    ASSERT_TRUE(harness.page->keepBuildingCard()->isVisible());
+    // The nudge's dismissal updates the page; the line reads the same.
+    harness.container->notifier(homeNudgeDismissedProvider).dismiss();
+    test::settle();
+    ASSERT_FALSE(harness.page->keepBuildingCard()->isVisible());
+    EXPECT_EQ(shownLine(), first.data());
+    EXPECT_EQ(muted(first), design::VeltoColors::light().textMuted);
+
+    // In the dark theme, the next update makes it in the theme's colours.
+    design::VeltoTheme::setCurrent(true);
+    QApplication::setPalette(design::VeltoTheme::current().palette());
+    harness.container->invalidate(homeComparisonProvider(*HomeKeys::orgRange(harness.scope)));
+    test::settle();
+    const QWidget *second = shownLine();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first.data());
+    EXPECT_EQ(muted(second), design::VeltoColors::dark().textMuted);
+    EXPECT_EQ(static_cast<const HomeScopeLine *>(second)->texts(), texts);
+    design::VeltoTheme::setCurrent(false);
+    QApplication::setPalette(design::VeltoTheme::current().palette());
+}
+
 // A failed trend shows its whole message below the card's title and the state's own, in both
 // languages, with the trend beside the payment mix and stacked.
 TEST(HomePageTest, AFailedTrendShowsItsMessageWhole)
