@@ -10,6 +10,7 @@
 #include "platform/widgets/providers.h"
 #include "state/format/dash_format.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -187,6 +188,11 @@ private:
     void placeClose();
     platform::ProviderContainer &m_container;
     QPointer<QWidget> m_close;
+    QPointer<QWidget> m_tile;
+    // The card's face as last drawn, and what it was drawn for.
+    QPixmap m_face;
+    QRect m_faceTile;
+    QColor m_faceFill;
 };
 
 } // namespace velto::home

@@ -392,6 +392,7 @@ void HomeKeepBuildingCard::setProgress(std::pair<int, int> progress)
     row->setContentsMargins(nudgeMargins(layoutDirection()));
     row->setSpacing(16);
     auto *tile = new QLabel(content);
+    m_tile = tile;
     tile->setFixedSize(40, 40);
     tile->setAutoFillBackground(false);
     auto *tileLayout = new QVBoxLayout(tile);
@@ -440,20 +441,33 @@ void HomeKeepBuildingCard::paintEvent(QPaintEvent *)
 {
     if (!body())
         return;
+    // Drawn once per size, tile and colours: the page repaints under its entrance every frame,
+    // and stroking the antialiased outline each time waited on the painter's helper threads.
     const auto &colors = design::VeltoColors::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, homeMix(colors.surface, colors.accent, 0.05));
-    painter.setPen(QPen(design::withAlpha(colors.accent, 0.2), 1));
-    painter.drawPath(path);
-    if (auto *tile = body()->findChild<QLabel *>()) {
-        const QRect r(tile->mapTo(this, QPoint(0, 0)), tile->size());
-        QPainterPath tilePath;
-        tilePath.addRoundedRect(r, 12, 12);
-        painter.fillPath(tilePath, design::withAlpha(colors.accent, 0.1));
+    const QRect tile = m_tile ? QRect(m_tile->mapTo(this, QPoint(0, 0)), m_tile->size()) : QRect();
+    const QColor fill = homeMix(colors.surface, colors.accent, 0.05);
+    const qreal ratio = devicePixelRatioF();
+    if (m_face.isNull() || m_face.size() != (QSizeF(size()) * ratio).toSize() || m_faceTile != tile
+        || m_faceFill != fill) {
+        m_face = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_face.setDevicePixelRatio(ratio);
+        m_face.fill(Qt::transparent);
+        QPainter painter(&m_face);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        painter.fillPath(path, fill);
+        painter.setPen(QPen(design::withAlpha(colors.accent, 0.2), 1));
+        painter.drawPath(path);
+        if (!tile.isNull()) {
+            QPainterPath tilePath;
+            tilePath.addRoundedRect(tile, 12, 12);
+            painter.fillPath(tilePath, design::withAlpha(colors.accent, 0.1));
+        }
+        m_faceTile = tile;
+        m_faceFill = fill;
     }
+    QPainter(this).drawPixmap(0, 0, m_face);
 }
 
 void HomeKeepBuildingCard::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "home/cards.h"
+#include "home/figures.h"
 #include "home/page.h"
 #include "home/widgets.h"
 
@@ -588,6 +589,43 @@ TEST(HomePageTest, NudgeShowsForEditorsUntilDismissed)
     dismiss->activate();
     test::settle();
     EXPECT_FALSE(nudge->isVisible());
+}
+
+// The nudge draws its tinted face once and keeps it; a wider card or another theme draws it
+// again, so the face never shows the last size's edge or the last theme's tint.
+TEST(HomePageTest, TheNudgesFaceFollowsItsWidthAndTheTheme)
+{
+    PageHarness harness;
+    harness.capabilities = {QStringLiteral("orders.read"), QStringLiteral("org.settings.edit")};
+    harness.answer(QStringLiteral("/orgs/o1/onboarding"),
+                   R"({"can_complete":false,"completed":false,"org_id":"o1","recipe_coverage":0,
+                       "steps":[{"count":0,"done":false,"key":"branch","required":true}]})");
+    design::VeltoTheme::setCurrent(false);
+    harness.open(1100);
+    QWidget *nudge = harness.page->keepBuildingCard();
+    ASSERT_TRUE(nudge->isVisible());
+    // Beside the content at the start, and past the dismiss button at the end.
+    const auto faceAt = [nudge](bool end) {
+        const QImage image = nudge->grab().toImage();
+        return image.pixelColor(end ? image.width() - 4 : 4, image.height() / 2);
+    };
+    const auto tint = [](const design::VeltoColors &colors) {
+        return homeMix(colors.surface, colors.accent, 0.05).rgb();
+    };
+    EXPECT_EQ(faceAt(false).rgb(), tint(design::VeltoColors::light()));
+    const int narrow = nudge->width();
+    harness.window.resize(1400, 900);
+    test::settle();
+    ASSERT_GT(nudge->width(), narrow);
+    EXPECT_EQ(faceAt(true).rgb(), tint(design::VeltoColors::light()));
+
+    design::VeltoTheme::setCurrent(true);
+    QApplication::setPalette(design::VeltoTheme::current().palette());
+    test::settle();
+    EXPECT_EQ(faceAt(false).rgb(), tint(design::VeltoColors::dark()));
+    EXPECT_EQ(faceAt(true).rgb(), tint(design::VeltoColors::dark()));
+    design::VeltoTheme::setCurrent(false);
+    QApplication::setPalette(design::VeltoTheme::current().palette());
 }
 
 // The nudge's dismiss button stands at the card's end when the card's content is made again at
