@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
@@ -594,8 +595,46 @@ QSize DashConciseValue::sizeHint() const
 void DashConciseValue::resizeEvent(QResizeEvent *event)
 {
     DashPressable::resizeEvent(event);
-    setPressEnabled(showsConcise());
+    m_showsConcise = showsConcise();
+    setPressEnabled(m_showsConcise);
     updateGeometry();
+}
+
+void DashConciseValue::showEvent(QShowEvent *event)
+{
+    DashPressable::showEvent(event);
+    watchWindow();
+    followWindow();
+}
+
+bool DashConciseValue::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        followWindow();
+    return DashPressable::eventFilter(watched, event);
+}
+
+void DashConciseValue::watchWindow()
+{
+    QWidget *now = window();
+    if (now == this || now == m_window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = now;
+    m_window->installEventFilter(this);
+}
+
+void DashConciseValue::followWindow()
+{
+    // A value sized by its text keeps its size as the window crosses the width, so its own
+    // resize never came: the full text showed cut in the short one's room.
+    if (showsConcise() == m_showsConcise)
+        return;
+    m_showsConcise = showsConcise();
+    setPressEnabled(m_showsConcise);
+    updateGeometry();
+    update();
 }
 
 void DashConciseValue::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &)
