@@ -4,6 +4,7 @@
 #include <boost/json/value.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -329,6 +330,34 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
+// Which of a shape's keys are among the wanted ones, kept for the last few shapes and lists a
+// thread asked (compared by their texts): a walk asks the same keys of thousands of rows of one
+// shape.
+const std::vector<bool> &pickedOf(const Shape *shape, std::span<const std::string_view> wanted)
+{
+    struct Picked
+    {
+        const Shape *shape = nullptr;
+        std::vector<std::string> wanted;
+        std::vector<bool> keys;
+    };
+    thread_local std::array<Picked, 4> t_picked;
+    thread_local std::size_t t_next = 0;
+    for (const Picked &known : t_picked)
+        if (known.shape == shape
+            && std::equal(wanted.begin(), wanted.end(), known.wanted.begin(), known.wanted.end()))
+            return known.keys;
+    Picked &made = t_picked[t_next++ % t_picked.size()];
+    made.shape = shape;
+    made.wanted.assign(wanted.begin(), wanted.end());
+    made.keys.assign(shape->keys.size(), false);
+    for (std::size_t i = 0; i < shape->keys.size(); ++i)
+        made.keys[i]
+            = std::find(wanted.begin(), wanted.end(), std::string_view(shape->keys[i]->text))
+              != wanted.end();
+    return made.keys;
+}
+
 class Reader
 {
 public:
@@ -393,14 +422,15 @@ public:
     json::object objectOnly(std::span<const std::string_view> wanted)
     {
         const Shape *shape = take<const Shape *>();
+        const std::vector<bool> &picked = pickedOf(shape, wanted);
         json::object object(m_storage);
-        for (const Key *key : shape->keys) {
-            if (std::find(wanted.begin(), wanted.end(), std::string_view(key->text))
-                == wanted.end()) {
+        object.reserve(std::size_t(std::count(picked.begin(), picked.end(), true)));
+        for (std::size_t i = 0; i < shape->keys.size(); ++i) {
+            if (!picked[i]) {
                 skip();
                 continue;
             }
-            object.emplace(key->text, value());
+            object.emplace(shape->keys[i]->text, value());
         }
         return object;
     }

@@ -227,13 +227,13 @@ void registerReportsMocks(MockServer &server, MockDb &db)
     // One window for every throttled route, kept as long as the server keeps its answers.
     const auto throttle = std::make_shared<ExportThrottle>();
     const auto tellers = std::make_shared<TellerRollupCache>();
-    // Two works, side by side: the first answers wait for the sums, not for the tellers' too,
-    // which only the teller list reads.
+    // The first answers wait for the sums, not for the tellers' too, which only the teller list
+    // reads: those are made once the first screen's answers are out.
     server.whenLoaded([rollups, &db] {
         home::seedHomeTables(db);
         (void)rollups->of(db);
     });
-    server.whenLoadedFor({"branch_teller_stats"}, [tellers, &db] {
+    server.whenLoadedLater({"branch_teller_stats"}, [tellers, &db] {
         home::seedHomeTables(db);
         (void)tellers->of(db);
     });

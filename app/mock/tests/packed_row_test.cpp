@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +73,43 @@ TEST(MockPackedRowTest, ManyNewTextsUnderOneKeyStillComeBack)
         const json::object back = packed[std::size_t(i)]->unpack();
         ASSERT_EQ(back.at("ref").get_string(), texts[std::size_t(i)]) << i;
         ASSERT_EQ(back.at("kind").get_string(), "a") << i;
+    }
+}
+
+TEST(MockPackedRowTest, OnlyTheAskedKeysComeBackInTheRowsOrder)
+{
+    const MockPackedRowRef wide = MockPackedRow::pack(
+        json::parse(R"({"id":"w","status":"paid","total":5,"legs":[{"m":"cash"}],"note":null})")
+            .as_object());
+    const MockPackedRowRef narrow
+        = MockPackedRow::pack(json::parse(R"({"status":"void","id":"n"})").as_object());
+    struct Case
+    {
+        const MockPackedRowRef *row;
+        std::vector<std::string_view> keys;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {&wide, {"total", "id"}, R"({"id":"w","total":5})"},
+        {&wide, {"legs", "missing"}, R"({"legs":[{"m":"cash"}]})"},
+        {&narrow, {"total", "id"}, R"({"id":"n"})"},
+        {&wide, {"status"}, R"({"status":"paid"})"},
+        {&wide, {"note"}, R"({"note":null})"},
+        {&narrow, {"status"}, R"({"status":"void"})"},
+        {&wide, {}, R"({})"},
+    };
+    // Twice over, and each list also asked from one reused place: a list is told by its keys,
+    // not by where it lies.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case &c : cases) {
+            EXPECT_EQ(json::serialize((*c.row)->unpackOnly(c.keys)), c.expected) << c.expected;
+            std::array<std::string_view, 2> reused{};
+            std::copy(c.keys.begin(), c.keys.end(), reused.begin());
+            EXPECT_EQ(json::serialize((*c.row)->unpackOnly(
+                          std::span<const std::string_view>(reused.data(), c.keys.size()))),
+                      c.expected)
+                << c.expected;
+        }
     }
 }
 
