@@ -324,6 +324,7 @@ void ScheduleView::apply()
     // the week is awaited, what was under another week is not shown under its skeleton.
     if (weekAwaited) {
         m_belowDue.stop();
+        m_belowWaits = false;
         m_belowSignature.clear();
         if (m_below)
             m_below->hide();
@@ -416,7 +417,8 @@ void ScheduleView::buildBelowWhenDue()
     const shell::PageFade *fade = nullptr;
     for (const QWidget *at = this; at && !fade; at = at->parentWidget())
         fade = shell::PageFade::of(at);
-    if (!fade || belowInView()) {
+    m_belowWaits = fade && !belowInView();
+    if (!m_belowWaits) {
         buildBelow();
         return;
     }
@@ -424,6 +426,9 @@ void ScheduleView::buildBelowWhenDue()
         return;
     m_awaitedEntrance = const_cast<shell::PageFade *>(fade);
     connect(fade, &QObject::destroyed, this, [this] {
+        // Not when another week has been asked for since: its own answer makes them.
+        if (!m_belowWaits)
+            return;
         // A frame's time after the entrance, so its last frame is painted first.
         m_belowDue.setInterval(kBelowAfterEntranceMs);
         m_belowDue.start();

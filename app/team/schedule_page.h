@@ -109,8 +109,9 @@ private:
     // runs on a later turn of the loop than the week's, where a queued call would run in the same.
     QString m_belowSignature;
     QTimer m_belowDue;
-    // The entrance the parts under the week wait for.
+    // The entrance the parts under the week wait for, and whether they still wait.
     QPointer<QObject> m_awaitedEntrance;
+    bool m_belowWaits = false;
     std::unordered_set<ScheduleRosterKey> m_refreshListened;
     std::unordered_set<ScheduleSuggestionsKey> m_suggestionsListened;
     SulvaneRefreshButton *m_refresh = nullptr;
