@@ -240,6 +240,41 @@ TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
     }
 }
 
+TEST(MenuImageTile, ALargePictureIsKeptAtTheSizeTheTileDrawsIt)
+{
+    // A service's picture is far larger than a card's tile; kept whole, it was scaled down at
+    // every paint. Kept covering the tile (wide and tall pictures alike), it is drawn the same.
+    struct Case
+    {
+        const char *name;
+        QSize picture;
+    };
+    const Case cases[] = {{"wide", {800, 600}}, {"tall", {300, 900}}, {"small", {20, 30}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(c.picture, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "png"));
+        MenuImageTile tile(tileAddress(bytes), QStringLiteral("cup-soda"), 44);
+        tile.show();
+        platform::testing::settleUntil([&] { return !tile.image().isNull(); },
+                                       std::chrono::milliseconds(3000));
+        ASSERT_FALSE(tile.image().isNull());
+        const QSize box = (QSizeF(44, 44) * tile.devicePixelRatioF()).toSize();
+        const QSize expected = c.picture.width() <= 44
+                                   ? c.picture
+                                   : c.picture.scaled(box, Qt::KeepAspectRatioByExpanding);
+        EXPECT_EQ(tile.image().size(), expected);
+        EXPECT_FALSE(tileShowsIcon(&tile));
+        const QImage drawn = tile.grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.rect().center()), QColor(Qt::red));
+        EXPECT_NE(drawn.pixelColor(0, 0), QColor(Qt::red));
+    }
+}
+
 TEST(MenuItemsPage, AnItemsCardShowsItsPictureAndOneWithoutShowsTheCup)
 {
     const QString picture = tileAddress(testing::redPicture("png"));
