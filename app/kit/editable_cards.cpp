@@ -389,6 +389,18 @@ void DashEditableCardGrid::setQuery(const QString &query)
     m_search->setValue(query);
 }
 
+void DashEditableCardGrid::setFieldOptions(const QString &key, std::vector<DashOption> options)
+{
+    const auto field
+        = std::find_if(m_spec.fields.begin(), m_spec.fields.end(),
+                       [&key](const DashEditableField &each) { return each.key == key; });
+    if (field == m_spec.fields.end())
+        return;
+    field->options = std::move(options);
+    if (m_records && std::any_of(m_cards.begin(), m_cards.end(), [](QWidget *c) { return c; }))
+        rebuildBody();
+}
+
 QWidget *DashEditableCardGrid::buildCard(int index)
 {
     const DashKitStrings strings = dashStrings(this);

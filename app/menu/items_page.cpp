@@ -173,6 +173,7 @@ MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
     // The cards take their fill when they are made: a live theme switch makes them again.
     connect(design::VeltoThemeNotifier::instance(), &design::VeltoThemeNotifier::themeChanged, this,
             [this] {
+                m_itemCardsKey.reset();
                 if (m_tabs)
                     apply();
             });
@@ -579,7 +580,7 @@ void MenuItemsPage::applyItems(const state::Translator &t, const CatalogState &c
     std::vector<kit::DashOption> options = categoryOptions(t, m_allCategories, &optionsKey);
     if (m_categoryOptionsKey != optionsKey) {
         m_categoryOptionsKey = optionsKey;
-        buildItemsGrid(options);
+        setCategoryChoices(t, std::move(options));
     }
     m_categorySelect->setValue(m_categoryFilter ? std::optional<QVariant>(*m_categoryFilter)
                                                 : std::nullopt);
@@ -589,8 +590,18 @@ void MenuItemsPage::applyItems(const state::Translator &t, const CatalogState &c
                                  : std::optional<QVariant>(int(m_recipeFilter)));
     m_export->setLoading(m_exporting);
     m_items = m_lastPage ? m_lastPage->data : QList<api::MenuItemWithCosts>();
+    // The cards are made again only when what they show changed: every other answer the page
+    // watches (add-ons, their costs, categories) made every card in view again, each time.
+    QString cardsKey = QString::number(quintptr(m_items.constData()), 16) + QLatin1Char('|')
+                       + QString::number(m_items.size()) + QLatin1Char('|')
+                       + m_branchId.value_or(QString());
+    for (const api::BranchMenuOverride &row : std::as_const(m_itemOverrides))
+        cardsKey += QLatin1Char('|') + row.menuItemId + (row.isAvailable ? u'1' : u'0');
     // The count first: the grid rebuilds its cards from the rows of the new count.
-    m_itemsGrid->setItems(int(m_items.size()));
+    if (m_itemCardsKey != cardsKey) {
+        m_itemCardsKey = cardsKey;
+        m_itemsGrid->setItems(int(m_items.size()));
+    }
     m_itemsGrid->setLoading(!m_lastPage && !catalog.hasError());
     showEmpty(
         m_itemsGrid, m_itemsEmpty, catalog.error(), !m_lastPage && catalog.hasError(),

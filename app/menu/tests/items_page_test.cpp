@@ -35,6 +35,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -138,6 +139,65 @@ TEST(MenuItemsPage, TheTabsCountTheMenuAndTheCardsShowTheCatalogue)
     EXPECT_GE(h.itemIndex(QStringLiteral("Espresso")), 0);
     h.page->setTab(MenuTab::Categories);
     EXPECT_TRUE(h.page->itemsGrid()->isHidden() || !h.page->itemsGrid()->isVisibleTo(h.page));
+}
+
+// The cards in view are made again only for what they show: an answer about add-ons made every
+// card again, and new categories made the whole grid again (its search and filters too).
+TEST(MenuItemsPage, CardsAreMadeAgainOnlyWhenWhatTheyShowChanges)
+{
+    ItemsHarness h;
+    kit::DashEditableCardGrid *grid = h.page->itemsGrid();
+    ASSERT_FALSE(grid->madeCards().empty());
+    QPointer<QWidget> first = grid->madeCards().front();
+    const QString orgId = *h.scope.orgId;
+
+    h.container->invalidate(addonCostsProvider(orgId));
+    h.container->invalidate(addonItemsProvider(orgId));
+    settle();
+    EXPECT_EQ(h.page->itemsGrid(), grid);
+    ASSERT_FALSE(grid->madeCards().empty());
+    EXPECT_EQ(grid->madeCards().front(), first.data()) << "made again for an add-on answer";
+
+    // A new category: the same grid, its filter and the cards' category field offer it.
+    api::CreateCategoryRequest category;
+    category.orgId = orgId;
+    category.name = QStringLiteral("Late Specials");
+    (void)platform::testing::runTask(h.api->menu().createCategory(category));
+    h.container->invalidate(menuCategoriesProvider(orgId));
+    settle();
+    EXPECT_EQ(h.page->itemsGrid(), grid);
+    auto *filter = grid->findChild<kit::DashFilterSelect *>(QStringLiteral("filter-category"));
+    ASSERT_NE(filter, nullptr);
+    const auto offers = [](const std::vector<kit::DashOption> &options) {
+        return std::any_of(options.begin(), options.end(), [](const kit::DashOption &option) {
+            return option.label == QStringLiteral("Late Specials");
+        });
+    };
+    EXPECT_TRUE(offers(filter->select()->options()));
+    ASSERT_FALSE(grid->madeCards().empty());
+    auto *field = grid->madeCards().front()->findChild<kit::DashSelect *>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(offers(field->options()));
+
+    // An item renamed: its card shows the new name.
+    const QString id = h.page->items().front().id;
+    api::UpdateMenuItemRequest rename;
+    rename.name = QStringLiteral("Aardvark Latte");
+    (void)platform::testing::runTask(h.api->menu().updateMenuItem(rename, id));
+    h.container->invalidate(menuCatalogProvider(h.page->query()));
+    settle();
+    // Named to stay on the first page of a list sorted by name.
+    int at = -1;
+    for (int i = 0; i < h.page->items().size(); ++i)
+        if (h.page->items()[i].id == id)
+            at = i;
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at, int(grid->cards().size()));
+    QStringList shown;
+    for (const kit::DashInlineCell *cell :
+         grid->cards()[std::size_t(at)]->findChildren<kit::DashInlineCell *>())
+        shown << cell->shownText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Aardvark Latte"))) << shown.join(u',').toStdString();
 }
 
 // An add-on's type is shown in words ("Coffee", "Extra"), as the studio names it, never as the
