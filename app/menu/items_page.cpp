@@ -174,6 +174,7 @@ MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
     connect(design::VeltoThemeNotifier::instance(), &design::VeltoThemeNotifier::themeChanged, this,
             [this] {
                 m_itemCardsKey.reset();
+                m_tabsKey.reset();
                 if (m_tabs)
                     apply();
             });
@@ -498,14 +499,22 @@ void MenuItemsPage::apply()
     if (catalog.value())
         m_lastPage = *catalog.value();
 
-    m_tabs->setTabs(
-        {{int(MenuTab::Items), t(QStringLiteral("nav.items")) + QLatin1Char(' ')
-                                   + QString::number(m_lastPage ? m_lastPage->total : 0)},
-         {int(MenuTab::Addons), t(QStringLiteral("menu.addons")) + QLatin1Char(' ')
-                                    + QString::number(m_allAddons.size())},
-         {int(MenuTab::Categories), t(QStringLiteral("menu.categories")) + QLatin1Char(' ')
-                                        + QString::number(m_allCategories.size())}},
-        int(m_tab));
+    std::vector<kit::DashTab> tabs{
+        {int(MenuTab::Items), t(QStringLiteral("nav.items")) + QLatin1Char(' ')
+                                  + QString::number(m_lastPage ? m_lastPage->total : 0)},
+        {int(MenuTab::Addons),
+         t(QStringLiteral("menu.addons")) + QLatin1Char(' ') + QString::number(m_allAddons.size())},
+        {int(MenuTab::Categories), t(QStringLiteral("menu.categories")) + QLatin1Char(' ')
+                                       + QString::number(m_allCategories.size())}};
+    // The strip is made again only for new labels or another open tab: made for every answer,
+    // it laid the page's head out again each time.
+    QString tabsKey = QString::number(int(m_tab));
+    for (const kit::DashTab &tab : tabs)
+        tabsKey += QChar(1) + tab.label;
+    if (m_tabsKey != tabsKey) {
+        m_tabsKey = tabsKey;
+        m_tabs->setTabs(std::move(tabs), int(m_tab));
+    }
     m_itemsBox->setVisible(m_tab == MenuTab::Items);
     m_addonsBox->setVisible(m_tab == MenuTab::Addons);
     m_categoriesBox->setVisible(m_tab == MenuTab::Categories);

@@ -188,6 +188,8 @@ private:
     std::optional<QString> m_categoryOptionsKey;
     // What the items grid's cards were made from.
     std::optional<QString> m_itemCardsKey;
+    // The tab strip's labels and open tab as last given.
+    std::optional<QString> m_tabsKey;
     // What each grid's empty place shows now.
     std::optional<QString> m_itemsEmpty;
     std::optional<QString> m_addonsEmpty;

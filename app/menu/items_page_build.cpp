@@ -282,6 +282,7 @@ void MenuItemsPage::build(bool hasOrg)
     m_addonTypesKey.reset();
     m_reorderList = nullptr;
     m_categoryOptionsKey.reset();
+    m_tabsKey.reset();
     m_itemsEmpty.reset();
     m_addonsEmpty.reset();
     m_categoriesEmpty.reset();

@@ -141,15 +141,20 @@ TEST(MenuItemsPage, TheTabsCountTheMenuAndTheCardsShowTheCatalogue)
     EXPECT_TRUE(h.page->itemsGrid()->isHidden() || !h.page->itemsGrid()->isVisibleTo(h.page));
 }
 
-// The cards in view are made again only for what they show: an answer about add-ons made every
-// card again, and new categories made the whole grid again (its search and filters too).
+// The cards in view and the tabs are made again only for what they show: an answer about add-ons
+// made every card and the tab strip again, and new categories made the whole grid again (its
+// search and filters too).
 TEST(MenuItemsPage, CardsAreMadeAgainOnlyWhenWhatTheyShowChanges)
 {
     ItemsHarness h;
     kit::DashEditableCardGrid *grid = h.page->itemsGrid();
     ASSERT_FALSE(grid->madeCards().empty());
     QPointer<QWidget> first = grid->madeCards().front();
+    ASSERT_FALSE(h.page->tabs()->buttons().empty());
+    QPointer<QWidget> firstTab = h.page->tabs()->buttons().front();
     const QString orgId = *h.scope.orgId;
+    const int categories = int(
+        h.page->tabLabels().size() == 3 ? h.page->tabLabels()[2].section(u' ', -1).toInt() : -1);
 
     h.container->invalidate(addonCostsProvider(orgId));
     h.container->invalidate(addonItemsProvider(orgId));
@@ -157,6 +162,7 @@ TEST(MenuItemsPage, CardsAreMadeAgainOnlyWhenWhatTheyShowChanges)
     EXPECT_EQ(h.page->itemsGrid(), grid);
     ASSERT_FALSE(grid->madeCards().empty());
     EXPECT_EQ(grid->madeCards().front(), first.data()) << "made again for an add-on answer";
+    EXPECT_EQ(h.page->tabs()->buttons().front(), firstTab.data()) << "tabs made again";
 
     // A new category: the same grid, its filter and the cards' category field offer it.
     api::CreateCategoryRequest category;
@@ -178,6 +184,9 @@ TEST(MenuItemsPage, CardsAreMadeAgainOnlyWhenWhatTheyShowChanges)
     auto *field = grid->madeCards().front()->findChild<kit::DashSelect *>();
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(offers(field->options()));
+    // The tabs count it.
+    ASSERT_EQ(h.page->tabLabels().size(), 3);
+    EXPECT_EQ(h.page->tabLabels()[2], QStringLiteral("Categories %1").arg(categories + 1));
 
     // An item renamed: its card shows the new name.
     const QString id = h.page->items().front().id;
