@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace velto::customers {
@@ -40,12 +41,31 @@ QString sourceText(const state::Translator &t, const std::optional<QString> &sou
     return t(QStringLiteral("customers.source.") + *source);
 }
 
+// The cells' fonts, made once: a row painted again makes none.
+const QFont &bodyFont()
+{
+    static const QFont font = design::DashType::body().font();
+    return font;
+}
+
+const QFont &phoneFont()
+{
+    static const QFont font = design::DashType::mono().withSize(14).font();
+    return font;
+}
+
+const QFont &figureFont()
+{
+    static const QFont font = design::DashType::mono().font();
+    return font;
+}
+
 // The cells are painted: a list of hundreds of people makes no widget per row, and a row that
 // scrolls into view is drawn, not built.
 struct CellLine
 {
     QString text;
-    QFont font = design::DashType::body().font();
+    QFont font = bodyFont();
     bool muted = false;
     // At the column's end edge (figures) rather than its start.
     bool atEnd = false;
@@ -242,21 +262,33 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::identityColumns(const s
     pages::ListColumn<PersonRow> phone;
     phone.key = QStringLiteral("phone");
     phone.label = t(QStringLiteral("customers.phone"));
-    const auto rule = [this] { return selling::phoneRuleOf(m_container); };
-    phone.text = [rule](const PersonRow &row) {
-        return selling::formatPhoneDisplay(rule(), row.customer.phone);
+    // A number as shown, worked out once: each asks the till rules for its canonical form, and a
+    // row is painted again for every frame of the page's entrance.
+    const auto shown = [this, known = std::make_shared<QHash<QString, QString>>()](
+                           const std::optional<QString> &number) {
+        if (!number)
+            return selling::formatPhoneDisplay(selling::phoneRuleOf(m_container), number);
+        const QString &raw = *number;
+        if (const auto found = known->constFind(raw); found != known->constEnd())
+            return *found;
+        // Bounded: a long session of searches forgets them all at once.
+        if (known->size() > 4096)
+            known->clear();
+        return *known->insert(
+            raw, selling::formatPhoneDisplay(selling::phoneRuleOf(m_container), number));
     };
+    phone.text = [shown](const PersonRow &row) { return shown(row.customer.phone); };
     phone.minWidth = 164;
     paintAsLine(
         phone,
-        [rule](const PersonRow &row) -> std::optional<CellLine> {
+        [shown](const PersonRow &row) -> std::optional<CellLine> {
             const QString number = row.customer.phone.value_or(QString());
             if (number.isEmpty())
                 return std::nullopt;
             // Digits and "+" read left to right in both languages.
             CellLine line;
-            line.text = state::ltr(selling::formatPhoneDisplay(rule(), number));
-            line.font = design::DashType::mono().withSize(14).font();
+            line.text = state::ltr(shown(number));
+            line.font = phoneFont();
             line.direction = Qt::LeftToRight;
             return line;
         },
@@ -314,7 +346,7 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::figureColumns(const sta
         CellLine line;
         line.text = kit::dashFigure(format().fmtNumber(double(*amount))) + QLatin1Char(' ')
                     + selling::loyaltyUnitLabel(tr(), *row.mode, *amount);
-        line.font = design::DashType::mono().font();
+        line.font = figureFont();
         line.atEnd = true;
         paintLine(painter, cell, line, context);
     };

@@ -60,6 +60,22 @@ void HomeCardFrame::setBody(QWidget *body)
         m_layout->addWidget(body);
 }
 
+namespace {
+
+bool showsSkeleton(const QWidget *body, double height)
+{
+    const auto *skeleton = dynamic_cast<const HomeSkeleton *>(body);
+    return skeleton && skeleton->skeletonHeight() == height;
+}
+
+} // namespace
+
+void HomeCardFrame::setSkeleton(double height)
+{
+    if (!showsSkeleton(m_body, height))
+        setBody(new HomeSkeleton(height));
+}
+
 HomeChartFrame::HomeChartFrame(const QString &objectName, const QString &title, QWidget *parent)
     : QWidget(parent)
 {
@@ -89,6 +105,12 @@ void HomeChartFrame::setBody(QWidget *body)
     if (!grows)
         column->addStretch(1);
     m_card->setChart(area);
+}
+
+void HomeChartFrame::setSkeleton(double height)
+{
+    if (!showsSkeleton(m_body, height))
+        setBody(new HomeSkeleton(height));
 }
 
 void HomeChartFrame::setTitle(const QString &title)
@@ -177,7 +199,7 @@ void HomeOpenTillsCard::update()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     if (awaitingFirst(state)) {
-        setBody(new HomeSkeleton(96));
+        setSkeleton(96);
         return;
     }
     QList<api::Till> tills;
@@ -236,6 +258,7 @@ HomeRevenueTrendCard::HomeRevenueTrendCard(platform::ProviderContainer &containe
                      translator(container)(QStringLiteral("dashboard.revenueTrend")), parent)
     , m_container(container)
     , m_watcher(this, container, [this] { update(); })
+    , m_hold(this, HomeHold::kTrend, [this] { update(); })
 {}
 
 void HomeRevenueTrendCard::setScope(const state::Scope &scope)
@@ -254,8 +277,9 @@ void HomeRevenueTrendCard::update()
     const auto key = HomeKeys::series(m_scope);
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeTimeseriesProvider(*key); });
-    if (awaitingFirst(state)) {
-        setBody(new HomeSkeleton(256));
+    if (awaitingFirst(state) || !m_hold.ready()) {
+        if (awaitingFirst(state) || !body())
+            setSkeleton(256);
         return;
     }
     if (failed(state)) {
@@ -397,15 +421,31 @@ HomePaymentMixCard::HomePaymentMixCard(platform::ProviderContainer &container, Q
     : HomeChartFrame(QStringLiteral("home-payment-mix"),
                      translator(container)(QStringLiteral("dashboard.payments")), parent)
     , m_container(container)
+    , m_hold(this, HomeHold::kPayments, [this] {
+        if (auto data = std::exchange(m_held, std::nullopt))
+            build(*data);
+    })
 {}
 
 void HomePaymentMixCard::setData(const HomeData &data)
+{
+    if (!data.kpiLoading() && !m_hold.ready()) {
+        m_held = data;
+        if (!body())
+            setSkeleton(256);
+        return;
+    }
+    m_held.reset();
+    build(data);
+}
+
+void HomePaymentMixCard::build(const HomeData &data)
 {
     const state::Translator t = translator(m_container);
     const state::DashFormat format = formatOf(m_container);
     setTitle(t(QStringLiteral("dashboard.payments")));
     if (data.kpiLoading()) {
-        setBody(new HomeSkeleton(256));
+        setSkeleton(256);
         return;
     }
     if (data.paymentsFailed()) {
@@ -465,15 +505,31 @@ HomeBranchPerformanceCard::HomeBranchPerformanceCard(platform::ProviderContainer
     : HomeChartFrame(QStringLiteral("home-branch-performance"),
                      translator(container)(QStringLiteral("dashboard.branchPerformance")), parent)
     , m_container(container)
+    , m_hold(this, HomeHold::kBranches, [this] {
+        if (auto data = std::exchange(m_held, std::nullopt))
+            build(*data);
+    })
 {}
 
 void HomeBranchPerformanceCard::setData(const HomeData &data)
+{
+    if (!awaitingFirst(data.comparison()) && !m_hold.ready()) {
+        m_held = data;
+        if (!body())
+            setSkeleton(160);
+        return;
+    }
+    m_held.reset();
+    build(data);
+}
+
+void HomeBranchPerformanceCard::build(const HomeData &data)
 {
     const state::Translator t = translator(m_container);
     const state::DashFormat format = formatOf(m_container);
     setTitle(t(QStringLiteral("dashboard.branchPerformance")));
     if (awaitingFirst(data.comparison())) {
-        setBody(new HomeSkeleton(160));
+        setSkeleton(160);
         return;
     }
     if (failed(data.comparison())) {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "home/data/home_queries.h"
+#include "home/widgets.h"
 
 #include "platform/widgets/providers.h"
 #include "state/format/dash_format.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +30,8 @@ public:
     explicit HomeCardFrame(const QString &objectName, QWidget *parent = nullptr);
     // Replaces the body; the old one goes at once.
     void setBody(QWidget *body);
+    // The placeholder as the body; one already shown stays, its shimmer unbroken.
+    void setSkeleton(double height);
     [[nodiscard]] QWidget *body() const { return m_body; }
 
 protected:
@@ -63,6 +67,8 @@ class HomeChartFrame : public QWidget
 public:
     HomeChartFrame(const QString &objectName, const QString &title, QWidget *parent = nullptr);
     void setBody(QWidget *body);
+    // The placeholder as the body; one already shown stays, its shimmer unbroken.
+    void setSkeleton(double height);
     void setTitle(const QString &title);
     [[nodiscard]] QWidget *body() const { return m_body; }
     [[nodiscard]] kit::DashChartCard *card() const { return m_card; }
@@ -77,12 +83,14 @@ class HomeRevenueTrendCard : public HomeChartFrame
 public:
     HomeRevenueTrendCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
     void setScope(const state::Scope &scope);
+    [[nodiscard]] bool holding() const { return m_hold.holding(); }
 
 private:
     void update();
     platform::ProviderContainer &m_container;
     state::Scope m_scope;
     platform::widgets::ProviderWatcher m_watcher;
+    HomeHold m_hold;
 };
 
 class HomePaymentMixCard : public HomeChartFrame
@@ -90,9 +98,13 @@ class HomePaymentMixCard : public HomeChartFrame
 public:
     HomePaymentMixCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
     void setData(const HomeData &data);
+    [[nodiscard]] bool holding() const { return m_hold.holding(); }
 
 private:
+    void build(const HomeData &data);
     platform::ProviderContainer &m_container;
+    std::optional<HomeData> m_held; // the latest data while held
+    HomeHold m_hold;
 };
 
 // Whether the payment legend stacks its lines for the width it has.
@@ -105,9 +117,13 @@ class HomeBranchPerformanceCard : public HomeChartFrame
 public:
     HomeBranchPerformanceCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
     void setData(const HomeData &data);
+    [[nodiscard]] bool holding() const { return m_hold.holding(); }
 
 private:
+    void build(const HomeData &data);
     platform::ProviderContainer &m_container;
+    std::optional<HomeData> m_held; // the latest data while held
+    HomeHold m_hold;
 };
 
 class HomeMarginWatchCard : public HomeChartFrame
@@ -115,6 +131,7 @@ class HomeMarginWatchCard : public HomeChartFrame
 public:
     HomeMarginWatchCard(platform::ProviderContainer &container, QWidget *parent = nullptr);
     void setScope(const state::Scope &scope);
+    [[nodiscard]] bool holding() const { return m_hold.holding(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -129,6 +146,7 @@ private:
     state::Scope m_scope;
     QPointer<QBoxLayout> m_lists; // of the shown body, if it has the lists
     platform::widgets::ProviderWatcher m_watcher;
+    HomeHold m_hold;
 };
 
 class HomeDeliverySection : public HomeCardFrame
@@ -136,6 +154,7 @@ class HomeDeliverySection : public HomeCardFrame
 public:
     HomeDeliverySection(platform::ProviderContainer &container, QWidget *parent = nullptr);
     void setScope(const state::Scope &scope);
+    [[nodiscard]] bool holding() const { return m_hold.holding(); }
 
 private:
     void update();
@@ -143,6 +162,7 @@ private:
     state::Scope m_scope;
     QString m_shownLanguage; // of the shown channels, if any
     platform::widgets::ProviderWatcher m_watcher;
+    HomeHold m_hold;
 };
 
 // The onboarding nudge: shown while the organisation's checklist is unfinished, to a user who may
@@ -168,6 +188,11 @@ private:
     void placeClose();
     platform::ProviderContainer &m_container;
     QPointer<QWidget> m_close;
+    QPointer<QWidget> m_tile;
+    // The card's face as last drawn, and what it was drawn for.
+    QPixmap m_face;
+    QRect m_faceTile;
+    QColor m_faceFill;
 };
 
 } // namespace velto::home

@@ -101,6 +101,7 @@ HomeMarginWatchCard::HomeMarginWatchCard(platform::ProviderContainer &container,
                      translator(container)(QStringLiteral("insights.watch.title")), parent)
     , m_container(container)
     , m_watcher(this, container, [this] { update(); })
+    , m_hold(this, HomeHold::kMargin, [this] { update(); })
 {}
 
 void HomeMarginWatchCard::setScope(const state::Scope &scope)
@@ -120,8 +121,9 @@ void HomeMarginWatchCard::update()
     const auto key = HomeKeys::scopeRange(m_scope);
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeMarginWatchProvider(*key); });
-    if (awaitingFirst(state)) {
-        setBody(new HomeSkeleton(160));
+    if (awaitingFirst(state) || !m_hold.ready()) {
+        if (awaitingFirst(state) || !body())
+            setSkeleton(160);
         return;
     }
     if (failed(state)) {
@@ -286,6 +288,7 @@ HomeDeliverySection::HomeDeliverySection(platform::ProviderContainer &container,
     : HomeCardFrame(QStringLiteral("home-delivery"), parent)
     , m_container(container)
     , m_watcher(this, container, [this] { update(); })
+    , m_hold(this, HomeHold::kDelivery, [this] { update(); })
 {}
 
 void HomeDeliverySection::setScope(const state::Scope &scope)
@@ -303,15 +306,21 @@ void HomeDeliverySection::update()
     const auto key = HomeKeys::scopeRange(m_scope);
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeDeliveryProvider(*key); });
+    // Held, it shows the channels loading until its turn comes.
+    const bool held = !awaitingFirst(state) && !m_hold.ready();
+    const bool loading = held || awaitingFirst(state);
+    const bool broken = !held && failed(state);
     std::optional<state::DeliverySalesReport> report;
-    if (const auto *value = state.value())
+    if (const auto *value = state.value(); value && !held)
         report = blockReport(*value);
+    if (held && body() && m_shownLanguage == t.language())
+        return;
     // A new report in the same language goes into the shown channels, whose figures have counted
     // up.
-    if (!failed(state) && body() && m_shownLanguage == t.language()) {
+    if (!broken && body() && m_shownLanguage == t.language()) {
         if (auto *shown = body()->findChild<QWidget *>(QStringLiteral("home-delivery-channels"))) {
             static_cast<shell::DashDeliveryChannels *>(shown)->setView(
-                state::deliveryChannelsView(report, awaitingFirst(state), format, t));
+                state::deliveryChannelsView(report, loading, format, t));
             return;
         }
     }
@@ -321,7 +330,7 @@ void HomeDeliverySection::update()
     auto *header = new kit::DashSectionHeader(t(QStringLiteral("delivery.kpisTitle")), content);
     header->setSubtitle(t(QStringLiteral("dashboard.salesByChannel")));
     column->addWidget(header);
-    if (failed(state)) {
+    if (broken) {
         auto &container = m_container;
         const auto range = *key;
         column->addWidget(errorState(
@@ -329,7 +338,7 @@ void HomeDeliverySection::update()
             [&container, range] { container.invalidate(homeDeliveryProvider(range)); },
             state.isLoading()));
     } else {
-        const auto view = state::deliveryChannelsView(report, awaitingFirst(state), format, t);
+        const auto view = state::deliveryChannelsView(report, loading, format, t);
         auto *channels = new shell::DashDeliveryChannels(view, format, content);
         channels->setObjectName(QStringLiteral("home-delivery-channels"));
         column->addWidget(channels);
@@ -383,6 +392,7 @@ void HomeKeepBuildingCard::setProgress(std::pair<int, int> progress)
     row->setContentsMargins(nudgeMargins(layoutDirection()));
     row->setSpacing(16);
     auto *tile = new QLabel(content);
+    m_tile = tile;
     tile->setFixedSize(40, 40);
     tile->setAutoFillBackground(false);
     auto *tileLayout = new QVBoxLayout(tile);
@@ -431,20 +441,33 @@ void HomeKeepBuildingCard::paintEvent(QPaintEvent *)
 {
     if (!body())
         return;
+    // Drawn once per size, tile and colours: the page repaints under its entrance every frame,
+    // and stroking the antialiased outline each time waited on the painter's helper threads.
     const auto &colors = design::VeltoColors::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(path, homeMix(colors.surface, colors.accent, 0.05));
-    painter.setPen(QPen(design::withAlpha(colors.accent, 0.2), 1));
-    painter.drawPath(path);
-    if (auto *tile = body()->findChild<QLabel *>()) {
-        const QRect r(tile->mapTo(this, QPoint(0, 0)), tile->size());
-        QPainterPath tilePath;
-        tilePath.addRoundedRect(r, 12, 12);
-        painter.fillPath(tilePath, design::withAlpha(colors.accent, 0.1));
+    const QRect tile = m_tile ? QRect(m_tile->mapTo(this, QPoint(0, 0)), m_tile->size()) : QRect();
+    const QColor fill = homeMix(colors.surface, colors.accent, 0.05);
+    const qreal ratio = devicePixelRatioF();
+    if (m_face.isNull() || m_face.size() != (QSizeF(size()) * ratio).toSize() || m_faceTile != tile
+        || m_faceFill != fill) {
+        m_face = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_face.setDevicePixelRatio(ratio);
+        m_face.fill(Qt::transparent);
+        QPainter painter(&m_face);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        painter.fillPath(path, fill);
+        painter.setPen(QPen(design::withAlpha(colors.accent, 0.2), 1));
+        painter.drawPath(path);
+        if (!tile.isNull()) {
+            QPainterPath tilePath;
+            tilePath.addRoundedRect(tile, 12, 12);
+            painter.fillPath(tilePath, design::withAlpha(colors.accent, 0.1));
+        }
+        m_faceTile = tile;
+        m_faceFill = fill;
     }
+    QPainter(this).drawPixmap(0, 0, m_face);
 }
 
 void HomeKeepBuildingCard::resizeEvent(QResizeEvent *event)

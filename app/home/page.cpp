@@ -4,6 +4,8 @@
 #include "home/watch.h"
 #include "home/widgets.h"
 
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
 #include "kit/page.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
@@ -12,7 +14,9 @@
 #include "state/session/state.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QResizeEvent>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace velto::home {
@@ -20,6 +24,26 @@ namespace velto::home {
 namespace {
 
 constexpr std::chrono::milliseconds kRevealStep{60};
+
+// The strip's figures are measured at each size a stat card may fit them to, and the first
+// measure at a size matched and loaded its font: about 15 ms, in the turn the answers came.
+// Matched aside while the answers are awaited, the fonts are found at once (the match is shared
+// between threads).
+void matchFigureFontsAside(const QString &sample)
+{
+    static bool started = false;
+    if (std::exchange(started, true))
+        return;
+    QList<QFont> fonts;
+    for (const double size : {24.0, 22.0, 20.0, 18.0, 16.0, 15.0, 14.0})
+        fonts << design::DashType::statFigure(size).font();
+    fonts << design::DashType::monoMedium().withSize(design::DashType::body().size).font()
+          << design::DashType::mono().withSize(design::DashType::small().size).font();
+    QThreadPool::globalInstance()->start([fonts, sample] {
+        for (const QFont &font : fonts)
+            (void)QFontMetricsF(font).horizontalAdvance(sample);
+    });
+}
 
 } // namespace
 
@@ -38,6 +62,9 @@ HomePage::HomePage(platform::ProviderContainer &container, QWidget *parent)
     , m_watcher(this, container, [this] { update(); })
 {
     setObjectName(QStringLiteral("HomePage"));
+    // A figure as the strip writes it, in the language it shows.
+    matchFigureFontsAside(container.read(state::formatProvider).fmtMoney(1234567.89)
+                          + QStringLiteral(" 0123456789%"));
     auto *body = new QWidget;
     m_column = new QVBoxLayout(body);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -108,10 +135,19 @@ void HomePage::update()
     const HomeData data = watchHomeData(m_watcher, scope);
 
     applyGreeting();
-    if (m_scopeLine)
-        m_scopeLine->deleteLater();
-    m_scopeLine = new HomeScopeLine(data, t, m_subtitle);
-    m_subtitle->layout()->addWidget(m_scopeLine);
+    // Made again only when it reads otherwise or the theme changed its colours: each answer
+    // updates the page, and a new line relaid the header out.
+    const QColor muted = design::VeltoColors::of(m_subtitle).textMuted;
+    if (!m_scopeLine
+        || static_cast<HomeScopeLine *>(m_scopeLine.data())->texts()
+               != HomeScopeLine::textsFor(data, t)
+        || muted != m_scopeColor) {
+        if (m_scopeLine)
+            m_scopeLine->deleteLater();
+        m_scopeLine = new HomeScopeLine(data, t, m_subtitle);
+        m_subtitle->layout()->addWidget(m_scopeLine);
+        m_scopeColor = muted;
+    }
 
     if (const auto progress = HomeKeepBuildingCard::visible(m_watcher)) {
         m_nudge->setProgress(*progress);
@@ -139,6 +175,12 @@ void HomePage::update()
     m_margin->setScope(scope);
     m_delivery->setScope(scope);
     arrange();
+}
+
+bool HomePage::holding() const
+{
+    return m_trend->holding() || m_payments->holding() || m_branches->holding()
+           || m_margin->holding() || m_delivery->holding();
 }
 
 void HomePage::applyGreeting()

@@ -7,6 +7,7 @@
 
 #include "platform/widgets/providers.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] HomeKeepBuildingCard *keepBuildingCard() const { return m_nudge; }
     [[nodiscard]] bool wide() const { return m_wide; }
     [[nodiscard]] QString greeting() const;
+    // Whether a card still waits for its turn to build.
+    [[nodiscard]] bool holding() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -64,7 +67,8 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     kit::DashPageScaffold *m_scaffold = nullptr;
     QWidget *m_subtitle = nullptr;
-    QPointer<QWidget> m_scopeLine;
+    QPointer<QWidget> m_scopeLine; // a HomeScopeLine
+    QColor m_scopeColor;           // the scope line's muted colour when made
     QVBoxLayout *m_column = nullptr;
     QVBoxLayout *m_kpiColumn = nullptr;
     HomeKeepBuildingCard *m_nudge = nullptr;

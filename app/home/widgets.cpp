@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -47,6 +48,7 @@ HomeStateBox::HomeStateBox(QWidget *child, int minimumHeight, QWidget *parent)
 
 HomeSkeleton::HomeSkeleton(double height, QWidget *parent)
     : kit::DashSkeleton(std::nullopt, height, 12, parent)
+    , m_height(height)
 {
     setObjectName(QStringLiteral("home-skeleton"));
 }
@@ -121,14 +123,15 @@ HomeScopeLine::HomeScopeLine(const HomeData &data, const state::Translator &t, Q
     auto *wrap = new kit::DashWrapLayout(this, 10, 4);
     wrap->setContentsMargins(0, 0, 0, 0);
     const auto &colors = design::VeltoColors::of(parent ? parent : this);
+    const QStringList texts = textsFor(data, t);
     const struct
     {
         QString text;
         QString glyph;
     } parts[] = {
-        {data.branchLabel(t), QStringLiteral("store")},
-        {t(state::presetLabelKey(data.scope().preset)), QStringLiteral("calendar-range")},
-        {timezoneLabel(data.scope().timezone, t), QString()},
+        {texts[0], QStringLiteral("store")},
+        {texts[1], QStringLiteral("calendar-range")},
+        {texts[2], QString()},
     };
     bool first = true;
     for (const auto &part : parts) {
@@ -149,12 +152,19 @@ HomeScopeLine::HomeScopeLine(const HomeData &data, const state::Translator &t, Q
             icon->setColor(colors.textMuted);
             row->addWidget(icon, 0, Qt::AlignVCenter);
         }
-        auto *label = kit::styledLabel(keepTogether(part.text), design::DashType::body(), item);
+        auto *label = kit::styledLabel(part.text, design::DashType::body(), item);
         colorLabel(label, colors.textMuted);
         row->addWidget(label, 0, Qt::AlignVCenter);
         m_labels.push_back(label);
         wrap->addWidget(item);
     }
+}
+
+QStringList HomeScopeLine::textsFor(const HomeData &data, const state::Translator &t)
+{
+    return {keepTogether(data.branchLabel(t)),
+            keepTogether(t(state::presetLabelKey(data.scope().preset))),
+            keepTogether(timezoneLabel(data.scope().timezone, t))};
 }
 
 QStringList HomeScopeLine::texts() const
@@ -271,6 +281,31 @@ bool HomeEqualRow::event(QEvent *event)
         updateGeometry();
     }
     return handled;
+}
+
+HomeHold::HomeHold(QObject *owner, int slot, std::function<void()> release)
+    : m_timer(new QTimer(owner))
+{
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(kStep * std::max(1, slot));
+    QObject::connect(m_timer, &QTimer::timeout, owner, [this, release = std::move(release)] {
+        m_released = true;
+        release();
+    });
+}
+
+bool HomeHold::ready()
+{
+    if (m_released)
+        return true;
+    if (!m_timer->isActive())
+        m_timer->start();
+    return false;
+}
+
+bool HomeHold::holding() const
+{
+    return !m_released && m_timer->isActive();
 }
 
 double homeRevealValue(std::chrono::milliseconds elapsed, int index, std::chrono::milliseconds step)

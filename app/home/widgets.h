@@ -18,6 +18,7 @@
 #include <vector>
 
 class QLabel;
+class QTimer;
 class QVariantAnimation;
 class QGraphicsOpacityEffect;
 
@@ -39,6 +40,10 @@ class HomeSkeleton : public kit::DashSkeleton
 {
 public:
     explicit HomeSkeleton(double height, QWidget *parent = nullptr);
+    [[nodiscard]] double skeletonHeight() const { return m_height; }
+
+private:
+    double m_height;
 };
 
 struct HomeLinkSpec
@@ -81,6 +86,8 @@ class HomeScopeLine : public QWidget
 public:
     HomeScopeLine(const HomeData &data, const state::Translator &t, QWidget *parent = nullptr);
     [[nodiscard]] QStringList texts() const;
+    // The texts a line made of this data shows.
+    [[nodiscard]] static QStringList textsFor(const HomeData &data, const state::Translator &t);
 
 private:
     std::vector<QLabel *> m_labels;
@@ -119,6 +126,31 @@ private:
 // nothing until index × step, then 160 ms on the cubic (0.22, 1.0, 0.36, 1.0).
 [[nodiscard]] double homeRevealValue(std::chrono::milliseconds elapsed, int index,
                                      std::chrono::milliseconds step);
+
+// Holds a card from building its first content in the turn its answer comes: built beside the
+// strip and the others, it made that turn's frame late. Released once, `slot` steps after the
+// first ask, so each held card builds in a turn of its own with the loop idle between.
+class HomeHold
+{
+public:
+    static constexpr std::chrono::milliseconds kStep{40};
+    // The held cards' slots: the trend and the payment mix a frame or two after the strip, then
+    // those below the fold, the delivery figures (the costliest) last.
+    static constexpr int kTrend = 1;
+    static constexpr int kPayments = 2;
+    static constexpr int kBranches = 4;
+    static constexpr int kMargin = 7;
+    static constexpr int kDelivery = 10;
+    HomeHold(QObject *owner, int slot, std::function<void()> release);
+    // Whether the card may build now; the first ask arms the release instead.
+    [[nodiscard]] bool ready();
+    // Asked and not yet released.
+    [[nodiscard]] bool holding() const;
+
+private:
+    QTimer *m_timer;
+    bool m_released = false;
+};
 
 // Fades its child in while it rises 6 pixels, once, after a delay of index × step.
 class HomeReveal : public QWidget

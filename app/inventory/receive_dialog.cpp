@@ -7,6 +7,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "kit/overlays.h"
 #include "state/data/header_transport.h"
@@ -54,7 +55,8 @@ QLabel *figure(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(state::ltr(text), parent);
     label->setFont(design::DashType::mono().font());
-    label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    // A label lines up by its text's direction, which the isolate makes left to right.
+    kit::dashKeepAtEnd(label);
     return label;
 }
 

@@ -29,7 +29,11 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStaticText>
+#include <QStyle>
+#include <QTextOption>
 #include <QTimer>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -145,6 +149,70 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), VeltoRadius::card,
                                 VeltoRadius::card);
     }
+};
+
+// A field's caption, its text shaped once and kept: a plain label lays its text out again at
+// every paint, and a card's captions are painted with every frame of the page's entrance. A text
+// its box cannot hold, or a disabled caption, paints as a label.
+class CardCaption final : public QLabel
+{
+public:
+    explicit CardCaption(const QString &text)
+        : QLabel(text)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const Qt::LayoutDirection direction = layoutDirection();
+        if (m_shapedText != text() || !(m_shapedFont == font()) || m_shapedDirection != direction) {
+            m_shapedText = text();
+            m_shapedFont = font();
+            m_shapedDirection = direction;
+            m_shaped = QStaticText(m_shapedText);
+            m_shaped.setTextFormat(Qt::PlainText);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            option.setTextDirection(direction);
+            m_shaped.setTextOption(option);
+            m_shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+            m_shaped.prepare(QTransform(), m_shapedFont);
+            // Aligned by its advance, as the label aligns it, not by the shaped box.
+            m_advance = QFontMetricsF(m_shapedFont).horizontalAdvance(m_shapedText);
+        }
+        const QRectF box(contentsRect());
+        const QSizeF size = m_shaped.size();
+        if (!isEnabled() || wordWrap() || m_shapedText.contains(QChar('\n'))
+            || size.width() > box.width()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        // Placed as the label places it: aligned in the text's own direction.
+        const Qt::Alignment align = QStyle::visualAlignment(
+            m_shapedText.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment());
+        const double advance = m_advance;
+        double x = box.left();
+        if (align & Qt::AlignRight)
+            x = box.right() - advance;
+        else if (align & Qt::AlignHCenter)
+            x = box.center().x() - advance / 2.0;
+        double y = box.top() + (box.height() - size.height()) / 2.0;
+        if (align & Qt::AlignTop)
+            y = box.top();
+        else if (align & Qt::AlignBottom)
+            y = box.bottom() - size.height();
+        QPainter painter(this);
+        painter.setFont(m_shapedFont);
+        painter.setPen(QPen(palette().brush(foregroundRole()), 0));
+        painter.drawStaticText(QPointF(x, y), m_shaped);
+    }
+
+private:
+    QString m_shapedText;
+    QFont m_shapedFont;
+    Qt::LayoutDirection m_shapedDirection = Qt::LayoutDirectionAuto;
+    QStaticText m_shaped;
+    double m_advance = 0;
 };
 
 } // namespace
@@ -321,6 +389,18 @@ void DashEditableCardGrid::setQuery(const QString &query)
     m_search->setValue(query);
 }
 
+void DashEditableCardGrid::setFieldOptions(const QString &key, std::vector<DashOption> options)
+{
+    const auto field
+        = std::find_if(m_spec.fields.begin(), m_spec.fields.end(),
+                       [&key](const DashEditableField &each) { return each.key == key; });
+    if (field == m_spec.fields.end())
+        return;
+    field->options = std::move(options);
+    if (m_records && std::any_of(m_cards.begin(), m_cards.end(), [](QWidget *c) { return c; }))
+        rebuildBody();
+}
+
 QWidget *DashEditableCardGrid::buildCard(int index)
 {
     const DashKitStrings strings = dashStrings(this);
@@ -363,7 +443,7 @@ QWidget *DashEditableCardGrid::buildCard(int index)
                               : static_cast<QBoxLayout *>(new QVBoxLayout(box));
         boxLayout->setContentsMargins(0, 0, 0, 0);
         boxLayout->setSpacing(VeltoSpace::xxs);
-        auto *caption = new QLabel(field.label);
+        auto *caption = new CardCaption(field.label);
         caption->setFont(design::DashType::small().font());
         QPalette palette = caption->palette();
         palette.setColor(QPalette::WindowText, c.textMuted);

@@ -183,6 +183,8 @@ public:
     void setEmpty(QWidget *empty);
     void setPages(int page, int pageCount);
     void setQuery(const QString &query);
+    // The choices of the select field of the key; cards already made are made again with them.
+    void setFieldOptions(const QString &key, std::vector<DashOption> options);
 
     [[nodiscard]] int columns() const { return m_columns; }
     // The records the owner gave.

@@ -19,7 +19,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QStaticText>
+#include <QTextOption>
 #include <QTimer>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -62,16 +65,12 @@ public:
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
-        // The lines the text takes at this width, up to its most, and the inset around them: a
-        // one-line title stands beside the card's picture instead of in the middle of four lines.
-        const QFontMetricsF metrics(m_style.font());
-        const double inner = std::max(1, width - 2 * VeltoSpace::xs);
-        const double taken
-            = metrics.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap, m_text).height();
-        const int lines = std::clamp(int(std::ceil(taken / metrics.lineSpacing() - 0.01)), 1,
-                                     std::max(1, m_lines));
-        const int text = int(std::ceil(metrics.lineSpacing() * lines));
-        return std::max(VeltoSize::editableCell, text + 2 * VeltoSpace::xs);
+        // Asked several times for one width in each layout pass: measured once.
+        if (width == m_measuredWidth)
+            return m_measuredHeight;
+        m_measuredWidth = width;
+        m_measuredHeight = measure(width);
+        return m_measuredHeight;
     }
 
 protected:
@@ -87,6 +86,41 @@ protected:
         painter.setPen(c.text);
         const QRectF box
             = rect.adjusted(VeltoSpace::xs, VeltoSpace::xs, -VeltoSpace::xs, -VeltoSpace::xs);
+        // Laid out once per box and direction: each paint (a hover, a card's entrance) drew
+        // the text after measuring and shaping it again.
+        const Qt::LayoutDirection direction = painter.layoutDirection();
+        if (box.size() != m_laidFor || direction != m_laidDirection)
+            layOut(box.size(), direction);
+        if (!m_oneLine) {
+            painter.drawText(box, Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeading, m_shown);
+            return;
+        }
+        const QSizeF size = m_line.size();
+        const double x = direction == Qt::RightToLeft ? box.right() - size.width() : box.left();
+        painter.drawStaticText(QPointF(x, box.top() + (box.height() - size.height()) / 2.0),
+                               m_line);
+    }
+
+private:
+    [[nodiscard]] int measure(int width) const
+    {
+        // The lines the text takes at this width, up to its most, and the inset around them: a
+        // one-line title stands beside the card's picture instead of in the middle of four lines.
+        const QFontMetricsF metrics(m_style.font());
+        const double inner = std::max(1, width - 2 * VeltoSpace::xs);
+        const double taken
+            = metrics.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap, m_text).height();
+        const int lines = std::clamp(int(std::ceil(taken / metrics.lineSpacing() - 0.01)), 1,
+                                     std::max(1, m_lines));
+        const int text = int(std::ceil(metrics.lineSpacing() * lines));
+        return std::max(VeltoSize::editableCell, text + 2 * VeltoSpace::xs);
+    }
+
+    void layOut(const QSizeF &size, Qt::LayoutDirection direction) const
+    {
+        m_laidFor = size;
+        m_laidDirection = direction;
+        const QRectF box(QPointF(), size);
         const QFontMetricsF metrics(m_style.font());
         // Up to `lines` lines, the last cut with an ellipsis.
         QString shown = m_text;
@@ -99,14 +133,33 @@ protected:
                 shown.chop(1);
             shown += QStringLiteral("…");
         }
-        painter.drawText(box, Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeading, shown);
+        m_shown = shown;
+        // A text on one line is kept shaped; a wrapped one is drawn as before.
+        m_oneLine
+            = !shown.contains(QChar('\n')) && metrics.horizontalAdvance(shown) <= size.width();
+        if (!m_oneLine)
+            return;
+        m_line = QStaticText(shown);
+        m_line.setTextFormat(Qt::PlainText);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(direction);
+        m_line.setTextOption(option);
+        m_line.setPerformanceHint(QStaticText::AggressiveCaching);
+        m_line.prepare(QTransform(), m_style.font());
     }
 
-private:
     QString m_text;
     design::VeltoTextStyle m_style;
     int m_lines;
     bool m_editable;
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
+    mutable QSizeF m_laidFor;
+    mutable Qt::LayoutDirection m_laidDirection = Qt::LayoutDirectionAuto;
+    mutable QString m_shown;
+    mutable bool m_oneLine = false;
+    mutable QStaticText m_line;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
@@ -594,8 +595,46 @@ QSize DashConciseValue::sizeHint() const
 void DashConciseValue::resizeEvent(QResizeEvent *event)
 {
     DashPressable::resizeEvent(event);
-    setPressEnabled(showsConcise());
+    m_showsConcise = showsConcise();
+    setPressEnabled(m_showsConcise);
     updateGeometry();
+}
+
+void DashConciseValue::showEvent(QShowEvent *event)
+{
+    DashPressable::showEvent(event);
+    watchWindow();
+    followWindow();
+}
+
+bool DashConciseValue::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        followWindow();
+    return DashPressable::eventFilter(watched, event);
+}
+
+void DashConciseValue::watchWindow()
+{
+    QWidget *now = window();
+    if (now == this || now == m_window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = now;
+    m_window->installEventFilter(this);
+}
+
+void DashConciseValue::followWindow()
+{
+    // A value sized by its text keeps its size as the window crosses the width, so its own
+    // resize never came: the full text showed cut in the short one's room.
+    if (showsConcise() == m_showsConcise)
+        return;
+    m_showsConcise = showsConcise();
+    setPressEnabled(m_showsConcise);
+    updateGeometry();
+    update();
 }
 
 void DashConciseValue::paintFace(QPainter &painter, const QRectF &rect, const DashPressState &)
@@ -615,156 +654,6 @@ void DashConciseValue::paintFace(QPainter &painter, const QRectF &rect, const Da
         painter.drawLine(QPointF(rtl ? rect.right() - w : rect.left(), y),
                          QPointF(rtl ? rect.right() : rect.left() + w, y));
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-
-DashAnimatedFigure::DashAnimatedFigure(const QString &text, QWidget *parent)
-    : QWidget(parent)
-    , m_text(text)
-    , m_style(design::DashType::monoStrong())
-    , m_animation(new QVariantAnimation(this))
-{
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_t = value.toDouble();
-        update();
-    });
-}
-
-void DashAnimatedFigure::setFigureText(const QString &text)
-{
-    if (text == m_text)
-        return;
-    m_old = m_text;
-    m_text = text;
-    const int duration = int(design::DashMotion::of(220ms).count());
-    updateGeometry();
-    if (duration <= 0) {
-        m_t = 1;
-        update();
-        return;
-    }
-    m_animation->stop();
-    m_animation->setDuration(duration);
-    m_t = 0;
-    m_animation->start();
-}
-
-void DashAnimatedFigure::setTextStyle(const design::VeltoTextStyle &style)
-{
-    m_style = style;
-    updateGeometry();
-}
-
-QSize DashAnimatedFigure::sizeHint() const
-{
-    const QFontMetricsF metrics(m_style.font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1,
-                 int(std::ceil(metrics.height())));
-}
-
-void DashAnimatedFigure::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setClipRect(rect());
-    painter.setFont(m_style.font());
-    const QColor color = design::VeltoColors::of(this).text;
-    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeading;
-    if (m_t < 1 && !m_old.isEmpty()) {
-        painter.setOpacity(1 - m_t);
-        painter.setPen(color);
-        painter.drawText(rect(), align, m_old);
-    }
-    painter.setOpacity(m_t);
-    painter.setPen(color);
-    painter.drawText(rect().translated(0, int(height() / 4.0 * (1 - m_t))), align, m_text);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-DashProgressBar::DashProgressBar(QWidget *parent)
-    : QWidget(parent)
-    , m_animation(new QVariantAnimation(this))
-{
-    setFixedHeight(VeltoSize::progressBar);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_shown = value.toDouble();
-        update();
-    });
-}
-
-double DashProgressBar::fractionOf(double value, double max)
-{
-    const double m = max > 0 ? max : 1;
-    return std::clamp(value, 0.0, m) / m;
-}
-
-void DashProgressBar::setProgress(double value, double max)
-{
-    const double fraction = fractionOf(value, max);
-    if (fraction == m_fraction && m_shownOnce)
-        return;
-    m_fraction = fraction;
-    setAccessibleDescription(valueText());
-    if (m_shownOnce)
-        animateTo(fraction);
-}
-
-void DashProgressBar::setLabel(const QString &label)
-{
-    setAccessibleName(label);
-}
-
-QString DashProgressBar::valueText() const
-{
-    return QStringLiteral("%1%").arg(std::llround(m_fraction * 100));
-}
-
-void DashProgressBar::animateTo(double fraction)
-{
-    const int duration = int(design::DashMotion::of(320ms).count());
-    m_animation->stop();
-    if (duration <= 0) {
-        m_shown = fraction;
-        update();
-        return;
-    }
-    m_animation->setStartValue(m_shown);
-    m_animation->setEndValue(fraction);
-    m_animation->setDuration(duration);
-    m_animation->start();
-}
-
-void DashProgressBar::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    m_shown = 0;
-    animateTo(m_fraction);
-}
-
-void DashProgressBar::paintEvent(QPaintEvent *)
-{
-    const design::VeltoColors &c = design::VeltoColors::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const double radius = height() / 2.0;
-    painter.setBrush(c.surfaceMuted);
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
-    const double w = m_shown * width();
-    if (w <= 0)
-        return;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    painter.setBrush(c.ink);
-    painter.drawRoundedRect(QRectF(rtl ? width() - w : 0, 0, w, height()), radius, radius);
 }
 
 } // namespace velto::kit

@@ -10,6 +10,7 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -241,12 +242,20 @@ public:
 protected:
     void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Which text shows follows the window's width, not the value's own.
+    void watchWindow();
+    void followWindow();
+
     QString m_full;
     QString m_concise;
     design::VeltoTextStyle m_style;
     DashPopover *m_popover;
+    QPointer<QWidget> m_window;
+    bool m_showsConcise = false;
 };
 
 // A figure that slides up into place when its text changes (220 ms, none under reduced motion).

@@ -22,7 +22,7 @@ public:
                   QWidget *parent = nullptr);
     ~MenuImageTile() override;
 
-    // The decoded picture, null while the icon shows.
+    // The decoded picture at the size the tile draws it, null while the icon shows.
     [[nodiscard]] const QImage &image() const { return m_image; }
 
 protected:
@@ -31,6 +31,7 @@ protected:
 private:
     void load(const QString &url);
     void setImage(const QImage &image);
+    void showImage(const QImage &image);
 
     QWidget *m_icon = nullptr;
     QImage m_image;

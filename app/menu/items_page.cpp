@@ -173,6 +173,8 @@ MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
     // The cards take their fill when they are made: a live theme switch makes them again.
     connect(design::VeltoThemeNotifier::instance(), &design::VeltoThemeNotifier::themeChanged, this,
             [this] {
+                m_itemCardsKey.reset();
+                m_tabsKey.reset();
                 if (m_tabs)
                     apply();
             });
@@ -497,14 +499,22 @@ void MenuItemsPage::apply()
     if (catalog.value())
         m_lastPage = *catalog.value();
 
-    m_tabs->setTabs(
-        {{int(MenuTab::Items), t(QStringLiteral("nav.items")) + QLatin1Char(' ')
-                                   + QString::number(m_lastPage ? m_lastPage->total : 0)},
-         {int(MenuTab::Addons), t(QStringLiteral("menu.addons")) + QLatin1Char(' ')
-                                    + QString::number(m_allAddons.size())},
-         {int(MenuTab::Categories), t(QStringLiteral("menu.categories")) + QLatin1Char(' ')
-                                        + QString::number(m_allCategories.size())}},
-        int(m_tab));
+    std::vector<kit::DashTab> tabs{
+        {int(MenuTab::Items), t(QStringLiteral("nav.items")) + QLatin1Char(' ')
+                                  + QString::number(m_lastPage ? m_lastPage->total : 0)},
+        {int(MenuTab::Addons),
+         t(QStringLiteral("menu.addons")) + QLatin1Char(' ') + QString::number(m_allAddons.size())},
+        {int(MenuTab::Categories), t(QStringLiteral("menu.categories")) + QLatin1Char(' ')
+                                       + QString::number(m_allCategories.size())}};
+    // The strip is made again only for new labels or another open tab: made for every answer,
+    // it laid the page's head out again each time.
+    QString tabsKey = QString::number(int(m_tab));
+    for (const kit::DashTab &tab : tabs)
+        tabsKey += QChar(1) + tab.label;
+    if (m_tabsKey != tabsKey) {
+        m_tabsKey = tabsKey;
+        m_tabs->setTabs(std::move(tabs), int(m_tab));
+    }
     m_itemsBox->setVisible(m_tab == MenuTab::Items);
     m_addonsBox->setVisible(m_tab == MenuTab::Addons);
     m_categoriesBox->setVisible(m_tab == MenuTab::Categories);
@@ -579,7 +589,7 @@ void MenuItemsPage::applyItems(const state::Translator &t, const CatalogState &c
     std::vector<kit::DashOption> options = categoryOptions(t, m_allCategories, &optionsKey);
     if (m_categoryOptionsKey != optionsKey) {
         m_categoryOptionsKey = optionsKey;
-        buildItemsGrid(options);
+        setCategoryChoices(t, std::move(options));
     }
     m_categorySelect->setValue(m_categoryFilter ? std::optional<QVariant>(*m_categoryFilter)
                                                 : std::nullopt);
@@ -589,8 +599,18 @@ void MenuItemsPage::applyItems(const state::Translator &t, const CatalogState &c
                                  : std::optional<QVariant>(int(m_recipeFilter)));
     m_export->setLoading(m_exporting);
     m_items = m_lastPage ? m_lastPage->data : QList<api::MenuItemWithCosts>();
+    // The cards are made again only when what they show changed: every other answer the page
+    // watches (add-ons, their costs, categories) made every card in view again, each time.
+    QString cardsKey = QString::number(quintptr(m_items.constData()), 16) + QLatin1Char('|')
+                       + QString::number(m_items.size()) + QLatin1Char('|')
+                       + m_branchId.value_or(QString());
+    for (const api::BranchMenuOverride &row : std::as_const(m_itemOverrides))
+        cardsKey += QLatin1Char('|') + row.menuItemId + (row.isAvailable ? u'1' : u'0');
     // The count first: the grid rebuilds its cards from the rows of the new count.
-    m_itemsGrid->setItems(int(m_items.size()));
+    if (m_itemCardsKey != cardsKey) {
+        m_itemCardsKey = cardsKey;
+        m_itemsGrid->setItems(int(m_items.size()));
+    }
     m_itemsGrid->setLoading(!m_lastPage && !catalog.hasError());
     showEmpty(
         m_itemsGrid, m_itemsEmpty, catalog.error(), !m_lastPage && catalog.hasError(),

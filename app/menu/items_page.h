@@ -104,6 +104,10 @@ private:
     void remember();
     void build(bool hasOrg);
     void buildItemsGrid(std::vector<kit::DashOption> options);
+    [[nodiscard]] kit::DashFilterSelect *categorySelect(const state::Translator &t,
+                                                        std::vector<kit::DashOption> options);
+    // New categories: the items' category field and filter offer them.
+    void setCategoryChoices(const state::Translator &t, std::vector<kit::DashOption> options);
     // The categories as the choices of the items' category field and filter, and their key.
     [[nodiscard]] static std::vector<kit::DashOption>
     categoryOptions(const state::Translator &t, const QList<api::Category> &categories,
@@ -182,6 +186,10 @@ private:
     QWidget *m_doneReordering = nullptr;
     CategoryReorderList *m_reorderList = nullptr;
     std::optional<QString> m_categoryOptionsKey;
+    // What the items grid's cards were made from.
+    std::optional<QString> m_itemCardsKey;
+    // The tab strip's labels and open tab as last given.
+    std::optional<QString> m_tabsKey;
     // What each grid's empty place shows now.
     std::optional<QString> m_itemsEmpty;
     std::optional<QString> m_addonsEmpty;

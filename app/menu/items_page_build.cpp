@@ -136,12 +136,42 @@ std::vector<kit::DashMenuItem> MenuItemsPage::itemMenu(int i)
     return menu;
 }
 
+kit::DashFilterSelect *MenuItemsPage::categorySelect(const state::Translator &t,
+                                                     std::vector<kit::DashOption> options)
+{
+    auto *select
+        = new kit::DashFilterSelect(t(QStringLiteral("common.category")),
+                                    t(QStringLiteral("menu.allCategories")), std::move(options));
+    select->setObjectName(QStringLiteral("filter-category"));
+    select->setMinWidth(144);
+    select->setOnChanged([this](const std::optional<QVariant> &value) {
+        setCategoryFilter(value ? std::optional<QString>(value->toString()) : std::nullopt);
+    });
+    return select;
+}
+
+void MenuItemsPage::setCategoryChoices(const state::Translator &t,
+                                       std::vector<kit::DashOption> options)
+{
+    // Only the filter and the cards' field take the new choices: the grid made again (its
+    // search, filters and pager too) was laid out and painted anew, and a search being typed
+    // lost the keyboard.
+    QWidget *old = m_categorySelect;
+    auto *row = qobject_cast<QBoxLayout *>(old->parentWidget()->layout());
+    m_categorySelect = categorySelect(t, options);
+    row->insertWidget(row->indexOf(old), m_categorySelect);
+    old->hide();
+    old->deleteLater();
+    m_itemsGrid->setFieldOptions(QStringLiteral("category_id"), std::move(options));
+}
+
 void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
 {
     const state::Translator t = m_container.read(state::tProvider);
     if (m_itemsGrid)
         m_itemsGrid->deleteLater();
     m_itemsEmpty.reset();
+    m_itemCardsKey.reset();
     kit::DashEditableGridSpec items;
     items.titleField.key = QStringLiteral("name");
     items.titleField.label = t(QStringLiteral("common.name"));
@@ -185,13 +215,7 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     items.footer = [this](int i) { return itemFooter(i); };
     items.menuItems = [this](int i) { return itemMenu(i); };
     items.searchPlaceholder = t(QStringLiteral("common.searchPlaceholder"));
-    m_categorySelect = new kit::DashFilterSelect(t(QStringLiteral("common.category")),
-                                                 t(QStringLiteral("menu.allCategories")), options);
-    m_categorySelect->setObjectName(QStringLiteral("filter-category"));
-    m_categorySelect->setMinWidth(144);
-    m_categorySelect->setOnChanged([this](const std::optional<QVariant> &value) {
-        setCategoryFilter(value ? std::optional<QString>(value->toString()) : std::nullopt);
-    });
+    m_categorySelect = categorySelect(t, options);
     auto *toolbar = new QWidget;
     auto *toolbarRow = new QHBoxLayout(toolbar);
     toolbarRow->setContentsMargins(0, 0, 0, 0);
@@ -258,6 +282,7 @@ void MenuItemsPage::build(bool hasOrg)
     m_addonTypesKey.reset();
     m_reorderList = nullptr;
     m_categoryOptionsKey.reset();
+    m_tabsKey.reset();
     m_itemsEmpty.reset();
     m_addonsEmpty.reset();
     m_categoriesEmpty.reset();

@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
         // The calendar day of an instant in a zone: its text and span.
         std::function<MockDaySpan(qint64 instant, const QString &zone)> dayOf;
         std::function<void(Sums &, const boost::json::object &, std::size_t position)> add;
+        // Every key the readings above read, or none when they may read any: a packed row is
+        // then unpacked with those keys alone.
+        std::vector<std::string_view> keys;
     };
     struct Entry
     {
@@ -106,7 +110,7 @@ public:
         for (std::size_t position = 0; position < rows.size(); ++position) {
             const MockHeldRow &held = rows[position];
             // The readings keep no part of a row: they read texts and numbers out of it.
-            held.readInPassing([&](const boost::json::object &row) {
+            held.readOnlyInPassing(m_reading.keys, [&](const boost::json::object &row) {
                 const QString branchId = m_reading.branchOf(row);
                 auto branch = m_branches.find(branchId);
                 if (branch == m_branches.end())
@@ -190,8 +194,9 @@ public:
     // Adds a visited row to sums.
     void add(Sums &sums, const Entry &entry) const
     {
-        entry.row.readInPassing(
-            [&](const boost::json::object &row) { m_reading.add(sums, row, entry.position); });
+        entry.row.readOnlyInPassing(m_reading.keys, [&](const boost::json::object &row) {
+            m_reading.add(sums, row, entry.position);
+        });
     }
 
 private:

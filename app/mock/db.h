@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -167,6 +168,21 @@ struct MockHeldRow
         const boost::json::object unpacked = packed->unpack(&scratch);
         visit(unpacked);
     }
+
+    // readInPassing for a visit that reads no key but these (none: every key): a packed row
+    // unpacks only those, as a walk over thousands of rows reads a few of their many keys.
+    template<class Visit>
+    void readOnlyInPassing(std::span<const std::string_view> keys, Visit &&visit) const
+    {
+        if (live || keys.empty()) {
+            readInPassing(std::forward<Visit>(visit));
+            return;
+        }
+        alignas(std::max_align_t) unsigned char first[4096];
+        boost::json::monotonic_resource scratch(first, sizeof first);
+        const boost::json::object unpacked = packed->unpackOnly(keys, &scratch);
+        visit(unpacked);
+    }
 };
 
 class MockTable
@@ -305,6 +321,17 @@ public:
     [[nodiscard]] const std::shared_ptr<MockSeed> &sharedSeed() const { return m_seed; }
     // How many uses of a table found a load running on another thread and waited for it.
     [[nodiscard]] quint64 loadWaits() const { return m_loadWaits; }
+    // What several areas' handlers of this service share under one name (figures made from its
+    // tables, kept once instead of once per area): a T made on the first ask, the same after.
+    // Any thread.
+    template<class T> [[nodiscard]] std::shared_ptr<T> shared(const std::string &name)
+    {
+        const std::lock_guard lock(m_sharedMutex);
+        std::shared_ptr<void> &slot = m_shared[name];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return std::static_pointer_cast<T>(slot);
+    }
 
 private:
     friend class MockTable;
@@ -330,6 +357,8 @@ private:
     std::map<QString, qint64> m_counters;
     std::map<QString, QString> m_owners;
     QString m_fillingOwner;
+    std::mutex m_sharedMutex;
+    std::map<std::string, std::shared_ptr<void>> m_shared;
 };
 
 template<class Visit> void MockTable::each(Visit visit)

@@ -107,7 +107,9 @@ std::optional<boost::json::value> MockTable::valueOf(const QString &id, std::str
         row = {m_rows[*at], m_rows[*at] ? nullptr : m_packed[*at]};
     }
     std::optional<boost::json::value> value;
-    row.read([&](const boost::json::object &object) {
+    const std::string_view only[] = {key};
+    // Only that key of a packed row is unpacked: walks ask one value of thousands of orders.
+    row.readOnlyInPassing(only, [&](const boost::json::object &object) {
         if (const boost::json::value *found = object.if_contains(key))
             value.emplace(*found, boost::json::storage_ptr());
     });

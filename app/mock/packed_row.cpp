@@ -4,6 +4,8 @@
 #include <boost/json/value.hpp>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -39,11 +41,15 @@ enum Tag : std::uint8_t {
 
 struct Key
 {
+    explicit Key(std::string keyText)
+        : text(std::move(keyText))
+    {}
+
     std::string text;
     // Texts first seen under this key, and texts found interned already: a key whose texts are
-    // mostly new (ids, instants) stops interning them.
-    mutable std::uint32_t fresh = 0;
-    mutable std::uint32_t found = 0;
+    // mostly new (ids, instants) stops interning them. Counted by every packing thread.
+    mutable std::atomic<std::uint32_t> fresh{0};
+    mutable std::atomic<std::uint32_t> found{0};
 };
 
 struct Shape
@@ -70,6 +76,13 @@ struct Interned
 };
 
 constexpr std::uint32_t kFreshBeforeJudging = 64;
+
+// Whether a key's texts have turned out mostly new: its new texts are kept in the row.
+bool mostlyFresh(const Key &key)
+{
+    const std::uint32_t fresh = key.fresh.load(std::memory_order_relaxed);
+    return fresh > kFreshBeforeJudging && key.found.load(std::memory_order_relaxed) * 4 < fresh;
+}
 constexpr std::size_t kChunk = std::size_t(64) << 10;
 
 class Pools
@@ -79,7 +92,7 @@ public:
     {
         if (const auto at = m_keyIndex.find(text); at != m_keyIndex.end())
             return at->second;
-        Key &added = m_keys.emplace_back(Key{std::string(text)});
+        Key &added = m_keys.emplace_back(std::string(text));
         m_keyIndex.emplace(added.text, &added);
         return &added;
     }
@@ -96,14 +109,12 @@ public:
     // The interned text, or nullptr when the key's texts are not worth interning and text is new.
     const Interned *text(const Key &key, std::string_view text)
     {
-        const Key &counted = key;
         if (const auto at = m_textIndex.find(text); at != m_textIndex.end()) {
-            ++counted.found;
+            key.found.fetch_add(1, std::memory_order_relaxed);
             return at->second;
         }
-        ++counted.fresh;
-        if (counted.fresh > kFreshBeforeJudging && counted.found * 4 < counted.fresh
-            && text.size() <= std::numeric_limits<std::uint8_t>::max())
+        key.fresh.fetch_add(1, std::memory_order_relaxed);
+        if (mostlyFresh(key) && text.size() <= std::numeric_limits<std::uint8_t>::max())
             return nullptr;
         auto *interned
             = new (room(sizeof(Interned) + text.size())) Interned{std::uint32_t(text.size())};
@@ -161,6 +172,21 @@ Pools &pools()
     return *shared;
 }
 
+// What one thread has found in the shared pools, found again without their lock: the seed packs
+// its orders on several threads at once, and a row's keys, shape and most of its texts are ones
+// met before. What the pools hand out stays for the process's life.
+struct SeenInPools
+{
+    // Texts kept at most: the threads that pack rows for good are few, and most texts repeat.
+    static constexpr std::size_t kTextsAtMost = 16384;
+
+    std::unordered_map<std::string_view, const Key *> keys;
+    std::map<std::vector<const Key *>, const Shape *, ShapeOrder> shapes;
+    std::unordered_map<std::string_view, const Interned *> texts;
+};
+
+thread_local SeenInPools t_seen;
+
 class Writer
 {
 public:
@@ -173,9 +199,9 @@ public:
         std::vector<const Key *> keys;
         keys.reserve(object.size());
         for (const json::key_value_pair &entry : object)
-            keys.push_back(m_pools.key(entry.key()));
+            keys.push_back(key(entry.key()));
         put(kObject);
-        const Shape *shape = m_pools.shape(std::move(keys));
+        const Shape *shape = this->shape(std::move(keys));
         putRaw(shape);
         std::size_t i = 0;
         for (const json::key_value_pair &entry : object)
@@ -218,7 +244,7 @@ public:
         case json::kind::string: {
             const json::string &text = value.get_string();
             const std::string_view view(text.data(), text.size());
-            if (const Interned *interned = m_pools.text(key, view)) {
+            if (const Interned *interned = this->text(key, view)) {
                 put(kShared);
                 putRaw(interned);
             } else {
@@ -245,6 +271,54 @@ public:
     [[nodiscard]] const std::vector<std::uint8_t> &bytes() const { return m_bytes; }
 
 private:
+    const Key *key(std::string_view text)
+    {
+        if (const auto at = t_seen.keys.find(text); at != t_seen.keys.end())
+            return at->second;
+        const Key *found = nullptr;
+        {
+            const std::lock_guard lock(m_pools.mutex);
+            found = m_pools.key(text);
+        }
+        t_seen.keys.emplace(found->text, found);
+        return found;
+    }
+
+    const Shape *shape(std::vector<const Key *> keys)
+    {
+        if (const auto at = t_seen.shapes.find(keys); at != t_seen.shapes.end())
+            return at->second;
+        const Shape *found = nullptr;
+        {
+            const std::lock_guard lock(m_pools.mutex);
+            found = m_pools.shape(keys);
+        }
+        t_seen.shapes.emplace(std::move(keys), found);
+        return found;
+    }
+
+    // As Pools::text: a mostly fresh key's text not seen on this thread is kept in the row, as
+    // the pools would keep it unless another thread had met it (it then unpacks the same).
+    const Interned *text(const Key &key, std::string_view text)
+    {
+        if (const auto at = t_seen.texts.find(text); at != t_seen.texts.end()) {
+            key.found.fetch_add(1, std::memory_order_relaxed);
+            return at->second;
+        }
+        if (mostlyFresh(key) && text.size() <= std::numeric_limits<std::uint8_t>::max()) {
+            key.fresh.fetch_add(1, std::memory_order_relaxed);
+            return nullptr;
+        }
+        const Interned *interned = nullptr;
+        {
+            const std::lock_guard lock(m_pools.mutex);
+            interned = m_pools.text(key, text);
+        }
+        if (interned && t_seen.texts.size() < SeenInPools::kTextsAtMost)
+            t_seen.texts.emplace(interned->text(), interned);
+        return interned;
+    }
+
     void put(Tag tag) { m_bytes.push_back(tag); }
     template<class T> void putRaw(const T &raw)
     {
@@ -255,6 +329,34 @@ private:
     Pools &m_pools;
     std::vector<std::uint8_t> m_bytes;
 };
+
+// Which of a shape's keys are among the wanted ones, kept for the last few shapes and lists a
+// thread asked (compared by their texts): a walk asks the same keys of thousands of rows of one
+// shape.
+const std::vector<bool> &pickedOf(const Shape *shape, std::span<const std::string_view> wanted)
+{
+    struct Picked
+    {
+        const Shape *shape = nullptr;
+        std::vector<std::string> wanted;
+        std::vector<bool> keys;
+    };
+    thread_local std::array<Picked, 4> t_picked;
+    thread_local std::size_t t_next = 0;
+    for (const Picked &known : t_picked)
+        if (known.shape == shape
+            && std::equal(wanted.begin(), wanted.end(), known.wanted.begin(), known.wanted.end()))
+            return known.keys;
+    Picked &made = t_picked[t_next++ % t_picked.size()];
+    made.shape = shape;
+    made.wanted.assign(wanted.begin(), wanted.end());
+    made.keys.assign(shape->keys.size(), false);
+    for (std::size_t i = 0; i < shape->keys.size(); ++i)
+        made.keys[i]
+            = std::find(wanted.begin(), wanted.end(), std::string_view(shape->keys[i]->text))
+              != wanted.end();
+    return made.keys;
+}
 
 class Reader
 {
@@ -320,14 +422,15 @@ public:
     json::object objectOnly(std::span<const std::string_view> wanted)
     {
         const Shape *shape = take<const Shape *>();
+        const std::vector<bool> &picked = pickedOf(shape, wanted);
         json::object object(m_storage);
-        for (const Key *key : shape->keys) {
-            if (std::find(wanted.begin(), wanted.end(), std::string_view(key->text))
-                == wanted.end()) {
+        object.reserve(std::size_t(std::count(picked.begin(), picked.end(), true)));
+        for (std::size_t i = 0; i < shape->keys.size(); ++i) {
+            if (!picked[i]) {
                 skip();
                 continue;
             }
-            object.emplace(key->text, value());
+            object.emplace(shape->keys[i]->text, value());
         }
         return object;
     }
@@ -398,14 +501,10 @@ private:
 
 std::shared_ptr<const MockPackedRow> MockPackedRow::pack(const json::object &row)
 {
-    Pools &shared = pools();
-    std::vector<std::uint8_t> bytes;
-    {
-        const std::lock_guard lock(shared.mutex);
-        Writer writer(shared);
-        writer.object(row);
-        bytes = writer.bytes();
-    }
+    // The pools' lock is taken only for what this thread has not met in them yet.
+    Writer writer(pools());
+    writer.object(row);
+    const std::vector<std::uint8_t> &bytes = writer.bytes();
     auto data = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size());
     std::memcpy(data.get(), bytes.data(), bytes.size());
     return std::make_shared<const MockPackedRow>(std::move(data), bytes.size());

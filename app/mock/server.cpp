@@ -217,7 +217,9 @@ void MockServer::startSetupInBackground()
         // looking up a table takes the database's lock. The works are moved out first: one run on
         // this thread may add another, which then runs in the next round. Works that only some
         // answers need go into `late` when given, not joined in their round.
-        const auto runRounds = [server, &runWork](std::vector<std::thread> *late) {
+        // The works of whenLoadedLater, started once the first answers are out.
+        std::vector<LoadedWork> later;
+        const auto runRounds = [server, &runWork, &later](std::vector<std::thread> *late) {
             for (;;) {
                 std::vector<LoadedWork> works;
                 {
@@ -232,6 +234,10 @@ void MockServer::startSetupInBackground()
                 const LoadedWork *own = nullptr;
                 for (const LoadedWork &work : works) {
                     const bool onlyForSome = late && work.done;
+                    if (onlyForSome && work.later) {
+                        later.push_back(work);
+                        continue;
+                    }
                     if (!own && !onlyForSome) {
                         own = &work;
                         continue;
@@ -266,6 +272,19 @@ void MockServer::startSetupInBackground()
         demoTrace("setup worker: first answers ready");
         server->waitForQuietAnswers();
         startLoader();
+        for (const LoadedWork &work : later) {
+            const auto run = [&runWork, work] {
+                runWork(work.work);
+                *work.done = true;
+            };
+            try {
+                late.emplace_back(run);
+            } catch (const std::system_error &error) {
+                qWarning("demo service: no thread for a work on the loaded tables: %s",
+                         error.what());
+                run();
+            }
+        }
         for (std::thread &work : late)
             work.join();
         // What those works added, and the tables they declared.
@@ -292,7 +311,7 @@ void MockServer::waitForQuietAnswers() const
         const auto sinceAnswer = now
                                  - std::chrono::steady_clock::time_point(
                                      std::chrono::steady_clock::duration(m_lastAnswerAt.load()));
-        if (m_stopping || now - start >= kAtMost
+        if (m_stopping || now - start >= kAtMost || m_laterWanted
             || (m_queuedAnswers.load() <= 0 && sinceAnswer >= kQuiet))
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -328,6 +347,18 @@ void MockServer::whenLoaded(std::function<void()> work)
 void MockServer::whenLoadedFor(const std::vector<std::string_view> &operationIds,
                                std::function<void()> work)
 {
+    addLateWork(operationIds, std::move(work), false);
+}
+
+void MockServer::whenLoadedLater(const std::vector<std::string_view> &operationIds,
+                                 std::function<void()> work)
+{
+    addLateWork(operationIds, std::move(work), true);
+}
+
+void MockServer::addLateWork(const std::vector<std::string_view> &operationIds,
+                             std::function<void()> work, bool later)
+{
     std::vector<QString> shapes;
     for (std::string_view id : operationIds) {
         const api::ApiOperation *row = api::findApiOperation(id);
@@ -341,7 +372,9 @@ void MockServer::whenLoadedFor(const std::vector<std::string_view> &operationIds
     const std::lock_guard lock(m_whenLoadedMutex);
     for (QString &shape : shapes)
         m_awaitingLateWorks.emplace_back(std::move(shape), done);
-    m_whenLoaded.push_back({std::move(work), done});
+    if (later)
+        m_laterFlags.push_back(done);
+    m_whenLoaded.push_back({std::move(work), done, later});
 }
 
 std::vector<std::shared_ptr<std::atomic<bool>>> MockServer::lateWorksOf(const QString &method,
@@ -536,11 +569,22 @@ bool MockServer::mayAnswer(const QString &method, const QString &path) const
     if (!m_firstAnswersReady)
         return false;
     // The routes are all registered now. A request that may write awaits every work still
-    // reading the tables; a GET those of its route.
-    if (method != QLatin1String("GET"))
+    // reading the tables; a GET those of its route. Either starts the works left for later.
+    if (method != QLatin1String("GET")) {
+        m_laterWanted = true;
         return false;
+    }
     const auto works = lateWorksOf(method, path);
-    return std::all_of(works.begin(), works.end(), [](const auto &done) { return done->load(); });
+    bool ready = true;
+    for (const auto &done : works) {
+        if (done->load())
+            continue;
+        ready = false;
+        const std::lock_guard lock(m_whenLoadedMutex);
+        if (std::find(m_laterFlags.begin(), m_laterFlags.end(), done) != m_laterFlags.end())
+            m_laterWanted = true;
+    }
+    return ready;
 }
 
 MockResponse MockServer::answer(const api::ApiRequest &request, Persona persona) const

@@ -89,6 +89,11 @@ public:
     // loaded tables and the seed.
     void whenLoadedFor(const std::vector<std::string_view> &operationIds,
                        std::function<void()> work);
+    // A work of whenLoadedFor for answers the first screen does not ask: it starts once the first
+    // screen's answers are out (or a request awaits it), so that it does not take the processors
+    // the works of those answers run on.
+    void whenLoadedLater(const std::vector<std::string_view> &operationIds,
+                         std::function<void()> work);
     // Whether the deferred setup has run and no warm-up still runs: requests made now are answered
     // without waiting for either.
     [[nodiscard]] bool isSetUp() const;
@@ -213,7 +218,15 @@ private:
         std::function<void()> work;
         // Set once it ran, for a work of whenLoadedFor.
         std::shared_ptr<std::atomic<bool>> done;
+        // A work of whenLoadedLater.
+        bool later = false;
     };
+    void addLateWork(const std::vector<std::string_view> &operationIds, std::function<void()> work,
+                     bool later);
+    // The flags of the works of whenLoadedLater, and whether a request awaits one (they start
+    // then).
+    std::vector<std::shared_ptr<std::atomic<bool>>> m_laterFlags;
+    mutable std::atomic<bool> m_laterWanted{false};
     std::vector<LoadedWork> m_whenLoaded;
     // The route shapes (shapeOf) whose answers await a work of whenLoadedFor, with its flag.
     std::vector<std::pair<QString, std::shared_ptr<std::atomic<bool>>>> m_awaitingLateWorks;

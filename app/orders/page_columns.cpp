@@ -22,10 +22,13 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QStaticText>
 #include <QTextOption>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velto::orders {
 
@@ -82,6 +85,54 @@ double advanceOf(const QFont &font, const QString &text)
     return *widths.insert(text, std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
+// A text laid out on one line in a cell font and direction, kept: the list paints every row again
+// for each frame of the page's entrance, and laying the texts out was most of that paint.
+struct ShapedText
+{
+    QStaticText text;
+    // What the text is placed by, as QPainter::drawText places it: a right-to-left text's laid-out
+    // width is a pixel wider.
+    double advance = 0;
+};
+
+const ShapedText &shapedText(const QFont &font, const QString &text, Qt::LayoutDirection direction)
+{
+    struct Kept
+    {
+        QFont font;
+        Qt::LayoutDirection direction;
+        QHash<QString, ShapedText> texts;
+    };
+    static std::vector<Kept> kept;
+    auto at = std::find_if(kept.begin(), kept.end(), [&](const Kept &k) {
+        return k.direction == direction && k.font == font;
+    });
+    if (at == kept.end()) {
+        // A few fonts in two directions; a font past them (another theme's) starts the set over.
+        if (kept.size() >= 12)
+            kept.clear();
+        kept.push_back({font, direction, {}});
+        at = kept.end() - 1;
+    }
+    QHash<QString, ShapedText> &texts = at->texts;
+    if (const auto found = texts.constFind(text); found != texts.constEnd())
+        return *found;
+    // Bounded: a long session of pages forgets them all at once.
+    if (texts.size() > 2048)
+        texts.clear();
+    ShapedText shaped;
+    shaped.advance = QFontMetricsF(font).horizontalAdvance(text);
+    shaped.text.setText(text);
+    shaped.text.setTextFormat(Qt::PlainText);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    shaped.text.setTextOption(option);
+    shaped.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    shaped.text.prepare(QTransform(), font);
+    return *texts.insert(text, std::move(shaped));
+}
+
 double paintText(QPainter &painter, const QRectF &cell, double x, double room, const CellText &line,
                  bool rtl)
 {
@@ -96,15 +147,24 @@ double paintText(QPainter &painter, const QRectF &cell, double x, double room, c
         return 0;
     const Qt::LayoutDirection direction
         = line.direction.value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    QTextOption option(Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignAbsolute);
-    option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::NoWrap);
     painter.save();
     painter.setFont(line.font);
     painter.setPen(line.color);
     painter.setLayoutDirection(direction);
-    painter.drawText(QRectF(rtl ? x - width - 1 : x - 1, cell.top(), width + 2, cell.height()),
-                     shown, option);
+    const QRectF box(rtl ? x - width - 1 : x - 1, cell.top(), width + 2, cell.height());
+    if (fits) {
+        // Centred in its box as the cut text below is.
+        const ShapedText &shaped = shapedText(line.font, shown, direction);
+        const double height = shaped.text.size().height();
+        painter.drawStaticText(QPointF(box.left() + (box.width() - shaped.advance) / 2.0,
+                                       box.top() + (box.height() - height) / 2.0),
+                               shaped.text);
+    } else {
+        QTextOption option(Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignAbsolute);
+        option.setTextDirection(direction);
+        option.setWrapMode(QTextOption::NoWrap);
+        painter.drawText(box, shown, option);
+    }
     painter.restore();
     return width;
 }

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -379,8 +380,9 @@ QLabel *errorLabel(QWidget *parent)
     return label;
 }
 
-// A wrapped label that keeps its height for the last width it was asked about: a layout pass
-// asks several times for the same width, and each ask wrapped and shaped the text again.
+// A wrapped label that keeps its heights for the last few widths it was asked about: a layout pass
+// asks several times, taking turns between the widths of the label's minimum, hint and real room,
+// and each ask wrapped and shaped the text again.
 class WrappedLabel : public QLabel
 {
 public:
@@ -393,12 +395,18 @@ public:
 
     [[nodiscard]] int heightForWidth(int width) const override
     {
-        const Key key{text(), font(), width, contentsMargins(), margin(), indent()};
+        const Key key{text(), font(), contentsMargins(), margin(), indent()};
         if (m_key != key) {
-            m_height = QLabel::heightForWidth(width);
             m_key = key;
+            m_heights.fill({});
         }
-        return m_height;
+        for (const std::optional<Height> &kept : m_heights)
+            if (kept && kept->width == width)
+                return kept->height;
+        const int height = QLabel::heightForWidth(width);
+        m_heights[m_next] = Height{width, height};
+        m_next = (m_next + 1) % m_heights.size();
+        return height;
     }
 
 private:
@@ -406,14 +414,19 @@ private:
     {
         QString text;
         QFont font;
-        int width = -1;
         QMargins margins;
         int margin = 0;
         int indent = 0;
         bool operator==(const Key &) const = default;
     };
+    struct Height
+    {
+        int width = 0;
+        int height = 0;
+    };
     mutable std::optional<Key> m_key;
-    mutable int m_height = -1;
+    mutable std::array<std::optional<Height>, 4> m_heights;
+    mutable std::size_t m_next = 0;
 };
 
 // A field with its error line right under it.

@@ -31,15 +31,19 @@
 #include <QCoroTask>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
+#include <QStaticText>
 #include <QTextOption>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace velto::team {
 
@@ -90,17 +94,71 @@ const QFont &ptBadgeFont()
     return font;
 }
 
+// A text laid out on one line in a font and direction, and its advance, kept: the table measures
+// its figures for the columns' widths and paints them again for every frame of the page's
+// entrance, and each of those measured and laid the text out anew.
+struct PtShaped
+{
+    QStaticText text;
+    double advance = 0;
+};
+
+const PtShaped &ptShaped(const QFont &font, const QString &text, Qt::LayoutDirection direction)
+{
+    struct Kept
+    {
+        QFont font;
+        Qt::LayoutDirection direction;
+        QHash<QString, PtShaped> texts;
+    };
+    static std::vector<Kept> kept;
+    auto at = std::find_if(kept.begin(), kept.end(), [&](const Kept &k) {
+        return k.direction == direction && k.font == font;
+    });
+    if (at == kept.end()) {
+        // A few fonts in two directions; past them (another theme's fonts) the set starts over.
+        if (kept.size() >= 12)
+            kept.clear();
+        kept.push_back({font, direction, {}});
+        at = kept.end() - 1;
+    }
+    QHash<QString, PtShaped> &texts = at->texts;
+    if (const auto found = texts.constFind(text); found != texts.constEnd())
+        return *found;
+    // Bounded: a long session of months and branches forgets them all at once.
+    if (texts.size() > 2048)
+        texts.clear();
+    PtShaped shaped;
+    shaped.advance = QFontMetricsF(font).horizontalAdvance(text);
+    shaped.text.setText(text);
+    shaped.text.setTextFormat(Qt::PlainText);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    shaped.text.setTextOption(option);
+    shaped.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    shaped.text.prepare(QTransform(), font);
+    return *texts.insert(text, std::move(shaped));
+}
+
+Qt::LayoutDirection ptOwnDirection(const QString &text)
+{
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 QSizeF ptBadgeSize(const QString &label)
 {
     const QFontMetricsF metrics(ptBadgeFont());
-    return {std::ceil(2 * design::VeltoSpace::md + metrics.horizontalAdvance(label)),
+    return {std::ceil(2 * design::VeltoSpace::md
+                      + ptShaped(ptBadgeFont(), label, ptOwnDirection(label)).advance),
             std::ceil(metrics.height() + 2 * design::VeltoSpace::xxs)};
 }
 
 double ptFigureWidth(const PtFigure &figure)
 {
-    double width
-        = figure.text.isEmpty() ? 0 : QFontMetricsF(figure.font).horizontalAdvance(figure.text);
+    double width = figure.text.isEmpty()
+                       ? 0
+                       : ptShaped(figure.font, figure.text, ptOwnDirection(figure.text)).advance;
     if (!figure.badge.isEmpty())
         width += (width > 0 ? kPtGap : 0) + ptBadgeSize(figure.badge).width();
     return width;
@@ -116,24 +174,39 @@ void ptPaintFigure(QPainter &painter, const QRectF &cell, const PtFigure &figure
         = badge.isEmpty() ? 0 : badge.width() + (figure.text.isEmpty() ? 0 : kPtGap);
     // The badge stands at the end edge and the figure before it; a figure short of room is cut.
     const double room = std::max(0.0, cell.width() - badgeRoom);
-    const QFontMetricsF metrics(figure.font);
-    const QString shown = metrics.elidedText(figure.text, Qt::ElideRight, room);
-    const double textWidth = std::min(room, std::ceil(metrics.horizontalAdvance(shown)));
     const double end = rtl ? cell.left() : cell.right();
-    if (!shown.isEmpty()) {
-        const double textEnd = rtl ? end + badgeRoom : end - badgeRoom;
-        const QRectF box(rtl ? textEnd : textEnd - textWidth, cell.top(), textWidth, cell.height());
-        QTextOption option(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    if (!figure.text.isEmpty()) {
         // In the text's own direction, as the figures' labels read it.
-        const Qt::LayoutDirection direction
-            = figure.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-        option.setTextDirection(direction);
-        option.setWrapMode(QTextOption::NoWrap);
+        const Qt::LayoutDirection direction = ptOwnDirection(figure.text);
+        const PtShaped &whole = ptShaped(figure.font, figure.text, direction);
+        const double textEnd = rtl ? end + badgeRoom : end - badgeRoom;
         painter.save();
         painter.setFont(figure.font);
         painter.setPen(c.text);
         painter.setLayoutDirection(direction);
-        painter.drawText(box.adjusted(-1, 0, 1, 0), shown, option);
+        if (whole.advance <= room) {
+            // Drawn whole, its end at the box's end as the cut figure below is.
+            const double textWidth = std::min(room, std::ceil(whole.advance));
+            const QRectF box(rtl ? textEnd : textEnd - textWidth, cell.top(), textWidth,
+                             cell.height());
+            // Placed by its advance, as QPainter::drawText places a text: a right-to-left text's
+            // laid-out width is a pixel wider.
+            const double height = whole.text.size().height();
+            painter.drawStaticText(
+                QPointF(box.right() + 1 - whole.advance, box.center().y() - height / 2.0),
+                whole.text);
+        } else {
+            const QFontMetricsF metrics(figure.font);
+            const QString shown = metrics.elidedText(figure.text, Qt::ElideRight, room);
+            const double textWidth = std::min(room, std::ceil(metrics.horizontalAdvance(shown)));
+            const QRectF box(rtl ? textEnd : textEnd - textWidth, cell.top(), textWidth,
+                             cell.height());
+            QTextOption option(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+            option.setTextDirection(direction);
+            option.setWrapMode(QTextOption::NoWrap);
+            if (!shown.isEmpty())
+                painter.drawText(box.adjusted(-1, 0, 1, 0), shown, option);
+        }
         painter.restore();
     }
     if (badge.isEmpty())
@@ -343,7 +416,8 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
                   return found->second;
               }
               static const QFont small = design::DashType::small().font();
-              return std::ceil(QFontMetricsF(small).horizontalAdvance(text(row)));
+              const QString shown = text(row);
+              return std::ceil(ptShaped(small, shown, ptOwnDirection(shown)).advance);
           };
     // Room for the mark-paid button, and for the longest method's pill.
     paid.minWidth = 132;

@@ -28,6 +28,7 @@
 #include "kit/pinned_scroller.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "shell/page_fade.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -61,6 +62,9 @@ namespace velto::team {
 
 namespace {
 
+// How long after the page's entrance the parts under the week are made: a frame's time.
+constexpr int kBelowAfterEntranceMs = 16;
+
 // A line of text that flows with the link after it: it asks for its whole width on one line, and
 // wraps only when the row is narrower than that (beside an open sidebar on a narrow window).
 class FlowingLabel : public QLabel
@@ -93,7 +97,7 @@ ScheduleView::ScheduleView(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("schedule-view"));
     m_belowDue.setSingleShot(true);
     m_belowDue.setInterval(0);
-    connect(&m_belowDue, &QTimer::timeout, this, [this] { buildBelow(); });
+    connect(&m_belowDue, &QTimer::timeout, this, [this] { buildBelowWhenDue(); });
     const state::Translator t = container.read(state::tProvider);
     m_refresh = new SulvaneRefreshButton(container);
     m_branchSelect = new kit::DashSelect({}, t(QStringLiteral("sulvane.branch")));
@@ -138,10 +142,10 @@ ScheduleView::ScheduleView(platform::ProviderContainer &container,
     header.title = t(QStringLiteral("sulvane.schedule"));
     header.subtitle = t(QStringLiteral("sulvane.scheduleSubtitle"));
     header.actions = {m_refresh, m_coverageToggle, m_branchSelect};
-    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
+    m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scaffold);
+    outer->addWidget(m_scaffold);
 
     m_memory = std::make_unique<state::DashRememberedState>(
         container,
@@ -320,6 +324,7 @@ void ScheduleView::apply()
     // the week is awaited, what was under another week is not shown under its skeleton.
     if (weekAwaited) {
         m_belowDue.stop();
+        m_belowWaits = false;
         m_belowSignature.clear();
         if (m_below)
             m_below->hide();
@@ -401,6 +406,45 @@ void ScheduleView::rebuild(const QString &signature)
     buildMain(column, roster, index);
     if (m_grid)
         m_grid->scrollArea()->horizontalScrollBar()->setValue(offset);
+}
+
+void ScheduleView::buildBelowWhenDue()
+{
+    m_belowDue.setInterval(0);
+    // While the page enters, every frame paints all of it again: what is out of view until then
+    // waits, so those frames are not also laying it out and so that its late answers make it
+    // once, not once each.
+    const shell::PageFade *fade = nullptr;
+    for (const QWidget *at = this; at && !fade; at = at->parentWidget())
+        fade = shell::PageFade::of(at);
+    m_belowWaits = fade && !belowInView();
+    if (!m_belowWaits) {
+        buildBelow();
+        return;
+    }
+    if (m_awaitedEntrance == fade)
+        return;
+    m_awaitedEntrance = const_cast<shell::PageFade *>(fade);
+    connect(fade, &QObject::destroyed, this, [this] {
+        // Not when another week has been asked for since: its own answer makes them.
+        if (!m_belowWaits)
+            return;
+        // A frame's time after the entrance, so its last frame is painted first.
+        m_belowDue.setInterval(kBelowAfterEntranceMs);
+        m_belowDue.start();
+    });
+}
+
+bool ScheduleView::belowInView() const
+{
+    // A remembered scroll offset needs the whole page to be restored.
+    if (!m_scaffold || !m_shown || m_scaffold->pendingOffset())
+        return true;
+    const QWidget *viewport = m_scaffold->scrollArea()->viewport();
+    const int width = m_content->width();
+    const int shownHeight = m_shown->hasHeightForWidth() ? m_shown->heightForWidth(width)
+                                                         : m_shown->sizeHint().height();
+    return m_content->mapTo(viewport, QPoint(0, 0)).y() + shownHeight < viewport->height();
 }
 
 // The grid's legend, the suggestions, the holidays and the fairness card, under the week.

@@ -29,6 +29,7 @@ class DashRememberedState;
 
 namespace velto::kit {
 class DashButton;
+class DashPageScaffold;
 class DashPinnedScroller;
 class DashSelect;
 } // namespace velto::kit
@@ -80,6 +81,10 @@ private:
                    const RosterIndex &index);
     // The parts under the week, made again whole.
     void buildBelow();
+    // Makes them now, or once the page's entrance is over when they are out of view until then.
+    void buildBelowWhenDue();
+    // Whether the parts under the week would start inside the page's view.
+    [[nodiscard]] bool belowInView() const;
     // The shown branch when the user may read the schedule.
     [[nodiscard]] std::optional<QString> resolvedBranch() const;
     // The holidays of the coming weeks, then those of the shown week, one per date.
@@ -104,10 +109,14 @@ private:
     // runs on a later turn of the loop than the week's, where a queued call would run in the same.
     QString m_belowSignature;
     QTimer m_belowDue;
+    // The entrance the parts under the week wait for, and whether they still wait.
+    QPointer<QObject> m_awaitedEntrance;
+    bool m_belowWaits = false;
     std::unordered_set<ScheduleRosterKey> m_refreshListened;
     std::unordered_set<ScheduleSuggestionsKey> m_suggestionsListened;
     SulvaneRefreshButton *m_refresh = nullptr;
     kit::DashSelect *m_branchSelect = nullptr;
+    kit::DashPageScaffold *m_scaffold = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_shown = nullptr;
     QWidget *m_below = nullptr;

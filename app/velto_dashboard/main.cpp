@@ -118,6 +118,8 @@ private:
 
 QMainWindow *appWindow(const BootedApp &booted)
 {
+    // The router draws no text: made while the fonts register, the window takes it ready.
+    (void)booted.container->read(velto::shell::dashRouterProvider);
     // The first screen's text waits for the fonts, which register on their side thread once the
     // system's font configuration is in. Meanwhile this thread has the kernel clear the heap the
     // first frame fills (the window's image, the fonts' tables), which it would otherwise do on
@@ -305,12 +307,36 @@ public:
         m_overFrame = 0;
     }
 
+    // From now to the end of the window's next frame: how long a click waits to see the screen
+    // change.
+    void awaitChange()
+    {
+        m_change.start();
+        m_changeMs = -1;
+        m_awaitingChange = true;
+    }
+    // Says that time, or -1 when no frame came.
+    void sayChange(const char *step)
+    {
+        std::printf("change %s %.1f\n", step, m_changeMs);
+        std::fflush(stdout);
+    }
+
 protected:
     // A run starts with the first event the loop delivers after its last wait.
-    bool eventFilter(QObject *, QEvent *) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!std::exchange(m_running, true))
             m_run.start();
+        if (m_awaitingChange && event->type() == QEvent::UpdateRequest && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()) {
+            // The window paints and flushes its frame while it handles the request: delivered
+            // here, its end is known.
+            m_awaitingChange = false;
+            QCoreApplication::sendEvent(watched, event);
+            m_changeMs = double(m_change.nsecsElapsed()) / 1e6;
+            return true;
+        }
         return false;
     }
 
@@ -332,6 +358,9 @@ private:
     bool m_running = false;
     qint64 m_longest = 0;
     int m_overFrame = 0;
+    QElapsedTimer m_change;
+    double m_changeMs = -1;
+    bool m_awaitingChange = false;
 };
 
 // The processor time this process has used, in seconds.
@@ -361,9 +390,11 @@ void tourPages(std::vector<std::pair<const char *, QString>> pages)
     const auto [step, path] = pages.front();
     pages.erase(pages.begin());
     BusyWatch::instance().say("between");
+    BusyWatch::instance().awaitChange();
     g_booted->container->read(velto::shell::dashRouterProvider)->go(path);
     QTimer::singleShot(kTourSettleMs, [step = step, pages = std::move(pages)]() mutable {
         BusyWatch::instance().say(step);
+        BusyWatch::instance().sayChange(step);
         sayMemory(step);
         tourPages(std::move(pages));
     });
@@ -672,21 +703,26 @@ private:
     bool m_signingIn = false;
 };
 
+// The first screen's text waits for the system's font configuration, which loads on a side
+// thread: started before the program's static objects are made (some 0.7 ms of them) rather than
+// in main. Qt takes the first thread that asks for its thread data as the main one: this one asks
+// before that thread starts; and the heaps are sized before any thread makes one.
+[[gnu::constructor(101)]] void startFontConfigurationEarly()
+{
+    (void)sizeHeapsForStartUp();
+    (void)QThread::currentThread();
+    velto::design::startPreparingVeltoFonts();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    (void)sizeHeapsForStartUp();
     bootMark("main");
     // Nothing here needs the application object: the font configuration loads and the strings
-    // parse beside its start. Qt takes the first thread that asks for its thread data as the main
-    // one: this one asks before those threads start.
-    (void)QThread::currentThread();
-    // The application object sets the locale from the environment; set here, before the side
-    // threads start, the locale's files map before those threads' stacks and heaps do, instead of
-    // waiting for the address space's lock they hold.
+    // parse beside its start. The application object sets the locale from the environment; set
+    // here, before the strings thread starts, the locale's files map before its stack and heap.
     std::setlocale(LC_ALL, "");
-    velto::design::startPreparingVeltoFonts();
     g_bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     g_areas = std::make_shared<const std::vector<velto::shell::DashArea>>(dashAreas());
     // Named before the application object, so the support folder's path is known: the strings

@@ -46,6 +46,18 @@ int ask(MockServer &server, const QString &path)
     return out->status;
 }
 
+// The sign-in to the painted trend: median (min–max) beside its target.
+void printSignInSpread(const velto::bench::StartComparison &result, double targetMs)
+{
+    const std::vector<double> &runs = result.appSignInToPaintRuns;
+    if (runs.empty())
+        return;
+    const auto [least, most] = std::minmax_element(runs.begin(), runs.end());
+    std::printf("  sign-in to painted: %.1f ms (%.1f–%.1f) over %zu runs, target <= %.0f ms: %s\n",
+                result.appSignInToPaintMs, *least, *most, runs.size(), targetMs,
+                result.appSignInToPaintMs <= targetMs ? "met" : "missed");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -66,12 +78,14 @@ int main(int argc, char **argv)
         "process start to painted home page (demo service, owner sign-in as the sign-in page "
         "paints)",
         "home page (velto_dashboard):", start, runs);
+    printSignInSpread(start, 250);
     // A user types for longer than the demo service takes to seed: signed in once it has.
     plan.appEnvironment.insert(QStringLiteral("VELTO_BENCH_SIGN_IN"), QStringLiteral("ready"));
     const velto::bench::StartComparison seeded = velto::bench::compareStarts(plan);
     velto::bench::printComparison(
         "process start to painted home page (demo service, owner sign-in once it has seeded)",
         "home page (velto_dashboard):", seeded, runs);
+    printSignInSpread(seeded, 250);
 
     std::vector<double> seedTimes, firstTimes, answerTimes;
     for (int i = 0; i < runs; ++i) {

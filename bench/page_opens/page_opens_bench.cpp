@@ -2,8 +2,9 @@
 // ten seconds on home, then opens the other ten built pages in turn (orders, menu items, schedule,
 // floor, bookings, customers, pricing, the operations and financial reports, payroll), each left
 // to settle. The app's own watch on its event loop says, for each page, the UI thread's longest
-// busy run (from the loop waking to its next wait) and how many runs passed a frame's 16 ms; and
-// the share of a core the process took while left on home. Prints the median (min-max) over the
+// busy run (from the loop waking to its next wait), how many runs passed a frame's 16 ms and how
+// long from the click to the end of the window's first frame after it; and the share of a core
+// the process took while left on home. Prints the median (min-max) over the
 // runs beside the targets: no busy run over 16 ms, idle at most 0.5 % of a core.
 #include "launch.h"
 
@@ -25,6 +26,7 @@ struct PageFigures
 {
     std::vector<double> longest;
     std::vector<double> overFrame;
+    std::vector<double> firstChange;
 };
 
 struct Tour
@@ -73,6 +75,9 @@ bool tourOnce(const QString &program, const QProcessEnvironment &environment, To
                     tour.order.push_back(step);
                 tour.pages[step].longest.push_back(parts[2].toDouble());
                 tour.pages[step].overFrame.push_back(parts[3].toDouble());
+            } else if (parts.size() == 3 && parts[0] == "change" && parts[2].toDouble() >= 0) {
+                tour.pages[QString::fromLatin1(parts[1])].firstChange.push_back(
+                    parts[2].toDouble());
             } else if (parts.size() == 3 && parts[0] == "idle") {
                 tour.idle.push_back(parts[2].toDouble());
             }
@@ -104,14 +109,19 @@ int main(int argc, char **argv)
                                  + environment.value(QStringLiteral("DISPLAY")))
                     : qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))),
                 runs, toured);
-    std::printf("  %-12s %-26s %s\n", "page", "longest busy run", "runs past 16 ms");
+    std::printf("  %-12s %-26s %-18s %s\n", "page", "longest busy run", "runs past 16 ms",
+                "first screen change");
     for (const QString &step : tour.order) {
         const PageFigures &page = tour.pages[step];
-        std::printf("  %-12s %-26s %s\n", qPrintable(step),
-                    qPrintable(spread(page.longest, " ms", 1)),
-                    qPrintable(spread(page.overFrame, "", 0)));
+        // Home comes by signing in, which the home-start benchmark times.
+        std::printf(
+            "  %-12s %-26s %-18s %s\n", qPrintable(step),
+            qPrintable(spread(page.longest, " ms", 1)), qPrintable(spread(page.overFrame, "", 0)),
+            page.firstChange.empty() ? "-" : qPrintable(spread(page.firstChange, " ms", 1)));
     }
-    std::printf("  target: no busy run over %.0f ms on the UI thread\n", kFrameMs);
+    std::printf("  target: no busy run over %.0f ms on the UI thread; the first screen change "
+                "within %.0f ms of the click\n",
+                kFrameMs, kFrameMs);
     std::printf("  idle on home over 10 s: %s of a core (target <= %.1f %%)\n",
                 qPrintable(spread(tour.idle, " %", 2)), kIdleTargetPercent);
     return toured == runs && !tour.order.empty() ? 0 : 1;

@@ -164,6 +164,7 @@ StartComparison compareStarts(const StartPlan &plan)
     result.otherMinimalMs = median(otherMinimalTimes);
     result.appPainted = appTimes.size();
     result.appSignInToPaintMs = median(signInTimes);
+    result.appSignInToPaintRuns = signInTimes;
     result.appEnteredMs = median(enteredTimes);
     return result;
 }

@@ -36,6 +36,8 @@ struct StartComparison
     double appSignInToPaintMs = -1;
     // The languages the app's painted runs named, each once.
     QStringList appLanguages;
+    // Each run's "signing in" to "painted", in run order, for its spread.
+    std::vector<double> appSignInToPaintRuns;
 };
 
 // A path given relative to this program's folder, made absolute.

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "home/cards.h"
+#include "home/figures.h"
 #include "home/page.h"
 #include "home/widgets.h"
 
@@ -13,6 +14,8 @@
 #include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/stats.h"
+#include "platform/testing/run_task.h"
+#include "shell/delivery_channels.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
 #include "state/modules/state.h"
@@ -25,6 +28,9 @@
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 
 namespace velto::home {
 namespace {
@@ -121,6 +127,13 @@ struct PageHarness : test::HomeFixture
         page = new HomePage(*container, &window);
         window.setCentralWidget(page);
         window.show();
+        settleHeld();
+    }
+    // Settles, then waits for the cards below the fold to take their turn.
+    void settleHeld()
+    {
+        test::settle();
+        platform::testing::settleUntil([this] { return !page->holding(); });
         test::settle();
     }
     // As the router does: the page is made and filled apart, then put in the window.
@@ -133,7 +146,7 @@ struct PageHarness : test::HomeFixture
         test::settle();
         window.setCentralWidget(page);
         window.show();
-        test::settle();
+        settleHeld();
     }
 };
 
@@ -220,6 +233,83 @@ TEST(HomePageTest, FiguresOfTheOrganisation)
     const auto legend = harness.page->findChildren<QWidget *>(QStringLiteral("home-legend-line"));
     EXPECT_EQ(legend.size(), 2);
     EXPECT_TRUE(harness.page->findChild<QWidget *>(QStringLiteral("home-trend-chart")));
+}
+
+// The cards built in the same turn as the strip, whose answers come with theirs, and made that
+// turn's frame late: the strip shows its figures at once, the others their placeholders, and
+// they build one after another in turns of their own, the cards below the fold last; the
+// delivery figures go into the channels shown while they loaded.
+TEST(HomePageTest, CardsBuildAfterTheStripInTurnsOfTheirOwn)
+{
+    PageHarness harness;
+    harness.answer(kMarginWatchPath, marginWatch(kLatteRow));
+    harness.answer(QStringLiteral("/reports/branches/") + state::kAllBranchesId
+                       + QStringLiteral("/delivery-sales"),
+                   R"({"avg_order_value":3000,"cancelled_orders":0,"channels":[],)"
+                   R"("total_delivery_fees":0,"total_orders":3,"total_revenue":9000})");
+    harness.start(QStringLiteral("en"));
+    platform::widgets::setProviderContainer(&harness.window, harness.container.get());
+    harness.window.resize(1280, 900);
+    harness.page = new HomePage(*harness.container, &harness.window);
+    harness.window.setCentralWidget(harness.page);
+    harness.window.show();
+    test::settle();
+    HomePage *page = harness.page;
+    const auto shown = [page](const QString &name) {
+        int count = 0;
+        for (const QWidget *w : page->findChildren<QWidget *>(name))
+            count += w->isVisible() ? 1 : 0;
+        return count;
+    };
+    const auto *strip = page->kpiStrip()->findChild<kit::DashLedgerStrip *>();
+    ASSERT_TRUE(strip);
+    ASSERT_FALSE(strip->cards().empty());
+    EXPECT_FALSE(strip->cards()[0]->spec().loading);
+    ASSERT_TRUE(page->holding());
+    QPointer<shell::DashDeliveryChannels> channels
+        = page->findChild<shell::DashDeliveryChannels *>(QStringLiteral("home-delivery-channels"));
+    ASSERT_TRUE(channels);
+    const auto deliveryFilled = [&] {
+        return channels && !channels->strip()->cards().empty()
+               && !channels->strip()->cards()[0]->spec().loading;
+    };
+    EXPECT_FALSE(deliveryFilled());
+
+    // Each card as it shows its content, and the pass it first did in.
+    const std::vector<std::pair<QString, std::function<bool()>>> cards = {
+        {QStringLiteral("trend"), [&] { return shown(QStringLiteral("home-trend-chart")) == 1; }},
+        {QStringLiteral("payments"),
+         [&] { return shown(QStringLiteral("home-legend-line")) == 2; }},
+        {QStringLiteral("branches"), [&] { return shown(QStringLiteral("home-branch-row")) == 2; }},
+        {QStringLiteral("margin"), [&] { return shown(QStringLiteral("home-watch-list")) == 2; }},
+        {QStringLiteral("delivery"), deliveryFilled},
+    };
+    QStringList order;
+    std::set<int> passes;
+    int pass = 0;
+    platform::testing::settleUntil([&] {
+        ++pass;
+        for (const auto &[name, built] : cards)
+            if (!order.contains(name) && built()) {
+                order << name;
+                passes.insert(pass);
+            }
+        return order.size() == qsizetype(cards.size());
+    });
+    EXPECT_EQ(order, (QStringList{QStringLiteral("trend"), QStringLiteral("payments"),
+                                  QStringLiteral("branches"), QStringLiteral("margin"),
+                                  QStringLiteral("delivery")}));
+    EXPECT_EQ(passes.size(), cards.size()); // never two in one turn
+    EXPECT_FALSE(page->holding());
+    // Filled in place.
+    EXPECT_EQ(channels, page->findChild<shell::DashDeliveryChannels *>(
+                            QStringLiteral("home-delivery-channels")));
+
+    // Built once, a card takes a new answer in the turn it comes.
+    harness.container->invalidate(homeMarginWatchProvider(*HomeKeys::scopeRange(harness.scope)));
+    test::settle();
+    EXPECT_FALSE(page->holding());
+    EXPECT_EQ(shown(QStringLiteral("home-watch-list")), 2);
 }
 
 // The strip's figures count up from zero when the page first shows them; a refresh brings new
@@ -389,6 +479,55 @@ TEST(HomePageTest, AThemeSwitchCarriesTheOpenTillsLink)
     EXPECT_EQ(linkInk(), design::VeltoColors::light().ink);
 }
 
+// Every answer updates the page, and each update made the scope line under the greeting again,
+// laying the header out anew; it is made again only when it reads otherwise or the theme has
+// changed its colours.
+TEST(HomePageTest, TheScopeLineIsMadeAgainOnlyWhenItReadsOtherwise)
+{
+    PageHarness harness;
+    harness.capabilities = {QStringLiteral("orders.read"), QStringLiteral("org.settings.edit")};
+    harness.answer(QStringLiteral("/orgs/o1/onboarding"),
+                   R"({"can_complete":false,"completed":false,"org_id":"o1",
+                       "recipe_coverage":0,"steps":[{"count":0,"done":false,"key":"branch",
+                       "required":true}]})");
+    design::VeltoTheme::setCurrent(false);
+    harness.open(1280);
+    const auto shownLine = [&harness]() -> QWidget * {
+        for (QWidget *line :
+             harness.page->findChildren<QWidget *>(QStringLiteral("home-scope-line")))
+            if (line->isVisible())
+                return line;
+        return nullptr;
+    };
+    const auto muted = [](const QWidget *line) {
+        const auto labels = line->findChildren<QLabel *>();
+        return labels.isEmpty() ? QColor() : labels.last()->palette().color(QPalette::WindowText);
+    };
+    const QPointer<QWidget> first = shownLine();
+    ASSERT_TRUE(first);
+    const QStringList texts = static_cast<const HomeScopeLine *>(first.data())->texts();
+    ASSERT_TRUE(harness.page->keepBuildingCard()->isVisible());
+    // The nudge's dismissal updates the page; the line reads the same.
+    harness.container->notifier(homeNudgeDismissedProvider).dismiss();
+    test::settle();
+    ASSERT_FALSE(harness.page->keepBuildingCard()->isVisible());
+    EXPECT_EQ(shownLine(), first.data());
+    EXPECT_EQ(muted(first), design::VeltoColors::light().textMuted);
+
+    // In the dark theme, the next update makes it in the theme's colours.
+    design::VeltoTheme::setCurrent(true);
+    QApplication::setPalette(design::VeltoTheme::current().palette());
+    harness.container->invalidate(homeComparisonProvider(*HomeKeys::orgRange(harness.scope)));
+    test::settle();
+    const QWidget *second = shownLine();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first.data());
+    EXPECT_EQ(muted(second), design::VeltoColors::dark().textMuted);
+    EXPECT_EQ(static_cast<const HomeScopeLine *>(second)->texts(), texts);
+    design::VeltoTheme::setCurrent(false);
+    QApplication::setPalette(design::VeltoTheme::current().palette());
+}
+
 // A failed trend shows its whole message below the card's title and the state's own, in both
 // languages, with the trend beside the payment mix and stacked.
 TEST(HomePageTest, AFailedTrendShowsItsMessageWhole)
@@ -450,6 +589,43 @@ TEST(HomePageTest, NudgeShowsForEditorsUntilDismissed)
     dismiss->activate();
     test::settle();
     EXPECT_FALSE(nudge->isVisible());
+}
+
+// The nudge draws its tinted face once and keeps it; a wider card or another theme draws it
+// again, so the face never shows the last size's edge or the last theme's tint.
+TEST(HomePageTest, TheNudgesFaceFollowsItsWidthAndTheTheme)
+{
+    PageHarness harness;
+    harness.capabilities = {QStringLiteral("orders.read"), QStringLiteral("org.settings.edit")};
+    harness.answer(QStringLiteral("/orgs/o1/onboarding"),
+                   R"({"can_complete":false,"completed":false,"org_id":"o1","recipe_coverage":0,
+                       "steps":[{"count":0,"done":false,"key":"branch","required":true}]})");
+    design::VeltoTheme::setCurrent(false);
+    harness.open(1100);
+    QWidget *nudge = harness.page->keepBuildingCard();
+    ASSERT_TRUE(nudge->isVisible());
+    // Beside the content at the start, and past the dismiss button at the end.
+    const auto faceAt = [nudge](bool end) {
+        const QImage image = nudge->grab().toImage();
+        return image.pixelColor(end ? image.width() - 4 : 4, image.height() / 2);
+    };
+    const auto tint = [](const design::VeltoColors &colors) {
+        return homeMix(colors.surface, colors.accent, 0.05).rgb();
+    };
+    EXPECT_EQ(faceAt(false).rgb(), tint(design::VeltoColors::light()));
+    const int narrow = nudge->width();
+    harness.window.resize(1400, 900);
+    test::settle();
+    ASSERT_GT(nudge->width(), narrow);
+    EXPECT_EQ(faceAt(true).rgb(), tint(design::VeltoColors::light()));
+
+    design::VeltoTheme::setCurrent(true);
+    QApplication::setPalette(design::VeltoTheme::current().palette());
+    test::settle();
+    EXPECT_EQ(faceAt(false).rgb(), tint(design::VeltoColors::dark()));
+    EXPECT_EQ(faceAt(true).rgb(), tint(design::VeltoColors::dark()));
+    design::VeltoTheme::setCurrent(false);
+    QApplication::setPalette(design::VeltoTheme::current().palette());
 }
 
 // The nudge's dismiss button stands at the card's end when the card's content is made again at
@@ -549,7 +725,7 @@ TEST(HomePageTest, MarginWatchListsFollowTheWindowWidth)
     test::settle();
     harness.window.setCentralWidget(harness.page);
     harness.window.show();
-    test::settle();
+    harness.settleHeld();
     QList<QPointer<QWidget>> lists;
     for (QWidget *list : harness.page->findChildren<QWidget *>(QStringLiteral("home-watch-list")))
         if (list->isVisible())

@@ -13,21 +13,22 @@ namespace velto::kit {
 
 namespace {
 
-class StartEdgeKeeper : public QObject
+class EdgeKeeper : public QObject
 {
 public:
-    StartEdgeKeeper(QLabel *label, Qt::Alignment vertical)
+    EdgeKeeper(QLabel *label, Qt::Alignment vertical, bool end)
         : QObject(label)
         , m_label(label)
     {
         setObjectName(QString::fromLatin1(kKeeperName));
         label->installEventFilter(this);
-        keep(vertical);
+        keep(vertical, end);
     }
 
-    void keep(Qt::Alignment vertical)
+    void keep(Qt::Alignment vertical, bool end)
     {
         m_vertical = vertical;
+        m_end = end;
         m_released = false;
         apply();
     }
@@ -51,13 +52,15 @@ public:
 private:
     void apply()
     {
-        m_applied = m_vertical | dashStartEdge(m_label->layoutDirection());
+        const Qt::LayoutDirection direction = m_label->layoutDirection();
+        m_applied = m_vertical | (m_end ? dashEndEdge(direction) : dashStartEdge(direction));
         m_label->setAlignment(m_applied);
     }
 
     QLabel *m_label;
     Qt::Alignment m_vertical;
     Qt::Alignment m_applied;
+    bool m_end = false;
     bool m_released = false;
 };
 
@@ -150,14 +153,28 @@ void styleLabel(QLabel *label, const design::VeltoTextStyle &style, const QColor
     label->setPalette(palette);
 }
 
-void dashKeepAtStart(QLabel *label, Qt::Alignment vertical)
+namespace {
+
+void keepAtEdge(QLabel *label, Qt::Alignment vertical, bool end)
 {
     // Asked again (a cell bound anew), the label keeps its one keeper.
-    if (auto *found = label->findChild<QObject *>(QString::fromLatin1(StartEdgeKeeper::kKeeperName),
+    if (auto *found = label->findChild<QObject *>(QString::fromLatin1(EdgeKeeper::kKeeperName),
                                                   Qt::FindDirectChildrenOnly))
-        static_cast<StartEdgeKeeper *>(found)->keep(vertical);
+        static_cast<EdgeKeeper *>(found)->keep(vertical, end);
     else
-        new StartEdgeKeeper(label, vertical);
+        new EdgeKeeper(label, vertical, end);
+}
+
+} // namespace
+
+void dashKeepAtStart(QLabel *label, Qt::Alignment vertical)
+{
+    keepAtEdge(label, vertical, false);
+}
+
+void dashKeepAtEnd(QLabel *label, Qt::Alignment vertical)
+{
+    keepAtEdge(label, vertical, true);
 }
 
 } // namespace velto::kit

@@ -63,4 +63,8 @@ private:
 // stays, and the label is no longer kept; asking again keeps it again.
 void dashKeepAtStart(QLabel *label, Qt::Alignment vertical = Qt::AlignVCenter);
 
+// The same at the edge its row ends at: a figure written left to right under its column's heading
+// in an Arabic row.
+void dashKeepAtEnd(QLabel *label, Qt::Alignment vertical = Qt::AlignVCenter);
+
 } // namespace velto::kit

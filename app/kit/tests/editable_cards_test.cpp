@@ -27,6 +27,31 @@
 
 using namespace velto::kit;
 
+namespace {
+
+// Cards titled "Item <n>".
+DashEditableGridSpec namedItems()
+{
+    DashEditableGridSpec spec;
+    spec.titleField.key = "name";
+    spec.titleField.label = "Name";
+    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    return spec;
+}
+
+// Every card's switch, on.
+DashEditableField activeSwitch()
+{
+    DashEditableField active;
+    active.key = "is_active";
+    active.label = "Active";
+    active.type = DashEditableType::Boolean;
+    active.valueOf = [](int) { return QVariant(true); };
+    return active;
+}
+
+} // namespace
+
 TEST(PasteParse, SeparatorsLinesAndQuotes)
 {
     struct Row
@@ -422,16 +447,126 @@ TEST(EditableCardGrid, TheTitleTakesTheLinesItsTextNeeds)
     }
 }
 
+namespace {
+
+// A grid of one card in a window of the width and direction, shown and settled.
+struct OneCardWindow
+{
+    OneCardWindow(const QString &title, const QString &caption, DashEditableType type, int width,
+                  Qt::LayoutDirection direction)
+    {
+        auto *column = new QVBoxLayout(&window);
+        DashEditableGridSpec spec;
+        spec.titleField.key = "name";
+        spec.titleField.label = "Name";
+        spec.titleField.valueOf = [title](int) { return QVariant(title); };
+        DashEditableField field;
+        field.key = "field";
+        field.label = caption;
+        field.type = type;
+        field.valueOf = [](int) { return QVariant(true); };
+        spec.fields = {field};
+        grid = new DashEditableCardGrid(spec, &window);
+        column->addWidget(grid);
+        window.setLayoutDirection(direction);
+        window.resize(width, 600);
+        window.show();
+        grid->setItems(1);
+        QCoreApplication::processEvents();
+    }
+    [[nodiscard]] DashPressable *title() const
+    {
+        for (DashPressable *face : grid->cards()[0]->findChildren<DashPressable *>())
+            if (face->accessibleName().startsWith(QStringLiteral("Name: ")))
+                return face;
+        return nullptr;
+    }
+
+    QWidget window;
+    DashEditableCardGrid *grid = nullptr;
+};
+
+} // namespace
+
+TEST(EditableCardGrid, CaptionsPaintAsPlainLabelsInEitherDirection)
+{
+    // Captions keep their shaped text between paints; each must land where a plain label puts
+    // it, in a box as wide as its text and in a switch's row, stretched to the row's width.
+    struct Case
+    {
+        const char *name;
+        QString caption;
+        DashEditableType type;
+        Qt::LayoutDirection direction;
+    };
+    const std::vector<Case> cases = {
+        {"english", QStringLiteral("Price"), DashEditableType::Money, Qt::LeftToRight},
+        {"english switch", QStringLiteral("Active"), DashEditableType::Boolean, Qt::LeftToRight},
+        {"arabic", QStringLiteral("السعر"), DashEditableType::Money, Qt::RightToLeft},
+        {"arabic switch", QStringLiteral("نشط"), DashEditableType::Boolean, Qt::RightToLeft},
+        {"english in a right-to-left window", QStringLiteral("Active"), DashEditableType::Boolean,
+         Qt::RightToLeft},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OneCardWindow card(QStringLiteral("Latte"), c.caption, c.type, 800, c.direction);
+        QLabel *caption = nullptr;
+        for (QLabel *label : card.grid->cards()[0]->findChildren<QLabel *>())
+            if (label->text() == c.caption)
+                caption = label;
+        ASSERT_NE(caption, nullptr);
+        ASSERT_GT(caption->width(), 0);
+        // Inside a widget, as the caption is: a window would paint a background of its own.
+        QWidget holder;
+        holder.setLayoutDirection(c.direction);
+        auto *plain = new QLabel(c.caption, &holder);
+        plain->setFont(caption->font());
+        plain->setPalette(caption->palette());
+        plain->resize(caption->size());
+        EXPECT_EQ(caption->grab().toImage(), plain->grab().toImage());
+    }
+}
+
+TEST(EditableCardGrid, ACellLaidOutAgainAtAnotherWidthOrDirectionPaintsAsANewOne)
+{
+    // A cell keeps its measured height and shaped text; a card made narrower (the title then
+    // wraps and is cut) or turned to the other direction must paint as a card made that way.
+    const QString title
+        = QString(QStringLiteral("Almond croissant with pistachio cream ")).repeated(3);
+    struct Case
+    {
+        const char *name;
+        int width;
+        Qt::LayoutDirection direction;
+    };
+    const std::vector<Case> cases = {
+        {"narrower", 330, Qt::LeftToRight},
+        {"other direction", 1300, Qt::RightToLeft},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OneCardWindow changed(title, QStringLiteral("Active"), DashEditableType::Boolean, 1300,
+                              Qt::LeftToRight);
+        ASSERT_NE(changed.title(), nullptr);
+        (void)changed.title()->grab();
+        changed.window.setLayoutDirection(c.direction);
+        changed.window.resize(c.width, 600);
+        QCoreApplication::processEvents();
+        OneCardWindow fresh(title, QStringLiteral("Active"), DashEditableType::Boolean, c.width,
+                            c.direction);
+        ASSERT_NE(fresh.title(), nullptr);
+        EXPECT_EQ(changed.title()->size(), fresh.title()->size());
+        EXPECT_EQ(changed.title()->grab().toImage(), fresh.title()->grab().toImage());
+    }
+}
+
 TEST(EditableCardGrid, ContentsInOneRowStayInLineWhenCardsDifferInHeight)
 {
     // The shorter card of a row had its contents spread over the row's height, so its fields and
     // footer sat lower than its neighbour's.
     QWidget window;
     auto *column = new QVBoxLayout(&window);
-    DashEditableGridSpec spec;
-    spec.titleField.key = "name";
-    spec.titleField.label = "Name";
-    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    DashEditableGridSpec spec = namedItems();
     spec.leading = [](int) {
         auto *tile = new QWidget;
         tile->setFixedSize(44, 44);
@@ -451,11 +586,7 @@ TEST(EditableCardGrid, ContentsInOneRowStayInLineWhenCardsDifferInHeight)
     bakery.label = QStringLiteral("Bakery");
     category.options = {bakery};
     category.valueOf = [](int) { return QVariant(QStringLiteral("bakery")); };
-    DashEditableField active;
-    active.key = "is_active";
-    active.label = "Active";
-    active.type = DashEditableType::Boolean;
-    active.valueOf = [](int) { return QVariant(true); };
+    const DashEditableField active = activeSwitch();
     spec.fields = {price, category, active};
     // Footers of one and of three lines, as an item with one size beside one with three.
     spec.footer = [](int index) -> QWidget * {
@@ -501,16 +632,8 @@ TEST(EditableCardGrid, CardsMadeAgainMoveNoScrollWhenOneHeldTheKeyboard)
 {
     QScrollArea scroll;
     scroll.resize(800, 500);
-    DashEditableGridSpec spec;
-    spec.titleField.key = "name";
-    spec.titleField.label = "Name";
-    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
-    DashEditableField active;
-    active.key = "is_active";
-    active.label = "Active";
-    active.type = DashEditableType::Boolean;
-    active.valueOf = [](int) { return QVariant(true); };
-    spec.fields = {active};
+    DashEditableGridSpec spec = namedItems();
+    spec.fields = {activeSwitch()};
     auto *grid = new DashEditableCardGrid(spec);
     scroll.setWidget(grid);
     scroll.setWidgetResizable(true);
@@ -630,10 +753,7 @@ TEST(EditableCardGrid, CardsAreBuiltOncePerCountAndShownInPlace)
     auto *column = new QVBoxLayout(&window);
     ShownWidths shown;
     int built = 0;
-    DashEditableGridSpec spec;
-    spec.titleField.key = "name";
-    spec.titleField.label = "Name";
-    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    DashEditableGridSpec spec = namedItems();
     spec.footer = [&](int) -> QWidget * {
         ++built;
         auto *footer = new QLabel(QStringLiteral("Regular EGP 19.50"));
@@ -705,16 +825,8 @@ TEST(EditableCardGrid, CardsAreMadeAsTheyComeNearTheView)
     stack->addWidget(new QLabel(QStringLiteral("another tab")));
     stack->addWidget(scroll);
     int built = 0;
-    DashEditableGridSpec spec;
-    spec.titleField.key = "name";
-    spec.titleField.label = "Name";
-    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
-    DashEditableField active;
-    active.key = "is_active";
-    active.label = "Active";
-    active.type = DashEditableType::Boolean;
-    active.valueOf = [](int) { return QVariant(true); };
-    spec.fields = {active};
+    DashEditableGridSpec spec = namedItems();
+    spec.fields = {activeSwitch()};
     spec.footer = [&](int) -> QWidget * {
         ++built;
         return new QLabel(QStringLiteral("Regular EGP 19.50"));
@@ -803,10 +915,7 @@ TEST(EditableCardGrid, TheKeyboardReachesCardsBelowTheView)
     QScrollArea scroll;
     scroll.setWidgetResizable(true);
     scroll.resize(800, 500);
-    DashEditableGridSpec spec;
-    spec.titleField.key = "name";
-    spec.titleField.label = "Name";
-    spec.titleField.valueOf = [](int index) { return QVariant(QString("Item %1").arg(index)); };
+    DashEditableGridSpec spec = namedItems();
     spec.titleField.editable = true;
     auto *grid = new DashEditableCardGrid(spec);
     scroll.setWidget(grid);

@@ -241,4 +241,15 @@ TEST(KitStartEdge, KeepsOnlyTheLabelsItWasAskedToKeep)
     row.setLayoutDirection(Qt::RightToLeft);
     EXPECT_EQ(endEdged->alignment(), Qt::AlignTop | Qt::AlignAbsolute | Qt::AlignRight);
     EXPECT_EQ(endEdged->children().size(), 1);
+    // A figure kept at the end edge follows the row, whatever its own text's direction, and
+    // trading edges keeps the one keeper.
+    auto *figure = new QLabel(QStringLiteral("\u2066120\u2069"), &row);
+    dashKeepAtEnd(figure);
+    EXPECT_EQ(figure->alignment(), Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignLeft);
+    row.setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(figure->alignment(), Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignRight);
+    dashKeepAtStart(figure);
+    dashKeepAtEnd(figure);
+    EXPECT_EQ(figure->alignment(), Qt::AlignVCenter | Qt::AlignAbsolute | Qt::AlignRight);
+    EXPECT_EQ(figure->children().size(), 1);
 }

@@ -4,12 +4,17 @@
 #include "kit/stats.h"
 
 #include "design/tokens/motion.h"
+#include "design/tokens/typography.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace velto::kit;
 
@@ -70,6 +75,37 @@ TEST(StatFigures, NarrowMoneyFigureShortensAndOffersTheFullText)
     EXPECT_TRUE(value->isActive());
     EXPECT_EQ(value->accessibleName(), "Month to date: " + value->fullText());
     EXPECT_NE(value->shownText(), value->fullText());
+}
+
+// A value laid out by its text keeps its size as the window crosses the width that picks the
+// short text: it followed only its own resizes, so the full text came back cut in the short one's
+// room, or the short one sat in the full one's.
+TEST(StatFigures, AConciseValueTakesTheWidthOfTheTextTheWindowPicks)
+{
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *value
+        = new DashConciseValue(QStringLiteral("EGP 604,512.00"), QStringLiteral("EGP 604.5K"),
+                               velto::design::DashType::mono());
+    row->addWidget(value);
+    row->addStretch(1);
+    const QFontMetricsF metrics(velto::design::DashType::mono().font());
+    const auto needs
+        = [&](const QString &text) { return int(std::ceil(metrics.horizontalAdvance(text))); };
+    for (const int width : {1000, 600, 1000}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 80);
+        window.show();
+        QApplication::processEvents();
+        const bool concise = width < 768;
+        EXPECT_EQ(value->showsConcise(), concise);
+        EXPECT_EQ(value->isActive(), concise);
+        const QString shown
+            = concise ? QStringLiteral("EGP 604.5K") : QStringLiteral("EGP 604,512.00");
+        EXPECT_EQ(value->shownText(), shown);
+        EXPECT_GE(value->width(), needs(shown));
+        EXPECT_LT(value->width(), needs(shown) + 8);
+    }
 }
 
 TEST(StatFigures, CountUpRunsOnceAndJumpsToNewValues)

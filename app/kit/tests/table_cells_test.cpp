@@ -543,31 +543,72 @@ TEST(TableCells, ClearingACellTakesTheWidgetsOfItsNestedLayouts)
     EXPECT_TRUE(deepest.isNull());
 }
 
-// Two fields side by side start at the same height when one value is taller (a 44-high link
-// beside a line of text); the shorter one had been centred in the row.
-// A phone on a right-to-left card reads in its own order.
-TEST(TablePhoneCards, APhoneReadsLeftToRightOnARightToLeftCard)
+// One row of a phone-wide table, the first column its card's title.
+class TablePhoneFields : public ::testing::Test
 {
-    QWidget window;
-    window.setLayoutDirection(Qt::RightToLeft);
-    window.resize(420, 900);
-    auto *table = new DashDataTable(&window);
-    table->setGeometry(0, 0, 420, 900);
-    DashColumn title;
-    title.key = "name";
-    title.label = "name";
-    title.phoneRole = DashPhoneRole::Title;
-    title.value = [](int) { return QStringLiteral("كريم"); };
-    DashColumn phone = title;
-    phone.key = "phone";
-    phone.phoneRole = DashPhoneRole::Auto;
+protected:
+    static DashColumn titleColumn(const char *key, const QString &value)
+    {
+        DashColumn title;
+        title.key = key;
+        title.label = key;
+        title.phoneRole = DashPhoneRole::Title;
+        title.value = [value](int) { return value; };
+        return title;
+    }
+
+    // A field under the title, valued as its title is unless the caller says otherwise.
+    static DashColumn fieldColumn(const DashColumn &title, const char *key)
+    {
+        DashColumn field = title;
+        field.key = key;
+        field.label = key;
+        field.phoneRole = DashPhoneRole::Auto;
+        return field;
+    }
+
+    // Shows the row in a window of that direction and hands back its one card.
+    QWidget *showRow(std::vector<DashColumn> columns,
+                     Qt::LayoutDirection direction = Qt::LeftToRight)
+    {
+        m_window.setLayoutDirection(direction);
+        m_window.resize(420, 900);
+        m_table = new DashDataTable(&m_window);
+        m_table->setGeometry(0, 0, 420, 900);
+        m_table->setColumns(std::move(columns));
+        m_table->setRows(1, [](int row) { return row; });
+        m_window.show();
+        QApplication::processEvents();
+        return m_table->phoneCards().size() == 1 ? m_table->phoneCards()[0] : nullptr;
+    }
+
+    // The card's field of the column: the widget beside its label.
+    static QWidget *fieldCell(QWidget *card, const char *key)
+    {
+        auto *field
+            = card->findChild<QWidget *>(QStringLiteral("dashPhoneField:") + QLatin1String(key));
+        QWidget *cell = nullptr;
+        if (field) {
+            for (QWidget *child : field->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (!qobject_cast<QLabel *>(child))
+                    cell = child;
+        }
+        return cell;
+    }
+
+    QWidget m_window;
+    DashDataTable *m_table = nullptr;
+};
+
+// A phone on a right-to-left card reads in its own order.
+TEST_F(TablePhoneFields, APhoneReadsLeftToRightOnARightToLeftCard)
+{
+    const DashColumn title = titleColumn("name", QStringLiteral("كريم"));
+    DashColumn phone = fieldColumn(title, "phone");
     phone.value = [](int) { return QStringLiteral("+20 118 068 8787"); };
-    table->setColumns({title, phone});
-    table->setRows(1, [](int row) { return row; });
-    window.show();
-    QApplication::processEvents();
-    ASSERT_EQ(table->phoneCards().size(), 1u);
-    auto *field = table->phoneCards()[0]->findChild<QWidget *>("dashPhoneField:phone");
+    QWidget *card = showRow({title, phone}, Qt::RightToLeft);
+    ASSERT_NE(card, nullptr);
+    auto *field = card->findChild<QWidget *>("dashPhoneField:phone");
     ASSERT_NE(field, nullptr);
     bool found = false;
     // The clipped text has no meta-object of its own, so findChildren would hand back any label.
@@ -583,34 +624,21 @@ TEST(TablePhoneCards, APhoneReadsLeftToRightOnARightToLeftCard)
     EXPECT_TRUE(found);
 }
 
-TEST(TablePhoneCards, FieldsOfARowLineUpAtTheTop)
+// Two fields side by side start at the same height when one value is taller (a 44-high link
+// beside a line of text); the shorter one had been centred in the row.
+TEST_F(TablePhoneFields, FieldsOfARowLineUpAtTheTop)
 {
-    QWidget window;
-    window.resize(420, 900);
-    auto *table = new DashDataTable(&window);
-    table->setGeometry(0, 0, 420, 900);
-    DashColumn title;
-    title.key = "ref";
-    title.label = "ref";
-    title.phoneRole = DashPhoneRole::Title;
-    title.value = [](int) { return QStringLiteral("R"); };
-    DashColumn date = title;
-    date.key = "date";
-    date.phoneRole = DashPhoneRole::Auto;
-    DashColumn tall = date;
-    tall.key = "tall";
+    const DashColumn title = titleColumn("ref", QStringLiteral("R"));
+    const DashColumn date = fieldColumn(title, "date");
+    DashColumn tall = fieldColumn(title, "tall");
     tall.createCell = [](QWidget *parent) {
         auto *cell = new QLabel(QStringLiteral("tall"), parent);
         cell->setFixedHeight(44);
         return cell;
     };
     tall.bindCell = [](QWidget *, int, const DashCellContext &) {};
-    table->setColumns({title, date, tall});
-    table->setRows(1, [](int row) { return row; });
-    window.show();
-    QApplication::processEvents();
-    ASSERT_EQ(table->phoneCards().size(), 1u);
-    QWidget *card = table->phoneCards()[0];
+    QWidget *card = showRow({title, date, tall});
+    ASSERT_NE(card, nullptr);
     auto *left = card->findChild<QWidget *>("dashPhoneField:date");
     auto *right = card->findChild<QWidget *>("dashPhoneField:tall");
     ASSERT_TRUE(left && right);
@@ -623,38 +651,12 @@ TEST(TablePhoneCards, FieldsOfARowLineUpAtTheTop)
     EXPECT_EQ(label->height(), label->sizeHint().height());
 }
 
-// The first card's field of the column: the widget beside its label.
-static QWidget *phoneFieldCell(DashDataTable &table, const char *key)
-{
-    if (table.phoneCards().empty())
-        return nullptr;
-    auto *field = table.phoneCards()[0]->findChild<QWidget *>(QStringLiteral("dashPhoneField:")
-                                                              + QLatin1String(key));
-    QWidget *cell = nullptr;
-    if (field) {
-        for (QWidget *child : field->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (!qobject_cast<QLabel *>(child))
-                cell = child;
-    }
-    return cell;
-}
-
 // A card lays its fields out at their hinted widths: a painted figure had none, so the card
 // showed its label over nothing.
-TEST(TablePhoneCards, APaintedFigureHasTheWidthOfItsText)
+TEST_F(TablePhoneFields, APaintedFigureHasTheWidthOfItsText)
 {
-    QWidget window;
-    window.resize(420, 900);
-    auto *table = new DashDataTable(&window);
-    table->setGeometry(0, 0, 420, 900);
-    DashColumn title;
-    title.key = "item";
-    title.label = "item";
-    title.phoneRole = DashPhoneRole::Title;
-    title.value = [](int) { return QStringLiteral("Latte"); };
-    DashColumn revenue;
-    revenue.key = "revenue";
-    revenue.label = "revenue";
+    const DashColumn title = titleColumn("item", QStringLiteral("Latte"));
+    DashColumn revenue = fieldColumn(title, "revenue");
     revenue.numeric = true;
     revenue.value = [](int) { return QStringLiteral("EGP 83,455.00"); };
     int painted = 0;
@@ -664,12 +666,9 @@ TEST(TablePhoneCards, APaintedFigureHasTheWidthOfItsText)
                   ++painted;
               painter.drawText(rect, QStringLiteral("EGP 83,455.00"));
           };
-    table->setColumns({title, revenue});
-    table->setRows(1, [](int row) { return row; });
-    window.show();
-    QApplication::processEvents();
-    ASSERT_EQ(table->phoneCards().size(), 1u);
-    QWidget *cell = phoneFieldCell(*table, "revenue");
+    QWidget *card = showRow({title, revenue});
+    ASSERT_NE(card, nullptr);
+    QWidget *cell = fieldCell(card, "revenue");
     ASSERT_NE(cell, nullptr);
     const QFontMetricsF metrics(velto::design::DashType::mono().font());
     EXPECT_GE(cell->width(), int(metrics.horizontalAdvance(QStringLiteral("EGP 83,455.00"))));
@@ -680,24 +679,14 @@ TEST(TablePhoneCards, APaintedFigureHasTheWidthOfItsText)
 
 // A painter may draw its text in another font than the column's (a phone number in a larger mono
 // face): the field was as wide as the text in the column's font, and the number showed cut.
-TEST(TablePhoneCards, APaintedCellThatSaysItsWidthGetsThatRoom)
+TEST_F(TablePhoneFields, APaintedCellThatSaysItsWidthGetsThatRoom)
 {
-    QWidget window;
-    window.resize(420, 900);
-    auto *table = new DashDataTable(&window);
-    table->setGeometry(0, 0, 420, 900);
-    DashColumn title;
-    title.key = "name";
-    title.label = "name";
-    title.phoneRole = DashPhoneRole::Title;
-    title.value = [](int) { return QStringLiteral("Farida"); };
+    const DashColumn title = titleColumn("name", QStringLiteral("Farida"));
     const QString number = QStringLiteral("+20 100 123 4567");
     QFont wide = velto::design::DashType::mono().font();
     wide.setPixelSize(20);
     const double needed = QFontMetricsF(wide).horizontalAdvance(number);
-    DashColumn phone;
-    phone.key = "phone";
-    phone.label = "phone";
+    DashColumn phone = fieldColumn(title, "phone");
     phone.value = [number](int) { return number; };
     phone.paint
         = [number, wide](QPainter &painter, const QRectF &rect, int, const DashCellContext &) {
@@ -705,12 +694,9 @@ TEST(TablePhoneCards, APaintedCellThatSaysItsWidthGetsThatRoom)
               painter.drawText(rect, number);
           };
     phone.paintedWidth = [needed](int) { return needed; };
-    table->setColumns({title, phone});
-    table->setRows(1, [](int row) { return row; });
-    window.show();
-    QApplication::processEvents();
-    ASSERT_EQ(table->phoneCards().size(), 1u);
-    QWidget *cell = phoneFieldCell(*table, "phone");
+    QWidget *card = showRow({title, phone});
+    ASSERT_NE(card, nullptr);
+    QWidget *cell = fieldCell(card, "phone");
     ASSERT_NE(cell, nullptr);
     EXPECT_GE(cell->width(), int(std::ceil(needed)));
     EXPECT_GT(needed,

@@ -35,6 +35,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -140,6 +141,74 @@ TEST(MenuItemsPage, TheTabsCountTheMenuAndTheCardsShowTheCatalogue)
     EXPECT_TRUE(h.page->itemsGrid()->isHidden() || !h.page->itemsGrid()->isVisibleTo(h.page));
 }
 
+// The cards in view and the tabs are made again only for what they show: an answer about add-ons
+// made every card and the tab strip again, and new categories made the whole grid again (its
+// search and filters too).
+TEST(MenuItemsPage, CardsAreMadeAgainOnlyWhenWhatTheyShowChanges)
+{
+    ItemsHarness h;
+    kit::DashEditableCardGrid *grid = h.page->itemsGrid();
+    ASSERT_FALSE(grid->madeCards().empty());
+    QPointer<QWidget> first = grid->madeCards().front();
+    ASSERT_FALSE(h.page->tabs()->buttons().empty());
+    QPointer<QWidget> firstTab = h.page->tabs()->buttons().front();
+    const QString orgId = *h.scope.orgId;
+    const int categories = int(
+        h.page->tabLabels().size() == 3 ? h.page->tabLabels()[2].section(u' ', -1).toInt() : -1);
+
+    h.container->invalidate(addonCostsProvider(orgId));
+    h.container->invalidate(addonItemsProvider(orgId));
+    settle();
+    EXPECT_EQ(h.page->itemsGrid(), grid);
+    ASSERT_FALSE(grid->madeCards().empty());
+    EXPECT_EQ(grid->madeCards().front(), first.data()) << "made again for an add-on answer";
+    EXPECT_EQ(h.page->tabs()->buttons().front(), firstTab.data()) << "tabs made again";
+
+    // A new category: the same grid, its filter and the cards' category field offer it.
+    api::CreateCategoryRequest category;
+    category.orgId = orgId;
+    category.name = QStringLiteral("Late Specials");
+    (void)platform::testing::runTask(h.api->menu().createCategory(category));
+    h.container->invalidate(menuCategoriesProvider(orgId));
+    settle();
+    EXPECT_EQ(h.page->itemsGrid(), grid);
+    auto *filter = grid->findChild<kit::DashFilterSelect *>(QStringLiteral("filter-category"));
+    ASSERT_NE(filter, nullptr);
+    const auto offers = [](const std::vector<kit::DashOption> &options) {
+        return std::any_of(options.begin(), options.end(), [](const kit::DashOption &option) {
+            return option.label == QStringLiteral("Late Specials");
+        });
+    };
+    EXPECT_TRUE(offers(filter->select()->options()));
+    ASSERT_FALSE(grid->madeCards().empty());
+    auto *field = grid->madeCards().front()->findChild<kit::DashSelect *>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(offers(field->options()));
+    // The tabs count it.
+    ASSERT_EQ(h.page->tabLabels().size(), 3);
+    EXPECT_EQ(h.page->tabLabels()[2], QStringLiteral("Categories %1").arg(categories + 1));
+
+    // An item renamed: its card shows the new name.
+    const QString id = h.page->items().front().id;
+    api::UpdateMenuItemRequest rename;
+    rename.name = QStringLiteral("Aardvark Latte");
+    (void)platform::testing::runTask(h.api->menu().updateMenuItem(rename, id));
+    h.container->invalidate(menuCatalogProvider(h.page->query()));
+    settle();
+    // Named to stay on the first page of a list sorted by name.
+    int at = -1;
+    for (int i = 0; i < h.page->items().size(); ++i)
+        if (h.page->items()[i].id == id)
+            at = i;
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at, int(grid->cards().size()));
+    QStringList shown;
+    for (const kit::DashInlineCell *cell :
+         grid->cards()[std::size_t(at)]->findChildren<kit::DashInlineCell *>())
+        shown << cell->shownText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Aardvark Latte"))) << shown.join(u',').toStdString();
+}
+
 // An add-on's type is shown in words ("Coffee", "Extra"), as the studio names it, never as the
 // stored word ("coffee_type", "extra").
 TEST(MenuItemsPage, AnAddonsTypeShowsInWords)
@@ -236,6 +305,41 @@ TEST(MenuImageTile, APictureThatDecodesIsDrawnAndAnythingElseKeepsTheIcon)
         const QImage drawn = tile.grab().toImage();
         EXPECT_EQ(drawn.pixelColor(drawn.rect().center()) == QColor(Qt::red), c.picture);
         // Rounded: the corner stays clear of the picture.
+        EXPECT_NE(drawn.pixelColor(0, 0), QColor(Qt::red));
+    }
+}
+
+TEST(MenuImageTile, ALargePictureIsKeptAtTheSizeTheTileDrawsIt)
+{
+    // A service's picture is far larger than a card's tile; kept whole, it was scaled down at
+    // every paint. Kept covering the tile (wide and tall pictures alike), it is drawn the same.
+    struct Case
+    {
+        const char *name;
+        QSize picture;
+    };
+    const Case cases[] = {{"wide", {800, 600}}, {"tall", {300, 900}}, {"small", {20, 30}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(c.picture, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "png"));
+        MenuImageTile tile(tileAddress(bytes), QStringLiteral("cup-soda"), 44);
+        tile.show();
+        platform::testing::settleUntil([&] { return !tile.image().isNull(); },
+                                       std::chrono::milliseconds(3000));
+        ASSERT_FALSE(tile.image().isNull());
+        const QSize box = (QSizeF(44, 44) * tile.devicePixelRatioF()).toSize();
+        const QSize expected = c.picture.width() <= 44
+                                   ? c.picture
+                                   : c.picture.scaled(box, Qt::KeepAspectRatioByExpanding);
+        EXPECT_EQ(tile.image().size(), expected);
+        EXPECT_FALSE(tileShowsIcon(&tile));
+        const QImage drawn = tile.grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.rect().center()), QColor(Qt::red));
         EXPECT_NE(drawn.pixelColor(0, 0), QColor(Qt::red));
     }
 }

@@ -152,8 +152,8 @@ void registerHomeMocks(MockServer &server, MockDb &db)
         seedHomeTables(request.db());
         return request.db();
     };
-    // The reports add up daily sums; the first ones are made beside the demo tables.
-    const auto rollups = std::make_shared<SalesRollupCache>();
+    // The daily sums, shared with the reports; the first ones are made beside the demo tables.
+    const auto rollups = salesRollupsOf(db);
     server.whenLoaded([rollups, &db] {
         seedHomeTables(db);
         (void)rollups->of(db);

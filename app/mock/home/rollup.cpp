@@ -26,6 +26,25 @@ MockDayRollup<SalesSums>::Reading readingOf(std::shared_ptr<const OrderLines> li
                                              std::size_t position) {
         sums.add(row, position, lines.get());
     };
+    // The day's keys and what SalesSums::add reads.
+    reading.keys = {"branch_id",
+                    "created_at",
+                    "id",
+                    "status",
+                    "order_type",
+                    "delivery_channel",
+                    "total_amount",
+                    "subtotal",
+                    "discount_amount",
+                    "tax_amount",
+                    "service_charge_amount",
+                    "service_charge_waived_amount",
+                    "delivery_fee",
+                    "tip_amount",
+                    "tip_is_cash",
+                    "tip_payment_method",
+                    "payment_method",
+                    "payment_legs"};
     return reading;
 }
 
@@ -77,6 +96,7 @@ std::map<QString, SalesSums> SalesRollup::periodsIn(const std::vector<QString> &
 
 std::shared_ptr<const SalesRollup> SalesRollupCache::of(MockDb &db)
 {
+    const std::lock_guard lock(m_mutex);
     MockTable &orders = db.table(QStringLiteral("orders"));
     // Loaded before its revision is read.
     (void)orders.length();
@@ -88,6 +108,11 @@ std::shared_ptr<const SalesRollup> SalesRollupCache::of(MockDb &db)
         orders.heldRows(), std::make_shared<const OrderLines>(db),
         [&db](const QString &branchId) { return scopeZone(db, branchId, QString()); });
     return m_rollup;
+}
+
+std::shared_ptr<SalesRollupCache> salesRollupsOf(MockDb &db)
+{
+    return db.shared<SalesRollupCache>("home.sales_rollups");
 }
 
 } // namespace velto::mock::home

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,8 @@ private:
     MockDayRollup<SalesSums> m_days;
 };
 
-// The rollup of a service's orders table, made again when the table or the lines moved on.
+// The rollup of a service's orders table, made again when the table or the lines moved on. Any
+// thread: a second ask while one builds waits for that build.
 class SalesRollupCache
 {
 public:
@@ -49,8 +51,13 @@ public:
     [[nodiscard]] std::shared_ptr<const SalesRollup> of(MockDb &db);
 
 private:
+    std::mutex m_mutex;
     std::shared_ptr<const SalesRollup> m_rollup;
     std::pair<quint64, quint64> m_revisions;
 };
+
+// The one cache of db's daily sums that the home answers and the reports share: built once per
+// change of the orders, whichever asks first.
+[[nodiscard]] std::shared_ptr<SalesRollupCache> salesRollupsOf(MockDb &db);
 
 } // namespace velto::mock::home

@@ -154,6 +154,9 @@ TellerRollupCache::Rollup::Reading tellerReading(MockDb &db)
     reading.add = [](TellerSums &sums, const json::object &row, std::size_t position) {
         sums.add(row, position);
     };
+    // The day's keys and what TellerSums::add reads.
+    reading.keys = {"branch_id", "created_at",   "teller_id", "teller_name",
+                    "status",    "total_amount", "till_id"};
     return reading;
 }
 

@@ -221,17 +221,19 @@ void registerFinancialMocks(MockServer &server,
 
 void registerReportsMocks(MockServer &server, MockDb &db)
 {
-    // The reports add up daily sums; the first ones are made beside the demo tables.
-    const auto rollups = std::make_shared<home::SalesRollupCache>();
+    // The reports add up the daily sums the home answers share; the first ones are made beside
+    // the demo tables (by whichever area's work comes first, the other's then finds them).
+    const auto rollups = home::salesRollupsOf(db);
     // One window for every throttled route, kept as long as the server keeps its answers.
     const auto throttle = std::make_shared<ExportThrottle>();
     const auto tellers = std::make_shared<TellerRollupCache>();
-    // Two works, side by side: the first answers wait for the slower, not for both in turn.
+    // The first answers wait for the sums, not for the tellers' too, which only the teller list
+    // reads: those are made once the first screen's answers are out.
     server.whenLoaded([rollups, &db] {
         home::seedHomeTables(db);
         (void)rollups->of(db);
     });
-    server.whenLoaded([tellers, &db] {
+    server.whenLoadedLater({"branch_teller_stats"}, [tellers, &db] {
         home::seedHomeTables(db);
         (void)tellers->of(db);
     });

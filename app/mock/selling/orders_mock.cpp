@@ -633,9 +633,10 @@ void registerOrdersMocks(MockServer &server, MockDb &db, const SellingRules &rul
 {
     loadOrdersSeed(db, rules);
     auto handlers = std::make_shared<OrdersHandlers>(db);
-    // The list's summary adds up daily sums; the first ones are made beside the demo tables.
-    // Only the list reads them: the home page's first answers do not wait for them.
-    server.whenLoadedFor({"list_orders"}, [handlers] { handlers->warmSummaries(); });
+    // The list's summary adds up daily sums; the first ones are made once the first screen's
+    // answers are out. Only the list reads them: the home page's first answers do not wait for
+    // them, nor share the processors with them.
+    server.whenLoadedLater({"list_orders"}, [handlers] { handlers->warmSummaries(); });
     const auto answer = [&](std::string_view operation,
                             MockResponse (OrdersHandlers::*handler)(const MockRequest &),
                             MockRole role = MockRole::Owner) {

@@ -147,6 +147,10 @@ MockDayRollup<OrderSummarySums>::Reading readingOf(MockDb &db, CountedLinesOf li
         };
     reading.add = [lines = std::move(lines)](OrderSummarySums &sums, const json::object &row,
                                              std::size_t) { sums.add(row, lines); };
+    // The day's keys and what OrderSummarySums::add reads.
+    reading.keys
+        = {"branch_id",    "created_at",      "id",         "status",     "total_amount",
+           "delivery_fee", "discount_amount", "tip_amount", "order_type", "delivery_channel"};
     return reading;
 }
 

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velto::mock {
@@ -70,6 +74,74 @@ TEST(MockPackedRowTest, ManyNewTextsUnderOneKeyStillComeBack)
         ASSERT_EQ(back.at("ref").get_string(), texts[std::size_t(i)]) << i;
         ASSERT_EQ(back.at("kind").get_string(), "a") << i;
     }
+}
+
+TEST(MockPackedRowTest, OnlyTheAskedKeysComeBackInTheRowsOrder)
+{
+    const MockPackedRowRef wide = MockPackedRow::pack(
+        json::parse(R"({"id":"w","status":"paid","total":5,"legs":[{"m":"cash"}],"note":null})")
+            .as_object());
+    const MockPackedRowRef narrow
+        = MockPackedRow::pack(json::parse(R"({"status":"void","id":"n"})").as_object());
+    struct Case
+    {
+        const MockPackedRowRef *row;
+        std::vector<std::string_view> keys;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {&wide, {"total", "id"}, R"({"id":"w","total":5})"},
+        {&wide, {"legs", "missing"}, R"({"legs":[{"m":"cash"}]})"},
+        {&narrow, {"total", "id"}, R"({"id":"n"})"},
+        {&wide, {"status"}, R"({"status":"paid"})"},
+        {&wide, {"note"}, R"({"note":null})"},
+        {&narrow, {"status"}, R"({"status":"void"})"},
+        {&wide, {}, R"({})"},
+    };
+    // Twice over, and each list also asked from one reused place: a list is told by its keys,
+    // not by where it lies.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case &c : cases) {
+            EXPECT_EQ(json::serialize((*c.row)->unpackOnly(c.keys)), c.expected) << c.expected;
+            std::array<std::string_view, 2> reused{};
+            std::copy(c.keys.begin(), c.keys.end(), reused.begin());
+            EXPECT_EQ(json::serialize((*c.row)->unpackOnly(
+                          std::span<const std::string_view>(reused.data(), c.keys.size()))),
+                      c.expected)
+                << c.expected;
+        }
+    }
+}
+
+TEST(MockPackedRowTest, RowsPackedOnSeveralThreadsAtOnceComeBack)
+{
+    // Each thread meets keys, shapes and texts the others met too, some first on its own, and a
+    // key whose texts are all new: each row unpacks to what it was packed from.
+    constexpr int kThreads = 4;
+    constexpr int kRows = 600;
+    const auto rowOf = [](int thread, int i) {
+        json::object row;
+        row["id"] = "row-" + std::to_string(thread) + "-" + std::to_string(i);
+        row["shared"] = "text-" + std::to_string(i % 40);
+        if (i % 3 == 0)
+            row["sometimes"] = "t" + std::to_string((i + thread) % 7);
+        row["n"] = i;
+        return row;
+    };
+    std::vector<std::vector<MockPackedRowRef>> packed(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRows; ++i)
+                packed[std::size_t(t)].push_back(MockPackedRow::pack(rowOf(t, i)));
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kRows; ++i)
+            ASSERT_EQ(json::serialize(packed[std::size_t(t)][std::size_t(i)]->unpack()),
+                      json::serialize(rowOf(t, i)))
+                << t << " " << i;
 }
 
 } // namespace

@@ -439,6 +439,51 @@ TEST(MockServerRoutesTest, AWorkOnlySomeAnswersNeedHoldsBackThoseAlone)
     EXPECT_TRUE(server.isSetUp());
 }
 
+// A work left for later starts only once the first answers are out, and at once when a request
+// awaits it, not after the quiet the background loads wait for.
+TEST(MockServerRoutesTest, AWorkLeftForLaterStartsAfterTheFirstAnswersOrWhenItsAnswerIsAsked)
+{
+    MockServer server(newContext());
+    std::atomic<bool> laterStarted{false};
+    std::atomic<bool> laterDone{false};
+    server.deferSetup([&](MockServer &s) {
+        s.whenLoadedLater({"list_orders"}, [&] {
+            laterStarted = true;
+            laterDone = true;
+        });
+        s.onOperation("list_orders", [&laterDone](const MockRequest &) {
+            return MockResponse::ok(json::value(laterDone.load()));
+        });
+        s.on(QStringLiteral("GET"), QStringLiteral("/ping"), [&laterStarted](const MockRequest &) {
+            return MockResponse::ok(json::value(laterStarted.load()));
+        });
+    });
+    server.startSetupInBackground();
+
+    std::optional<MockResponse> first;
+    mockTestRespondInto(&server, get(QStringLiteral("/ping")), &first);
+    QElapsedTimer timer;
+    timer.start();
+    while (!first && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(bodyText(*first), "false") << "the later work ran beside the first answer";
+
+    std::optional<MockResponse> later;
+    mockTestRespondInto(&server, get(QStringLiteral("/orders")), &later);
+    QElapsedTimer asked;
+    asked.start();
+    while (!later && asked.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(bodyText(*later), "true");
+    // The quiet the background loads wait for lasts up to a second with a request waiting.
+    EXPECT_LT(asked.elapsed(), 700);
+    while (!server.isSetUp() && timer.elapsed() < 30000)
+        QThread::msleep(1);
+    EXPECT_TRUE(server.isSetUp());
+}
+
 TEST(MockServerRoutesTest, MatchingPathsToRoutes)
 {
     MockServer server(newContext());

@@ -705,8 +705,9 @@ TEST_F(ShellWidgetTest, SignInFieldsShowTheirLabelsInEitherLanguage)
     EXPECT_EQ(page->layoutDirection(), Qt::RightToLeft);
 }
 
-// The page's wrapped texts keep their measured heights: a kept height follows a new text, font or
-// width as a label measuring afresh does.
+// The page's wrapped texts keep their measured heights for a few widths: a kept height follows a
+// new text, font or width as a label measuring afresh does, also once more widths were asked than
+// it keeps.
 TEST_F(ShellWidgetTest, SignInWrappedTextsMeasureAsAFreshLabel)
 {
     fixture.start(std::nullopt);
@@ -724,7 +725,7 @@ TEST_F(ShellWidgetTest, SignInWrappedTextsMeasureAsAFreshLabel)
         QLabel fresh(label->text());
         fresh.setFont(label->font());
         fresh.setWordWrap(true);
-        for (const int width : {448, 60, 200, 60, 448})
+        for (const int width : {448, 60, 200, 60, 448, 120, 30, 90, 200, 448, 60})
             EXPECT_EQ(label->heightForWidth(width), fresh.heightForWidth(width))
                 << label->text().toStdString() << " at " << width;
     };

@@ -10,9 +10,12 @@
 #include "kit/overlays.h"
 #include "kit/pinned_scroller.h"
 #include "kit/select.h"
+#include "platform/testing/run_task.h"
+#include "shell/page_fade.h"
 #include "state/testing/fake_transport.h"
 
 #include "api/client/staff_roster.h"
+#include "design/tokens/motion.h"
 
 #include <boost/json/parse.hpp>
 
@@ -374,6 +377,60 @@ TEST(SchedulePage, WhatWasUnderTheLastWeekGoesWhileTheNextIsAwaited)
     ASSERT_NE(under(), nullptr);
     EXPECT_TRUE(under()->isVisibleTo(&h.window));
     EXPECT_NE(under()->findChild<QWidget *>(QStringLiteral("schedule-legend")), nullptr);
+}
+
+// A roster of `people` without shifts, so the week's rows stand at their usual height.
+std::string scheduleTeamJson(const QString &from, int people)
+{
+    std::string staff;
+    for (int i = 0; i < people; ++i)
+        staff += std::string(i ? "," : "") + R"({"employee_id":"e)" + std::to_string(i)
+                 + R"(","name":"Person )" + std::to_string(i)
+                 + R"(","cant_work_days":[],"prefs_set_by":"self"})";
+    return R"({"branch_id":"b1","from":")" + from.toStdString()
+           + R"(","to":"x","holidays":[],"limits_unconfirmed":false,"open_shifts":[],)"
+           + R"("warnings":[],"published_weeks":[],"staff":[)" + staff + R"(],"shifts":[],)"
+           + R"("work_shifts":[]})";
+}
+
+// Every frame of the page's entrance paints the page again: the parts under the week are made
+// under it only when they would be in view, else once it is over.
+TEST(SchedulePage, WhatIsUnderTheWeekOutOfViewWaitsForThePagesEntrance)
+{
+    const bool reduced = design::DashMotion::reduced();
+    design::DashMotion::setReduced(false);
+    for (const auto &[people, inView] : {std::pair{40, false}, std::pair{1, true}}) {
+        SCOPED_TRACE(people);
+        ScheduleHarness h(kScheduler);
+        h.answer(QStringLiteral("GET /staff/roster/suggestions"), kScheduleSuggestions);
+        h.routes[QStringLiteral("GET /staff/roster")] = [people](const api::ApiRequest &request) {
+            return state::testing::jsonAnswer(
+                scheduleTeamJson(queryValue(request, QStringLiteral("from")), people));
+        };
+        auto *host = new QWidget;
+        h.window.setCentralWidget(host);
+        h.page = schedulePage(
+            *h.container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/schedule")),
+            host);
+        (new QVBoxLayout(host))->addWidget(h.page);
+        const QPointer<shell::PageFade> fade = shell::PageFade::play(h.page);
+        ASSERT_FALSE(fade.isNull());
+        h.window.show();
+        fade->animation()->pause();
+        settle();
+        const auto under = [&] {
+            auto *below = h.window.findChild<QWidget *>(QStringLiteral("schedule-under-week"));
+            return below && below->findChild<QWidget *>(QStringLiteral("suggestion-swap|1"));
+        };
+        ASSERT_NE(h.view()->grid(), nullptr);
+        EXPECT_EQ(under(), inView);
+
+        fade->animation()->setCurrentTime(fade->animation()->duration());
+        platform::testing::settleUntil([&] { return fade.isNull() && under(); },
+                                       std::chrono::milliseconds(2000));
+    }
+    design::DashMotion::setReduced(reduced);
 }
 
 TEST(SchedulePage, HolidaysAreMergedOnceAndDecidedOnlyByOwnersOfEveryBranch)

@@ -483,15 +483,22 @@ CoreResult<void> adopt_merge(LedgerDb &db, std::string_view type, const LedgerTa
     // Settled commands stay where they were: moving them made every merge cost every command
     // the entity ever had, so a service repeating one id made each acknowledgement slower
     // than the last. One acknowledged in the transaction under way (its synced_at not yet
-    // set) still follows its entity.
+    // set, or the one the connection is acknowledging) still follows its entity.
     const std::string move_ops
         = "UPDATE outbox SET entity_id=?1 WHERE entity_type=?2 AND entity_id=?3 AND "
-          "(status<>'acked' OR synced_at IS NULL)";
+          "(status<>'acked' OR synced_at IS NULL OR seq=?4)";
+    const auto acknowledging = db.acknowledging();
     auto run = [&](const std::string &sql, std::initializer_list<std::string> binds) {
         SQLite::Statement st(db.db(), sql);
         int i = 1;
         for (const auto &b : binds)
             st.bind(i++, b);
+        if (sql == move_ops) {
+            if (acknowledging)
+                st.bind(i, *acknowledging);
+            else
+                st.bind(i);
+        }
         st.exec();
     };
     std::optional<std::string> source;

@@ -50,6 +50,11 @@ public:
         if (lock_)
             lock_->store().log(level, message);
     }
+    // The outbox row being acknowledged on this connection (Store::Lock::acknowledging).
+    [[nodiscard]] std::optional<int64_t> acknowledging() const
+    {
+        return lock_ ? lock_->acknowledging() : std::nullopt;
+    }
 
 private:
     SQLite::Database *db_;

@@ -352,7 +352,7 @@ ReplayOutcome drain_conflicted_sale(Store &store, const OutboxRow &row, int64_t 
 
 } // namespace
 
-base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, OutboxRow row,
+base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, const OutboxRow &row,
                                                              PreparedReplay prepared)
 {
     Replayed replayed;
@@ -374,7 +374,7 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::send_prepared(OutboxHost &host, O
                                       {},
                                       host.branch_id()};
         if (auto again = outbox_prepare_send(context, *rewritten)) {
-            auto resending = send_prepared(host, std::move(*rewritten), std::move(*again));
+            auto resending = send_prepared(host, *rewritten, std::move(*again));
             co_return co_await std::move(resending);
         }
     }
@@ -417,15 +417,16 @@ CoreResult<void> OutboxDrain::acknowledge_in(Store::Lock &l, const OutboxRow &ro
     // The status, the id the service gave, what the answer carries for other readers and the
     // ledger's change stand or fall together.
     try {
-        // synced_at stays unset until the fold is done: the ledger's key adoption moves the
-        // command being acknowledged with its entity, and leaves the settled ones.
-        auto &acked = l.cached(
-            "UPDATE outbox SET status='acked', server_id=?2, synced_at=NULL WHERE seq=?1");
+        // Marked acknowledged and settled in one write: the ledger's key adoption moves the
+        // command the connection is acknowledging with its entity, and leaves the settled ones.
+        auto &acked
+            = l.cached("UPDATE outbox SET status='acked', server_id=?2, synced_at=?3 WHERE seq=?1");
         acked.bind(1, row.seq);
         if (replayed.outcome.text)
             acked.bind(2, *replayed.outcome.text);
         else
             acked.bind(2);
+        acked.bind(3, now_ms());
         acked.exec();
         if (replayed.id_map_type && replayed.outcome.text) {
             // Later commands of this entity are sent with the service's id: without it they
@@ -447,29 +448,32 @@ CoreResult<void> OutboxDrain::acknowledge_in(Store::Lock &l, const OutboxRow &ro
         checkout_raise_order_base(l, *row.till_id, *replayed.order_number);
     for (const auto &[key, value] : replayed.kv_puts)
         drain_kv_put(l, key, value);
-    auto folded = host_.fold_acknowledgement(l, row, replayed.answer);
+    auto folded = [&] {
+        struct Acknowledging
+        {
+            Store::Lock &l;
+            ~Acknowledging() { l.set_acknowledging(std::nullopt); }
+        } acknowledging{l};
+        l.set_acknowledging(row.seq);
+        return host_.fold_acknowledgement(l, row, replayed.answer);
+    }();
     if (!folded)
         return tl::unexpected(folded.error());
     topics.insert(topics.end(), std::make_move_iterator(folded->begin()),
                   std::make_move_iterator(folded->end()));
-    // The fold done, the row is settled. The fold may have re-keyed its entity, so its key is
-    // read back after the mark: a mark RETURNING it buffered the row in a temporary table of its
-    // own, which cost more than the second lookup by seq.
+    // The fold may have re-keyed its entity, so its key is read back: a mark RETURNING it
+    // buffered the row in a temporary table of its own, which cost more than the lookup by seq.
     std::optional<std::string> entity;
-    try {
-        auto &synced = l.cached("UPDATE outbox SET synced_at=?2 WHERE seq=?1");
-        synced.bind(1, row.seq);
-        synced.bind(2, now_ms());
-        synced.exec();
-        if (row.entity_type && replayed.sync_seq) {
+    if (row.entity_type && replayed.sync_seq) {
+        try {
             auto &key = l.cached("SELECT entity_id FROM outbox WHERE seq=?1");
             key.bind(1, row.seq);
             if (key.executeStep() && key.getColumn(0).isText())
                 entity = key.getColumn(0).getString();
             key.reset();
+        } catch (const std::exception &e) {
+            return tl::unexpected(core_error_from_db(e));
         }
-    } catch (const std::exception &e) {
-        return tl::unexpected(core_error_from_db(e));
     }
     if (row.entity_type && replayed.sync_seq && entity) {
         LedgerDb ledger(l);

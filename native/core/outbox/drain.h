@@ -151,8 +151,9 @@ private:
 
     [[nodiscard]] base::Task<Replayed> replay_row(const OutboxRow &row);
     // Posts a built item and reads the answer. Touches nothing of the drain but the host, so
-    // that a send may run on while the drain commits the rows before it.
-    [[nodiscard]] static base::Task<Replayed> send_prepared(OutboxHost &host, OutboxRow row,
+    // that a send may run on while the drain commits the rows before it. The row is the
+    // caller's, who awaits the send before it goes (a copy of it for every send cost the pass).
+    [[nodiscard]] static base::Task<Replayed> send_prepared(OutboxHost &host, const OutboxRow &row,
                                                             PreparedReplay prepared);
     // Whether a row may be sent while the acknowledgements of the rows added are still to
     // commit: each row added at once, each row asked about at once, however many are open.

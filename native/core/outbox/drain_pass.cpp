@@ -7,6 +7,9 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/value.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -208,6 +211,8 @@ void OutboxDrain::run_commit(Commit &commit)
                 commit.acknowledged = 0;
         }
     }
+    // Freed on this thread, which made them, rather than by the pass as it sends.
+    decltype(commit.keep)().swap(commit.keep);
     // Announced once the acknowledgements committed and the store is free for the listeners.
     for (std::size_t k = 0; k < commit.acknowledged; ++k) {
         const auto &answered = commit.answered[k];
@@ -225,13 +230,21 @@ void OutboxDrain::run_commit(Commit &commit)
                                   host_.branch_id()};
     // Their first bodies are kept by the next commit, in its transaction, before any of them
     // goes: kept in a transaction of their own, each commit cost two syncs.
+    // The requests are copied into one arena of this commit's: the pass frees them as they go,
+    // and freeing each of their nodes into this thread's heap while this thread allocates held
+    // up every send on the heap's lock. The arena goes with the last of them.
+    std::optional<boost::json::storage_ptr> arena;
     for (const auto index : commit.claimed) {
         const auto &row = rows[index];
         if (row.op_type.rfind("sulvane_", 0) == 0)
             continue;
         std::optional<std::string> body;
         if (auto prepared = outbox_prepare_send(context, row, body)) {
-            commit.prepared.emplace_back(index, std::move(*prepared));
+            if (!arena)
+                arena = boost::json::make_shared_resource<boost::json::monotonic_resource>();
+            commit.prepared.emplace_back(
+                index,
+                PreparedReplay{boost::json::value(prepared->body, *arena), prepared->policy});
             if (body)
                 commit.built.emplace_back(row.seq, std::move(*body));
         }
@@ -264,8 +277,12 @@ OutboxDrain::Running OutboxDrain::start_commit(Pass &pass)
 base::Task<CoreResult<void>> OutboxDrain::finish_commit(Pass &pass, Running &running,
                                                         bool &acked_any)
 {
-    auto receiving = running.done.receive();
-    (void)co_await std::move(receiving);
+    // A commit seen finished hands over at once: its receipt resumes the pass through the
+    // executor, on whichever of its threads comes first, every time a commit is taken in.
+    if (!running.finished->load()) {
+        auto receiving = running.done.receive();
+        (void)co_await std::move(receiving);
+    }
     auto &commit = *running.commit;
     acked_any = acked_any || commit.acknowledged > 0;
     if (commit.failure)

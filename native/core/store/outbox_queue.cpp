@@ -579,6 +579,24 @@ void OutboxGates::settle(const OutboxRow &row)
         keep(till.settled_ordinary);
 }
 
+bool OutboxGates::ordinary_before_close(const OutboxRow &row, const Till &till)
+{
+    if (row.op_type != "close_till" && row.op_type != "close_shift")
+        return true;
+    auto &ordinary
+        = l_.cached("SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight') AND "
+                    "till_id=?1 AND seq < ?2 AND op_type NOT IN "
+                    "('open_till','open_shift','close_till','close_shift')");
+    ordinary.bind(1, *row.till_id);
+    ordinary.bind(2, row.seq);
+    ordinary.executeStep();
+    const int64_t n = ordinary.getColumn(0).getInt64();
+    ordinary.reset();
+    return n <= static_cast<int64_t>(
+               std::lower_bound(till.settled_ordinary.begin(), till.settled_ordinary.end(), row.seq)
+               - till.settled_ordinary.begin());
+}
+
 CoreResult<bool> OutboxGates::ready(const OutboxRow &row)
 {
     try {
@@ -608,6 +626,15 @@ CoreResult<bool> OutboxGates::ready(const OutboxRow &row)
         // status: a busy till's acknowledged rows are never scanned, and no list of statuses is
         // built into a table each time the statement runs.
         const bool onwards = till.asked && *till.asked < row.seq;
+        if (onwards && row.seq == *till.asked + 1) {
+            // Nothing lies between but the row asked before, still pending or in flight now:
+            // one that holds the row back (unless settled), known without a read.
+            till.blockers += 1;
+            till.asked = row.seq;
+            if (till.blockers > settled_before(till.settled))
+                return false;
+            return ordinary_before_close(row, till);
+        }
         auto &st = l_.cached(
             "SELECT (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND status='pending' AND "
             "seq >= ?3 AND seq < ?2) + (SELECT COUNT(*) FROM outbox WHERE till_id=?1 AND "
@@ -624,20 +651,7 @@ CoreResult<bool> OutboxGates::ready(const OutboxRow &row)
         till.asked = row.seq;
         if (till.blockers > settled_before(till.settled))
             return false;
-        if (row.op_type == "close_till" || row.op_type == "close_shift") {
-            auto &ordinary = l_.cached(
-                "SELECT COUNT(*) FROM outbox WHERE status IN ('pending','inflight') AND "
-                "till_id=?1 AND seq < ?2 AND op_type NOT IN "
-                "('open_till','open_shift','close_till','close_shift')");
-            ordinary.bind(1, *row.till_id);
-            ordinary.bind(2, row.seq);
-            ordinary.executeStep();
-            const int64_t n = ordinary.getColumn(0).getInt64();
-            ordinary.reset();
-            if (n > settled_before(till.settled_ordinary))
-                return false;
-        }
-        return true;
+        return ordinary_before_close(row, till);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }

@@ -166,6 +166,10 @@ private:
         std::vector<int64_t> settled;
         std::vector<int64_t> settled_ordinary;
     };
+    // A closing waits for the ordinary rows of its till before it, but the settled; throws what
+    // the database throws.
+    [[nodiscard]] bool ordinary_before_close(const OutboxRow &row, const Till &till);
+
     Store::Lock &l_;
     std::unordered_map<std::string, Till> tills_;
     std::unordered_set<int64_t> settled_;

@@ -68,11 +68,17 @@ public:
         // By its text, without a copy of it while the statement is cached.
         SQLite::Statement &cached(std::string_view sql);
         [[nodiscard]] Store &store() { return *store_; }
+        // The outbox row whose acknowledgement is being written under this guard, already
+        // marked acknowledged and settled: it still follows its entity when the ledger's key
+        // adoption re-keys it (settled commands otherwise stay where they are).
+        void set_acknowledging(std::optional<int64_t> seq) { acknowledging_ = seq; }
+        [[nodiscard]] std::optional<int64_t> acknowledging() const { return acknowledging_; }
 
     private:
         std::unique_lock<std::mutex> guard_;
         Store *store_;
         std::vector<const SQLite::Statement *> used_; // handed out under this guard
+        std::optional<int64_t> acknowledging_;
     };
     Lock lock() { return Lock(*this); }
 

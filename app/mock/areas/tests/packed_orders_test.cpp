@@ -6,6 +6,7 @@
 #include "mock/home/sales.h"
 #include "mock/registrar.h"
 #include "mock/seed.h"
+#include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/sulvane_port.h"
@@ -130,6 +131,26 @@ TEST(PackedOrdersTest, AnswersAreTheOnesTheObjectsGave)
         {"GET", QStringLiteral("/reports/branches/%1/waiters").arg(all), {}, {}},
         {"GET", QStringLiteral("/reports/branches/%1/addons").arg(zamalek), {}, {}},
         {"GET", QStringLiteral("/tills/branches/%1").arg(zamalek), {}, {}},
+        // The daily sums read only some keys of a packed order: every figure they give.
+        {"GET",
+         QStringLiteral("/reports/orgs/%1/comparison").arg(SeedIds::oakrunOrg()),
+         {{"from", from}, {"to", to}},
+         {}},
+        {"GET",
+         QStringLiteral("/reports/branches/%1/tellers").arg(all),
+         {{"from", from}, {"to", to}},
+         {}},
+        {"GET", QStringLiteral("/reports/branches/%1/delivery-sales").arg(all), {}, {}},
+        {"GET", QStringLiteral("/reports/branches/%1/channel-breakdown").arg(zamalek), {}, {}},
+        {"GET",
+         QStringLiteral("/reports/branches/%1/items-combined").arg(all),
+         {{"from", from}, {"to", to}},
+         {}},
+        {"GET",
+         QStringLiteral("/insights/branches/%1/margin-watch").arg(all),
+         {{"from", from}, {"to", to}},
+         {}},
+        {"GET", QStringLiteral("/orders"), {{"from", from}, {"to", to}}, {}},
     };
     const auto askAll = [&](const char *when) {
         for (const Ask &ask : asks) {

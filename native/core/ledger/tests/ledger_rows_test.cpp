@@ -142,6 +142,31 @@ TEST_F(LedgerRows, AdoptionMovesOnlyTheCommandsThatAreNotSettled)
               "acking=new,dead=new,pending=new,settled=old");
 }
 
+// An acknowledgement marks its command settled in the same write as acknowledged, before the
+// fold: the command the connection is acknowledging still follows its entity, and the other
+// settled ones stay.
+TEST_F(LedgerRows, TheCommandBeingAcknowledgedFollowsItsEntityThoughSettled)
+{
+    write("order", "old", R"({"id":"S","idempotency_key":"old"})", WriteOrigin::Acked);
+    queue("settled", "create_order", "order", "old", "{}", "acked");
+    queue("acking", "create_order", "order", "old", "{}", "acked");
+    sql_exec(*store_, "UPDATE outbox SET synced_at=5");
+    const int64_t acking = number("SELECT seq FROM outbox WHERE id='acking'");
+    {
+        auto l = store_->lock();
+        l.set_acknowledging(acking);
+        LedgerDb db(l);
+        auto written = ledger_write_row(db, "order", "new",
+                                        json::parse(R"({"id":"S","idempotency_key":"new"})"),
+                                        WriteOrigin::Acked);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(*written, "new");
+    }
+    EXPECT_EQ(text("SELECT group_concat(id || '=' || entity_id, ',') FROM (SELECT id, entity_id "
+                   "FROM outbox ORDER BY id)"),
+              "acking=new,settled=old");
+}
+
 TEST_F(LedgerRows, AdoptionWithoutOthersWritesNothing)
 {
     write("order", "L", R"({"id":"S1"})", WriteOrigin::Fetched);

@@ -370,6 +370,14 @@ TEST(OutboxQueue, GatesAskedRowAfterRowAnswerAsAFreshAskDoes)
     const auto blocked_sale = push(*store, op("sale-t2-b", "create_order", "t2"));
     push(*store, op("on-blocked", "attach_customer", std::nullopt, blocked_sale));
     push(*store, op("free", "create_order", "t3"));
+    // Rows of a till one right after the other: the row before is all that lies between.
+    push(*store, op("free-next", "create_order", "t3"));
+    const auto t4_dead_open = push(*store, op("t4-dead-open", "open_till", "t4"));
+    set_status(*store, t4_dead_open, kOutboxDead);
+    push(*store, op("t4-held", "create_order", "t4"));
+    push(*store, op("t4-held-next", "create_order", "t4"));
+    push(*store, op("t5-sale", "create_order", "t5"));
+    push(*store, op("t5-close", "close_till", "t5"));
 
     auto due = store_outbox_due(*store, 1);
     ASSERT_TRUE(due);
@@ -400,7 +408,8 @@ TEST(OutboxQueue, GatesAskedRowAfterRowAnswerAsAFreshAskDoes)
         gates.settle(row);
         settled.push_back(&row);
     }
-    EXPECT_EQ(claimed, (std::vector<std::string>{"sale", "close", "on-sale", "free"}));
+    EXPECT_EQ(claimed, (std::vector<std::string>{"sale", "close", "on-sale", "free", "free-next",
+                                                 "t5-sale", "t5-close"}));
     // Asked again out of order, a row is counted afresh.
     for (const auto &row : *due) {
         SCOPED_TRACE(row.id + " again");
