@@ -13,6 +13,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/table.h"
+#include "kit/table_texts.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 
@@ -119,14 +120,7 @@ const FittedLine &fitted(const QString &text, const QFont &font, Qt::LayoutDirec
     }
     FittedLine line;
     line.width = std::min(room, std::ceil(width));
-    line.shown.setText(shown);
-    line.shown.setTextFormat(Qt::PlainText);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(direction);
-    line.shown.setTextOption(option);
-    line.shown.setPerformanceHint(QStaticText::AggressiveCaching);
-    line.shown.prepare(QTransform(), font);
+    line.shown = kit::dashShapeLine(shown, font, direction);
     return lines.insert(key, std::move(line)).value();
 }
 

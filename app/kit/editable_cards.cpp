@@ -12,6 +12,7 @@
 #include "kit/number_input.h"
 #include "kit/overlays.h"
 #include "kit/pagination.h"
+#include "kit/table_texts.h"
 #include "state/format/amount_text.h"
 
 #include "design/clipped_text.h"
@@ -169,14 +170,7 @@ protected:
             m_shapedText = text();
             m_shapedFont = font();
             m_shapedDirection = direction;
-            m_shaped = QStaticText(m_shapedText);
-            m_shaped.setTextFormat(Qt::PlainText);
-            QTextOption option;
-            option.setWrapMode(QTextOption::NoWrap);
-            option.setTextDirection(direction);
-            m_shaped.setTextOption(option);
-            m_shaped.setPerformanceHint(QStaticText::AggressiveCaching);
-            m_shaped.prepare(QTransform(), m_shapedFont);
+            m_shaped = dashShapeLine(m_shapedText, m_shapedFont, direction);
             // Aligned by its advance, as the label aligns it, not by the shaped box.
             m_advance = QFontMetricsF(m_shapedFont).horizontalAdvance(m_shapedText);
         }

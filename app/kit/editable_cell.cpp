@@ -8,6 +8,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "kit/select.h"
+#include "kit/table_texts.h"
 #include "state/format/amount_text.h"
 
 #include "design/tokens/colors.h"
@@ -139,14 +140,7 @@ private:
             = !shown.contains(QChar('\n')) && metrics.horizontalAdvance(shown) <= size.width();
         if (!m_oneLine)
             return;
-        m_line = QStaticText(shown);
-        m_line.setTextFormat(Qt::PlainText);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setTextDirection(direction);
-        m_line.setTextOption(option);
-        m_line.setPerformanceHint(QStaticText::AggressiveCaching);
-        m_line.prepare(QTransform(), m_style.font());
+        m_line = dashShapeLine(shown, m_style.font(), direction);
     }
 
     QString m_text;

@@ -30,4 +30,22 @@ private:
     qsizetype m_count = 0;
 };
 
+// A text laid out on one line in the font and direction, ready to draw.
+[[nodiscard]] QStaticText dashShapeLine(const QString &text, const QFont &font,
+                                        Qt::LayoutDirection direction);
+
+// A text laid out on one line and its advance, which is what QPainter::drawText places it by (a
+// right-to-left text's laid-out width is a pixel wider).
+struct DashShapedLine
+{
+    QStaticText text;
+    double advance = 0;
+};
+
+// The same kept for the whole program, by font and direction: painted lists draw the same texts
+// for every frame of a page's entrance, and laying them out was most of that paint. UI thread
+// only.
+[[nodiscard]] const DashShapedLine &dashKeptLine(const QFont &font, const QString &text,
+                                                 Qt::LayoutDirection direction);
+
 } // namespace velto::kit

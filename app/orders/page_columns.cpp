@@ -11,6 +11,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/misc.h"
 #include "kit/table_cells.h"
+#include "kit/table_texts.h"
 #include "shell/delivery_channels.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
@@ -85,54 +86,6 @@ double advanceOf(const QFont &font, const QString &text)
     return *widths.insert(text, std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
-// A text laid out on one line in a cell font and direction, kept: the list paints every row again
-// for each frame of the page's entrance, and laying the texts out was most of that paint.
-struct ShapedText
-{
-    QStaticText text;
-    // What the text is placed by, as QPainter::drawText places it: a right-to-left text's laid-out
-    // width is a pixel wider.
-    double advance = 0;
-};
-
-const ShapedText &shapedText(const QFont &font, const QString &text, Qt::LayoutDirection direction)
-{
-    struct Kept
-    {
-        QFont font;
-        Qt::LayoutDirection direction;
-        QHash<QString, ShapedText> texts;
-    };
-    static std::vector<Kept> kept;
-    auto at = std::find_if(kept.begin(), kept.end(), [&](const Kept &k) {
-        return k.direction == direction && k.font == font;
-    });
-    if (at == kept.end()) {
-        // A few fonts in two directions; a font past them (another theme's) starts the set over.
-        if (kept.size() >= 12)
-            kept.clear();
-        kept.push_back({font, direction, {}});
-        at = kept.end() - 1;
-    }
-    QHash<QString, ShapedText> &texts = at->texts;
-    if (const auto found = texts.constFind(text); found != texts.constEnd())
-        return *found;
-    // Bounded: a long session of pages forgets them all at once.
-    if (texts.size() > 2048)
-        texts.clear();
-    ShapedText shaped;
-    shaped.advance = QFontMetricsF(font).horizontalAdvance(text);
-    shaped.text.setText(text);
-    shaped.text.setTextFormat(Qt::PlainText);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(direction);
-    shaped.text.setTextOption(option);
-    shaped.text.setPerformanceHint(QStaticText::AggressiveCaching);
-    shaped.text.prepare(QTransform(), font);
-    return *texts.insert(text, std::move(shaped));
-}
-
 double paintText(QPainter &painter, const QRectF &cell, double x, double room, const CellText &line,
                  bool rtl)
 {
@@ -154,7 +107,7 @@ double paintText(QPainter &painter, const QRectF &cell, double x, double room, c
     const QRectF box(rtl ? x - width - 1 : x - 1, cell.top(), width + 2, cell.height());
     if (fits) {
         // Centred in its box as the cut text below is.
-        const ShapedText &shaped = shapedText(line.font, shown, direction);
+        const kit::DashShapedLine &shaped = kit::dashKeptLine(line.font, shown, direction);
         const double height = shaped.text.size().height();
         painter.drawStaticText(QPointF(box.left() + (box.width() - shaped.advance) / 2.0,
                                        box.top() + (box.height() - height) / 2.0),

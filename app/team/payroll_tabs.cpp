@@ -14,6 +14,7 @@
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
+#include "kit/table_texts.h"
 #include "kit/toast.h"
 #include "state/authz/state.h"
 #include "state/data/stale_paths.h"
@@ -94,53 +95,6 @@ const QFont &ptBadgeFont()
     return font;
 }
 
-// A text laid out on one line in a font and direction, and its advance, kept: the table measures
-// its figures for the columns' widths and paints them again for every frame of the page's
-// entrance, and each of those measured and laid the text out anew.
-struct PtShaped
-{
-    QStaticText text;
-    double advance = 0;
-};
-
-const PtShaped &ptShaped(const QFont &font, const QString &text, Qt::LayoutDirection direction)
-{
-    struct Kept
-    {
-        QFont font;
-        Qt::LayoutDirection direction;
-        QHash<QString, PtShaped> texts;
-    };
-    static std::vector<Kept> kept;
-    auto at = std::find_if(kept.begin(), kept.end(), [&](const Kept &k) {
-        return k.direction == direction && k.font == font;
-    });
-    if (at == kept.end()) {
-        // A few fonts in two directions; past them (another theme's fonts) the set starts over.
-        if (kept.size() >= 12)
-            kept.clear();
-        kept.push_back({font, direction, {}});
-        at = kept.end() - 1;
-    }
-    QHash<QString, PtShaped> &texts = at->texts;
-    if (const auto found = texts.constFind(text); found != texts.constEnd())
-        return *found;
-    // Bounded: a long session of months and branches forgets them all at once.
-    if (texts.size() > 2048)
-        texts.clear();
-    PtShaped shaped;
-    shaped.advance = QFontMetricsF(font).horizontalAdvance(text);
-    shaped.text.setText(text);
-    shaped.text.setTextFormat(Qt::PlainText);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(direction);
-    shaped.text.setTextOption(option);
-    shaped.text.setPerformanceHint(QStaticText::AggressiveCaching);
-    shaped.text.prepare(QTransform(), font);
-    return *texts.insert(text, std::move(shaped));
-}
-
 Qt::LayoutDirection ptOwnDirection(const QString &text)
 {
     return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
@@ -150,15 +104,16 @@ QSizeF ptBadgeSize(const QString &label)
 {
     const QFontMetricsF metrics(ptBadgeFont());
     return {std::ceil(2 * design::VeltoSpace::md
-                      + ptShaped(ptBadgeFont(), label, ptOwnDirection(label)).advance),
+                      + kit::dashKeptLine(ptBadgeFont(), label, ptOwnDirection(label)).advance),
             std::ceil(metrics.height() + 2 * design::VeltoSpace::xxs)};
 }
 
 double ptFigureWidth(const PtFigure &figure)
 {
-    double width = figure.text.isEmpty()
-                       ? 0
-                       : ptShaped(figure.font, figure.text, ptOwnDirection(figure.text)).advance;
+    double width
+        = figure.text.isEmpty()
+              ? 0
+              : kit::dashKeptLine(figure.font, figure.text, ptOwnDirection(figure.text)).advance;
     if (!figure.badge.isEmpty())
         width += (width > 0 ? kPtGap : 0) + ptBadgeSize(figure.badge).width();
     return width;
@@ -178,7 +133,7 @@ void ptPaintFigure(QPainter &painter, const QRectF &cell, const PtFigure &figure
     if (!figure.text.isEmpty()) {
         // In the text's own direction, as the figures' labels read it.
         const Qt::LayoutDirection direction = ptOwnDirection(figure.text);
-        const PtShaped &whole = ptShaped(figure.font, figure.text, direction);
+        const kit::DashShapedLine &whole = kit::dashKeptLine(figure.font, figure.text, direction);
         const double textEnd = rtl ? end + badgeRoom : end - badgeRoom;
         painter.save();
         painter.setFont(figure.font);
@@ -417,7 +372,7 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
               }
               static const QFont small = design::DashType::small().font();
               const QString shown = text(row);
-              return std::ceil(ptShaped(small, shown, ptOwnDirection(shown)).advance);
+              return std::ceil(kit::dashKeptLine(small, shown, ptOwnDirection(shown)).advance);
           };
     // Room for the mark-paid button, and for the longest method's pill.
     paid.minWidth = 132;
