@@ -266,8 +266,12 @@ TEST(HomePageTest, CardsBuildAfterTheStripInTurnsOfTheirOwn)
     ASSERT_FALSE(strip->cards().empty());
     EXPECT_FALSE(strip->cards()[0]->spec().loading);
     ASSERT_TRUE(page->holding());
-    QPointer<shell::DashDeliveryChannels> channels
-        = page->findChild<shell::DashDeliveryChannels *>(QStringLiteral("home-delivery-channels"));
+    // The channels have no meta-object of their own: found by name, then by their type.
+    const auto findChannels = [&] {
+        return dynamic_cast<shell::DashDeliveryChannels *>(
+            page->findChild<QWidget *>(QStringLiteral("home-delivery-channels")));
+    };
+    QPointer<shell::DashDeliveryChannels> channels = findChannels();
     ASSERT_TRUE(channels);
     const auto deliveryFilled = [&] {
         return channels && !channels->strip()->cards().empty()
@@ -302,8 +306,7 @@ TEST(HomePageTest, CardsBuildAfterTheStripInTurnsOfTheirOwn)
     EXPECT_EQ(passes.size(), cards.size()); // never two in one turn
     EXPECT_FALSE(page->holding());
     // Filled in place.
-    EXPECT_EQ(channels, page->findChild<shell::DashDeliveryChannels *>(
-                            QStringLiteral("home-delivery-channels")));
+    EXPECT_EQ(channels, findChannels());
 
     // Built once, a card takes a new answer in the turn it comes.
     harness.container->invalidate(homeMarginWatchProvider(*HomeKeys::scopeRange(harness.scope)));
