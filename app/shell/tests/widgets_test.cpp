@@ -1445,6 +1445,34 @@ protected:
     }
 };
 
+// Makes the window a 200-pixel square filled with the theme's canvas, as the app's window is,
+// and says that colour.
+QColor fillWithCanvas(QWidget &window)
+{
+    window.resize(200, 200);
+    const QColor canvas = velto::design::VeltoColors::of(&window).canvas;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, canvas);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    return canvas;
+}
+
+// The colour over the canvas at that opacity.
+QColor overCanvas(const QColor &canvas, const QColor &colour, double opacity)
+{
+    return QColor::fromRgbF(float(canvas.redF() * (1 - opacity) + colour.redF() * opacity),
+                            float(canvas.greenF() * (1 - opacity) + colour.greenF() * opacity),
+                            float(canvas.blueF() * (1 - opacity) + colour.blueF() * opacity));
+}
+
+// Within 3 of 255 on each channel: the painter's rounding of a blend.
+bool nearBlend(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+           && std::abs(a.blue() - b.blue()) <= 3;
+}
+
 } // namespace
 
 // A page fading in under its own entrance was also veiled: the veil over it made the page repaint
@@ -1454,12 +1482,7 @@ TEST_F(ShellWidgetTest, APageEnteringUnderItsFadeIsPaintedOnceForBoth)
 {
     velto::design::DashMotion::setReduced(false);
     QWidget window;
-    window.resize(200, 200);
-    const QColor canvas = velto::design::VeltoColors::of(&window).canvas;
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, canvas);
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
+    const QColor canvas = fillWithCanvas(window);
     // The route host, and the page in it that enters with the kit's entrance.
     auto *host = new QWidget(&window);
     host->setGeometry(window.rect());
@@ -1483,24 +1506,15 @@ TEST_F(ShellWidgetTest, APageEnteringUnderItsFadeIsPaintedOnceForBoth)
     const auto shown = [&window] {
         return window.screen()->grabWindow(window.winId()).toImage().pixelColor(100, 100);
     };
-    const auto near = [](const QColor &a, const QColor &b) {
-        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
-               && std::abs(a.blue() - b.blue()) <= 3;
-    };
     // The page over the canvas at the entrance's opacity times the fade's, as the veil drew it.
-    const auto expected = [&](double opacity) {
-        const QColor page = Qt::blue;
-        return QColor::fromRgbF(float(canvas.redF() * (1 - opacity) + page.redF() * opacity),
-                                float(canvas.greenF() * (1 - opacity) + page.greenF() * opacity),
-                                float(canvas.blueF() * (1 - opacity) + page.blueF() * opacity));
-    };
+    const auto expected = [&](double opacity) { return overCanvas(canvas, Qt::blue, opacity); };
     // Frames through the entrance and past its end, up to the fade's.
     for (const int at : {40, 110, 160, 200}) {
         SCOPED_TRACE(at);
         fade->animation()->setCurrentTime(at);
         entrance->animation()->setCurrentTime(std::min(at, 160));
         QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
-        EXPECT_TRUE(near(shown(), expected(fade->opacity() * entrance->currentOpacity())))
+        EXPECT_TRUE(nearBlend(shown(), expected(fade->opacity() * entrance->currentOpacity())))
             << shown().name().toStdString() << " "
             << expected(fade->opacity() * entrance->currentOpacity()).name().toStdString();
         EXPECT_NE(page->graphicsEffect(), nullptr);
@@ -1578,12 +1592,7 @@ TEST_F(ShellWidgetTest, AFrameFadingInVeilsItsBarsAndLeavesItsPageToThePagesEntr
 {
     velto::design::DashMotion::setReduced(false);
     QWidget window;
-    window.resize(200, 200);
-    const QColor canvas = velto::design::VeltoColors::of(&window).canvas;
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, canvas);
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
+    const QColor canvas = fillWithCanvas(window);
     auto *frame = new QWidget(&window);
     frame->setGeometry(window.rect());
     auto *bar = new FadeCountedPage(frame);
@@ -1612,24 +1621,16 @@ TEST_F(ShellWidgetTest, AFrameFadingInVeilsItsBarsAndLeavesItsPageToThePagesEntr
     const auto shownAt = [&window](QPoint at) {
         return window.screen()->grabWindow(window.winId()).toImage().pixelColor(at);
     };
-    const auto over = [&canvas](const QColor &colour, double opacity) {
-        return QColor::fromRgbF(float(canvas.redF() * (1 - opacity) + colour.redF() * opacity),
-                                float(canvas.greenF() * (1 - opacity) + colour.greenF() * opacity),
-                                float(canvas.blueF() * (1 - opacity) + colour.blueF() * opacity));
-    };
-    const auto near = [](const QColor &a, const QColor &b) {
-        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
-               && std::abs(a.blue() - b.blue()) <= 3;
-    };
     for (const int at : {40, 110, 200}) {
         SCOPED_TRACE(at);
         fade->animation()->setCurrentTime(at);
         entrance->animation()->setCurrentTime(std::min(at, 160));
         QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
         const double a = fade->opacity();
-        EXPECT_TRUE(near(shownAt({20, 100}), over(Qt::green, a)))
+        EXPECT_TRUE(nearBlend(shownAt({20, 100}), overCanvas(canvas, Qt::green, a)))
             << shownAt({20, 100}).name().toStdString();
-        EXPECT_TRUE(near(shownAt({120, 100}), over(Qt::blue, a * entrance->currentOpacity())))
+        EXPECT_TRUE(nearBlend(shownAt({120, 100}),
+                              overCanvas(canvas, Qt::blue, a * entrance->currentOpacity())))
             << shownAt({120, 100}).name().toStdString();
     }
     EXPECT_EQ(page->paints, before + 1);
