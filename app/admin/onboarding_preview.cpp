@@ -172,15 +172,19 @@ void OnbDashedNote::paintEvent(QPaintEvent *)
                    m_warning ? design::withAlpha(c.warning, 0.5) : c.border);
 }
 
-OnbImage::OnbImage(const QString &source, QWidget *parent)
+OnbImage::OnbImage(const QString &source, int side, QWidget *parent)
     : QWidget(parent)
 {
+    setFixedSize(side, side);
     if (source.trimmed().isEmpty())
         return;
-    (void)kit::dashLoadImage(source, this, [this](const QImage &image) {
-        m_image = image;
-        QWidget::update();
-    });
+    (void)kit::dashLoadImage(
+        source, this,
+        [this](const QImage &image) {
+            m_image = image;
+            QWidget::update();
+        },
+        kit::dashDevicePixels(*this, size()));
 }
 
 void OnbImage::paintEvent(QPaintEvent *)
@@ -491,8 +495,7 @@ void OnbDashboardMirror::update()
     delete m_mark;
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     if (!logo.isEmpty()) {
-        m_mark = new OnbImage(logo, m_header);
-        m_mark->setFixedSize(36, 36);
+        m_mark = new OnbImage(logo, 36, m_header);
     } else {
         m_mark = profileDone ? glyphSquare(QStringLiteral("store"), 36,
                                            design::withAlpha(c.accent, 0.1), c.accent, m_header)

@@ -26,7 +26,8 @@ namespace velto::admin {
 void onbPaintDashed(QPainter &painter, const QRectF &rect, const QColor &colour,
                     double radius = 12);
 
-// Moves a shown fraction to its target: at once for a zero duration, else animated from where it is.
+// Moves a shown fraction to its target: at once for a zero duration, else animated from where it
+// is.
 void onbMoveTo(QVariantAnimation &animation, double &shown, double target,
                std::chrono::milliseconds duration, QWidget &widget);
 
@@ -53,7 +54,8 @@ class OnbImage : public QWidget
     Q_OBJECT
 
 public:
-    explicit OnbImage(const QString &source, QWidget *parent = nullptr);
+    // A square of `side`, decoded at that size.
+    OnbImage(const QString &source, int side, QWidget *parent = nullptr);
     [[nodiscard]] bool showsFallback() const { return m_image.isNull(); }
 
 protected:

@@ -8,6 +8,7 @@
 #include "kit/foundation/window_watch.h"
 #include "kit/overlays.h"
 #include "kit/uploader.h"
+#include "platform/net_fetch/fetch.h"
 #include "state/forms/form_spec.h"
 #include "state/i18n/strings.h"
 
@@ -326,12 +327,18 @@ void OrgLogoTile::setOrg(const QString &name, const QString &logo)
     if (address != m_logo) {
         m_logo = address;
         m_image = QImage();
+        // Dropping a load aborts nothing: the replaced address's picture would land later.
+        if (m_load)
+            m_load->abort();
         m_load.reset();
         if (!address.isEmpty()) {
-            m_load = kit::dashLoadImage(address, this, [this](const QImage &image) {
-                m_image = image;
-                update();
-            });
+            m_load = kit::dashLoadImage(
+                address, this,
+                [this](const QImage &image) {
+                    m_image = image;
+                    update();
+                },
+                kit::dashDevicePixels(*this, size()));
         }
     }
     update();

@@ -14,8 +14,10 @@
 #include "design/tokens/typography.h"
 
 #include <QBoxLayout>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
+#include <QImageReader>
 #include <QInputDevice>
 #include <QLabel>
 #include <QMetaObject>
@@ -39,13 +41,29 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A data address decoding on a pool thread: checked there before it starts, and on the UI thread
-// before the answer is delivered.
-class DataDecodeCall final : public platform::net_fetch::FetchCall
+// Whether a load was aborted: read on the pool thread before the decode starts, and on the UI
+// thread before the answer is delivered. Apart from the call, so that the fetch's completion,
+// which the call holds, does not hold the call.
+struct LoadAborted
+{
+    std::atomic<bool> aborted = false;
+};
+
+// A load: the fetch of a web address when there is one, then the decode on a pool thread.
+class ImageLoadCall final : public platform::net_fetch::FetchCall
 {
 public:
-    void abort() override { aborted = true; }
-    std::atomic<bool> aborted = false;
+    explicit ImageLoadCall(std::shared_ptr<LoadAborted> flag)
+        : flag(std::move(flag))
+    {}
+    void abort() override
+    {
+        flag->aborted = true;
+        if (network)
+            network->abort();
+    }
+    std::shared_ptr<LoadAborted> flag;
+    std::shared_ptr<platform::net_fetch::FetchCall> network;
 };
 
 // The empty box: a dashed outline, the "image" icon (or progress) and the choose text.
@@ -232,6 +250,7 @@ void DashImageUploader::setImageUrl(const QString &imageUrl)
     if (imageUrl != m_imageUrl) {
         m_uploadedUrl.reset();
         m_localBytes.reset();
+        m_localImage = QImage();
     }
     m_imageUrl = imageUrl;
     refresh();
@@ -340,28 +359,31 @@ void DashImageUploader::choose()
         // thread.
         self->m_uploading = true;
         self->refresh();
+        // Decoded at the size the box shows it, which the preview of the picked bytes keeps.
+        const QSize box = dashDevicePixels(*self, self->m_box->size());
         QObject *context = QCoreApplication::instance();
         if (!context) {
-            const bool decodes = !QImage::fromData(file->bytes).isNull();
-            self->upload(*file, decodes);
+            self->upload(*file, dashDecodeImage(file->bytes, box).image);
             return;
         }
         // The application waits for the global pool before it goes, so the context outlives it.
-        QThreadPool::globalInstance()->start([self, context, picked = *file]() mutable {
-            const bool decodes = !QImage::fromData(picked.bytes).isNull();
+        QThreadPool::globalInstance()->start([self, context, box, picked = *file]() mutable {
+            QImage decoded = dashDecodeImage(picked.bytes, box).image;
             QMetaObject::invokeMethod(
                 context,
-                [self = std::move(self), picked = std::move(picked), decodes]() mutable {
+                [self = std::move(self), picked = std::move(picked),
+                 decoded = std::move(decoded)]() mutable {
                     if (self)
-                        self->upload(std::move(picked), decodes);
+                        self->upload(std::move(picked), decoded);
                 },
                 Qt::QueuedConnection);
         });
     });
 }
 
-void DashImageUploader::upload(DashPickedFile file, bool decodes)
+void DashImageUploader::upload(DashPickedFile file, const QImage &decoded)
 {
+    const bool decodes = !decoded.isNull();
     if (!decodes || !m_onUpload) {
         if (!decodes)
             m_error = dashStrings(this).notAnImage();
@@ -372,7 +394,7 @@ void DashImageUploader::upload(DashPickedFile file, bool decodes)
     QPointer<DashImageUploader> self(this);
     const QByteArray bytes = file.bytes;
     m_onUpload(std::move(file),
-               [self, bytes](std::optional<QString> url, std::exception_ptr error) {
+               [self, bytes, decoded](std::optional<QString> url, std::exception_ptr error) {
                    if (!self)
                        return;
                    if (error) {
@@ -380,6 +402,7 @@ void DashImageUploader::upload(DashPickedFile file, bool decodes)
                    } else {
                        self->m_uploadedUrl = url;
                        self->m_localBytes = url ? std::nullopt : std::optional<QByteArray>(bytes);
+                       self->m_localImage = url ? QImage() : decoded;
                    }
                    self->m_uploading = false;
                    self->refresh();
@@ -402,6 +425,7 @@ void DashImageUploader::remove()
         } else {
             self->m_uploadedUrl.reset();
             self->m_localBytes.reset();
+            self->m_localImage = QImage();
         }
         self->m_removing = false;
         self->refresh();
@@ -420,9 +444,8 @@ void DashImageUploader::loadImage()
     if (m_localBytes) {
         dropBuilt();
         m_loadedAddress.clear();
-        // Bytes that do not decode show the image glyph, as a failed load does.
-        const QImage image = QImage::fromData(*m_localBytes);
-        view->setImage(image, image.isNull());
+        // Decoded on the pool thread when they were picked.
+        view->setImage(m_localImage, m_localImage.isNull());
         view->show();
         return;
     }
@@ -449,13 +472,16 @@ void DashImageUploader::loadImage()
         m_fetch.reset();
     }
     auto call = std::make_shared<std::shared_ptr<platform::net_fetch::FetchCall>>();
-    *call = dashLoadImage(url, this, [this, view, call](const QImage &image) {
-        // A newer address may have replaced this one meanwhile.
-        if (m_fetch != *call)
-            return;
-        m_fetch.reset();
-        view->setImage(image, image.isNull());
-    });
+    *call = dashLoadImage(
+        url, this,
+        [this, view, call](const QImage &image) {
+            // A newer address may have replaced this one meanwhile.
+            if (m_fetch != *call)
+                return;
+            m_fetch.reset();
+            view->setImage(image, image.isNull());
+        },
+        dashDevicePixels(*this, m_box->size()));
     m_fetch = *call;
 }
 
@@ -476,60 +502,135 @@ std::optional<QByteArray> dataAddressImageBytes(const QString &address)
     return std::move(data->bytes);
 }
 
+// Runs `decode` on a pool thread and hands its picture to `done` on the UI thread, unless the load
+// was aborted or its guard has gone meanwhile. A megabytes-large picture, once per tile of a grid:
+// never decoded on the UI thread.
+void decodeOnPool(QObject *context, std::shared_ptr<LoadAborted> flag, QPointer<QObject> alive,
+                  std::function<DashDecodedImage()> decode, QString shown,
+                  std::function<void(const QImage &)> done)
+{
+    // The application waits for the global pool before it goes, so the context outlives it.
+    QThreadPool::globalInstance()->start([context, flag = std::move(flag), alive = std::move(alive),
+                                          decode = std::move(decode), shown = std::move(shown),
+                                          done = std::move(done)]() mutable {
+        if (flag->aborted)
+            return;
+        DashDecodedImage decoded = decode();
+        QMetaObject::invokeMethod(
+            context,
+            [flag = std::move(flag), alive = std::move(alive), decoded = std::move(decoded),
+             shown = std::move(shown), done = std::move(done)] {
+                if (flag->aborted || !alive)
+                    return;
+                if (decoded.image.isNull())
+                    qInfo().noquote() << "Image not shown:" << shown << "-" << decoded.error;
+                done(decoded.image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 } // namespace
 
+DashDecodedImage dashDecodeImage(const QByteArray &bytes, QSize cover)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // For a format that declares no size before it is read, the allocation is the bound.
+    reader.setAllocationLimit(int((kDashMaxImagePixels * 4 + (1 << 20) - 1) >> 20));
+    const QSize declared = reader.size();
+    if (declared.isValid()
+        && (declared.width() > kDashMaxImageSide || declared.height() > kDashMaxImageSide
+            || qint64(declared.width()) * declared.height() > kDashMaxImagePixels)) {
+        return {QImage(), QStringLiteral("the picture declares %1 x %2 pixels, more than the %3 "
+                                         "(at most %4 on a side) a picture may have")
+                              .arg(declared.width())
+                              .arg(declared.height())
+                              .arg(kDashMaxImagePixels)
+                              .arg(kDashMaxImageSide)};
+    }
+    const auto coverOf = [&](QSize size) {
+        const QSize scaled = size.scaled(cover, Qt::KeepAspectRatioByExpanding);
+        return scaled.width() < size.width() && scaled.height() < size.height() ? scaled : size;
+    };
+    if (!cover.isEmpty() && declared.isValid() && coverOf(declared) != declared)
+        reader.setScaledSize(coverOf(declared));
+    QImage image;
+    if (!reader.read(&image))
+        return {QImage(), QStringLiteral("it does not decode: %1").arg(reader.errorString())};
+    // A reader that ignores the scaled size, or a size declared only once read.
+    if (!cover.isEmpty() && coverOf(image.size()) != image.size())
+        image
+            = image.scaled(coverOf(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {std::move(image), QString()};
+}
+
+QSize dashDevicePixels(const QWidget &widget, QSize logical)
+{
+    return (QSizeF(logical) * widget.devicePixelRatioF()).toSize();
+}
+
 std::shared_ptr<platform::net_fetch::FetchCall>
-dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImage &)> done)
+dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImage &)> done,
+              QSize cover)
 {
     const QUrl parsed(url);
     const QString scheme = parsed.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        platform::net_fetch::FetchRequest request;
-        request.url = parsed;
-        request.maxBytes = DashImageUploader::kMaxBytes;
-        request.transferTimeoutMs = 8000;
-        request.deadlineMs = 30000;
-        QPointer<QObject> alive(guard);
-        return platform::net_fetch::fetch(
-            request, [alive, done = std::move(done)](platform::net_fetch::FetchResult result) {
-                if (!alive)
-                    return;
-                done(result.ok ? QImage::fromData(result.body) : QImage());
-            });
-    }
-    if (scheme == QLatin1String("data")) {
-        // The picture travels in the address itself, within the cap of a fetched one. Up to
-        // megabytes of text to parse and decode, once per tile of a grid: never on the UI thread.
-        auto call = std::make_shared<DataDecodeCall>();
+    const QString shown
+        = parsed.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (web || scheme == QLatin1String("data")) {
+        // Its answer is posted to the application: without one it would never come.
         QObject *context = QCoreApplication::instance();
         if (!context) {
             done(QImage());
             return nullptr;
         }
+        auto flag = std::make_shared<LoadAborted>();
+        auto call = std::make_shared<ImageLoadCall>(flag);
         QPointer<QObject> alive(guard);
-        // The application waits for the global pool before it goes, so the context outlives it.
-        QThreadPool::globalInstance()->start([call, context, alive = std::move(alive),
-                                              address = url, done = std::move(done)]() mutable {
-            if (call->aborted)
-                return;
-            std::optional<QByteArray> bytes = dataAddressImageBytes(address);
-            QImage image = bytes ? QImage::fromData(*bytes) : QImage();
-            QMetaObject::invokeMethod(
-                context,
-                [call, alive = std::move(alive), image = std::move(image),
-                 done = std::move(done)]() mutable {
-                    if (!call->aborted && alive)
-                        done(image);
+        if (!web) {
+            // The picture travels in the address itself, within the cap of a fetched one: up to
+            // megabytes of text, parsed on the pool thread too.
+            decodeOnPool(
+                context, std::move(flag), std::move(alive),
+                [address = url, cover] {
+                    std::optional<QByteArray> bytes = dataAddressImageBytes(address);
+                    if (!bytes)
+                        return DashDecodedImage{
+                            QImage(), QStringLiteral("not an image's data address within the cap")};
+                    return dashDecodeImage(*bytes, cover);
                 },
-                Qt::QueuedConnection);
-        });
+                QStringLiteral("a data address"), std::move(done));
+            return call;
+        }
+        platform::net_fetch::FetchRequest request;
+        request.url = parsed;
+        request.maxBytes = DashImageUploader::kMaxBytes;
+        request.transferTimeoutMs = 8000;
+        request.deadlineMs = 30000;
+        call->network = platform::net_fetch::fetch(
+            request, [context, flag, alive, cover, shown,
+                      done = std::move(done)](platform::net_fetch::FetchResult result) mutable {
+                if (flag->aborted || !alive)
+                    return;
+                if (!result.ok) {
+                    qInfo().noquote() << "Image not loaded:" << shown << "-" << result.error;
+                    done(QImage());
+                    return;
+                }
+                decodeOnPool(
+                    context, std::move(flag), std::move(alive),
+                    [body = std::move(result.body), cover] { return dashDecodeImage(body, cover); },
+                    std::move(shown), std::move(done));
+            });
         return call;
     }
     // The address comes from the service: a path or a file address must never make us read a
     // file of this machine, nor any other kind of address reach past the web.
-    qInfo().noquote() << "Image address not loaded, only http, https and data are:"
-                      << parsed.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery
-                                                | QUrl::RemoveFragment);
+    qInfo().noquote() << "Image address not loaded, only http, https and data are:" << shown;
     done(QImage());
     return nullptr;
 }

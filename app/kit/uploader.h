@@ -1,9 +1,9 @@
 #pragma once
 // The image control: the current image or an empty dashed box; choosing a file checks that it is
-// an image of at most 5 MiB whose bytes decode (on a pool thread), hands it to the caller's upload
-// routine and previews the result; replace and remove on hover. The caller supplies pick, upload
-// and remove; each reports through a completion callback (a failure as an exception, turned into
-// text by the kit's error hook).
+// an image of at most 5 MiB whose bytes decode within the pixel caps (on a pool thread), hands it
+// to the caller's upload routine and previews the result; replace and remove on hover. The caller
+// supplies pick, upload and remove; each reports through a completion callback (a failure as an
+// exception, turned into text by the kit's error hook).
 
 #include <QByteArray>
 #include <QImage>
@@ -51,14 +51,38 @@ using DashUploadRoutine = std::function<void(
     std::function<void(std::optional<QString> url, std::exception_ptr error)> done)>;
 using DashRemoveRoutine = std::function<void(std::function<void(std::exception_ptr error)> done)>;
 
+// The most pixels a picture may declare to be decoded, in all and on a side: a few kilobytes of a
+// compressed picture can announce gigabytes of them.
+inline constexpr qint64 kDashMaxImagePixels = 50'000'000;
+inline constexpr int kDashMaxImageSide = 16384;
+
+struct DashDecodedImage
+{
+    // Null when the bytes were refused or did not decode.
+    QImage image;
+    // Why the image is null, for the log.
+    QString error;
+};
+
+// Decodes a picture's bytes, refusing unread one whose declared size passes the caps; with a
+// `cover` box (in device pixels) a larger picture comes scaled down to just cover it, so that it
+// is not scaled again at every paint. Slow for a large picture: call it on a pool thread.
+[[nodiscard]] DashDecodedImage dashDecodeImage(const QByteArray &bytes, QSize cover = {});
+
+// A box of `logical` size on the screen of `widget`, in device pixels: the cover box to decode a
+// picture drawn at that size.
+[[nodiscard]] QSize dashDevicePixels(const QWidget &widget, QSize logical);
+
 // Loads the picture of a stored image address, which comes from the service: http and https in
 // the background, bounded like an upload (an address can point at anything); a "data:" image
-// address within the same cap, decoded on a pool thread. Anything else (a path, a file address,
-// another scheme) reads nothing and gives the null image at once. `done` runs on the UI thread,
-// gets a null image on any failure and is not called once `guard` is gone. Answers the running
-// load (abort it to drop the answer), or null when `done` ran at once.
+// address within the same cap. Either is decoded as dashDecodeImage does, on a pool thread.
+// Anything else (a path, a file address, another scheme) reads nothing and gives the null image at
+// once. `done` runs on the UI thread, gets a null image on any failure (logged with its reason)
+// and is not called once `guard` is gone. Answers the running load (abort it to drop the answer),
+// or null when `done` ran at once.
 std::shared_ptr<platform::net_fetch::FetchCall>
-dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImage &)> done);
+dashLoadImage(const QString &url, QObject *guard, std::function<void(const QImage &)> done,
+              QSize cover = {});
 
 // Paints a picture over the whole of `widget`, cropped to cover it rather than stretched, inside
 // corners of `radius`; a null picture paints the muted fill, with the "image" glyph of side
@@ -108,7 +132,7 @@ private:
     void refresh();
     void loadImage();
     // Hands decoded bytes to the upload routine; bytes that do not decode are refused.
-    void upload(DashPickedFile file, bool decodes);
+    void upload(DashPickedFile file, const QImage &decoded);
     [[nodiscard]] QString errorText(std::exception_ptr error) const;
 
     QString m_imageUrl;
@@ -127,6 +151,7 @@ private:
     std::optional<QString> m_error;
     std::optional<QString> m_uploadedUrl;
     std::optional<QByteArray> m_localBytes;
+    QImage m_localImage;
     bool m_hovered = false;
 
     QWidget *m_box;

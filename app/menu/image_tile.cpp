@@ -4,10 +4,7 @@
 #include "kit/uploader.h"
 #include "platform/net_fetch/fetch.h"
 
-#include <QCoreApplication>
 #include <QPainter>
-#include <QPointer>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace velto::menu {
@@ -35,38 +32,16 @@ MenuImageTile::~MenuImageTile()
 
 void MenuImageTile::load(const QString &url)
 {
-    m_fetch = kit::dashLoadImage(url, this, [this](const QImage &image) {
-        m_fetch.reset();
-        setImage(image);
-    });
-}
-
-void MenuImageTile::setImage(const QImage &image)
-{
     // Kept at the size the tile draws it, its box on this screen covered: a picture at the
-    // service's size was scaled down smoothly at every paint of every card. Scaled once, on a
-    // pool thread; the icon shows until then.
-    const QSize box = (QSizeF(size()) * devicePixelRatioF()).toSize();
-    const QSize cover = image.size().scaled(box, Qt::KeepAspectRatioByExpanding);
-    if (image.isNull() || box.isEmpty()
-        || (image.width() <= cover.width() && image.height() <= cover.height())) {
-        showImage(image);
-        return;
-    }
-    QObject *context = QCoreApplication::instance();
-    if (!context) {
-        showImage(image);
-        return;
-    }
-    QPointer<MenuImageTile> self(this);
-    // The application waits for the global pool before it goes, so the context outlives it.
-    QThreadPool::globalInstance()->start([self, context, image, cover] {
-        QImage scaled = image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QMetaObject::invokeMethod(context, [self, scaled = std::move(scaled)] {
-            if (self)
-                self->showImage(scaled);
-        });
-    });
+    // service's size was scaled down smoothly at every paint of every card. The icon shows until
+    // it is decoded.
+    m_fetch = kit::dashLoadImage(
+        url, this,
+        [this](const QImage &image) {
+            m_fetch.reset();
+            showImage(image);
+        },
+        kit::dashDevicePixels(*this, size()));
 }
 
 void MenuImageTile::showImage(const QImage &image)

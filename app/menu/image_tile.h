@@ -30,7 +30,6 @@ protected:
 
 private:
     void load(const QString &url);
-    void setImage(const QImage &image);
     void showImage(const QImage &image);
 
     QWidget *m_icon = nullptr;

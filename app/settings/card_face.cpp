@@ -19,6 +19,8 @@ namespace {
 constexpr double kRadius = 28;
 constexpr double kSide = 24;
 constexpr double kBandRatio = 2.6;
+// The white box the logo is drawn in.
+constexpr int kLogoBox = 48;
 constexpr int kHeader = 48;
 constexpr int kFigure = 56;
 
@@ -97,18 +99,32 @@ void BrandCardFace::loadImages()
 {
     m_logo = {};
     m_band = {};
+    // Dropping a load aborts nothing: the replaced brand's pictures would land later.
+    for (const auto &load : {m_logoLoad, m_bandLoad}) {
+        if (load)
+            load->abort();
+    }
     m_logoLoad.reset();
     m_bandLoad.reset();
+    // Decoded at the size they are drawn at: the logo in its box, the band across a card up to
+    // twice its usual width.
     if (m_brand.logo)
-        m_logoLoad = kit::dashLoadImage(*m_brand.logo, this, [this](const QImage &image) {
-            m_logo = image;
-            update();
-        });
+        m_logoLoad = kit::dashLoadImage(
+            *m_brand.logo, this,
+            [this](const QImage &image) {
+                m_logo = image;
+                update();
+            },
+            kit::dashDevicePixels(*this, {kLogoBox, kLogoBox}));
+    const int bandWidth = 2 * sizeHint().width();
     if (m_brand.cardImage)
-        m_bandLoad = kit::dashLoadImage(*m_brand.cardImage, this, [this](const QImage &image) {
-            m_band = image;
-            update();
-        });
+        m_bandLoad = kit::dashLoadImage(
+            *m_brand.cardImage, this,
+            [this](const QImage &image) {
+                m_band = image;
+                update();
+            },
+            kit::dashDevicePixels(*this, {bandWidth, int(std::ceil(bandWidth / kBandRatio))}));
 }
 
 int BrandCardFace::heightForWidth(int width) const
@@ -160,7 +176,7 @@ void BrandCardFace::paintEvent(QPaintEvent *)
     double y = 24;
     double textStart = kSide;
     if (!m_logo.isNull() || m_brand.logo) {
-        const QRectF box(rtl ? w - kSide - 48 : kSide, y, 48, 48);
+        const QRectF box(rtl ? w - kSide - kLogoBox : kSide, y, kLogoBox, kLogoBox);
         QPainterPath boxShape;
         boxShape.addRoundedRect(box, 16, 16);
         painter.fillPath(boxShape, Qt::white);

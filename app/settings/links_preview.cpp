@@ -16,10 +16,12 @@
 #include "state/i18n/providers.h"
 
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTextBoundaryFinder>
 
@@ -334,10 +336,16 @@ QWidget *LinksPreview::buildPage(const api::PublicLinksPage &page, bool wide)
                                  dark, sheet);
         sheet->setBand(band);
         QPointer<LinksCoverBand> target(band);
-        kit::dashLoadImage(*page.coverImageUrl, band, [target](const QImage &image) {
-            if (target && !image.isNull())
-                target->setImage(image);
-        });
+        // The band spans the sheet, which may be as wide as the screen.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const int across = screen ? screen->size().width() : 1920;
+        kit::dashLoadImage(
+            *page.coverImageUrl, band,
+            [target](const QImage &image) {
+                if (target && !image.isNull())
+                    target->setImage(image);
+            },
+            kit::dashDevicePixels(*band, {across, height}));
         // The identity overlaps the cover's lower edge.
         outer->addSpacing(height - (wide ? 64 : 48));
     } else {
@@ -365,10 +373,13 @@ QWidget *LinksPreview::buildPage(const api::PublicLinksPage &page, bool wide)
                               design::hexColor(ink), wide ? 128 : 96, identity);
     if (page.brand.logoUrl && !page.brand.logoUrl->trimmed().isEmpty()) {
         QPointer<LogoTile> target(tile);
-        kit::dashLoadImage(*page.brand.logoUrl, tile, [target](const QImage &image) {
-            if (target && !image.isNull())
-                target->setImage(image);
-        });
+        kit::dashLoadImage(
+            *page.brand.logoUrl, tile,
+            [target](const QImage &image) {
+                if (target && !image.isNull())
+                    target->setImage(image);
+            },
+            kit::dashDevicePixels(*tile, tile->size()));
     }
     identityBox->addWidget(
         tile, 0, Qt::AlignLeading | (wide && !hasCover ? Qt::AlignVCenter : Qt::AlignTop));

@@ -506,8 +506,17 @@ TEST(Uploader, ChecksTypeSizeAndBytesAndKeepsLocalBytes)
     EXPECT_EQ(uploader->error(), QString("Image size exceeds 5MB limit"));
     // A name that says picture over bytes that are none: refused before any upload, as a file
     // of another type is, and nothing is shown in its place.
+    // Kilobytes of a two-colour picture past the pixel cap: drawn, it would take hundreds of
+    // megabytes. Refused unread.
+    QImage vast(8000, 7000, QImage::Format_Mono);
+    vast.fill(0);
+    QByteArray boundless;
+    QBuffer vastBuffer(&boundless);
+    vastBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(vast.save(&vastBuffer, "PNG"));
+    ASSERT_LT(boundless.size(), DashImageUploader::kMaxBytes);
     for (const QByteArray &bytes : {QByteArray("Just some notes, not a picture.\n"),
-                                    uploaderPicture().left(40), QByteArray()}) {
+                                    uploaderPicture().left(40), QByteArray(), boundless}) {
         SCOPED_TRACE(bytes.size());
         next = DashPickedFile{bytes, "logo.png", "image/png"};
         uploaderChoose(uploader);

@@ -7,14 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -34,6 +37,55 @@ std::string pngOf(QColor color)
     image.save(&buffer, "PNG");
     return bytes.toStdString();
 }
+
+QByteArray encoded(QSize size, const char *format, QImage::Format pixels = QImage::Format_RGB32)
+{
+    QImage image(size, pixels);
+    if (pixels == QImage::Format_Mono)
+        image.fill(0);
+    else
+        image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Holds the application's pool to one thread, busy until released, so that what is queued there
+// waits; lets it go however the test ends.
+class HeldPool
+{
+public:
+    HeldPool()
+        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] {
+            m_held.release();
+            m_release.acquire();
+        });
+        m_held.acquire();
+    }
+    ~HeldPool()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
+    }
+    void release()
+    {
+        if (!m_released)
+            m_release.release();
+        m_released = true;
+    }
+
+private:
+    int m_threads;
+    QSemaphore m_held;
+    QSemaphore m_release;
+    bool m_released = false;
+};
 
 // The image view alone, without the hover overlay's buttons over it.
 QColor centreOf(DashImageUploader *uploader)
@@ -81,6 +133,58 @@ TEST(UploaderNetwork, ShowsTheFetchedImageAndDropsTheReplacedLoad)
     QTest::qWait(800);
     EXPECT_EQ(centreOf(uploader), QColor(Qt::blue));
 
+    server.stop();
+    listener.join();
+}
+
+// A fetched picture is decoded on the pool: with the pool held, its answer waits however long the
+// fetch has been done. A load whose guard went, or that was aborted, while its bytes waited never
+// answers; the one left alone comes scaled to its box.
+TEST(UploaderNetwork, DecodesOnThePoolAndDropsAnswersNobodyWaitsFor)
+{
+    const std::string red = pngOf(Qt::red);
+    httplib::Server server;
+    std::atomic<int> answered = 0;
+    server.Get("/red.png", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_content(red, "image/png");
+        ++answered;
+    });
+    server.set_keep_alive_max_count(1);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listener([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::yield();
+    const QString address = QStringLiteral("http://127.0.0.1:%1/red.png").arg(port);
+    {
+        HeldPool pool;
+        QObject keeper;
+        auto guard = std::make_unique<QObject>();
+        int kept = 0;
+        int dropped = 0;
+        QImage shown;
+        auto keptLoad = dashLoadImage(
+            address, &keeper,
+            [&](const QImage &image) {
+                ++kept;
+                shown = image;
+            },
+            QSize(4, 4));
+        auto orphaned = dashLoadImage(address, guard.get(), [&](const QImage &) { ++dropped; });
+        auto aborted = dashLoadImage(address, &keeper, [&](const QImage &) { ++dropped; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered == 3; }, 10000));
+        // Time for the answers to reach the UI thread, which must not decode them.
+        QTest::qWait(500);
+        EXPECT_EQ(kept, 0);
+        guard.reset();
+        aborted->abort();
+        pool.release();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return kept > 0; }, 10000));
+        QTest::qWait(200);
+        EXPECT_EQ(kept, 1);
+        EXPECT_EQ(dropped, 0);
+        EXPECT_EQ(shown.size(), QSize(4, 4));
+        EXPECT_EQ(shown.pixelColor(1, 1), QColor(Qt::red));
+    }
     server.stop();
     listener.join();
 }
@@ -221,6 +325,53 @@ TEST(UploaderAddress, DroppedDataDecodeNeverAnswers)
     EXPECT_TRUE(QTest::qWaitFor([&] { return kept; }, 10000));
     QTest::qWait(200);
     EXPECT_EQ(dropped, 0);
+}
+
+// A picture comes scaled down to cover the box it is drawn in, whichever reader decodes it, and
+// never scaled up; one that declares more pixels than the caps allow is refused with the reason.
+TEST(UploaderDecode, ScalesDownToCoverItsBoxAndRefusesPicturesPastTheCaps)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QSize cover;
+        // Empty: refused.
+        QSize expected;
+        const char *reason;
+    };
+    const QByteArray wide = encoded({800, 600}, "PNG");
+    const Case cases[] = {
+        {"no box", wide, {}, {800, 600}, ""},
+        {"wide", wide, {44, 44}, {58, 44}, ""},
+        {"tall", encoded({300, 900}, "PNG"), {44, 44}, {44, 132}, ""},
+        {"smaller than the box", encoded({20, 30}, "PNG"), {44, 44}, {20, 30}, ""},
+        {"one side within the box", encoded({200, 30}, "PNG"), {44, 44}, {200, 30}, ""},
+        {"jpeg, scaled as it is read", encoded({1600, 1200}, "JPG"), {100, 100}, {133, 100}, ""},
+        // Kilobytes each, hundreds of megabytes once drawn.
+        {"past the pixel cap",
+         encoded({8000, 7000}, "PNG", QImage::Format_Mono),
+         {44, 44},
+         {},
+         "8000 x 7000"},
+        {"past the side cap", encoded({20000, 8}, "PNG", QImage::Format_Mono), {}, {}, "20000 x 8"},
+        {"not a picture", QByteArray("just text"), {}, {}, "does not decode"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DashDecodedImage decoded = dashDecodeImage(c.bytes, c.cover);
+        EXPECT_TRUE(decoded.error.contains(QLatin1String(c.reason))) << decoded.error.toStdString();
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(decoded.image.isNull());
+            EXPECT_FALSE(decoded.error.isEmpty());
+        } else {
+            EXPECT_EQ(decoded.image.size(), c.expected);
+            EXPECT_TRUE(decoded.error.isEmpty());
+            const QColor centre = decoded.image.pixelColor(decoded.image.rect().center());
+            EXPECT_GT(centre.red(), 240);
+            EXPECT_LT(centre.green(), 15);
+        }
+    }
 }
 
 } // namespace
