@@ -23,6 +23,7 @@
 #include "state/scope/state.h"
 
 #include "design/tokens/colors.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
@@ -283,6 +284,70 @@ private:
     kit::DashStatCard *m_card = nullptr;
 };
 
+// The tax tab's six figures in rows of three, as the strip lays six out below 1024 of window: six
+// in one row beside the sidebar at 1280 cut the longer labels short ("Taxable sales" and "Net tax
+// due" in Arabic). Below 640 the strip's own rows of two hold all six.
+class LegalTaxFigures : public QWidget
+{
+public:
+    static constexpr std::size_t kPerRow = 3;
+
+    explicit LegalTaxFigures(std::vector<kit::DashLedgerItem> items)
+        : m_items(std::move(items))
+        , m_column(new QVBoxLayout(this))
+    {
+        setObjectName(QStringLiteral("legal-tax-figures"));
+        m_column->setContentsMargins(0, 0, 0, 0);
+        m_column->setSpacing(design::VeltoSpace::xl);
+        build(false);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        follow();
+    }
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        follow();
+    }
+
+private:
+    void follow()
+    {
+        const bool narrow = window()->width() < design::VeltoSize::windowSm;
+        if (narrow != m_narrow)
+            build(narrow);
+    }
+    void build(bool narrow)
+    {
+        m_narrow = narrow;
+        for (QWidget *strip : m_strips) {
+            strip->hide();
+            strip->deleteLater();
+        }
+        m_strips.clear();
+        const std::size_t step = narrow ? m_items.size() : kPerRow;
+        for (std::size_t from = 0; from < m_items.size(); from += step) {
+            const auto first = m_items.begin() + std::ptrdiff_t(from);
+            const auto last
+                = m_items.begin() + std::ptrdiff_t(std::min(m_items.size(), from + step));
+            // Compact, as a strip of all six is, whichever way they are split.
+            auto *strip = new kit::DashLedgerStrip(std::vector<kit::DashLedgerItem>(first, last),
+                                                   true, this);
+            m_column->addWidget(strip);
+            m_strips.push_back(strip);
+        }
+    }
+
+    std::vector<kit::DashLedgerItem> m_items;
+    QVBoxLayout *m_column;
+    std::vector<QWidget *> m_strips;
+    bool m_narrow = false;
+};
+
 QWidget *legalFigures(std::vector<kit::DashLedgerItem> items)
 {
     if (items.size() == 1)
@@ -377,7 +442,7 @@ void LegalTaxView::apply()
                 item.tone = legalFigureTone(figure.id);
                 items.push_back(std::move(item));
             }
-            column->addWidget(new kit::DashLedgerStrip(std::move(items)));
+            column->addWidget(new LegalTaxFigures(std::move(items)));
         }
     }
     m_builtFor = builtFor;

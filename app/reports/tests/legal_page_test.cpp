@@ -8,9 +8,12 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/stats.h"
+
+#include "design/clipped_text.h"
 #include "state/exports/gather.h"
 #include "state/testing/gateways.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -51,20 +54,27 @@ struct LegalHarness : pages::testing::AreaFixture
         capabilities = std::move(caps);
         answer(QStringLiteral("GET /reports/orgs/o1/tax"), taxJson("0.145", 1400, 140));
     }
-    void open()
+    // `sidebar` pixels of the window stand beside the page, as the app's sidebar does.
+    void open(const QString &language = QStringLiteral("en"), int width = 1280, int sidebar = 0)
     {
-        start(QStringLiteral("en"),
+        start(language,
               {state::fileGatewayProvider.overrideWithValue(
                    std::shared_ptr<state::FileGateway>(files)),
                state::exportGatewayProvider.overrideWithValue(
                    std::shared_ptr<state::ExportGateway>(std::make_shared<LegalWorkbooks>()))});
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(1280, 900);
+        window.resize(width, 900);
+        auto *frame = new QWidget(&window);
+        auto *row = new QHBoxLayout(frame);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addSpacing(sidebar);
         page = new LegalReportPage(
             *container,
             std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/legal")),
-            &window);
-        window.setCentralWidget(page);
+            frame);
+        row->addWidget(page, 1);
+        window.setCentralWidget(frame);
         window.show();
         settle();
     }
@@ -91,9 +101,8 @@ TEST(LegalReportPage, TheTaxTabShowsSixFiguresWithTaxableSalesAfterDiscounts)
     LegalHarness h;
     h.open();
     EXPECT_EQ(h.page->shownTab(), QStringLiteral("tax"));
-    kit::DashLedgerStrip *strip = h.strip();
-    ASSERT_NE(strip, nullptr);
-    ASSERT_EQ(strip->cards().size(), 6u);
+    ASSERT_NE(h.strip(), nullptr);
+    ASSERT_EQ(h.page->findChildren<kit::DashStatCard *>().size(), 6);
     auto *note = h.find<QLabel>(QStringLiteral("legal-rate-note"));
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->text().contains(QStringLiteral("14.5%")));
@@ -112,6 +121,39 @@ TEST(LegalReportPage, TheTaxTabShowsSixFiguresWithTaxableSalesAfterDiscounts)
     // Subtotal 10,000 less 12,000 of discounts: negative, as it is.
     EXPECT_TRUE(lines[1].contains(QStringLiteral("-20")));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("14")));
+}
+
+// Six figures in one row of a 1280 window beside the sidebar cut two Arabic labels short. Each
+// label shows whole, in either language, there and on a narrow window.
+TEST(LegalReportPage, EveryTaxFigureShowsItsWholeLabel)
+{
+    const struct
+    {
+        const char *language;
+        int width;
+        int sidebar;
+    } cases[] = {{"en", 1280, 256},
+                 {"ar", 1280, 256},
+                 {"en", 700, 0},
+                 {"ar", 700, 0},
+                 // Below 640 the figures go two to a row.
+                 {"ar", 560, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
+        LegalHarness h;
+        h.open(QString::fromLatin1(c.language), c.width, c.sidebar);
+        const QList<kit::DashStatCard *> cards = h.page->findChildren<kit::DashStatCard *>();
+        ASSERT_EQ(cards.size(), 6);
+        for (const kit::DashStatCard *card : cards) {
+            const QList<design::VeltoClippedText *> labels
+                = card->findChildren<design::VeltoClippedText *>();
+            ASSERT_FALSE(labels.isEmpty());
+            for (const design::VeltoClippedText *label : labels) {
+                EXPECT_TRUE(label->isVisible());
+                EXPECT_FALSE(label->isCut()) << label->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST(LegalReportPage, AShopWithoutTaxExplainsItselfUnlessTaxWasRefunded)
