@@ -241,6 +241,18 @@ design::DashTone ptLineTone(const QString &status)
     return design::DashTone::Neutral;
 }
 
+// A figure column's least width: its heading whole, with the sort mark beside it (the mark's 14
+// and the cell's padding). Its figures widen it further, up to kPtFigureRoom.
+double ptHeadingRoom(const QString &label)
+{
+    static const QFont heading = design::DashType::tableHeader().font();
+    return std::ceil(QFontMetricsF(heading).horizontalAdvance(label.toUpper())) + 14
+           + 2 * design::VeltoSpace::lg;
+}
+
+// Wider than any figure a payslip holds: a figure is never cut, the table scrolls first.
+constexpr double kPtFigureRoom = 400;
+
 std::vector<pages::ListColumn<SlipRow>>
 ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()> &phase,
           const std::function<bool()> &mayRun, const std::function<void(const SlipRow &)> &markPaid)
@@ -255,9 +267,16 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     name.key = QStringLiteral("name");
     name.label = t(QStringLiteral("staff.name"));
     name.text = [](const SlipRow &row) { return row.name; };
-    name.minWidth = 120;
-    // A whole name where the room allows it: the figures keep their own widths.
-    name.fitContentUpTo = 220;
+    // The figures take the room they need and the name the rest: beside the sidebar at 1280 a
+    // name held whole pushed the paid column out of sight. A name cut short shows whole as the
+    // cell's hint.
+    name.minWidth = 80;
+    name.flex = 8;
+    name.hint = [](const SlipRow &row, const QRectF &cell, const QPointF &, bool) {
+        static const QFont body = design::DashType::body().font();
+        return QFontMetricsF(body).horizontalAdvance(row.name) > cell.width() ? row.name
+                                                                              : QString();
+    };
     name.phoneRole = kit::DashPhoneRole::Title;
     columns.push_back(name);
 
@@ -278,8 +297,8 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
         return PtFigure{text(row), mono, {}, design::DashTone::Neutral};
     });
     base.numeric = true;
-    base.minWidth = 120;
-    base.fitContentUpTo = 150;
+    base.minWidth = ptHeadingRoom(base.label);
+    base.fitContentUpTo = kPtFigureRoom;
     columns.push_back(base);
 
     // Every figure of a row stands, so the row adds up to its net: short of room the table
@@ -291,8 +310,8 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
               column.label = t(QString::fromLatin1(label));
               column.text = [money, value](const SlipRow &row) { return money(value(row)); };
               column.numeric = true;
-              column.minWidth = 120;
-              column.fitContentUpTo = 150;
+              column.minWidth = ptHeadingRoom(column.label);
+              column.fitContentUpTo = kPtFigureRoom;
               columns.push_back(column);
           };
     figure("ot", "sulvane.overtime", [](const SlipRow &row) { return row.overtimePiastres; });
@@ -319,8 +338,8 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
                         design::DashTone::Neutral};
     });
     net.numeric = true;
-    net.minWidth = 160;
-    net.fitContentUpTo = 176;
+    net.minWidth = ptHeadingRoom(net.label);
+    net.fitContentUpTo = kPtFigureRoom;
     columns.push_back(net);
 
     pages::ListColumn<SlipRow> paid;
@@ -374,8 +393,8 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
               const QString shown = text(row);
               return std::ceil(kit::dashKeptLine(small, shown, ptOwnDirection(shown)).advance);
           };
-    // Room for the mark-paid button, and for the longest method's pill.
-    paid.minWidth = 132;
+    // As wide as what its cells hold on the rows shown: the button, a method's pill or a word.
+    paid.minWidth = ptHeadingRoom(paid.label);
     paid.fitContentUpTo = 176;
     columns.push_back(paid);
     // The name is the one column the menu may hide; the figures always stand.

@@ -4,12 +4,16 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
+#include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -71,7 +75,9 @@ struct TabsHarness : pages::testing::AreaFixture
     std::shared_ptr<pages::testing::FakeNavigator> navigator
         = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/payroll"));
 
-    TabsHarness(QList<QString> caps, const std::string &current)
+    // `sidebar` pixels of the window stand beside the page, as the app's sidebar does.
+    TabsHarness(QList<QString> caps, const std::string &current,
+                const QString &language = QStringLiteral("en"), int sidebar = 0)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
     {
         capabilities = std::move(caps);
@@ -80,10 +86,16 @@ struct TabsHarness : pages::testing::AreaFixture
         answer(QStringLiteral("GET /staff/adjustments"), "[" + tabsLine("a1", "pending") + "]");
         answer(QStringLiteral("PATCH /staff/adjustments/bonus/a1/decision"),
                tabsLine("a1", "approved"));
-        start();
+        start(language);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
-        window.setCentralWidget(payrollPage(*container, navigator, &window));
+        auto *frame = new QWidget(&window);
+        auto *row = new QHBoxLayout(frame);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addSpacing(sidebar);
+        row->addWidget(payrollPage(*container, navigator, frame), 1);
+        window.setCentralWidget(frame);
         window.show();
         settle();
     }
@@ -267,6 +279,84 @@ TEST(PayrollPayslips, EveryFigureOfARowStandsBesideTheSidebar)
                                      QStringLiteral("ot"), QStringLiteral("bonuses"),
                                      QStringLiteral("deductions"), QStringLiteral("advance"),
                                      QStringLiteral("net"), QStringLiteral("paid")}));
+    }
+}
+
+} // namespace velto::team
+
+namespace velto::team {
+
+// Beside the sidebar at 1280 the payslips scrolled sideways to reach the paid column. Every column
+// fits there, in either language and whatever the paid cell holds, and no figure is cut: only a
+// name too long for its column is, with the whole name as the cell's hint.
+TEST(PayrollPayslips, TheColumnsFitBesideTheSidebarWithEveryFigureWhole)
+{
+    const std::string slip = R"({"employee_id":"e1","name":"Mona Abdelrahman El-Sayed Mostafa",
+        "base_piastres":4500000,"base_salary_piastres":4500000,"absent_days":0,
+        "late_minutes":0,"leave_days":0,"worked_days":30,"overtime_piastres":1234500,
+        "overtime_minutes":600,"bonuses_piastres":250000,"deductions_piastres":345600,
+        "advance_installment_piastres":500000,"net_piastres":5138900,
+        "carry_out_piastres":0,"salary_missing":false,"breakdown":{}})";
+    const std::string stored = R"({"id":"s1","org_id":"o1","payroll_period_id":"oct",
+        "employee_id":"e1","employee_name":"Mona Abdelrahman El-Sayed Mostafa",
+        "base_salary_piastres":4500000,"worked_days":30,"absent_days":0,"leave_days":0,
+        "late_minutes":0,"overtime_minutes":600,"overtime_piastres":1234500,
+        "bonuses_piastres":250000,"deductions_piastres":345600,
+        "advance_installment_piastres":500000,"net_piastres":5138900,"carry_out_piastres":0,
+        "breakdown":{},"generated_at":"2026-06-01T00:00:00Z"})";
+    struct Case
+    {
+        const char *language;
+        const char *status;
+        // The paid cell: an estimate, a mark-paid button.
+        const char *paid;
+    };
+    const Case cases[] = {{"en", "draft", "estimate"},
+                          {"ar", "draft", "estimate"},
+                          {"en", "generated", "mark paid"},
+                          {"ar", "generated", "mark paid"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.paid);
+        const bool open = std::string(c.status) == "draft";
+        TabsHarness h(kTabsRunner, tabsCurrent(c.status, open ? "" : stored, open ? slip : ""),
+                      QString::fromLatin1(c.language), 256);
+        auto *table = h.find<kit::DashDataTable>(QStringLiteral("payroll-payslips-table"));
+        ASSERT_NE(table, nullptr);
+        kit::DashTableGrid *grid = table->grid();
+        ASSERT_FALSE(table->shown().empty());
+        const int row = table->shown().front();
+        const kit::DashTableWidths &widths = grid->widths();
+        EXPECT_FALSE(widths.scrolls);
+        const QList<QString> keys{QStringLiteral("name"),       QStringLiteral("base"),
+                                  QStringLiteral("ot"),         QStringLiteral("bonuses"),
+                                  QStringLiteral("deductions"), QStringLiteral("advance"),
+                                  QStringLiteral("net"),        QStringLiteral("paid")};
+        ASSERT_EQ(grid->shownColumns().size(), std::size_t(keys.size()));
+        const QFontMetricsF mono(design::DashType::mono().font());
+        for (std::size_t i = 0; i < grid->shownColumns().size(); ++i) {
+            const kit::DashColumn *column = grid->shownColumns()[i];
+            SCOPED_TRACE(column->key.toStdString());
+            EXPECT_EQ(column->key, keys[qsizetype(i)]);
+            const double room = widths.widths[i] - 2 * design::VeltoSpace::lg;
+            const QRectF cell(0, 0, room, 24);
+            if (column->key == u"name") {
+                ASSERT_TRUE(column->hint);
+                // Cut here, so the hint gives it whole; a cell with room for it has no hint.
+                EXPECT_EQ(column->hint(row, cell, cell.center(), false),
+                          QStringLiteral("Mona Abdelrahman El-Sayed Mostafa"));
+                const QRectF whole(0, 0, 1000, 24);
+                EXPECT_EQ(column->hint(row, whole, whole.center(), false), QString());
+            } else if (column->key == u"paid") {
+                QWidget *widget = grid->cellWidget(0, column->key);
+                ASSERT_NE(widget, nullptr);
+                EXPECT_LE(column->cellWidth(row, widget->parentWidget()), room);
+            } else {
+                const double content = column->paintedWidth
+                                           ? column->paintedWidth(row)
+                                           : mono.horizontalAdvance(column->value(row));
+                EXPECT_LE(content, room) << column->value(row).toStdString();
+            }
+        }
     }
 }
 
