@@ -504,7 +504,8 @@ std::optional<QByteArray> dataAddressImageBytes(const QString &address)
 
 // Runs `decode` on a pool thread and hands its picture to `done` on the UI thread, unless the load
 // was aborted or its guard has gone meanwhile. A megabytes-large picture, once per tile of a grid:
-// never decoded on the UI thread.
+// never decoded on the UI thread. `done` always goes back to the UI thread, even unused: what it
+// holds (the caller's hold on this load, with its network request) is let go there.
 void decodeOnPool(QObject *context, std::shared_ptr<LoadAborted> flag, QPointer<QObject> alive,
                   std::function<DashDecodedImage()> decode, QString shown,
                   std::function<void(const QImage &)> done)
@@ -513,9 +514,9 @@ void decodeOnPool(QObject *context, std::shared_ptr<LoadAborted> flag, QPointer<
     QThreadPool::globalInstance()->start([context, flag = std::move(flag), alive = std::move(alive),
                                           decode = std::move(decode), shown = std::move(shown),
                                           done = std::move(done)]() mutable {
-        if (flag->aborted)
-            return;
-        DashDecodedImage decoded = decode();
+        DashDecodedImage decoded;
+        if (!flag->aborted)
+            decoded = decode();
         QMetaObject::invokeMethod(
             context,
             [flag = std::move(flag), alive = std::move(alive), decoded = std::move(decoded),
