@@ -248,7 +248,8 @@ MembersPane::MembersPane(platform::ProviderContainer &container, std::optional<Q
         m_members->start();
     } else {
         m_restricted = shell::createRestricted(t(QStringLiteral("loyalty.members")),
-                                               t(QStringLiteral("loyalty.membersRestricted")), t);
+                                               t(QStringLiteral("loyalty.membersRestricted")), t,
+                                               nullptr, shell::RestrictedAt::Pane);
         m_restricted->setObjectName(QStringLiteral("loyalty-members-restricted"));
         column->addWidget(m_restricted);
     }

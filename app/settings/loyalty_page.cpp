@@ -422,7 +422,7 @@ void LoyaltyPage::buildPane()
         } else {
             const state::Translator t = container.read(state::tProvider);
             pane = shell::createRestricted(t(QStringLiteral("settings.loyalty.tabMembers")),
-                                           std::nullopt, t);
+                                           std::nullopt, t, nullptr, shell::RestrictedAt::Pane);
             pane->setObjectName(QStringLiteral("loyalty-members-restricted"));
         }
         break;

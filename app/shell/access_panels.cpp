@@ -4,6 +4,7 @@
 #include "design/tokens/typography.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/page.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -11,11 +12,49 @@
 
 namespace velto::shell {
 
+namespace {
+
+// In place of a page it keeps the page's padding, which follows the window's width.
+class RestrictedPanel : public QWidget
+{
+public:
+    RestrictedPanel(RestrictedAt at, QWidget *parent)
+        : QWidget(parent)
+        , m_page(at == RestrictedAt::Page)
+    {}
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        pad();
+        QWidget::showEvent(event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        pad();
+    }
+
+private:
+    void pad()
+    {
+        if (!m_page || !layout())
+            return;
+        const auto padding
+            = kit::dashPagePadding(window()->width(), kit::DashEmbeddedPages::of(this));
+        layout()->setContentsMargins(padding.side, padding.top, padding.side, padding.bottom);
+    }
+
+    bool m_page;
+};
+
+} // namespace
+
 QWidget *createRestricted(const QString &title, const std::optional<QString> &message,
-                          const state::Translator &t, QWidget *parent)
+                          const state::Translator &t, QWidget *parent, RestrictedAt at)
 {
     const auto texts = state::restrictedTexts(title, message, t);
-    auto *panel = new QWidget(parent);
+    auto *panel = new RestrictedPanel(at, parent);
     panel->setObjectName(QStringLiteral("Restricted"));
     panel->setAccessibleName(texts.heading);
     auto *layout = new QVBoxLayout(panel);

@@ -10,9 +10,14 @@
 
 namespace velto::shell {
 
+// Where a refusal stands: in place of a whole page, which it pads as the page's scaffold would,
+// or inside a page's tab, which is padded already.
+enum class RestrictedAt { Page, Pane };
+
 // The page title as a level-2 heading over an empty-state panel with the "lock" glyph.
 [[nodiscard]] QWidget *createRestricted(const QString &title, const std::optional<QString> &message,
-                                        const state::Translator &t, QWidget *parent = nullptr);
+                                        const state::Translator &t, QWidget *parent = nullptr,
+                                        RestrictedAt at = RestrictedAt::Page);
 // The kit's error panel; retry refreshes the authorisation.
 [[nodiscard]] QWidget *createAuthzLoadError(const state::Authz &authz, const state::Translator &t,
                                             std::function<void()> retry, QWidget *parent = nullptr);
