@@ -487,10 +487,15 @@ MockDb::MockDb(const MockClock &clock, std::shared_ptr<MockSeed> seed)
     , m_seed(seed ? std::move(seed) : std::make_shared<MockSeed>())
 {}
 
-MockDb::~MockDb() = default;
+MockDb::~MockDb()
+{
+    // A fill running on another thread uses the tables until it ends; one not begun is dropped.
+    dropFillsLater();
+}
 
 MockTable &MockDb::table(const QString &name)
 {
+    awaitFillOf(name);
     const std::lock_guard lock(m_tablesMutex);
     auto &slot = m_tables[name];
     if (!slot)
@@ -500,6 +505,7 @@ MockTable &MockDb::table(const QString &name)
 
 MockTable &MockDb::lazyTable(const QString &name, MockLoader loader)
 {
+    awaitFillOf(name);
     const std::lock_guard lock(m_tablesMutex);
     MockTable &t = table(name);
     t.m_loader = std::move(loader);
@@ -537,6 +543,7 @@ bool MockDb::hasTable(const QString &name) const
 
 bool MockDb::lazyTableIfAbsent(const QString &name, MockLoader loader)
 {
+    awaitFillOf(name);
     const std::lock_guard lock(m_tablesMutex);
     if (hasTable(name))
         return false;

@@ -94,6 +94,10 @@ public:
     // the works of those answers run on.
     void whenLoadedLater(const std::vector<std::string_view> &operationIds,
                          std::function<void()> work);
+    // A setup step's long fill of tables no other step reads: when the setup runs in the
+    // background, left until the first screen's answers are out or an answer uses one of the
+    // tables (MockDb::fillLater), else run here and now.
+    void fillLater(const std::vector<QString> &tables, std::function<void()> fill);
     // Whether the deferred setup has run and no warm-up still runs: requests made now are answered
     // without waiting for either.
     [[nodiscard]] bool isSetUp() const;

@@ -439,6 +439,55 @@ TEST(MockServerRoutesTest, AWorkOnlySomeAnswersNeedHoldsBackThoseAlone)
     EXPECT_TRUE(server.isSetUp());
 }
 
+// A fill a step leaves for later holds back no answer but those that use its tables: a route
+// reading another table is answered while it is held, one reading its table gets every row it
+// stores. Set up on the asking thread, the step fills at once.
+TEST(MockServerRoutesTest, AFillLeftForLaterHoldsBackOnlyTheAnswersThatUseItsTables)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const auto setUp = [released](MockServer &s) {
+        MockDb &db = s.context().db();
+        s.fillLater({QStringLiteral("stock")}, [&db, released] {
+            released.wait();
+            for (const char *id : {"s1", "s2", "s3"})
+                db.table(QStringLiteral("stock")).insert(json::object{{"id", id}}, false);
+        });
+        s.on(QStringLiteral("GET"), QStringLiteral("/stock"), [](const MockRequest &request) {
+            return MockResponse::ok(
+                json::value(request.db().table(QStringLiteral("stock")).length()));
+        });
+        s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
+    };
+    MockServer server(newContext());
+    server.deferSetup(setUp);
+    server.startSetupInBackground();
+    std::optional<MockResponse> ping;
+    std::optional<MockResponse> stock;
+    mockTestRespondInto(&server, get(QStringLiteral("/ping")), &ping);
+    QElapsedTimer timer;
+    timer.start();
+    while (!ping && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(ping) << "an answer waited for the fill";
+    mockTestRespondInto(&server, get(QStringLiteral("/stock")), &stock);
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(stock) << "an answer read the table before its fill ended";
+    release.set_value();
+    while (!stock && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(stock);
+    EXPECT_EQ(bodyText(*stock), "3");
+    while (!server.isSetUp() && timer.elapsed() < 30000)
+        QThread::msleep(1);
+    EXPECT_TRUE(server.isSetUp());
+
+    MockServer inline_(newContext());
+    inline_.deferSetup(setUp);
+    EXPECT_EQ(bodyText(respondNow(inline_, get(QStringLiteral("/stock")))), "3");
+}
+
 // A work left for later starts only once the first answers are out, and at once when a request
 // awaits it, not after the quiet the background loads wait for.
 TEST(MockServerRoutesTest, AWorkLeftForLaterStartsAfterTheFirstAnswersOrWhenItsAnswerIsAsked)
