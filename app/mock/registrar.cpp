@@ -28,6 +28,7 @@ void registerMockAreas(MockServer &server, const std::vector<MockRegistrar> &reg
         db.setFillingOwner({});
         if (demoTraceOn())
             demoTrace(("answers registered: " + registrar.areaId.toStdString()).c_str());
+        server.registered(registrar.areaId);
         for (const QString &table : registrar.tables) {
             if (!db.hasTable(table))
                 throw MockArgumentError(registrar.areaId.toStdString() + " claims table "

@@ -179,6 +179,7 @@ void MockServer::startSetupInBackground()
                 qWarning("demo service: a setup step failed: %s", error.what());
             }
         }
+        server->finishRegisteredWorks();
         const auto loadTables = [server] {
             try {
                 server->m_context->db().loadLazyTables();

@@ -488,6 +488,56 @@ TEST(MockServerRoutesTest, AFillLeftForLaterHoldsBackOnlyTheAnswersThatUseItsTab
     EXPECT_EQ(bodyText(respondNow(inline_, get(QStringLiteral("/stock")))), "3");
 }
 
+// A work of whenRegistered starts once the areas that claim its tables have registered, beside
+// the areas after them; one whose table no area claims runs when the steps end. The first answers
+// wait for both. Set up on the asking thread, neither runs.
+TEST(MockServerRoutesTest, AWorkOfRegisteredAreasRunsBesideTheLaterAreasAndBeforeTheFirstAnswers)
+{
+    std::promise<void> begun;
+    std::shared_future<void> begunSeen = begun.get_future().share();
+    std::atomic<bool> sawItBegun{false};
+    std::atomic<bool> besideDone{false};
+    std::atomic<bool> unclaimedDone{false};
+    std::chrono::milliseconds patience{20000};
+    const auto registrars = [&] {
+        MockRegistrar first;
+        first.areaId = QStringLiteral("first");
+        first.tables = {QStringLiteral("first_rows")};
+        first.answers = [&](MockServer &s, MockDb &db) {
+            (void)db.table(QStringLiteral("first_rows"));
+            s.whenRegistered({QStringLiteral("first_rows")}, [&] {
+                begun.set_value();
+                besideDone = true;
+            });
+            s.whenRegistered({QStringLiteral("nobody's")}, [&] { unclaimedDone = true; });
+        };
+        MockRegistrar second;
+        second.areaId = QStringLiteral("second");
+        second.answers = [&](MockServer &s, MockDb &) {
+            // Begun while this area registers, not after it.
+            sawItBegun = begunSeen.wait_for(patience) == std::future_status::ready;
+            s.on(QStringLiteral("GET"), QStringLiteral("/ping"), [&](const MockRequest &) {
+                return MockResponse::ok(json::value(besideDone && unclaimedDone));
+            });
+        };
+        return std::vector<MockRegistrar>{first, second};
+    };
+    MockServer server(newContext());
+    server.deferSetup([&](MockServer &s) { registerMockAreas(s, registrars()); });
+    server.startSetupInBackground();
+    EXPECT_EQ(bodyText(respondNow(server, get(QStringLiteral("/ping")))), "true");
+    EXPECT_TRUE(sawItBegun) << "the work waited for the later area";
+
+    besideDone = false;
+    unclaimedDone = false;
+    patience = std::chrono::milliseconds(0);
+    MockServer inline_(newContext(), Persona::Owner, MockAnswering::Inline);
+    begun = std::promise<void>();
+    begunSeen = begun.get_future().share();
+    inline_.deferSetup([&](MockServer &s) { registerMockAreas(s, registrars()); });
+    EXPECT_EQ(bodyText(respondNow(inline_, get(QStringLiteral("/ping")))), "false");
+}
+
 // A work left for later starts only once the first answers are out, and at once when a request
 // awaits it, not after the quiet the background loads wait for.
 TEST(MockServerRoutesTest, AWorkLeftForLaterStartsAfterTheFirstAnswersOrWhenItsAnswerIsAsked)
