@@ -215,6 +215,8 @@ void MockTable::load()
         m_loading = true;
     }
     std::optional<MockLoadedRows> given;
+    if (demoTraceOn())
+        demoTrace(qPrintable(QStringLiteral("table loading: ") + m_name));
     try {
         given.emplace(loader());
     } catch (...) {
@@ -222,6 +224,8 @@ void MockTable::load()
         m_loading = false;
         throw;
     }
+    if (demoTraceOn())
+        demoTrace(qPrintable(QStringLiteral("table rows given: ") + m_name));
     std::vector<boost::json::object> &loaded = given->rows;
     std::vector<MockPackedRowRef> &packed = given->packed;
     const std::lock_guard lock(m_db->m_tablesMutex);

@@ -12,6 +12,10 @@ namespace velto::mock {
 void registerMockAreas(MockServer &server, const std::vector<MockRegistrar> &registrars)
 {
     MockDb &db = server.context().db();
+    for (const MockRegistrar &registrar : registrars) {
+        if (registrar.warmUp)
+            server.warmUp(registrar.warmUp);
+    }
     for (const MockRegistrar &registrar : registrars)
         db.claimTables(registrar.areaId, registrar.tables);
     for (const MockRegistrar &registrar : registrars) {

@@ -538,6 +538,36 @@ TEST(MockServerRoutesTest, AWorkOfRegisteredAreasRunsBesideTheLaterAreasAndBefor
     EXPECT_EQ(bodyText(respondNow(inline_, get(QStringLiteral("/ping")))), "false");
 }
 
+// Every area's warm-up starts before the first area registers, so a later area's registration
+// finds it done; set up on the asking thread, the warm-ups are dropped.
+TEST(MockServerRoutesTest, TheAreasWarmUpsStartBeforeAnyAreaRegisters)
+{
+    for (const bool background : {true, false}) {
+        SCOPED_TRACE(background ? "in the background" : "on the asking thread");
+        std::promise<void> warmed;
+        std::future<void> warmedSeen = warmed.get_future();
+        std::atomic<bool> sawItWarmed{false};
+        MockRegistrar first;
+        first.areaId = QStringLiteral("first");
+        first.answers = [&](MockServer &s, MockDb &) {
+            sawItWarmed = warmedSeen.wait_for(background ? std::chrono::seconds(20)
+                                                         : std::chrono::seconds(0))
+                          == std::future_status::ready;
+            s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
+        };
+        MockRegistrar later;
+        later.areaId = QStringLiteral("later");
+        later.warmUp = [&warmed] { warmed.set_value(); };
+        MockServer server(newContext());
+        server.deferSetup([&](MockServer &s) { registerMockAreas(s, {first, later}); });
+        if (background)
+            server.startSetupInBackground();
+        EXPECT_EQ(bodyText(respondNow(server, get(QStringLiteral("/ping")))), "\"pong\"");
+        server.finishBackgroundWork();
+        EXPECT_EQ(sawItWarmed.load(), background);
+    }
+}
+
 // A work left for later starts only once the first answers are out, and at once when a request
 // awaits it, not after the quiet the background loads wait for.
 TEST(MockServerRoutesTest, AWorkLeftForLaterStartsAfterTheFirstAnswersOrWhenItsAnswerIsAsked)
