@@ -22,6 +22,8 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,12 @@ public:
         // Every key the readings above read, or none when they may read any: a packed row is
         // then unpacked with those keys alone.
         std::vector<std::string_view> keys;
+        // The text key branchOf reads, and on how many threads the branches' days are made side
+        // by side (one: on the caller's, as without the key). With more, the rows are parted by
+        // that text as stored, each part walked in table order on one thread, and the readings
+        // are called on several threads at once.
+        std::string_view branchKey;
+        int threads = 1;
     };
     struct Entry
     {
@@ -94,65 +102,49 @@ public:
     MockDayRollup(const std::vector<MockHeldRow> &rows, Reading reading)
         : m_reading(std::move(reading))
     {
-        std::map<QString, std::map<QString, Day>> days;
-        // A day is asked once per zone and day, not once per row: the rows are mostly in time
-        // order, so the day of the row before usually holds the next one.
-        struct ZoneDays
-        {
-            std::map<qint64, MockDaySpan> byStart;
-            const MockDaySpan *last = nullptr;
+        if (m_reading.branchKey.empty() || m_reading.threads <= 1) {
+            addBranches(m_branches, rows, nullptr);
+            return;
+        }
+        // Each branch's rows in table order, the parts dealt out to the threads largest first.
+        std::map<std::string_view, std::vector<std::size_t>> parts;
+        for (std::size_t position = 0; position < rows.size(); ++position)
+            parts[rows[position].text(m_reading.branchKey)].push_back(position);
+        std::vector<const std::vector<std::size_t> *> bySize;
+        for (const auto &[text, positions] : parts)
+            bySize.push_back(&positions);
+        std::stable_sort(bySize.begin(), bySize.end(),
+                         [](const auto *a, const auto *b) { return a->size() > b->size(); });
+        const std::size_t threads
+            = std::min<std::size_t>(std::size_t(m_reading.threads), bySize.size());
+        std::vector<std::vector<const std::vector<std::size_t> *>> shares(threads);
+        std::vector<std::size_t> loads(threads, 0);
+        for (const auto *part : bySize) {
+            const std::size_t least
+                = std::size_t(std::min_element(loads.begin(), loads.end()) - loads.begin());
+            shares[least].push_back(part);
+            loads[least] += part->size();
+        }
+        std::vector<std::map<QString, Branch>> made(threads);
+        const auto build = [&](std::size_t t) {
+            for (const auto *part : shares[t])
+                addBranches(made[t], rows, part);
         };
-        std::map<QString, ZoneDays> zoneDays;
-        // Each branch's day its last row fell on: the rows mostly come in time order, so a day
-        // the branch has moved on from is settled (its spare room given back) then, not after the
-        // walk. A late row for it is still added, as to any day.
-        std::map<QString, Day *> openDays;
-        for (std::size_t position = 0; position < rows.size(); ++position) {
-            const MockHeldRow &held = rows[position];
-            // The readings keep no part of a row: they read texts and numbers out of it.
-            held.readOnlyInPassing(m_reading.keys, [&](const boost::json::object &row) {
-                const QString branchId = m_reading.branchOf(row);
-                auto branch = m_branches.find(branchId);
-                if (branch == m_branches.end())
-                    branch
-                        = m_branches.emplace(branchId, Branch{m_reading.zoneOf(branchId), {}, {}})
-                              .first;
-                const std::optional<qint64> at = m_reading.instantOf(row);
-                if (!at) {
-                    m_reading.add(branch->second.undated, row, position);
-                    return;
-                }
-                const QString &zone = branch->second.zone;
-                const QString &key = spanOf(zoneDays[zone], *at, zone).key;
-                Day &day = days[branchId][key];
-                Day *&open = openDays[branchId];
-                if (open != &day) {
-                    if (open)
-                        settle(*open);
-                    open = &day;
-                }
-                if (day.rows.empty()) {
-                    // A branch's day of orders at once, not by doubling.
-                    day.rows.reserve(128);
-                    day.key = key;
-                    day.first = day.last = *at;
-                }
-                day.first = std::min(day.first, *at);
-                day.last = std::max(day.last, *at);
-                m_reading.add(day.sums, row, position);
-                day.rows.push_back({position, *at, held});
-            });
-        }
-        for (auto &[branchId, byKey] : days) {
-            std::vector<Day> &list = m_branches[branchId].days;
-            list.reserve(list.size() + byKey.size());
-            for (auto &[key, day] : byKey) {
-                settle(day);
-                list.push_back(std::move(day));
+        std::vector<std::thread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            try {
+                helpers.emplace_back(build, t);
+            } catch (const std::system_error &) {
+                build(t);
             }
-            std::sort(list.begin(), list.end(),
-                      [](const Day &a, const Day &b) { return a.first < b.first; });
         }
+        if (threads > 0)
+            build(0);
+        for (std::thread &helper : helpers)
+            helper.join();
+        // A branch is made on one thread alone: the parts hold different branches.
+        for (std::map<QString, Branch> &branches : made)
+            m_branches.merge(branches);
     }
 
     // The rows on the branches within [from, to]: whole(branch, day) for each day the window
@@ -200,6 +192,72 @@ public:
     }
 
 private:
+    // Adds the days of the rows at positions (every row when none), in that order, to branches.
+    void addBranches(std::map<QString, Branch> &branches, const std::vector<MockHeldRow> &rows,
+                     const std::vector<std::size_t> *positions) const
+    {
+        std::map<QString, std::map<QString, Day>> days;
+        // A day is asked once per zone and day, not once per row: the rows are mostly in time
+        // order, so the day of the row before usually holds the next one.
+        struct ZoneDays
+        {
+            std::map<qint64, MockDaySpan> byStart;
+            const MockDaySpan *last = nullptr;
+        };
+        std::map<QString, ZoneDays> zoneDays;
+        // Each branch's day its last row fell on: the rows mostly come in time order, so a day
+        // the branch has moved on from is settled (its spare room given back) then, not after the
+        // walk. A late row for it is still added, as to any day.
+        std::map<QString, Day *> openDays;
+        const std::size_t count = positions ? positions->size() : rows.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t position = positions ? (*positions)[i] : i;
+            const MockHeldRow &held = rows[position];
+            // The readings keep no part of a row: they read texts and numbers out of it.
+            held.readOnlyInPassing(m_reading.keys, [&](const boost::json::object &row) {
+                const QString branchId = m_reading.branchOf(row);
+                auto branch = branches.find(branchId);
+                if (branch == branches.end())
+                    branch = branches.emplace(branchId, Branch{m_reading.zoneOf(branchId), {}, {}})
+                                 .first;
+                const std::optional<qint64> at = m_reading.instantOf(row);
+                if (!at) {
+                    m_reading.add(branch->second.undated, row, position);
+                    return;
+                }
+                const QString &zone = branch->second.zone;
+                const QString &key = spanOf(zoneDays[zone], *at, zone).key;
+                Day &day = days[branchId][key];
+                Day *&open = openDays[branchId];
+                if (open != &day) {
+                    if (open)
+                        settle(*open);
+                    open = &day;
+                }
+                if (day.rows.empty()) {
+                    // A branch's day of orders at once, not by doubling.
+                    day.rows.reserve(128);
+                    day.key = key;
+                    day.first = day.last = *at;
+                }
+                day.first = std::min(day.first, *at);
+                day.last = std::max(day.last, *at);
+                m_reading.add(day.sums, row, position);
+                day.rows.push_back({position, *at, held});
+            });
+        }
+        for (auto &[branchId, byKey] : days) {
+            std::vector<Day> &list = branches[branchId].days;
+            list.reserve(list.size() + byKey.size());
+            for (auto &[key, day] : byKey) {
+                settle(day);
+                list.push_back(std::move(day));
+            }
+            std::sort(list.begin(), list.end(),
+                      [](const Day &a, const Day &b) { return a.first < b.first; });
+        }
+    }
+
     // A day of a few dozen rows gives back the room reserved for a busy one, and sums that keep
     // room for adding give it back too: the rollup is kept for the rest of the run.
     static void settle(Day &day)

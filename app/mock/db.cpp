@@ -215,6 +215,8 @@ void MockTable::load()
         m_loading = true;
     }
     std::optional<MockLoadedRows> given;
+    if (demoTraceOn())
+        demoTrace(qPrintable(QStringLiteral("table loading: ") + m_name));
     try {
         given.emplace(loader());
     } catch (...) {
@@ -222,6 +224,8 @@ void MockTable::load()
         m_loading = false;
         throw;
     }
+    if (demoTraceOn())
+        demoTrace(qPrintable(QStringLiteral("table rows given: ") + m_name));
     std::vector<boost::json::object> &loaded = given->rows;
     std::vector<MockPackedRowRef> &packed = given->packed;
     const std::lock_guard lock(m_db->m_tablesMutex);
@@ -487,10 +491,15 @@ MockDb::MockDb(const MockClock &clock, std::shared_ptr<MockSeed> seed)
     , m_seed(seed ? std::move(seed) : std::make_shared<MockSeed>())
 {}
 
-MockDb::~MockDb() = default;
+MockDb::~MockDb()
+{
+    // A fill running on another thread uses the tables until it ends; one not begun is dropped.
+    dropFillsLater();
+}
 
 MockTable &MockDb::table(const QString &name)
 {
+    awaitFillOf(name);
     const std::lock_guard lock(m_tablesMutex);
     auto &slot = m_tables[name];
     if (!slot)
@@ -500,6 +509,7 @@ MockTable &MockDb::table(const QString &name)
 
 MockTable &MockDb::lazyTable(const QString &name, MockLoader loader)
 {
+    awaitFillOf(name);
     const std::lock_guard lock(m_tablesMutex);
     MockTable &t = table(name);
     t.m_loader = std::move(loader);
@@ -537,6 +547,7 @@ bool MockDb::hasTable(const QString &name) const
 
 bool MockDb::lazyTableIfAbsent(const QString &name, MockLoader loader)
 {
+    awaitFillOf(name);
     const std::lock_guard lock(m_tablesMutex);
     if (hasTable(name))
         return false;

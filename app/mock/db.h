@@ -16,6 +16,7 @@
 #include <boost/json/value.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -312,6 +313,15 @@ public:
 
     // Runs every loader still pending, in table-name order.
     void loadLazyTables();
+    // Leaves fill, which alone fills the named tables (made now when absent), for later: it runs
+    // at the first use of one of them (table, lazyTable), on the thread that uses it, or when
+    // runFillsLater is called, whichever comes first; a use on another thread while it runs
+    // waits for it. A registrar's long fill of tables no other registrar reads, so that the
+    // first answers need not wait for it. A fill that throws is logged; its tables keep what it
+    // stored.
+    void fillLater(const std::vector<QString> &names, std::function<void()> fill);
+    // Runs the fills left for later here, and waits for any that runs on another thread.
+    void runFillsLater();
     // mockUuid(tableName + "#" + n) for the table's next counter value n.
     [[nodiscard]] QString newId(const QString &tableName);
     [[nodiscard]] QString nowIso() const { return isoMillis(m_clock->nowMs()); }
@@ -335,6 +345,14 @@ public:
 
 private:
     friend class MockTable;
+    // Returns once the table is filled, or is being filled on this thread: runs the fill left
+    // for later that holds it, or waits for the one running on another thread.
+    void awaitFillOf(const QString &name);
+    struct LaterFill;
+    // Waits for the fills that run and drops the others.
+    void dropFillsLater();
+    // Runs the fill, claimed by this thread, then lets its tables go.
+    void runFill(const std::shared_ptr<LaterFill> &fill, std::unique_lock<std::mutex> &lock);
     const MockClock *m_clock;
     std::shared_ptr<MockSeed> m_seed;
     // The works on the loaded tables run side by side and may declare or look up tables: the
@@ -359,6 +377,11 @@ private:
     QString m_fillingOwner;
     std::mutex m_sharedMutex;
     std::map<std::string, std::shared_ptr<void>> m_shared;
+    // The tables the fills left for later hold, each with its fill.
+    std::mutex m_fillsMutex;
+    std::condition_variable m_fillEnded;
+    std::map<QString, std::shared_ptr<LaterFill>> m_heldBy;
+    std::atomic<bool> m_anyHeld{false};
 };
 
 template<class Visit> void MockTable::each(Visit visit)

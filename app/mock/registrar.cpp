@@ -12,6 +12,10 @@ namespace velto::mock {
 void registerMockAreas(MockServer &server, const std::vector<MockRegistrar> &registrars)
 {
     MockDb &db = server.context().db();
+    for (const MockRegistrar &registrar : registrars) {
+        if (registrar.warmUp)
+            server.warmUp(registrar.warmUp);
+    }
     for (const MockRegistrar &registrar : registrars)
         db.claimTables(registrar.areaId, registrar.tables);
     for (const MockRegistrar &registrar : registrars) {
@@ -28,6 +32,7 @@ void registerMockAreas(MockServer &server, const std::vector<MockRegistrar> &reg
         db.setFillingOwner({});
         if (demoTraceOn())
             demoTrace(("answers registered: " + registrar.areaId.toStdString()).c_str());
+        server.registered(registrar.areaId);
         for (const QString &table : registrar.tables) {
             if (!db.hasTable(table))
                 throw MockArgumentError(registrar.areaId.toStdString() + " claims table "

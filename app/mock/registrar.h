@@ -21,9 +21,13 @@ struct MockRegistrar
     std::vector<QString> tables;
     std::function<void(MockServer &, MockDb &)> answers;
     std::function<void(MockServer &, MockDb &)> fallbacks;
+    // Work safe on any thread that makes the answers' registration faster (a table of the
+    // process's own drawn ahead): started before any area registers (MockServer::warmUp).
+    std::function<void()> warmUp;
 };
 
-// Claims every registrar's tables first, runs every registrar's answers in order, then every
+// Starts every registrar's warm-up, claims every registrar's tables, runs every registrar's
+// answers in order, then every
 // fallbacks. A table claimed twice, a second owner of an operation, a table a registrar claims and
 // does not declare, or one it makes that another claims, is a MockArgumentError.
 void registerMockAreas(MockServer &server, const std::vector<MockRegistrar> &registrars);

@@ -179,6 +179,7 @@ void MockServer::startSetupInBackground()
                 qWarning("demo service: a setup step failed: %s", error.what());
             }
         }
+        server->finishRegisteredWorks();
         const auto loadTables = [server] {
             try {
                 server->m_context->db().loadLazyTables();
@@ -271,6 +272,8 @@ void MockServer::startSetupInBackground()
         server->m_firstAnswersReady = true;
         demoTrace("setup worker: first answers ready");
         server->waitForQuietAnswers();
+        // What the steps left for later that no answer has asked for yet.
+        server->m_context->db().runFillsLater();
         startLoader();
         for (const LoadedWork &work : later) {
             const auto run = [&runWork, work] {
@@ -334,6 +337,14 @@ void MockServer::warmUp(std::function<void()> work)
     thread->start(QThread::LowPriority);
     const std::lock_guard lock(m_warmersMutex);
     m_warmers.push_back(std::move(thread));
+}
+
+void MockServer::fillLater(const std::vector<QString> &tables, std::function<void()> fill)
+{
+    if (onSetupWorker())
+        m_context->db().fillLater(tables, std::move(fill));
+    else
+        fill();
 }
 
 void MockServer::whenLoaded(std::function<void()> work)

@@ -29,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace velto::mock {
@@ -94,6 +95,17 @@ public:
     // the works of those answers run on.
     void whenLoadedLater(const std::vector<std::string_view> &operationIds,
                          std::function<void()> work);
+    // A setup step's long fill of tables no other step reads: when the setup runs in the
+    // background, left until the first screen's answers are out or an answer uses one of the
+    // tables (MockDb::fillLater), else run here and now.
+    void fillLater(const std::vector<QString> &tables, std::function<void()> fill);
+    // A work of whenLoaded that need not wait for every step: on a thread of its own once the
+    // steps of the areas that claim these tables (MockDb::claimTables) have registered, beside
+    // the steps after them, which must not change those tables. The works of whenLoaded and the
+    // first answers wait for it. Dropped when the setup runs on the requesting thread.
+    void whenRegistered(const std::vector<QString> &tables, std::function<void()> work);
+    // Said by registerMockAreas once an area's answers are registered.
+    void registered(const QString &areaId);
     // Whether the deferred setup has run and no warm-up still runs: requests made now are answered
     // without waiting for either.
     [[nodiscard]] bool isSetUp() const;
@@ -228,6 +240,18 @@ private:
     std::vector<std::shared_ptr<std::atomic<bool>>> m_laterFlags;
     mutable std::atomic<bool> m_laterWanted{false};
     std::vector<LoadedWork> m_whenLoaded;
+    // The works of whenRegistered not started yet, the areas registered so far and the works'
+    // threads, joined before the works of whenLoaded run.
+    struct RegisteredWork
+    {
+        std::vector<QString> tables;
+        std::function<void()> work;
+    };
+    std::vector<RegisteredWork> m_awaitingAreas;
+    std::vector<QString> m_registeredAreas;
+    std::vector<std::thread> m_besideSteps;
+    void startRegisteredWorks(bool all);
+    void finishRegisteredWorks();
     // The route shapes (shapeOf) whose answers await a work of whenLoadedFor, with its flag.
     std::vector<std::pair<QString, std::shared_ptr<std::atomic<bool>>>> m_awaitingLateWorks;
     // The flags of the works of whenLoadedFor a GET of that path awaits.

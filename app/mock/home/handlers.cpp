@@ -158,6 +158,11 @@ void registerHomeMocks(MockServer &server, MockDb &db)
         seedHomeTables(db);
         (void)rollups->of(db);
     });
+    // The same sums, begun as soon as the orders are registered, beside the areas after them: the
+    // first answers then wait for what is left of them, not for all of them after every area.
+    // Made again by the work above should a later area change the orders or their lines.
+    server.whenRegistered({QStringLiteral("orders"), QStringLiteral("order_details")},
+                          [rollups, &db] { (void)rollups->of(db); });
 
     server.onOperation("branch_delivery_sales", [tables, rollups](const MockRequest &request) {
         request.requireCap("orders.read");

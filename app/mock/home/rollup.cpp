@@ -1,5 +1,7 @@
 #include "mock/home/rollup.h"
 
+#include <mutex>
+
 namespace velto::mock::home {
 
 namespace {
@@ -13,15 +15,25 @@ MockDayRollup<SalesSums>::Reading readingOf(std::shared_ptr<const OrderLines> li
     reading.zoneOf = std::move(zoneOf);
     // A day is the daily period of its orders in the branch's zone, so a day of the report's
     // zone is one point of its daily series.
-    reading.dayOf =
-        [zones = std::make_shared<std::map<QString, QTimeZone>>()](qint64 at, const QString &zone) {
-            auto timeZone = zones->find(zone);
-            if (timeZone == zones->end())
-                timeZone = zones->emplace(zone, reportTimeZone(zone)).first;
-            MockDaySpan span = mockDaySpanOf(at, timeZone->second);
-            span.key = periodIn(at, QStringLiteral("daily"), timeZone->second);
-            return span;
-        };
+    // Asked once per zone and day on each of the threads the branches are parted among.
+    struct Zones
+    {
+        std::mutex mutex;
+        std::map<QString, QTimeZone> byName;
+    };
+    reading.dayOf = [zones = std::make_shared<Zones>()](qint64 at, const QString &zone) {
+        QTimeZone timeZone;
+        {
+            const std::lock_guard lock(zones->mutex);
+            auto known = zones->byName.find(zone);
+            if (known == zones->byName.end())
+                known = zones->byName.emplace(zone, reportTimeZone(zone)).first;
+            timeZone = known->second;
+        }
+        MockDaySpan span = mockDaySpanOf(at, timeZone);
+        span.key = periodIn(at, QStringLiteral("daily"), timeZone);
+        return span;
+    };
     reading.add = [lines = std::move(lines)](SalesSums &sums, const boost::json::object &row,
                                              std::size_t position) {
         sums.add(row, position, lines.get());
@@ -45,6 +57,9 @@ MockDayRollup<SalesSums>::Reading readingOf(std::shared_ptr<const OrderLines> li
                     "tip_payment_method",
                     "payment_method",
                     "payment_legs"};
+    // The branches' days are made side by side: the first home answers wait for them.
+    reading.branchKey = "branch_id";
+    reading.threads = 3;
     return reading;
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velto::mock::inventory {
@@ -170,6 +171,13 @@ struct CatalogEntry
     MockRow row;
 };
 
+// A value every catalogue row holds, read without changing the row: the menu reads the same rows
+// while the stock is made.
+const json::value &catalogValue(const CatalogEntry &entry, std::string_view key)
+{
+    return std::as_const(*entry.row).at(key);
+}
+
 std::vector<CatalogEntry> activeCatalog(MockDb &db, const QString &org)
 {
     MockTable &catalog = db.table(QStringLiteral("org_ingredients"));
@@ -299,9 +307,9 @@ json::object movementRow(const InvBranch &branch, const CatalogEntry &entry, qin
     row["branch_id"] = jsonString(branch.id());
     row["branch_name"] = json::string(branch.name);
     row["branch_stock_id"] = jsonString(InvIds::branchStock(text(branch.key), entry.key));
-    row["org_ingredient_id"] = (*entry.row)["id"];
-    row["ingredient_name"] = (*entry.row)["name"];
-    row["unit"] = (*entry.row)["unit"];
+    row["org_ingredient_id"] = catalogValue(entry, "id");
+    row["ingredient_name"] = catalogValue(entry, "name");
+    row["unit"] = catalogValue(entry, "unit");
     row["movement_type"] = type;
     row["quantity"] = quantity;
     row["balance_after"] = 0.0;
@@ -438,7 +446,7 @@ json::value branchCost(const InvBranch &branch, const CatalogEntry &entry)
 {
     if (branch.key == "zamalek" && entry.key == u"house_blend")
         return 92.4;
-    return (*entry.row)["cost_per_unit"];
+    return catalogValue(entry, "cost_per_unit");
 }
 
 void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, const SeedEvents &prepared,
@@ -467,7 +475,7 @@ void seedStock(MockDb &db, const std::vector<CatalogEntry> &catalog, const SeedE
             json::object row;
             row["id"] = jsonString(InvIds::branchStock(branchKey, entry.key));
             row["branch_id"] = jsonString(branch.id());
-            row["org_ingredient_id"] = (*entry.row)["id"];
+            row["org_ingredient_id"] = catalogValue(entry, "id");
             row["on_hand"] = onHand;
             row["par_min"] = par(spec ? spec->parMin : std::nullopt);
             row["par_max"] = par(spec ? spec->parMax : std::nullopt);
@@ -565,11 +573,11 @@ void seedCounts(MockDb &db, const QString &org, const std::vector<CatalogEntry> 
             json::object item;
             item["id"] = jsonString(idOf({u"stocktake-item:", countKey, u":", entry.key}));
             item["stocktake_id"] = jsonString(id);
-            item["org_ingredient_id"] = (*entry.row)["id"];
-            item["ingredient_name"] = (*entry.row)["name"];
-            item["unit"] = (*entry.row)["unit"];
-            item["category_id"] = (*entry.row)["category_id"];
-            item["category_name"] = (*entry.row)["category_name"];
+            item["org_ingredient_id"] = catalogValue(entry, "id");
+            item["ingredient_name"] = catalogValue(entry, "name");
+            item["unit"] = catalogValue(entry, "unit");
+            item["category_id"] = catalogValue(entry, "category_id");
+            item["category_name"] = catalogValue(entry, "category_name");
             item["opening_qty"] = opening;
             item["book_qty"] = book;
             item["counted_qty"] = counted;
@@ -658,27 +666,47 @@ QString stocktake(QStringView key)
 
 void InventorySeed::loadInto(MockDb &db)
 {
+    if (const std::function<void()> stock = addStockFactsTo(db))
+        stock();
+}
+
+std::function<void()> InventorySeed::addStockFactsTo(MockDb &db)
+{
     if (db.hasTable(QStringLiteral("branch_stock"))
         && !db.table(QStringLiteral("branch_stock")).isEmpty())
-        return;
+        return {};
     const QString &org = SeedIds::oakrunOrg();
-    const std::vector<CatalogEntry> catalog = activeCatalog(db, org);
-    json::object settings;
-    settings["id"] = jsonString(org);
-    settings["org_id"] = jsonString(org);
-    settings["stocktake_variance_threshold_pct"] = 5.0;
-    db.table(QStringLiteral("inventory_settings")).insert(std::move(settings), false);
-    seedSuppliers(db, org);
+    std::vector<CatalogEntry> catalog = activeCatalog(db, org);
     addStockFacts(db, catalog);
-    SeedEvents prepared;
-    const SeedBuilderSeam seam = builderSeam(catalog);
-    addSeedWaste(seam, prepared);
-    addSeedTransfers(db, seam, prepared);
-    addSeedPurchasing(db, seam, prepared);
-    CountFigures figures;
-    seedStock(db, catalog, prepared, figures);
-    seedCounts(db, org, catalog, figures);
-    (void)db.table(QStringLiteral("stock_movements"));
+    return [&db, org, catalog = std::move(catalog)] {
+        json::object settings;
+        settings["id"] = jsonString(org);
+        settings["org_id"] = jsonString(org);
+        settings["stocktake_variance_threshold_pct"] = 5.0;
+        db.table(QStringLiteral("inventory_settings")).insert(std::move(settings), false);
+        seedSuppliers(db, org);
+        SeedEvents prepared;
+        const SeedBuilderSeam seam = builderSeam(catalog);
+        addSeedWaste(seam, prepared);
+        addSeedTransfers(db, seam, prepared);
+        addSeedPurchasing(db, seam, prepared);
+        CountFigures figures;
+        seedStock(db, catalog, prepared, figures);
+        seedCounts(db, org, catalog, figures);
+        (void)db.table(QStringLiteral("stock_movements"));
+    };
+}
+
+const std::vector<QString> &InventorySeed::stockTables()
+{
+    static const std::vector<QString> tables{
+        QStringLiteral("branch_stock"),       QStringLiteral("goods_receipts"),
+        QStringLiteral("inventory_settings"), QStringLiteral("purchase_order_lines"),
+        QStringLiteral("purchase_orders"),    QStringLiteral("stock_movements"),
+        QStringLiteral("stock_transfers"),    QStringLiteral("stocktake_items"),
+        QStringLiteral("stocktakes"),         QStringLiteral("suppliers"),
+    };
+    return tables;
 }
 
 double roundToUnit(const QString &unit, double value)

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace velto::mock {
 class MockDb;
@@ -38,6 +40,11 @@ public:
     // Fills the inventory tables from the catalogue the database holds, unless the stock is
     // there already.
     static void loadInto(MockDb &db);
+    // loadInto in two: the catalogue's stock facts, here, then the work that makes the stock, its
+    // history and its counts from it (none when the stock is there already), which reads the
+    // catalogue's rows and uses no table but stockTables().
+    [[nodiscard]] static std::function<void()> addStockFactsTo(MockDb &db);
+    [[nodiscard]] static const std::vector<QString> &stockTables();
 };
 
 } // namespace velto::mock::inventory

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace velto::mock::inventory {
 
@@ -427,9 +428,9 @@ void addSeedTransfers(MockDb &db, const SeedBuilderSeam &seam, SeedEvents &event
         json::object row;
         row["id"] = jsonString(id);
         row["org_id"] = jsonString(SeedIds::oakrunOrg());
-        row["org_ingredient_id"] = (*ingredient)["id"];
-        row["ingredient_name"] = (*ingredient)["name"];
-        row["unit"] = (*ingredient)["unit"];
+        row["org_ingredient_id"] = std::as_const(*ingredient).at("id");
+        row["ingredient_name"] = std::as_const(*ingredient).at("name");
+        row["unit"] = std::as_const(*ingredient).at("unit");
         row["quantity"] = spec.quantity;
         row["source_branch_id"] = jsonString(seedBranchId(spec.from));
         row["source_branch_name"] = jsonString(seedBranchName(spec.from));
@@ -468,8 +469,9 @@ void addSeedPurchasing(MockDb &db, const SeedBuilderSeam &seam, SeedEvents &even
             row["id"] = jsonString(evLineId(spec.key, index++));
             row["purchase_order_id"] = jsonString(idOf({u"purchase-order:", evText(spec.key)}));
             row["org_ingredient_id"] = jsonString(MenuSeedIds::ingredient(evText(line.ingredient)));
-            row["ingredient_name"] = ingredient ? (*ingredient)["name"] : json::value(nullptr);
-            row["unit"] = ingredient ? (*ingredient)["unit"] : json::value(nullptr);
+            row["ingredient_name"]
+                = ingredient ? std::as_const(*ingredient).at("name") : json::value(nullptr);
+            row["unit"] = ingredient ? std::as_const(*ingredient).at("unit") : json::value(nullptr);
             row["purchase_unit"] = line.purchaseUnit;
             row["units_per_purchase_unit"]
                 = evKnownUnit(line.purchaseUnit) && evKnownUnit(stockUnit)
@@ -505,7 +507,8 @@ void addSeedPurchasing(MockDb &db, const SeedBuilderSeam &seam, SeedEvents &even
             row["purchase_order_line_id"] = jsonString(evLineId(order->key, line.line));
             row["org_ingredient_id"]
                 = jsonString(MenuSeedIds::ingredient(evText(ordered.ingredient)));
-            row["ingredient_name"] = ingredient ? (*ingredient)["name"] : json::value(nullptr);
+            row["ingredient_name"]
+                = ingredient ? std::as_const(*ingredient).at("name") : json::value(nullptr);
             row["quantity"] = line.quantity;
             row["line_cost"] = line.cost;
             row["unit_cost"] = std::int64_t(std::floor(exact + 0.5));

@@ -517,7 +517,6 @@ double transferOnHand(MockDb &db, const QString &location, const QString &ingred
 void registerTransfersMocks(MockServer &server, MockDb &db,
                             std::shared_ptr<state::CatalogPort> rules)
 {
-    convertSeedTransfers(db, *rules);
     registerTransferReads(server, db, rules);
     const auto t = std::make_shared<Transfers>(db, std::move(rules));
     server.onOperation("create_transfer", [t](const MockRequest &request) {

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string_view>
+#include <tuple>
 
 namespace velto::mock::selling {
 
@@ -723,15 +725,25 @@ void loadCounterTills(MockDb &db)
     const qint64 today = MockClock::startOfCairoDayMs(db.clock().nowMs());
     std::vector<QString> order;
     std::map<QString, std::vector<MockRow>> sales;
+    // Whether a till on a branch's Cairo day is that day's counter till, asked once per till,
+    // branch and day rather than once per order: the texts are the held rows', alive for the walk.
+    std::map<std::tuple<std::string_view, std::string_view, qint64>, bool> counterOf;
     // Copies of the counter tills' few orders: the rest stay as the table holds them.
     for (const MockHeldRow &row : db.table(QStringLiteral("orders")).heldRows()) {
-        const QString till = mockText(row.text("till_id"));
+        const std::string_view tillText = row.text("till_id");
+        const std::string_view branchText = row.text("branch_id");
         const std::optional<qint64> at = parseIsoMillis(row.text("created_at"));
-        if (!at
-            || till
-                   != counterTill(branchKeyOfId(mockText(row.text("branch_id"))),
-                                  MockClock::cairoDate(*at)))
+        if (!at)
             continue;
+        const auto [known, first]
+            = counterOf.try_emplace({tillText, branchText, daysOfMillis(MockClock::wallMs(*at))});
+        if (first)
+            known->second
+                = mockText(tillText)
+                  == counterTill(branchKeyOfId(mockText(branchText)), MockClock::cairoDate(*at));
+        if (!known->second)
+            continue;
+        const QString till = mockText(tillText);
         auto [found, added] = sales.try_emplace(till);
         if (added)
             order.push_back(till);

@@ -7,6 +7,7 @@
 #include "mock/selling/orders_mock.h"
 #include "mock/selling/rules.h"
 #include "mock/selling/seed.h"
+#include "mock/selling/staff_drinks_seed.h"
 #include "mock/selling/tills_mock.h"
 #include "mock/server.h"
 
@@ -63,6 +64,9 @@ std::vector<MockRegistrar> sellingDemos(SellingRules rules)
         {QStringLiteral("delivery_orders"), QStringLiteral("order_details"),
          QStringLiteral("orders"), QStringLiteral("staff_drinks")},
         [rules](MockServer &server, MockDb &db) { registerOrdersMocks(server, db, rules); }));
+    // The staff drinks' orders are drawn once for the process, and the orders wait for them:
+    // drawn while the areas before register.
+    out.back().warmUp = [] { (void)staffDrinksRows(); };
     out.push_back(
         registrarOf("tills",
                     {QStringLiteral("_sell_tills_scenario"), QStringLiteral("tills"),

@@ -243,3 +243,89 @@ TEST(MockDayRollupTest, ADayIsSettledOnceItsBranchMovesOnAndALateRowStillCounts)
 
 } // namespace
 } // namespace velto::mock
+
+namespace velto::mock {
+namespace {
+
+// The positions of the rows a sum took, in the order it took them.
+struct Taken
+{
+    std::vector<std::size_t> positions;
+    void add(const Taken &other)
+    {
+        positions.insert(positions.end(), other.positions.begin(), other.positions.end());
+    }
+};
+
+// Made on several threads, the branches' days are the ones one thread makes: each branch's rows
+// in table order, rows without a text branch or an instant included, with more threads than
+// branches or one branch alone.
+TEST(MockDayRollupTest, BranchesMadeSideBySideAreTheOnesMadeOnOneThread)
+{
+    MockRows rows;
+    const char *branches[] = {"b1", "b2", "b3", "b4", "b5"};
+    for (int i = 0; i < 600; ++i) {
+        boost::json::object row;
+        // Branch b1 takes most rows; every 37th has a number for its branch, every 41st no
+        // instant.
+        const int pick = i % 3 == 0 ? 0 : (i * 7) % 5;
+        if (i % 37 == 0)
+            row["branch"] = i;
+        else
+            row["branch"] = branches[pick];
+        if (i % 41 != 0)
+            row["at"] = utcMillis(2026, 10, 1, 0) + std::int64_t((i * 7919) % 240) * kHour / 3;
+        rows.push_back(std::make_shared<boost::json::object>(std::move(row)));
+    }
+    const auto rollupOf = [&rows](std::string_view branchKey, int threads) {
+        MockDayRollup<Taken>::Reading reading;
+        reading.branchOf = [](const boost::json::object &row) {
+            const boost::json::value &branch = row.at("branch");
+            return branch.is_string() ? QString::fromUtf8(branch.as_string().c_str())
+                                      : QString::number(branch.to_number<qint64>());
+        };
+        reading.instantOf = [](const boost::json::object &row) -> std::optional<qint64> {
+            const boost::json::value *at = row.if_contains("at");
+            return at ? std::optional<qint64>(at->as_int64()) : std::nullopt;
+        };
+        reading.zoneOf = [](const QString &branch) {
+            return branch == u"b2" ? QStringLiteral("UTC") : QStringLiteral("Africa/Cairo");
+        };
+        reading.dayOf = [](qint64 at, const QString &zone) {
+            const QTimeZone timeZone(zone.toUtf8());
+            MockDaySpan span = mockDaySpanOf(at, timeZone);
+            span.key = QDateTime::fromMSecsSinceEpoch(at, timeZone).date().toString(Qt::ISODate);
+            return span;
+        };
+        reading.add = [](Taken &sums, const boost::json::object &, std::size_t position) {
+            sums.positions.push_back(position);
+        };
+        reading.branchKey = branchKey;
+        reading.threads = threads;
+        return std::make_unique<MockDayRollup<Taken>>(rows, reading);
+    };
+    std::vector<QString> every{"b1", "b2", "b3", "b4", "b5"};
+    for (int i = 0; i < 600; i += 37)
+        every.push_back(QString::number(i));
+    const std::vector<std::vector<QString>> scopes{every, {"b1"}, {"b2", "b4", "0"}};
+    const std::vector<std::pair<std::optional<qint64>, std::optional<qint64>>> windows{
+        {std::nullopt, std::nullopt},
+        {utcMillis(2026, 10, 2, 21), utcMillis(2026, 10, 4, 20, 59)},
+        {utcMillis(2026, 10, 3, 7), utcMillis(2026, 10, 3, 15)},
+    };
+    const auto one = rollupOf({}, 1);
+    for (const int threads : {2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        const auto side = rollupOf("branch", threads);
+        for (const auto &scope : scopes) {
+            for (const auto &[from, to] : windows) {
+                const std::vector<std::size_t> expected = one->sumsIn(scope, from, to).positions;
+                EXPECT_FALSE(expected.empty());
+                EXPECT_EQ(side->sumsIn(scope, from, to).positions, expected);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace velto::mock

@@ -439,6 +439,135 @@ TEST(MockServerRoutesTest, AWorkOnlySomeAnswersNeedHoldsBackThoseAlone)
     EXPECT_TRUE(server.isSetUp());
 }
 
+// A fill a step leaves for later holds back no answer but those that use its tables: a route
+// reading another table is answered while it is held, one reading its table gets every row it
+// stores. Set up on the asking thread, the step fills at once.
+TEST(MockServerRoutesTest, AFillLeftForLaterHoldsBackOnlyTheAnswersThatUseItsTables)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const auto setUp = [released](MockServer &s) {
+        MockDb &db = s.context().db();
+        s.fillLater({QStringLiteral("stock")}, [&db, released] {
+            released.wait();
+            for (const char *id : {"s1", "s2", "s3"})
+                db.table(QStringLiteral("stock")).insert(json::object{{"id", id}}, false);
+        });
+        s.on(QStringLiteral("GET"), QStringLiteral("/stock"), [](const MockRequest &request) {
+            return MockResponse::ok(
+                json::value(request.db().table(QStringLiteral("stock")).length()));
+        });
+        s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
+    };
+    MockServer server(newContext());
+    server.deferSetup(setUp);
+    server.startSetupInBackground();
+    std::optional<MockResponse> ping;
+    std::optional<MockResponse> stock;
+    mockTestRespondInto(&server, get(QStringLiteral("/ping")), &ping);
+    QElapsedTimer timer;
+    timer.start();
+    while (!ping && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(ping) << "an answer waited for the fill";
+    mockTestRespondInto(&server, get(QStringLiteral("/stock")), &stock);
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(stock) << "an answer read the table before its fill ended";
+    release.set_value();
+    while (!stock && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(stock);
+    EXPECT_EQ(bodyText(*stock), "3");
+    while (!server.isSetUp() && timer.elapsed() < 30000)
+        QThread::msleep(1);
+    EXPECT_TRUE(server.isSetUp());
+
+    MockServer inline_(newContext());
+    inline_.deferSetup(setUp);
+    EXPECT_EQ(bodyText(respondNow(inline_, get(QStringLiteral("/stock")))), "3");
+}
+
+// A work of whenRegistered starts once the areas that claim its tables have registered, beside
+// the areas after them; one whose table no area claims runs when the steps end. The first answers
+// wait for both. Set up on the asking thread, neither runs.
+TEST(MockServerRoutesTest, AWorkOfRegisteredAreasRunsBesideTheLaterAreasAndBeforeTheFirstAnswers)
+{
+    std::promise<void> begun;
+    std::shared_future<void> begunSeen = begun.get_future().share();
+    std::atomic<bool> sawItBegun{false};
+    std::atomic<bool> besideDone{false};
+    std::atomic<bool> unclaimedDone{false};
+    std::chrono::milliseconds patience{20000};
+    const auto registrars = [&] {
+        MockRegistrar first;
+        first.areaId = QStringLiteral("first");
+        first.tables = {QStringLiteral("first_rows")};
+        first.answers = [&](MockServer &s, MockDb &db) {
+            (void)db.table(QStringLiteral("first_rows"));
+            s.whenRegistered({QStringLiteral("first_rows")}, [&] {
+                begun.set_value();
+                besideDone = true;
+            });
+            s.whenRegistered({QStringLiteral("nobody's")}, [&] { unclaimedDone = true; });
+        };
+        MockRegistrar second;
+        second.areaId = QStringLiteral("second");
+        second.answers = [&](MockServer &s, MockDb &) {
+            // Begun while this area registers, not after it.
+            sawItBegun = begunSeen.wait_for(patience) == std::future_status::ready;
+            s.on(QStringLiteral("GET"), QStringLiteral("/ping"), [&](const MockRequest &) {
+                return MockResponse::ok(json::value(besideDone && unclaimedDone));
+            });
+        };
+        return std::vector<MockRegistrar>{first, second};
+    };
+    MockServer server(newContext());
+    server.deferSetup([&](MockServer &s) { registerMockAreas(s, registrars()); });
+    server.startSetupInBackground();
+    EXPECT_EQ(bodyText(respondNow(server, get(QStringLiteral("/ping")))), "true");
+    EXPECT_TRUE(sawItBegun) << "the work waited for the later area";
+
+    besideDone = false;
+    unclaimedDone = false;
+    patience = std::chrono::milliseconds(0);
+    MockServer inline_(newContext(), Persona::Owner, MockAnswering::Inline);
+    begun = std::promise<void>();
+    begunSeen = begun.get_future().share();
+    inline_.deferSetup([&](MockServer &s) { registerMockAreas(s, registrars()); });
+    EXPECT_EQ(bodyText(respondNow(inline_, get(QStringLiteral("/ping")))), "false");
+}
+
+// Every area's warm-up starts before the first area registers, so a later area's registration
+// finds it done; set up on the asking thread, the warm-ups are dropped.
+TEST(MockServerRoutesTest, TheAreasWarmUpsStartBeforeAnyAreaRegisters)
+{
+    for (const bool background : {true, false}) {
+        SCOPED_TRACE(background ? "in the background" : "on the asking thread");
+        std::promise<void> warmed;
+        std::future<void> warmedSeen = warmed.get_future();
+        std::atomic<bool> sawItWarmed{false};
+        MockRegistrar first;
+        first.areaId = QStringLiteral("first");
+        first.answers = [&](MockServer &s, MockDb &) {
+            sawItWarmed = warmedSeen.wait_for(background ? std::chrono::seconds(20)
+                                                         : std::chrono::seconds(0))
+                          == std::future_status::ready;
+            s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
+        };
+        MockRegistrar later;
+        later.areaId = QStringLiteral("later");
+        later.warmUp = [&warmed] { warmed.set_value(); };
+        MockServer server(newContext());
+        server.deferSetup([&](MockServer &s) { registerMockAreas(s, {first, later}); });
+        if (background)
+            server.startSetupInBackground();
+        EXPECT_EQ(bodyText(respondNow(server, get(QStringLiteral("/ping")))), "\"pong\"");
+        server.finishBackgroundWork();
+        EXPECT_EQ(sawItWarmed.load(), background);
+    }
+}
+
 // A work left for later starts only once the first answers are out, and at once when a request
 // awaits it, not after the quiet the background loads wait for.
 TEST(MockServerRoutesTest, AWorkLeftForLaterStartsAfterTheFirstAnswersOrWhenItsAnswerIsAsked)

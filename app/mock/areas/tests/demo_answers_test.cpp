@@ -151,6 +151,35 @@ TEST(AreaDemoAnswersTest, WithoutARulePortTheListIsRefused)
     EXPECT_THROW((void)areaDemoAnswers(till, catalog, time, nullptr), std::invalid_argument);
 }
 
+// The inventory's stock is made after the first answers when the demo seeds behind the sign-in
+// page: its answers are the ones a service set up at once gives.
+TEST(AreaDemoAnswersTest, TheStockMadeAfterTheFirstAnswersAnswersAsWhenMadeAtOnce)
+{
+    const auto atOnce = assembledService();
+    MockServer behind(std::make_shared<MockContext>(MockClock(), std::nullopt,
+                                                    selling::testing::sharedTestSeed()));
+    behind.deferSetup([](MockServer &server) { registerMockAreas(server, demoAnswers()); });
+    behind.startSetupInBackground();
+    const QString zamalek = SeedIds::zamalek();
+    const QString org = SeedIds::oakrunOrg();
+    for (const char *operation :
+         {"list_branch_stock", "list_stocktakes", "list_purchase_orders", "list_transfers",
+          "list_suppliers", "list_movements", "list_waste", "branch_inventory_valuation",
+          "branch_low_stock", "reorder_suggestions", "get_inventory_settings"}) {
+        SCOPED_TRACE(operation);
+        const api::ApiOperation *row = api::findApiOperation(operation);
+        ASSERT_TRUE(row);
+        QString path = QString::fromUtf8(row->path.data(), qsizetype(row->path.size()));
+        path.replace(QStringLiteral("{branch_id}"), zamalek);
+        path.replace(QStringLiteral("{org_id}"), org);
+        const MockResponse expected = testing::respondNow(*atOnce, testing::get(path));
+        const MockResponse got = testing::respondNow(behind, testing::get(path));
+        EXPECT_EQ(expected.status, 200);
+        EXPECT_EQ(got.status, expected.status);
+        EXPECT_EQ(got.text(), expected.text());
+    }
+}
+
 // The staff drinks report reads the pool settings whoever declares them, and a drink's order is
 // the orders demo's: it opens in the order sheet and counts in its till's session.
 TEST(AreaDemoAnswersTest, StaffDrinksAgreeWithTheSettingsTheOrdersAndTheTills)

@@ -375,3 +375,49 @@ TEST(SellingOrdersMockTest, ABranchAndWindowSummaryIsTheWalksForEveryPresetAndSc
 
 } // namespace
 } // namespace velto::mock::selling
+
+namespace velto::mock::selling {
+namespace {
+
+// A counter till is made from its own branch's sales of its own Cairo day alone, whatever else
+// carries its id: each order's cash leg is a power of two, so the till's cash names the orders
+// it was made from.
+TEST(SellingCounterTillsTest, ACounterTillTakesItsBranchsSalesOfItsCairoDayAlone)
+{
+    MockContext context;
+    MockDb &db = context.db();
+    const QString till = counterTill(u"zamalek", u"2026-10-06");
+    struct Sale
+    {
+        const char *branch;
+        const char *at;
+        std::int64_t cash;
+    };
+    const Sale sales[] = {
+        {"zamalek", "2026-10-06T10:00:00.000Z", 1},
+        {"zamalek", "2026-10-05T10:00:00.000Z", 2},    // the day before
+        {"heliopolis", "2026-10-06T11:00:00.000Z", 4}, // another branch
+        {"zamalek", "2026-10-06T21:30:00.000Z", 8},    // past midnight in Cairo
+        {"zamalek", "2026-10-06T20:30:00.000Z", 16},   // before it
+    };
+    int n = 0;
+    for (const Sale &sale : sales) {
+        json::object order{
+            {"id", "o" + std::to_string(++n)},
+            {"branch_id", jsonString(MockSeed::branchIdOf(QString::fromLatin1(sale.branch)))},
+            {"till_id", jsonString(till)},
+            {"created_at", sale.at},
+            {"status", "completed"},
+            {"payment_legs", json::array{json::object{
+                                 {"amount", sale.cash}, {"is_cash", true}, {"method", "cash"}}}}};
+        db.table(QStringLiteral("orders")).insert(std::move(order), false);
+    }
+    loadCounterTills(db);
+    const MockRow made = db.table(QStringLiteral("tills")).find(till);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(db.table(QStringLiteral("tills")).length(), 1u);
+    EXPECT_EQ(made->at("closing_cash_system").to_number<std::int64_t>(), 100000 + 1 + 16);
+}
+
+} // namespace
+} // namespace velto::mock::selling
