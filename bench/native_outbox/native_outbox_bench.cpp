@@ -22,7 +22,7 @@
 //   legs, cash movements and refunds, 2,500 cached order documents); the sweep removes the
 //   oldest five days.
 // The queue and drain cases run with the store's synchronous = FULL (full_sync:1, as the app opens
-// it) and with NORMAL (full_sync:0, set through the store), for
+// it) and with NORMAL (full_sync:0, set through the store so that its checkpointer knows), for
 // the bare loop that keeps its commands too. The bare loops' request bodies are made before they
 // are timed.
 // VELTO_BENCH_DIR puts the stores in another folder (for example a memory-backed one: /dev/shm).

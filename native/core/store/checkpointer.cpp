@@ -92,6 +92,14 @@ uint64_t StoreCheckpointer::inline_runs() const
     return inline_runs_;
 }
 
+void StoreCheckpointer::set_commits_synced(bool synced)
+{
+    std::lock_guard lock(mutex_);
+    commits_synced_ = synced;
+    if (!synced)
+        writer_turn_ = false;
+}
+
 void StoreCheckpointer::run()
 {
     std::unique_lock lock(mutex_);
@@ -132,10 +140,9 @@ void StoreCheckpointer::run()
         backfilled_ = copied;
         if (copied == log && commits_ == started)
             settled_at_ = started;
-        else if (frames_ >= kPages && waiting_frames() <= kPages / 4)
-            // The rest is a cheap copy for the next commit, which starts the log over after it.
-            // Under NORMAL too: a log left to grow to its bound made every commit extend the
-            // file and every read search more of it, which cost more than the two syncs.
+        else if (commits_synced_ && frames_ >= kPages && waiting_frames() <= kPages / 4)
+            // A commit that syncs anyway pays little more for the rest; one that does not would
+            // wait for two syncs, so under NORMAL the rest waits for the next background turn.
             writer_turn_ = true;
     }
 }

@@ -8,8 +8,9 @@
 // passive checkpoint rarely completes, so the next commit checkpoints the rest on the store's
 // own connection, as SQLite's automatic checkpoint would, and the log is restarted after it:
 // when a background checkpoint of a log of kPages frames or more left only a few frames behind
-// (a cheap copy and sync), or at the latest once the log holds kWriterPages frames; under
-// synchronous = NORMAL as well, though its commits otherwise wait for no sync.
+// (a cheap copy and sync), or at the latest once the log holds kWriterPages frames. While the
+// store's commits are not synced (synchronous = NORMAL), only the latter: the committing thread
+// then waits for no sync at all until the log reaches its bound.
 #pragma once
 
 #include <SQLiteCpp/Database.h>
@@ -50,6 +51,9 @@ public:
     // under way. For the commit that committed() answered true for.
     void checkpoint_inline(sqlite3 *db);
 
+    // Whether the store's commits are synced as they return (synchronous = FULL, as it opens).
+    void set_commits_synced(bool synced);
+
     // Holds background checkpoints off while the lock lives: a checkpoint of another mode on
     // the store's connection fails at once while one is under way.
     [[nodiscard]] std::unique_lock<std::mutex> pause() { return std::unique_lock(work_mutex_); }
@@ -68,15 +72,16 @@ private:
     std::mutex work_mutex_; // held across every checkpoint of the log
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    int frames_ = 0;           // guarded by mutex_: frames in the log at the last commit
-    int backfilled_ = 0;       // guarded by mutex_: of those, frames already in the database
-    uint64_t commits_ = 0;     // guarded by mutex_
-    uint64_t settled_at_ = 0;  // guarded by mutex_: commits_ when the log was last all copied
-    bool writer_turn_ = false; // guarded by mutex_: the next commit checkpoints itself
-    bool sleeping_ = false;    // guarded by mutex_: the thread waits without a deadline
-    bool stopping_ = false;    // guarded by mutex_
-    uint64_t completed_ = 0;   // guarded by mutex_
-    uint64_t inline_runs_ = 0; // guarded by mutex_
+    int frames_ = 0;             // guarded by mutex_: frames in the log at the last commit
+    int backfilled_ = 0;         // guarded by mutex_: of those, frames already in the database
+    uint64_t commits_ = 0;       // guarded by mutex_
+    uint64_t settled_at_ = 0;    // guarded by mutex_: commits_ when the log was last all copied
+    bool writer_turn_ = false;   // guarded by mutex_: the next commit checkpoints itself
+    bool sleeping_ = false;      // guarded by mutex_: the thread waits without a deadline
+    bool stopping_ = false;      // guarded by mutex_
+    bool commits_synced_ = true; // guarded by mutex_
+    uint64_t completed_ = 0;     // guarded by mutex_
+    uint64_t inline_runs_ = 0;   // guarded by mutex_
     std::unique_ptr<SQLite::Database> db_; // the thread's alone
     std::thread thread_;
 };

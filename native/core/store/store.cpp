@@ -469,6 +469,8 @@ CoreResult<void> Store::set_commits_synced(bool synced)
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
     }
+    if (checkpointer_)
+        checkpointer_->set_commits_synced(synced);
     return {};
 }
 

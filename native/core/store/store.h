@@ -128,7 +128,8 @@ public:
 
     // Commits synced before they return (synchronous = FULL, as the store opens: a command the
     // user saw queued survives a power cut), or not (NORMAL: the last commits may be lost to a
-    // power cut, the file stays whole).
+    // power cut, the file stays whole), and the checkpointer told, so that under NORMAL no commit
+    // waits for its syncs.
     [[nodiscard]] CoreResult<void> set_commits_synced(bool synced);
 
     // The background checkpointer of a file store; null in memory, read-only, or when its

@@ -92,11 +92,10 @@ TEST(StoreCheckpointer, AnUnbrokenBurstKeepsTheLogBounded)
               (StoreCheckpointer::kWriterPages + 2 * StoreCheckpointer::kPages) * kFrameBytes);
 }
 
-// Under NORMAL a commit is not synced, but a burst still starts the log over as under FULL, once
-// the background checkpoint left the next commit only a few frames to copy: left to grow to its
-// bound, the log made every commit extend the file. The background one copies the rest and the log
-// is trimmed once the store idles.
-TEST(StoreCheckpointer, UnsyncedCommitsStartTheLogOverDuringABurst)
+// Under NORMAL a commit is not synced, and the committing thread takes no checkpoint (and its
+// syncs) of its own before the log reaches its bound; the background one still copies the burst
+// and the log starts over once the store idles.
+TEST(StoreCheckpointer, UnsyncedCommitsLeaveTheCheckpointsToTheBackgroundBelowTheBound)
 {
     TempFolder folder;
     const auto path = folder.file("store.db");
@@ -107,17 +106,14 @@ TEST(StoreCheckpointer, UnsyncedCommitsStartTheLogOverDuringABurst)
     auto *checkpointer = store->checkpointer();
     ASSERT_NE(checkpointer, nullptr);
     // Several times the background threshold, well below the bound.
-    std::uintmax_t largest = 0;
-    for (int i = 0; i < 2500; i += 50) {
-        put_rows(*store, i, 50);
-        largest = std::max(largest, std::filesystem::file_size(path + "-wal"));
-    }
-    // About 10,700 frames when the log was left to its bound; about 1,200 when started over.
-    EXPECT_LT(largest, 4 * StoreCheckpointer::kPages * kFrameBytes);
-    EXPECT_GT(checkpointer->inline_runs(), 0u);
+    put_rows(*store, 0, 2500);
+    EXPECT_LT(std::filesystem::file_size(path + "-wal"),
+              StoreCheckpointer::kWriterPages * kFrameBytes);
+    EXPECT_EQ(checkpointer->inline_runs(), 0u);
     wait_for_checkpoints(*checkpointer, 0);
     EXPECT_GT(checkpointer->completed(), 0u);
     expect_log_trimmed_once_idle(*store, path);
+    EXPECT_EQ(checkpointer->inline_runs(), 0u);
     ASSERT_TRUE(store->set_commits_synced(true));
     EXPECT_EQ(sql_int(*store, "PRAGMA synchronous"), 2);
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM kv WHERE k LIKE 'row-%'"), 2500);
