@@ -2,7 +2,6 @@
 
 #include "core/store/stored_json.h"
 
-#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <boost/json.hpp>
@@ -15,8 +14,6 @@
 #include <limits>
 #include <optional>
 #include <system_error>
-
-#include <sqlite3.h>
 
 namespace velto::core {
 
@@ -160,21 +157,14 @@ namespace {
 
 // A file that failed its check may lose what is queued into it: nothing more goes in until the
 // user moves it aside. Asked within the insert, so that a command costs one transaction (a read
-// of its own cost another): the id is then NULL, which its column refuses; what stopped an insert
-// is asked only when nothing went in. The seq is the next above both the highest kept and the
-// high water a delete left (store.cpp). One row of VALUES: an INSERT … SELECT that reads the
-// outbox copies its rows through a temporary table first, which cost more than the counter
-// table it replaces.
+// of its own cost another); what stopped an insert is asked only when nothing went in.
 constexpr const char *kOutboxInsert
-    = "INSERT INTO outbox(seq, id, op_type, idempotency_key, payload, event_at, enqueued_at,\n"
-      "                   depends_on_seq, user_id, clock_offset_ms, till_id, device_id,\n"
-      "                   entity_type, entity_id)\n"
-      "VALUES (max(coalesce((SELECT max(seq) FROM outbox), 0),\n"
-      "            coalesce((SELECT seq FROM outbox_high_water WHERE one = 1), 0)) + 1,\n"
-      "        CASE WHEN EXISTS (SELECT 1 FROM kv WHERE k = 'store:integrity' AND v <> 'ok')\n"
-      "             THEN NULL ELSE ?1 END,\n"
-      "        ?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)\n"
-      "ON CONFLICT(id) DO NOTHING";
+    = "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at,\n"
+      "                            depends_on_seq, user_id, clock_offset_ms, till_id,\n"
+      "                            device_id, entity_type, entity_id)\n"
+      "         SELECT ?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13\n"
+      "          WHERE NOT EXISTS (SELECT 1 FROM kv WHERE k = 'store:integrity' AND v <> 'ok')\n"
+      "         ON CONFLICT(id) DO NOTHING";
 constexpr const char *kOutboxSeqOfId = "SELECT seq FROM outbox WHERE id=?1";
 
 // `seq_query` gives the statement that reads an existing row's seq; it is only needed when the
@@ -202,25 +192,14 @@ CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &fail
         outbox_bind_opt(insert, 11, op.device_id);
         outbox_bind_opt(insert, 12, op.entity_type);
         outbox_bind_opt(insert, 13, op.entity_id);
-        auto refused = [&]() -> std::optional<std::string> {
-            std::optional<std::string> text;
-            if (failure.executeStep())
-                text = failure.getColumn(0).getString();
-            failure.reset();
-            return text;
-        };
-        int inserted = 0;
-        try {
-            inserted = insert.exec();
-        } catch (const SQLite::Exception &e) {
-            if (e.getExtendedErrorCode() != SQLITE_CONSTRAINT_NOTNULL)
-                throw;
-            if (auto text = refused())
-                return tl::unexpected(CoreError::internal("cannot queue the command: " + *text));
-            throw;
-        }
-        if (inserted == 1)
+        if (insert.exec() == 1)
             return db.getLastInsertRowid();
+        if (failure.executeStep()) {
+            const std::string text = failure.getColumn(0).getString();
+            failure.reset();
+            return tl::unexpected(CoreError::internal("cannot queue the command: " + text));
+        }
+        failure.reset();
         SQLite::Statement &seq = seq_query();
         seq.bind(1, op.id);
         if (!seq.executeStep())

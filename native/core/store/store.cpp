@@ -6,7 +6,6 @@
 #include "base/time_rfc3339.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -57,7 +56,7 @@ CREATE TABLE IF NOT EXISTS id_map (
     PRIMARY KEY (entity_type, client_temp_id));
 CREATE TABLE IF NOT EXISTS sync_cursors (stream TEXT PRIMARY KEY, last_server_seq INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS outbox (
-    seq INTEGER PRIMARY KEY,
+    seq INTEGER PRIMARY KEY AUTOINCREMENT,
     id TEXT NOT NULL UNIQUE,
     op_type TEXT NOT NULL,
     idempotency_key TEXT NOT NULL,
@@ -98,100 +97,6 @@ constexpr const char *kStoreOutboxColumns[] = {
     // The request as first sent, so a retry under the same key sends the same body.
     "sent_body TEXT",
 };
-
-// A seq is never given twice, though the outbox keeps no AUTOINCREMENT counter (whose table
-// cost every queued command a page of its own): a delete that takes the highest seq away keeps it
-// here, and an insert takes the next seq above both.
-constexpr const char *kStoreOutboxHighWater = R"sql(
-CREATE TABLE IF NOT EXISTS outbox_high_water (
-    one INTEGER PRIMARY KEY CHECK (one = 1),
-    seq INTEGER NOT NULL);
-)sql";
-constexpr const char *kStoreOutboxHighWaterTrigger = R"sql(
-CREATE TRIGGER IF NOT EXISTS outbox_keeps_high_water AFTER DELETE ON outbox
- WHEN old.seq > coalesce((SELECT max(seq) FROM outbox), 0)
-  AND old.seq > coalesce((SELECT seq FROM outbox_high_water WHERE one = 1), 0)
-BEGIN
-    INSERT OR REPLACE INTO outbox_high_water(one, seq) VALUES (1, old.seq);
-END;
-)sql";
-
-// An outbox of an older build, declared AUTOINCREMENT, is copied into a table without it, every
-// column and row as they are; its counter becomes the high water. One transaction: a failure
-// leaves the old table whole.
-void store_outbox_drop_autoincrement(SQLite::Database &db)
-{
-    {
-        SQLite::Statement sql(db, "SELECT sql FROM sqlite_master WHERE type='table' AND "
-                                  "name='outbox'");
-        if (!sql.executeStep() || !sql.getColumn(0).isText())
-            return;
-        std::string text = sql.getColumn(0).getString();
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        if (text.find("AUTOINCREMENT") == std::string::npos)
-            return;
-    }
-    auto quoted = [](const std::string &name) {
-        std::string out = "\"";
-        for (char c : name)
-            out += c == '"' ? std::string("\"\"") : std::string(1, c);
-        return out + "\"";
-    };
-    db.exec("BEGIN IMMEDIATE");
-    try {
-        // The columns as this build declares them, then any the file has beyond those.
-        std::string create = kStoreBaseSchemaFirst;
-        const auto from = create.find("CREATE TABLE IF NOT EXISTS outbox (");
-        const auto to = create.find(");", from);
-        create = create.substr(from, to - from);
-        create.replace(0, std::string_view("CREATE TABLE IF NOT EXISTS outbox").size(),
-                       "CREATE TABLE outbox_rebuilt");
-        create.append(")");
-        db.exec("DROP TABLE IF EXISTS outbox_rebuilt");
-        db.exec(create);
-        // Some of the later columns are in the first declaration already.
-        for (const char *column : kStoreOutboxColumns)
-            (void)db.tryExec(std::string("ALTER TABLE outbox_rebuilt ADD COLUMN ") + column);
-        std::vector<std::string> columns;
-        {
-            SQLite::Statement info(db, "SELECT name, type FROM pragma_table_info('outbox')");
-            SQLite::Statement known(
-                db, "SELECT COUNT(*) FROM pragma_table_info('outbox_rebuilt') WHERE name=?1");
-            while (info.executeStep()) {
-                const std::string name = info.getColumn(0).getString();
-                known.reset();
-                known.bind(1, name);
-                known.executeStep();
-                if (known.getColumn(0).getInt64() == 0) {
-                    // The declared type read back from the file goes in only as plain words.
-                    std::string type = info.getColumn(1).getString();
-                    if (type.find_first_not_of(
-                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                            "0123456789 _(),")
-                        != std::string::npos)
-                        type.clear();
-                    db.exec("ALTER TABLE outbox_rebuilt ADD COLUMN " + quoted(name) + " " + type);
-                }
-                columns.push_back(quoted(name));
-            }
-        }
-        std::string list;
-        for (const auto &column : columns)
-            list.append(list.empty() ? "" : ",").append(column);
-        db.exec("INSERT INTO outbox_rebuilt(" + list + ") SELECT " + list + " FROM outbox");
-        db.exec("INSERT OR REPLACE INTO outbox_high_water(one, seq) SELECT 1, top FROM (SELECT "
-                "max(seq) AS top FROM (SELECT seq FROM sqlite_sequence WHERE name='outbox' UNION "
-                "ALL SELECT seq FROM outbox_high_water UNION ALL SELECT max(seq) FROM outbox)) "
-                "WHERE top IS NOT NULL");
-        db.exec("DROP TABLE outbox");
-        db.exec("ALTER TABLE outbox_rebuilt RENAME TO outbox");
-        db.exec("COMMIT");
-    } catch (...) {
-        (void)db.tryExec("ROLLBACK");
-        throw;
-    }
-}
 
 // Each index costs every queued command a page of its own, and every status change another
 // while status is in its key. One (status, till_id, seq) index serves the reads by status and
@@ -419,9 +324,6 @@ CoreResult<std::shared_ptr<Store>> Store::open_upgraded(const std::string &path,
                 throw std::runtime_error(std::string("cannot add the outbox column ") + column
                                          + ": " + db->getErrorMsg());
         }
-        db->exec(kStoreOutboxHighWater);
-        store_outbox_drop_autoincrement(*db);
-        db->exec(kStoreOutboxHighWaterTrigger);
         db->exec(kStoreBaseSchemaSecond);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));

@@ -58,8 +58,8 @@ NewOutboxOp marked_op(const std::string &id)
 }
 
 // A store at `path` with kDamagedRows queued commands "c1".."c120", whose outbox page holding
-// "c60" is then overwritten with junk; `counter`, when given, is written as the outbox's high
-// water, the seq the next command counts on from.
+// "c60" is then overwritten with junk; `counter`, when given, is written as the outbox's
+// AUTOINCREMENT counter.
 void write_damaged_outbox(const std::string &path, int64_t counter = 0)
 {
     int64_t page_size = 0;
@@ -69,8 +69,8 @@ void write_damaged_outbox(const std::string &path, int64_t counter = 0)
         for (int i = 1; i <= kDamagedRows; ++i)
             ASSERT_TRUE(store_outbox_push(*store, marked_op("c" + std::to_string(i))));
         if (counter)
-            sql_exec(*store, "INSERT OR REPLACE INTO outbox_high_water(one, seq) VALUES (1, "
-                                 + std::to_string(counter) + ")");
+            sql_exec(*store, "UPDATE sqlite_sequence SET seq=" + std::to_string(counter)
+                                 + " WHERE name='outbox'");
         page_size = sql_int(*store, "PRAGMA page_size");
     }
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);

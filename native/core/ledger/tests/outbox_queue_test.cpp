@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <regex>
 
 using namespace velto::core;
@@ -201,116 +200,6 @@ TEST(OutboxQueue, PruningKeepsRecentAndUnsyncedAcknowledgements)
     EXPECT_EQ(*store_outbox_prune_acked(*store, cutoff), 1);
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE id='old'"), 0);
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox"), 3);
-}
-
-// Whatever takes the highest seq away, the next command gets a seq of its own, in this session
-// and after the file is opened again: another table and the drain name a row by its seq.
-TEST(OutboxQueue, ASeqIsNeverGivenTwiceWhateverTookTheHighestAway)
-{
-    struct Case
-    {
-        const char *name;
-        std::function<void(Store &)> take_the_highest_away;
-    };
-    const std::vector<Case> cases{
-        {"a dead command discarded",
-         [](Store &store) {
-             sql_exec(store, "UPDATE outbox SET status='dead' WHERE id='c'");
-             EXPECT_TRUE(store_outbox_delete_dead(store, "c").value_or(false));
-         }},
-        {"acknowledgements pruned",
-         [](Store &store) {
-             sql_exec(store, "UPDATE outbox SET status='acked', synced_at=1 WHERE id IN ('b','c')");
-             EXPECT_EQ(store_outbox_prune_acked(store, 2).value_or(-1), 2);
-         }},
-        {"the queue cleared", [](Store &store) { ASSERT_TRUE(store_outbox_clear(store)); }},
-        {"an acknowledgement dropped to queue its id again",
-         [](Store &store) {
-             sql_exec(store, "UPDATE outbox SET status='acked' WHERE id='c'");
-             sql_exec(store, "DELETE FROM outbox WHERE id='c' AND status='acked'");
-             EXPECT_GT(push(store, op("c")), 3);
-         }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TempFolder folder;
-        const auto path = folder.file("store.db");
-        int64_t highest = 0;
-        {
-            auto store = open_store_or_fail(path);
-            ASSERT_TRUE(store);
-            for (const char *id : {"a", "b", "c"})
-                highest = push(*store, op(id));
-            c.take_the_highest_away(*store);
-            highest
-                = std::max(highest, sql_int(*store, "SELECT coalesce(max(seq), 0) FROM outbox"));
-            const auto d = push(*store, op("d"));
-            EXPECT_GT(d, highest);
-            highest = d;
-            // Taken away again, then the file opened again.
-            sql_exec(*store, "DELETE FROM outbox WHERE id='d'");
-        }
-        auto store = open_store_or_fail(path);
-        ASSERT_TRUE(store);
-        EXPECT_GT(push(*store, op("e")), highest);
-    }
-}
-
-// An older build's outbox counted its seqs with AUTOINCREMENT, whose counter table cost every
-// queued command a page: the file opens with the same rows, columns and seqs in a table without
-// it, a column this build does not know included, and its counter (past rows already pruned)
-// still holds.
-TEST(OutboxQueue, AnOlderOutboxOpensWithEveryRowAndCountsOnFromItsCounter)
-{
-    TempFolder folder;
-    const auto path = folder.file("old.db");
-    make_pre_ledger_file(path);
-    {
-        SQLite::Database db(path, SQLite::OPEN_READWRITE);
-        db.exec(R"sql(
-ALTER TABLE outbox ADD COLUMN legacy_note TEXT;
-INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at, status,
-    attempts, last_error, server_id, depends_on_seq, shift_id, legacy_note) VALUES
-  ('o1', 'open_shift', 'k1', '{"a":1}', 'e1', 'q1', 'acked', 0, NULL, 's1', NULL, 't1', 'n1'),
-  ('o2', 'create_order', 'k2', '{"b":2}', 'e2', 'q2', 'pending', 2, 'timeout', NULL, 1, 't1', NULL),
-  ('o3', 'create_order', 'k3', '{"c":3}', 'e3', 'q3', 'dead', 5, 'refused', NULL, 2, NULL, 'n3');
-UPDATE sqlite_sequence SET seq = 7 WHERE name = 'outbox';
-)sql");
-    }
-    const std::string rows
-        = "SELECT group_concat(seq || '|' || id || '|' || op_type || '|' || idempotency_key || '|' "
-          "|| payload || '|' || event_at || '|' || enqueued_at || '|' || status || '|' || attempts "
-          "|| '|' || coalesce(last_error, '-') || '|' || coalesce(server_id, '-') || '|' || "
-          "coalesce(depends_on_seq, '-') || '|' || coalesce(shift_id, '-') || '|' || "
-          "coalesce(legacy_note, '-'), ';') FROM (SELECT * FROM outbox ORDER BY seq)";
-    std::string before;
-    {
-        SQLite::Database db(path, SQLite::OPEN_READONLY);
-        before = db.execAndGet(rows).getString();
-    }
-    for (int open = 0; open < 2; ++open) {
-        SCOPED_TRACE(open);
-        auto store = open_store_or_fail(path);
-        ASSERT_TRUE(store);
-        EXPECT_EQ(sql_text(*store, rows), before);
-        EXPECT_EQ(sql_text(*store, "SELECT sql FROM sqlite_master WHERE name='outbox'")
-                      .find("AUTOINCREMENT"),
-                  std::string::npos);
-        EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM sqlite_sequence WHERE name='outbox'"), 0);
-        EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM sqlite_master WHERE name IN "
-                                  "('outbox_status_till', 'outbox_entity_key', 'outbox_rebuilt')"),
-                  2);
-        // The older rows read as this build's: the opening took the till's new name.
-        EXPECT_EQ(sql_text(*store, "SELECT till_id FROM outbox WHERE id='o2'"), "t1");
-        const auto pending = store_outbox_pending(*store);
-        ASSERT_TRUE(pending);
-        ASSERT_EQ(pending->size(), 1u + open);
-        EXPECT_EQ(pending->front().seq, 2);
-        EXPECT_EQ(pending->front().depends_on_seq, 1);
-        EXPECT_EQ(push(*store, op("new-" + std::to_string(open))), 8 + open);
-        before = sql_text(*store, rows);
-        EXPECT_EQ(sql_text(*store, "PRAGMA integrity_check"), "ok");
-    }
 }
 
 TEST(OutboxQueue, DeadHeldOrderOpsAreDroppedAndNothingElse)
