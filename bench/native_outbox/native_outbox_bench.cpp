@@ -203,6 +203,8 @@ public:
     velto::base::Task<velto::core::ReplaySendResult> send_replay(json::value item) override
     {
         const auto start = Clock::now();
+        if (!first_send_)
+            first_send_ = start;
         if (last_answer_) {
             step_us_ += std::chrono::duration<double, std::micro>(start - *last_answer_).count();
             ++steps_;
@@ -231,10 +233,16 @@ public:
     // pass.
     [[nodiscard]] double step_us() const { return steps_ ? step_us_ / steps_ : 0; }
     [[nodiscard]] double send_us() const { return sends_ ? send_us_ / sends_ : 0; }
+    // Milliseconds from `from` (the pass's start) to the first send.
+    [[nodiscard]] double first_send_ms(Clock::time_point from) const
+    {
+        return first_send_ ? std::chrono::duration<double, std::milli>(*first_send_ - from).count()
+                           : 0;
+    }
 
 private:
     velto::core::testing::TestOutboxHost &inner_;
-    std::optional<Clock::time_point> last_answer_;
+    std::optional<Clock::time_point> first_send_, last_answer_;
     double step_us_ = 0, send_us_ = 0;
     int64_t steps_ = 0, sends_ = 0;
 };
@@ -350,7 +358,7 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     auto memory = *velto::core::ledger::open_store("");
     // As the bridge opens the core: the client waits on the runtime the calls run on.
     velto::core::testing::TestOutboxHost bare_host{memory, endpoint.url(), {}, runtime.executor()};
-    std::vector<double> bare_ms, durable_ms, queue_ms, drain_ms, step_us, send_us;
+    std::vector<double> bare_ms, durable_ms, queue_ms, drain_ms, step_us, send_us, first_ms;
     int64_t bare_ok = 0, durable_ok = 0, acked = 0;
     CpuPerRow bare_cpu, durable_cpu, drain_cpu;
     {
@@ -408,6 +416,7 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
         drain_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         step_us.push_back(host.step_us());
         send_us.push_back(host.send_us());
+        first_ms.push_back(host.first_send_ms(t1));
         acked += velto::core::store_outbox_count_pending(*store).value_or(-1) == 0 ? kCommands : 0;
     }
     std::filesystem::remove_all(folder);
@@ -423,6 +432,8 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     // sends (compare with bare_loop_ms / 2,000).
     state.counters["drain_step_us_per_row"] = median(step_us);
     state.counters["drain_send_us_per_row"] = median(send_us);
+    // From the pass's start to its first send: what the pass reads and commits before it.
+    state.counters["drain_first_send_ms"] = median(first_ms);
     state.counters["queue_and_drain_ms"] = median(total_ms);
     // The drain's rate as a share of the loop that keeps nothing.
     state.counters["rate_vs_bare"] = median(bare_ms) / median(total_ms);

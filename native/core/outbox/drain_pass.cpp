@@ -15,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace velto::core {
 
@@ -33,8 +34,65 @@ constexpr std::size_t kClaimedFirst = 32;
 constexpr std::size_t kBatchAnswers = 32;
 // How long an answer waits for its commit to start at most.
 constexpr auto kAnswerHeldMax = std::chrono::milliseconds(50);
+// Due rows read at a time: the first piece before the first send (enough for the first two
+// commits' claims), the rest by the commits as they claim, on the commit thread while the sends
+// go. Read whole before the first send, 2,000 rows held it back 11-15 ms.
+constexpr std::size_t kDuePiece = 2 * kClaimedFirst + 64;
 
 } // namespace
+
+// The pass's snapshot of the due rows queued when it started, read a piece at a time. Pieces
+// never change once read and are shared by the snapshots that grow from them, so a row stays where
+// it is for whoever holds it, whichever snapshot that came through.
+class OutboxDueRows
+{
+public:
+    // The first piece; throws what the database throws.
+    static std::shared_ptr<const OutboxDueRows> first(Store::Lock &l, int64_t now_ms)
+    {
+        OutboxDueRows rows;
+        rows.now_ms_ = now_ms;
+        std::tie(rows.read_to_, rows.last_seq_) = store_outbox_pending_span(l);
+        rows.add(l);
+        return std::make_shared<const OutboxDueRows>(std::move(rows));
+    }
+    // The same rows and the next piece; throws what the database throws.
+    [[nodiscard]] std::shared_ptr<const OutboxDueRows> read_more(Store::Lock &l) const
+    {
+        OutboxDueRows rows = *this;
+        rows.add(l);
+        return std::make_shared<const OutboxDueRows>(std::move(rows));
+    }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    // Every due row is read.
+    [[nodiscard]] bool complete() const { return complete_; }
+    const OutboxRow &operator[](std::size_t index) const
+    {
+        return (*pieces_[index / kDuePiece])[index % kDuePiece];
+    }
+
+private:
+    void add(Store::Lock &l)
+    {
+        auto piece = store_outbox_due_between(l, now_ms_, read_to_, last_seq_,
+                                              static_cast<int64_t>(kDuePiece));
+        // Only the last piece is short: the row at an index is found by division.
+        complete_ = piece.size() < kDuePiece;
+        if (!piece.empty())
+            read_to_ = piece.back().seq;
+        size_ += piece.size();
+        if (!piece.empty())
+            pieces_.push_back(std::make_shared<const std::vector<OutboxRow>>(std::move(piece)));
+    }
+
+    std::vector<std::shared_ptr<const std::vector<OutboxRow>>> pieces_;
+    std::size_t size_ = 0;
+    int64_t now_ms_ = 0;
+    // Rows queued after the pass started wait for the next pass.
+    int64_t last_seq_ = 0;
+    int64_t read_to_ = 0;
+    bool complete_ = false;
+};
 
 struct OutboxDrain::Pass
 {
@@ -43,11 +101,12 @@ struct OutboxDrain::Pass
         std::size_t index;
         Replayed replayed;
     };
-    explicit Pass(std::vector<OutboxRow> snapshot)
-        : rows(std::make_shared<const std::vector<OutboxRow>>(std::move(snapshot)))
+    explicit Pass(std::shared_ptr<const OutboxDueRows> snapshot)
+        : rows(std::move(snapshot))
     {}
-    // Shared with the commit running, which may outlive the pass's task when it is torn down.
-    std::shared_ptr<const std::vector<OutboxRow>> rows;
+    // Shared with the commit running, which may outlive the pass's task when it is torn down;
+    // grown by the commits.
+    std::shared_ptr<const OutboxDueRows> rows;
     // Rows before it are claimed, sent or found waiting; moved on by the commits.
     std::size_t next = 0;
     // Marked in flight and not sent yet, in queue order: those whose first bodies are kept
@@ -64,7 +123,8 @@ struct OutboxDrain::Pass
 
 struct OutboxDrain::Commit
 {
-    std::shared_ptr<const std::vector<OutboxRow>> rows;
+    // The pass's rows, and any more it read to claim.
+    std::shared_ptr<const OutboxDueRows> rows;
     // To acknowledge, in queue order.
     std::vector<Pass::Answered> answered;
     // Claimed before, their acknowledgements still to come: the claim takes them as settled.
@@ -96,14 +156,13 @@ struct OutboxDrain::Running
 
 CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
 {
-    const auto &rows = *commit.rows;
     // Both gates kept up as rows open: tried row by row against each open row (and its till's
     // rows counted afresh in the store), a wide claim cost its square.
     OpenGate gate;
     OutboxGates ready_gates(l);
     for (const auto index : commit.open) {
-        gate.add(rows[index]);
-        ready_gates.settle(rows[index]);
+        gate.add((*commit.rows)[index]);
+        ready_gates.settle((*commit.rows)[index]);
     }
     // A commit the pass waits for claims only a few more, so that the rows whose bodies it keeps
     // go soon rather than after the next claim's requests are built; the commits made while
@@ -111,8 +170,18 @@ CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
     const std::size_t most = commit.open.empty() ? kClaimedFirst
                              : commit.awaited    ? commit.open.size() + kClaimedFirst
                                                  : kClaimedAhead;
-    while (commit.next < rows.size() && commit.open.size() + commit.claimed.size() < most) {
-        const auto &row = rows[commit.next];
+    while (commit.open.size() + commit.claimed.size() < most) {
+        if (commit.next >= commit.rows->size()) {
+            if (commit.rows->complete())
+                break;
+            try {
+                commit.rows = commit.rows->read_more(l);
+            } catch (const std::exception &e) {
+                return tl::unexpected(core_error_from_db(e));
+            }
+            continue;
+        }
+        const auto &row = (*commit.rows)[commit.next];
         // It waits for those acknowledgements when its request needs what they write.
         if (!gate.lets_go(row))
             break;
@@ -139,7 +208,9 @@ CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
 void OutboxDrain::run_commit(Commit &commit)
 {
     Store &store = host_.store();
-    const auto &rows = *commit.rows;
+    // Read afresh each time: the claim may grow the rows.
+    auto rows_at
+        = [&commit](std::size_t index) -> const OutboxRow & { return (*commit.rows)[index]; };
     if (!commit.answered.empty())
         host_.note_online(true);
     std::vector<std::vector<std::string>> topics(commit.answered.size());
@@ -167,7 +238,7 @@ void OutboxDrain::run_commit(Commit &commit)
                 topics[k].clear();
                 const auto &answered = commit.answered[k];
                 if (auto done
-                    = acknowledge_in(l, rows[answered.index], answered.replayed, topics[k]);
+                    = acknowledge_in(l, rows_at(answered.index), answered.replayed, topics[k]);
                     !done) {
                     failed_at = k;
                     return fail(done.error());
@@ -184,7 +255,7 @@ void OutboxDrain::run_commit(Commit &commit)
                     "UPDATE outbox SET status='pending' WHERE seq=?1 AND status='inflight'");
                 for (const auto index : release) {
                     back.reset();
-                    back.bind(1, rows[index].seq);
+                    back.bind(1, rows_at(index).seq);
                     back.exec();
                 }
                 l.cached("COMMIT").exec();
@@ -219,7 +290,7 @@ void OutboxDrain::run_commit(Commit &commit)
         publish_topic_changes(store, std::move(topics[k]));
         if (answered.replayed.note)
             host_.log("warn", *answered.replayed.note);
-        after_acknowledged(rows[answered.index], answered.replayed);
+        after_acknowledged(rows_at(answered.index), answered.replayed);
     }
     // The claimed rows' requests, built once their marks and the acknowledgements before them
     // committed; attendance rows and rows that do not build go the ordinary way when sent.
@@ -235,7 +306,7 @@ void OutboxDrain::run_commit(Commit &commit)
     // up every send on the heap's lock. The arena goes with the last of them.
     std::optional<boost::json::storage_ptr> arena;
     for (const auto index : commit.claimed) {
-        const auto &row = rows[index];
+        const auto &row = rows_at(index);
         if (row.op_type.rfind("sulvane_", 0) == 0)
             continue;
         std::optional<std::string> body;
@@ -288,6 +359,7 @@ base::Task<CoreResult<void>> OutboxDrain::finish_commit(Pass &pass, Running &run
     if (commit.failure)
         co_return tl::unexpected(*commit.failure);
     pass.next = commit.next;
+    pass.rows = commit.rows;
     // The rows whose bodies it kept may go; those it claimed wait for the next commit.
     if (commit.kept) {
         pass.claimed.insert(pass.claimed.end(), pass.staged.begin(), pass.staged.end());
@@ -342,12 +414,15 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
             host_.set_sync_paused(true);
         co_return CoreResult<void>{};
     }
-    auto snapshot = store_outbox_due(store, now_ms());
-    if (!snapshot)
-        co_return tl::unexpected(snapshot.error());
+    std::shared_ptr<const OutboxDueRows> snapshot;
+    try {
+        auto l = store.lock();
+        snapshot = OutboxDueRows::first(l, now_ms());
+    } catch (const std::exception &e) {
+        co_return tl::unexpected(core_error_from_db(e));
+    }
     bool acked_any = false;
-    Pass pass(std::move(*snapshot));
-    const auto &rows = *pass.rows;
+    Pass pass(std::move(snapshot));
     std::optional<Running> running;
     while (true) {
         // A finished commit hands over its claim; with nothing claimed, the pass waits for it.
@@ -362,14 +437,15 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
             }
         }
         if (pass.claimed.empty()) {
-            if (pass.answered.empty() && pass.staged.empty() && pass.next >= rows.size())
+            if (pass.answered.empty() && pass.staged.empty() && pass.next >= pass.rows->size()
+                && pass.rows->complete())
                 break;
             running = start_commit(pass);
             continue;
         }
         const std::size_t index = pass.claimed.front();
         pass.claimed.pop_front();
-        const auto &row = rows[index];
+        const auto &row = (*pass.rows)[index];
         sends_.fetch_add(1);
         Replayed replayed;
         if (auto built = pass.prepared.find(index); built != pass.prepared.end()) {

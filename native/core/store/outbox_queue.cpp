@@ -253,6 +253,34 @@ CoreResult<std::vector<OutboxRow>> store_outbox_due(Store &store, int64_t now_ms
                         [&](SQLite::Statement &st) { st.bind(1, now_ms); });
 }
 
+std::vector<OutboxRow> store_outbox_due_between(Store::Lock &l, int64_t now_ms, int64_t after_seq,
+                                                int64_t up_to_seq, int64_t limit)
+{
+    // Along the table's own seq order from the last row read: the status index would have every
+    // pending row sorted again for each piece.
+    return outbox_query(l,
+                        " FROM outbox NOT INDEXED WHERE seq > ?2 AND seq <= ?3 AND "
+                        "status='pending' AND next_attempt_at<=?1 ORDER BY seq LIMIT ?4",
+                        [&](SQLite::Statement &st) {
+                            st.bind(1, now_ms);
+                            st.bind(2, after_seq);
+                            st.bind(3, up_to_seq);
+                            st.bind(4, limit);
+                        });
+}
+
+std::pair<int64_t, int64_t> store_outbox_pending_span(Store::Lock &l)
+{
+    // The first from the status index alone, so that the acknowledged rows before it are never
+    // read.
+    auto &st = l.cached("SELECT coalesce((SELECT min(seq) FROM outbox WHERE status='pending'), 1) "
+                        "- 1, coalesce((SELECT max(seq) FROM outbox), 0)");
+    st.executeStep();
+    std::pair<int64_t, int64_t> span{st.getColumn(0).getInt64(), st.getColumn(1).getInt64()};
+    st.reset();
+    return span;
+}
+
 CoreResult<std::vector<OutboxRow>> store_outbox_pending(Store &store)
 {
     return outbox_query(store, " FROM outbox WHERE status IN ('pending','inflight')",

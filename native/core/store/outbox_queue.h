@@ -74,6 +74,15 @@ struct NewOutboxOp
 
 // Pending rows whose back-off gate is at or before `now_ms`, in seq order.
 [[nodiscard]] CoreResult<std::vector<OutboxRow>> store_outbox_due(Store &store, int64_t now_ms);
+// At most `limit` of those due rows with a seq after `after_seq` and at most `up_to_seq`, in seq
+// order: a long queue read a piece at a time. On a held connection; throws what the database
+// throws.
+[[nodiscard]] std::vector<OutboxRow> store_outbox_due_between(Store::Lock &l, int64_t now_ms,
+                                                              int64_t after_seq, int64_t up_to_seq,
+                                                              int64_t limit);
+// The seq just before the first pending row and the highest seq queued, where reading the due
+// rows starts and ends (0 and 0 for an empty outbox). On a held connection; throws.
+[[nodiscard]] std::pair<int64_t, int64_t> store_outbox_pending_span(Store::Lock &l);
 // Pending and in-flight rows, in seq order.
 [[nodiscard]] CoreResult<std::vector<OutboxRow>> store_outbox_pending(Store &store);
 // The same on a held connection, inside the caller's transaction; throws what the database throws.

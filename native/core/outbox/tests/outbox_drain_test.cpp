@@ -1105,6 +1105,43 @@ TEST_F(DrainFixture, ALongQueueGoesOutOnceInOrderAndAFailureKeepsTheAcknowledgem
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status='acked'"), 360);
 }
 
+// A pass reads its due rows a piece at a time as it claims them, rows it skips among them (sent
+// already, or not due yet) included: each due row goes once, in order, across the pieces; a row
+// queued once the pass began waits for the next pass, and one taken away before its piece was
+// read does not go.
+TEST_F(DrainFixture, APassReadsItsRowsAsItGoesAndSendsEachDueRowOnceInOrder)
+{
+    std::vector<std::string> due;
+    for (int i = 0; i < 400; ++i) {
+        const auto id = "p" + std::to_string(i);
+        // Of no till: a row not due yet would hold its till's later rows.
+        queue(order_op(id));
+        if (i % 7 == 3)
+            sql_exec(*store, "UPDATE outbox SET status='acked' WHERE id='" + id + "'");
+        else if (i % 11 == 5)
+            sql_exec(*store, "UPDATE outbox SET next_attempt_at="
+                                 + std::to_string(now_ms() + 3'600'000) + " WHERE id='" + id + "'");
+        else if (i != 350)
+            due.push_back(key_of(id));
+    }
+    std::atomic<bool> first{true};
+    server.answer([&](const json::object &item, httplib::Response &answer) {
+        if (first.exchange(false)) {
+            ASSERT_TRUE(store_outbox_push(*store, order_op("late")));
+            sql_exec(*store, "DELETE FROM outbox WHERE id='p350'");
+        }
+        answer.set_content(
+            json::serialize(json::object{{"id", item.at("request").at("idempotency_key")}}),
+            "application/json");
+    });
+    pass();
+    EXPECT_EQ(sent_ops(), due);
+    EXPECT_EQ(status_of("late"), "pending");
+    pass();
+    due.push_back(key_of("late"));
+    EXPECT_EQ(sent_ops(), due);
+}
+
 // The gates of the row after the one sent ahead are read while that row is still out, taking it
 // as acknowledged: when its answer is a failure instead, its till's later rows still wait for it,
 // and only another till's rows go on.
