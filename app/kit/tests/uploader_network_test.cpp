@@ -2,15 +2,14 @@
 #include "kit/foundation/press.h"
 #include "kit/uploader.h"
 #include "platform/net_fetch/fetch.h"
+#include "platform/testing/held_pool.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QUrl>
 #include <QWidget>
 
@@ -51,41 +50,6 @@ QByteArray encoded(QSize size, const char *format, QImage::Format pixels = QImag
     image.save(&buffer, format);
     return bytes;
 }
-
-// Holds the application's pool to one thread, busy until released, so that what is queued there
-// waits; lets it go however the test ends.
-class HeldPool
-{
-public:
-    HeldPool()
-        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        QThreadPool::globalInstance()->start([this] {
-            m_held.release();
-            m_release.acquire();
-        });
-        m_held.acquire();
-    }
-    ~HeldPool()
-    {
-        release();
-        QThreadPool::globalInstance()->waitForDone();
-        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
-    }
-    void release()
-    {
-        if (!m_released)
-            m_release.release();
-        m_released = true;
-    }
-
-private:
-    int m_threads;
-    QSemaphore m_held;
-    QSemaphore m_release;
-    bool m_released = false;
-};
 
 // The image view alone, without the hover overlay's buttons over it.
 QColor centreOf(DashImageUploader *uploader)
@@ -156,7 +120,7 @@ TEST(UploaderNetwork, DecodesOnThePoolAndDropsAnswersNobodyWaitsFor)
         std::this_thread::yield();
     const QString address = QStringLiteral("http://127.0.0.1:%1/red.png").arg(port);
     {
-        HeldPool pool;
+        velto::platform::testing::HeldPool pool;
         QObject keeper;
         auto guard = std::make_unique<QObject>();
         int kept = 0;

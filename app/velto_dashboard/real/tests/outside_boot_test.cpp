@@ -1,4 +1,5 @@
 #include "platform/provider.h"
+#include "platform/testing/held_pool.h"
 #include "platform/testing/program_folder.h"
 #include "shell/add_employee_opener.h"
 #include "shell/area_providers.h"
@@ -13,12 +14,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <QCoroTask>
@@ -130,39 +129,6 @@ std::string readFailure(const std::function<void()> &read)
     return "read";
 }
 
-// Holds the application's pool to one thread, kept busy until released.
-class HeldPool
-{
-public:
-    HeldPool()
-        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        QThreadPool::globalInstance()->start([this] {
-            m_started.release();
-            m_release.acquire();
-        });
-        m_started.acquire();
-    }
-    ~HeldPool()
-    {
-        release();
-        QThreadPool::globalInstance()->waitForDone();
-        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
-    }
-    void release()
-    {
-        if (!std::exchange(m_released, true))
-            m_release.release();
-    }
-
-private:
-    int m_threads;
-    QSemaphore m_started;
-    QSemaphore m_release;
-    bool m_released = false;
-};
-
 struct ReadOutcome
 {
     bool done = false;
@@ -226,7 +192,7 @@ TEST(CoreExportGatewayRead, DecodesTheReplyOnThePool)
         nullptr, exportLogo,
         [&reply](QByteArray) -> QCoro::Task<QByteArray> { co_return QByteArray(reply); });
     {
-        HeldPool pool;
+        velto::platform::testing::HeldPool pool;
         auto outcome = std::make_shared<ReadOutcome>();
         auto reading = readInto(gateway, QByteArray("PK\x03\x04", 4), outcome);
         for (int i = 0; i < 20; ++i)
