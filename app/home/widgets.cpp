@@ -314,7 +314,7 @@ kit::DashEntranceMotion homeRevealMotion(int index, std::chrono::milliseconds st
     motion.length = kRevealLength;
     motion.curve = design::DashMotion::cubic(0.22, 1.0, 0.36, 1.0);
     motion.withinOwnRect = true;
-    motion.keepsChanges = true;
+    motion.drawsLive = true;
     return motion;
 }
 

@@ -126,8 +126,9 @@ private:
 // nothing until index × step, then 160 ms on the cubic (0.22, 1.0, 0.36, 1.0).
 [[nodiscard]] double homeRevealValue(std::chrono::milliseconds elapsed, int index,
                                      std::chrono::milliseconds step);
-// That entrance as the kit plays it: its child rendered once and the picture moved, cut at the
-// section's lower edge; an answer arriving meanwhile is taken into the picture.
+// That entrance as the kit plays it, cut at the section's lower edge: the section is drawn as it
+// stands for each frame (answers arrive and figures count up while it comes in), and a page
+// entering around it leaves it out of the page's one picture.
 [[nodiscard]] kit::DashEntranceMotion homeRevealMotion(int index, std::chrono::milliseconds step);
 
 // Holds a card from building its first content in the turn its answer comes: built beside the

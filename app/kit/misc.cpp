@@ -108,7 +108,7 @@ public:
         : QGraphicsEffect(parent)
         , m_offset(motion.offset)
         , m_withinOwnRect(motion.withinOwnRect)
-        , m_keepsChanges(motion.keepsChanges)
+        , m_drawsLive(motion.drawsLive)
         , m_changed(std::move(changed))
     {}
     void setValue(double value)
@@ -146,6 +146,11 @@ protected:
         // of it (as the fade's veil, opaque at its start, left it unpainted).
         if (!m_live && m_outer <= 0)
             return;
+        // One that changes as it enters is rendered as it stands for each frame.
+        if (!m_live && m_drawsLive) {
+            drawFaded(painter, render(painter));
+            return;
+        }
         // Widgets inside with entrances of their own: the picture is taken without them, and each
         // frame draws them over it as they stand, so they move while the rest stays one picture.
         // It is taken again when they change in number or the rest changes: those changes are
@@ -188,7 +193,7 @@ protected:
             drawFaded(painter, render(painter));
             return;
         }
-        if (!m_live && !asked && m_taken && (m_held || m_keepsChanges)) {
+        if (!m_live && !asked && m_taken && m_held) {
             drawFaded(painter, render(painter));
             return;
         }
@@ -357,7 +362,7 @@ private:
 
     double m_offset;
     bool m_withinOwnRect;
-    bool m_keepsChanges;
+    bool m_drawsLive;
     std::function<void()> m_changed;
     double m_value = 0;
     // The opacity of a fade over the same area that the entrance draws for.

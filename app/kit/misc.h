@@ -94,14 +94,16 @@ struct DashEntranceMotion
     // The rise stays inside the widget's own rectangle, its lower edge cut while it is below its
     // place, as a child sliding inside a box of its own size.
     bool withinOwnRect = false;
-    // A change to the widget meanwhile is taken into the picture and the entrance goes on.
-    bool keepsChanges = false;
+    // The widget is rendered as it stands for each frame, for one that changes while it enters
+    // (answers arriving, figures counting up); an entrance around it still leaves it out of its
+    // own picture.
+    bool drawsLive = false;
 };
 
 // Fades a widget in after a delay: nothing for `delay`, then 160 ms on the kit's curve, rising
 // from `offset` pixels below its place. Under reduced motion the widget shows at once. Deletes
 // itself when done or when the widget goes. The widget is rendered once for the whole entrance; a
-// change to it meanwhile ends the entrance and shows it as it is, unless the motion keeps changes.
+// change to it meanwhile ends the entrance and shows it as it is, unless the motion draws it live.
 class DashEntrance : public QObject
 {
 public:

@@ -7,6 +7,7 @@
 
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -123,7 +124,7 @@ void DashLedgerStrip::setItems(std::vector<DashLedgerItem> items)
                    && std::max(1, columns(window()->width(), int(items.size()))) == m_columns;
     for (std::size_t i = 0; inPlace && i < items.size(); ++i)
         inPlace = items[i].id == m_items[i].id;
-    m_items = std::move(items);
+    std::vector<DashLedgerItem> old = std::exchange(m_items, std::move(items));
     if (!inPlace) {
         rebuild();
         updateGeometry();
@@ -132,7 +133,13 @@ void DashLedgerStrip::setItems(std::vector<DashLedgerItem> items)
     for (std::size_t i = 0; i < m_cards.size(); ++i) {
         DashStatCard *card = m_cards[i];
         const DashStatValue *before = card->figure();
-        card->setSpec(specFor(i));
+        DashStatCardSpec spec = specFor(i);
+        // A card filled while it enters shows as it is at once, as a card made for the new items
+        // did: its entrance's one picture would hold the old state (figures would not count up).
+        if (!(old[i] == m_items[i]) || spec.reserveFooter != card->spec().reserveFooter)
+            if (DashEntrance *entering = DashEntrance::covering(card))
+                entering->animation()->setCurrentTime(entering->animation()->totalDuration());
+        card->setSpec(std::move(spec));
         // A figure made for a card that showed one before under this id does not count again.
         if (card->figure() && card->figure() != before && m_counted.contains(itemKey(i)))
             card->figure()->number()->setCounted();

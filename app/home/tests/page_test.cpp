@@ -157,7 +157,7 @@ QColor blend(const QColor &over, const QColor &under, double opacity)
 
 // A section's reveal had an opacity effect of its own: the page entering around it was rendered
 // whole for every frame while the section came in. The page is rendered once and the section
-// drawn over that picture as it moves.
+// drawn over that picture as it moves (the section as it stands, since answers arrive meanwhile).
 TEST(HomeRevealTest, APageEnteringAroundARevealingSectionIsRenderedOnce)
 {
     RevealingPage at;
@@ -166,14 +166,12 @@ TEST(HomeRevealTest, APageEnteringAroundARevealingSectionIsRenderedOnce)
     ASSERT_NE(page, nullptr);
     page->animation()->pause();
     const int blockBefore = at.block->paints;
-    const int cardBefore = at.card->paints;
     for (const int frame : {20, 60, 100, 140}) {
         at.reveal->entrance()->animation()->setCurrentTime(frame);
         page->animation()->setCurrentTime(frame);
         at.frame();
     }
     EXPECT_EQ(at.block->paints, blockBefore + 1) << "the page was rendered for each frame";
-    EXPECT_LE(at.card->paints, cardBefore + 1) << "the section was rendered for each frame";
     EXPECT_GT(at.reveal->value(), 0.9);
     EXPECT_NE(at.page->graphicsEffect(), nullptr) << "the page is still entering";
 }

@@ -1,6 +1,7 @@
 // Stats: figure candidates and fitting, the count-up, stat cards, the strip's columns, progress.
 
 #include "kit/foundation/l10n.h"
+#include "kit/misc.h"
 #include "kit/stats.h"
 
 #include "design/tokens/motion.h"
@@ -10,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -238,7 +240,22 @@ TEST(StatCards, AStripCountsEachFigureUpOnce)
     EXPECT_TRUE(counting(0));
     EXPECT_FALSE(number(1)); // still loading
 
+    // The cards' entrances go on beside the answer, their frames in the turn it comes.
+    std::vector<QPointer<DashEntrance>> entering;
+    for (DashStatCard *card : strip->cards())
+        if (DashEntrance *entrance = DashEntrance::covering(card)) {
+            entrance->animation()->pause();
+            entering.emplace_back(entrance);
+        }
+    ASSERT_FALSE(entering.empty());
     strip->setItems({item("revenue", 250), item("orders", 40), item("voided", 3), item("tips", 9)});
+    for (const QPointer<DashEntrance> &entrance : entering)
+        if (entrance)
+            entrance->animation()->setCurrentTime(100);
+    QApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    // Filled while entering, a card shows as it is: its entrance's picture held the old figures.
+    for (const std::size_t filled : {0U, 1U, 3U})
+        EXPECT_EQ(strip->cards().at(filled)->graphicsEffect(), nullptr) << filled;
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     ASSERT_TRUE(number(0) && number(1));
