@@ -7,13 +7,11 @@
 #include "kit/misc.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include "kit/foundation/wrap_layout.h"
 
@@ -308,16 +306,21 @@ bool HomeHold::holding() const
     return !m_released && m_timer->isActive();
 }
 
+kit::DashEntranceMotion homeRevealMotion(int index, std::chrono::milliseconds step)
+{
+    kit::DashEntranceMotion motion;
+    motion.delay = index * step;
+    motion.offset = kRevealRise;
+    motion.length = kRevealLength;
+    motion.curve = design::DashMotion::cubic(0.22, 1.0, 0.36, 1.0);
+    motion.withinOwnRect = true;
+    motion.drawsLive = true;
+    return motion;
+}
+
 double homeRevealValue(std::chrono::milliseconds elapsed, int index, std::chrono::milliseconds step)
 {
-    const double delay = double(index) * double(step.count());
-    const double total = delay + double(kRevealLength.count());
-    const double t = std::clamp(double(elapsed.count()) / total, 0.0, 1.0);
-    const double begin = delay / total;
-    if (t <= begin)
-        return 0;
-    const double local = (t - begin) / (1.0 - begin);
-    return design::DashMotion::cubic(0.22, 1.0, 0.36, 1.0).valueForProgress(local);
+    return kit::DashEntrance::valueAt(elapsed, homeRevealMotion(index, step));
 }
 
 HomeReveal::HomeReveal(QWidget *child, int index, std::chrono::milliseconds step, QWidget *parent)
@@ -327,58 +330,36 @@ HomeReveal::HomeReveal(QWidget *child, int index, std::chrono::milliseconds step
     , m_step(step)
 {
     child->setParent(this);
-    m_effect = new QGraphicsOpacityEffect(this);
-    m_effect->setOpacity(0);
-    kit::DashEntrance::markAsEntrance(m_effect);
-    child->setGraphicsEffect(m_effect);
-    const int duration = int(index * step.count() + kRevealLength.count());
-    m_animation = new QVariantAnimation(this);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(duration);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &) {
-        apply(homeRevealValue(std::chrono::milliseconds(m_animation->currentTime()), m_index,
-                              m_step));
-    });
-    QSizePolicy policy = child->sizePolicy();
-    setSizePolicy(policy);
+    setSizePolicy(child->sizePolicy());
 }
 
-void HomeReveal::apply(double value)
+kit::DashEntrance *HomeReveal::entrance() const
 {
-    m_value = value;
-    if (!m_child)
-        return;
-    if (m_effect)
-        m_effect->setOpacity(value);
-    if (value >= 1.0 && m_effect) {
-        // A finished entrance draws without the effect.
-        m_child->setGraphicsEffect(nullptr);
-        m_effect = nullptr;
-    }
-    m_child->setGeometry(0, int(std::lround((1.0 - value) * kRevealRise)), width(), height());
+    return static_cast<kit::DashEntrance *>(m_entrance.data());
+}
+
+double HomeReveal::value() const
+{
+    if (const kit::DashEntrance *running = entrance())
+        return running->currentOpacity();
+    return m_started ? 1.0 : 0.0;
 }
 
 void HomeReveal::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_started)
+    if (std::exchange(m_started, true) || !m_child)
         return;
-    m_started = true;
-    if (design::DashMotion::reduced()) {
-        m_animation->setCurrentTime(m_animation->duration());
-        apply(1.0);
-        return;
-    }
-    apply(0.0);
-    m_animation->start();
+    m_child->setGeometry(rect());
+    // Under reduced motion no entrance plays and the child shows at once.
+    m_entrance = kit::DashEntrance::play(m_child, homeRevealMotion(m_index, m_step));
 }
 
 void HomeReveal::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_child)
-        m_child->setGeometry(0, int(std::lround((1.0 - m_value) * kRevealRise)), width(), height());
+        m_child->setGeometry(rect());
 }
 
 bool HomeReveal::event(QEvent *event)

@@ -19,12 +19,12 @@
 
 class QLabel;
 class QTimer;
-class QVariantAnimation;
-class QGraphicsOpacityEffect;
 
 namespace velto::kit {
+class DashEntrance;
 class DashIcon;
-}
+struct DashEntranceMotion;
+} // namespace velto::kit
 
 namespace velto::home {
 
@@ -126,6 +126,10 @@ private:
 // nothing until index × step, then 160 ms on the cubic (0.22, 1.0, 0.36, 1.0).
 [[nodiscard]] double homeRevealValue(std::chrono::milliseconds elapsed, int index,
                                      std::chrono::milliseconds step);
+// That entrance as the kit plays it, cut at the section's lower edge: the section is drawn as it
+// stands for each frame (answers arrive and figures count up while it comes in), and a page
+// entering around it leaves it out of the page's one picture.
+[[nodiscard]] kit::DashEntranceMotion homeRevealMotion(int index, std::chrono::milliseconds step);
 
 // Holds a card from building its first content in the turn its answer comes: built beside the
 // strip and the others, it made that turn's frame late. Released once, `slot` steps after the
@@ -152,15 +156,17 @@ private:
     bool m_released = false;
 };
 
-// Fades its child in while it rises 6 pixels, once, after a delay of index × step.
+// Fades its child in while it rises 6 pixels, once, after a delay of index × step, from when it
+// is first shown.
 class HomeReveal : public QWidget
 {
 public:
     HomeReveal(QWidget *child, int index, std::chrono::milliseconds step,
                QWidget *parent = nullptr);
-    [[nodiscard]] double value() const { return m_value; }
+    [[nodiscard]] double value() const;
     [[nodiscard]] QWidget *child() const { return m_child.data(); }
-    [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
+    // The running entrance, or nullptr before it starts and once it is over.
+    [[nodiscard]] kit::DashEntrance *entrance() const;
     [[nodiscard]] bool hasHeightForWidth() const override;
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
@@ -172,13 +178,10 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void apply(double value);
     QPointer<QWidget> m_child;
     int m_index;
     std::chrono::milliseconds m_step;
-    QVariantAnimation *m_animation = nullptr;
-    QGraphicsOpacityEffect *m_effect = nullptr;
-    double m_value = 0;
+    QPointer<QObject> m_entrance;
     bool m_started = false;
 };
 

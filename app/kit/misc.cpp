@@ -104,9 +104,11 @@ namespace {
 class EntranceEffect : public QGraphicsEffect
 {
 public:
-    EntranceEffect(QObject *parent, double offset, std::function<void()> changed)
+    EntranceEffect(QObject *parent, const DashEntranceMotion &motion, std::function<void()> changed)
         : QGraphicsEffect(parent)
-        , m_offset(offset)
+        , m_offset(motion.offset)
+        , m_withinOwnRect(motion.withinOwnRect)
+        , m_drawsLive(motion.drawsLive)
         , m_changed(std::move(changed))
     {}
     void setValue(double value)
@@ -129,7 +131,7 @@ public:
     void setHeld(bool held) { m_held = held; }
     [[nodiscard]] QRectF boundingRectFor(const QRectF &rect) const override
     {
-        return rect.adjusted(0, 0, 0, m_offset);
+        return m_withinOwnRect ? rect : rect.adjusted(0, 0, 0, m_offset);
     }
 
 protected:
@@ -144,6 +146,11 @@ protected:
         // of it (as the fade's veil, opaque at its start, left it unpainted).
         if (!m_live && m_outer <= 0)
             return;
+        // One that changes as it enters is rendered as it stands for each frame.
+        if (!m_live && m_drawsLive) {
+            drawFaded(painter, render(painter));
+            return;
+        }
         // Widgets inside with entrances of their own: the picture is taken without them, and each
         // frame draws them over it as they stand, so they move while the rest stays one picture.
         // It is taken again when they change in number or the rest changes: those changes are
@@ -165,7 +172,15 @@ protected:
                                            effect->parent())
                                  == m_takenWithout.end();
                       });
-                if (!m_taken || newInner || (!asked && !innerFrame))
+                // One left out that has gone (a card made anew in its place) leaves the rest
+                // changed.
+                auto *widget = qobject_cast<QWidget *>(parent());
+                const bool innerGone = std::any_of(m_takenWithout.begin(), m_takenWithout.end(),
+                                                   [widget](const QPointer<QWidget> &w) {
+                                                       return w == nullptr || widget == nullptr
+                                                              || !w->isVisibleTo(widget);
+                                                   });
+                if (!m_taken || newInner || innerGone || (!asked && !innerFrame))
                     takeWithout(painter, inner);
                 drawFaded(painter, m_picture);
                 drawInner(painter);
@@ -256,18 +271,28 @@ private:
         return shown;
     }
 
-    // The running entrances of widgets inside, when all entrances inside are the kit's own.
+    // The running entrances of widgets inside, when all entrances inside are the kit's own. Only
+    // the outermost: one inside another is drawn with it.
     [[nodiscard]] std::vector<EntranceEffect *> innerEntrances() const
     {
         std::vector<EntranceEffect *> inner;
         auto *widget = qobject_cast<QWidget *>(parent());
         if (widget == nullptr)
             return inner;
+        const auto entering = [](const QWidget *w) {
+            const QGraphicsEffect *effect = w->graphicsEffect();
+            return effect != nullptr && effect->isEnabled() && DashEntrance::isEntrance(effect);
+        };
         for (QWidget *child : widget->findChildren<QWidget *>()) {
-            QGraphicsEffect *effect = child->graphicsEffect();
-            if (effect == nullptr || !effect->isEnabled() || !DashEntrance::isEntrance(effect)
-                || !child->isVisibleTo(widget))
+            if (!entering(child) || !child->isVisibleTo(widget))
                 continue;
+            bool nested = false;
+            for (const QWidget *up = child->parentWidget(); up != nullptr && up != widget;
+                 up = up->parentWidget())
+                nested |= entering(up);
+            if (nested)
+                continue;
+            QGraphicsEffect *effect = child->graphicsEffect();
             auto *own = dynamic_cast<EntranceEffect *>(effect);
             if (own == nullptr || own->m_live)
                 return {};
@@ -336,6 +361,8 @@ private:
     }
 
     double m_offset;
+    bool m_withinOwnRect;
+    bool m_drawsLive;
     std::function<void()> m_changed;
     double m_value = 0;
     // The opacity of a fade over the same area that the entrance draws for.
@@ -375,14 +402,22 @@ bool DashEntrance::isEntrance(const QGraphicsEffect *effect)
 
 DashEntrance *DashEntrance::play(QWidget *child, std::chrono::milliseconds delay, double offset)
 {
+    DashEntranceMotion motion;
+    motion.delay = delay;
+    motion.offset = offset;
+    return play(child, motion);
+}
+
+DashEntrance *DashEntrance::play(QWidget *child, const DashEntranceMotion &motion)
+{
     if (design::DashMotion::reduced())
         return nullptr;
-    return new DashEntrance(child, delay, offset);
+    return new DashEntrance(child, motion);
 }
 
 double DashEntrance::currentOffset() const
 {
-    return m_offset * (1.0 - m_value);
+    return m_motion.offset * (1.0 - m_value);
 }
 
 double DashEntrance::currentOpacity() const
@@ -392,19 +427,27 @@ double DashEntrance::currentOpacity() const
 
 double DashEntrance::valueAt(std::chrono::milliseconds elapsed, std::chrono::milliseconds delay)
 {
-    if (elapsed <= delay)
-        return 0;
-    const double t = std::min(1.0, double((elapsed - delay).count()) / 160.0);
-    return design::DashMotion::standardCurve().valueForProgress(t);
+    DashEntranceMotion motion;
+    motion.delay = delay;
+    return valueAt(elapsed, motion);
 }
 
-DashEntrance::DashEntrance(QWidget *child, std::chrono::milliseconds delay, double offset)
+double DashEntrance::valueAt(std::chrono::milliseconds elapsed, const DashEntranceMotion &motion)
+{
+    if (elapsed <= motion.delay)
+        return 0;
+    const double length = std::max(1.0, double(motion.length.count()));
+    const double t = std::min(1.0, double((elapsed - motion.delay).count()) / length);
+    return motion.curve ? motion.curve->valueForProgress(t)
+                        : design::DashMotion::standardCurve().valueForProgress(t);
+}
+
+DashEntrance::DashEntrance(QWidget *child, DashEntranceMotion motion)
     : QObject(child)
     , m_child(child)
-    , m_delay(delay)
-    , m_offset(offset)
+    , m_motion(std::move(motion))
 {
-    auto *effect = new EntranceEffect(child, offset, [entrance = QPointer(this)] {
+    auto *effect = new EntranceEffect(child, m_motion, [entrance = QPointer(this)] {
         if (entrance)
             entrance->finish();
     });
@@ -412,10 +455,11 @@ DashEntrance::DashEntrance(QWidget *child, std::chrono::milliseconds delay, doub
     child->setGraphicsEffect(effect);
     m_animation = new QVariantAnimation(this);
     m_animation->setStartValue(0);
-    m_animation->setEndValue(int(delay.count() + 160));
-    m_animation->setDuration(int(delay.count() + 160));
+    const int total = int(m_motion.delay.count() + m_motion.length.count());
+    m_animation->setEndValue(total);
+    m_animation->setDuration(total);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        apply(valueAt(std::chrono::milliseconds(value.toInt()), m_delay));
+        apply(valueAt(std::chrono::milliseconds(value.toInt()), m_motion));
     });
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
         // Held by a fade, the picture stays until the fade lets it go.

@@ -5,6 +5,7 @@
 #include "design/icons.h"
 #include "design/tokens/spacing.h"
 
+#include <QEasingCurve>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -81,15 +82,34 @@ struct DashBreakpoints
     [[nodiscard]] static bool isPhoneWidth(double width) { return width < kPhoneWidth; }
 };
 
+// How an entrance moves; the defaults are the kit's own.
+struct DashEntranceMotion
+{
+    std::chrono::milliseconds delay{};
+    // How far below its place the widget starts.
+    double offset = 0;
+    std::chrono::milliseconds length{160};
+    // The kit's standard curve when unset.
+    std::optional<QEasingCurve> curve;
+    // The rise stays inside the widget's own rectangle, its lower edge cut while it is below its
+    // place, as a child sliding inside a box of its own size.
+    bool withinOwnRect = false;
+    // The widget is rendered as it stands for each frame, for one that changes while it enters
+    // (answers arriving, figures counting up); an entrance around it still leaves it out of its
+    // own picture.
+    bool drawsLive = false;
+};
+
 // Fades a widget in after a delay: nothing for `delay`, then 160 ms on the kit's curve, rising
 // from `offset` pixels below its place. Under reduced motion the widget shows at once. Deletes
 // itself when done or when the widget goes. The widget is rendered once for the whole entrance; a
-// change to it meanwhile ends the entrance and shows it as it is.
+// change to it meanwhile ends the entrance and shows it as it is, unless the motion draws it live.
 class DashEntrance : public QObject
 {
 public:
     static DashEntrance *play(QWidget *child, std::chrono::milliseconds delay = {},
                               double offset = 0);
+    static DashEntrance *play(QWidget *child, const DashEntranceMotion &motion);
     // How far below its place the child is drawn now.
     [[nodiscard]] double currentOffset() const;
     [[nodiscard]] double currentOpacity() const;
@@ -97,6 +117,8 @@ public:
     // The animation value at `elapsed` into an entrance with the given delay (0 → 1).
     [[nodiscard]] static double valueAt(std::chrono::milliseconds elapsed,
                                         std::chrono::milliseconds delay);
+    [[nodiscard]] static double valueAt(std::chrono::milliseconds elapsed,
+                                        const DashEntranceMotion &motion);
 
     [[nodiscard]] QVariantAnimation *animation() const { return m_animation; }
 
@@ -121,13 +143,12 @@ public:
     [[nodiscard]] static bool isEntrance(const QGraphicsEffect *effect);
 
 private:
-    DashEntrance(QWidget *child, std::chrono::milliseconds delay, double offset);
+    DashEntrance(QWidget *child, DashEntranceMotion motion);
     void apply(double value);
     void finish();
 
     QPointer<QWidget> m_child;
-    std::chrono::milliseconds m_delay;
-    double m_offset = 0;
+    DashEntranceMotion m_motion;
     double m_value = 0;
     QVariantAnimation *m_animation = nullptr;
     bool m_held = false;

@@ -250,15 +250,14 @@ QSize DashStatValue::minimumSizeHint() const
 void DashStatValue::fit()
 {
     const DashKitFormats formats = dashFormats(this);
-    // Measured once per texts and sizes: every resize of the card refits.
-    if (m_widths.empty()) {
-        for (const QString &text : m_texts)
-            for (const double size : m_sizes)
-                m_widths[{text, size}] = QFontMetricsF(design::DashType::statFigure(size).font())
-                                             .horizontalAdvance(dashFigure(text));
-    }
+    // Each text measured once per size, only when the fit asks for it (mostly the first text at
+    // the first size fits): every resize of the card refits.
     m_fit = dashFitFigure(m_texts, m_sizes, width(), [this](const QString &text, double size) {
-        return m_widths.at({text, size});
+        const auto [at, added] = m_widths.try_emplace({text, size}, 0.0);
+        if (added)
+            at->second = QFontMetricsF(design::DashType::statFigure(size).font())
+                             .horizontalAdvance(dashFigure(text));
+        return at->second;
     });
     const auto formatters = dashStatFormatters(formats, m_format);
     // The chosen form is the formatter whose text was kept at this position.
@@ -362,6 +361,15 @@ public:
     {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
+    void setDelta(double delta, const QString &text)
+    {
+        if (m_up == (delta >= 0) && m_text == text)
+            return;
+        m_up = delta >= 0;
+        m_text = text;
+        updateGeometry();
+        update();
+    }
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(design::DashType::smallMedium().font());
@@ -420,28 +428,120 @@ DashStatCard::DashStatCard(DashStatCardSpec spec, QWidget *parent)
     build();
 }
 
+namespace {
+
+// Whether two specs make the same parts, so one card can show either by filling them.
+bool sameParts(const DashStatCardSpec &a, const DashStatCardSpec &b)
+{
+    return a.loading == b.loading && a.icon.isEmpty() == b.icon.isEmpty() && a.tone == b.tone
+           && a.value.has_value() == b.value.has_value()
+           && a.delta.has_value() == b.delta.has_value()
+           && a.caption.has_value() == b.caption.has_value() && a.compact == b.compact
+           && a.reserveFooter == b.reserveFooter && a.trailing == b.trailing;
+}
+
+std::vector<double> figureSizes(bool compact)
+{
+    return compact ? std::vector<double>{20, 18, 16, 15, 14}
+                   : std::vector<double>{24, 22, 20, 18, 16};
+}
+
+} // namespace
+
 void DashStatCard::build()
+{
+    const int inset = m_spec.compact ? VeltoSpace::xl : VeltoSpace::xxl;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget;
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_card = new DashCard(m_content, this, inset);
+    m_card->setPressEnabled(false);
+    m_card->setPressScale(false);
+    outer->addWidget(m_card);
+    buildParts();
+    placeTrailing();
+}
+
+void DashStatCard::setSpec(DashStatCardSpec spec)
+{
+    DashStatCardSpec old = std::exchange(m_spec, std::move(spec));
+    if (m_spec.compact != old.compact || m_spec.trailing != old.trailing) {
+        // The inset and the corner box follow these: all of the card is made again.
+        for (QWidget *part : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            part->hide();
+            part->deleteLater();
+        }
+        delete layout();
+        clearParts();
+        m_trailingBox = nullptr;
+        build();
+        return;
+    }
+    if (!sameParts(old, m_spec)) {
+        clearParts();
+        buildParts();
+        return;
+    }
+    m_card->setSemanticLabel(m_spec.label);
+    if (m_spec.loading)
+        return;
+    if (m_icon)
+        m_icon->setName(m_spec.icon);
+    if (m_label)
+        m_label->setText(m_spec.label);
+    if (m_figure
+        && (m_spec.value != old.value || m_spec.format != old.format || m_spec.label != old.label))
+        m_figure->setValue(*m_spec.value, m_spec.label, m_spec.format, figureSizes(m_spec.compact));
+    if (m_valueText)
+        m_valueText->setText(m_spec.valueText.value_or(QStringLiteral("—")));
+    if (m_chip && m_spec.delta) {
+        m_chipUp = *m_spec.delta >= 0;
+        m_chipText = dashFormats(this).percent(std::abs(*m_spec.delta));
+        static_cast<DeltaChip *>(m_chip)->setDelta(*m_spec.delta, m_chipText);
+    }
+    if (m_caption && m_spec.caption)
+        m_caption->setText(*m_spec.caption);
+}
+
+void DashStatCard::clearParts()
+{
+    QLayout *column = m_content->layout();
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QLayout *inner = item->layout()) {
+            while (QLayoutItem *part = inner->takeAt(0))
+                delete part;
+        }
+        delete item;
+    }
+    for (QWidget *part : m_content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        part->hide();
+        part->deleteLater();
+    }
+    m_icon = nullptr;
+    m_label = nullptr;
+    m_chip = nullptr;
+    m_caption = nullptr;
+    m_figure = nullptr;
+    m_valueText = nullptr;
+    m_chipText.clear();
+    m_chipUp = true;
+    m_footer = false;
+}
+
+void DashStatCard::buildParts()
 {
     const design::VeltoColors &c = design::VeltoColors::of(this);
     const DashKitFormats formats = dashFormats(this);
     const bool compact = m_spec.compact;
-    const int inset = compact ? VeltoSpace::xl : VeltoSpace::xxl;
     const int gap = compact ? VeltoSpace::md : VeltoSpace::lg;
-    const std::vector<double> sizes = compact ? std::vector<double>{20, 18, 16, 15, 14}
-                                              : std::vector<double>{24, 22, 20, 18, 16};
+    const std::vector<double> sizes = figureSizes(compact);
     // The figure's line is as tall as its largest size.
     const int figureHeight = int(sizes.front());
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = static_cast<QVBoxLayout *>(m_content->layout());
     column->setSpacing(gap);
-    m_card = new DashCard(content, this, inset);
-    m_card->setPressEnabled(false);
-    m_card->setPressScale(false);
     m_card->setSemanticLabel(m_spec.label);
-    outer->addWidget(m_card);
 
     if (m_spec.loading) {
         auto *top = new QHBoxLayout;
@@ -459,6 +559,7 @@ void DashStatCard::build()
             spacer->setFixedHeight(VeltoSize::statLine);
             column->addWidget(spacer);
         }
+        showParts();
         return;
     }
 
@@ -468,14 +569,14 @@ void DashStatCard::build()
         const bool toned = m_spec.tone == design::DashTone::Success
                            || m_spec.tone == design::DashTone::Warning
                            || m_spec.tone == design::DashTone::Danger;
-        auto *icon = new DashIcon(m_spec.icon, VeltoSize::icon);
-        icon->setColor(toned ? design::DashToneColors::foreground(m_spec.tone, c) : c.textMuted);
-        labelLine->addWidget(icon);
+        m_icon = new DashIcon(m_spec.icon, VeltoSize::icon);
+        m_icon->setColor(toned ? design::DashToneColors::foreground(m_spec.tone, c) : c.textMuted);
+        labelLine->addWidget(m_icon);
     }
-    auto *label = new design::VeltoClippedText(m_spec.label);
-    label->setTextStyle(design::DashType::meta().withWeight(500));
-    label->setColor(c.textMuted);
-    labelLine->addWidget(label, 1);
+    m_label = new design::VeltoClippedText(m_spec.label);
+    m_label->setTextStyle(design::DashType::meta().withWeight(500));
+    m_label->setColor(c.textMuted);
+    labelLine->addWidget(m_label, 1);
     if (m_spec.trailing)
         labelLine->addSpacing(VeltoSpace::section);
     auto *labelHost = new QWidget;
@@ -503,13 +604,14 @@ void DashStatCard::build()
         if (m_spec.delta) {
             m_chipUp = *m_spec.delta >= 0;
             m_chipText = formats.percent(std::abs(*m_spec.delta));
-            footer->addWidget(new DeltaChip(*m_spec.delta, m_chipText, nullptr));
+            m_chip = new DeltaChip(*m_spec.delta, m_chipText, nullptr);
+            footer->addWidget(m_chip);
         }
         if (m_spec.caption) {
-            auto *caption = new design::VeltoClippedText(*m_spec.caption);
-            caption->setTextStyle(design::DashType::small());
-            caption->setColor(c.textMuted);
-            footer->addWidget(caption, 1);
+            m_caption = new design::VeltoClippedText(*m_spec.caption);
+            m_caption->setTextStyle(design::DashType::small());
+            m_caption->setColor(c.textMuted);
+            footer->addWidget(m_caption, 1);
         } else {
             footer->addStretch(1);
         }
@@ -523,19 +625,40 @@ void DashStatCard::build()
         spacer->setFixedHeight(VeltoSize::statLine);
         column->addWidget(spacer);
     }
+    showParts();
+}
 
-    if (m_spec.trailing) {
-        // A 44 × 44 box at the top end corner: (inset − 12) from the top, (inset − 10) from the
-        // end.
-        auto *box = new QWidget(this);
-        box->setFixedSize(VeltoSize::touch, VeltoSize::touch);
-        auto *boxLayout = new QHBoxLayout(box);
-        boxLayout->setContentsMargins(0, 0, 0, 0);
-        boxLayout->addWidget(m_spec.trailing, 0, Qt::AlignCenter);
-        box->setObjectName("dashStatTrailing");
-        box->raise();
-        m_trailingBox = box;
-    }
+void DashStatCard::showParts()
+{
+    // Parts made inside a shown card show now, in one pass, as a new card's do (the parts going
+    // were hidden).
+    if (!m_content->isVisible())
+        return;
+    for (QWidget *part : m_content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!part->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            part->show();
+}
+
+void DashStatCard::placeTrailing()
+{
+    if (!m_spec.trailing)
+        return;
+    const int inset = m_spec.compact ? VeltoSpace::xl : VeltoSpace::xxl;
+    // A 44 × 44 box at the top end corner: (inset − 12) from the top, (inset − 10) from the
+    // end.
+    auto *box = new QWidget(this);
+    box->setFixedSize(VeltoSize::touch, VeltoSize::touch);
+    auto *boxLayout = new QHBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->addWidget(m_spec.trailing, 0, Qt::AlignCenter);
+    box->setObjectName("dashStatTrailing");
+    box->raise();
+    m_trailingBox = box;
+    const int end = inset - VeltoSpace::mdPlus;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    box->move(rtl ? end : width() - end - VeltoSize::touch, inset - VeltoSpace::lg);
+    if (isVisible())
+        box->show();
 }
 
 void DashStatCard::resizeEvent(QResizeEvent *event)

@@ -22,9 +22,14 @@
 class QLabel;
 class QVariantAnimation;
 
+namespace velto::design {
+class VeltoClippedText;
+}
+
 namespace velto::kit {
 
 class DashCard;
+class DashIcon;
 class DashKitFormats;
 class DashPopover;
 
@@ -147,6 +152,10 @@ public:
     explicit DashStatCard(DashStatCardSpec spec, QWidget *parent = nullptr);
 
     [[nodiscard]] const DashStatCardSpec &spec() const { return m_spec; }
+    // Shows another spec in the same card: parts of the same kind take their new texts and
+    // figures, and only the inside of the card is made again when they differ (the skeleton
+    // giving way to the figures). Made anew, the cards cost a frame.
+    void setSpec(DashStatCardSpec spec);
     [[nodiscard]] DashStatValue *figure() const { return m_figure; }
     [[nodiscard]] QLabel *valueTextLabel() const { return m_valueText; }
     // The change chip's text and whether it reads as a rise.
@@ -160,10 +169,19 @@ protected:
 
 private:
     void build();
+    void buildParts();
+    void clearParts();
+    void showParts();
+    void placeTrailing();
 
     DashStatCardSpec m_spec;
     QWidget *m_trailingBox = nullptr;
     DashCard *m_card = nullptr;
+    QWidget *m_content = nullptr;
+    DashIcon *m_icon = nullptr;
+    design::VeltoClippedText *m_label = nullptr;
+    QWidget *m_chip = nullptr;
+    design::VeltoClippedText *m_caption = nullptr;
     DashStatValue *m_figure = nullptr;
     QLabel *m_valueText = nullptr;
     QString m_chipText;
@@ -213,6 +231,7 @@ protected:
 
 private:
     void rebuild();
+    [[nodiscard]] DashStatCardSpec specFor(std::size_t index) const;
     void place();
     void fitColumns();
     [[nodiscard]] QString itemKey(std::size_t index) const;

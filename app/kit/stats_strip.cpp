@@ -7,6 +7,7 @@
 
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -51,6 +52,31 @@ bool DashLedgerStrip::compact() const
     return m_compact.value_or(m_items.size() >= 5);
 }
 
+DashStatCardSpec DashLedgerStrip::specFor(std::size_t i) const
+{
+    const DashLedgerItem &item = m_items[i];
+    // A row reserves the footer line when any of its cards has one.
+    const std::size_t rowStart = i / std::size_t(m_columns) * std::size_t(m_columns);
+    bool footer = false;
+    for (std::size_t j = rowStart; j < std::min(m_items.size(), rowStart + std::size_t(m_columns));
+         ++j)
+        footer |= m_items[j].delta.has_value() || m_items[j].caption.has_value();
+    DashStatCardSpec spec;
+    spec.label = item.label;
+    spec.value = item.value;
+    spec.valueText = item.valueText;
+    spec.format = item.format;
+    spec.icon = item.icon;
+    spec.tone = item.tone;
+    spec.delta = item.delta;
+    spec.caption = item.caption;
+    spec.loading = item.loading;
+    spec.trailing = item.trailing;
+    spec.compact = compact();
+    spec.reserveFooter = footer;
+    return spec;
+}
+
 void DashLedgerStrip::rebuild()
 {
     for (DashStatCard *card : m_cards) {
@@ -61,26 +87,7 @@ void DashLedgerStrip::rebuild()
     m_columns = std::max(1, columns(window()->width(), int(m_items.size())));
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const DashLedgerItem &item = m_items[i];
-        // A row reserves the footer line when any of its cards has one.
-        const std::size_t rowStart = i / std::size_t(m_columns) * std::size_t(m_columns);
-        bool footer = false;
-        for (std::size_t j = rowStart;
-             j < std::min(m_items.size(), rowStart + std::size_t(m_columns)); ++j)
-            footer |= m_items[j].delta.has_value() || m_items[j].caption.has_value();
-        DashStatCardSpec spec;
-        spec.label = item.label;
-        spec.value = item.value;
-        spec.valueText = item.valueText;
-        spec.format = item.format;
-        spec.icon = item.icon;
-        spec.tone = item.tone;
-        spec.delta = item.delta;
-        spec.caption = item.caption;
-        spec.loading = item.loading;
-        spec.trailing = item.trailing;
-        spec.compact = compact();
-        spec.reserveFooter = footer;
-        auto *card = new DashStatCard(spec, this);
+        auto *card = new DashStatCard(specFor(i), this);
         card->setObjectName(item.id);
         // Cards are made again for new items and new column counts; a figure counts up once.
         if (card->figure() && m_counted.contains(itemKey(i)))
@@ -111,9 +118,35 @@ void DashLedgerStrip::setItems(std::vector<DashLedgerItem> items)
     // A page applying its answer again keeps the cards it has: made anew, they cost a frame.
     if (items == m_items && m_cards.size() == m_items.size())
         return;
-    m_items = std::move(items);
-    rebuild();
-    updateGeometry();
+    // The same cards in the same places take the new items in place (the answer replacing the
+    // loading state); a figure under an id not shown before comes in a new card, to count up.
+    bool inPlace = items.size() == m_cards.size()
+                   && std::max(1, columns(window()->width(), int(items.size()))) == m_columns;
+    for (std::size_t i = 0; inPlace && i < items.size(); ++i)
+        inPlace = items[i].id == m_items[i].id;
+    std::vector<DashLedgerItem> old = std::exchange(m_items, std::move(items));
+    if (!inPlace) {
+        rebuild();
+        updateGeometry();
+        return;
+    }
+    for (std::size_t i = 0; i < m_cards.size(); ++i) {
+        DashStatCard *card = m_cards[i];
+        const DashStatValue *before = card->figure();
+        DashStatCardSpec spec = specFor(i);
+        // A card filled while it enters shows as it is at once, as a card made for the new items
+        // did: its entrance's one picture would hold the old state (figures would not count up).
+        if (!(old[i] == m_items[i]) || spec.reserveFooter != card->spec().reserveFooter)
+            if (DashEntrance *entering = DashEntrance::covering(card))
+                entering->animation()->setCurrentTime(entering->animation()->totalDuration());
+        card->setSpec(std::move(spec));
+        // A figure made for a card that showed one before under this id does not count again.
+        if (card->figure() && card->figure() != before && m_counted.contains(itemKey(i)))
+            card->figure()->number()->setCounted();
+    }
+    if (m_entered)
+        recordCounted();
+    place();
 }
 
 int DashLedgerStrip::heightForWidth(int width) const

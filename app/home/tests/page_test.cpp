@@ -24,7 +24,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <QTest>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -84,6 +87,133 @@ TEST(HomeRevealTest, SectionsStartOneStepApart)
     EXPECT_GT(midway, 0.0);
     EXPECT_LT(midway, 1.0);
     EXPECT_EQ(homeRevealValue(milliseconds(220), 1, milliseconds(60)), 1.0);
+}
+
+// A solid widget counting its paints, for the reveal tests.
+class RevealPaint : public QWidget
+{
+public:
+    RevealPaint(QColor colour, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , colour(colour)
+    {}
+    int paints = 0;
+    QColor colour;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+// A page with a section revealing in its top corner and a block beside it that counts its paints.
+struct RevealingPage
+{
+    RevealingPage()
+    {
+        design::DashMotion::setReduced(false);
+        window.resize(200, 200);
+        page->setGeometry(0, 0, 200, 200);
+        block->setGeometry(0, 120, 200, 80);
+        reveal->setGeometry(0, 0, 100, 60);
+    }
+    ~RevealingPage() { design::DashMotion::followPlatform(); }
+    // Shows the window with the reveal's entrance held at its start.
+    [[nodiscard]] bool show()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window) || reveal->entrance() == nullptr)
+            return false;
+        reveal->entrance()->animation()->pause();
+        reveal->entrance()->animation()->setCurrentTime(0);
+        frame();
+        return true;
+    }
+    void frame() { QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest); }
+    [[nodiscard]] QImage shown() { return window.screen()->grabWindow(window.winId()).toImage(); }
+
+    QWidget window;
+    QWidget *page = new QWidget(&window);
+    RevealPaint *block = new RevealPaint(Qt::blue, page);
+    RevealPaint *card = new RevealPaint(Qt::green);
+    HomeReveal *reveal = new HomeReveal(card, 0, std::chrono::milliseconds(60), page);
+};
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
+           && std::abs(a.blue() - b.blue()) <= 8;
+}
+
+QColor blend(const QColor &over, const QColor &under, double opacity)
+{
+    const auto mix
+        = [opacity](int o, int u) { return int(std::lround(o * opacity + u * (1 - opacity))); };
+    return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()),
+                  mix(over.blue(), under.blue()));
+}
+
+// A section's reveal had an opacity effect of its own: the page entering around it was rendered
+// whole for every frame while the section came in. The page is rendered once and the section
+// drawn over that picture as it moves (the section as it stands, since answers arrive meanwhile).
+TEST(HomeRevealTest, APageEnteringAroundARevealingSectionIsRenderedOnce)
+{
+    RevealingPage at;
+    ASSERT_TRUE(at.show());
+    kit::DashEntrance *page = kit::DashEntrance::play(at.page);
+    ASSERT_NE(page, nullptr);
+    page->animation()->pause();
+    const int blockBefore = at.block->paints;
+    for (const int frame : {20, 60, 100, 140}) {
+        at.reveal->entrance()->animation()->setCurrentTime(frame);
+        page->animation()->setCurrentTime(frame);
+        at.frame();
+    }
+    EXPECT_EQ(at.block->paints, blockBefore + 1) << "the page was rendered for each frame";
+    EXPECT_GT(at.reveal->value(), 0.9);
+    EXPECT_NE(at.page->graphicsEffect(), nullptr) << "the page is still entering";
+}
+
+// Midway the section shows at the reveal's opacity, risen part of its 6 pixels and cut at its own
+// lower edge; an answer changing it then is taken in while the reveal goes on.
+TEST(HomeRevealTest, MidwayASectionIsFadedAndRisingAndTakesAChangeIn)
+{
+    RevealingPage at;
+    ASSERT_TRUE(at.show());
+    const QColor under = at.shown().pixelColor(150, 30);
+    at.reveal->entrance()->animation()->setCurrentTime(40);
+    at.frame();
+    const double value
+        = homeRevealValue(std::chrono::milliseconds(40), 0, std::chrono::milliseconds(60));
+    ASSERT_GT(value, 0.2);
+    ASSERT_LT(value, 0.95);
+    EXPECT_DOUBLE_EQ(at.reveal->value(), value);
+    const int drop = int(std::lround((1.0 - value) * 6));
+    ASSERT_GE(drop, 1);
+    QImage shown = at.shown();
+    EXPECT_TRUE(near(shown.pixelColor(50, 30), blend(Qt::green, under, value)))
+        << shown.pixelColor(50, 30).name().toStdString();
+    EXPECT_TRUE(near(shown.pixelColor(50, drop - 1), under)) << "the section has not risen";
+    EXPECT_TRUE(near(shown.pixelColor(50, drop), blend(Qt::green, under, value)));
+    EXPECT_TRUE(near(shown.pixelColor(50, 60 + 1), under)) << "drawn below its own edge";
+
+    at.card->colour = Qt::red;
+    at.card->update();
+    at.frame();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_NE(at.reveal->entrance(), nullptr) << "the change ended the reveal";
+    shown = at.shown();
+    EXPECT_TRUE(near(shown.pixelColor(50, 30), blend(Qt::red, under, value)))
+        << shown.pixelColor(50, 30).name().toStdString();
+    at.reveal->entrance()->animation()->setCurrentTime(160);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    at.frame();
+    EXPECT_EQ(at.reveal->entrance(), nullptr);
+    EXPECT_EQ(at.card->graphicsEffect(), nullptr);
+    EXPECT_TRUE(near(at.shown().pixelColor(50, 30), Qt::red));
 }
 
 TEST(HomeRouteRulesTest, ModulesDecideWhetherTheHomeShows)

@@ -428,6 +428,54 @@ TEST(Entrance, APageWithAnEntranceInsideIsRenderedOnceIntoOnePicture)
     EXPECT_EQ(witness->pictures.size(), 1u) << "the card's end rendered the page again";
 }
 
+// A card entering inside an entering page, replaced by one made anew in its place (a strip
+// filled with its answer), left the page's picture as it was taken: the new card stayed unseen
+// until the page's entrance ended. An entrance inside another inside the page is drawn once, with
+// the one around it.
+TEST(Entrance, ACardMadeAnewInPlaceOfAnEnteringOneShowsAtTheNextFrame)
+{
+    EnteringPage at;
+    at.content->colour = Qt::white;
+    auto *block = new QWidget(at.page);
+    block->setGeometry(0, 0, 100, 100);
+    auto *card = new PaintCount(block);
+    card->colour = Qt::green;
+    card->setGeometry(0, 0, 100, 100);
+    ASSERT_TRUE(at.show());
+
+    DashEntrance *inner = DashEntrance::play(card);
+    DashEntrance *around = DashEntrance::play(block);
+    DashEntrance *entrance = DashEntrance::play(at.page);
+    ASSERT_TRUE(inner && around && entrance);
+    for (DashEntrance *each : {inner, around, entrance})
+        each->animation()->pause();
+    const auto tick = [&](int time) {
+        for (DashEntrance *each : {inner, around, entrance})
+            each->animation()->setCurrentTime(time);
+        QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+    };
+    tick(40);
+    tick(60);
+    // Three opacities over white: drawn twice, the card's green would be deeper.
+    const double value
+        = DashEntrance::valueAt(std::chrono::milliseconds(60), std::chrono::milliseconds(0));
+    const int expected = int(std::lround(255 * (1 - value * value * value)));
+    EXPECT_NEAR(shownAt(at.window, {50, 50}).red(), expected, 8) << "the card drawn twice";
+
+    card->hide();
+    auto *fresh = new PaintCount(block);
+    fresh->colour = Qt::red;
+    fresh->setGeometry(0, 0, 100, 100);
+    fresh->show();
+    entrance->animation()->setCurrentTime(150);
+    around->animation()->setCurrentTime(150);
+    QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+    const QColor shown = shownAt(at.window, {50, 50});
+    EXPECT_GT(shown.red(), 200);
+    EXPECT_LT(shown.green(), 120) << "the page still shows the card that went";
+    EXPECT_NE(at.page->graphicsEffect(), nullptr) << "the page is still entering";
+}
+
 // A page in a scroll area rendered below its fold for its entrance's picture: most of a long
 // page's first frame went to parts nobody saw. The picture holds what the window shows.
 TEST(Entrance, APageTallerThanItsWindowRendersOnlyWhatTheWindowShows)

@@ -1,6 +1,7 @@
 // Stats: figure candidates and fitting, the count-up, stat cards, the strip's columns, progress.
 
 #include "kit/foundation/l10n.h"
+#include "kit/misc.h"
 #include "kit/stats.h"
 
 #include "design/tokens/motion.h"
@@ -10,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -238,7 +240,22 @@ TEST(StatCards, AStripCountsEachFigureUpOnce)
     EXPECT_TRUE(counting(0));
     EXPECT_FALSE(number(1)); // still loading
 
+    // The cards' entrances go on beside the answer, their frames in the turn it comes.
+    std::vector<QPointer<DashEntrance>> entering;
+    for (DashStatCard *card : strip->cards())
+        if (DashEntrance *entrance = DashEntrance::covering(card)) {
+            entrance->animation()->pause();
+            entering.emplace_back(entrance);
+        }
+    ASSERT_FALSE(entering.empty());
     strip->setItems({item("revenue", 250), item("orders", 40), item("voided", 3), item("tips", 9)});
+    for (const QPointer<DashEntrance> &entrance : entering)
+        if (entrance)
+            entrance->animation()->setCurrentTime(100);
+    QApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    // Filled while entering, a card shows as it is: its entrance's picture held the old figures.
+    for (const std::size_t filled : {0U, 1U, 3U})
+        EXPECT_EQ(strip->cards().at(filled)->graphicsEffect(), nullptr) << filled;
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     ASSERT_TRUE(number(0) && number(1));
@@ -268,4 +285,87 @@ TEST(StatCards, ProgressFraction)
     DashProgressBar bar;
     bar.setProgress(62.4, 100);
     EXPECT_EQ(bar.valueText(), "62%");
+}
+
+// The answer replacing the loading state, or a refresh, made every card of the strip again from
+// nothing (a frame's worth of widgets on a page's first answer). The cards take the new items in
+// place, and a card filled so draws as one made for those items would.
+TEST(StatCards, NewItemsFillTheSameCardsAndDrawAsCardsMadeForThem)
+{
+    velto::design::DashMotion::setReduced(true);
+    const auto item = [](const char *id, std::optional<double> value, std::optional<double> delta,
+                         std::optional<QString> caption) {
+        DashLedgerItem made;
+        made.id = QString::fromLatin1(id);
+        made.label = made.id + QStringLiteral(" today");
+        made.icon = QStringLiteral("coins");
+        made.value = value;
+        made.format = DashStatFormat::Money;
+        made.delta = delta;
+        made.caption = caption;
+        made.loading = !value;
+        return made;
+    };
+    const auto loading = [&] {
+        return std::vector<DashLedgerItem>{item("revenue", {}, {}, {}), item("orders", {}, {}, {}),
+                                           item("tips", {}, {}, {}), item("voided", {}, {}, {})};
+    };
+    const auto answered = [&](double scale, double delta) {
+        return std::vector<DashLedgerItem>{
+            item("revenue", 1234.5 * scale, delta, {}), item("orders", 40 * scale, -delta, {}),
+            item("tips", 7 * scale, {}, QStringLiteral("2 left out")),
+            item("voided", 3 * scale, {}, {})};
+    };
+    struct Step
+    {
+        const char *name;
+        std::vector<DashLedgerItem> items;
+    };
+    const std::vector<Step> steps{{"the answer", answered(1, 0.12)},
+                                  {"a refresh", answered(3, -0.05)},
+                                  {"a caption gone", [&] {
+                                       auto items = answered(3, -0.05);
+                                       items[2].caption.reset();
+                                       return items;
+                                   }()}};
+    QWidget window;
+    window.resize(1280, 300);
+    auto *trailing = new QWidget;
+    std::vector<DashLedgerItem> first = loading();
+    first[1].trailing = trailing;
+    auto *strip = new DashLedgerStrip(first, std::nullopt, &window);
+    strip->setGeometry(0, 0, 1200, 200);
+    window.show();
+    QApplication::processEvents();
+    const std::vector<DashStatCard *> cards = strip->cards();
+    for (Step step : steps) {
+        SCOPED_TRACE(step.name);
+        step.items[1].trailing = trailing;
+        strip->setItems(step.items);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_EQ(strip->cards(), cards) << "the cards were made again";
+        EXPECT_EQ(trailing->parentWidget()->parentWidget(), cards[1]);
+        EXPECT_TRUE(trailing->isVisible());
+
+        QWidget other;
+        other.resize(1280, 300);
+        std::vector<DashLedgerItem> fresh = step.items;
+        fresh[1].trailing = new QWidget;
+        auto *made = new DashLedgerStrip(fresh, std::nullopt, &other);
+        made->setGeometry(0, 0, 1200, 200);
+        other.show();
+        QApplication::processEvents();
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            SCOPED_TRACE(i);
+            const DashStatCard *want = made->cards()[i];
+            ASSERT_TRUE(cards[i]->figure() && want->figure());
+            EXPECT_EQ(cards[i]->figure()->shownText(), want->figure()->shownText());
+            EXPECT_EQ(cards[i]->chipText(), want->chipText());
+            EXPECT_EQ(cards[i]->hasFooter(), want->hasFooter());
+            EXPECT_EQ(cards[i]->geometry(), want->geometry());
+        }
+        EXPECT_EQ(strip->grab().toImage(), made->grab().toImage()) << "drawn otherwise";
+    }
+    velto::design::DashMotion::followPlatform();
 }
