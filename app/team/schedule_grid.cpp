@@ -70,6 +70,48 @@ private:
     bool m_topLine;
 };
 
+// A day's head: its weekday, its date and, today, the word for it, painted from kept shapes as the
+// people's days are (a column of labels shaped each of its texts twice at every paint, and the
+// page's entrance paints the head at each change under it). Laid out as that column was.
+class ScheduleDayHead : public QWidget, public design::VeltoThemedColors
+{
+public:
+    ScheduleDayHead(bool today, ScheduleLines lines, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_today(today)
+        , m_lines(std::move(lines))
+    {
+        setAccessibleName(m_lines.spoken());
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {m_lines.naturalWidth() + 2 * kScheduleCellMargin,
+                m_lines.height() + 2 * kScheduleCellMargin};
+    }
+    void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override
+    {
+        m_lines.carryColors(from, to);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+        QPainter painter(this);
+        if (m_today) {
+            QColor tint = c.accent;
+            tint.setAlphaF(0.04);
+            painter.fillRect(rect(), tint);
+        }
+        m_lines.paint(painter, scheduleLinesBox(rect(), m_lines.height(), 0), layoutDirection(), c);
+    }
+
+private:
+    bool m_today;
+    ScheduleLines m_lines;
+};
+
 // The name column hides the days that scroll under it.
 class ScheduleNameCell : public ScheduleCell
 {
@@ -245,18 +287,19 @@ void scAddHeaderRow(const ScheduleGridSpec &spec, ScGridParts &parts, const desi
     scText(corner, t(QStringLiteral("staff.employee")), design::DashType::smallStrong(),
            c.textMuted, Qt::AlignLeading | Qt::AlignVCenter);
     std::vector<QWidget *> header;
+    const ScheduleLineStyle &strong = ScheduleLineStyle::of(design::DashType::smallStrong());
+    const ScheduleLineStyle &small = ScheduleLineStyle::of(design::DashType::small());
     for (const QString &day : spec.days) {
         const bool isToday = day == spec.today;
-        auto *cell = new ScheduleCell(isToday, false);
-        cell->setObjectName(QStringLiteral("schedule-day-") + day);
         const int weekday = weekdayOf(day).value_or(0);
-        scText(cell, t(QString::fromLatin1(kWeekdayTextKeys[weekday])),
-               design::DashType::smallStrong(), isToday ? c.text : c.textMuted);
-        scText(cell, spec.dateLabel(day), design::DashType::small(),
-               isToday ? c.text : c.textMuted);
+        const QColor &colour = isToday ? c.text : c.textMuted;
+        ScheduleLines lines;
+        lines.add({t(QString::fromLatin1(kWeekdayTextKeys[weekday])), &strong, colour});
+        lines.add({spec.dateLabel(day), &small, colour});
         if (isToday)
-            scText(cell, t(QStringLiteral("sulvaneOps.today")), design::DashType::smallStrong(),
-                   c.accent);
+            lines.add({t(QStringLiteral("sulvaneOps.today")), &strong, c.accent});
+        auto *cell = new ScheduleDayHead(isToday, std::move(lines));
+        cell->setObjectName(QStringLiteral("schedule-day-") + day);
         header.push_back(cell);
     }
     scAddRow(parts, corner, std::move(header), 56);

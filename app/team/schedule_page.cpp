@@ -67,14 +67,10 @@ constexpr int kBelowAfterEntranceMs = 16;
 
 // A line of text that flows with the link after it: it asks for its whole width on one line, and
 // wraps only when the row is narrower than that (beside an open sidebar on a narrow window).
-class FlowingLabel : public QLabel
+class FlowingLabel : public ScheduleWrappedLabel
 {
 public:
-    explicit FlowingLabel(const QString &text)
-        : QLabel(text)
-    {
-        setWordWrap(true);
-    }
+    using ScheduleWrappedLabel::ScheduleWrappedLabel;
     [[nodiscard]] QSize sizeHint() const override
     {
         const QMargins margins = contentsMargins();
@@ -395,10 +391,9 @@ void ScheduleView::rebuild(const QString &signature)
     }
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     if (answer && !answer->warnings.isEmpty()) {
-        auto *text
-            = new QLabel(t(answer->limitsUnconfirmed ? QStringLiteral("sulvane.warningsUnconfirmed")
-                                                     : QStringLiteral("sulvane.warningsNote")));
-        text->setWordWrap(true);
+        auto *text = new ScheduleWrappedLabel(t(answer->limitsUnconfirmed
+                                                    ? QStringLiteral("sulvane.warningsUnconfirmed")
+                                                    : QStringLiteral("sulvane.warningsNote")));
         auto *note = scheduleNote(QStringLiteral("triangle-alert"), text, c.warning, m_shown);
         note->setObjectName(QStringLiteral("schedule-warnings-note"));
         column->addWidget(note);
@@ -585,9 +580,7 @@ void ScheduleView::buildMain(QVBoxLayout *column,
     grid.canEdit = m_container.read(state::authzProvider).can(QStringLiteral("hr.schedule.edit"));
     grid.phone = kit::DashBreakpoints::isPhone(this);
     grid.busy = [this](const QString &key) { return m_inFlight.contains(key); };
-    grid.dateLabel = [format = m_container.read(state::formatProvider)](const QString &date) {
-        return format.fmtDate(date.toStdString());
-    };
+    grid.dateLabel = dateLabels();
     QPointer<ScheduleView> self(this);
     grid.onPostOpen = [self](const QString &date, const api::WorkShiftBrief &shift) {
         if (self)
@@ -616,6 +609,27 @@ void ScheduleView::buildMain(QVBoxLayout *column,
     };
     m_grid = buildScheduleWeekGrid(grid, m_shown);
     column->addWidget(m_grid);
+}
+
+std::function<QString(const QString &)> ScheduleView::dateLabels()
+{
+    // Each date goes through the time zone rules once per format, not once for each place on the
+    // page that says it (a week's rebuild said each of its dates three times).
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const QString formatOf
+        = format.locale() + QLatin1Char('|') + QString::fromStdString(format.timezone());
+    if (!m_dateLabels || m_dateLabelsOf != formatOf) {
+        m_dateLabels = std::make_shared<QHash<QString, QString>>();
+        m_dateLabelsOf = formatOf;
+    }
+    return [format, labels = m_dateLabels](const QString &date) {
+        const auto kept = labels->constFind(date);
+        if (kept != labels->constEnd())
+            return *kept;
+        if (labels->size() >= 512)
+            labels->clear();
+        return *labels->insert(date, format.fmtDate(date.toStdString()));
+    };
 }
 
 QWidget *ScheduleView::buildWeekBar(const api::RosterView *roster, const RosterIndex &index,

@@ -12,11 +12,13 @@
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -91,6 +93,8 @@ private:
     [[nodiscard]] QList<api::HolidayView> mergedHolidays() const;
     void warmWeek(const QString &branchId, const QString &week);
     void run(const QString &key, std::function<QCoro::Task<>()> action, const QString &successKey);
+    // Says a "YYYY-MM-DD" date in the current format, each date formatted once per format.
+    [[nodiscard]] std::function<QString(const QString &)> dateLabels();
     [[nodiscard]] QWidget *buildWeekBar(const api::RosterView *roster, const RosterIndex &index,
                                         const QString &today);
 
@@ -123,6 +127,8 @@ private:
     kit::DashPinnedScroller *m_grid = nullptr;
     kit::DashButton *m_publish = nullptr;
     kit::DashButton *m_coverageToggle = nullptr;
+    std::shared_ptr<QHash<QString, QString>> m_dateLabels;
+    QString m_dateLabelsOf;
     QPointer<ScheduleCoverageCard> m_coverageCard;
     QPointer<ScheduleFairnessCard> m_fairnessCard;
 };

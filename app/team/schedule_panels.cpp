@@ -15,12 +15,47 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace velto::team {
+
+ScheduleWrappedLabel::ScheduleWrappedLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setWordWrap(true);
+}
+
+int ScheduleWrappedLabel::heightForWidth(int width) const
+{
+    if (m_heightsOf != text()) {
+        m_heights.clear();
+        m_heightsOf = text();
+    }
+    const auto kept = m_heights.constFind(width);
+    if (kept != m_heights.constEnd())
+        return *kept;
+    if (m_heights.size() >= 16)
+        m_heights.clear();
+    return *m_heights.insert(width, QLabel::heightForWidth(width));
+}
+
+void ScheduleWrappedLabel::changeEvent(QEvent *event)
+{
+    // A font, style or direction lays the words out anew.
+    m_heights.clear();
+    QLabel::changeEvent(event);
+}
+
+bool ScheduleWrappedLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ContentsRectChange)
+        m_heights.clear();
+    return QLabel::event(event);
+}
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "api/client/staff_roster.h"
 
 #include <QColor>
+#include <QHash>
+#include <QLabel>
 #include <QList>
 #include <QString>
 
@@ -21,6 +23,23 @@
 class QWidget;
 
 namespace velto::team {
+
+// A wrapped text that lays out its words once for each width it is asked about: the page's
+// layouts ask the same width several times over while it opens.
+class ScheduleWrappedLabel : public QLabel
+{
+public:
+    explicit ScheduleWrappedLabel(const QString &text, QWidget *parent = nullptr);
+    [[nodiscard]] int heightForWidth(int width) const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    mutable QHash<int, int> m_heights;
+    mutable QString m_heightsOf;
+};
 
 struct ScheduleSuggestionsSpec
 {

@@ -1,6 +1,7 @@
 #include "team/schedule_week_bar.h"
 
 #include "team/data/week.h"
+#include "team/schedule_panels.h"
 
 #include "kit/buttons.h"
 #include "kit/dates.h"
@@ -237,9 +238,8 @@ ScheduleWeekBar buildScheduleWeekBar(const ScheduleWeekBarSpec &spec, const stat
     }
     column->addWidget(new WeekBarRow(navigation(spec, t, format), status, bar));
 
-    auto *hint = new QLabel(hintOf(spec, t), bar);
+    auto *hint = new ScheduleWrappedLabel(hintOf(spec, t), bar);
     hint->setObjectName(QStringLiteral("schedule-week-hint"));
-    hint->setWordWrap(true);
     hint->setFont(design::DashType::small().font());
     QPalette palette = hint->palette();
     palette.setColor(QPalette::WindowText, colors.textMuted);

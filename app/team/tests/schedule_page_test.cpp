@@ -537,6 +537,33 @@ TEST(SchedulePage, NamesStayPinnedAtTheStartEdgeWhileTheDaysScroll)
     }
 }
 
+// The pattern note keeps the heights it worked out for its text: a new font or text is measured
+// again, not read from what the old one took.
+TEST(SchedulePage, ThePatternNoteMeasuresItsTextAgainWhenItsFontOrTextChanges)
+{
+    ScheduleHarness h(kScheduler);
+    h.open();
+    auto *note = h.window.findChild<QWidget *>(QStringLiteral("schedule-pattern-note"));
+    ASSERT_NE(note, nullptr);
+    QLabel *text = nullptr;
+    for (QLabel *label : note->findChildren<QLabel *>())
+        if (label->wordWrap())
+            text = label;
+    ASSERT_NE(text, nullptr);
+    const int narrow = text->heightForWidth(160);
+    EXPECT_GT(narrow, text->heightForWidth(2000));
+    EXPECT_EQ(text->heightForWidth(160), narrow);
+
+    QFont larger = text->font();
+    larger.setPixelSize(larger.pixelSize() > 0 ? larger.pixelSize() * 2 : 28);
+    text->setFont(larger);
+    EXPECT_GT(text->heightForWidth(160), narrow);
+
+    text->setFont(QFont());
+    text->setText(QStringLiteral("Short"));
+    EXPECT_LT(text->heightForWidth(160), narrow);
+}
+
 // The week bar's chevrons were the left-to-right pair in Arabic too: previous pointed left, to
 // the later days. Each points away from the week, toward its own side, in both directions.
 TEST(SchedulePage, TheWeekChevronsPointTowardTheirOwnSide)
