@@ -54,11 +54,8 @@ protected:
     {
         const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
         QPainter painter(this);
-        if (m_today) {
-            QColor tint = c.accent;
-            tint.setAlphaF(0.04);
-            painter.fillRect(rect(), tint);
-        }
+        if (m_today)
+            painter.fillRect(rect(), scheduleTodayTint(c));
         if (m_topLine) {
             painter.setPen(QPen(c.divider, 1));
             painter.drawLine(0, 0, width(), 0);
@@ -99,11 +96,8 @@ protected:
     {
         const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
         QPainter painter(this);
-        if (m_today) {
-            QColor tint = c.accent;
-            tint.setAlphaF(0.04);
-            painter.fillRect(rect(), tint);
-        }
+        if (m_today)
+            painter.fillRect(rect(), scheduleTodayTint(c));
         m_lines.paint(painter, scheduleLinesBox(rect(), m_lines.height(), 0), layoutDirection(), c);
     }
 

@@ -251,6 +251,13 @@ void ScheduleLines::carryColors(const design::VeltoColors &from, const design::V
         line.color = design::carryColor(line.color, from, to);
 }
 
+QColor scheduleTodayTint(const design::VeltoColors &colors)
+{
+    QColor tint = colors.accent;
+    tint.setAlphaF(0.04);
+    return tint;
+}
+
 QRect scheduleLinesBox(const QRect &cell, int linesHeight, int partsHeight)
 {
     const int content

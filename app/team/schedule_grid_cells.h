@@ -117,6 +117,8 @@ struct ScheduleNameText
 // A day's lines, 8 inside the cell and in the middle of its height with what is stacked under
 // them (`partsHeight`, with the gap before it).
 [[nodiscard]] QRect scheduleLinesBox(const QRect &cell, int linesHeight, int partsHeight);
+// Today's column: the accent, faint enough for the cells' texts over it.
+[[nodiscard]] QColor scheduleTodayTint(const design::VeltoColors &colors);
 // The height of a line of the style with its mark.
 [[nodiscard]] int scheduleLineHeight(const ScheduleLineStyle &style, ScheduleLine::Mark mark);
 inline constexpr int kScheduleCellMargin = 8;

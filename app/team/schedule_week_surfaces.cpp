@@ -196,8 +196,7 @@ void ScheduleWeekDays::paintEvent(QPaintEvent *event)
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     m_model->setColors(c);
     const bool edit = m_model->spec().canEdit;
-    QColor tint = c.accent;
-    tint.setAlphaF(0.04);
+    const QColor tint = scheduleTodayTint(c);
     const QList<QString> &days = m_model->spec().days;
     QPainter painter(this);
     for (int row = rows->first; row <= rows->second; ++row) {
