@@ -249,6 +249,11 @@ const platform::Provider<std::shared_ptr<DashboardBridge>> dashboardBridgeProvid
 
 DashboardBridge::DashboardBridge() = default;
 
+bool DashboardBridge::anyAttached()
+{
+    return g_attached.load() != nullptr;
+}
+
 DashboardBridge::~DashboardBridge()
 {
     if (g_attached.load() == this) {

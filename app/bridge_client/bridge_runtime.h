@@ -76,6 +76,9 @@ public:
     void init(const BridgeInitOptions &options = {});
     [[nodiscard]] bool isInitialized() const { return m_exports != nullptr; }
     [[nodiscard]] QString loadedPath() const { return m_loadedPath; }
+    // Whether some bridge holds the library: only one may at a time, and the one an app let go
+    // is released by whichever thread dropped it last.
+    [[nodiscard]] static bool anyAttached();
 
     // One synchronous call: the result envelope (tag included). Throws before init.
     QByteArray callSync(int32_t id, const QByteArray &args);

@@ -39,7 +39,20 @@ QString builtLibraryDir()
     return velto::platform::testing::besideProgram(QStringLiteral(VELTO_TEST_LIBRARY_DIR));
 }
 
-TEST(LibraryArrival, ARuleAskedBeforeTheLibraryIsInTakesItAndAnswers)
+// An app booted by an earlier test lets its bridge go when the last of its demo service's
+// threads ends, which may be after that test: only then may another bridge take the library.
+class LibraryArrivalTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        velto::platform::testing::settleUntil(
+            [] { return !velto::bridge_client::DashboardBridge::anyAttached(); },
+            std::chrono::seconds(10));
+    }
+};
+
+TEST_F(LibraryArrivalTest, ARuleAskedBeforeTheLibraryIsInTakesItAndAnswers)
 {
     auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     auto library = LibraryArrival::create(bridge, libraryIn(builtLibraryDir()));
@@ -66,7 +79,7 @@ QCoro::Task<void> libraryTestAwaitArrival(std::shared_ptr<CoreOpening> arrival, 
 
 // As the demo service's handlers do: the library is taken on the application's thread, where
 // those waiting on its arrival resume, while the asking thread waits for it.
-TEST(LibraryArrival, ARuleAskedOnAnotherThreadHasTheLibraryTakenOnTheAppsThread)
+TEST_F(LibraryArrivalTest, ARuleAskedOnAnotherThreadHasTheLibraryTakenOnTheAppsThread)
 {
     auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
     auto library = LibraryArrival::create(bridge, libraryIn(builtLibraryDir()));
@@ -87,7 +100,7 @@ TEST(LibraryArrival, ARuleAskedOnAnotherThreadHasTheLibraryTakenOnTheAppsThread)
     EXPECT_EQ(arrivedOn, QThread::currentThread());
 }
 
-TEST(LibraryArrival, ARefusedLibraryFailsTheTakeTheRulesAndTheArrival)
+TEST_F(LibraryArrivalTest, ARefusedLibraryFailsTheTakeTheRulesAndTheArrival)
 {
     QTemporaryDir empty;
     auto bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
@@ -106,7 +119,7 @@ TEST(LibraryArrival, ARefusedLibraryFailsTheTakeTheRulesAndTheArrival)
 // page: its session and its copyright line) needs nothing of the library, and leaves its load
 // until that page has painted; a refused library then fails the open, which ends on boot's error
 // window.
-TEST(LibraryArrival, TheSignedOutFirstPageNeedsNothingOfTheLibrary)
+TEST_F(LibraryArrivalTest, TheSignedOutFirstPageNeedsNothingOfTheLibrary)
 {
     QTemporaryDir support;
     QTemporaryDir empty;
