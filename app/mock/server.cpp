@@ -305,16 +305,15 @@ void MockServer::startSetupInBackground()
 
 void MockServer::waitForQuietAnswers() const
 {
-    // Long enough for the answers a screen asks next to come in; a second at most.
+    // Long enough for the answers a screen asks next to come in.
     constexpr auto kQuiet = std::chrono::milliseconds(100);
-    constexpr auto kAtMost = std::chrono::seconds(1);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
         const auto sinceAnswer = now
                                  - std::chrono::steady_clock::time_point(
                                      std::chrono::steady_clock::duration(m_lastAnswerAt.load()));
-        if (m_stopping || now - start >= kAtMost || m_laterWanted
+        if (m_stopping || now - start >= m_longestQuietWait || m_laterWanted
             || (m_queuedAnswers.load() <= 0 && sinceAnswer >= kQuiet))
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -95,6 +95,9 @@ public:
     // the works of those answers run on.
     void whenLoadedLater(const std::vector<std::string_view> &operationIds,
                          std::function<void()> work);
+    // How long the works of whenLoadedLater wait at most for the first screen's answers to go
+    // quiet (a second unless set); set before the setup starts.
+    void setLongestQuietWait(std::chrono::milliseconds atMost) { m_longestQuietWait = atMost; }
     // A setup step's long fill of tables no other step reads: when the setup runs in the
     // background, left until the first screen's answers are out or an answer uses one of the
     // tables (MockDb::fillLater), else run here and now.
@@ -274,6 +277,7 @@ private:
     // the setup's background loads wait until the first screen's answers are out.
     std::atomic<int> m_queuedAnswers{0};
     std::atomic<std::int64_t> m_lastAnswerAt{0};
+    std::chrono::milliseconds m_longestQuietWait{1000};
     void waitForQuietAnswers() const;
 };
 

@@ -573,6 +573,8 @@ TEST(MockServerRoutesTest, TheAreasWarmUpsStartBeforeAnyAreaRegisters)
 TEST(MockServerRoutesTest, AWorkLeftForLaterStartsAfterTheFirstAnswersOrWhenItsAnswerIsAsked)
 {
     MockServer server(newContext());
+    // Longer than the test waits: the later work can only start because a request awaits it.
+    server.setLongestQuietWait(std::chrono::minutes(2));
     std::atomic<bool> laterStarted{false};
     std::atomic<bool> laterDone{false};
     server.deferSetup([&](MockServer &s) {
@@ -604,10 +606,8 @@ TEST(MockServerRoutesTest, AWorkLeftForLaterStartsAfterTheFirstAnswersOrWhenItsA
     asked.start();
     while (!later && asked.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(later);
+    ASSERT_TRUE(later) << "the awaited work waited for the quiet";
     EXPECT_EQ(bodyText(*later), "true");
-    // The quiet the background loads wait for lasts up to a second with a request waiting.
-    EXPECT_LT(asked.elapsed(), 700);
     while (!server.isSetUp() && timer.elapsed() < 30000)
         QThread::msleep(1);
     EXPECT_TRUE(server.isSetUp());

@@ -58,8 +58,10 @@ public:
                                                  return sink.write(chunk.data(), chunk.size());
                                              });
         });
-        m_server.Get("/slow", [](const httplib::Request &, httplib::Response &res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // Answers only when the server goes, so a fetch that ignored its deadline would hang.
+        m_server.Get("/slow", [this](const httplib::Request &, httplib::Response &res) {
+            std::unique_lock lock(m_slowMutex);
+            m_slowReleased.wait_for(lock, std::chrono::seconds(30), [this] { return m_stopping; });
             res.set_content("late", "text/plain");
         });
         // One request per connection, so stopping never waits out a kept-alive one.
@@ -71,6 +73,11 @@ public:
     }
     ~LoopbackServer()
     {
+        {
+            const std::lock_guard lock(m_slowMutex);
+            m_stopping = true;
+        }
+        m_slowReleased.notify_all();
         m_server.stop();
         m_thread.join();
     }
@@ -82,6 +89,9 @@ public:
 
 private:
     httplib::Server m_server;
+    std::mutex m_slowMutex;
+    std::condition_variable m_slowReleased;
+    bool m_stopping = false;
     int m_port = 0;
     std::thread m_thread;
 };
@@ -147,7 +157,8 @@ TEST(NetFetch, FailuresEndInsteadOfHanging)
     clock.start();
     const FetchResult late = get(server.url("/slow"), -1, 200);
     EXPECT_FALSE(late.ok);
-    EXPECT_LT(clock.elapsed(), 1200);
+    // Well short of the 30 s the answer is held for, with room for a loaded machine.
+    EXPECT_LT(clock.elapsed(), 15000);
 
     // Nothing listens on the discard port; other schemes are never fetched.
     for (const char *url :
