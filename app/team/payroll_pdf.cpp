@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -114,6 +115,21 @@ QString ppHtml(const PayslipDoc &doc)
     return html;
 }
 
+// The direction marks and isolates around the figures are in neither bundled face: Qt took a
+// system face that maps them and embedded it in the file. Drawn from the text's own face they
+// hide, as marks do, and still order the figures.
+void keepBidiControlsInTheirFace(QTextDocument &text)
+{
+    QTextCharFormat own;
+    own.setFontStyleStrategy(QFont::NoFontMerging);
+    for (const char16_t mark : {u'\u200E', u'\u200F', u'\u202A', u'\u202B', u'\u202C', u'\u202D',
+                                u'\u202E', u'\u2066', u'\u2067', u'\u2068', u'\u2069'}) {
+        for (QTextCursor at = text.find(QString(QChar(mark))); !at.isNull();
+             at = text.find(QString(QChar(mark)), at))
+            at.mergeCharFormat(own);
+    }
+}
+
 } // namespace
 
 QByteArray payslipPdf(const PayslipDoc &doc)
@@ -138,6 +154,7 @@ QByteArray payslipPdf(const PayslipDoc &doc)
         option.setTextDirection(doc.rtl ? Qt::RightToLeft : Qt::LeftToRight);
         text.setDefaultTextOption(option);
         text.setHtml(ppHtml(doc));
+        keepBidiControlsInTheirFace(text);
         // The page is the writer's: its size less the margins, with no page numbers.
         text.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
         text.print(&writer);
