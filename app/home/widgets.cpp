@@ -281,11 +281,20 @@ bool HomeEqualRow::event(QEvent *event)
     return handled;
 }
 
+namespace {
+std::chrono::milliseconds g_homeHoldStep = HomeHold::kStep;
+} // namespace
+
+void HomeHold::setStep(std::chrono::milliseconds step)
+{
+    g_homeHoldStep = step;
+}
+
 HomeHold::HomeHold(QObject *owner, int slot, std::function<void()> release)
     : m_timer(new QTimer(owner))
 {
     m_timer->setSingleShot(true);
-    m_timer->setInterval(kStep * std::max(1, slot));
+    m_timer->setInterval(g_homeHoldStep * std::max(1, slot));
     QObject::connect(m_timer, &QTimer::timeout, owner, [this, release = std::move(release)] {
         m_released = true;
         release();

@@ -146,6 +146,9 @@ public:
     static constexpr int kMargin = 7;
     static constexpr int kDelivery = 10;
     HomeHold(QObject *owner, int slot, std::function<void()> release);
+    // The step holds made from now on use; tests on a loaded machine widen it so that the held
+    // cards' turns stay apart.
+    static void setStep(std::chrono::milliseconds step);
     // Whether the card may build now; the first ask arms the release instead.
     [[nodiscard]] bool ready();
     // Asked and not yet released.

@@ -26,6 +26,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QVariantAnimation>
@@ -371,6 +372,10 @@ TEST(HomePageTest, FiguresOfTheOrganisation)
 // delivery figures go into the channels shown while they loaded.
 TEST(HomePageTest, CardsBuildAfterTheStripInTurnsOfTheirOwn)
 {
+    // Steps wide enough that a loaded machine neither ends the holds before the strip is checked
+    // nor runs two releases in one turn.
+    HomeHold::setStep(std::chrono::milliseconds(200));
+    const auto restoreStep = qScopeGuard([] { HomeHold::setStep(HomeHold::kStep); });
     PageHarness harness;
     harness.answer(kMarginWatchPath, marginWatch(kLatteRow));
     harness.answer(QStringLiteral("/reports/branches/") + state::kAllBranchesId
