@@ -749,6 +749,40 @@ TEST(OnboardingPreview, ABlankNameShowsYourCafe)
     EXPECT_EQ(h.page->mirror()->shownName(), h.text(QStringLiteral("onboarding.mirror.yourCafe")));
 }
 
+// On the Arabic page the café's Latin name stood at the left of the preview's header while
+// "Dashboard" under it stood at the right: the name starts at the reading start in both.
+TEST(OnboardingPreview, TheNameStartsAtTheReadingStart)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        OnbHarness h;
+        h.open(1280, QString::fromLatin1(language));
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror() != nullptr; }));
+        ASSERT_TRUE(onbWaitFor([&] { return !h.page->mirror()->shownName().isEmpty(); }));
+        settle();
+        auto *name = h.page->mirror()->findChild<QLabel *>(QStringLiteral("onb-mirror-name"));
+        ASSERT_NE(name, nullptr);
+        // The name is Latin in both languages: the seed's organisation.
+        ASSERT_FALSE(name->text().isRightToLeft());
+        const QImage image = name->grab().toImage();
+        int first = image.width();
+        int last = -1;
+        const QColor ground = image.pixelColor(0, 0);
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qAbs(image.pixelColor(x, y).lightness() - ground.lightness()) > 60) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(last, 0);
+        ASSERT_GT(image.width(), 2 * (last - first)) << "the label is no wider than its text";
+        if (QString::fromLatin1(language) == u"ar")
+            EXPECT_GT(first, image.width() / 2);
+        else
+            EXPECT_LT(last, image.width() / 2);
+    }
+}
+
 // A dialog that goes with its step's page still marks the status stale: the refresher is the
 // container's, not the page's.
 TEST(OnboardingPage, ADialogGoneWithItsPageStillMarksTheStatusStale)
