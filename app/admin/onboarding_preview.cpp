@@ -4,7 +4,6 @@
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
-#include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "kit/stats.h"
@@ -430,6 +429,8 @@ OnbDashboardMirror::OnbDashboardMirror(platform::ProviderContainer &container, Q
     names->setSpacing(0);
     m_name = kit::styledLabel(QString(), design::DashType::bodyStrong(), c.text, m_header);
     m_name->setObjectName(QStringLiteral("onb-mirror-name"));
+    // A Latin name on an Arabic page still starts at the reading start, above "Dashboard".
+    kit::dashKeepAtStart(m_name);
     names->addWidget(m_name);
     names->addWidget(kit::styledLabel(t(QStringLiteral("onboarding.mirror.dashboard")),
                                       design::DashType::small(), c.textMuted, m_header));
@@ -485,8 +486,6 @@ void OnbDashboardMirror::update()
     const api::Org *loaded = org.value();
     const QString name = loaded ? loaded->name.trimmed() : QString();
     m_name->setText(name.isEmpty() ? t(QStringLiteral("onboarding.mirror.yourCafe")) : name);
-    // A Latin name on an Arabic page still starts at the reading start, above "Dashboard".
-    m_name->setAlignment(Qt::AlignVCenter | kit::dashStartEdge(layoutDirection()));
     const QString logo = loaded ? loaded->logoUrl.value_or(QString()) : QString();
     const bool profileDone = onbDone(m_steps, QStringLiteral("org_profile"));
     const QString markKey
@@ -659,10 +658,8 @@ void OnbDashboardMirror::resizeEvent(QResizeEvent *event)
 
 bool OnbDashboardMirror::event(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutDirectionChange) {
+    if (event->type() == QEvent::LayoutDirectionChange)
         m_ring->QWidget::update();
-        m_name->setAlignment(Qt::AlignVCenter | kit::dashStartEdge(layoutDirection()));
-    }
     return QWidget::event(event);
 }
 

@@ -83,10 +83,12 @@ struct BoardHarness : pages::testing::AreaFixture
         answer(QStringLiteral("GET /staff/flags"), kBoardFlags);
         answer(QStringLiteral("GET /staff/employees"), "[]");
     }
-    void open()
+    void open(const QString &language = QStringLiteral("en"))
     {
-        start();
+        start(language);
         platform::widgets::setProviderContainer(&window, container.get());
+        // As the shell's frame does for the language.
+        window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         window.resize(1280, 900);
         auto *host = new QWidget;
         window.setCentralWidget(host);
@@ -182,6 +184,45 @@ TEST(TeamBoard, CountsOpenFlagsAndAPunchForWhoeverMayBePunched)
     h.advance(60);
     ASSERT_NE(h.punchOf("e4"), nullptr);
     EXPECT_EQ(h.punchOf("e4")->label(), QStringLiteral("Punch in"));
+}
+
+// The inked columns of a label's picture: where its text stands.
+std::pair<int, int> inkSpan(QWidget *label)
+{
+    const QImage image = label->grab().toImage();
+    const int ground = image.pixelColor(0, 0).lightness();
+    int first = image.width();
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qAbs(image.pixelColor(x, y).lightness() - ground) > 60) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// On the Arabic board a Latin name ("Ali Mahmoud") stood at the row's far end, beside the pill,
+// while the line under it started at the right.
+TEST(TeamBoard, ALatinNameStartsWhereTheRowReadsFrom)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BoardHarness h;
+        h.open(QString::fromLatin1(language));
+        auto *row = h.board->findChild<QWidget *>(QStringLiteral("board-person-e1"));
+        ASSERT_NE(row, nullptr);
+        auto *name = row->findChild<QLabel *>(QStringLiteral("board-person-name"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(name->text(), QStringLiteral("Mona"));
+        const auto [first, last] = inkSpan(name);
+        ASSERT_GE(last, 0);
+        ASSERT_GT(name->width(), 2 * (last - first)) << "the label is no wider than its name";
+        if (QString::fromLatin1(language) == u"ar")
+            EXPECT_GT(first, name->width() / 2);
+        else
+            EXPECT_LT(last, name->width() / 2);
+    }
 }
 
 TEST(TeamBoard, PollsOnlyWhileInFrontAndRefreshesOnReturnAfterThirtySeconds)
