@@ -13,6 +13,7 @@
 
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/ink.h"
 
 #include "api/client/menu_groups.h"
 #include "design/tokens/motion.h"
@@ -764,22 +765,13 @@ TEST(OnboardingPreview, TheNameStartsAtTheReadingStart)
         ASSERT_NE(name, nullptr);
         // The name is Latin in both languages: the seed's organisation.
         ASSERT_FALSE(name->text().isRightToLeft());
-        const QImage image = name->grab().toImage();
-        int first = image.width();
-        int last = -1;
-        const QColor ground = image.pixelColor(0, 0);
-        for (int x = 0; x < image.width(); ++x)
-            for (int y = 0; y < image.height(); ++y)
-                if (qAbs(image.pixelColor(x, y).lightness() - ground.lightness()) > 60) {
-                    first = std::min(first, x);
-                    last = std::max(last, x);
-                }
+        const auto [first, last] = pages::testing::inkColumns(*name);
         ASSERT_GE(last, 0);
-        ASSERT_GT(image.width(), 2 * (last - first)) << "the label is no wider than its text";
+        ASSERT_GT(name->width(), 2 * (last - first)) << "the label is no wider than its text";
         if (QString::fromLatin1(language) == u"ar")
-            EXPECT_GT(first, image.width() / 2);
+            EXPECT_GT(first, name->width() / 2);
         else
-            EXPECT_LT(last, image.width() / 2);
+            EXPECT_LT(last, name->width() / 2);
     }
 }
 

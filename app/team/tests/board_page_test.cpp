@@ -8,6 +8,7 @@
 #include "state/session/state.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/ink.h"
 
 #include "kit/buttons.h"
 #include "kit/overlays.h"
@@ -186,22 +187,6 @@ TEST(TeamBoard, CountsOpenFlagsAndAPunchForWhoeverMayBePunched)
     EXPECT_EQ(h.punchOf("e4")->label(), QStringLiteral("Punch in"));
 }
 
-// The inked columns of a label's picture: where its text stands.
-std::pair<int, int> inkSpan(QWidget *label)
-{
-    const QImage image = label->grab().toImage();
-    const int ground = image.pixelColor(0, 0).lightness();
-    int first = image.width();
-    int last = -1;
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (qAbs(image.pixelColor(x, y).lightness() - ground) > 60) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-    return {first, last};
-}
-
 // On the Arabic board a Latin name ("Ali Mahmoud") stood at the row's far end, beside the pill,
 // while the line under it started at the right.
 TEST(TeamBoard, ALatinNameStartsWhereTheRowReadsFrom)
@@ -215,7 +200,7 @@ TEST(TeamBoard, ALatinNameStartsWhereTheRowReadsFrom)
         auto *name = row->findChild<QLabel *>(QStringLiteral("board-person-name"));
         ASSERT_NE(name, nullptr);
         ASSERT_EQ(name->text(), QStringLiteral("Mona"));
-        const auto [first, last] = inkSpan(name);
+        const auto [first, last] = pages::testing::inkColumns(*name);
         ASSERT_GE(last, 0);
         ASSERT_GT(name->width(), 2 * (last - first)) << "the label is no wider than its name";
         if (QString::fromLatin1(language) == u"ar")
