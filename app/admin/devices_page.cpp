@@ -260,6 +260,7 @@ void DevicesPage::buildDevices()
         dpText(cell, deviceKindLabel(tr(), device.kind.value()), design::DashType::body());
     };
     auto app = dpColumn<api::Device>("app", t(QStringLiteral("devices.app")), dpApp, 1, 110);
+    app.fitContentUpTo = 200;
     app.bindCell
         = [](QWidget *cell, const api::Device &device, const kit::DashCellContext &context) {
               const design::VeltoColors &colors

@@ -103,8 +103,8 @@ TEST(DevicesPageTest, ABranchListsItsDevicesAppsAndCodesInBothLanguages)
 }
 
 // A device last seen on another day read "7 Oct · 08:0…" at 1280 while the code column beside it
-// stood half empty.
-TEST(DevicesPageTest, EveryLastSeenStampStandsWhole)
+// stood half empty; widened alone, it cut the app's version to "android · 0.1…" instead.
+TEST(DevicesPageTest, EveryAppAndLastSeenStampStandsWhole)
 {
     DevicesHarness h(QStringLiteral("/devices"), mock::SeedIds::zamalek());
     h.open();
@@ -113,19 +113,28 @@ TEST(DevicesPageTest, EveryLastSeenStampStandsWhole)
     settle();
     kit::DashTableGrid *grid = h.page->devicesTable()->grid();
     const auto &columns = grid->shownColumns();
-    const QFontMetricsF mono(design::DashType::mono().font());
-    int checked = 0;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i]->key != u"last_seen_at")
-            continue;
-        const double room = grid->widths().widths[i] - 2 * design::VeltoSpace::lg;
-        for (const int row : h.page->devicesTable()->processed()) {
-            ++checked;
-            const QString shown = columns[i]->value(row);
-            EXPECT_LE(mono.horizontalAdvance(shown), room) << shown.toStdString();
+    const struct
+    {
+        const char *key;
+        QFont font;
+    } checks[] = {{"app", design::DashType::body().font()},
+                  {"last_seen_at", design::DashType::mono().font()}};
+    for (const auto &check : checks) {
+        SCOPED_TRACE(check.key);
+        const QFontMetricsF metrics(check.font);
+        int checked = 0;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i]->key != QLatin1String(check.key))
+                continue;
+            const double room = grid->widths().widths[i] - 2 * design::VeltoSpace::lg;
+            for (const int row : h.page->devicesTable()->processed()) {
+                ++checked;
+                const QString shown = columns[i]->value(row);
+                EXPECT_LE(metrics.horizontalAdvance(shown), room) << shown.toStdString();
+            }
         }
+        EXPECT_GT(checked, 0);
     }
-    EXPECT_GT(checked, 0);
 }
 
 TEST(DevicesPageTest, AllBranchesAskForABranchWhileTheClientsTabListsTheOrganisation)
