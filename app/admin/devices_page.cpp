@@ -260,6 +260,7 @@ void DevicesPage::buildDevices()
         dpText(cell, deviceKindLabel(tr(), device.kind.value()), design::DashType::body());
     };
     auto app = dpColumn<api::Device>("app", t(QStringLiteral("devices.app")), dpApp, 1, 110);
+    app.fitContentUpTo = 200;
     app.bindCell
         = [](QWidget *cell, const api::Device &device, const kit::DashCellContext &context) {
               const design::VeltoColors &colors
@@ -283,6 +284,8 @@ void DevicesPage::buildDevices()
         "last_seen_at", t(QStringLiteral("devices.lastSeen")),
         [this](const api::Device &d) { return dpStamp(m_container, d.lastSeenAt); }, 1, 120);
     seen.numeric = true;
+    // A stamp of another day ("7 Oct · 08:00 AM") was cut while the row had room for it.
+    seen.fitContentUpTo = 200;
     seen.bindCell = [this](QWidget *cell, const api::Device &device, const kit::DashCellContext &) {
         dpText(cell, kit::dashFigure(dpStamp(m_container, device.lastSeenAt)),
                design::DashType::mono());
@@ -502,6 +505,7 @@ void DevicesPage::buildClients()
         [this](const api::ClientSeen &row) { return dpStamp(m_container, row.lastSeenAt); }, 1,
         120);
     seen.numeric = true;
+    seen.fitContentUpTo = 200;
     auto legacy = dpColumn<api::ClientSeen>(
         "legacy", t(QStringLiteral("devices.clients.lastLegacy")),
         [tr](const api::ClientSeen &row) {

@@ -429,6 +429,8 @@ OnbDashboardMirror::OnbDashboardMirror(platform::ProviderContainer &container, Q
     names->setSpacing(0);
     m_name = kit::styledLabel(QString(), design::DashType::bodyStrong(), c.text, m_header);
     m_name->setObjectName(QStringLiteral("onb-mirror-name"));
+    // A Latin name on an Arabic page still starts at the reading start, above "Dashboard".
+    kit::dashKeepAtStart(m_name);
     names->addWidget(m_name);
     names->addWidget(kit::styledLabel(t(QStringLiteral("onboarding.mirror.dashboard")),
                                       design::DashType::small(), c.textMuted, m_header));

@@ -207,6 +207,8 @@ std::vector<pages::ListColumn<api::ReplayFlag>> flagColumns(platform::ProviderCo
     when.numeric = true;
     when.flex = 2;
     when.minWidth = 120;
+    // A stamp of another day ("7 Oct · 07:00 AM") was cut while the row had room for it.
+    when.fitContentUpTo = 200;
     return {who, reason, capability, when};
 }
 

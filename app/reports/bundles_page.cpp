@@ -113,9 +113,16 @@ std::vector<kit::DashColumn> bundlesColumns(const state::Translator &t,
     columns.push_back(bundlesFigure("cost", col("cost"), rows, &BundlesRow::cost, money, 152));
     columns.back().value = [rows, money, format](int row) {
         const BundlesRow &at = rows->at(row);
-        // One left-to-right run, so the sign is not mirrored to "≤" in Arabic.
-        return at.costMissing ? kit::ltr(QStringLiteral("≥ ") + format.fmtMoney(double(at.cost)))
-                              : money(at.cost);
+        if (!at.costMissing)
+            return money(at.cost);
+        if (!format.isArabic())
+            return kit::ltr(QStringLiteral("≥ ") + format.fmtMoney(double(at.cost)));
+        // The sign joins the figure's left-to-right run, so it is not mirrored to "≤", and the
+        // currency follows it as on every other row; the whole run in one reversed the two.
+        state::MoneyOptions bare;
+        bare.currency = false;
+        return kit::ltr(QStringLiteral("≥ ") + format.fmtMoney(double(at.cost), bare))
+               + QLatin1Char(' ') + format.currencyLabel();
     };
     columns.push_back(bundlesColumn(
         QStringLiteral("margin"), col("margin"), 80,

@@ -55,6 +55,8 @@ QWidget *disciplineRowTile(const state::Translator &t, const state::DashFormat &
                            design::DashTone::Neutral));
     QLabel *name = kit::plainStyledLabel(row.employeeName, design::DashType::body());
     name->setObjectName(QStringLiteral("discipline-name"));
+    // A Latin name on an Arabic page stands beside its rank, not at the figures' end.
+    kit::dashKeepAtStart(name);
     name->setMinimumWidth(40);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(name, 1);
@@ -100,6 +102,7 @@ QWidget *departmentCard(const state::Translator &t, const state::DashFormat &for
         group.id ? group.name : t(QStringLiteral("reports.discipline.unassigned")),
         design::VeltoType::h3());
     heading->setObjectName(QStringLiteral("discipline-heading"));
+    kit::dashKeepAtStart(heading);
     heading->setAccessibleName(heading->text());
     column->addWidget(heading);
     for (qsizetype i = 0; i < group.rows.size(); ++i) {

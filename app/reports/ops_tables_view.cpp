@@ -249,7 +249,7 @@ void OpsTablesView::applyStrip(const api::MetricsQueryResponse *answer, bool wai
     used.count = num("active_tables");
     used.args["count"] = qint64(num("active_tables"));
     items[3].caption = t(QStringLiteral("tablesInsights.tablesUsed"), used);
-    items[5].valueText = fmtDwell(num("avg_dwell_minutes"));
+    items[5].valueText = fmtDwell(num("avg_dwell_minutes"), format.isArabic());
     m_strip->setItems(std::move(items));
 }
 
@@ -264,16 +264,18 @@ void OpsTablesView::applyTable(const QList<OpsTableRow> &visible, bool allBranch
     state::NumberOptions dp2;
     dp2.maxDp = 2;
     std::vector<kit::DashColumn> columns{tvColumn(
-                                             "table", t(QStringLiteral("tablesInsights.table")),
-                                             [at](int row) { return at(row).table; }, false, 72),
-                                         tvColumn(
-                                             "section", t(QStringLiteral("tablesInsights.section")),
-                                             [at](int row) { return at(row).section; }, false, 96)};
+        "table", t(QStringLiteral("tablesInsights.table")), [at](int row) { return at(row).table; },
+        false, 72)};
     columns.front().phoneRole = kit::DashPhoneRole::Title;
+    // Across branches the rows are read by branch and table, so they carry no section.
     if (allBranches)
         columns.push_back(tvColumn(
             "branch", t(QStringLiteral("tablesInsights.branch")),
             [at](int row) { return at(row).branch; }, false, 104));
+    else
+        columns.push_back(tvColumn(
+            "section", t(QStringLiteral("tablesInsights.section")),
+            [at](int row) { return at(row).section; }, false, 96));
     columns.push_back(tvColumn(
         "turns", t(QStringLiteral("tablesInsights.turns")),
         [at, format](int row) { return format.fmtNumber(at(row).turns); }, true, 80));
@@ -292,7 +294,10 @@ void OpsTablesView::applyTable(const QList<OpsTableRow> &visible, bool allBranch
         [at, format](int row) { return format.fmtMoney(at(row).revenuePerCover); }, true, 152));
     kit::DashColumn dwell = tvColumn(
         "avg_dwell_minutes", t(QStringLiteral("tablesInsights.avgDwell")),
-        [at](int row) { return fmtDwell(at(row).avgDwellMinutes); }, true, 112);
+        [at, arabic = format.isArabic()](int row) {
+            return fmtDwell(at(row).avgDwellMinutes, arabic);
+        },
+        true, 112);
     // Dwell sorts by its minutes, not by the text it shows ("1h 05m").
     dwell.sortKey = [at](int row) { return kit::DashSortKey(at(row).avgDwellMinutes); };
     columns.push_back(std::move(dwell));

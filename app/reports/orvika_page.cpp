@@ -3,6 +3,7 @@
 #include "reports/orvika_thread.h"
 #include "reports/orvika_widgets.h"
 
+#include "design/tokens/spacing.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
@@ -211,7 +212,8 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
     const state::Translator t = container.read(state::tProvider);
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
-    m_root->setSpacing(0);
+    // The gap a scaffolded page leaves under its header, so the rail clears the subtitle.
+    m_root->setSpacing(design::VeltoSpace::xxxl);
 
     auto *body = new QHBoxLayout;
     body->setSpacing(0);

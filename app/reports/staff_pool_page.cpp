@@ -189,8 +189,8 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
         return kit::DashSortKey(double(drinks->at(row).recordedAt.time_since_epoch().count()));
     };
     columns.push_back(staffColumn(
-        "item", t(sp("colItem")), [drinks](int row) { return staffDrinkItemText(drinks->at(row)); },
-        false, 2, 176));
+        "item", t(sp("colItem")),
+        [drinks, t](int row) { return staffDrinkItemText(drinks->at(row), t); }, false, 2, 176));
     columns.back().phoneRole = kit::DashPhoneRole::Title;
     columns.push_back(staffColumn(
         "note", t(sp("colNote")),

@@ -441,7 +441,10 @@ void TillSalesView::rebuild(const TillsLoad &load)
             state::isolate(row.tellerName) + QStringLiteral(" · ") + state::isolate(row.branchName)
                 + QStringLiteral(" · ") + state::isolate(fmtBusinessDate(format, row.businessDate)),
             design::DashType::body());
+        who->setObjectName(QStringLiteral("till-rank-who"));
         who->setMinimumWidth(0);
+        // A Latin teller's name on an Arabic page still starts the line, the amount at its end.
+        kit::dashKeepAtStart(who);
         head->addWidget(who, 1);
         QLabel *amount
             = kit::plainStyledLabel(tillMoney(format, row.netSales), design::DashType::mono());

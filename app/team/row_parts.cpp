@@ -1,5 +1,6 @@
 #include "team/row_parts.h"
 
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 
 #include "design/theme.h"
@@ -43,6 +44,8 @@ QLabel *rowText(const QString &text, const QColor &color, int pointDelta, QWidge
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    // A name in Latin letters on an Arabic row still starts where the row reads from.
+    kit::dashKeepAtStart(label);
     return label;
 }
 

@@ -11,6 +11,8 @@
 
 #include "api/client/facade.h"
 #include "design/clipped_text.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
@@ -24,6 +26,7 @@
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -96,6 +99,41 @@ TEST(DevicesPageTest, ABranchListsItsDevicesAppsAndCodesInBothLanguages)
             EXPECT_TRUE(devices.contains(QString::fromUtf8(shown))) << shown;
         ASSERT_TRUE(h.page->codesSection()->isVisible());
         EXPECT_TRUE(h.texts(h.page->codesTable()).contains(QStringLiteral("9182 6354")));
+    }
+}
+
+// A device last seen on another day read "7 Oct · 08:0…" at 1280 while the code column beside it
+// stood half empty; widened alone, it cut the app's version to "android · 0.1…" instead.
+TEST(DevicesPageTest, EveryAppAndLastSeenStampStandsWhole)
+{
+    DevicesHarness h(QStringLiteral("/devices"), mock::SeedIds::zamalek());
+    h.open();
+    // The page's width in a 1280 window beside the sidebar.
+    h.window.resize(1024, 800);
+    settle();
+    kit::DashTableGrid *grid = h.page->devicesTable()->grid();
+    const auto &columns = grid->shownColumns();
+    const struct
+    {
+        const char *key;
+        QFont font;
+    } checks[] = {{"app", design::DashType::body().font()},
+                  {"last_seen_at", design::DashType::mono().font()}};
+    for (const auto &check : checks) {
+        SCOPED_TRACE(check.key);
+        const QFontMetricsF metrics(check.font);
+        int checked = 0;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i]->key != QLatin1String(check.key))
+                continue;
+            const double room = grid->widths().widths[i] - 2 * design::VeltoSpace::lg;
+            for (const int row : h.page->devicesTable()->processed()) {
+                ++checked;
+                const QString shown = columns[i]->value(row);
+                EXPECT_LE(metrics.horizontalAdvance(shown), room) << shown.toStdString();
+            }
+        }
+        EXPECT_GT(checked, 0);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/ink.h"
 
 #include "api/client/menu_groups.h"
 #include "design/tokens/motion.h"
@@ -747,6 +748,31 @@ TEST(OnboardingPreview, ABlankNameShowsYourCafe)
     ASSERT_TRUE(onbWaitFor([&] { return !h.page->mirror()->shownName().isEmpty(); }));
     settle();
     EXPECT_EQ(h.page->mirror()->shownName(), h.text(QStringLiteral("onboarding.mirror.yourCafe")));
+}
+
+// On the Arabic page the café's Latin name stood at the left of the preview's header while
+// "Dashboard" under it stood at the right: the name starts at the reading start in both.
+TEST(OnboardingPreview, TheNameStartsAtTheReadingStart)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        OnbHarness h;
+        h.open(1280, QString::fromLatin1(language));
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror() != nullptr; }));
+        ASSERT_TRUE(onbWaitFor([&] { return !h.page->mirror()->shownName().isEmpty(); }));
+        settle();
+        auto *name = h.page->mirror()->findChild<QLabel *>(QStringLiteral("onb-mirror-name"));
+        ASSERT_NE(name, nullptr);
+        // The name is Latin in both languages: the seed's organisation.
+        ASSERT_FALSE(name->text().isRightToLeft());
+        const auto [first, last] = pages::testing::inkColumns(*name);
+        ASSERT_GE(last, 0);
+        ASSERT_GT(name->width(), 2 * (last - first)) << "the label is no wider than its text";
+        if (QString::fromLatin1(language) == u"ar")
+            EXPECT_GT(first, name->width() / 2);
+        else
+            EXPECT_LT(last, name->width() / 2);
+    }
 }
 
 // A dialog that goes with its step's page still marks the status stale: the refresher is the

@@ -4,6 +4,8 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/table.h"
 #include "mock/admin/register.h"
@@ -11,6 +13,7 @@
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 
+#include <QFontMetricsF>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -123,6 +126,32 @@ TEST(ReviewPageTest, OneFlagIsMarkedReviewedAlone)
     settle();
     EXPECT_EQ(h.sent(QStringLiteral("POST"), path).size(), 1U);
     EXPECT_EQ(h.page->shownRows(), open - 1);
+}
+
+// A flag of another day read "7 Oct · 07:0…" at 1280 while the row had room for its whole time.
+TEST(ReviewPageTest, EveryFlagsTimeStandsWhole)
+{
+    ReviewHarness h;
+    h.open();
+    // The page's width in a 1280 window beside the sidebar.
+    h.window.resize(1024, 800);
+    settle();
+    ASSERT_GT(h.page->shownRows(), 1);
+    kit::DashTableGrid *grid = h.page->table()->grid();
+    const auto &columns = grid->shownColumns();
+    const QFontMetricsF mono(design::DashType::mono().font());
+    bool checked = false;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i]->key != u"when")
+            continue;
+        const double room = grid->widths().widths[i] - 2 * design::VeltoSpace::lg;
+        for (int row = 0; row < h.page->shownRows(); ++row) {
+            const QString shown = columns[i]->value(row);
+            EXPECT_LE(mono.horizontalAdvance(shown), room) << shown.toStdString();
+            checked = true;
+        }
+    }
+    EXPECT_TRUE(checked);
 }
 
 } // namespace review_tests

@@ -8,7 +8,10 @@
 #include "inventory/transfers_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/ink.h"
 
+#include "design/clipped_text.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/overlays.h"
 #include "platform/provider_async.h"
@@ -57,9 +60,11 @@ struct Harness : pages::testing::AreaFixture
     QPointer<kit::DashOverlayRoute> route;
     std::vector<QString> asked; // the branch of each suggestions read
     QString locations = QStringLiteral("b1,b2");
+    QString language;
 
-    Harness()
+    explicit Harness(QString shownIn = QStringLiteral("en"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
+        , language(std::move(shownIn))
     {
         scope.branchId = QStringLiteral("w1");
         answer(
@@ -96,7 +101,7 @@ struct Harness : pages::testing::AreaFixture
         auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
         gateway->restored = state::testing::makeSession(
             QStringLiteral("u1"), QStringLiteral("branch_manager"), scope.orgId);
-        start(QStringLiteral("en"),
+        start(language,
               {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
                    std::make_shared<state::testing::LocalCatalogPort>())),
                state::sessionGatewayProvider.overrideWithValue(gateway)});
@@ -170,6 +175,31 @@ TEST(ReplenishDialog, SeedsFromTheSuggestionsAndReadsEitherScript)
     dialog->setTicked(u"beans"_s, true);
     ASSERT_EQ(dialog->lines().lines.size(), 2);
     EXPECT_DOUBLE_EQ(dialog->lines().lines.at(1).quantity, 7);
+}
+
+// The Arabic par range read "الحد 20–10": the dash between two numbers is no part of either, so
+// a right-to-left line put the maximum first.
+TEST(ReplenishDialog, TheParRangeReadsFromItsMinimumInArabic)
+{
+    Harness h(QStringLiteral("ar"));
+    ReplenishDialog *dialog = h.open({{u"b1"_s, u"Maadi"_s}});
+    ASSERT_TRUE(dialog);
+    auto *row = dialog->findChild<QWidget *>(QStringLiteral("replenish-row-milk"));
+    ASSERT_TRUE(row);
+    QString text;
+    for (auto *part : row->findChildren<design::VeltoClippedText *>())
+        if (part->text().contains(u"20"))
+            text = part->text();
+    const qsizetype least = text.indexOf(u"10");
+    const qsizetype most = text.indexOf(u"20");
+    ASSERT_GE(least, 0) << text.toStdString();
+    ASSERT_GE(most, 0) << text.toStdString();
+    // Inside each number: a cursor at a run's edge may stand at either end of it.
+    const auto x = [&](qsizetype index) {
+        return pages::testing::cursorX(text, design::DashType::small().font(), index,
+                                       Qt::RightToLeft);
+    };
+    EXPECT_LT(x(least + 1), x(most + 1)) << text.toStdString();
 }
 
 TEST(ReplenishDialog, AnotherBranchRefillsAFreshListOnlyWhileUntouched)

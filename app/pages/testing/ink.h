@@ -1,8 +1,11 @@
 // Where a widget's ink stands: the first and last pixel columns that differ from the colour at its
-// top-left corner, so a test can tell which edge a text keeps.
+// top-left corner, so a test can tell which edge a text keeps; and where a text's cursor stands
+// in a line laid out in a direction, so a test can tell the order its parts are shown in.
 #pragma once
 
+#include <QFont>
 #include <QImage>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,6 +33,22 @@ inline std::pair<int, int> inkColumns(QWidget &widget)
         }
     }
     return {left, right};
+}
+
+// The x of a cursor at `index` in one line of the text. Ask inside a run (within a number, say),
+// never at its edge, where the cursor may stand at either end of the run.
+inline double cursorX(const QString &text, const QFont &font, qsizetype index,
+                      Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    return line.cursorToX(int(index));
 }
 
 } // namespace velto::pages::testing

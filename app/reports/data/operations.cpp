@@ -1,5 +1,6 @@
 #include "reports/data/operations.h"
 
+#include "state/format/dash_format.h"
 #include "state/format/time_zones.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
@@ -161,18 +162,26 @@ opsTopCategories(const QList<api::CategorySales> &categories, const QString &lan
     return out;
 }
 
-QString fmtDwell(double minutes)
+QString fmtDwell(double minutes, bool arabic)
 {
     const qint64 m = qint64(std::floor(minutes + 0.5));
     if (!std::isfinite(minutes) || m < 1)
         return QStringLiteral("—");
-    if (m < 60)
-        return QString::number(m) + QLatin1Char('m');
+    const auto unit = [arabic](const QString &number, char english, const char16_t *ar) {
+        return arabic ? number + QLatin1Char(' ') + QString::fromUtf16(ar)
+                      : number + QLatin1Char(english);
+    };
     const qint64 h = m / 60;
     const qint64 r = m % 60;
-    if (r == 0)
-        return QString::number(h) + QLatin1Char('h');
-    return QStringLiteral("%1h %2m").arg(h).arg(r, 2, 10, QLatin1Char('0'));
+    QString text;
+    if (m < 60)
+        text = unit(QString::number(m), 'm', u"د");
+    else if (r == 0)
+        text = unit(QString::number(h), 'h', u"س");
+    else
+        text = unit(QString::number(h), 'h', u"س") + QLatin1Char(' ')
+               + unit(QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0')), 'm', u"د");
+    return arabic ? state::rtl(text) : text;
 }
 
 namespace {

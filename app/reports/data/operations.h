@@ -77,8 +77,9 @@ template<typename Row, typename Figure>
     return rows;
 }
 
-// Minutes at a table: "—" under one, "45m", "1h", "1h 05m".
-[[nodiscard]] QString fmtDwell(double minutes);
+// Minutes at a table: "—" under one, "45m", "1h", "1h 05m"; in Arabic "45 د", "1 س", "1 س 05 د",
+// kept in reading order by a right-to-left isolate.
+[[nodiscard]] QString fmtDwell(double minutes, bool arabic = false);
 
 // The sheets of an exported tab, from rows read for the export.
 [[nodiscard]] QList<state::ExcelSheet> opsItemsSheets(const state::Translator &t,

@@ -3,6 +3,7 @@
 #include "reports/data/foundations.h"
 
 #include "state/data/stale_paths.h"
+#include "state/format/size_names.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -57,11 +58,11 @@ const platform::Family<FinFuture<api::StaffDrinksSummary>, StaffRangeKey>
     staffDrinksSummaryProvider{"staffDrinksSummaryProvider", loadStaffDrinksSummary,
                                platform::kAutoDispose};
 
-QString staffDrinkItemText(const api::StaffDrink &drink)
+QString staffDrinkItemText(const api::StaffDrink &drink, const state::Translator &t)
 {
     QString text = drink.itemName;
     if (drink.sizeLabel && !drink.sizeLabel->isEmpty())
-        text += QStringLiteral(" · ") + *drink.sizeLabel;
+        text += QStringLiteral(" · ") + state::sizeName(t, *drink.sizeLabel);
     if (drink.quantity >= 2)
         text += QStringLiteral(" × ") + QString::number(drink.quantity);
     return text;

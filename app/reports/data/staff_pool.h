@@ -43,8 +43,8 @@ extern const platform::Family<FinFuture<QList<api::StaffDrink>>, StaffRangeKey> 
 extern const platform::Family<FinFuture<api::StaffDrinksSummary>, StaffRangeKey>
     staffDrinksSummaryProvider;
 
-// "Latte · Large × 2": the size when there is one, the quantity from two.
-[[nodiscard]] QString staffDrinkItemText(const api::StaffDrink &drink);
+// "Latte · Large × 2": the size when there is one, in the page's language, the quantity from two.
+[[nodiscard]] QString staffDrinkItemText(const api::StaffDrink &drink, const state::Translator &t);
 
 // Unpriced: no comp. Priced: the comp, the extras (maybe none), and the till's own figure only
 // when it differs from the service's.

@@ -9,6 +9,7 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "state/data/core_providers.h"
@@ -250,6 +251,13 @@ TEST(BundlesReportPage, InArabicNamesAreArabic)
     const qsizetype sign = cost.indexOf(QStringLiteral("≥"));
     ASSERT_GT(sign, 0);
     EXPECT_EQ(cost.at(0), QChar(0x2066));
+    // The currency stood before the bound's figure and after every other row's: both lines read
+    // in one direction, the label after the figure.
+    const QString whole = h.column("cost")->value(0);
+    const QString label = QString::fromUtf8(" ج.م");
+    EXPECT_TRUE(whole.endsWith(label)) << whole.toStdString();
+    EXPECT_TRUE(cost.endsWith(label)) << cost.toStdString();
+    EXPECT_EQ(kit::dashParagraphDirectionOf(cost), kit::dashParagraphDirectionOf(whole));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "reports/lis_gate.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/ink.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -68,6 +69,8 @@ struct DisciplineHarness : pages::testing::AreaFixture
     {
         start(language);
         platform::widgets::setProviderContainer(&window, container.get());
+        // As the shell's frame does for the language.
+        window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         window.resize(1280, 900);
         page = new StaffDisciplinePage(
             *container,
@@ -201,6 +204,32 @@ TEST(StaffDisciplinePage, CardsFollowDepartmentIdsInTheAnswersOrder)
     h.window.resize(700, 900);
     settle();
     EXPECT_EQ(grid->columns(), 1);
+}
+
+// On the Arabic page the Latin department and person names stood at the card's far end, the
+// names against the figures instead of beside their ranks.
+TEST(StaffDisciplinePage, LatinNamesStartWhereTheCardReadsFrom)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        DisciplineHarness h;
+        h.open(QString::fromLatin1(language));
+        QWidget *bar = h.find<QWidget>(QStringLiteral("dept-d1"));
+        ASSERT_NE(bar, nullptr);
+        const bool arabic = QString::fromLatin1(language) == u"ar";
+        for (const char *name : {"discipline-heading", "discipline-name"}) {
+            SCOPED_TRACE(name);
+            auto *label = bar->findChild<QLabel *>(QString::fromLatin1(name));
+            ASSERT_NE(label, nullptr);
+            const auto [first, last] = pages::testing::inkColumns(*label);
+            ASSERT_GE(last, 0);
+            ASSERT_GT(label->width(), 2 * (last - first)) << "the label is no wider than its text";
+            if (arabic)
+                EXPECT_GT(first, label->width() / 2);
+            else
+                EXPECT_LT(last, label->width() / 2);
+        }
+    }
 }
 
 TEST(StaffDisciplinePage, AnEmptyAnswerAndAFailedFirstReadEachSayWhy)

@@ -14,6 +14,7 @@
 #include "kit/buttons.h"
 #include "kit/chart_hbars.h"
 #include "kit/select.h"
+#include "kit/stats.h"
 #include "kit/table.h"
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
@@ -93,9 +94,9 @@ struct OperationsHarness : pages::testing::AreaFixture
         answer(QStringLiteral("GET /reports/branches/b1/waiters"),
                R"({"attributed_orders":0,"total_orders":0,"waiters":[]})");
     }
-    void open()
+    void open(const QString &language = QStringLiteral("en"))
     {
-        start(QStringLiteral("en"),
+        start(language,
               {state::fileGatewayProvider.overrideWithValue(
                    std::shared_ptr<state::FileGateway>(files)),
                state::exportGatewayProvider.overrideWithValue(
@@ -218,6 +219,57 @@ TEST(OperationsPage, WaiterHeadingsStandWhole)
         SCOPED_TRACE(columns[i]->key.toStdString());
         const double text = metrics.horizontalAdvance(columns[i]->label.toUpper());
         EXPECT_GE(grid->widths().widths[i] - 2 * design::VeltoSpace::lg, text);
+    }
+}
+
+// Across branches the table rows carry no section: its empty column pushed the table past the
+// page at 1280 and cut "Turns a day" to "TURNS A D…".
+TEST(OperationsPage, TablesAcrossBranchesShowTheBranchAndEveryHeadingWhole)
+{
+    OperationsHarness h;
+    h.scope.branchId.reset();
+    h.open();
+    h.window.resize(1024, 900);
+    settle();
+    auto *view = dynamic_cast<OpsTablesView *>(h.page->tabView());
+    ASSERT_NE(view, nullptr);
+    platform::testing::settleUntil([view] { return !view->table()->processed().empty(); },
+                                   std::chrono::seconds(5));
+    kit::DashTableGrid *grid = view->table()->grid();
+    const auto &columns = grid->shownColumns();
+    QStringList keys;
+    for (const auto *column : columns)
+        keys << column->key;
+    EXPECT_FALSE(keys.contains(QStringLiteral("section"))) << keys.join(u',').toStdString();
+    EXPECT_TRUE(keys.contains(QStringLiteral("branch"))) << keys.join(u',').toStdString();
+    const QFontMetricsF metrics(design::DashType::tableHeader().font());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        SCOPED_TRACE(columns[i]->key.toStdString());
+        const double text = metrics.horizontalAdvance(columns[i]->label.toUpper());
+        EXPECT_GE(grid->widths().widths[i] - 2 * design::VeltoSpace::lg, text);
+    }
+}
+
+// The average dwell read "1h 05m" on the Arabic page.
+TEST(OperationsPage, TheDwellSpeaksThePagesLanguage)
+{
+    const struct
+    {
+        const char *language;
+        const char *figure;
+    } rows[] = {{"en", "1h 05m"}, {"ar", "\u20671 س 05 د\u2069"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.language);
+        OperationsHarness h;
+        h.open(QString::fromLatin1(row.language));
+        auto *view = dynamic_cast<OpsTablesView *>(h.page->tabView());
+        ASSERT_NE(view, nullptr);
+        QStringList shown;
+        for (const kit::DashStatCard *card : view->strip()->cards())
+            if (card->valueTextLabel())
+                shown << card->valueTextLabel()->text();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(row.figure)))
+            << shown.join(u'|').toStdString();
     }
 }
 

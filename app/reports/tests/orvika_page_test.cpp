@@ -5,6 +5,7 @@
 #include "reports/orvika_page.h"
 #include "reports/orvika_thread.h"
 
+#include "design/tokens/spacing.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "pages/testing/area_fixture.h"
@@ -124,6 +125,20 @@ TEST(OrvikaPage, AStarterAsksItsTextAndTheRailMovesIntoASheetBelow1280)
     EXPECT_FALSE(h.page->railInline());
     EXPECT_NE(h.find<QWidget>(QStringLiteral("orvika-show-rail")), nullptr);
     EXPECT_NE(h.find<QWidget>(QStringLiteral("orvika-new-chat")), nullptr);
+}
+
+// The rail's new-chat button sat 3 px under the subtitle, as if stuck to it; a page's body stands
+// a scaffold's gap below its header.
+TEST(OrvikaPage, TheRailStandsClearOfTheHeader)
+{
+    OrvikaHarness h;
+    h.open(1280);
+    ASSERT_TRUE(h.page->railInline());
+    auto *header = h.find<QWidget>(QStringLiteral("orvika-header"));
+    auto *fresh = h.find<QWidget>(QStringLiteral("orvika-rail-new-chat"));
+    ASSERT_TRUE(header && fresh);
+    const int headerBottom = header->mapTo(&h.window, QPoint(0, header->height())).y();
+    EXPECT_GE(fresh->mapTo(&h.window, QPoint()).y() - headerBottom, design::VeltoSpace::xxxl);
 }
 
 TEST(OrvikaPage, RetryingAFailedQuestionAsksItAgainBelowIt)

@@ -6,6 +6,7 @@
 #include "reports/tills_views.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/ink.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -95,6 +96,8 @@ struct TillsHarness : pages::testing::AreaFixture
                state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
                    std::make_shared<state::testing::LocalTillPort>()))});
         platform::widgets::setProviderContainer(&window, container.get());
+        // As the shell's frame does for the language.
+        window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         window.resize(1280, 900);
         reopen();
     }
@@ -239,6 +242,28 @@ TEST(TillsReportPage, TheSalesTabListsTheTopTwentyUntilAskedForAll)
         EXPECT_EQ(view->linesShown(), 21);
         ASSERT_NE(view->toggle(), nullptr);
         EXPECT_NE(h.find<QWidget>(QStringLiteral("till-rank:t0")), nullptr);
+    }
+}
+
+// On the Arabic sales tab a Latin teller's line stood at the left, against its amount, instead
+// of starting the line at the right.
+TEST(TillsReportPage, ASessionsLineStartsWhereTheArabicPageReadsFrom)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        TillsHarness h;
+        h.open(QString::fromLatin1(language));
+        h.page->selectTab(QStringLiteral("sales"));
+        settle();
+        auto *who = h.find<QLabel>(QStringLiteral("till-rank-who"));
+        ASSERT_NE(who, nullptr);
+        const auto [first, last] = pages::testing::inkColumns(*who);
+        ASSERT_GE(last, 0);
+        ASSERT_GT(who->width(), 2 * (last - first)) << "the label is no wider than its text";
+        if (QString::fromLatin1(language) == u"ar")
+            EXPECT_GT(first, who->width() / 2);
+        else
+            EXPECT_LT(last, who->width() / 2);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "state/session/state.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/ink.h"
 
 #include "kit/buttons.h"
 #include "kit/overlays.h"
@@ -83,10 +84,12 @@ struct BoardHarness : pages::testing::AreaFixture
         answer(QStringLiteral("GET /staff/flags"), kBoardFlags);
         answer(QStringLiteral("GET /staff/employees"), "[]");
     }
-    void open()
+    void open(const QString &language = QStringLiteral("en"))
     {
-        start();
+        start(language);
         platform::widgets::setProviderContainer(&window, container.get());
+        // As the shell's frame does for the language.
+        window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         window.resize(1280, 900);
         auto *host = new QWidget;
         window.setCentralWidget(host);
@@ -182,6 +185,29 @@ TEST(TeamBoard, CountsOpenFlagsAndAPunchForWhoeverMayBePunched)
     h.advance(60);
     ASSERT_NE(h.punchOf("e4"), nullptr);
     EXPECT_EQ(h.punchOf("e4")->label(), QStringLiteral("Punch in"));
+}
+
+// On the Arabic board a Latin name ("Ali Mahmoud") stood at the row's far end, beside the pill,
+// while the line under it started at the right.
+TEST(TeamBoard, ALatinNameStartsWhereTheRowReadsFrom)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BoardHarness h;
+        h.open(QString::fromLatin1(language));
+        auto *row = h.board->findChild<QWidget *>(QStringLiteral("board-person-e1"));
+        ASSERT_NE(row, nullptr);
+        auto *name = row->findChild<QLabel *>(QStringLiteral("board-person-name"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(name->text(), QStringLiteral("Mona"));
+        const auto [first, last] = pages::testing::inkColumns(*name);
+        ASSERT_GE(last, 0);
+        ASSERT_GT(name->width(), 2 * (last - first)) << "the label is no wider than its name";
+        if (QString::fromLatin1(language) == u"ar")
+            EXPECT_GT(first, name->width() / 2);
+        else
+            EXPECT_LT(last, name->width() / 2);
+    }
 }
 
 TEST(TeamBoard, PollsOnlyWhileInFrontAndRefreshesOnReturnAfterThirtySeconds)

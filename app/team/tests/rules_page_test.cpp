@@ -5,6 +5,7 @@
 
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/ink.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -189,6 +190,26 @@ TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
         EXPECT_EQ(bodies[0].at("gender_mode"), "soft");
         EXPECT_EQ(bodies[0].at("night_start"), "22:00:00");
     }
+}
+
+// The Arabic ladder read its rungs backwards: "1–15" stood as "15–1", the dash between two
+// numbers being no part of either in a right-to-left line.
+TEST(RulesPage, ARungsRangeReadsFromItsStartInArabic)
+{
+    RulesHarness h(kRulesOwner, settingsJson(false), QStringLiteral("ar"));
+    ASSERT_EQ(h.view->ladder()->rowCount(), 4);
+    auto *description = h.find<QLabel>(QStringLiteral("rules-tier-1-description"));
+    ASSERT_NE(description, nullptr);
+    const QString text = description->text();
+    const qsizetype from = text.indexOf(QStringLiteral("16"));
+    const qsizetype to = text.indexOf(QStringLiteral("30"));
+    ASSERT_GE(from, 0);
+    ASSERT_GT(to, from) << text.toStdString();
+    // Inside each number: a cursor at a run's edge may stand at either end of it.
+    const auto x = [&](qsizetype index) {
+        return pages::testing::cursorX(text, description->font(), index, Qt::RightToLeft);
+    };
+    EXPECT_LT(x(from + 1), x(to + 1)) << text.toStdString();
 }
 
 // The preview's fields show what a preset chip or a stepper picked, beside the result

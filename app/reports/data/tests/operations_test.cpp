@@ -26,10 +26,19 @@ TEST(OperationsData, ExportsDwellAndPaymentSlicesReadWhatTheyAreGiven)
     {
         double minutes;
         const char *shown;
-    } dwell[] = {{0.4, "—"},     {0.5, "1m"},     {59.4, "59m"}, {59.5, "1h"},
-                 {61, "1h 01m"}, {150, "2h 30m"}, {-3, "—"}};
-    for (const auto &row : dwell)
+        // Arabic reads its own units, isolated right to left; a missing figure stays a dash.
+        const char *arabic;
+    } dwell[] = {{0.4, "—", "—"},
+                 {0.5, "1m", "\u20671 د\u2069"},
+                 {59.4, "59m", "\u206759 د\u2069"},
+                 {59.5, "1h", "\u20671 س\u2069"},
+                 {61, "1h 01m", "\u20671 س 01 د\u2069"},
+                 {150, "2h 30m", "\u20672 س 30 د\u2069"},
+                 {-3, "—", "—"}};
+    for (const auto &row : dwell) {
         EXPECT_EQ(fmtDwell(row.minutes), QString::fromUtf8(row.shown)) << row.minutes;
+        EXPECT_EQ(fmtDwell(row.minutes, true), QString::fromUtf8(row.arabic)) << row.minutes;
+    }
     const auto slices = opsPaymentSlices(
         json::parse(R"({"cash":1200.9,"card":5000,"mixed":0,"wallet":-5,"odd":"12"})"));
     ASSERT_EQ(slices.size(), 2u);

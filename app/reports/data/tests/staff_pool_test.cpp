@@ -18,18 +18,33 @@ api::StaffDrink staffDrinkOf(const char *name, std::optional<QString> size, qint
 
 TEST(StaffDrinkText, NamesTheSizeAndAQuantityFromTwo)
 {
+    const auto translator = [](const char *language, const char *large) {
+        const state::StringTable table{{QStringLiteral("sizes.large"), QString::fromUtf8(large)}};
+        return state::Translator(std::make_shared<const state::Strings>(
+                                     state::StringTables{{QString::fromLatin1(language), table}}),
+                                 QString::fromLatin1(language));
+    };
+    const state::Translator en = translator("en", "Large");
+    const state::Translator ar = translator("ar", "كبير");
     const struct
     {
         api::StaffDrink drink;
+        const state::Translator &t;
         QString text;
     } cases[] = {
-        {staffDrinkOf("Americano", std::nullopt, 1), QStringLiteral("Americano")},
-        {staffDrinkOf("Latte", QStringLiteral(""), 1), QStringLiteral("Latte")},
-        {staffDrinkOf("Latte", QStringLiteral("Large"), 3), QStringLiteral("Latte · Large × 3")},
-        {staffDrinkOf("Green Tea", std::nullopt, 2), QStringLiteral("Green Tea × 2")},
+        {staffDrinkOf("Americano", std::nullopt, 1), en, QStringLiteral("Americano")},
+        {staffDrinkOf("Latte", QStringLiteral(""), 1), en, QStringLiteral("Latte")},
+        {staffDrinkOf("Latte", QStringLiteral("Large"), 3), en,
+         QStringLiteral("Latte · Large × 3")},
+        // The Arabic page read "Latte · Large": the size is named in the page's language, the
+        // item as it was recorded.
+        {staffDrinkOf("Latte", QStringLiteral("Large"), 1), ar, QString::fromUtf8("Latte · كبير")},
+        // A size of the menu's own stays as typed.
+        {staffDrinkOf("Latte", QStringLiteral("Jumbo"), 1), ar, QStringLiteral("Latte · Jumbo")},
+        {staffDrinkOf("Green Tea", std::nullopt, 2), en, QStringLiteral("Green Tea × 2")},
     };
     for (const auto &each : cases)
-        EXPECT_EQ(staffDrinkItemText(each.drink), each.text);
+        EXPECT_EQ(staffDrinkItemText(each.drink, each.t), each.text);
 }
 
 TEST(StaffDrinkMoneyOf, TellsUnpricedPricedAndAMismatchApart)
