@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QGraphicsEffect>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QVariantAnimation>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -180,8 +182,10 @@ protected:
                                                        return w == nullptr || widget == nullptr
                                                               || !w->isVisibleTo(widget);
                                                    });
-                if (!m_taken || newInner || innerGone || (!asked && !innerFrame))
+                if (!m_taken || newInner || innerGone)
                     takeWithout(painter, inner);
+                else if (!asked && !innerFrame)
+                    takeWithout(painter, inner, changedPart(painter));
                 drawFaded(painter, m_picture);
                 drawInner(painter);
                 return;
@@ -193,8 +197,10 @@ protected:
             drawFaded(painter, render(painter));
             return;
         }
+        // Only what changed is rendered again: a page's widgets filling in while its fade runs
+        // each cost a render of the whole page.
         if (!m_live && !asked && m_taken && m_held) {
-            drawFaded(painter, render(painter));
+            drawFaded(painter, renderChanged(painter));
             return;
         }
         if (m_live || (!asked && m_taken)) {
@@ -235,13 +241,7 @@ private:
             return m_picture;
         const QPaintDevice *device = painter->device();
         const qreal ratio = device != nullptr ? device->devicePixelRatio() : 1.0;
-        // Only what the window shows of the widget, with the slide's room below it: a page in a
-        // scroll area rendered below its fold too, most of a long page's cost at its first frame.
-        m_shown = shownPart(*widget);
-        if (m_shown.isEmpty())
-            m_shown = widget->rect();
-        m_shown.setBottom(
-            std::min(widget->height() - 1, m_shown.bottom() + int(std::ceil(m_offset))));
+        m_shown = pictured(*widget);
         const QSize size = (QSizeF(m_shown.size()) * ratio).toSize();
         if (size.isEmpty()) {
             m_picture = QPixmap();
@@ -255,6 +255,68 @@ private:
         m_picture.fill(Qt::transparent);
         widget->render(&m_picture, QPoint(), QRegion(m_shown), QWidget::DrawChildren);
         return m_picture;
+    }
+
+    // Renders only `changed` (in the widget's coordinates) into the picture over what it held
+    // there; all of it when the part shown moved, the device's pixel ratio changed or the change
+    // is not known.
+    const QPixmap &renderChanged(QPainter *painter, const QRegion &changed)
+    {
+        auto *widget = qobject_cast<QWidget *>(parent());
+        if (widget == nullptr)
+            return m_picture;
+        const QPaintDevice *device = painter->device();
+        const qreal ratio = device != nullptr ? device->devicePixelRatio() : 1.0;
+        const QRegion part = changed & m_shown;
+        if (changed.isEmpty() || m_picture.isNull() || m_picture.devicePixelRatio() != ratio
+            || pictured(*widget) != m_shown)
+            return render(painter);
+        if (part.isEmpty())
+            return m_picture;
+        const QRegion inPicture = part.translated(-m_shown.topLeft());
+        {
+            // Cleared first: a see-through part drawn over its old self would darken.
+            QPainter clear(&m_picture);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect &rect : inPicture)
+                clear.fillRect(rect, Qt::transparent);
+        }
+        widget->render(&m_picture, inPicture.boundingRect().topLeft(), part, QWidget::DrawChildren);
+        return m_picture;
+    }
+    const QPixmap &renderChanged(QPainter *painter)
+    {
+        return renderChanged(painter, changedPart(painter));
+    }
+
+    // What this draw paints, in the widget's coordinates: the region Qt clips it to, which is what
+    // changed under the widget since its last draw; none when the draw is not clipped.
+    [[nodiscard]] static QRegion changedPart(QPainter *painter)
+    {
+        const QPaintEngine *engine = painter->paintEngine();
+        if (engine == nullptr)
+            return {};
+        const QRegion clip = engine->systemClip();
+        bool invertible = false;
+        const QTransform toWidget = painter->deviceTransform().inverted(&invertible);
+        if (clip.isEmpty() || !invertible)
+            return {};
+        QRegion changed;
+        for (const QRect &rect : clip)
+            changed += toWidget.mapRect(QRectF(rect)).toAlignedRect();
+        return changed;
+    }
+
+    // The part of the widget the picture holds: what the window shows of it, with the slide's
+    // room below it. A page in a scroll area rendered below its fold too, most of a long page's
+    // cost at its first frame.
+    [[nodiscard]] QRect pictured(const QWidget &widget) const
+    {
+        QRect shown = shownPart(widget);
+        if (shown.isEmpty())
+            shown = widget.rect();
+        shown.setBottom(std::min(widget.height() - 1, shown.bottom() + int(std::ceil(m_offset))));
+        return shown;
     }
 
     // The part of the widget its parents leave in view, up to its window, in its own coordinates.
@@ -301,12 +363,17 @@ private:
         return inner;
     }
 
-    // Takes the picture with the widgets of the inner entrances left out (their parents drawn).
-    void takeWithout(QPainter *painter, const std::vector<EntranceEffect *> &inner)
+    // Takes the picture with the widgets of the inner entrances left out (their parents drawn);
+    // only the `changed` part of it when given.
+    void takeWithout(QPainter *painter, const std::vector<EntranceEffect *> &inner,
+                     const std::optional<QRegion> &changed = std::nullopt)
     {
         for (EntranceEffect *effect : inner)
             effect->m_skipped = true;
-        render(painter);
+        if (changed)
+            renderChanged(painter, *changed);
+        else
+            render(painter);
         for (EntranceEffect *effect : inner)
             effect->m_skipped = false;
         m_taken = true;
