@@ -1,5 +1,6 @@
 #include "kit/misc.h"
 
+#include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 
 #include <QEvent>
@@ -117,7 +118,7 @@ public:
     {
         m_value = value;
         m_frameAsked = true;
-        update();
+        updateAll();
     }
     void setOuter(double opacity)
     {
@@ -125,7 +126,7 @@ public:
             return;
         m_outer = opacity;
         m_frameAsked = true;
-        update();
+        updateAll();
     }
     [[nodiscard]] bool live() const { return m_live; }
     // Held by a fade over it, a change is taken into the picture and the entrance goes on: going
@@ -143,6 +144,10 @@ protected:
         if (m_skipped)
             return;
         const bool asked = std::exchange(m_frameAsked, false);
+        // Under a fade, what the opaque widgets inside cover shows the page's background under
+        // the picture, as the fade's veil did; Qt paints nothing under them.
+        if (!m_live && m_held)
+            fillUnderOpaqueParts(painter);
         // Wholly under a fade's start nothing shows: the picture is taken on the first frame that
         // shows some of it, so the page's first frame, in the same turn as its build, draws none
         // of it (as the fade's veil, opaque at its start, left it unpainted).
@@ -255,6 +260,62 @@ private:
         m_picture.fill(Qt::transparent);
         widget->render(&m_picture, QPoint(), QRegion(m_shown), QWidget::DrawChildren);
         return m_picture;
+    }
+
+    // Asks for the whole widget to be drawn again. Held by a fade, also each opaque widget
+    // inside: Qt leaves what they cover out of the widget's repaint, trusting them to paint it,
+    // and under this effect they paint only into the picture, so the window kept there what it
+    // showed before (the page before this one) under the fading picture.
+    void updateAll()
+    {
+        update();
+        if (m_held)
+            for (QWidget *part : opaqueParts())
+                part->update();
+    }
+
+    void fillUnderOpaqueParts(QPainter *painter) const
+    {
+        auto *widget = qobject_cast<QWidget *>(parent());
+        if (widget == nullptr)
+            return;
+        const QColor under = design::VeltoColors::of(widget).canvas;
+        for (QWidget *part : opaqueParts())
+            painter->fillRect(shownPart(*part).translated(part->mapTo(widget, QPoint(0, 0))),
+                              under);
+    }
+
+    // The outermost shown widgets inside that Qt counts as opaque: an opaque background of their
+    // own, or an opaque paint. One with an effect is not, but what it holds may be.
+    [[nodiscard]] std::vector<QWidget *> opaqueParts() const
+    {
+        std::vector<QWidget *> parts;
+        auto *widget = qobject_cast<QWidget *>(parent());
+        if (widget == nullptr)
+            return parts;
+        const auto opaque = [](const QWidget &w) {
+            if (w.graphicsEffect() != nullptr)
+                return false;
+            if (w.testAttribute(Qt::WA_OpaquePaintEvent) || w.testAttribute(Qt::WA_PaintOnScreen))
+                return true;
+            const QBrush &fill = w.palette().brush(w.backgroundRole());
+            return w.autoFillBackground() && fill.style() == Qt::SolidPattern && fill.isOpaque();
+        };
+        std::vector<const QWidget *> open{widget};
+        while (!open.empty()) {
+            const QWidget *at = open.back();
+            open.pop_back();
+            for (QObject *child : at->children()) {
+                auto *w = qobject_cast<QWidget *>(child);
+                if (w == nullptr || w->isWindow() || !w->isVisible())
+                    continue;
+                if (opaque(*w))
+                    parts.push_back(w);
+                else
+                    open.push_back(w);
+            }
+        }
+        return parts;
     }
 
     // Renders only `changed` (in the widget's coordinates) into the picture over what it held

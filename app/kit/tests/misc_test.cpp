@@ -1,5 +1,6 @@
 #include "kit/misc.h"
 
+#include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "kit/foundation/wrap_layout.h"
 
@@ -596,5 +597,51 @@ TEST(Entrance, AChangeUnderAHeldEntranceRendersOnlyWhatChanged)
         QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
         EXPECT_EQ(at.page->graphicsEffect(), nullptr);
         EXPECT_EQ(shownAt(at.window, {50, 50}), QColor(Qt::yellow));
+    }
+}
+
+// A page fading in over the page before it showed that page through itself: Qt leaves what an
+// opaque widget inside covers out of the page's repaint, and under the entrance that widget paints
+// only into the picture, so each frame blended the picture over what the window showed before.
+// Every frame shows the picture over the page's background, at the frame's opacity.
+TEST(Entrance, AHeldPageShowsItsOpaquePartsOverThePageBackgroundNotThePageBefore)
+{
+    EnteringPage at;
+    const QColor canvas = velto::design::VeltoColors::of(&at.window).canvas;
+    QPalette palette = at.window.palette();
+    palette.setColor(QPalette::Window, canvas);
+    at.window.setPalette(palette);
+    at.content->setAutoFillBackground(true);
+    at.content->setGeometry(0, 0, 150, 200);
+    auto *before = new PaintCount(&at.window);
+    before->colour = Qt::red;
+    before->setGeometry(at.window.rect());
+    at.page->hide();
+    ASSERT_TRUE(at.show());
+    ASSERT_EQ(shownAt(at.window, {50, 50}), QColor(Qt::red));
+
+    // The page comes in place of the one before, as the router swaps them.
+    DashEntrance *entrance = DashEntrance::play(at.page);
+    ASSERT_NE(entrance, nullptr);
+    entrance->holdFor([] {});
+    entrance->setOuterOpacity(0);
+    entrance->animation()->pause();
+    before->hide();
+    at.page->show();
+    QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+    EXPECT_EQ(shownAt(at.window, {50, 50}), canvas) << "the page before shows at the fade's start";
+
+    for (const double opacity : {0.3, 0.6, 0.9}) {
+        SCOPED_TRACE(opacity);
+        entrance->animation()->setCurrentTime(160);
+        entrance->setOuterOpacity(opacity);
+        QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+        // Inside the opaque part, and beside it where Qt paints the window under the page.
+        for (const QPoint point : {QPoint(50, 50), QPoint(175, 50)}) {
+            const QColor shown = shownAt(at.window, point);
+            const QColor page = point.x() < 150 ? QColor(Qt::blue) : canvas;
+            EXPECT_TRUE(nearColour(shown, blended(page, canvas, opacity)))
+                << point.x() << " " << shown.name().toStdString();
+        }
     }
 }
