@@ -8,6 +8,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -147,7 +148,7 @@ protected:
         // Under a fade, what the opaque widgets inside cover shows the page's background under
         // the picture, as the fade's veil did; Qt paints nothing under them.
         if (!m_live && m_held)
-            fillUnderOpaqueParts(painter);
+            fillUnderOpaqueParts(painter, asked);
         // Wholly under a fade's start nothing shows: the picture is taken on the first frame that
         // shows some of it, so the page's first frame, in the same turn as its build, draws none
         // of it (as the fade's veil, opaque at its start, left it unpainted).
@@ -269,27 +270,37 @@ private:
     void updateAll()
     {
         update();
-        if (m_held)
-            for (QWidget *part : opaqueParts())
-                part->update();
+        if (!m_held)
+            return;
+        m_opaque = opaqueParts();
+        auto *widget = qobject_cast<QWidget *>(parent());
+        m_opaqueFound = widget != nullptr && widget->isVisible();
+        for (const QPointer<QWidget> &part : m_opaque)
+            part->update();
     }
 
-    void fillUnderOpaqueParts(QPainter *painter) const
+    // A frame's draw takes the opaque parts its ask found, if the widget was shown then; any
+    // other draw looks again.
+    void fillUnderOpaqueParts(QPainter *painter, bool asked)
     {
         auto *widget = qobject_cast<QWidget *>(parent());
         if (widget == nullptr)
             return;
+        if (!asked || !m_opaqueFound)
+            m_opaque = opaqueParts();
+        m_opaqueFound = false;
         const QColor under = design::VeltoColors::of(widget).canvas;
-        for (QWidget *part : opaqueParts())
-            painter->fillRect(shownPart(*part).translated(part->mapTo(widget, QPoint(0, 0))),
-                              under);
+        for (const QPointer<QWidget> &part : m_opaque)
+            if (part != nullptr && part->isVisible())
+                painter->fillRect(shownPart(*part).translated(part->mapTo(widget, QPoint(0, 0))),
+                                  under);
     }
 
     // The outermost shown widgets inside that Qt counts as opaque: an opaque background of their
     // own, or an opaque paint. One with an effect is not, but what it holds may be.
-    [[nodiscard]] std::vector<QWidget *> opaqueParts() const
+    [[nodiscard]] std::vector<QPointer<QWidget>> opaqueParts() const
     {
-        std::vector<QWidget *> parts;
+        std::vector<QPointer<QWidget>> parts;
         auto *widget = qobject_cast<QWidget *>(parent());
         if (widget == nullptr)
             return parts;
@@ -496,6 +507,9 @@ private:
     // The opacity of a fade over the same area that the entrance draws for.
     double m_outer = 1;
     bool m_held = false;
+    // The opaque widgets inside found for the last frame.
+    std::vector<QPointer<QWidget>> m_opaque;
+    bool m_opaqueFound = false;
     bool m_skipped = false;
     bool m_frameAsked = false;
     // The inner entrances left out of the picture when it was taken.
