@@ -1,17 +1,21 @@
 #include "kit/misc.h"
 
+#include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 
 #include <QEvent>
 #include <QGraphicsEffect>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -115,7 +119,7 @@ public:
     {
         m_value = value;
         m_frameAsked = true;
-        update();
+        updateAll();
     }
     void setOuter(double opacity)
     {
@@ -123,7 +127,7 @@ public:
             return;
         m_outer = opacity;
         m_frameAsked = true;
-        update();
+        updateAll();
     }
     [[nodiscard]] bool live() const { return m_live; }
     // Held by a fade over it, a change is taken into the picture and the entrance goes on: going
@@ -141,6 +145,10 @@ protected:
         if (m_skipped)
             return;
         const bool asked = std::exchange(m_frameAsked, false);
+        // Under a fade, what the opaque widgets inside cover shows the page's background under
+        // the picture, as the fade's veil did; Qt paints nothing under them.
+        if (!m_live && m_held)
+            fillUnderOpaqueParts(painter, asked);
         // Wholly under a fade's start nothing shows: the picture is taken on the first frame that
         // shows some of it, so the page's first frame, in the same turn as its build, draws none
         // of it (as the fade's veil, opaque at its start, left it unpainted).
@@ -180,8 +188,10 @@ protected:
                                                        return w == nullptr || widget == nullptr
                                                               || !w->isVisibleTo(widget);
                                                    });
-                if (!m_taken || newInner || innerGone || (!asked && !innerFrame))
+                if (!m_taken || newInner || innerGone)
                     takeWithout(painter, inner);
+                else if (!asked && !innerFrame)
+                    takeWithout(painter, inner, changedPart(painter));
                 drawFaded(painter, m_picture);
                 drawInner(painter);
                 return;
@@ -193,8 +203,10 @@ protected:
             drawFaded(painter, render(painter));
             return;
         }
+        // Only what changed is rendered again: a page's widgets filling in while its fade runs
+        // each cost a render of the whole page.
         if (!m_live && !asked && m_taken && m_held) {
-            drawFaded(painter, render(painter));
+            drawFaded(painter, renderChanged(painter));
             return;
         }
         if (m_live || (!asked && m_taken)) {
@@ -235,13 +247,7 @@ private:
             return m_picture;
         const QPaintDevice *device = painter->device();
         const qreal ratio = device != nullptr ? device->devicePixelRatio() : 1.0;
-        // Only what the window shows of the widget, with the slide's room below it: a page in a
-        // scroll area rendered below its fold too, most of a long page's cost at its first frame.
-        m_shown = shownPart(*widget);
-        if (m_shown.isEmpty())
-            m_shown = widget->rect();
-        m_shown.setBottom(
-            std::min(widget->height() - 1, m_shown.bottom() + int(std::ceil(m_offset))));
+        m_shown = pictured(*widget);
         const QSize size = (QSizeF(m_shown.size()) * ratio).toSize();
         if (size.isEmpty()) {
             m_picture = QPixmap();
@@ -255,6 +261,134 @@ private:
         m_picture.fill(Qt::transparent);
         widget->render(&m_picture, QPoint(), QRegion(m_shown), QWidget::DrawChildren);
         return m_picture;
+    }
+
+    // Asks for the whole widget to be drawn again. Held by a fade, also each opaque widget
+    // inside: Qt leaves what they cover out of the widget's repaint, trusting them to paint it,
+    // and under this effect they paint only into the picture, so the window kept there what it
+    // showed before (the page before this one) under the fading picture.
+    void updateAll()
+    {
+        update();
+        if (!m_held)
+            return;
+        m_opaque = opaqueParts();
+        auto *widget = qobject_cast<QWidget *>(parent());
+        m_opaqueFound = widget != nullptr && widget->isVisible();
+        for (const QPointer<QWidget> &part : m_opaque)
+            part->update();
+    }
+
+    // A frame's draw takes the opaque parts its ask found, if the widget was shown then; any
+    // other draw looks again.
+    void fillUnderOpaqueParts(QPainter *painter, bool asked)
+    {
+        auto *widget = qobject_cast<QWidget *>(parent());
+        if (widget == nullptr)
+            return;
+        if (!asked || !m_opaqueFound)
+            m_opaque = opaqueParts();
+        m_opaqueFound = false;
+        const QColor under = design::VeltoColors::of(widget).canvas;
+        for (const QPointer<QWidget> &part : m_opaque)
+            if (part != nullptr && part->isVisible())
+                painter->fillRect(shownPart(*part).translated(part->mapTo(widget, QPoint(0, 0))),
+                                  under);
+    }
+
+    // The outermost shown widgets inside that Qt counts as opaque: an opaque background of their
+    // own, or an opaque paint. One with an effect is not, but what it holds may be.
+    [[nodiscard]] std::vector<QPointer<QWidget>> opaqueParts() const
+    {
+        std::vector<QPointer<QWidget>> parts;
+        auto *widget = qobject_cast<QWidget *>(parent());
+        if (widget == nullptr)
+            return parts;
+        const auto opaque = [](const QWidget &w) {
+            if (w.graphicsEffect() != nullptr)
+                return false;
+            if (w.testAttribute(Qt::WA_OpaquePaintEvent) || w.testAttribute(Qt::WA_PaintOnScreen))
+                return true;
+            const QBrush &fill = w.palette().brush(w.backgroundRole());
+            return w.autoFillBackground() && fill.style() == Qt::SolidPattern && fill.isOpaque();
+        };
+        std::vector<const QWidget *> open{widget};
+        while (!open.empty()) {
+            const QWidget *at = open.back();
+            open.pop_back();
+            for (QObject *child : at->children()) {
+                auto *w = qobject_cast<QWidget *>(child);
+                if (w == nullptr || w->isWindow() || !w->isVisible())
+                    continue;
+                if (opaque(*w))
+                    parts.push_back(w);
+                else
+                    open.push_back(w);
+            }
+        }
+        return parts;
+    }
+
+    // Renders only `changed` (in the widget's coordinates) into the picture over what it held
+    // there; all of it when the part shown moved, the device's pixel ratio changed or the change
+    // is not known.
+    const QPixmap &renderChanged(QPainter *painter, const QRegion &changed)
+    {
+        auto *widget = qobject_cast<QWidget *>(parent());
+        if (widget == nullptr)
+            return m_picture;
+        const QPaintDevice *device = painter->device();
+        const qreal ratio = device != nullptr ? device->devicePixelRatio() : 1.0;
+        const QRegion part = changed & m_shown;
+        if (changed.isEmpty() || m_picture.isNull() || m_picture.devicePixelRatio() != ratio
+            || pictured(*widget) != m_shown)
+            return render(painter);
+        if (part.isEmpty())
+            return m_picture;
+        const QRegion inPicture = part.translated(-m_shown.topLeft());
+        {
+            // Cleared first: a see-through part drawn over its old self would darken.
+            QPainter clear(&m_picture);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect &rect : inPicture)
+                clear.fillRect(rect, Qt::transparent);
+        }
+        widget->render(&m_picture, inPicture.boundingRect().topLeft(), part, QWidget::DrawChildren);
+        return m_picture;
+    }
+    const QPixmap &renderChanged(QPainter *painter)
+    {
+        return renderChanged(painter, changedPart(painter));
+    }
+
+    // What this draw paints, in the widget's coordinates: the region Qt clips it to, which is what
+    // changed under the widget since its last draw; none when the draw is not clipped.
+    [[nodiscard]] static QRegion changedPart(QPainter *painter)
+    {
+        const QPaintEngine *engine = painter->paintEngine();
+        if (engine == nullptr)
+            return {};
+        const QRegion clip = engine->systemClip();
+        bool invertible = false;
+        const QTransform toWidget = painter->deviceTransform().inverted(&invertible);
+        if (clip.isEmpty() || !invertible)
+            return {};
+        QRegion changed;
+        for (const QRect &rect : clip)
+            changed += toWidget.mapRect(QRectF(rect)).toAlignedRect();
+        return changed;
+    }
+
+    // The part of the widget the picture holds: what the window shows of it, with the slide's
+    // room below it. A page in a scroll area rendered below its fold too, most of a long page's
+    // cost at its first frame.
+    [[nodiscard]] QRect pictured(const QWidget &widget) const
+    {
+        QRect shown = shownPart(widget);
+        if (shown.isEmpty())
+            shown = widget.rect();
+        shown.setBottom(std::min(widget.height() - 1, shown.bottom() + int(std::ceil(m_offset))));
+        return shown;
     }
 
     // The part of the widget its parents leave in view, up to its window, in its own coordinates.
@@ -301,12 +435,17 @@ private:
         return inner;
     }
 
-    // Takes the picture with the widgets of the inner entrances left out (their parents drawn).
-    void takeWithout(QPainter *painter, const std::vector<EntranceEffect *> &inner)
+    // Takes the picture with the widgets of the inner entrances left out (their parents drawn);
+    // only the `changed` part of it when given.
+    void takeWithout(QPainter *painter, const std::vector<EntranceEffect *> &inner,
+                     const std::optional<QRegion> &changed = std::nullopt)
     {
         for (EntranceEffect *effect : inner)
             effect->m_skipped = true;
-        render(painter);
+        if (changed)
+            renderChanged(painter, *changed);
+        else
+            render(painter);
         for (EntranceEffect *effect : inner)
             effect->m_skipped = false;
         m_taken = true;
@@ -368,6 +507,9 @@ private:
     // The opacity of a fade over the same area that the entrance draws for.
     double m_outer = 1;
     bool m_held = false;
+    // The opaque widgets inside found for the last frame.
+    std::vector<QPointer<QWidget>> m_opaque;
+    bool m_opaqueFound = false;
     bool m_skipped = false;
     bool m_frameAsked = false;
     // The inner entrances left out of the picture when it was taken.

@@ -1,5 +1,6 @@
 #include "kit/misc.h"
 
+#include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
 #include "kit/foundation/wrap_layout.h"
 
@@ -506,4 +507,141 @@ TEST(Entrance, APageTallerThanItsWindowRendersOnlyWhatTheWindowShows)
     const QImage shown = at.window.grab().toImage();
     EXPECT_EQ(shown.pixelColor(100, 100), QColor(Qt::blue));
     EXPECT_NE(at.page->graphicsEffect(), nullptr);
+}
+
+namespace {
+
+// `colour` over `under` at `opacity`, as a painter blends it.
+QColor blended(const QColor &colour, const QColor &under, double opacity)
+{
+    const double a = colour.alphaF() * opacity;
+    const auto mix
+        = [a](int top, int bottom) { return int(std::lround(top * a + bottom * (1 - a))); };
+    return {mix(colour.red(), under.red()), mix(colour.green(), under.green()),
+            mix(colour.blue(), under.blue())};
+}
+
+bool nearColour(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4
+           && std::abs(a.blue() - b.blue()) <= 4;
+}
+
+} // namespace
+
+// A page held by a fade over it rendered the whole of itself again for each change under it: a
+// page's widgets filling in while it faded cost a whole page each. Only the changed part is
+// rendered, cleared first (a see-through widget drawn over its old self would show both), in
+// its place in the picture also when the page's top is out of the window's view.
+TEST(Entrance, AChangeUnderAHeldEntranceRendersOnlyWhatChanged)
+{
+    struct Case
+    {
+        const char *name;
+        // The page's place in the 200 × 200 window; its widgets stand in the part shown.
+        QRect page;
+    };
+    const Case cases[] = {
+        {"page in view", QRect(0, 0, 200, 200)},
+        // Scrolled up by its parent: the picture starts 60 pixels into the page.
+        {"page's top out of view", QRect(0, -60, 200, 260)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EnteringPage at;
+        at.page->setGeometry(c.page);
+        const int top = -c.page.top();
+        // Nothing under the right-hand widget: the picture there is as see-through as it.
+        at.content->setGeometry(0, 0, 100, c.page.height());
+        auto *left = new PaintCount(at.page);
+        left->colour = Qt::green;
+        left->setGeometry(0, top, 100, 100);
+        auto *right = new PaintCount(at.page);
+        right->colour = QColor(255, 0, 0, 128);
+        right->setGeometry(100, top, 100, 100);
+        ASSERT_TRUE(at.show());
+
+        DashEntrance *entrance = DashEntrance::play(at.page);
+        ASSERT_NE(entrance, nullptr);
+        entrance->holdFor([] {});
+        entrance->setOuterOpacity(0.5);
+        entrance->animation()->pause();
+        entrance->animation()->setCurrentTime(160);
+        QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+        const int leftPaints = left->paints;
+        const QColor under = at.window.palette().color(QPalette::Window);
+
+        right->colour = QColor(0, 255, 0, 128);
+        right->update();
+        QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(left->paints, leftPaints) << "the page was rendered whole for a change in part";
+        EXPECT_NE(at.page->graphicsEffect(), nullptr) << "the entrance went on";
+        const QColor shownRight = shownAt(at.window, {150, 50});
+        EXPECT_TRUE(nearColour(shownRight, blended(right->colour, under, 0.5)))
+            << shownRight.name().toStdString();
+        const QColor shownLeft = shownAt(at.window, {50, 50});
+        EXPECT_TRUE(nearColour(shownLeft, blended(Qt::green, under, 0.5)))
+            << "the rest of the picture kept " << shownLeft.name().toStdString();
+
+        // A later change elsewhere is taken in too, leaving the first one as it was.
+        left->colour = Qt::yellow;
+        left->update();
+        QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+        EXPECT_TRUE(nearColour(shownAt(at.window, {50, 50}), blended(Qt::yellow, under, 0.5)));
+        EXPECT_TRUE(nearColour(shownAt(at.window, {150, 50}), shownRight));
+
+        // Let go, the page shows live as it stands.
+        entrance->release();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+        EXPECT_EQ(at.page->graphicsEffect(), nullptr);
+        EXPECT_EQ(shownAt(at.window, {50, 50}), QColor(Qt::yellow));
+    }
+}
+
+// A page fading in over the page before it showed that page through itself: Qt leaves what an
+// opaque widget inside covers out of the page's repaint, and under the entrance that widget paints
+// only into the picture, so each frame blended the picture over what the window showed before.
+// Every frame shows the picture over the page's background, at the frame's opacity.
+TEST(Entrance, AHeldPageShowsItsOpaquePartsOverThePageBackgroundNotThePageBefore)
+{
+    EnteringPage at;
+    const QColor canvas = velto::design::VeltoColors::of(&at.window).canvas;
+    QPalette palette = at.window.palette();
+    palette.setColor(QPalette::Window, canvas);
+    at.window.setPalette(palette);
+    at.content->setAutoFillBackground(true);
+    at.content->setGeometry(0, 0, 150, 200);
+    auto *before = new PaintCount(&at.window);
+    before->colour = Qt::red;
+    before->setGeometry(at.window.rect());
+    at.page->hide();
+    ASSERT_TRUE(at.show());
+    ASSERT_EQ(shownAt(at.window, {50, 50}), QColor(Qt::red));
+
+    // The page comes in place of the one before, as the router swaps them.
+    DashEntrance *entrance = DashEntrance::play(at.page);
+    ASSERT_NE(entrance, nullptr);
+    entrance->holdFor([] {});
+    entrance->setOuterOpacity(0);
+    entrance->animation()->pause();
+    before->hide();
+    at.page->show();
+    QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+    EXPECT_EQ(shownAt(at.window, {50, 50}), canvas) << "the page before shows at the fade's start";
+
+    for (const double opacity : {0.3, 0.6, 0.9}) {
+        SCOPED_TRACE(opacity);
+        entrance->animation()->setCurrentTime(160);
+        entrance->setOuterOpacity(opacity);
+        QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+        // Inside the opaque part, and beside it where Qt paints the window under the page.
+        for (const QPoint point : {QPoint(50, 50), QPoint(175, 50)}) {
+            const QColor shown = shownAt(at.window, point);
+            const QColor page = point.x() < 150 ? QColor(Qt::blue) : canvas;
+            EXPECT_TRUE(nearColour(shown, blended(page, canvas, opacity)))
+                << point.x() << " " << shown.name().toStdString();
+        }
+    }
 }
