@@ -222,10 +222,13 @@ QCoro::Task<> openBehind(std::shared_ptr<LibraryArrival> library,
                          bridge_client::VeltoConfig config, bool arabic, QString supportPath,
                          RefusalWords words, detail::HeldPorts held,
                          std::shared_ptr<OpenedCorePorts> out, std::shared_ptr<CoreOpening> opening,
-                         std::shared_ptr<state::StoreAlertFeed> storeAlerts)
+                         std::shared_ptr<state::StoreAlertFeed> storeAlerts,
+                         std::shared_ptr<CoreOpening> openAfter)
 {
     try {
         co_await library->take();
+        if (openAfter)
+            co_await openAfter->ready();
         detail::OpenedCore &opened = detail::openedCore();
         if (!opened.core || opened.dbPath != config.dbPath) {
             opened.core.reset();
@@ -273,8 +276,10 @@ QCoro::Task<> openBehind(std::shared_ptr<LibraryArrival> library,
 QCoro::Task<BootedApp> bootReal(BootOptions options)
 {
     BootedApp booted = co_await startBoot(std::move(options));
-    // No first paint to wait for here.
+    // No first paint to wait for here, nor a first screen's answers.
     booted.library->load();
+    if (booted.coreMayOpen)
+        booted.coreMayOpen->opened();
     co_await booted.opening->ready();
     booted.core = booted.opened->core;
     booted.ports.offlineCache = booted.opened->offlineCache;
@@ -468,20 +473,25 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     auto containerSlot = std::make_shared<std::weak_ptr<platform::ProviderContainer>>();
     booted.library = library;
     auto storeAlerts = std::make_shared<state::StoreAlertFeed>();
-    (void)openBehind(library, bridge, config, arabic, support, refusalWordsOf(containerSlot), held,
-                     openedPorts, opening, storeAlerts);
-
     // Demo mode: the in-process mock service is the transport under the same chain, and sign-in
     // picks a demo persona; the native core still serves the rules, translations and offline store.
     std::shared_ptr<api::ApiTransport> serviceTransport = held.transport;
     std::shared_ptr<state::RealtimeGateway> realtimeGateway = held.realtime;
+    std::shared_ptr<CoreOpening> demoQuiet;
     if (booted.demo) {
         startDemoService(booted, options, demoSeed, library, containerSlot, demoSeedAtOnce);
         serviceTransport = booted.demoServer;
         realtimeGateway = std::make_shared<DemoRealtimeGateway>(serviceTransport);
+        // Only the offline store waits for the core there: it opens once the demo service has
+        // answered the first screen, whose seeding would otherwise share the processors with it.
+        demoQuiet = std::make_shared<CoreOpening>();
+        booted.demoServer->whenAnswersQuiet([demoQuiet] { demoQuiet->opened(); });
+        booted.coreMayOpen = demoQuiet;
     } else {
         qInfo("velto_dashboard: running on the service at %s", qPrintable(config.baseUrl));
     }
+    (void)openBehind(library, bridge, config, arabic, support, refusalWordsOf(containerSlot), held,
+                     openedPorts, opening, storeAlerts, demoQuiet);
 
     RealPorts &ports = booted.ports;
     ports.preferences = preferences;

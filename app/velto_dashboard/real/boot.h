@@ -90,6 +90,9 @@ struct BootedApp
     // until it is settled. A failed open is boot's failure (UnusableStoreError for a bad store).
     std::shared_ptr<CoreOpening> opening;
     std::shared_ptr<OpenedCorePorts> opened;
+    // In demo mode the core opens once this is settled, which the demo service does once it has
+    // answered the first screen; none on a real service.
+    std::shared_ptr<CoreOpening> coreMayOpen;
     // The native library, which may still be on its way in (the core's open takes it first).
     // Signed out on the demo service its load starts with afterFirstPaint.
     std::shared_ptr<LibraryArrival> library;
