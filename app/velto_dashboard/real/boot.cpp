@@ -428,6 +428,12 @@ void startDemoService(
         const std::lock_guard lock(current.mutex);
         current.gate = gate;
     }
+    // A quit ends the event loop that settles the gate, and then waits for the setup.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, [weak = std::weak_ptr(gate)] {
+            if (const auto held = weak.lock())
+                held->abandon();
+        });
     settleWithArrival(library->arrival(), gate);
     bootMark("demo service made");
     // The app's clock starts at the demo instant now and runs; the demo service keeps pace
