@@ -272,6 +272,7 @@ void MockServer::startSetupInBackground()
         server->m_firstAnswersReady = true;
         demoTrace("setup worker: first answers ready");
         server->waitForQuietAnswers();
+        server->sayQuiet();
         // What the steps left for later that no answer has asked for yet.
         server->m_context->db().runFillsLater();
         startLoader();
@@ -318,6 +319,32 @@ void MockServer::waitForQuietAnswers() const
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+void MockServer::whenAnswersQuiet(std::function<void()> action)
+{
+    {
+        const std::lock_guard lock(m_quietMutex);
+        if (!m_quiet) {
+            m_onQuiet.push_back(std::move(action));
+            return;
+        }
+    }
+    QMetaObject::invokeMethod(m_home.get(), std::move(action), Qt::QueuedConnection);
+}
+
+void MockServer::sayQuiet() const
+{
+    std::vector<std::function<void()>> actions;
+    {
+        const std::lock_guard lock(m_quietMutex);
+        m_quiet = true;
+        actions = std::move(m_onQuiet);
+        m_onQuiet.clear();
+    }
+    // Posted to the home object, which goes with the server: what is not run by then is dropped.
+    for (std::function<void()> &action : actions)
+        QMetaObject::invokeMethod(m_home.get(), std::move(action), Qt::QueuedConnection);
 }
 
 void MockServer::warmUp(std::function<void()> work)
@@ -461,6 +488,9 @@ void MockServer::runDeferredSetup() const
         m_context->clock().run(*m_clockSince);
         m_clockSince.reset();
     }
+    // Set up here, not on the worker, which says it itself once its answers have gone quiet.
+    if (!m_setupWorker)
+        sayQuiet();
 }
 
 bool MockServer::handles(const QString &method, const QString &pathTemplate) const

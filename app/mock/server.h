@@ -107,6 +107,11 @@ public:
     // the steps after them, which must not change those tables. The works of whenLoaded and the
     // first answers wait for it. Dropped when the setup runs on the requesting thread.
     void whenRegistered(const std::vector<QString> &tables, std::function<void()> work);
+    // Runs the action on the owner's thread once the setup has answered the first screen and the
+    // answers have gone quiet (where the works left for later start), or once a setup run on a
+    // requesting thread is done; on the next turn when that has passed already. Dropped when the
+    // server goes first. For work of the process that the first screen need not wait for.
+    void whenAnswersQuiet(std::function<void()> action);
     // Said by registerMockAreas once an area's answers are registered.
     void registered(const QString &areaId);
     // Whether the deferred setup has run and no warm-up still runs: requests made now are answered
@@ -279,6 +284,12 @@ private:
     std::atomic<std::int64_t> m_lastAnswerAt{0};
     std::chrono::milliseconds m_longestQuietWait{1000};
     void waitForQuietAnswers() const;
+    // The actions of whenAnswersQuiet not yet handed to the owner's thread, and whether the quiet
+    // has come.
+    mutable std::mutex m_quietMutex;
+    mutable std::vector<std::function<void()>> m_onQuiet;
+    mutable bool m_quiet = false;
+    void sayQuiet() const;
 };
 
 } // namespace velto::mock

@@ -60,11 +60,14 @@ void demoTrace(const char *what)
         return fromProc >= 0 ? fromProc : nowMs();
     }();
     // The thread's own processor time beside the wall time: on a loaded machine the gap between
-    // them is time spent waiting for a processor.
+    // them is time spent waiting for a processor. The process's says what all threads took.
     timespec cpu{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-    std::fprintf(stderr, "demo-trace %8.1f cpu %7.1f [%p] %s\n", nowMs() - start,
+    timespec all{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &all);
+    std::fprintf(stderr, "demo-trace %8.1f cpu %7.1f all %7.1f [%p] %s\n", nowMs() - start,
                  double(cpu.tv_sec) * 1000.0 + double(cpu.tv_nsec) / 1e6,
+                 double(all.tv_sec) * 1000.0 + double(all.tv_nsec) / 1e6,
                  static_cast<void *>(QThread::currentThread()), what);
 }
 

@@ -6,8 +6,8 @@
 namespace velto::mock {
 
 [[nodiscard]] bool demoTraceOn();
-// "demo-trace <ms since process start> cpu <thread's processor ms> [<thread>] <what>"; nothing
-// when tracing is off.
+// "demo-trace <ms since process start> cpu <thread's processor ms> all <process's processor ms>
+// [<thread>] <what>"; nothing when tracing is off.
 void demoTrace(const char *what);
 
 } // namespace velto::mock

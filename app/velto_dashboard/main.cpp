@@ -231,11 +231,14 @@ QCoro::Task<> runEntry()
     options.baseUrl = serviceBaseUrl();
     options.systemLanguages = QLocale::system().uiLanguages();
     options.areas = g_areas;
-    options.demoAnswers
-        = velto::mock::areaDemoAnswers(velto::bridge_client::bridgeTillPort(g_bridge),
-                                       velto::bridge_client::bridgeCatalogPort(g_bridge),
-                                       velto::bridge_client::bridgeTimePort(g_bridge),
-                                       velto::bridge_client::bridgeSulvanePort(g_bridge));
+    // Their rules wait for the library on the demo service's threads, which set up beside its load.
+    const velto::bridge_client::BridgeArrival rulesArrival = velto::app::demoRulesArrival();
+    options.demoAnswers = velto::mock::areaDemoAnswers(
+        velto::bridge_client::bridgeTillPort(g_bridge, rulesArrival),
+        velto::bridge_client::bridgeCatalogPort(g_bridge, rulesArrival),
+        velto::bridge_client::bridgeTimePort(g_bridge, rulesArrival),
+        velto::bridge_client::bridgeSulvanePort(g_bridge, rulesArrival));
+    options.demoRulesWaitForLibrary = true;
     options.loadStrings = [] { return g_strings->take(); };
     // The window is built while the core opens behind it; its ports over the core hold their
     // calls until then. A failed open replaces it with boot's error window.

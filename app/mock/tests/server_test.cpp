@@ -613,6 +613,81 @@ TEST(MockServerRoutesTest, AWorkLeftForLaterStartsAfterTheFirstAnswersOrWhenItsA
     EXPECT_TRUE(server.isSetUp());
 }
 
+// What waits for the quiet (the app's core, opened behind the demo's first screen) must neither
+// start while the first answers are still being made nor be lost or run on another thread.
+TEST(MockServerRoutesTest, WorkForTheQuietRunsOnTheOwnersThreadOnceTheFirstAnswersAreOut)
+{
+    MockServer server(newContext());
+    server.setLongestQuietWait(std::chrono::minutes(2));
+    std::atomic<bool> registered{false};
+    server.deferSetup([&](MockServer &s) {
+        s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
+        registered = true;
+    });
+    struct Ran
+    {
+        bool ran = false;
+        bool answered = false;
+        QThread *on = nullptr;
+    };
+    Ran first;
+    std::optional<MockResponse> answer;
+    server.whenAnswersQuiet([&] { first = {true, answer.has_value(), QThread::currentThread()}; });
+    // Asked before the setup starts: the quiet comes only after its answer.
+    mockTestRespondInto(&server, get(QStringLiteral("/ping")), &answer);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(first.ran) << "ran before the setup started";
+
+    server.startSetupInBackground();
+    settleMockTest([&] { return first.ran; }, 30000);
+    ASSERT_TRUE(first.ran);
+    EXPECT_TRUE(registered);
+    EXPECT_TRUE(first.answered) << "ran while the first answer was still awaited";
+    EXPECT_EQ(first.on, QThread::currentThread());
+
+    // Once quiet, a later action runs on the next turn, not inside the call.
+    bool late = false;
+    server.whenAnswersQuiet([&late] { late = true; });
+    EXPECT_FALSE(late);
+    settleMockTest([&late] { return late; });
+    EXPECT_TRUE(late);
+}
+
+TEST(MockServerRoutesTest, WorkForTheQuietFollowsASetupRunByARequestAndGoesWithTheServer)
+{
+    {
+        // An inline server sets itself up within its first request.
+        MockServer server(newContext(), Persona::Owner, MockAnswering::Inline);
+        server.deferSetup([](MockServer &s) {
+            s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
+        });
+        bool ran = false;
+        server.whenAnswersQuiet([&ran] { ran = true; });
+        EXPECT_EQ(respondNow(server, get(QStringLiteral("/ping"))).status, 200);
+        settleMockTest([&ran] { return ran; });
+        EXPECT_TRUE(ran);
+    }
+    // The quiet has come and its action is posted, but the server goes before the loop turns.
+    bool ran = false;
+    {
+        MockServer server(newContext());
+        server.deferSetup([](MockServer &) {});
+        server.whenAnswersQuiet([&ran] { ran = true; });
+        server.startSetupInBackground();
+        server.finishBackgroundWork();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(ran);
+    // Never set up: never run.
+    {
+        MockServer server(newContext());
+        server.deferSetup([](MockServer &) {});
+        server.whenAnswersQuiet([&ran] { ran = true; });
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(ran);
+}
+
 TEST(MockServerRoutesTest, MatchingPathsToRoutes)
 {
     MockServer server(newContext());

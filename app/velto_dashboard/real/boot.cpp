@@ -33,12 +33,19 @@
 
 #include "shell/services.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMetaObject>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
 
 namespace velto::app {
 
@@ -58,7 +65,88 @@ OpenedCore &openedCore()
     return opened;
 }
 
+// The native library's arrival as the demo service's threads wait for it: settled from the UI
+// thread once the library is in or refused, or given up when the demo service goes.
+class DemoRulesGate
+{
+public:
+    explicit DemoRulesGate(std::weak_ptr<LibraryArrival> library)
+        : m_library(std::move(library))
+    {}
+    void settle(std::exception_ptr refusal)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_settled = true;
+            m_refusal = std::move(refusal);
+        }
+        m_changed.notify_all();
+    }
+    void abandon()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_abandoned = true;
+        }
+        m_changed.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_settled || m_abandoned; });
+        if (m_refusal)
+            std::rethrow_exception(m_refusal);
+        if (!m_settled)
+            throw std::runtime_error("The demo service stopped before the native library came in");
+    }
+    [[nodiscard]] std::shared_ptr<LibraryArrival> library() const { return m_library.lock(); }
+
+private:
+    const std::weak_ptr<LibraryArrival> m_library;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Guarded by m_mutex.
+    bool m_settled = false;
+    bool m_abandoned = false;
+    std::exception_ptr m_refusal;
+};
+
+struct CurrentDemoRulesGate
+{
+    std::mutex mutex;
+    // Guarded by mutex: the latest demo boot's.
+    std::shared_ptr<DemoRulesGate> gate;
+};
+
+CurrentDemoRulesGate &currentDemoRulesGate()
+{
+    static CurrentDemoRulesGate current;
+    return current;
+}
+
 } // namespace detail
+
+bridge_client::BridgeArrival demoRulesArrival()
+{
+    return [] {
+        std::shared_ptr<detail::DemoRulesGate> gate;
+        {
+            detail::CurrentDemoRulesGate &current = detail::currentDemoRulesGate();
+            const std::lock_guard lock(current.mutex);
+            gate = current.gate;
+        }
+        if (!gate)
+            return;
+        // The UI thread never waits for the side thread's load: it takes the library itself.
+        if (QCoreApplication *app = QCoreApplication::instance();
+            !app || QThread::currentThread() == app->thread()) {
+            if (const std::shared_ptr<LibraryArrival> library = gate->library())
+                library->takeNow();
+            return;
+        }
+        gate->wait();
+    };
+}
 
 namespace {
 
@@ -222,10 +310,13 @@ QCoro::Task<> openBehind(std::shared_ptr<LibraryArrival> library,
                          bridge_client::VeltoConfig config, bool arabic, QString supportPath,
                          RefusalWords words, detail::HeldPorts held,
                          std::shared_ptr<OpenedCorePorts> out, std::shared_ptr<CoreOpening> opening,
-                         std::shared_ptr<state::StoreAlertFeed> storeAlerts)
+                         std::shared_ptr<state::StoreAlertFeed> storeAlerts,
+                         std::shared_ptr<CoreOpening> openAfter)
 {
     try {
         co_await library->take();
+        if (openAfter)
+            co_await openAfter->ready();
         detail::OpenedCore &opened = detail::openedCore();
         if (!opened.core || opened.dbPath != config.dbPath) {
             opened.core.reset();
@@ -273,8 +364,10 @@ QCoro::Task<> openBehind(std::shared_ptr<LibraryArrival> library,
 QCoro::Task<BootedApp> bootReal(BootOptions options)
 {
     BootedApp booted = co_await startBoot(std::move(options));
-    // No first paint to wait for here.
+    // No first paint to wait for here, nor a first screen's answers.
     booted.library->load();
+    if (booted.coreMayOpen)
+        booted.coreMayOpen->opened();
     co_await booted.opening->ready();
     booted.core = booted.opened->core;
     booted.ports.offlineCache = booted.opened->offlineCache;
@@ -286,6 +379,21 @@ QCoro::Task<BootedApp> bootReal(BootOptions options)
     co_return booted;
 }
 
+namespace {
+
+QCoro::Task<> settleWithArrival(std::shared_ptr<CoreOpening> arrival,
+                                std::shared_ptr<detail::DemoRulesGate> gate)
+{
+    try {
+        co_await arrival->ready();
+        gate->settle(nullptr);
+    } catch (...) {
+        gate->settle(std::current_exception());
+    }
+}
+
+} // namespace
+
 // The in-process demo service: the areas' answers registered, its seed made behind the sign-in
 // page (or at once for a restored persona), its clock running from now.
 void startDemoService(
@@ -294,8 +402,39 @@ void startDemoService(
     const std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> &containerSlot,
     bool demoSeedAtOnce)
 {
-    booted.demoServer = std::make_shared<mock::MockServer>(
-        std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt, demoSeed));
+    auto gate = std::make_shared<detail::DemoRulesGate>(library);
+    // Only the offline store waits for the core in demo mode: it opens once the demo service has
+    // answered the first screen, whose seeding would otherwise share the processors with it.
+    auto coreMayOpen = std::make_shared<CoreOpening>();
+    booted.coreMayOpen = coreMayOpen;
+    const auto letCoreOpen = [coreMayOpen] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [coreMayOpen] { coreMayOpen->opened(); }, Qt::QueuedConnection);
+    };
+    // The gate is given up before the server waits for its setup, which may be waiting there; a
+    // server gone before its quiet lets the core open all the same.
+    booted.demoServer = std::shared_ptr<mock::MockServer>(
+        new mock::MockServer(
+            std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt, demoSeed)),
+        [gate, letCoreOpen](mock::MockServer *server) {
+            gate->abandon();
+            delete server;
+            letCoreOpen();
+        });
+    booted.demoServer->whenAnswersQuiet([coreMayOpen] { coreMayOpen->opened(); });
+    {
+        detail::CurrentDemoRulesGate &current = detail::currentDemoRulesGate();
+        const std::lock_guard lock(current.mutex);
+        current.gate = gate;
+    }
+    // A quit ends the event loop that settles the gate, and then waits for the setup.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, [weak = std::weak_ptr(gate)] {
+            if (const auto held = weak.lock())
+                held->abandon();
+        });
+    settleWithArrival(library->arrival(), gate);
     bootMark("demo service made");
     // The app's clock starts at the demo instant now and runs; the demo service keeps pace
     // once its seed is made, so a till opened now is stamped now.
@@ -306,18 +445,26 @@ void startDemoService(
         mock::registerMockAreas(server, answers);
     });
     // Seeding runs off the UI thread while the sign-in page shows; the first request awaits it.
-    // The selling handlers' setup asks the native rules, so it starts once the library is in.
+    // The selling handlers' setup asks the native rules: with rule ports that wait for the
+    // library it starts beside the library's load, else once the library is in.
     const std::function<void()> startSetup = [server = std::weak_ptr(booted.demoServer)] {
         if (auto running = server.lock())
             running->startSetupInBackground();
     };
+    const bool setupBesideLoad = options.demoRulesWaitForLibrary;
+    const auto setUp = [library, startSetup, setupBesideLoad] {
+        if (setupBesideLoad)
+            startSetup();
+        else
+            library->arrival()->whenOpen(startSetup);
+    };
     if (demoSeedAtOnce) {
-        library->arrival()->whenOpen(startSetup);
+        setUp();
     } else {
-        booted.afterFirstPaint = [library, demoSeed, startSetup] {
+        booted.afterFirstPaint = [library, demoSeed, setUp] {
             library->load();
             demoSeed->buildInBackground();
-            library->arrival()->whenOpen(startSetup);
+            setUp();
         };
     }
     qInfo("velto_dashboard: demo mode, running on the built-in demo service (no service "
@@ -468,9 +615,6 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     auto containerSlot = std::make_shared<std::weak_ptr<platform::ProviderContainer>>();
     booted.library = library;
     auto storeAlerts = std::make_shared<state::StoreAlertFeed>();
-    (void)openBehind(library, bridge, config, arabic, support, refusalWordsOf(containerSlot), held,
-                     openedPorts, opening, storeAlerts);
-
     // Demo mode: the in-process mock service is the transport under the same chain, and sign-in
     // picks a demo persona; the native core still serves the rules, translations and offline store.
     std::shared_ptr<api::ApiTransport> serviceTransport = held.transport;
@@ -482,6 +626,8 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     } else {
         qInfo("velto_dashboard: running on the service at %s", qPrintable(config.baseUrl));
     }
+    (void)openBehind(library, bridge, config, arabic, support, refusalWordsOf(containerSlot), held,
+                     openedPorts, opening, storeAlerts, booted.coreMayOpen);
 
     RealPorts &ports = booted.ports;
     ports.preferences = preferences;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bridge_client/bridge_api.h"
+#include "bridge_client/bridge_ports.h"
 #include "velto_dashboard/real/app_names.h"
 #include "velto_dashboard/real/core_transport.h"
 #include "velto_dashboard/real/held_ports.h"
@@ -55,7 +56,17 @@ struct BootOptions
     std::vector<platform::Override> overrides;
     // The areas' demo answers, registered in this order when no service is configured.
     std::vector<mock::MockRegistrar> demoAnswers;
+    // Their rule ports were made with demoRulesArrival(): the demo service then sets up beside the
+    // native library's load instead of after it.
+    bool demoRulesWaitForLibrary = false;
 };
+
+// The arrival the demo answers' rule ports take (bridge_client::bridgeTillPort and the others):
+// on the demo service's threads, a rule asked before the native library is in waits there for
+// the library the latest boot loads, and fails when that library is refused or that boot's demo
+// service goes first; on the UI thread it takes the library at once. Before any boot it does
+// nothing, and the rule meets the bridge as it is.
+[[nodiscard]] bridge_client::BridgeArrival demoRulesArrival();
 
 // The ports boot installs, in the order the app's provider overrides take them. Those over the
 // core (the offline cache, the transport and the realtime gateway) are set once the core is open.
@@ -90,6 +101,9 @@ struct BootedApp
     // until it is settled. A failed open is boot's failure (UnusableStoreError for a bad store).
     std::shared_ptr<CoreOpening> opening;
     std::shared_ptr<OpenedCorePorts> opened;
+    // In demo mode the core opens once this is settled, which the demo service does once it has
+    // answered the first screen; none on a real service.
+    std::shared_ptr<CoreOpening> coreMayOpen;
     // The native library, which may still be on its way in (the core's open takes it first).
     // Signed out on the demo service its load starts with afterFirstPaint.
     std::shared_ptr<LibraryArrival> library;

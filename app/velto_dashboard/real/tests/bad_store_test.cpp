@@ -233,7 +233,10 @@ TEST(BadStoreBoot, TheCoreSpeaksTheFirstScreensLanguage)
         BootedApp booted = velto::platform::testing::runTask(startBoot(options));
         EXPECT_EQ(booted.language, QLatin1String(c.expected));
         EXPECT_EQ(firstScreenLanguage(support.path(), c.platform), QLatin1String(c.expected));
-        booted.library->load();
+        // As the app once the sign-in page has painted: the demo service sets up, then the core
+        // opens behind its answers.
+        ASSERT_TRUE(booted.afterFirstPaint);
+        booted.afterFirstPaint();
         try {
             velto::platform::testing::runTask(booted.opening->ready());
             ADD_FAILURE() << "the core opened a garbage store file";
@@ -329,7 +332,9 @@ TEST(UnwritableFolderBoot, TheOpenSaysWhichFolderCannotBeWrittenAndWhy)
         options.systemLanguages = {QString::fromLatin1(c.language)};
         BootedApp booted = velto::platform::testing::runTask(startBoot(options));
         ASSERT_TRUE(booted.container);
-        booted.library->load();
+        // As the app once the sign-in page has painted.
+        ASSERT_TRUE(booted.afterFirstPaint);
+        booted.afterFirstPaint();
         try {
             velto::platform::testing::runTask(booted.opening->ready());
             ADD_FAILURE() << "the core opened in a folder that cannot be written";

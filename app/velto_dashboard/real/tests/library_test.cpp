@@ -4,18 +4,24 @@
 #include "velto_dashboard/real/library.h"
 
 #include "bridge_client/bridge_ports.h"
+#include "mock/registrar.h"
+#include "mock/server.h"
 #include "platform/testing/program_folder.h"
 #include "platform/testing/run_task.h"
 #include "shell/services.h"
 #include "state/ports/time.h"
 #include "state/session/state.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -143,6 +149,113 @@ TEST_F(LibraryArrivalTest, TheSignedOutFirstPageNeedsNothingOfTheLibrary)
     EXPECT_TRUE(booted.library->loadAsked());
     EXPECT_THROW(runTask(booted.opening->ready()), velto::bridge_client::BridgeStateError);
     EXPECT_TRUE(booted.library->arrival()->hasFailed());
+}
+
+// What a demo area's registration asked of the rules, on the thread the setup runs it on.
+struct AskedRules
+{
+    std::atomic<bool> registeredBefore{false};
+    std::atomic<bool> asked{false};
+    std::optional<velto::state::LocalParts> parts;
+    std::exception_ptr failure;
+    QThread *on = nullptr;
+};
+
+// Signed out, two demo areas: one that asks nothing of the rules and one that asks them as it
+// registers, through ports that wait for the library on the demo service's threads.
+BootOptions demoBesideTheLoad(const QString &support, const QString &libraryDir,
+                              const std::shared_ptr<AskedRules> &asked)
+{
+    BootOptions options;
+    options.bridge = std::make_shared<velto::bridge_client::DashboardBridge>();
+    options.supportDir = support;
+    options.systemLanguages = {QStringLiteral("en-US")};
+    options.library = libraryIn(libraryDir);
+    auto rules = velto::bridge_client::bridgeTimePort(options.bridge, demoRulesArrival());
+    velto::mock::MockRegistrar plain;
+    plain.areaId = QStringLiteral("admin");
+    plain.answers = [asked](velto::mock::MockServer &, velto::mock::MockDb &) {
+        asked->registeredBefore = true;
+    };
+    velto::mock::MockRegistrar asking;
+    asking.areaId = QStringLiteral("team");
+    asking.answers = [asked, rules](velto::mock::MockServer &, velto::mock::MockDb &) {
+        asked->on = QThread::currentThread();
+        try {
+            asked->parts = rules->localParts(1784109600000, "Africa/Cairo");
+        } catch (...) {
+            asked->failure = std::current_exception();
+        }
+        asked->asked = true;
+    };
+    options.demoAnswers = {plain, asking};
+    options.demoRulesWaitForLibrary = true;
+    return options;
+}
+
+// The demo service sets up beside the library's load: an area asking the rules waits for the
+// library on the setup's thread and is answered, the UI thread never waiting for the load.
+TEST_F(LibraryArrivalTest, TheDemoSetupRunsBesideTheLoadAndItsRulesWaitForTheLibrary)
+{
+    QTemporaryDir support;
+    // A store the core refuses: no core opened behind the demo outlives the test holding the
+    // library, which the next test's bridge takes.
+    QFile store(QDir(support.path()).filePath(QString::fromLatin1(kDatabaseFileName)));
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write(QByteArray(16384, 'g'));
+    store.close();
+    const auto asked = std::make_shared<AskedRules>();
+    BootedApp booted
+        = runTask(startBoot(demoBesideTheLoad(support.path(), builtLibraryDir(), asked)));
+    ASSERT_TRUE(booted.afterFirstPaint);
+    booted.afterFirstPaint();
+    velto::platform::testing::settleUntil([&] { return asked->asked.load(); });
+    ASSERT_TRUE(asked->asked);
+    EXPECT_TRUE(asked->registeredBefore);
+    EXPECT_NE(asked->on, QThread::currentThread());
+    EXPECT_FALSE(asked->failure);
+    ASSERT_TRUE(asked->parts);
+    EXPECT_EQ(asked->parts->hour, 13);
+    EXPECT_TRUE(booted.library->arrival()->isOpen());
+    booted.demoServer->finishBackgroundWork();
+    EXPECT_THROW(runTask(booted.opening->ready()), UnusableStoreError);
+}
+
+// A refused library fails the rule on the setup's thread; the areas before it still registered,
+// as the setup did not wait for the library to start.
+TEST_F(LibraryArrivalTest, ARefusedLibraryFailsTheDemoSetupsRulesAndNotItsStart)
+{
+    QTemporaryDir support;
+    QTemporaryDir empty;
+    const auto asked = std::make_shared<AskedRules>();
+    BootedApp booted = runTask(startBoot(demoBesideTheLoad(support.path(), empty.path(), asked)));
+    booted.afterFirstPaint();
+    velto::platform::testing::settleUntil([&] { return asked->asked.load(); });
+    ASSERT_TRUE(asked->asked);
+    EXPECT_TRUE(asked->registeredBefore);
+    EXPECT_FALSE(asked->parts);
+    ASSERT_TRUE(asked->failure);
+    EXPECT_THROW(std::rethrow_exception(asked->failure), velto::bridge_client::BridgeStateError);
+    booted.demoServer->finishBackgroundWork();
+}
+
+// A demo service that goes while its setup waits for the library lets the setup go instead of
+// waiting for it forever (the UI thread waits for the setup as the service goes).
+TEST_F(LibraryArrivalTest, ADemoServiceGoingReleasesItsSetupWaitingForTheLibrary)
+{
+    QTemporaryDir support;
+    const auto asked = std::make_shared<AskedRules>();
+    auto booted = std::make_unique<BootedApp>(
+        runTask(startBoot(demoBesideTheLoad(support.path(), builtLibraryDir(), asked))));
+    // Set up without the page's paint: the library's load is never asked.
+    booted->demoServer->startSetupInBackground();
+    velto::platform::testing::settleUntil([&] { return asked->registeredBefore.load(); });
+    settleOnce();
+    EXPECT_FALSE(asked->asked) << "the rule was answered without a library";
+    booted.reset();
+    ASSERT_TRUE(asked->asked);
+    ASSERT_TRUE(asked->failure);
+    EXPECT_THROW(std::rethrow_exception(asked->failure), std::runtime_error);
 }
 
 } // namespace
