@@ -159,7 +159,7 @@ constexpr const char *kOutboxInsert
       "         ON CONFLICT(id) DO NOTHING";
 constexpr const char *kOutboxSeqOfId = "SELECT seq FROM outbox WHERE id=?1";
 
-// Not copied: every value outlives the step, and the bindings are cleared before the statement
+// Not copied: every value outlives the step, and the bindings are cleared before the queueing
 // returns (a copy of each text cost the queue an allocation per column).
 void outbox_bind_text(SQLite::Statement &st, int index, const std::optional<std::string> &value)
 {
