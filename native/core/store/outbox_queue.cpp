@@ -1,19 +1,11 @@
 #include "core/store/outbox_queue.h"
 
-#include "core/store/stored_json.h"
-
 #include <SQLiteCpp/Statement.h>
-
-#include <boost/json.hpp>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
-#include <system_error>
 
 namespace velto::core {
 
@@ -167,33 +159,55 @@ constexpr const char *kOutboxInsert
       "         ON CONFLICT(id) DO NOTHING";
 constexpr const char *kOutboxSeqOfId = "SELECT seq FROM outbox WHERE id=?1";
 
-// `seq_query` gives the statement that reads an existing row's seq; it is only needed when the
-// id was taken already, since a row just inserted has the connection's last rowid as its seq.
-// The failed integrity check's outcome, kept in the file (store/integrity.h).
+// Not copied: every value outlives the step, and the bindings are cleared before the queueing
+// returns (a copy of each text cost the queue an allocation per column).
+void outbox_bind_text(SQLite::Statement &st, int index, const std::optional<std::string> &value)
+{
+    if (value)
+        st.bindNoCopy(index, *value);
+    else
+        st.bind(index);
+}
+
+// `failure_query` and `seq_query` give the statements that tell why nothing went in: only when
+// the insert changed nothing, since a row just inserted has the connection's last rowid as its
+// seq. The failed integrity check's outcome is kept in the file (store/integrity.h).
 constexpr const char *kOutboxStoreFailure
     = "SELECT v FROM kv WHERE k = 'store:integrity' AND v <> 'ok'";
 
-template<class SeqQuery>
-CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &failure,
-                                   SQLite::Statement &insert, SeqQuery seq_query,
+template<class FailureQuery, class SeqQuery>
+CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &insert,
+                                   FailureQuery failure_query, SeqQuery seq_query,
                                    const NewOutboxOp &op)
 {
     try {
-        insert.bind(1, op.id);
-        insert.bind(2, op.op_type);
-        insert.bind(3, op.idempotency_key);
-        insert.bind(4, op.payload);
-        insert.bind(5, op.event_at);
-        insert.bind(6, now_rfc3339());
+        const std::string enqueued_at = now_rfc3339();
+        insert.bindNoCopy(1, op.id);
+        insert.bindNoCopy(2, op.op_type);
+        insert.bindNoCopy(3, op.idempotency_key);
+        insert.bindNoCopy(4, op.payload);
+        insert.bindNoCopy(5, op.event_at);
+        insert.bindNoCopy(6, enqueued_at);
         outbox_bind_opt(insert, 7, op.depends_on_seq);
-        outbox_bind_opt(insert, 8, op.user_id);
+        outbox_bind_text(insert, 8, op.user_id);
         outbox_bind_opt(insert, 9, op.clock_offset_ms);
-        outbox_bind_opt(insert, 10, op.till_id);
-        outbox_bind_opt(insert, 11, op.device_id);
-        outbox_bind_opt(insert, 12, op.entity_type);
-        outbox_bind_opt(insert, 13, op.entity_id);
+        outbox_bind_text(insert, 10, op.till_id);
+        outbox_bind_text(insert, 11, op.device_id);
+        outbox_bind_text(insert, 12, op.entity_type);
+        outbox_bind_text(insert, 13, op.entity_id);
+        struct Unbind
+        {
+            SQLite::Statement &st;
+            // tryReset: a failed step was reported by exec already.
+            ~Unbind()
+            {
+                (void)st.tryReset();
+                st.clearBindings();
+            }
+        } unbind{insert};
         if (insert.exec() == 1)
             return db.getLastInsertRowid();
+        SQLite::Statement &failure = failure_query();
         if (failure.executeStep()) {
             const std::string text = failure.getColumn(0).getString();
             failure.reset();
@@ -217,11 +231,11 @@ CoreResult<int64_t> outbox_enqueue(SQLite::Database &db, SQLite::Statement &fail
 CoreResult<int64_t> store_outbox_enqueue(SQLite::Database &db, const NewOutboxOp &op)
 {
     try {
-        SQLite::Statement failure(db, kOutboxStoreFailure);
         SQLite::Statement insert(db, kOutboxInsert);
-        std::optional<SQLite::Statement> seq;
+        std::optional<SQLite::Statement> failure, seq;
         return outbox_enqueue(
-            db, failure, insert,
+            db, insert,
+            [&]() -> SQLite::Statement & { return failure.emplace(db, kOutboxStoreFailure); },
             [&]() -> SQLite::Statement & { return seq.emplace(db, kOutboxSeqOfId); }, op);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
@@ -231,10 +245,9 @@ CoreResult<int64_t> store_outbox_enqueue(SQLite::Database &db, const NewOutboxOp
 CoreResult<int64_t> store_outbox_enqueue(Store::Lock &l, const NewOutboxOp &op)
 {
     try {
-        auto &failure = l.cached(kOutboxStoreFailure);
         auto &insert = l.cached(kOutboxInsert);
         return outbox_enqueue(
-            l.db(), failure, insert,
+            l.db(), insert, [&]() -> SQLite::Statement & { return l.cached(kOutboxStoreFailure); },
             [&]() -> SQLite::Statement & { return l.cached(kOutboxSeqOfId); }, op);
     } catch (const std::exception &e) {
         return tl::unexpected(core_error_from_db(e));
@@ -704,96 +717,6 @@ CoreResult<bool> store_outbox_claim(Store &store, const OutboxRow &row)
 {
     auto l = store.lock();
     return store_outbox_claim(l, row);
-}
-
-namespace {
-
-// Far above any outbox; a larger file is not read, and stays.
-constexpr std::uintmax_t kOutboxExportMaxBytes = 256u << 20;
-
-// True when every command the export saved is acknowledged in this store: the export then
-// holds nothing the service does not have. An export of another store (moved aside with its
-// file), or one that does not read, is never this store's to remove.
-bool outbox_export_acknowledged(Store &store, const std::filesystem::path &file)
-{
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > kOutboxExportMaxBytes)
-        return false;
-    std::ifstream in(file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return false;
-    boost::json::error_code parse_error;
-    const auto rows = stored_json_parse(text, parse_error);
-    if (parse_error || !rows.is_array())
-        return false;
-    try {
-        auto l = store.lock();
-        auto &status = l.cached("SELECT status FROM outbox WHERE id = ?1");
-        for (const auto &row : rows.get_array()) {
-            const auto *id = row.is_object() ? row.get_object().if_contains("id") : nullptr;
-            if (!id || !id->is_string())
-                return false;
-            status.reset();
-            status.bind(1, std::string(id->get_string()));
-            if (!status.executeStep() || !status.getColumn(0).isText()
-                || status.getColumn(0).getString() != kOutboxAcked)
-                return false;
-        }
-        status.reset();
-    } catch (const std::exception &) {
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-std::size_t store_sweep_outbox_side_files(Store &store, const std::string &db_path)
-{
-    namespace fs = std::filesystem;
-    if (db_path.empty())
-        return 0;
-    const auto pending = store_outbox_count_pending(store);
-    const auto dead = store_outbox_count_dead(store);
-    if (!pending || !dead || *pending != 0 || *dead != 0)
-        return 0;
-    const fs::path path(db_path);
-    const std::string name = path.filename().string();
-    if (name.empty())
-        return 0;
-    fs::path folder = path.parent_path();
-    if (folder.empty())
-        folder = ".";
-    const std::string prefix = name + ".outbox-";
-    std::vector<fs::path> doomed;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec)
-        return 0;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            return 0;
-        const std::string file = it->path().filename().string();
-        if (file.size() < prefix.size() + 5 || file.rfind(prefix, 0) != 0
-            || file.compare(file.size() - 5, 5, ".json") != 0)
-            continue;
-        // Only "<name>.outbox-<number>.json": nothing else beside the database is ours to remove.
-        const std::string number = file.substr(prefix.size(), file.size() - prefix.size() - 5);
-        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        if (!outbox_export_acknowledged(store, it->path()))
-            continue;
-        doomed.push_back(it->path());
-    }
-    std::size_t removed = 0;
-    for (const auto &file : doomed) {
-        std::error_code remove_error;
-        if (fs::remove(file, remove_error) && !remove_error)
-            ++removed;
-    }
-    return removed;
 }
 
 } // namespace velto::core

@@ -96,6 +96,59 @@ TEST(OutboxQueue, ANewRowReadsBackPendingWithItsStamp)
     EXPECT_TRUE(std::regex_match(sql_text(*store, "SELECT enqueued_at FROM outbox"), form));
 }
 
+// The queue's statement is kept between commands and bound without copies: each command's texts
+// must be its own, read while the command still lives, and a column one command leaves out must
+// not keep the value of the command before.
+TEST(OutboxQueue, EachQueuedRowKeepsItsOwnColumnsWhateverCameBefore)
+{
+    struct Case
+    {
+        const char *id;
+        std::optional<std::string> user, till, device, entity;
+        std::optional<int64_t> offset;
+    };
+    const Case cases[] = {
+        {"full", "u1", "t1", "d1", "e1", -3000},
+        // Every optional column left out right after a command that had them all.
+        {"bare", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"other", "u2", "t2", "d2", "e2", 1500},
+    };
+    auto store = open_store_or_fail("");
+    ASSERT_TRUE(store);
+    for (const auto &c : cases) {
+        // Made and dropped around each call, so that a text read after its command went would
+        // show as another command's or as garbage.
+        auto made = std::make_unique<NewOutboxOp>(op(c.id, "cash_movement", c.till));
+        made->payload = std::string(R"({"pad":")") + std::string(200, c.id[0]) + "\"}";
+        made->user_id = c.user;
+        made->device_id = c.device;
+        made->clock_offset_ms = c.offset;
+        if (c.entity) {
+            made->entity_type = "cash_movement";
+            made->entity_id = c.entity;
+        }
+        push(*store, *made);
+        made.reset();
+    }
+    auto rows = store_outbox_list(*store);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        const auto &row = (*rows)[i];
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(row.id, c.id);
+        EXPECT_EQ(row.idempotency_key, std::string("key-") + c.id);
+        EXPECT_EQ(row.payload, std::string(R"({"pad":")") + std::string(200, c.id[0]) + "\"}");
+        EXPECT_EQ(row.user_id, c.user);
+        EXPECT_EQ(row.till_id, c.till);
+        EXPECT_EQ(row.device_id, c.device);
+        EXPECT_EQ(row.clock_offset_ms, c.offset);
+        EXPECT_EQ(row.entity_id, c.entity);
+        EXPECT_EQ(row.entity_type.has_value(), c.entity.has_value());
+    }
+}
+
 TEST(OutboxQueue, DueRowsArePendingAndPastTheirGateInSeqOrder)
 {
     auto store = open_store_or_fail("");
