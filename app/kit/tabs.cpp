@@ -13,6 +13,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace velto::kit {
 
@@ -212,6 +216,27 @@ void DashTabStrip::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);
     revealActive();
+}
+
+void DashTabStrip::wheelEvent(QWheelEvent *event)
+{
+    // With no scroll bar shown, a mouse's wheel is how the tabs past the edge are reached; a strip
+    // that fits, or one at its end, leaves the wheel to the page.
+    QScrollBar *bar = horizontalScrollBar();
+    const QPoint pixels = event->pixelDelta();
+    const QPoint angle = event->angleDelta();
+    const auto along = [](QPoint delta) {
+        return std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    };
+    // A notch of a wheel (120 eighths of a degree) moves the row 60 pixels.
+    const int step = pixels.isNull() ? along(angle) / 2 : along(pixels);
+    const int target = std::clamp(bar->value() - step, bar->minimum(), bar->maximum());
+    if (step == 0 || target == bar->value()) {
+        event->ignore();
+        return;
+    }
+    bar->setValue(target);
+    event->accept();
 }
 
 void DashTabStrip::revealActive()

@@ -19,8 +19,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -330,6 +332,58 @@ TEST(Tabs, TheActiveTabIsScrolledFullyIntoViewEitherDirection)
         strip->setActive(7);
         window.resize(300, 120);
         EXPECT_TRUE(inView(*strip, 7));
+    }
+}
+
+// The strip shows no scroll bar: at 1280 a report's last tabs stood cut at the edge, and a mouse's
+// wheel did not reach them. The wheel turns a strip wider than its room, either way and in either
+// direction, and is left to the page where the strip fits or is at its end.
+TEST(Tabs, AMouseWheelReachesTheTabsPastTheEdge)
+{
+    const auto wheel = [](DashTabStrip &strip, int angle) {
+        const QPointF at(10, 10);
+        QWheelEvent event(at, strip.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(strip.viewport(), &event);
+        return event.isAccepted();
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto *column = new QVBoxLayout(&window);
+        auto *strip = new DashTabStrip;
+        column->addWidget(strip);
+        std::vector<DashTab> tabs;
+        for (int i = 0; i < 8; ++i)
+            tabs.push_back({i, QStringLiteral("Attendance corrections %1").arg(i)});
+        strip->setTabs(tabs, 0);
+        window.resize(360, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QScrollBar *bar = strip->horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        ASSERT_EQ(bar->value(), bar->minimum());
+        EXPECT_FALSE(wheel(*strip, 120)) << "at the start, a turn back is the page's";
+        EXPECT_TRUE(wheel(*strip, -120));
+        const int moved = bar->value();
+        EXPECT_GT(moved, bar->minimum());
+        EXPECT_TRUE(wheel(*strip, 120));
+        EXPECT_EQ(bar->value(), bar->minimum());
+        for (int turn = 0; turn < 100 && bar->value() < bar->maximum(); ++turn)
+            wheel(*strip, -120);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_FALSE(wheel(*strip, -120)) << "at the end, a turn on is the page's";
+        // The last tab can be reached and stands whole.
+        QWidget *last = strip->buttons().back();
+        const QRect place(last->mapTo(strip->viewport(), QPoint(0, 0)), last->size());
+        EXPECT_TRUE(strip->viewport()->rect().contains(place));
+
+        // Wide enough for every tab: the wheel is the page's.
+        window.resize(3000, 120);
+        QApplication::processEvents();
+        ASSERT_EQ(bar->maximum(), 0);
+        EXPECT_FALSE(wheel(*strip, -120));
     }
 }
 
