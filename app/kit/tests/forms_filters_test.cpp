@@ -287,14 +287,37 @@ TEST(Tabs, TheHairlineFollowsALiveThemeSwitch)
 
 // A strip narrower than its tabs showed the chosen tab cut at the edge (the last of a report's
 // tabs at 1280): choosing it, by tap, keyboard or a remembered value, brings it fully into view.
+namespace {
+
+// Eight tabs wider together than a 360-wide window.
+std::vector<DashTab> longTabs()
+{
+    std::vector<DashTab> all;
+    for (int i = 0; i < 8; ++i)
+        all.push_back({i, QStringLiteral("Attendance corrections %1").arg(i)});
+    return all;
+}
+
+// A strip alone in a window of the given direction, its tabs set before it shows.
+struct StripWindow
+{
+    QWidget window;
+    DashTabStrip *strip = new DashTabStrip;
+    StripWindow(Qt::LayoutDirection direction, const QVariant &active)
+    {
+        window.setLayoutDirection(direction);
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(strip);
+        strip->setTabs(longTabs(), active);
+        window.resize(360, 120);
+        window.show();
+    }
+};
+
+} // namespace
+
 TEST(Tabs, TheActiveTabIsScrolledFullyIntoViewEitherDirection)
 {
-    const auto tabs = [] {
-        std::vector<DashTab> all;
-        for (int i = 0; i < 8; ++i)
-            all.push_back({i, QStringLiteral("Attendance corrections %1").arg(i)});
-        return all;
-    };
     const auto inView = [](DashTabStrip &strip, int index) {
         QApplication::processEvents();
         QWidget *button = strip.buttons().at(std::size_t(index));
@@ -303,15 +326,10 @@ TEST(Tabs, TheActiveTabIsScrolledFullyIntoViewEitherDirection)
     };
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
-        QWidget window;
-        window.setLayoutDirection(direction);
-        auto *column = new QVBoxLayout(&window);
-        auto *strip = new DashTabStrip;
-        column->addWidget(strip);
         // Remembered before the strip is shown: in view once it is.
-        strip->setTabs(tabs(), 7);
-        window.resize(360, 120);
-        window.show();
+        StripWindow shown(direction, 7);
+        QWidget &window = shown.window;
+        DashTabStrip *strip = shown.strip;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_GT(strip->widget()->width(), strip->viewport()->width());
         EXPECT_TRUE(inView(*strip, 7));
@@ -322,7 +340,7 @@ TEST(Tabs, TheActiveTabIsScrolledFullyIntoViewEitherDirection)
         strip->setActive(4);
         EXPECT_TRUE(inView(*strip, 4));
         // The page rebuilds its strip on a tap: the new one shows the tap's tab.
-        strip->setTabs(tabs(), 6);
+        strip->setTabs(longTabs(), 6);
         EXPECT_TRUE(inView(*strip, 6));
         // The keyboard's focus on a tab past the edge brings it in without choosing it.
         strip->buttons()[1]->setFocus(Qt::TabFocusReason);
@@ -349,17 +367,9 @@ TEST(Tabs, AMouseWheelReachesTheTabsPastTheEdge)
     };
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
-        QWidget window;
-        window.setLayoutDirection(direction);
-        auto *column = new QVBoxLayout(&window);
-        auto *strip = new DashTabStrip;
-        column->addWidget(strip);
-        std::vector<DashTab> tabs;
-        for (int i = 0; i < 8; ++i)
-            tabs.push_back({i, QStringLiteral("Attendance corrections %1").arg(i)});
-        strip->setTabs(tabs, 0);
-        window.resize(360, 120);
-        window.show();
+        StripWindow shown(direction, 0);
+        QWidget &window = shown.window;
+        DashTabStrip *strip = shown.strip;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QScrollBar *bar = strip->horizontalScrollBar();
         ASSERT_GT(bar->maximum(), 0);
