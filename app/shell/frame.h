@@ -113,11 +113,14 @@ public:
     bool handleKey(QKeyEvent *event);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // In a window (or shown on its own): its width decides between the wide and the phone bars.
+    [[nodiscard]] bool placed() const;
     void rebuild();
     void rebuildPage();
     void applyLayout();

@@ -525,6 +525,51 @@ TEST_F(ShellWidgetTest, PhoneBottomBarItemsOpenRegisteredPages)
 INSTANTIATE_TEST_SUITE_P(BothDirections, FrameTest,
                          ::testing::Values(Qt::LeftToRight, Qt::RightToLeft));
 
+// The router makes the frame before it is in any window: built then for a loose widget's width,
+// the frame made the phone bars and, placed in a wide window, threw them away for the wide ones.
+TEST_F(ShellWidgetTest, FrameMadeOutsideAWindowBuildsTheBarsOfItsWindowOnce)
+{
+    fixture.visible = [](const state::NavLeaf &) { return true; };
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    struct Row
+    {
+        const char *name;
+        int width;
+        bool phone;
+    };
+    for (const Row &row : {Row{"wide", 1280, false}, Row{"phone", 700, true}}) {
+        SCOPED_TRACE(row.name);
+        platform::widgets::RouteState state;
+        state.location = platform::Location::parse(QStringLiteral("/orders"));
+        auto *shell = new DashShell(*fixture.container, state);
+        // The phone bar has no meta-object of its own: found by name.
+        const auto bars = [shell](const char *name) {
+            return shell->findChildren<QWidget *>(QString::fromLatin1(name)).size();
+        };
+        EXPECT_EQ(bars("DashSidebar"), 0);
+        EXPECT_EQ(bars("DashPhoneBar"), 0);
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("given-page"));
+        shell->showPage(page, state);
+
+        auto *w = host(row.width);
+        shell->setParent(w);
+        shell->resize(w->size());
+        w->show();
+        // Before any deferred deletion: bars of the other kind were never made.
+        EXPECT_EQ(shell->isPhoneLayout(), row.phone);
+        EXPECT_EQ(bars("DashPhoneBar"), row.phone ? 1 : 0);
+        EXPECT_EQ(bars("DashSidebar"), row.phone ? 0 : 1);
+        velto::shell::testing::settle();
+        // The page given before the bars stands in their page slot.
+        ASSERT_EQ(shell->page(), page);
+        ASSERT_NE(page->parentWidget(), nullptr);
+        EXPECT_EQ(page->parentWidget()->objectName(), QStringLiteral("page-slot"));
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_GT(page->width(), 0);
+    }
+}
+
 // The share of a rectangle's pixels drawn exactly in `color`.
 double shareOf(const QImage &image, const QRect &area, const QColor &color)
 {
