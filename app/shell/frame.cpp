@@ -2,6 +2,7 @@
 
 #include "shell/bars.h"
 #include "shell/brand.h"
+#include "shell/frame_warm_up.h"
 #include "shell/page_fade.h"
 #include "shell/palette.h"
 #include "shell/router.h"
@@ -696,7 +697,14 @@ bool DashShell::event(QEvent *event)
         && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show
             || event->type() == QEvent::Polish))
         rebuild();
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show && !m_warmed) {
+        m_warmed = true;
+        if (PageFade *fade = PageFade::of(this); fade != nullptr && fade->opacity() <= 0)
+            paintAheadWhileHidden(
+                this, fade, {m_sidebar, m_header, m_footer, m_phoneBar, m_bottomBar}, m_pageSlot);
+    }
+    return handled;
 }
 
 void DashShell::resizeEvent(QResizeEvent *event)

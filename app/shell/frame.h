@@ -136,6 +136,7 @@ private:
     std::optional<platform::Location> m_lastLocation;
     bool m_phone = false;
     bool m_built = false;
+    bool m_warmed = false;
     QString m_language;
     bool m_footerShown = true;
     QPointer<QWidget> m_page;
