@@ -35,6 +35,14 @@ private:
     // About a quarter of a frame's time per turn.
     static constexpr qint64 kTurnBudgetNs = 4'000'000;
     static constexpr int kPageTries = 3;
+    // A card's size or so: a whole bar or page painted at once took most of a frame.
+    static constexpr qint64 kWholePartArea = 400 * 300;
+
+    struct Part
+    {
+        QPointer<QWidget> widget;
+        bool withChildren = false;
+    };
 
     [[nodiscard]] bool hidden() const
     {
@@ -62,14 +70,15 @@ private:
         QElapsedTimer clock;
         clock.start();
         while (m_next < m_parts.size() && clock.nsecsElapsed() < kTurnBudgetNs) {
-            QWidget *part = m_parts[m_next++];
-            if (part == nullptr || !part->isVisible() || part->size().isEmpty())
+            const Part &part = m_parts[m_next++];
+            if (part.widget == nullptr || !part.widget->isVisible()
+                || part.widget->size().isEmpty())
                 continue;
-            const QSize size = part->size().boundedTo(QSize(4096, 4096));
+            const QSize size = part.widget->size().boundedTo(QSize(4096, 4096));
             if (m_picture.width() < size.width() || m_picture.height() < size.height())
                 m_picture = QImage(size.expandedTo(m_picture.size()), QImage::Format_RGB32);
-            part->render(&m_picture, QPoint(), QRegion(QRect(QPoint(), size)),
-                         QWidget::DrawChildren);
+            part.widget->render(&m_picture, QPoint(), QRegion(QRect(QPoint(), size)),
+                                part.withChildren ? QWidget::DrawChildren : QWidget::RenderFlags());
         }
         if (m_next >= m_parts.size() && (m_pageListed || !m_page)) {
             deleteLater();
@@ -78,15 +87,20 @@ private:
         QTimer::singleShot(0, this, [this] { step(); });
     }
 
-    // The widget whole when nothing inside it has an effect; else its children, one by one.
+    // The widget whole when it is small and nothing inside it has an effect; else itself (unless
+    // it has an effect) and then its children, one by one, so no one part takes a long turn.
     void list(QWidget *widget)
     {
         if (!widget->isVisible())
             return;
-        if (widget->graphicsEffect() == nullptr && !holdsEffect(widget)) {
-            m_parts.emplace_back(widget);
+        const bool ownEffect = widget->graphicsEffect() != nullptr;
+        const bool small = qint64(widget->width()) * widget->height() <= kWholePartArea;
+        if (!ownEffect && small && !holdsEffect(widget)) {
+            m_parts.push_back({widget, true});
             return;
         }
+        if (!ownEffect)
+            m_parts.push_back({widget, false});
         for (QObject *child : widget->children())
             if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow())
                 list(static_cast<QWidget *>(child));
@@ -105,7 +119,7 @@ private:
     QPointer<QWidget> m_page;
     bool m_pageListed = false;
     int m_pageTries = 0;
-    std::vector<QPointer<QWidget>> m_parts;
+    std::vector<Part> m_parts;
     std::size_t m_next = 0;
     bool m_listed = false;
     QImage m_picture;
