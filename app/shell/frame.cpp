@@ -2,6 +2,7 @@
 
 #include "shell/bars.h"
 #include "shell/brand.h"
+#include "shell/frame_warm_up.h"
 #include "shell/page_fade.h"
 #include "shell/palette.h"
 #include "shell/router.h"
@@ -383,15 +384,24 @@ void DashShell::closeDrawer()
         m_drawer->hide();
 }
 
+bool DashShell::placed() const
+{
+    return parentWidget() != nullptr || isVisible();
+}
+
 void DashShell::rebuild()
 {
     const bool collapsed = m_watcher.watch(sidebarCollapsedProvider);
     const auto t = m_watcher.watch(state::tProvider);
     setLayoutDirection(t.textDirection());
-    const bool phone
-        = kit::DashBreakpoints::isPhoneWidth(window() != nullptr ? window()->width() : width());
     const bool relanguaged = m_built && t.language() != m_language;
     m_language = t.language();
+    // Not yet in a window, the frame cannot know its width: the bars are built once it is, rather
+    // than for the width of a loose widget and again for the window's.
+    if (!m_built && !placed())
+        return;
+    const bool phone
+        = kit::DashBreakpoints::isPhoneWidth(window() != nullptr ? window()->width() : width());
     if (!m_built || phone != m_phone) {
         m_phone = phone;
         m_built = true;
@@ -522,8 +532,14 @@ void DashShell::showPage(QWidget *page, const platform::widgets::RouteState &sta
         // A frame that fades in brings its first page with it: one fade, not two.
         if (PageFade::of(this) != nullptr)
             delete PageFade::of(page);
-        m_pageSlot->layout()->addWidget(page);
-        page->show();
+        if (m_pageSlot != nullptr) {
+            m_pageSlot->layout()->addWidget(page);
+            page->show();
+        } else {
+            // Kept until the bars are built, which place it in their page slot.
+            page->setParent(this);
+            page->hide();
+        }
     }
     const QString path = normalizeRoutePathOf(state);
     if (m_sidebar != nullptr)
@@ -674,13 +690,31 @@ bool DashShell::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool DashShell::event(QEvent *event)
+{
+    // Placed in a window or shown: the bars for its width.
+    if (!m_built
+        && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show
+            || event->type() == QEvent::Polish))
+        rebuild();
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show && !m_warmed) {
+        m_warmed = true;
+        if (PageFade *fade = PageFade::of(this); fade != nullptr && fade->opacity() <= 0)
+            paintAheadWhileHidden(
+                this, fade, {m_sidebar, m_header, m_footer, m_phoneBar, m_bottomBar}, m_pageSlot);
+    }
+    return handled;
+}
+
 void DashShell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const bool phone
         = kit::DashBreakpoints::isPhoneWidth(window() != nullptr ? window()->width() : width());
-    if (phone != m_phone) {
+    if (!m_built || phone != m_phone) {
         m_phone = phone;
+        m_built = true;
         applyLayout();
     }
     placeOverlays();

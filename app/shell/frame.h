@@ -113,11 +113,14 @@ public:
     bool handleKey(QKeyEvent *event);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // In a window (or shown on its own): its width decides between the wide and the phone bars.
+    [[nodiscard]] bool placed() const;
     void rebuild();
     void rebuildPage();
     void applyLayout();
@@ -133,6 +136,7 @@ private:
     std::optional<platform::Location> m_lastLocation;
     bool m_phone = false;
     bool m_built = false;
+    bool m_warmed = false;
     QString m_language;
     bool m_footerShown = true;
     QPointer<QWidget> m_page;

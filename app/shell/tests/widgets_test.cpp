@@ -38,6 +38,7 @@
 #include "platform/testing/run_task.h"
 #include "platform/widgets/router_view.h"
 
+#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -524,6 +525,137 @@ TEST_F(ShellWidgetTest, PhoneBottomBarItemsOpenRegisteredPages)
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, FrameTest,
                          ::testing::Values(Qt::LeftToRight, Qt::RightToLeft));
+
+namespace {
+
+// Counts its draws and draws its widget plain.
+class CountedEffect : public QGraphicsEffect
+{
+public:
+    int draws = 0;
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        ++draws;
+        drawSource(painter);
+    }
+};
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
+// While the frame's fade still hides it, its parts get their first paint a few at a time, so the
+// fade's first visible frame does not make every font size, text and face at once; a part with an
+// effect of its own (an entrance) is left to it, whose first draw belongs to the entrance.
+TEST_F(ShellWidgetTest, AFrameHiddenByItsFadeIsPaintedAheadLeavingEffectsToTheirOwnDraw)
+{
+    velto::design::DashMotion::setReduced(false);
+    fixture.visible = [](const state::NavLeaf &) { return true; };
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    platform::widgets::RouteState state;
+    state.location = platform::Location::parse(QStringLiteral("/orders"));
+    auto *w = host(1280);
+    auto *shell = new DashShell(*fixture.container, state, w);
+    shell->resize(w->size());
+    PageFade *fade = PageFade::play(shell);
+    ASSERT_NE(fade, nullptr);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    auto *plain = new QLabel(QStringLiteral("Plain"), page);
+    auto *entering = new QWidget(page);
+    auto *effect = new CountedEffect;
+    entering->setGraphicsEffect(effect);
+    auto *inside = new QLabel(QStringLiteral("Inside"), entering);
+    new QVBoxLayout(entering);
+    entering->layout()->addWidget(inside);
+    column->addWidget(plain);
+    column->addWidget(entering);
+    shell->showPage(page, state);
+    const auto *plainPaints = new PaintCounter(plain);
+    const auto *insidePaints = new PaintCounter(inside);
+    const auto *sidebarPaints = new PaintCounter(shell->sidebar());
+
+    w->show();
+    // The fade held at its start: the veil hides the whole frame, which the window leaves
+    // unpainted under it.
+    fade->animation()->pause();
+    fade->animation()->setCurrentTime(0);
+    for (int turn = 0; turn < 5; ++turn)
+        velto::shell::testing::settle();
+    EXPECT_EQ(fade->opacity(), 0);
+    EXPECT_GT(plainPaints->paints, 0);
+    EXPECT_GT(insidePaints->paints, 0);
+    EXPECT_GT(sidebarPaints->paints, 0);
+    EXPECT_EQ(effect->draws, 0);
+
+    fade->animation()->setCurrentTime(220);
+    velto::shell::testing::settle();
+    EXPECT_GT(effect->draws, 0);
+}
+
+// The router makes the frame before it is in any window: built then for a loose widget's width,
+// the frame made the phone bars and, placed in a wide window, threw them away for the wide ones.
+TEST_F(ShellWidgetTest, FrameMadeOutsideAWindowBuildsTheBarsOfItsWindowOnce)
+{
+    fixture.visible = [](const state::NavLeaf &) { return true; };
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    struct Row
+    {
+        const char *name;
+        int width;
+        bool phone;
+    };
+    for (const Row &row : {Row{"wide", 1280, false}, Row{"phone", 700, true}}) {
+        SCOPED_TRACE(row.name);
+        platform::widgets::RouteState state;
+        state.location = platform::Location::parse(QStringLiteral("/orders"));
+        auto *shell = new DashShell(*fixture.container, state);
+        // The phone bar has no meta-object of its own: found by name.
+        const auto bars = [shell](const char *name) {
+            return shell->findChildren<QWidget *>(QString::fromLatin1(name)).size();
+        };
+        EXPECT_EQ(bars("DashSidebar"), 0);
+        EXPECT_EQ(bars("DashPhoneBar"), 0);
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("given-page"));
+        shell->showPage(page, state);
+
+        auto *w = host(row.width);
+        shell->setParent(w);
+        shell->resize(w->size());
+        w->show();
+        // Before any deferred deletion: bars of the other kind were never made.
+        EXPECT_EQ(shell->isPhoneLayout(), row.phone);
+        EXPECT_EQ(bars("DashPhoneBar"), row.phone ? 1 : 0);
+        EXPECT_EQ(bars("DashSidebar"), row.phone ? 0 : 1);
+        velto::shell::testing::settle();
+        // The page given before the bars stands in their page slot.
+        ASSERT_EQ(shell->page(), page);
+        ASSERT_NE(page->parentWidget(), nullptr);
+        EXPECT_EQ(page->parentWidget()->objectName(), QStringLiteral("page-slot"));
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_GT(page->width(), 0);
+    }
+}
 
 // The share of a rectangle's pixels drawn exactly in `color`.
 double shareOf(const QImage &image, const QRect &area, const QColor &color)
