@@ -347,7 +347,8 @@ TEST(OnboardingPage, CompletingCelebratesThenLeavesForHomeAfter1800ms)
     EXPECT_EQ(h.page->leaveTimer().interval(), OnboardingPage::kLeaveMs);
     EXPECT_TRUE(h.navigator->visited.empty());
     ASSERT_TRUE(onbWaitFor([&] { return !h.navigator->visited.empty(); }, 4000));
-    EXPECT_GE(clock.elapsed(), OnboardingPage::kLeaveMs - 50);
+    // Qt's coarse timers may fire up to 5 % early (1,741 ms was seen).
+    EXPECT_GE(clock.elapsed(), OnboardingPage::kLeaveMs * 95 / 100 - 10);
     EXPECT_EQ(h.navigator->visited, std::vector<QString>{QStringLiteral("/")});
 }
 
