@@ -692,10 +692,11 @@ bool DashShell::eventFilter(QObject *watched, QEvent *event)
 
 bool DashShell::event(QEvent *event)
 {
-    // Placed in a window or shown: the bars for its width.
-    if (!m_built
-        && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show
-            || event->type() == QEvent::Polish))
+    // Placed in a window or shown: the bars for its width. The type comes first: the children
+    // made in the constructor's list send theirs before the flags below them are set.
+    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show
+         || event->type() == QEvent::Polish)
+        && !m_built)
         rebuild();
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Show && !m_warmed) {
