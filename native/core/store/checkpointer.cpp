@@ -1,6 +1,10 @@
 #include "core/store/checkpointer.h"
 
+#include "core/store/wal_vfs.h"
+
 #include <sqlite3.h>
+
+#include <optional>
 
 namespace velto::core {
 
@@ -128,7 +132,12 @@ void StoreCheckpointer::run()
             rc = sqlite3_wal_checkpoint_v2(db_->getHandle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                            &log, &copied);
         }
+        std::optional<int64_t> sync_us;
+        if (rc == SQLITE_OK && copied > 0)
+            sync_us = store_wal_vfs_sync_us(db_->getHandle());
         lock.lock();
+        if (sync_us)
+            syncs_free_ = *sync_us >= 0 && *sync_us <= kFreeSyncUs;
         if (rc != SQLITE_OK) {
             // A failed checkpoint leaves the log as it was. Busy (the log was being restarted)
             // passes at once; anything else is tried again after a pause.
@@ -140,9 +149,11 @@ void StoreCheckpointer::run()
         backfilled_ = copied;
         if (copied == log && commits_ == started)
             settled_at_ = started;
-        else if (commits_synced_ && frames_ >= kPages && waiting_frames() <= kPages / 4)
+        else if ((commits_synced_ || syncs_free_) && frames_ >= kPages
+                 && waiting_frames() <= kPages / 4)
             // A commit that syncs anyway pays little more for the rest; one that does not would
-            // wait for two syncs, so under NORMAL the rest waits for the next background turn.
+            // wait for two syncs, so under NORMAL the rest waits for the next background turn,
+            // unless those syncs cost nothing here.
             writer_turn_ = true;
     }
 }

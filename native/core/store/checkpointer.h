@@ -9,8 +9,10 @@
 // own connection, as SQLite's automatic checkpoint would, and the log is restarted after it:
 // when a background checkpoint of a log of kPages frames or more left only a few frames behind
 // (a cheap copy and sync), or at the latest once the log holds kWriterPages frames. While the
-// store's commits are not synced (synchronous = NORMAL), only the latter: the committing thread
-// then waits for no sync at all until the log reaches its bound.
+// store's commits are not synced (synchronous = NORMAL), only the latter, unless the background
+// checkpoint's syncs took next to nothing (a memory-backed folder): the committing thread then
+// waits for no sync until the log reaches its bound, and where a sync is free it keeps the log
+// from growing through a burst, whose new pages cost each commit more than the copy.
 #pragma once
 
 #include <SQLiteCpp/Database.h>
@@ -32,6 +34,9 @@ public:
     static constexpr int kPages = 1000;
     static constexpr int kWriterPages = 16 * kPages;
     static constexpr std::chrono::milliseconds kIdle{500};
+    // Syncs this short cost a commit under NORMAL less than the log's growth: a disk's take
+    // hundreds of microseconds, a memory-backed folder's one or two.
+    static constexpr int64_t kFreeSyncUs = 50;
 
     // Null when its connection cannot be opened; the store then keeps SQLite's automatic
     // checkpoints. `vfs` as for Store::open_upgraded.
@@ -80,6 +85,7 @@ private:
     bool sleeping_ = false;      // guarded by mutex_: the thread waits without a deadline
     bool stopping_ = false;      // guarded by mutex_
     bool commits_synced_ = true; // guarded by mutex_
+    bool syncs_free_ = false;    // guarded by mutex_: the last background checkpoint's syncs
     uint64_t completed_ = 0;     // guarded by mutex_
     uint64_t inline_runs_ = 0;   // guarded by mutex_
     std::unique_ptr<SQLite::Database> db_; // the thread's alone

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -20,6 +22,8 @@ namespace {
 constexpr int kLogHeaderBytes = 32;
 constexpr int kFrameHeaderBytes = 24;
 constexpr auto kGatherLimit = static_cast<std::size_t>(kStoreWalGatherBytes);
+// A file control of ours, past SQLite's own: answers store_wal_vfs_sync_us on a database file.
+constexpr int kSyncCostControl = 0x56454c54;
 
 struct WalVfs
 {
@@ -57,6 +61,8 @@ struct GatherFile
     GatherFile *database;
     // On a database file: its open log file.
     GatherFile *wal;
+    // How long the VFS below took for this file's last sync; -1 before the first.
+    int64_t last_sync_us;
 };
 
 sqlite3_vfs *lower_vfs(sqlite3_vfs *vfs)
@@ -210,7 +216,12 @@ int gather_sync(sqlite3_file *file, int flags)
 {
     if (const int rc = log_settle(file); rc != SQLITE_OK)
         return rc;
-    return lower_file(file)->pMethods->xSync(lower_file(file), flags);
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = lower_file(file)->pMethods->xSync(lower_file(file), flags);
+    gather(file)->last_sync_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count();
+    return rc;
 }
 
 int gather_file_size(sqlite3_file *file, sqlite3_int64 *size)
@@ -237,6 +248,12 @@ int gather_check_reserved_lock(sqlite3_file *file, int *out)
 
 int gather_file_control(sqlite3_file *file, int op, void *arg)
 {
+    if (op == kSyncCostControl) {
+        const GatherFile *self = gather(file);
+        *static_cast<int64_t *>(arg)
+            = std::max(self->last_sync_us, self->wal ? self->wal->last_sync_us : int64_t{-1});
+        return SQLITE_OK;
+    }
     if (const int rc = log_settle(file); rc != SQLITE_OK)
         return rc;
     return lower_file(file)->pMethods->xFileControl(lower_file(file), op, arg);
@@ -330,6 +347,7 @@ int gather_open(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flag
     self->log = nullptr;
     self->database = nullptr;
     self->wal = nullptr;
+    self->last_sync_us = -1;
     sqlite3_vfs *lower = lower_vfs(vfs);
     const int rc = lower->xOpen(lower, name, self->lower, flags, out_flags);
     // SQLite calls xClose after a failed open when pMethods is set.
@@ -363,6 +381,14 @@ std::map<std::string, std::unique_ptr<WalVfs>> &registry()
 }
 
 } // namespace
+
+int64_t store_wal_vfs_sync_us(sqlite3 *db)
+{
+    int64_t us = -1;
+    if (sqlite3_file_control(db, "main", kSyncCostControl, &us) != SQLITE_OK)
+        return -1;
+    return us;
+}
 
 const char *store_wal_vfs(const char *lower_name)
 {

@@ -7,14 +7,24 @@
 // returned is in the operating system as before. Any other use of the log file (a read, a sync,
 // its size, a truncation, a file control, a write elsewhere, closing it) and the shared-memory
 // barrier and locks of its database hand the gathered writes over first. The database file
-// itself and every other file pass straight through.
+// itself and every other file pass straight through. Each file's syncs are timed, so a
+// connection can tell whether its folder's syncs cost anything (store_wal_vfs_sync_us).
 #pragma once
+
+#include <cstdint>
+
+struct sqlite3;
 
 namespace velto::core {
 
 // The registered name of the gathering VFS over `lower` (a registered VFS's name; null is the
 // default VFS), registering it on first use; any thread. Null when `lower` is not registered.
 [[nodiscard]] const char *store_wal_vfs(const char *lower);
+
+// The longest of the last syncs of `db`'s database file and of its log, each timed where the
+// VFS below ran it, in microseconds; -1 when neither has been synced through the gathering VFS.
+// On the connection's own thread.
+[[nodiscard]] int64_t store_wal_vfs_sync_us(sqlite3 *db);
 
 // The most that is handed down in one write: SQLite's unix VFS writes at most 128 KiB - 1 in
 // one call (it masks larger lengths), which holds 31 frames of 4 KiB pages.

@@ -1,12 +1,15 @@
 // Test support: a SQLite VFS over the default one that fails the k-th write (once, or from then
-// on), the way a full or failing disk does. Registered under the name "velto-faulty".
+// on), the way a full or failing disk does, and whose syncs can cost what a disk's do or nothing,
+// as a memory-backed folder's. Registered under the name "velto-faulty".
 #pragma once
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace velto::core::testing {
 
@@ -29,6 +32,11 @@ public:
         failed_.store(false);
     }
     void disarm() { fail_at_.store(0); }
+
+    // How a sync behaves from now on: as the folder below's, a disk's (that sync, then 2 ms), or
+    // a memory-backed folder's (nothing to write out).
+    enum class Sync { real, disk, memory };
+    void set_sync(Sync sync) { sync_.store(sync); }
     [[nodiscard]] bool failed() const { return failed_.load(); }
     [[nodiscard]] int writes() const { return writes_.load(); }
 
@@ -85,7 +93,15 @@ private:
             return inner(f)->pMethods->xWrite(inner(f), buffer, n, offset);
         };
         methods_.xTruncate = [](sqlite3_file *f, sqlite3_int64 size) { return inner(f)->pMethods->xTruncate(inner(f), size); };
-        methods_.xSync = [](sqlite3_file *f, int flags) { return inner(f)->pMethods->xSync(inner(f), flags); };
+        methods_.xSync = [](sqlite3_file *f, int flags) {
+            const Sync sync = instance().sync_.load();
+            if (sync == Sync::memory)
+                return SQLITE_OK;
+            const int rc = inner(f)->pMethods->xSync(inner(f), flags);
+            if (sync == Sync::disk)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return rc;
+        };
         methods_.xFileSize = [](sqlite3_file *f, sqlite3_int64 *size) { return inner(f)->pMethods->xFileSize(inner(f), size); };
         methods_.xLock = [](sqlite3_file *f, int level) { return inner(f)->pMethods->xLock(inner(f), level); };
         methods_.xUnlock = [](sqlite3_file *f, int level) { return inner(f)->pMethods->xUnlock(inner(f), level); };
@@ -130,6 +146,7 @@ private:
     std::atomic<int> fail_at_{0};
     std::atomic<bool> persistent_{false};
     std::atomic<bool> failed_{false};
+    std::atomic<Sync> sync_{Sync::real};
 };
 
 }  // namespace velto::core::testing

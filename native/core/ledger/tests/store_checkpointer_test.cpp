@@ -2,6 +2,7 @@
 // after a burst, a long burst cannot grow the log without bound, and the sign-out's truncating
 // checkpoint still empties the log while the background one runs.
 #include "core/ledger/store_open.h"
+#include "core/testing/store_fault_vfs.h"
 #include "core/testing/store_test_support.h"
 
 #include <gtest/gtest.h>
@@ -92,14 +93,32 @@ TEST(StoreCheckpointer, AnUnbrokenBurstKeepsTheLogBounded)
               (StoreCheckpointer::kWriterPages + 2 * StoreCheckpointer::kPages) * kFrameBytes);
 }
 
-// Under NORMAL a commit is not synced, and the committing thread takes no checkpoint (and its
-// syncs) of its own before the log reaches its bound; the background one still copies the burst
-// and the log starts over once the store idles.
+// The fault VFS's syncs behave as set while one lives.
+struct SyncsLike
+{
+    explicit SyncsLike(FaultVfs::Sync sync) { FaultVfs::instance().set_sync(sync); }
+    ~SyncsLike() { FaultVfs::instance().set_sync(FaultVfs::Sync::real); }
+    SyncsLike(const SyncsLike &) = delete;
+    SyncsLike &operator=(const SyncsLike &) = delete;
+};
+
+std::shared_ptr<Store> open_over_fault_vfs(const std::string &path)
+{
+    (void)FaultVfs::instance(); // registers it
+    auto store = ledger::open_store(path, FaultVfs::kName);
+    EXPECT_TRUE(store) << (store ? "" : store.error().display());
+    return store ? *store : nullptr;
+}
+
+// Under NORMAL a commit is not synced, and where a sync takes a disk's time the committing
+// thread takes no checkpoint (and its syncs) of its own before the log reaches its bound; the
+// background one still copies the burst and the log starts over once the store idles.
 TEST(StoreCheckpointer, UnsyncedCommitsLeaveTheCheckpointsToTheBackgroundBelowTheBound)
 {
+    const SyncsLike disk(FaultVfs::Sync::disk);
     TempFolder folder;
     const auto path = folder.file("store.db");
-    auto store = open_store_or_fail(path);
+    auto store = open_over_fault_vfs(path);
     ASSERT_TRUE(store);
     ASSERT_TRUE(store->set_commits_synced(false));
     EXPECT_EQ(sql_int(*store, "PRAGMA synchronous"), 1);
@@ -116,6 +135,32 @@ TEST(StoreCheckpointer, UnsyncedCommitsLeaveTheCheckpointsToTheBackgroundBelowTh
     EXPECT_EQ(checkpointer->inline_runs(), 0u);
     ASSERT_TRUE(store->set_commits_synced(true));
     EXPECT_EQ(sql_int(*store, "PRAGMA synchronous"), 2);
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM kv WHERE k LIKE 'row-%'"), 2500);
+}
+
+// Where a sync costs nothing (a memory-backed folder), unsynced commits take the rest of a
+// nearly done background checkpoint as synced ones do, so an unbroken burst restarts the log
+// instead of growing it by every frame it writes.
+TEST(StoreCheckpointer, UnsyncedCommitsWhereSyncsAreFreeKeepTheLogNearTheThreshold)
+{
+    const SyncsLike memory(FaultVfs::Sync::memory);
+    TempFolder folder;
+    const auto path = folder.file("store.db");
+    auto store = open_over_fault_vfs(path);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->set_commits_synced(false));
+    ASSERT_NE(store->checkpointer(), nullptr);
+    // About five times the background threshold, with no pause in which a passive checkpoint
+    // could finish on its own.
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 2500; i += 100) {
+        put_rows(*store, i, 100);
+        largest = std::max(largest, std::filesystem::file_size(path + "-wal"));
+    }
+    // The burst writes about 10,700 frames, all of which a log that is never restarted holds.
+    // The committing connection's turns keep it near 3,000; on a loaded machine the background
+    // copy falls behind at times, and the log has been seen at 5,500.
+    EXPECT_LT(largest, 8 * StoreCheckpointer::kPages * kFrameBytes);
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM kv WHERE k LIKE 'row-%'"), 2500);
 }
 

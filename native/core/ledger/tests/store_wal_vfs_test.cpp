@@ -147,4 +147,25 @@ TEST(StoreWalVfs, LargeTransactionsRecoverWhole)
     }
 }
 
+// The checkpointer asks what its folder's syncs cost: unknown over another VFS, and through
+// ours the longest of the last syncs of the database file and its log, as the VFS below took.
+TEST(StoreWalVfs, ASyncsCostIsReportedAsTheVfsBelowTookIt)
+{
+    TempFolder folder;
+    const auto path = folder.file("syncs.db");
+    auto db = open_gathering(path);
+    SQLite::Database plain(folder.file("plain.db"), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    plain.exec("PRAGMA journal_mode = WAL");
+    plain.exec("CREATE TABLE t (k INTEGER PRIMARY KEY)");
+    plain.exec("PRAGMA wal_checkpoint");
+    EXPECT_EQ(store_wal_vfs_sync_us(plain.getHandle()), -1);
+
+    auto &vfs = FaultVfs::instance();
+    vfs.set_sync(FaultVfs::Sync::disk);
+    db->exec("INSERT INTO t(a, b) VALUES ('a', 'b')");
+    db->exec("PRAGMA wal_checkpoint");
+    vfs.set_sync(FaultVfs::Sync::real);
+    EXPECT_GE(store_wal_vfs_sync_us(db->getHandle()), 2000);
+}
+
 } // namespace
