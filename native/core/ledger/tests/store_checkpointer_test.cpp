@@ -102,12 +102,17 @@ struct SyncsLike
     SyncsLike &operator=(const SyncsLike &) = delete;
 };
 
-std::shared_ptr<Store> open_over_fault_vfs(const std::string &path)
+// A store over the fault VFS whose commits are not synced (synchronous = NORMAL).
+std::shared_ptr<Store> open_unsynced_over_fault_vfs(const std::string &path)
 {
     (void)FaultVfs::instance(); // registers it
     auto store = ledger::open_store(path, FaultVfs::kName);
     EXPECT_TRUE(store) << (store ? "" : store.error().display());
-    return store ? *store : nullptr;
+    if (!store || !(*store)->set_commits_synced(false) || !(*store)->checkpointer()) {
+        ADD_FAILURE() << "no unsynced store with its checkpointer";
+        return nullptr;
+    }
+    return *store;
 }
 
 // Under NORMAL a commit is not synced, and where a sync takes a disk's time the committing
@@ -118,12 +123,10 @@ TEST(StoreCheckpointer, UnsyncedCommitsLeaveTheCheckpointsToTheBackgroundBelowTh
     const SyncsLike disk(FaultVfs::Sync::disk);
     TempFolder folder;
     const auto path = folder.file("store.db");
-    auto store = open_over_fault_vfs(path);
+    auto store = open_unsynced_over_fault_vfs(path);
     ASSERT_TRUE(store);
-    ASSERT_TRUE(store->set_commits_synced(false));
     EXPECT_EQ(sql_int(*store, "PRAGMA synchronous"), 1);
     auto *checkpointer = store->checkpointer();
-    ASSERT_NE(checkpointer, nullptr);
     // Several times the background threshold, well below the bound.
     put_rows(*store, 0, 2500);
     EXPECT_LT(std::filesystem::file_size(path + "-wal"),
@@ -146,10 +149,8 @@ TEST(StoreCheckpointer, UnsyncedCommitsWhereSyncsAreFreeKeepTheLogNearTheThresho
     const SyncsLike memory(FaultVfs::Sync::memory);
     TempFolder folder;
     const auto path = folder.file("store.db");
-    auto store = open_over_fault_vfs(path);
+    auto store = open_unsynced_over_fault_vfs(path);
     ASSERT_TRUE(store);
-    ASSERT_TRUE(store->set_commits_synced(false));
-    ASSERT_NE(store->checkpointer(), nullptr);
     // About five times the background threshold, with no pause in which a passive checkpoint
     // could finish on its own.
     std::uintmax_t largest = 0;
