@@ -766,13 +766,7 @@ TEST(OnboardingPreview, TheNameStartsAtTheReadingStart)
         ASSERT_NE(name, nullptr);
         // The name is Latin in both languages: the seed's organisation.
         ASSERT_FALSE(name->text().isRightToLeft());
-        const auto [first, last] = pages::testing::inkColumns(*name);
-        ASSERT_GE(last, 0);
-        ASSERT_GT(name->width(), 2 * (last - first)) << "the label is no wider than its text";
-        if (QString::fromLatin1(language) == u"ar")
-            EXPECT_GT(first, name->width() / 2);
-        else
-            EXPECT_LT(last, name->width() / 2);
+        pages::testing::expectInkAtReadingStart(*name, QString::fromLatin1(language) == u"ar");
     }
 }
 

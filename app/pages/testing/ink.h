@@ -3,6 +3,8 @@
 // in a line laid out in a direction, so a test can tell the order its parts are shown in.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QFont>
 #include <QImage>
 #include <QTextLayout>
@@ -33,6 +35,19 @@ inline std::pair<int, int> inkColumns(QWidget &widget)
         }
     }
     return {left, right};
+}
+
+// A label wider than its text keeps the text at the page's reading start: the left half in a
+// left-to-right page, the right half in a right-to-left one.
+inline void expectInkAtReadingStart(QWidget &label, bool rightToLeft)
+{
+    const auto [first, last] = inkColumns(label);
+    ASSERT_GE(last, 0);
+    ASSERT_GT(label.width(), 2 * (last - first)) << "the label is no wider than its text";
+    if (rightToLeft)
+        EXPECT_GT(first, label.width() / 2);
+    else
+        EXPECT_LT(last, label.width() / 2);
 }
 
 // The x of a cursor at `index` in one line of the text. Ask inside a run (within a number, say),

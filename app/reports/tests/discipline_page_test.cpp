@@ -221,13 +221,7 @@ TEST(StaffDisciplinePage, LatinNamesStartWhereTheCardReadsFrom)
             SCOPED_TRACE(name);
             auto *label = bar->findChild<QLabel *>(QString::fromLatin1(name));
             ASSERT_NE(label, nullptr);
-            const auto [first, last] = pages::testing::inkColumns(*label);
-            ASSERT_GE(last, 0);
-            ASSERT_GT(label->width(), 2 * (last - first)) << "the label is no wider than its text";
-            if (arabic)
-                EXPECT_GT(first, label->width() / 2);
-            else
-                EXPECT_LT(last, label->width() / 2);
+            pages::testing::expectInkAtReadingStart(*label, arabic);
         }
     }
 }

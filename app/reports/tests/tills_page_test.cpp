@@ -257,13 +257,7 @@ TEST(TillsReportPage, ASessionsLineStartsWhereTheArabicPageReadsFrom)
         settle();
         auto *who = h.find<QLabel>(QStringLiteral("till-rank-who"));
         ASSERT_NE(who, nullptr);
-        const auto [first, last] = pages::testing::inkColumns(*who);
-        ASSERT_GE(last, 0);
-        ASSERT_GT(who->width(), 2 * (last - first)) << "the label is no wider than its text";
-        if (QString::fromLatin1(language) == u"ar")
-            EXPECT_GT(first, who->width() / 2);
-        else
-            EXPECT_LT(last, who->width() / 2);
+        pages::testing::expectInkAtReadingStart(*who, QString::fromLatin1(language) == u"ar");
     }
 }
 

@@ -200,13 +200,7 @@ TEST(TeamBoard, ALatinNameStartsWhereTheRowReadsFrom)
         auto *name = row->findChild<QLabel *>(QStringLiteral("board-person-name"));
         ASSERT_NE(name, nullptr);
         ASSERT_EQ(name->text(), QStringLiteral("Mona"));
-        const auto [first, last] = pages::testing::inkColumns(*name);
-        ASSERT_GE(last, 0);
-        ASSERT_GT(name->width(), 2 * (last - first)) << "the label is no wider than its name";
-        if (QString::fromLatin1(language) == u"ar")
-            EXPECT_GT(first, name->width() / 2);
-        else
-            EXPECT_LT(last, name->width() / 2);
+        pages::testing::expectInkAtReadingStart(*name, QString::fromLatin1(language) == u"ar");
     }
 }
 
