@@ -8,9 +8,14 @@
 //   together, one transaction for the answers that came while the commit before ran, on the
 //   drain's commit thread while the sends go on; the same transaction keeps the first bodies of
 //   the rows the commit before claimed, which go only once it committed). Both loops post the
-//   very bytes the drain posts and keep one connection for all their requests.
+//   very bytes the drain posts and keep one connection for all their requests. Beside them, the
+//   floor writing the same rows: the durable floor's loop over the rows the drain must write (the
+//   commands into the store's own outbox table, with its sequence, unique id and indexes; each
+//   answer's sale into the ledger's order table in the acknowledgements' transaction), in the
+//   fewest statements and no reads.
 //   Medians over the iterations. The headline (the label) is the rate next to the durable floor,
-//   which keeps its commands as the queue must: at least 0.8. rate_vs_bare is next to the loop that
+//   which keeps its commands as the queue must: at least 0.8; and next to the floor writing the
+//   same rows. rate_vs_bare is next to the loop that
 //   keeps nothing. drain_step_us_per_row is the drain's own work between an answer and the next
 //   send, timed inside the pass; drain_send_us_per_row its sends (the acknowledgement's commit runs
 //   within them). The *_cpu_us_per_row and *_sys_us_per_row counters are the process's CPU time per
@@ -38,6 +43,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -316,6 +322,151 @@ velto::base::Task<int> durable_floor_loop(velto::core::testing::TestOutboxHost &
     co_return ok;
 }
 
+// The floor that writes the rows the drain must write, in the fewest statements and no reads:
+// each command into the outbox table as the store declares it (its sequence, its unique id, the
+// indexes its reads need), one commit each, before it is sent; then each answered command marked
+// acknowledged with the service's id and its sale written into the ledger's order table as
+// acknowledged, in the same transaction, as the acknowledgement's must. Those transactions run
+// on a thread of their own while the sends go on, each taking the answers that came while the
+// one before ran, as the drain's do. What it leaves out is the drain's own bookkeeping: in-flight
+// marks, kept first bodies, the ledger's look-ups before it writes. Answers the commands
+// acknowledged.
+class SameRowsAcks
+{
+public:
+    struct Answered
+    {
+        int index;
+        std::string server_id;
+        std::string raw;
+        int64_t sync_seq;
+    };
+    SameRowsAcks(Store &store, std::vector<int64_t> seqs)
+        : store_(store)
+        , seqs_(std::move(seqs))
+        , thread_([this] { run(); })
+    {}
+    ~SameRowsAcks() { finish(); }
+    void add(Answered answered)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(answered));
+        }
+        wake_.notify_one();
+    }
+    // Waits for the last commit; the commands acknowledged.
+    int finish()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+        return acked_;
+    }
+
+private:
+    void run()
+    {
+        std::vector<Answered> batch;
+        while (true) {
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return done_ || !waiting_.empty(); });
+                if (waiting_.empty())
+                    return;
+                batch.swap(waiting_);
+            }
+            const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+            auto l = store_.lock();
+            l.cached("BEGIN IMMEDIATE").exec();
+            auto &acked = l.cached("UPDATE outbox SET status='acked', server_id=?2, "
+                                   "synced_at=?3 WHERE seq=?1");
+            auto &sale = l.cached(
+                "INSERT INTO ledger_orders(okey, server_id, branch_id, till_id, status, "
+                "payment_method, created_at, raw, origin, acked, ack_seq, local_updated_at) "
+                "VALUES(?1,?2,'','','completed','',?3,?4,'server',1,?5,?6) "
+                "ON CONFLICT(okey) DO UPDATE SET server_id=excluded.server_id, raw=excluded.raw, "
+                "acked=1, ack_seq=excluded.ack_seq, local_updated_at=excluded.local_updated_at");
+            for (const auto &a : batch) {
+                const auto op = bench_op(a.index);
+                acked.reset();
+                acked.bind(1, seqs_[static_cast<std::size_t>(a.index)]);
+                acked.bind(2, a.server_id);
+                acked.bind(3, now);
+                acked_ += acked.exec();
+                sale.reset();
+                sale.bind(1, *op.entity_id);
+                sale.bind(2, a.server_id);
+                sale.bind(3, op.event_at);
+                sale.bind(4, a.raw);
+                sale.bind(5, a.sync_seq);
+                sale.bind(6, now);
+                sale.exec();
+            }
+            l.cached("COMMIT").exec();
+            batch.clear();
+        }
+    }
+
+    Store &store_;
+    const std::vector<int64_t> seqs_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Answered> waiting_; // guarded by mutex_
+    bool done_ = false;             // guarded by mutex_
+    int acked_ = 0;                 // the thread's until it is joined
+    std::thread thread_;
+};
+
+velto::base::Task<int> same_rows_floor_loop(velto::core::testing::TestOutboxHost &host,
+                                            Store &store, std::vector<json::value> items)
+{
+    std::vector<int64_t> seqs;
+    seqs.reserve(kCommands);
+    for (int i = 0; i < kCommands; ++i) {
+        const auto op = bench_op(i);
+        auto l = store.lock();
+        auto &insert
+            = l.cached("INSERT INTO outbox(id, op_type, idempotency_key, payload, "
+                       "event_at, enqueued_at, user_id, clock_offset_ms, till_id, "
+                       "entity_type, entity_id) VALUES(?1,?2,?3,?4,?5,?5,?6,?7,?8,?9,?10)");
+        insert.bind(1, op.id);
+        insert.bind(2, op.op_type);
+        insert.bind(3, op.idempotency_key);
+        insert.bind(4, op.payload);
+        insert.bind(5, op.event_at);
+        insert.bind(6, *op.user_id);
+        insert.bind(7, *op.clock_offset_ms);
+        insert.bind(8, *op.till_id);
+        insert.bind(9, *op.entity_type);
+        insert.bind(10, *op.entity_id);
+        insert.exec();
+        seqs.push_back(l.db().getLastInsertRowid());
+    }
+    SameRowsAcks acks(store, std::move(seqs));
+    for (int i = 0; i < kCommands; ++i) {
+        auto sending = host.send_replay(std::move(items[static_cast<std::size_t>(i)]));
+        auto sent = co_await std::move(sending);
+        if (!sent)
+            continue;
+        std::string raw(sent->body.begin(), sent->body.end());
+        boost::system::error_code failed;
+        const auto answer = json::parse(raw, failed);
+        const auto *id
+            = !failed && answer.is_object() ? answer.get_object().if_contains("id") : nullptr;
+        if (id && id->is_string())
+            acks.add(
+                {i, std::string(id->get_string()), std::move(raw), sent->sync_seq.value_or(0)});
+    }
+    co_return acks.finish();
+}
+
 // The process's CPU time so far, user and system, in microseconds.
 struct CpuTime
 {
@@ -358,9 +509,10 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     auto memory = *velto::core::ledger::open_store("");
     // As the bridge opens the core: the client waits on the runtime the calls run on.
     velto::core::testing::TestOutboxHost bare_host{memory, endpoint.url(), {}, runtime.executor()};
-    std::vector<double> bare_ms, durable_ms, queue_ms, drain_ms, step_us, send_us, first_ms;
-    int64_t bare_ok = 0, durable_ok = 0, acked = 0;
-    CpuPerRow bare_cpu, durable_cpu, drain_cpu;
+    std::vector<double> bare_ms, durable_ms, same_rows_ms, queue_ms, drain_ms, step_us, send_us,
+        first_ms;
+    int64_t bare_ok = 0, durable_ok = 0, same_rows_ok = 0, acked = 0;
+    CpuPerRow bare_cpu, durable_cpu, same_rows_cpu, drain_cpu;
     {
         // Both sides must post the same bytes, or the comparison says nothing.
         velto::core::OutboxRow row;
@@ -398,6 +550,17 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
             durable_ms.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             durable_cpu.add(c0, cpu_time());
+        }
+        {
+            auto same_store = open_bench_store(folder / "same.db", full_sync);
+            items = bare_items();
+            c0 = cpu_time();
+            t0 = Clock::now();
+            same_rows_ok
+                += runtime.block_on(same_rows_floor_loop(bare_host, *same_store, std::move(items)));
+            same_rows_ms.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            same_rows_cpu.add(c0, cpu_time());
         }
 
         auto store = open_bench_store(folder / "bench.db", full_sync);
@@ -440,10 +603,14 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     // Next to the loop that keeps the commands as durably, with the least schema it needs.
     state.counters["durable_floor_ms"] = median(durable_ms);
     state.counters["rate_vs_durable_floor"] = median(durable_ms) / median(total_ms);
-    char headline[96];
+    // Next to the floor that writes the rows the drain must write.
+    state.counters["same_rows_floor_ms"] = median(same_rows_ms);
+    state.counters["rate_vs_same_rows_floor"] = median(same_rows_ms) / median(total_ms);
+    char headline[160];
     std::snprintf(headline, sizeof headline,
-                  "headline: %.2f of the durable floor's rate (target >= 0.8)",
-                  median(durable_ms) / median(total_ms));
+                  "headline: %.2f of the durable floor's rate (target >= 0.8); %.2f of the "
+                  "floor writing the same rows",
+                  median(durable_ms) / median(total_ms), median(same_rows_ms) / median(total_ms));
     state.SetLabel(headline);
     state.counters["durable_ok_per_run"] = static_cast<double>(durable_ok) / runs;
     state.counters["bare_ok_per_run"] = static_cast<double>(bare_ok) / runs;
@@ -452,6 +619,8 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     state.counters["bare_sys_us_per_row"] = median(bare_cpu.sys);
     state.counters["durable_floor_cpu_us_per_row"] = median(durable_cpu.total);
     state.counters["durable_floor_sys_us_per_row"] = median(durable_cpu.sys);
+    state.counters["same_rows_floor_ok_per_run"] = static_cast<double>(same_rows_ok) / runs;
+    state.counters["same_rows_floor_cpu_us_per_row"] = median(same_rows_cpu.total);
     // Queue and drain together.
     state.counters["queue_and_drain_cpu_us_per_row"] = median(drain_cpu.total);
     state.counters["queue_and_drain_sys_us_per_row"] = median(drain_cpu.sys);
