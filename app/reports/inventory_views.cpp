@@ -402,6 +402,9 @@ void InvLowStockTab::apply()
     columns.push_back(
         invText("supplier", t(QStringLiteral("reports.inventory.report.supplier")), 1, 120,
                 [rows](int r) { return rows->at(r).supplierName.value_or(QStringLiteral("—")); }));
+    // The last column took its flex share only, cutting "Harbor Wholesale" beside a branch column
+    // with room to spare.
+    columns.back().fitContentUpTo = 240;
     m_table->setColumns(std::move(columns));
     m_table->setRows(int(rows->size()), [rows](int r) {
         return QVariant(rows->at(r).branchId + u'-' + rows->at(r).orgIngredientId);
