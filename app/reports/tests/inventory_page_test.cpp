@@ -13,9 +13,11 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/on_hand_figure.h"
 #include "kit/table.h"
 #include "kit/tabs.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "state/exports/gather.h"
@@ -27,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -297,7 +300,8 @@ TEST(InventoryReportsPage, LowStockMarksNothingLeftAsOutAndTheRestAsLow)
 }
 
 // Beside the sidebar at 1280 the supplier, the last column, kept its share of the width and cut
-// "Harbor Wholesale" while the branch column had room to spare. Each supplier shows whole.
+// "Harbor Wholesale" while the branch column had room to spare. Each supplier, ingredient and
+// figure shows whole, without the table scrolling sideways.
 TEST(InventoryReportsPage, LowStockShowsEverySuppliersWholeName)
 {
     for (const char *language : {"en", "ar"}) {
@@ -313,7 +317,10 @@ TEST(InventoryReportsPage, LowStockShowsEverySuppliersWholeName)
                       "suggested_qty":6000,"unit":"g","supplier_name":"Sandstone Roasters"},
                      {"branch_id":"b3","branch_name":"Zamalek","org_ingredient_id":"croissant",
                       "ingredient_name":"Butter croissant (frozen)","on_hand":0,"par_min":30,
-                      "suggested_qty":96,"unit":"pcs","supplier_name":"Amber Bakery Supply"}])json");
+                      "suggested_qty":96,"unit":"pcs","supplier_name":"Amber Bakery Supply"},
+                     {"branch_id":"b3","branch_name":"Zamalek","org_ingredient_id":"oat",
+                      "ingredient_name":"Oat milk","on_hand":-350,"par_min":4000,
+                      "suggested_qty":9350,"unit":"ml","supplier_name":"Harbor Wholesale"}])json");
         h.open(QString::fromLatin1(language), 1280, 256);
         h.page->report()->selectTab(QStringLiteral("lowStock"));
         for (int i = 0; i < 3; ++i)
@@ -329,12 +336,30 @@ TEST(InventoryReportsPage, LowStockShowsEverySuppliersWholeName)
         ASSERT_GE(supplier, 0);
         const double width = table->grid()->columnRect(supplier).width();
         const QFontMetricsF metrics(design::DashType::body().font());
-        for (int row = 0; row < 3; ++row) {
+        for (int row = 0; row < 4; ++row) {
             const QString name = h.cell(row, QStringLiteral("supplier"));
             // The cell's text stands inside its padding at either side.
             EXPECT_GE(width, metrics.horizontalAdvance(name) + 2 * design::VeltoSpace::lg)
                 << name.toStdString();
         }
+        // Room for the suppliers is not taken from the ingredients or the figure below zero.
+        const QList<design::VeltoClippedText *> names
+            = table->grid()->findChildren<design::VeltoClippedText *>();
+        ASSERT_FALSE(names.isEmpty());
+        for (const design::VeltoClippedText *name : names)
+            EXPECT_FALSE(name->isVisible() && name->isCut()) << name->text().toStdString();
+        bool belowZero = false;
+        // The figure has no meta-object of its own: found among the widgets by its type.
+        for (QWidget *each : table->grid()->findChildren<QWidget *>()) {
+            const auto *figure = dynamic_cast<const kit::OnHandFigure *>(each);
+            if (!figure || !figure->isVisible())
+                continue;
+            belowZero = belowZero || figure->belowZero();
+            EXPECT_GE(figure->width(), figure->sizeHint().width())
+                << figure->figure().toStdString();
+        }
+        EXPECT_TRUE(belowZero);
+        EXPECT_EQ(table->grid()->horizontalScrollBar()->maximum(), 0);
     }
 }
 
