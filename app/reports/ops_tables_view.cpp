@@ -1,6 +1,7 @@
 #include "reports/ops_tables_view.h"
 
 #include "reports/data/operations.h"
+#include "reports/summary_strip.h"
 
 #include "kit/chart_hbars.h"
 #include "kit/charts.h"
@@ -95,7 +96,7 @@ OpsTablesView::OpsTablesView(platform::ProviderContainer &container, QWidget *pa
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(16);
-    m_strip = new kit::DashLedgerStrip({});
+    m_strip = new SummaryStrip({});
     m_strip->setObjectName(QStringLiteral("ops-tables-strip"));
     content->addWidget(m_strip);
     auto *charts = new QWidget;

@@ -21,11 +21,12 @@ class DashRememberedState;
 namespace velto::kit {
 class DashDataTable;
 class DashOverlayRoute;
-class DashLedgerStrip;
 class DashSelect;
 } // namespace velto::kit
 
 namespace velto::reports {
+
+class SummaryStrip;
 
 class OpsTablesView : public QWidget
 {
@@ -34,7 +35,7 @@ public:
     ~OpsTablesView() override;
 
     [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
-    [[nodiscard]] kit::DashLedgerStrip *strip() const { return m_strip; }
+    [[nodiscard]] SummaryStrip *strip() const { return m_strip; }
     [[nodiscard]] kit::DashSelect *sectionFilter() const { return m_section; }
     [[nodiscard]] const QList<OpsTableRow> &shownRows() const { return m_shown; }
     [[nodiscard]] const std::vector<std::pair<QString, double>> &hours() const { return m_hours; }
@@ -76,7 +77,7 @@ private:
     QVBoxLayout *m_bodyBox = nullptr;
     QWidget *m_failure = nullptr;
     QWidget *m_content = nullptr;
-    kit::DashLedgerStrip *m_strip = nullptr;
+    SummaryStrip *m_strip = nullptr;
     QVBoxLayout *m_chartsBox = nullptr;
     kit::DashDataTable *m_table = nullptr;
 };
