@@ -1,7 +1,6 @@
 #include "reports/ops_tables_view.h"
 
 #include "reports/data/operations.h"
-#include "reports/summary_strip.h"
 
 #include "kit/chart_hbars.h"
 #include "kit/charts.h"
@@ -96,7 +95,9 @@ OpsTablesView::OpsTablesView(platform::ProviderContainer &container, QWidget *pa
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(16);
-    m_strip = new SummaryStrip({});
+    m_strip = new kit::DashLedgerStrip({});
+    // Beside the sidebar: fewer a row rather than a figure cut.
+    m_strip->setFitsCardsWhole(true);
     m_strip->setObjectName(QStringLiteral("ops-tables-strip"));
     content->addWidget(m_strip);
     auto *charts = new QWidget;

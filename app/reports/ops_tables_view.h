@@ -21,12 +21,11 @@ class DashRememberedState;
 namespace velto::kit {
 class DashDataTable;
 class DashOverlayRoute;
+class DashLedgerStrip;
 class DashSelect;
 } // namespace velto::kit
 
 namespace velto::reports {
-
-class SummaryStrip;
 
 class OpsTablesView : public QWidget
 {
@@ -35,7 +34,7 @@ public:
     ~OpsTablesView() override;
 
     [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
-    [[nodiscard]] SummaryStrip *strip() const { return m_strip; }
+    [[nodiscard]] kit::DashLedgerStrip *strip() const { return m_strip; }
     [[nodiscard]] kit::DashSelect *sectionFilter() const { return m_section; }
     [[nodiscard]] const QList<OpsTableRow> &shownRows() const { return m_shown; }
     [[nodiscard]] const std::vector<std::pair<QString, double>> &hours() const { return m_hours; }
@@ -77,7 +76,7 @@ private:
     QVBoxLayout *m_bodyBox = nullptr;
     QWidget *m_failure = nullptr;
     QWidget *m_content = nullptr;
-    SummaryStrip *m_strip = nullptr;
+    kit::DashLedgerStrip *m_strip = nullptr;
     QVBoxLayout *m_chartsBox = nullptr;
     kit::DashDataTable *m_table = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "reports/data/fin_sheets.h"
 #include "reports/data/foundations.h"
 #include "reports/data/operations.h"
-#include "reports/summary_strip.h"
 
 #include "pages/exclude_items.h"
 
@@ -225,7 +224,9 @@ OpsOverviewView::OpsOverviewView(platform::ProviderContainer &container, QWidget
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    m_strip = new SummaryStrip({});
+    m_strip = new kit::DashLedgerStrip({});
+    // Beside the sidebar: fewer a row rather than a figure cut.
+    m_strip->setFitsCardsWhole(true);
     m_strip->setObjectName(QStringLiteral("ops-strip"));
     column->addWidget(m_strip);
     auto *host = new QWidget;

@@ -16,11 +16,10 @@ class QVBoxLayout;
 
 namespace velto::kit {
 class DashDataTable;
+class DashLedgerStrip;
 } // namespace velto::kit
 
 namespace velto::reports {
-
-class SummaryStrip;
 
 struct OpsSalesKey;
 
@@ -29,7 +28,7 @@ class OpsOverviewView : public QWidget
 public:
     explicit OpsOverviewView(platform::ProviderContainer &container, QWidget *parent = nullptr);
     ~OpsOverviewView() override;
-    [[nodiscard]] SummaryStrip *strip() const { return m_strip; }
+    [[nodiscard]] kit::DashLedgerStrip *strip() const { return m_strip; }
     [[nodiscard]] QWidget *cards() const { return m_cards; }
 
 private:
@@ -39,7 +38,7 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     // The last key that had an answer: shown while only the exclusion changed.
     std::unique_ptr<OpsSalesKey> m_lastKey;
-    SummaryStrip *m_strip = nullptr;
+    kit::DashLedgerStrip *m_strip = nullptr;
     // Moves from card to card as the strip is made again; made anew if a card took it along.
     QPointer<QWidget> m_exclude;
     QVBoxLayout *m_cardsBox = nullptr;

@@ -6,7 +6,6 @@
 #include "reports/fin_export.h"
 #include "reports/fin_insights_tabs.h"
 #include "reports/ledger_cells.h"
-#include "reports/summary_strip.h"
 #include "reports/target_editor.h"
 
 #include "kit/buttons.h"
@@ -79,7 +78,9 @@ ProfitabilityView::ProfitabilityView(platform::ProviderContainer &container,
     m_innerTabs->setOnSelect([this](const QVariant &value) { setInnerTab(value.toString()); });
     m_innerTabs->setOnIntent([this](const QVariant &value) { warmInnerTab(value.toString()); });
     m_column->addWidget(m_innerTabs);
-    m_strip = new SummaryStrip({});
+    m_strip = new kit::DashLedgerStrip({});
+    // Beside the sidebar: fewer a row rather than a figure cut.
+    m_strip->setFitsCardsWhole(true);
     m_strip->setObjectName(QStringLiteral("fin-strip"));
     m_column->addWidget(m_strip);
     auto *body = new QWidget;

@@ -25,6 +25,7 @@ class DashRememberedState;
 namespace velto::kit {
 class DashDataTable;
 class DashExportButton;
+class DashLedgerStrip;
 class DashSegmentedControl;
 class DashSelect;
 class DashSwitch;
@@ -32,8 +33,6 @@ class DashTabStrip;
 } // namespace velto::kit
 
 namespace velto::reports {
-
-class SummaryStrip;
 
 class FinTargetEditor;
 
@@ -46,7 +45,7 @@ public:
     ~ProfitabilityView() override;
 
     [[nodiscard]] kit::DashDataTable *ledger() const { return m_table; }
-    [[nodiscard]] SummaryStrip *strip() const { return m_strip; }
+    [[nodiscard]] kit::DashLedgerStrip *strip() const { return m_strip; }
     [[nodiscard]] kit::DashExportButton *ledgerExport() const { return m_export; }
     [[nodiscard]] FinTargetEditor *targetEditor() const { return m_target; }
     [[nodiscard]] QWidget *quadrant() const { return m_quadrant; }
@@ -98,7 +97,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QWidget *m_header = nullptr;
     QVBoxLayout *m_headerBox = nullptr;
-    SummaryStrip *m_strip = nullptr;
+    kit::DashLedgerStrip *m_strip = nullptr;
     QWidget *m_note = nullptr;
     QVBoxLayout *m_bodyBox = nullptr;
     kit::DashDataTable *m_table = nullptr;

@@ -3,7 +3,6 @@
 #include "reports/data/foundations.h"
 #include "reports/data/staff_pool.h"
 #include "reports/lis_gate.h"
-#include "reports/summary_strip.h"
 
 #include "pages/page_route.h"
 
@@ -557,8 +556,9 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
         line->addWidget(retry);
         card->addWidget(failed);
     } else if (summary.value() && summary.value()->drinks > 0) {
-        // Inside the card: as many a row as the card's width holds whole.
-        auto *strip = new SummaryStrip(staffSummaryItems(t, *summary.value()), true);
+        auto *strip = new kit::DashLedgerStrip(staffSummaryItems(t, *summary.value()), true);
+        // Inside the card: as many a row as the card holds whole.
+        strip->setFitsCardsWhole(true);
         strip->setObjectName(QStringLiteral("staff-summary"));
         strip->setAccessibleName(t(sp("summaryLabel")));
         card->addWidget(strip);

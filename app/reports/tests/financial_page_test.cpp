@@ -6,7 +6,6 @@
 #include "reports/financial_page.h"
 #include "reports/ledger_cells.h"
 #include "reports/profitability_view.h"
-#include "reports/summary_strip.h"
 #include "reports/target_editor.h"
 #include "reports/tests/financial_harness.h"
 

@@ -5,7 +5,6 @@
 #include "reports/operations_page.h"
 #include "reports/ops_tables_view.h"
 #include "reports/ops_views.h"
-#include "reports/summary_strip.h"
 
 #include "pages/testing/area_fixture.h"
 #include "platform/testing/run_task.h"
@@ -329,7 +328,7 @@ TEST(OperationsPage, TheStripsShowEveryFigureAndLabelWhole)
             h.page->selectTab(QString::fromLatin1(tab));
             for (int i = 0; i < 3; ++i)
                 settle();
-            SummaryStrip *strip = nullptr;
+            kit::DashLedgerStrip *strip = nullptr;
             if (auto *tables = dynamic_cast<OpsTablesView *>(h.page->tabView()))
                 strip = tables->strip();
             else if (auto *overview = dynamic_cast<OpsOverviewView *>(h.page->tabView()))

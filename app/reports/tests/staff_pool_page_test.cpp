@@ -5,8 +5,6 @@
 
 #include "reports/staff_pool_page.h"
 
-#include "reports/summary_strip.h"
-
 #include "pages/testing/area_fixture.h"
 
 #include "kit/display.h"
@@ -265,7 +263,7 @@ TEST(StaffPoolReportPage, DrinkCellsTellUnpricedMismatchedAndOverdrawnDrinks)
         EXPECT_TRUE(hint.contains(QStringLiteral("no price"))) << hint.toStdString();
         EXPECT_EQ(dash->accessibleName(), hint);
     }
-    auto *strip = h.find<SummaryStrip>(QStringLiteral("staff-summary"));
+    auto *strip = h.find<kit::DashLedgerStrip>(QStringLiteral("staff-summary"));
     ASSERT_NE(strip, nullptr);
     // Drinks is the summed quantity; the mismatches show when there are any.
     ASSERT_EQ(strip->cards().size(), 6U);
@@ -303,7 +301,7 @@ TEST(StaffPoolReportPage, EverySummaryCardShowsItsWholeLabelAndFigure)
         h.open(c.width, QString::fromLatin1(c.language), c.sidebar);
         for (int i = 0; i < 4; ++i)
             settle();
-        auto *strip = h.find<SummaryStrip>(QStringLiteral("staff-summary"));
+        auto *strip = h.find<kit::DashLedgerStrip>(QStringLiteral("staff-summary"));
         ASSERT_NE(strip, nullptr);
         EXPECT_EQ(strip->currentColumns(), c.columns);
         ASSERT_EQ(strip->cards().size(), 6U);
