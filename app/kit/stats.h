@@ -215,7 +215,16 @@ public:
 
     // Cards per row for a window width and item count.
     [[nodiscard]] static int columns(double windowWidth, int count);
+    // Cards per row in `room` pixels: columns() for the window, or the first of its fewer steps
+    // (rows of half the cards, of two, of one) at which every card is as wide as `naturalWidths`
+    // asks, so a strip inside a card or beside a panel never cuts a label it could show whole.
+    // columns() alone while the strip has no width yet.
+    [[nodiscard]] static int columnsFitting(double windowWidth, int room, int gap,
+                                            const std::vector<int> &naturalWidths);
     [[nodiscard]] bool compact() const;
+    // A strip inside a card or beside a panel has less room than its window suggests: told so, it
+    // puts fewer cards a row (columnsFitting) rather than cut their labels or shrink their figures.
+    void setFitsCardsWhole(bool fits);
     [[nodiscard]] const std::vector<DashStatCard *> &cards() const { return m_cards; }
     [[nodiscard]] int currentColumns() const { return m_columns; }
     // New items in the same strip: a figure this strip has shown before, under the same id, shows
@@ -230,10 +239,15 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void rebuild();
+    // Makes the cards anew, `count` a row (the window's count, or fewer when measured cards ask,
+    // for none).
+    void rebuild(int count = 0);
     [[nodiscard]] DashStatCardSpec specFor(std::size_t index) const;
     void place();
     void fitColumns();
+    [[nodiscard]] int gap() const;
+    // columnsFitting() for this strip's cards at `width`.
+    [[nodiscard]] int wantedColumns(int width) const;
     [[nodiscard]] QString itemKey(std::size_t index) const;
     void recordCounted();
 
@@ -245,6 +259,7 @@ private:
     int m_columns = 0;
     bool m_entered = false;
     bool m_rebuildQueued = false;
+    bool m_fitsCardsWhole = false;
 };
 
 // The concise text below 768 pixels of window (a popover with the full text), the full text above.

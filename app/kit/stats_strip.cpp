@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 namespace velto::kit {
 
@@ -33,6 +34,48 @@ int DashLedgerStrip::columns(double w, int n)
     default:
         return wide ? 4 : 2;
     }
+}
+
+int DashLedgerStrip::columnsFitting(double windowWidth, int room, int gap,
+                                    const std::vector<int> &naturalWidths)
+{
+    const int count = int(naturalWidths.size());
+    const int first = std::max(1, columns(windowWidth, count));
+    if (count == 0 || room <= 0)
+        return first;
+    const int widest = *std::max_element(naturalWidths.begin(), naturalWidths.end());
+    int tried = 0;
+    for (const int step : {first, (count + 1) / 2, 2, 1}) {
+        if (step > first || step == tried)
+            continue;
+        tried = step;
+        if ((room - gap * (step - 1)) / step >= widest)
+            return step;
+    }
+    return 1;
+}
+
+void DashLedgerStrip::setFitsCardsWhole(bool fits)
+{
+    if (std::exchange(m_fitsCardsWhole, fits) != fits && width() > 0)
+        fitColumns();
+}
+
+int DashLedgerStrip::gap() const
+{
+    return window()->width() >= VeltoSize::windowSm ? VeltoSpace::xl : VeltoSpace::lg;
+}
+
+int DashLedgerStrip::wantedColumns(int width) const
+{
+    // Before its cards exist the strip takes the window's count; they are measured once made.
+    if (!m_fitsCardsWhole || m_cards.size() != m_items.size())
+        return std::max(1, columns(window()->width(), int(m_items.size())));
+    std::vector<int> natural;
+    natural.reserve(m_cards.size());
+    for (const DashStatCard *card : m_cards)
+        natural.push_back(card->sizeHint().width());
+    return columnsFitting(window()->width(), width, gap(), natural);
 }
 
 DashLedgerStrip::DashLedgerStrip(std::vector<DashLedgerItem> items, std::optional<bool> compact,
@@ -77,14 +120,14 @@ DashStatCardSpec DashLedgerStrip::specFor(std::size_t i) const
     return spec;
 }
 
-void DashLedgerStrip::rebuild()
+void DashLedgerStrip::rebuild(int count)
 {
     for (DashStatCard *card : m_cards) {
         card->hide();
         card->deleteLater();
     }
     m_cards.clear();
-    m_columns = std::max(1, columns(window()->width(), int(m_items.size())));
+    m_columns = count > 0 ? count : std::max(1, columns(window()->width(), int(m_items.size())));
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const DashLedgerItem &item = m_items[i];
         auto *card = new DashStatCard(specFor(i), this);
@@ -95,6 +138,20 @@ void DashLedgerStrip::rebuild()
         card->show();
         m_cards.push_back(card);
     }
+    // Measured, the cards may ask for fewer a row than the window gives; only a card whose row
+    // now shares another footer line takes a new spec.
+    if (count <= 0 && width() > 0)
+        if (const int wanted = wantedColumns(width()); wanted != m_columns) {
+            m_columns = wanted;
+            for (std::size_t i = 0; i < m_cards.size(); ++i) {
+                DashStatCardSpec spec = specFor(i);
+                if (spec.reserveFooter == m_cards[i]->spec().reserveFooter)
+                    continue;
+                m_cards[i]->setSpec(std::move(spec));
+                if (m_cards[i]->figure() && m_counted.contains(itemKey(i)))
+                    m_cards[i]->figure()->number()->setCounted();
+            }
+        }
     if (m_entered)
         recordCounted();
     place();
@@ -120,8 +177,7 @@ void DashLedgerStrip::setItems(std::vector<DashLedgerItem> items)
         return;
     // The same cards in the same places take the new items in place (the answer replacing the
     // loading state); a figure under an id not shown before comes in a new card, to count up.
-    bool inPlace = items.size() == m_cards.size()
-                   && std::max(1, columns(window()->width(), int(items.size()))) == m_columns;
+    bool inPlace = items.size() == m_cards.size();
     for (std::size_t i = 0; inPlace && i < items.size(); ++i)
         inPlace = items[i].id == m_items[i].id;
     std::vector<DashLedgerItem> old = std::exchange(m_items, std::move(items));
@@ -146,14 +202,15 @@ void DashLedgerStrip::setItems(std::vector<DashLedgerItem> items)
     }
     if (m_entered)
         recordCounted();
-    place();
+    // New texts may ask for another count of cards a row.
+    fitColumns();
 }
 
 int DashLedgerStrip::heightForWidth(int width) const
 {
     if (m_cards.empty())
         return 0;
-    const int gap = window()->width() >= VeltoSize::windowSm ? VeltoSpace::xl : VeltoSpace::lg;
+    const int gap = this->gap();
     int height = 0;
     const int rows = (int(m_cards.size()) + m_columns - 1) / m_columns;
     const int cardWidth = (width - gap * (m_columns - 1)) / m_columns;
@@ -179,7 +236,7 @@ void DashLedgerStrip::place()
 {
     if (m_cards.empty())
         return;
-    const int gap = window()->width() >= VeltoSize::windowSm ? VeltoSpace::xl : VeltoSpace::lg;
+    const int gap = this->gap();
     const int cardWidth = (width() - gap * (m_columns - 1)) / m_columns;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     int y = 0;
@@ -203,7 +260,7 @@ void DashLedgerStrip::place()
 
 void DashLedgerStrip::fitColumns()
 {
-    const int wanted = std::max(1, columns(window()->width(), int(m_items.size())));
+    const int wanted = wantedColumns(width());
     if (wanted == m_columns) {
         place();
         return;
@@ -219,14 +276,14 @@ void DashLedgerStrip::fitColumns()
                 this,
                 [this] {
                     m_rebuildQueued = false;
-                    if (std::max(1, columns(window()->width(), int(m_items.size()))) != m_columns)
-                        rebuild();
+                    if (const int wanted = wantedColumns(width()); wanted != m_columns)
+                        rebuild(wanted);
                 },
                 Qt::QueuedConnection);
         }
         return;
     }
-    rebuild();
+    rebuild(wanted);
 }
 
 void DashLedgerStrip::resizeEvent(QResizeEvent *event)

@@ -21,16 +21,9 @@ shell::DashArea reportsArea()
     shell::DashArea area;
     area.id = QStringLiteral("reports");
     area.routes = {
-        operationsRoute(),
-        financialRoute(),
-        inventoryReportsRoute(),
-        legalReportRoute(),
-        loyaltyReportRoute(),
-        bundlesReportRoute(),
-        staffDisciplineRoute(),
-        staffPoolReportRoute(),
-        tillsReportRoute(),
-        orvikaRoute(),
+        operationsRoute(),    financialRoute(),     inventoryReportsRoute(), legalReportRoute(),
+        loyaltyReportRoute(), bundlesReportRoute(), staffDisciplineRoute(),  staffPoolReportRoute(),
+        tillsReportRoute(),   orvikaRoute(),
     };
     return area;
 }

@@ -96,6 +96,9 @@ std::vector<kit::DashColumn> bundlesColumns(const state::Translator &t,
         },
         false, 2));
     columns.back().phoneRole = kit::DashPhoneRole::Title;
+    // Beside the sidebar at 1280 its flex share cut "Buy 2 coffees, get a cookie free" while the
+    // counts beside it had room to spare.
+    columns.back().fitContentUpTo = 288;
     columns.push_back(bundlesFigure("sold", col(combos ? "sold" : "applied"), rows,
                                     &BundlesRow::sold, number, 80));
     columns.push_back(

@@ -331,6 +331,9 @@ void InvLowStockTab::apply()
     kit::DashColumn name = invText("name", t(QStringLiteral("reports.inventory.report.name")), 2,
                                    200, [rows](int r) { return rows->at(r).ingredientName; });
     name.phoneRole = kit::DashPhoneRole::Title;
+    // Fitted to the names, as the supplier is: beside a branch column with room to spare, the
+    // two shares of the width cut "Butter croissant (frozen)" and "Harbor Wholesale".
+    name.fitContentUpTo = 288;
     const QString low = t(QStringLiteral("reports.inventory.report.statusLow"));
     const QString out = t(QStringLiteral("reports.inventory.report.statusCritical"));
     name.createCell = [](QWidget *parent) {
@@ -367,9 +370,10 @@ void InvLowStockTab::apply()
                                   t(QStringLiteral("reports.inventory.report.branchName")), 1, 120,
                                   [rows](int r) { return rows->at(r).branchName; }));
     kit::DashColumn onHand = invText(
-        "onHand", t(QStringLiteral("reports.inventory.report.onHand")), 1, 200,
+        "onHand", t(QStringLiteral("reports.inventory.report.onHand")), 1, 120,
         [rows, qtyText](int r) { return qtyText(rows->at(r).onHand, rows->at(r).unit); }, true);
-    // Wide enough for a figure below zero and its pill side by side.
+    // Wide enough for a figure below zero and its pill, where a row has one.
+    onHand.fitContentUpTo = 200;
     const QString belowZero = t(QStringLiteral("reports.inventory.report.belowZero"));
     onHand.createCell = [](QWidget *parent) {
         auto *cell = new QWidget(parent);
@@ -402,6 +406,7 @@ void InvLowStockTab::apply()
     columns.push_back(
         invText("supplier", t(QStringLiteral("reports.inventory.report.supplier")), 1, 120,
                 [rows](int r) { return rows->at(r).supplierName.value_or(QStringLiteral("—")); }));
+    columns.back().fitContentUpTo = 240;
     m_table->setColumns(std::move(columns));
     m_table->setRows(int(rows->size()), [rows](int r) {
         return QVariant(rows->at(r).branchId + u'-' + rows->at(r).orgIngredientId);

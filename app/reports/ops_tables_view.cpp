@@ -96,6 +96,8 @@ OpsTablesView::OpsTablesView(platform::ProviderContainer &container, QWidget *pa
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(16);
     m_strip = new kit::DashLedgerStrip({});
+    // Beside the sidebar: fewer a row rather than a figure cut.
+    m_strip->setFitsCardsWhole(true);
     m_strip->setObjectName(QStringLiteral("ops-tables-strip"));
     content->addWidget(m_strip);
     auto *charts = new QWidget;

@@ -225,6 +225,8 @@ OpsOverviewView::OpsOverviewView(platform::ProviderContainer &container, QWidget
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     m_strip = new kit::DashLedgerStrip({});
+    // Beside the sidebar: fewer a row rather than a figure cut.
+    m_strip->setFitsCardsWhole(true);
     m_strip->setObjectName(QStringLiteral("ops-strip"));
     column->addWidget(m_strip);
     auto *host = new QWidget;

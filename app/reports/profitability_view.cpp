@@ -79,6 +79,8 @@ ProfitabilityView::ProfitabilityView(platform::ProviderContainer &container,
     m_innerTabs->setOnIntent([this](const QVariant &value) { warmInnerTab(value.toString()); });
     m_column->addWidget(m_innerTabs);
     m_strip = new kit::DashLedgerStrip({});
+    // Beside the sidebar: fewer a row rather than a figure cut.
+    m_strip->setFitsCardsWhole(true);
     m_strip->setObjectName(QStringLiteral("fin-strip"));
     m_column->addWidget(m_strip);
     auto *body = new QWidget;

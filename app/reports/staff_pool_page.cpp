@@ -557,6 +557,8 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
         card->addWidget(failed);
     } else if (summary.value() && summary.value()->drinks > 0) {
         auto *strip = new kit::DashLedgerStrip(staffSummaryItems(t, *summary.value()), true);
+        // Inside the card: as many a row as the card holds whole.
+        strip->setFitsCardsWhole(true);
         strip->setObjectName(QStringLiteral("staff-summary"));
         strip->setAccessibleName(t(sp("summaryLabel")));
         card->addWidget(strip);

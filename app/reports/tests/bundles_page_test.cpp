@@ -12,6 +12,9 @@
 #include "kit/foundation/l10n.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
 #include "state/gateways/export.h"
@@ -20,8 +23,10 @@
 #include "api/exception.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +241,53 @@ TEST(BundlesReportPage, AComboRowOpensItsMixAndADealRowDoesNot)
     EXPECT_EQ(
         h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles/combos/c1/mix")).size(),
         before);
+}
+
+// Beside the sidebar at 1280 the name column kept its share of the width and cut the longer deals
+// ("Buy 2 coffees, get a cooki…") while the counts had room to spare. Each name shows whole,
+// without the table scrolling sideways.
+TEST(BundlesReportPage, EveryDealsNameShowsWholeBesideTheSidebar)
+{
+    const char *deals = R"({"from":"2026-05-01","to":"2026-05-31","rows":[
+        {"kind":"deal","id":"d1","name":"Buy 2 coffees, get a cookie free",
+         "name_translations":{"ar":"اشترِ قهوتين واحصل على كوكيز مجانًا"},"sold":232,
+         "orders":213,"revenue":5275500,"list_value":6551500,"saving":1276000,"cost":1158801,
+         "cost_missing":true,"margin":"0.78"},
+        {"kind":"deal","id":"d2","name":"Weekend breakfast pair for 330",
+         "name_translations":{"ar":"فطور نهاية الأسبوع لشخصين بـ 330"},"sold":87,"orders":84,
+         "revenue":2871000,"list_value":3345000,"saving":474000,"cost":0,"cost_missing":true,
+         "margin":"0.5"}],
+      "totals":{"sold":319,"revenue":8146500,"list_value":9896500,"saving":1750000,
+                "cost":1158801}})";
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BundlesHarness h;
+        h.answer(QStringLiteral("GET /reports/bundles"), deals);
+        h.open(QString::fromLatin1(language));
+        h.page->selectTab(QStringLiteral("deal"));
+        // 1280 less the sidebar.
+        h.window.resize(1024, 900);
+        for (int i = 0; i < 3; ++i)
+            settle();
+        ASSERT_NE(h.view(), nullptr);
+        kit::DashTableGrid *grid = h.view()->table()->grid();
+        ASSERT_NE(grid, nullptr);
+        int name = -1;
+        for (std::size_t i = 0; i < grid->shownColumns().size(); ++i)
+            if (grid->shownColumns()[i]->key == u"name")
+                name = int(i);
+        ASSERT_GE(name, 0);
+        const kit::DashColumn *column = grid->shownColumns()[std::size_t(name)];
+        const QFontMetricsF metrics(design::DashType::body().font());
+        for (int row = 0; row < 2; ++row) {
+            const QString text = column->value(row);
+            // The cell's text stands inside its padding at either side.
+            EXPECT_GE(grid->columnRect(name).width(),
+                      metrics.horizontalAdvance(text) + 2 * design::VeltoSpace::lg)
+                << text.toStdString();
+        }
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST(BundlesReportPage, InArabicNamesAreArabic)

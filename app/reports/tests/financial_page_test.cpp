@@ -164,6 +164,43 @@ TEST(FinancialPage, TheLedgerFitsBesideTheSidebarWithNothingCut)
     }
 }
 
+// Three figures a row on a 700 window cut the item sales' caption beside its change in Arabic
+// ("قبل خصو…"). Each figure, change and caption shows whole, there and beside the sidebar.
+TEST(FinancialPage, TheLedgersFiguresShowTheirWholeCaptions)
+{
+    std::string ledger = kLedger;
+    const std::string before = R"("revenue":540000,"prev_revenue":0)";
+    ledger.replace(ledger.find(before), before.size(),
+                   R"("revenue":189859000,"prev_revenue":140000000)");
+    const struct
+    {
+        const char *language;
+        int width;
+    } cases[] = {{"en", 700}, {"ar", 700}, {"en", 1024}, {"ar", 1024}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
+        FinancialHarness h;
+        h.answer(QStringLiteral("GET /insights/branches/b1/menu-margin"), ledger);
+        h.open(QString::fromLatin1(c.language));
+        h.window.resize(c.width, 900);
+        for (int i = 0; i < 3; ++i)
+            settle();
+        ProfitabilityView *view = h.profitability();
+        ASSERT_NE(view, nullptr);
+        const auto &cards = view->strip()->cards();
+        ASSERT_EQ(cards.size(), 3u);
+        EXPECT_FALSE(cards[0]->chipText().isEmpty());
+        for (const kit::DashStatCard *card : cards) {
+            SCOPED_TRACE(card->objectName().toStdString());
+            for (const design::VeltoClippedText *label :
+                 card->findChildren<design::VeltoClippedText *>())
+                EXPECT_FALSE(label->isCut()) << label->text().toStdString();
+            ASSERT_NE(card->figure(), nullptr);
+            EXPECT_FALSE(card->figure()->shortened()) << card->figure()->fullText().toStdString();
+        }
+    }
+}
+
 // Fitting the ledger's columns bound up to 64 rows of widget cells each, building their badges
 // and chips, and held the page's first frame: the widths are now reckoned from the rows. Each
 // reckoned width must be the one the row's built cell asks for, or names and chips are cut.

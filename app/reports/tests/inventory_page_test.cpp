@@ -13,15 +13,23 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/on_hand_figure.h"
 #include "kit/table.h"
 #include "kit/tabs.h"
+
+#include "design/clipped_text.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
 #include "state/exports/gather.h"
 #include "state/testing/gateways.h"
 
 #include "api/exception.h"
 
+#include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -81,25 +89,34 @@ struct InvHarness : pages::testing::AreaFixture
                         "suggested_qty":6,"unit":"l","supplier_name":"Dairy Co"}])");
         }
     }
-    void open(const QString &language = QStringLiteral("en"))
+    // `sidebar` pixels of the window stand beside the page, as the app's sidebar does.
+    void open(const QString &language = QStringLiteral("en"), int width = 1280, int sidebar = 0)
     {
+        m_width = width;
+        m_sidebar = sidebar;
         start(language,
               {state::fileGatewayProvider.overrideWithValue(
                    std::shared_ptr<state::FileGateway>(files)),
                state::exportGatewayProvider.overrideWithValue(
                    std::shared_ptr<state::ExportGateway>(std::make_shared<InvWorkbooks>()))});
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(1280, 900);
+        window.resize(m_width, 900);
         reopen();
     }
     void reopen()
     {
         delete page;
+        auto *frame = new QWidget(&window);
+        auto *row = new QHBoxLayout(frame);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addSpacing(m_sidebar);
         page = new InventoryReportsPage(
             *container,
             std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/inventory")),
-            &window);
-        window.setCentralWidget(page);
+            frame);
+        row->addWidget(page, 1);
+        window.setCentralWidget(frame);
         window.show();
         settle();
     }
@@ -141,6 +158,10 @@ struct InvHarness : pages::testing::AreaFixture
             ids << tab.id;
         return ids;
     }
+
+private:
+    int m_width = 1280;
+    int m_sidebar = 0;
 };
 
 TEST(InventoryReportsPage, TheGateKeepsOutAUserWithoutStockRightsAndNothingIsRead)
@@ -276,6 +297,70 @@ TEST(InventoryReportsPage, LowStockMarksNothingLeftAsOutAndTheRestAsLow)
         h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/low-stock")).empty());
     EXPECT_EQ(h.window.findChildren<QWidget *>(QStringLiteral("low-stock-critical")).size(), 1);
     EXPECT_EQ(h.window.findChildren<QWidget *>(QStringLiteral("low-stock-low")).size(), 1);
+}
+
+// Beside the sidebar at 1280 the supplier, the last column, kept its share of the width and cut
+// "Harbor Wholesale" while the branch column had room to spare. Each supplier, ingredient and
+// figure shows whole, without the table scrolling sideways.
+TEST(InventoryReportsPage, LowStockShowsEverySuppliersWholeName)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        InvHarness h;
+        h.scope.branchId.reset();
+        h.answer(QStringLiteral("GET /reports/orgs/o1/low-stock"),
+                 R"json([{"branch_id":"b1","branch_name":"Maadi","org_ingredient_id":"almond",
+                      "ingredient_name":"Almond milk","on_hand":600,"par_min":1800,
+                      "suggested_qty":3900,"unit":"ml","supplier_name":"Harbor Wholesale"},
+                     {"branch_id":"b2","branch_name":"New Cairo","org_ingredient_id":"beans",
+                      "ingredient_name":"House espresso blend","on_hand":2400,"par_min":3600,
+                      "suggested_qty":6000,"unit":"g","supplier_name":"Sandstone Roasters"},
+                     {"branch_id":"b3","branch_name":"Zamalek","org_ingredient_id":"croissant",
+                      "ingredient_name":"Butter croissant (frozen)","on_hand":0,"par_min":30,
+                      "suggested_qty":96,"unit":"pcs","supplier_name":"Amber Bakery Supply"},
+                     {"branch_id":"b3","branch_name":"Zamalek","org_ingredient_id":"oat",
+                      "ingredient_name":"Oat milk","on_hand":-350,"par_min":4000,
+                      "suggested_qty":9350,"unit":"ml","supplier_name":"Harbor Wholesale"}])json");
+        h.open(QString::fromLatin1(language), 1280, 256);
+        h.page->report()->selectTab(QStringLiteral("lowStock"));
+        for (int i = 0; i < 3; ++i)
+            settle();
+        kit::DashDataTable *table = h.table();
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(table->grid(), nullptr);
+        const std::vector<const kit::DashColumn *> &shown = table->grid()->shownColumns();
+        int supplier = -1;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i]->key == u"supplier")
+                supplier = int(i);
+        ASSERT_GE(supplier, 0);
+        const double width = table->grid()->columnRect(supplier).width();
+        const QFontMetricsF metrics(design::DashType::body().font());
+        for (int row = 0; row < 4; ++row) {
+            const QString name = h.cell(row, QStringLiteral("supplier"));
+            // The cell's text stands inside its padding at either side.
+            EXPECT_GE(width, metrics.horizontalAdvance(name) + 2 * design::VeltoSpace::lg)
+                << name.toStdString();
+        }
+        // Room for the suppliers is not taken from the ingredients or the figure below zero.
+        const QList<design::VeltoClippedText *> names
+            = table->grid()->findChildren<design::VeltoClippedText *>();
+        ASSERT_FALSE(names.isEmpty());
+        for (const design::VeltoClippedText *name : names)
+            EXPECT_FALSE(name->isVisible() && name->isCut()) << name->text().toStdString();
+        bool belowZero = false;
+        // The figure has no meta-object of its own: found among the widgets by its type.
+        for (QWidget *each : table->grid()->findChildren<QWidget *>()) {
+            const auto *figure = dynamic_cast<const kit::OnHandFigure *>(each);
+            if (!figure || !figure->isVisible())
+                continue;
+            belowZero = belowZero || figure->belowZero();
+            EXPECT_GE(figure->width(), figure->sizeHint().width())
+                << figure->figure().toStdString();
+        }
+        EXPECT_TRUE(belowZero);
+        EXPECT_EQ(table->grid()->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST(InventoryReportsPage, TheExportWritesEveryRowOnScreenAndIsOffForAnEmptyAnswer)

@@ -9,6 +9,7 @@
 #include "pages/testing/area_fixture.h"
 #include "platform/testing/run_task.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
@@ -24,6 +25,7 @@
 #include "state/testing/till_port.h"
 
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -94,7 +96,8 @@ struct OperationsHarness : pages::testing::AreaFixture
         answer(QStringLiteral("GET /reports/branches/b1/waiters"),
                R"({"attributed_orders":0,"total_orders":0,"waiters":[]})");
     }
-    void open(const QString &language = QStringLiteral("en"))
+    // `sidebar` pixels of the window stand beside the page, as the app's sidebar does.
+    void open(const QString &language = QStringLiteral("en"), int width = 1280, int sidebar = 0)
     {
         start(language,
               {state::fileGatewayProvider.overrideWithValue(
@@ -104,12 +107,18 @@ struct OperationsHarness : pages::testing::AreaFixture
                state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
                    std::make_shared<state::testing::LocalTillPort>()))});
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(1280, 900);
+        window.resize(width, 900);
+        auto *frame = new QWidget(&window);
+        auto *row = new QHBoxLayout(frame);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addSpacing(sidebar);
         page = new OperationsPage(
             *container,
             std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/operations")),
-            &window);
-        window.setCentralWidget(page);
+            frame);
+        row->addWidget(page, 1);
+        window.setCentralWidget(frame);
         window.show();
         settle();
     }
@@ -286,6 +295,58 @@ TEST(OperationsPage, TheOverviewOffersTheExcludedItemsOnItsItemsFigure)
     auto *exclude = h.find<QWidget>(QStringLiteral("ops-exclude"));
     ASSERT_NE(exclude, nullptr);
     EXPECT_TRUE(exclude->isVisible());
+}
+
+// Six figures in one row beside the sidebar at 1280 shortened the table revenue ("677,545" for
+// 677,544.50 in Arabic) and the overview's revenue. Every figure and label of either tab's strip
+// shows whole, in either language, there and on a narrow window.
+TEST(OperationsPage, TheStripsShowEveryFigureAndLabelWhole)
+{
+    std::string metrics = kMetrics;
+    for (const auto &[from, to] : {std::pair<std::string, std::string>{
+                                       "\"table_revenue\":500000", "\"table_revenue\":67754450"},
+                                   {"\"revenue_per_table\":83333", "\"revenue_per_table\":1737293"},
+                                   {"\"revenue_per_cover\":5555", "\"revenue_per_cover\":10016"}})
+        metrics.replace(metrics.find(from), from.size(), to);
+    const struct
+    {
+        const char *language;
+        int width;
+        int sidebar;
+    } cases[] = {{"en", 1280, 256}, {"ar", 1280, 256}, {"en", 700, 0}, {"ar", 700, 0}};
+    for (const char *tab : {"tables", "overview"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(tab) + " " + c.language + " " + std::to_string(c.width));
+            OperationsHarness h;
+            h.answer(QStringLiteral("POST /metrics/query"), metrics);
+            h.answer(QStringLiteral("GET /reports/branches/b1/sales"),
+                     R"({"branch_id":"b1","branch_name":"B1","by_category":[],
+                         "revenue_by_method":{},"subtotal":0,"top_items":[],"total_discount":0,
+                         "total_orders":8921,"total_revenue":189102300,"total_tax":23201364,
+                         "voided_orders":117})");
+            h.open(QString::fromLatin1(c.language), c.width, c.sidebar);
+            h.page->selectTab(QString::fromLatin1(tab));
+            for (int i = 0; i < 3; ++i)
+                settle();
+            kit::DashLedgerStrip *strip = nullptr;
+            if (auto *tables = dynamic_cast<OpsTablesView *>(h.page->tabView()))
+                strip = tables->strip();
+            else if (auto *overview = dynamic_cast<OpsOverviewView *>(h.page->tabView()))
+                strip = overview->strip();
+            ASSERT_NE(strip, nullptr);
+            ASSERT_EQ(strip->cards().size(), 6u);
+            for (const kit::DashStatCard *card : strip->cards()) {
+                SCOPED_TRACE(card->objectName().toStdString());
+                for (const design::VeltoClippedText *label :
+                     card->findChildren<design::VeltoClippedText *>())
+                    EXPECT_FALSE(label->isCut()) << label->text().toStdString();
+                if (card->figure()) {
+                    EXPECT_FALSE(card->figure()->shortened())
+                        << card->figure()->fullText().toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST(OperationsPage, NoWaiterCoverageWithoutOrders)

@@ -12,10 +12,12 @@
 #include "kit/table.h"
 
 #include "api/exception.h"
+#include "design/clipped_text.h"
 #include "design/hold_hint.h"
 #include "shell/order_sheet_opener.h"
 #include "state/format/period_range.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -60,7 +62,8 @@ struct StaffPoolHarness : pages::testing::AreaFixture
         answer(QStringLiteral("GET /staff-pool/drinks"), kStaffDrinks);
         answer(QStringLiteral("GET /staff-pool/drinks/summary"), kStaffSummary);
     }
-    void open(int width = 1280, const QString &language = QStringLiteral("en"))
+    // `sidebar` pixels of the window stand beside the page, as the app's sidebar does.
+    void open(int width = 1280, const QString &language = QStringLiteral("en"), int sidebar = 0)
     {
         std::vector<platform::Override> extra;
         if (withOpener) {
@@ -73,11 +76,17 @@ struct StaffPoolHarness : pages::testing::AreaFixture
         start(language, std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(width, 900);
+        auto *frame = new QWidget(&window);
+        auto *row = new QHBoxLayout(frame);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addSpacing(sidebar);
         page = new StaffPoolReportPage(
             *container,
             std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/staff-pool")),
-            &window);
-        window.setCentralWidget(page);
+            frame);
+        row->addWidget(page, 1);
+        window.setCentralWidget(frame);
         window.show();
         for (int i = 0; i < 4; ++i)
             settle();
@@ -261,6 +270,56 @@ TEST(StaffPoolReportPage, DrinkCellsTellUnpricedMismatchedAndOverdrawnDrinks)
     EXPECT_DOUBLE_EQ(strip->cards()[0]->spec().value.value_or(-1), 3);
     EXPECT_EQ(strip->cards()[4]->spec().tone, design::DashTone::Danger);
     EXPECT_NE(h.find<QLabel>(QStringLiteral("staff-summary-unpriced")), nullptr);
+}
+
+// Six summary cards in one row of the drinks card beside the sidebar at 1280 cut "Over the
+// allowance" and "Till figures that differ" short and shrank the money. Every label and figure
+// shows whole, in either language, there, on a narrow window and on a wide one.
+TEST(StaffPoolReportPage, EverySummaryCardShowsItsWholeLabelAndFigure)
+{
+    const struct
+    {
+        const char *language;
+        int width;
+        int sidebar;
+        int columns;
+    } cases[] = {{"en", 1280, 256, 3},
+                 {"ar", 1280, 256, 3},
+                 {"en", 700, 0, 3},
+                 {"ar", 700, 0, 3},
+                 // Room for all six in a row.
+                 {"en", 1920, 256, 6},
+                 // Below 640 of window, two a row as every strip.
+                 {"ar", 560, 0, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
+        StaffPoolHarness h;
+        h.answer(QStringLiteral("GET /staff-pool/drinks/summary"),
+                 R"({"drinks":168,"quantity":168,"overspent":21,"comp_minor":1721000,
+                     "extras_minor":75500,"cost_minor":345420,"comp_mismatches":6,
+                     "unpriced":0})");
+        h.open(c.width, QString::fromLatin1(c.language), c.sidebar);
+        for (int i = 0; i < 4; ++i)
+            settle();
+        auto *strip = h.find<kit::DashLedgerStrip>(QStringLiteral("staff-summary"));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->currentColumns(), c.columns);
+        ASSERT_EQ(strip->cards().size(), 6U);
+        for (const kit::DashStatCard *card : strip->cards()) {
+            SCOPED_TRACE(card->objectName().toStdString());
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_TRUE(strip->rect().contains(card->geometry()));
+            const QList<design::VeltoClippedText *> labels
+                = card->findChildren<design::VeltoClippedText *>();
+            ASSERT_FALSE(labels.isEmpty());
+            for (const design::VeltoClippedText *label : labels)
+                EXPECT_FALSE(label->isCut()) << label->text().toStdString();
+            ASSERT_NE(card->figure(), nullptr);
+            EXPECT_FALSE(card->figure()->shortened()) << card->figure()->fullText().toStdString();
+            // At its largest size: nothing shrank to fit.
+            EXPECT_GE(card->figure()->width(), card->figure()->sizeHint().width());
+        }
+    }
 }
 
 TEST(StaffPoolReportPage, NothingDrunkLeavesOutTheSummaryAndAFailedListKeepsTheCards)
