@@ -188,11 +188,12 @@ std::vector<pages::ListColumn<api::DealRule>> dealColumns(platform::ProviderCont
         return kit::dashTwoLineWidth(text(deal), body);
     };
     columns.push_back(rule);
-    // A pool with its reward ("All Hot Coffee → All Bakery") takes the room left: on two lines,
-    // the second cut with the whole text as its hint where even they are short.
+    // A pool with its reward ("All Hot Coffee → All Bakery") shares the room left with the sale
+    // windows: on two lines, the second cut with the whole text as its hint where even they are
+    // short.
     auto pool = twoLineColumn(
         "pool", "deals.col.pool", "deal-pool",
-        [tr, options](const api::DealRule &deal) { return poolOf(tr(), deal, options()); }, 8,
+        [tr, options](const api::DealRule &deal) { return poolOf(tr(), deal, options()); }, 4,
         true);
     pool.minWidth = std::max(120.0, *pool.minWidth);
     columns.push_back(pool);
