@@ -33,6 +33,7 @@
 
 #include "api/codec.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -45,14 +46,30 @@ namespace velto::inventory {
 namespace {
 
 constexpr int kTodaySideBySide = 1024;
+// The weights of the name and the supplier in the free room; every other column keeps what its
+// content asks for (each weighs 1, far less than these).
+constexpr int kTodayNameWeight = 16;
+constexpr int kTodaySupplierWeight = 8;
+// Wider than any branch, figure or button of the table: those are never cut.
+constexpr double kTodayTextRoom = 400;
+// A supplier wider than this is cut (its hint shows it whole) rather than taking the name's room.
+constexpr double kTodaySupplierRoom = 220;
+// The cell's spacing between the name and its pill.
+constexpr int kTodayCellGap = 8;
 
 QWidget *todayCell(QWidget *parent)
 {
     auto *cell = new QWidget(parent);
     auto *layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(kTodayCellGap);
     return cell;
+}
+
+QString lowStockStatusKey(const api::LowStockRow &row)
+{
+    return row.onHand <= 0 ? QStringLiteral("inventory.today.statusCritical")
+                           : QStringLiteral("inventory.today.statusLow");
 }
 
 QString withUnit(const state::DashFormat &format, const state::Translator &t, double quantity,
@@ -93,20 +110,28 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
     name.key = QStringLiteral("name");
     name.label = t(QStringLiteral("inventory.catalog.name"));
     name.text = [](const api::LowStockRow &row) { return row.ingredientName; };
-    // The name shares its cell with the status pill: it takes the widest share.
-    name.flex = 3;
-    name.minWidth = 200;
+    // The name shares its cell with the status pill. It takes the free room first and, short of
+    // it, a second line: the column asks for the longest name on two lines beside its pill.
+    name.flex = kTodayNameWeight;
+    name.minWidth = kit::dashHeadingRoom(name.label);
+    name.fitContentUpTo = kTodayTextRoom;
+    name.cellWidth = [tr](const api::LowStockRow &row, QWidget *) {
+        static const QFont font = design::DashType::bodyMedium().font();
+        const QString pill = tr()(lowStockStatusKey(row));
+        return kit::dashTwoLineWidth(row.ingredientName, font) + kTodayCellGap
+               + kit::DashStatusPill::sizeFor(pill, false).width();
+    };
     name.phoneRole = kit::DashPhoneRole::Title;
     name.createCell = todayCell;
     name.bindCell = [tr](QWidget *cell, const api::LowStockRow &row, const kit::DashCellContext &) {
         kit::dashClearCell(cell);
-        auto *text = new design::VeltoClippedText(row.ingredientName, cell);
-        text->setTextStyle(design::DashType::bodyMedium());
+        auto *text
+            = new kit::DashCellLines(row.ingredientName, design::DashType::bodyMedium(), cell);
+        text->setObjectName(QStringLiteral("today-low-name"));
         cell->layout()->addWidget(text);
         const bool out = row.onHand <= 0;
         auto *pill = new kit::DashStatusPill(
-            tr()(out ? QStringLiteral("inventory.today.statusCritical")
-                     : QStringLiteral("inventory.today.statusLow")),
+            tr()(lowStockStatusKey(row)),
             out ? design::DashTone::Danger : design::DashTone::Warning, cell);
         if (out)
             pill->setIcon(QStringLiteral("octagon-x"));
@@ -119,11 +144,14 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
     };
     columns.push_back(name);
 
+    // The branch and the figures take what their longest text or their heading asks for, no
+    // more: the free room goes to the name and the supplier.
     pages::ListColumn<api::LowStockRow> branch;
     branch.key = QStringLiteral("branch");
     branch.label = t(QStringLiteral("inventory.purchasing.branch"));
     branch.text = [](const api::LowStockRow &row) { return row.branchName; };
-    branch.minWidth = 96;
+    branch.minWidth = kit::dashHeadingRoom(branch.label);
+    branch.fitContentUpTo = kTodayTextRoom;
     columns.push_back(branch);
 
     const auto figureColumn = [&](const char *key, const char *label,
@@ -135,8 +163,8 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
             return withUnit(format(), tr(), of(row), row.unit);
         };
         column.numeric = true;
-        column.minWidth = 104;
-        column.flex = 0;
+        column.minWidth = kit::dashHeadingRoom(column.label);
+        column.fitContentUpTo = kTodayTextRoom;
         columns.push_back(column);
     };
     figureColumn("onHand", "inventory.today.onHand",
@@ -146,6 +174,8 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
     figureColumn("suggested", "inventory.today.suggested",
                  [](const api::LowStockRow &row) { return row.suggestedQty; });
 
+    // The supplier shows whole on one line where the room allows, else cut with the whole name
+    // as its hint.
     pages::ListColumn<api::LowStockRow> supplier;
     supplier.key = QStringLiteral("supplier");
     supplier.label = t(QStringLiteral("inventory.catalog.supplier"));
@@ -153,16 +183,25 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
         return row.supplierName && !row.supplierName->isEmpty() ? *row.supplierName
                                                                 : state::kMissingText;
     };
-    supplier.flex = 2;
-    supplier.minWidth = 136;
+    supplier.flex = kTodaySupplierWeight;
+    supplier.minWidth = kit::dashHeadingRoom(supplier.label);
+    supplier.fitContentUpTo = kTodaySupplierRoom;
+    supplier.hint = [text = supplier.text](const api::LowStockRow &row, const QRectF &cell,
+                                           const QPointF &, bool) {
+        static const QFont body = design::DashType::body().font();
+        const QString name = text(row);
+        return QFontMetricsF(body).horizontalAdvance(name) > cell.width() ? name : QString();
+    };
     columns.push_back(supplier);
 
     pages::ListColumn<api::LowStockRow> action;
     action.key = QStringLiteral("action");
     action.label = QString();
     action.text = [](const api::LowStockRow &) { return QString(); };
-    action.flex = 0;
-    action.minWidth = 176;
+    // As wide as its button, which stands at the row's end.
+    action.minWidth = 0;
+    action.fitContentUpTo = kTodayTextRoom;
+    action.align = kit::DashAlign::End;
     action.searchable = false;
     action.toggleable = false;
     action.createCell = todayCell;

@@ -42,6 +42,13 @@ using design::VeltoSpace;
 
 using design::withAlpha;
 
+double dashHeadingRoom(const QString &label, bool sortable)
+{
+    static const QFont heading = design::DashType::tableHeader().font();
+    return std::ceil(QFontMetricsF(heading).horizontalAdvance(label.toUpper()))
+           + (sortable ? kDashSortMarkRoom : 0) + 2 * VeltoSpace::lg;
+}
+
 DashTableWidths dashTableWidths(const std::vector<const DashColumn *> &columns, double available,
                                 std::optional<double> actionsWidth,
                                 const std::vector<double> &minimums)

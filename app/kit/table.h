@@ -122,6 +122,14 @@ struct DashTableWidths
     bool scrolls = false;
 };
 
+// The room a sorted column's mark takes beside its heading.
+inline constexpr double kDashSortMarkRoom = 14;
+
+// The least width a column takes for its heading to show whole, with room for the sort mark a
+// sortable column shows beside it once sorted by: a minimum for a column whose cells are
+// narrower than its heading (figures).
+[[nodiscard]] double dashHeadingRoom(const QString &label, bool sortable = true);
+
 // Shares the free width among visible columns (fixed widths first, then by flex with minimums).
 // `minimums`, when given, stands in for the columns' own, one for each column.
 [[nodiscard]] DashTableWidths dashTableWidths(const std::vector<const DashColumn *> &columns,

@@ -1,7 +1,19 @@
 #include "kit/table_cells.h"
 
+#include "design/theme.h"
+
+#include <QFontMetricsF>
 #include <QLayout>
+#include <QPainter>
+#include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace velto::kit {
 
@@ -29,6 +41,85 @@ void dashClearCell(QWidget *cell)
 {
     if (QLayout *layout = cell ? cell->layout() : nullptr)
         clearLayout(layout);
+}
+
+DashCellLines::DashCellLines(const QString &text, const design::VeltoTextStyle &style,
+                             QWidget *parent)
+    : VeltoClippedText(text, parent)
+    , m_font(style.font())
+{
+    setTextStyle(style);
+    setMaxLines(2);
+}
+
+int DashCellLines::heightForWidth(int width) const
+{
+    QTextLayout layout(text(), m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid() && lines < 2;
+         line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        ++lines;
+    }
+    layout.endLayout();
+    // Two lines share their leading: they fit a row's room, as two wrapped labels did.
+    const QFontMetricsF metrics(m_font);
+    return int(
+        std::ceil(lines < 2 ? metrics.height() : 2 * metrics.ascent() + metrics.descent() + 2));
+}
+
+QSize DashCellLines::sizeHint() const
+{
+    const QSize natural = VeltoClippedText::sizeHint();
+    return {natural.width(), heightForWidth(width() > 0 ? width() : natural.width())};
+}
+
+QSize DashCellLines::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+void DashCellLines::paintEvent(QPaintEvent *)
+{
+    // The lines stand in the middle of the box: a row a pixel or two short of two whole lines
+    // trims their leading, not the second line's letters.
+    const QStringList lines = shownLines();
+    const QFontMetricsF metrics(m_font);
+    const double pitch
+        = std::min(metrics.height(), double(height()) / std::max<qsizetype>(1, lines.size()));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(m_font);
+    painter.setPen(color().value_or(design::VeltoColors::of(this).text));
+    painter.setLayoutDirection(layoutDirection());
+    QTextOption option(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading)
+                       & Qt::AlignHorizontal_Mask);
+    option.setTextDirection(layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    double y = (height() - pitch * double(lines.size())) / 2;
+    for (const QString &line : lines) {
+        painter.drawText(QRectF(0, y, width(), pitch), line, option);
+        y += pitch;
+    }
+}
+
+double dashTwoLineWidth(const QString &text, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const auto advance = [&metrics](QString part) {
+        // A line's spaces at its ends take no room: the layout leaves them past the edge.
+        return metrics.horizontalAdvance(part.trimmed());
+    };
+    double least = advance(text);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < text.size();
+         at = breaks.toNextBoundary())
+        least = std::min(least, std::max(advance(text.left(at)), advance(text.mid(at))));
+    return std::ceil(least) + 1;
 }
 
 } // namespace velto::kit

@@ -2,6 +2,12 @@
 // filling it for the next row.
 #pragma once
 
+#include "design/clipped_text.h"
+#include "design/tokens/typography.h"
+
+#include <QFont>
+#include <QString>
+
 class QWidget;
 
 namespace velto::kit {
@@ -10,5 +16,29 @@ namespace velto::kit {
 // them there any more) and are deleted later, since the one being pressed may be what asked
 // for the rebind.
 void dashClearCell(QWidget *cell);
+
+// A cell's text on up to two lines, the second ended by an ellipsis when the text goes on (the
+// whole text is then its hold hint). It asks for the height of the lines it shows at its width,
+// so one line stands in the middle of the row and two fit it.
+class DashCellLines : public design::VeltoClippedText
+{
+public:
+    DashCellLines(const QString &text, const design::VeltoTextStyle &style, QWidget *parent);
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont m_font;
+};
+
+// The least width at which the text shows whole on two lines broken where a line may break (its
+// one-line width when it has no such place), rounded up: a column fitted to it cuts no word.
+[[nodiscard]] double dashTwoLineWidth(const QString &text, const QFont &font);
 
 } // namespace velto::kit

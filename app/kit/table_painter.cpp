@@ -52,8 +52,7 @@ using design::withAlpha;
 
 namespace {
 
-// The room a sorted column's mark takes beside its heading.
-constexpr double kSortMark = 14;
+constexpr double kSortMark = kDashSortMarkRoom;
 
 // A small triangle after the heading (up ascending, down descending), on its end side.
 void paintSortMark(QPainter &painter, const QRectF &cell, double textWidth, DashAlign align,

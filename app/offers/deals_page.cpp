@@ -32,16 +32,10 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QStyle>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
-
-#include <cmath>
 
 #include <boost/json/serialize.hpp>
 
@@ -50,6 +44,8 @@ namespace velto::offers {
 namespace {
 
 constexpr int kDealRows = 10;
+// Wider than any two lines of a rule or a sale window needs.
+constexpr double kDealTextRoom = 400;
 
 QString dealName(const state::Translator &t, const api::DealRule &deal)
 {
@@ -66,79 +62,9 @@ QWidget *dealCell(QWidget *parent)
     return cell;
 }
 
-// Up to two lines, the second ended by an ellipsis when the text goes on (the whole text is its
-// hold hint): a wrapped label cut a third line without a sign. It asks for the height of the lines
-// it shows at its width, so one line stands in the middle of the row and two fit it.
-class TwoLineText : public design::VeltoClippedText
-{
-public:
-    TwoLineText(const QString &text, QWidget *parent)
-        : VeltoClippedText(text, parent)
-        , m_font(design::DashType::body().font())
-    {
-        setTextStyle(design::DashType::body());
-        setMaxLines(2);
-    }
-
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override
-    {
-        QTextLayout layout(text(), m_font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        int lines = 0;
-        for (QTextLine line = layout.createLine(); line.isValid() && lines < 2;
-             line = layout.createLine()) {
-            line.setLineWidth(std::max(1, width));
-            ++lines;
-        }
-        layout.endLayout();
-        // Two lines share their leading: they fit a row's room, as two wrapped labels did.
-        const QFontMetricsF metrics(m_font);
-        return int(
-            std::ceil(lines < 2 ? metrics.height() : 2 * metrics.ascent() + metrics.descent() + 2));
-    }
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        const QSize natural = VeltoClippedText::sizeHint();
-        return {natural.width(), heightForWidth(width() > 0 ? width() : natural.width())};
-    }
-    [[nodiscard]] QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-    // The lines stand in the middle of the box: a row a pixel or two short of two whole lines
-    // trims their leading, not the second line's letters.
-    void paintEvent(QPaintEvent *) override
-    {
-        const QStringList lines = shownLines();
-        const QFontMetricsF metrics(m_font);
-        const double pitch
-            = std::min(metrics.height(), double(height()) / std::max<qsizetype>(1, lines.size()));
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(m_font);
-        painter.setPen(color().value_or(design::VeltoColors::of(this).text));
-        painter.setLayoutDirection(layoutDirection());
-        QTextOption option(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading)
-                           & Qt::AlignHorizontal_Mask);
-        option.setTextDirection(layoutDirection());
-        option.setWrapMode(QTextOption::NoWrap);
-        double y = (height() - pitch * double(lines.size())) / 2;
-        for (const QString &line : lines) {
-            painter.drawText(QRectF(0, y, width(), pitch), line, option);
-            y += pitch;
-        }
-    }
-
-private:
-    QFont m_font;
-};
-
 void twoLines(QWidget *cell, const QString &name, const QString &text, std::optional<QColor> color)
 {
-    auto *shown = new TwoLineText(text, cell);
+    auto *shown = new kit::DashCellLines(text, design::DashType::body(), cell);
     shown->setObjectName(name);
     shown->setColor(color);
     cell->layout()->addWidget(shown);
@@ -202,7 +128,7 @@ std::vector<pages::ListColumn<api::DealRule>> dealColumns(platform::ProviderCont
     name.key = QStringLiteral("name");
     name.label = t(QStringLiteral("deals.col.name"));
     name.text = [](const api::DealRule &deal) { return deal.name; };
-    name.flex = 3;
+    name.flex = 1;
     name.minWidth = 150;
     // A deal's name shows whole while the other columns can give the room.
     name.fitContentUpTo = 230;
@@ -229,46 +155,62 @@ std::vector<pages::ListColumn<api::DealRule>> dealColumns(platform::ProviderCont
     };
     columns.push_back(name);
 
-    pages::ListColumn<api::DealRule> rule;
-    rule.key = QStringLiteral("rule");
-    rule.label = t(QStringLiteral("deals.col.rule"));
-    rule.text = [tr, format](const api::DealRule &deal) { return ruleOf(tr(), format(), deal); };
-    rule.flex = 3;
-    rule.minWidth = 150;
-    // The rule wraps to a second line rather than cutting its figures (longer in Arabic).
-    rule.createCell = dealCell;
-    rule.bindCell
-        = [tr, format](QWidget *cell, const api::DealRule &deal, const kit::DashCellContext &) {
-              kit::dashClearCell(cell);
-              twoLines(cell, QStringLiteral("deal-rule"), ruleOf(tr(), format(), deal), {});
-          };
-    columns.push_back(rule);
-
-    pages::ListColumn<api::DealRule> pool;
-    pool.key = QStringLiteral("pool");
-    pool.label = t(QStringLiteral("deals.col.pool"));
-    pool.text = [tr, options](const api::DealRule &deal) { return poolOf(tr(), deal, options()); };
-    pool.flex = 3;
-    pool.minWidth = 120;
-    // A pool with its reward ("All Hot Coffee → All Bakery") takes a second line before it is cut.
-    pool.createCell = dealCell;
-    pool.bindCell = [tr, options](QWidget *cell, const api::DealRule &deal,
-                                  const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
-        const design::VeltoColors &colors
-            = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-        twoLines(cell, QStringLiteral("deal-pool"), poolOf(tr(), deal, options()),
-                 colors.textMuted);
+    // Rule, items and times wrap to a second line rather than cut a word (longer in Arabic), the
+    // free room going to them by weight; at one line once they are wide enough.
+    static const QFont body = design::DashType::body().font();
+    const auto twoLineColumn = [&](const char *key, const char *label, const char *name,
+                                   std::function<QString(const api::DealRule &)> text, int weight,
+                                   bool muted) {
+        pages::ListColumn<api::DealRule> column;
+        column.key = QString::fromLatin1(key);
+        column.label = t(QString::fromLatin1(label));
+        column.text = text;
+        column.flex = weight;
+        column.minWidth = kit::dashHeadingRoom(column.label);
+        column.createCell = dealCell;
+        column.bindCell
+            = [text, muted, name = QString::fromLatin1(name)](
+                  QWidget *cell, const api::DealRule &deal, const kit::DashCellContext &context) {
+                  kit::dashClearCell(cell);
+                  const design::VeltoColors &colors
+                      = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+                  twoLines(cell, name, text(deal),
+                           muted ? std::optional<QColor>(colors.textMuted) : std::nullopt);
+              };
+        return column;
     };
+    // A rule's figures are never cut: the column asks for its longest rule on two lines.
+    auto rule = twoLineColumn(
+        "rule", "deals.col.rule", "deal-rule",
+        [tr, format](const api::DealRule &deal) { return ruleOf(tr(), format(), deal); }, 2, false);
+    rule.fitContentUpTo = kDealTextRoom;
+    rule.cellWidth = [text = rule.text](const api::DealRule &deal, QWidget *) {
+        return kit::dashTwoLineWidth(text(deal), body);
+    };
+    columns.push_back(rule);
+    // A pool with its reward ("All Hot Coffee → All Bakery") shares the room left with the sale
+    // windows: on two lines, the second cut with the whole text as its hint where even they are
+    // short.
+    auto pool = twoLineColumn(
+        "pool", "deals.col.pool", "deal-pool",
+        [tr, options](const api::DealRule &deal) { return poolOf(tr(), deal, options()); }, 4,
+        true);
+    pool.minWidth = std::max(120.0, *pool.minWidth);
     columns.push_back(pool);
-
-    pages::ListColumn<api::DealRule> when;
-    when.key = QStringLiteral("when");
-    when.label = t(QStringLiteral("deals.col.when"));
-    when.text
-        = [tr, options](const api::DealRule &deal) { return windowsOf(tr(), deal, options()); };
-    when.flex = 3;
-    when.minWidth = 120;
+    // A sale window's days, hours and dates are never cut: the column asks for them on two lines,
+    // and short of more room the branch it holds in, last, is the part cut.
+    auto when = twoLineColumn(
+        "when", "deals.col.when", "deal-when",
+        [tr, options](const api::DealRule &deal) { return windowsOf(tr(), deal, options()); }, 4,
+        false);
+    when.fitContentUpTo = kDealTextRoom;
+    when.cellWidth = [text = when.text](const api::DealRule &deal, QWidget *) {
+        const QString shown = text(deal);
+        const qsizetype scope = shown.lastIndexOf(kWindowPartGap);
+        // Cut, the second line still shows the gap and an ellipsis after the figures.
+        return kit::dashTwoLineWidth(
+            scope < 0 ? shown : shown.left(scope + kWindowPartGap.size()) + QChar(0x2026), body);
+    };
     columns.push_back(when);
 
     pages::ListColumn<api::DealRule> status;
@@ -278,7 +220,7 @@ std::vector<pages::ListColumn<api::DealRule>> dealColumns(platform::ProviderCont
         return tr()(deal.isActive ? QStringLiteral("common.active")
                                   : QStringLiteral("common.inactive"));
     };
-    status.flex = 3;
+    status.flex = 1;
     status.minWidth = 140;
     // Wide enough for its widest pill ("2 branch exceptions"), taken from the other columns.
     status.fitContentUpTo = 200;

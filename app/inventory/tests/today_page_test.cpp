@@ -7,14 +7,21 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
+#include "design/clipped_text.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +57,18 @@ std::string waste(const std::string &id, const std::string &created)
            + created + R"(","created_by":"u1"})";
 }
 
+// A low row of the demo's widest texts: a long name out of stock, five-figure quantities and a
+// long supplier.
+std::string wideRow(const std::string &id, const std::string &name, const std::string &branch,
+                    double onHand, double par, double suggested, const std::string &supplier)
+{
+    return R"({"branch_id":"b1","branch_name":")" + branch + R"(","ingredient_name":")" + name
+           + R"(","on_hand":)" + std::to_string(onHand) + R"(,"org_ingredient_id":")" + id
+           + R"(","par_max":null,"par_min":)" + std::to_string(par) + R"(,"suggested_qty":)"
+           + std::to_string(suggested) + R"(,"supplier_id":"s1","supplier_name":")" + supplier
+           + R"(","unit":"g"})";
+}
+
 struct Harness : pages::testing::AreaFixture
 {
     QMainWindow window;
@@ -57,7 +76,8 @@ struct Harness : pages::testing::AreaFixture
     int valuationStatus;
 
     explicit Harness(const QString &language = QStringLiteral("en"), bool branch = true,
-                     int firstValuationStatus = 200)
+                     int firstValuationStatus = 200, const std::string &lowRows = {},
+                     int width = 1280)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
         , valuationStatus(firstValuationStatus)
     {
@@ -70,8 +90,10 @@ struct Harness : pages::testing::AreaFixture
                 return state::testing::jsonAnswer(
                     R"({"items":[],"total_value":5901127,"unknown_cost_count":1})");
             };
-        const std::string low = "[" + lowRow("milk", "Almond milk", 600, 3900) + ","
-                                + lowRow("lid", "Hot cup lid", -0.5, 2.01) + "]";
+        const std::string low = !lowRows.empty()
+                                    ? lowRows
+                                    : "[" + lowRow("milk", "Almond milk", 600, 3900) + ","
+                                          + lowRow("lid", "Hot cup lid", -0.5, 2.01) + "]";
         answer(QStringLiteral("GET /reports/branches/b1/low-stock"), low);
         answer(QStringLiteral("GET /reports/orgs/o1/low-stock"), low);
         answer(QStringLiteral("GET /purchasing/orgs/o1/orders"),
@@ -93,7 +115,7 @@ struct Harness : pages::testing::AreaFixture
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(1280, 900);
+        window.resize(width, 900);
         page = new TodayPage(*container, std::make_shared<pages::testing::FakeNavigator>(
                                              QStringLiteral("/inventory/today")));
         window.setCentralWidget(page);
@@ -178,6 +200,88 @@ TEST(TodayPage, ALowRowOrdersItsSuggestionRoundedUp)
     ASSERT_EQ(dialog->lines().size(), 1u);
     EXPECT_EQ(dialog->lines()[0]->quantity->text(), QStringLiteral("3"));
     EXPECT_EQ(dialog->lines()[0]->text.ingredientId, QStringLiteral("lid"));
+}
+
+// Beside the sidebar at 1280 the low-stock table cut its "Reorder point" heading, the names and
+// the suppliers while the figures and the order button kept room they did not use. Every heading,
+// figure, branch, supplier and button now shows whole without a sideways scroll; the longest name
+// takes a second line beside its pill where it must; a figure column is no wider than its heading
+// or its figures ask for.
+TEST(TodayPage, TheLowStockColumnsShowWholeBesideTheSidebar)
+{
+    const std::string rows
+        = "["
+          + wideRow("butter", "Butter croissant (frozen)", "Zamalek", 0, 30, 96,
+                    "Amber Bakery Supply")
+          + ","
+          + wideRow("beans", "House espresso blend", "New Cairo", 2400, 3600, 10200,
+                    "Sandstone Roasters")
+          + "," + wideRow("sugar", "Sugar", "New Cairo", -350, 3600, 9350, "Harbor Wholesale")
+          + "]";
+    static const QFont heading = design::DashType::tableHeader().font();
+    static const QFont mono = design::DashType::mono().font();
+    static const QFont body = design::DashType::body().font();
+    constexpr double pad = 2 * design::VeltoSpace::lg;
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        // The page's width beside the app's sidebar and the page's scroll bar at 1280.
+        Harness h(language, true, 200, rows, 994);
+        // Tall enough that every row is in view, with its widgets (and no scroll bar of the page).
+        h.window.resize(994, 1600);
+        settle();
+        kit::DashTableGrid *grid = h.page->lowStockTable()->grid();
+        ASSERT_LE(grid->viewport()->width(), 946);
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        const auto &columns = grid->shownColumns();
+        ASSERT_EQ(columns.size(), 7u);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const kit::DashColumn &column = *columns[i];
+            SCOPED_TRACE(column.key.toStdString());
+            const double room = grid->columnRect(int(i)).width() - pad;
+            // The heading leaves the sort mark its room.
+            EXPECT_LE(QFontMetricsF(heading).horizontalAdvance(column.label.toUpper()),
+                      room - kit::kDashSortMarkRoom);
+            if (column.createCell)
+                continue;
+            double widest = 0;
+            for (const int row : h.page->lowStockTable()->shown())
+                widest = std::max(widest, QFontMetricsF(column.numeric ? mono : body)
+                                              .horizontalAdvance(column.value(row)));
+            EXPECT_LE(widest, room);
+            if (column.numeric) {
+                EXPECT_LE(room, std::max(widest, QFontMetricsF(heading).horizontalAdvance(
+                                                     column.label.toUpper())
+                                                     + kit::kDashSortMarkRoom)
+                                    + 1);
+            }
+        }
+        int names = 0;
+        for (const design::VeltoClippedText *name :
+             h.page->findChildren<design::VeltoClippedText *>(QStringLiteral("today-low-name"))) {
+            if (!name->isVisible())
+                continue;
+            ++names;
+            EXPECT_FALSE(name->isCut()) << name->text().toStdString();
+        }
+        EXPECT_EQ(names, 3);
+        int pills = 0;
+        for (QWidget *widget : h.page->findChildren<QWidget *>()) {
+            auto *pill = dynamic_cast<kit::DashStatusPill *>(widget);
+            if (!pill || !pill->isVisible())
+                continue;
+            ++pills;
+            EXPECT_GE(pill->width(), pill->sizeHint().width());
+        }
+        EXPECT_EQ(pills, 3);
+        for (const char *id : {"butter", "beans", "sugar"}) {
+            auto *order = h.page->findChild<kit::DashButton *>(QStringLiteral("today-create-po-b1-")
+                                                               + QString::fromLatin1(id));
+            ASSERT_TRUE(order) << id;
+            EXPECT_GE(order->width(), order->sizeHint().width());
+            const QRect shown(order->mapTo(grid->viewport(), QPoint(0, 0)), order->size());
+            EXPECT_TRUE(grid->viewport()->rect().contains(shown)) << id;
+        }
+    }
 }
 
 } // namespace today_page_tests

@@ -926,3 +926,47 @@ TEST(TablePaintedCells, APressTargetTakesItsPressAndTheCellItsWidthAndHint)
         QToolTip::hideText();
     }
 }
+
+// A column fitted to the two-line width of its texts shows each whole on at most two lines, and
+// that width is the least: two pixels less and the text no longer fits two lines (it ends in an
+// ellipsis, the whole text its hint). A text without a place to break is its one-line width.
+TEST(TableCells, TextsShowWholeOnTwoLinesAtTheirTwoLineWidth)
+{
+    struct Row
+    {
+        const char *name;
+        QString text;
+        int lines;
+        // Two pixels less, the second line is cut short.
+        bool tight;
+    };
+    const Row rows[] = {
+        {"one word", QStringLiteral("Sugar"), 1, false},
+        {"times", QStringLiteral("Mon, Tue, Wed, Thu, Fri · 12:00–16:00 · All branches"), 2, true},
+        {"dates", QStringLiteral("Every day · 2026-06-01 to 2026-08-31 · All branches"), 2, true},
+        {"arabic", QStringLiteral("اشترِ 1 واحصل على 1 بخصم 50٪"), 2, true},
+        // The long word bounds the width, the short one on the second line; narrower, the long
+        // word itself is broken.
+        {"long word", QStringLiteral("Extraordinarilylongname pot"), 2, false},
+    };
+    const velto::design::VeltoTextStyle style = velto::design::DashType::body();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const double width = dashTwoLineWidth(row.text, style.font());
+        EXPECT_LE(width, std::ceil(QFontMetricsF(style.font()).horizontalAdvance(row.text)) + 1);
+        QWidget host;
+        auto *lines = new DashCellLines(row.text, style, &host);
+        host.show();
+        lines->setLayoutDirection(row.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        lines->resize(int(width), lines->heightForWidth(int(width)));
+        EXPECT_FALSE(lines->isCut());
+        EXPECT_EQ(lines->shownLines().size(), row.lines);
+        EXPECT_EQ(lines->shownLines().join(QLatin1Char(' ')), row.text);
+        lines->resize(int(width) - 2, lines->height());
+        EXPECT_NE(lines->shownLines().join(QLatin1Char(' ')), row.text);
+        if (!row.tight)
+            continue;
+        EXPECT_TRUE(lines->isCut());
+        EXPECT_TRUE(lines->shownLines().back().endsWith(QChar(0x2026)));
+    }
+}

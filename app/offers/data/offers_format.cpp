@@ -185,7 +185,7 @@ QString windowSummary(const state::Translator &t, const api::SaleWindow &window,
         const QString name = branchName ? branchName(*window.branchId) : QString();
         parts.push_back(name.isEmpty() ? QStringLiteral("—") : name);
     }
-    return parts.join(QStringLiteral(" · "));
+    return parts.join(kWindowPartGap);
 }
 
 } // namespace velto::offers

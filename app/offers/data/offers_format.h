@@ -60,6 +60,8 @@ struct TypedMoney
 [[nodiscard]] std::optional<QString> hhmm(const QString &text);
 // "Every day", or the set days from Sunday joined by the list separator.
 [[nodiscard]] QString weekdaysLabel(const state::Translator &t, qint64 mask);
+// What a window's summary puts between its parts.
+inline constexpr QStringView kWindowPartGap = u" · ";
 // Days · hours · dates · branch, for the offers lists.
 [[nodiscard]] QString windowSummary(const state::Translator &t, const api::SaleWindow &window,
                                     const std::function<QString(const QString &)> &branchName);

@@ -10,6 +10,8 @@
 
 #include "api/exception.h"
 #include "design/clipped_text.h"
+#include "design/hold_hint.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -18,6 +20,8 @@
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "kit/table.h"
+#include "offers/data/offers_format.h"
 
 #include "shell/nav_model.h"
 #include "state/i18n/key_audit.h"
@@ -26,6 +30,7 @@
 
 #include "state/data/header_transport.h"
 #include <QAbstractScrollArea>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -36,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace velto::offers {
@@ -64,7 +70,8 @@ struct DealsHarness : pages::testing::AreaFixture
 
     explicit DealsHarness(const QString &location,
                           QList<QString> caps
-                          = {QStringLiteral("menu.items.read"), QStringLiteral("menu.deals.edit")})
+                          = {QStringLiteral("menu.items.read"), QStringLiteral("menu.deals.edit")},
+                          const QString &language = QStringLiteral("en"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("offers")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
@@ -76,7 +83,7 @@ struct DealsHarness : pages::testing::AreaFixture
                    "updated_at":"2026-01-01T10:00:00Z"}])");
         answer(QStringLiteral("GET /categories"), "[]");
         answer(QStringLiteral("POST /deals"), "{}");
-        start();
+        start(language);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
     }
@@ -283,6 +290,105 @@ TEST(DealsPageTest, TheColumnsFitBesideTheSidebarWithTheRowButtonsWhole)
                 << button->objectName().toStdString();
         }
         EXPECT_EQ(buttons, 4);
+    }
+}
+
+// The demo's longest deals beside the sidebar at 1280: a rule's figures and a sale window's days,
+// hours and dates cut the items and the times, or pushed the row buttons out of sight. Without a
+// sideways scroll every heading shows whole, every rule whole on at most two lines, every window's
+// days, hours and dates whole (its branch, last, may end in an ellipsis), and a text cut short
+// ends in an ellipsis with the whole text as its hint.
+TEST(DealsPageTest, RulesAndSaleWindowsShowTheirFiguresWholeBesideTheSidebar)
+{
+    const std::string deals = R"([
+ {"id":"d1","name":"Weekend breakfast pair for 330",
+  "name_translations":{"ar":"فطور نهاية الأسبوع لشخصين بـ 330"},"kind":"n_for_price","qty":2,
+  "price":33000,"get_qty":null,"get_percent":null,"max_per_order":null,"is_active":true,"sort":0,
+  "pool":[{"menu_item_id":null,"category_id":"c1","size_label":null}],"reward_pool":[],
+  "windows":[{"id":"w1","branch_id":null,"weekdays":62,"starts_at":"12:00","ends_at":"16:00",
+              "valid_from":null,"valid_to":null}],
+  "branch_overrides":[],"created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"d2","name":"Buy 2 coffees, get a cookie free",
+  "name_translations":{"ar":"اشترِ قهوتين واحصل على كوكيز مجانًا"},"kind":"buy_get","qty":2,
+  "price":null,"get_qty":1,"get_percent":100,"max_per_order":null,"is_active":false,"sort":1,
+  "pool":[{"menu_item_id":null,"category_id":"c2","size_label":null}],
+  "reward_pool":[{"menu_item_id":"i2","category_id":null,"size_label":null}],
+  "windows":[{"id":"w2","branch_id":null,"weekdays":127,"starts_at":null,"ends_at":null,
+              "valid_from":"2026-06-01","valid_to":"2026-08-31"}],
+  "branch_overrides":[{"branch_id":"b1","is_active":false},{"branch_id":"b2","is_active":false}],
+  "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"d3","name":"Second iced latte half price","name_translations":{},"kind":"buy_get",
+  "qty":1,"price":null,"get_qty":1,"get_percent":50,"max_per_order":null,"is_active":true,
+  "sort":2,"pool":[{"menu_item_id":"i1","category_id":null,"size_label":"Large"}],
+  "reward_pool":[],"windows":[],"branch_overrides":[],
+  "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+    const std::string categories = R"([
+ {"id":"c1","org_id":"o1","name":"Breakfast","name_translations":{"ar":"فطور"},"display_order":0,
+  "is_active":true,"created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"c2","org_id":"o1","name":"Hot Coffee","name_translations":{"ar":"قهوة ساخنة"},
+  "display_order":1,"is_active":true,"created_at":"2026-01-01T10:00:00Z",
+  "updated_at":"2026-01-01T10:00:00Z"}])";
+    const std::string items = R"([
+ {"id":"i1","org_id":"o1","name":"Iced Latte","name_translations":{},"base_price":5000,
+  "is_active":true,"category_id":"c2","sizes":[],"created_at":"2026-01-01T10:00:00Z",
+  "updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"i2","org_id":"o1","name":"Chocolate Chip Cookie","name_translations":{},
+  "base_price":3000,"is_active":true,"category_id":"c1","sizes":[],
+  "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+    static const QFont heading = design::DashType::tableHeader().font();
+    const auto bare = [](QString text) { return text.remove(QLatin1Char(' ')); };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        DealsHarness h(QStringLiteral("/menu/deals"),
+                       {QStringLiteral("menu.items.read"), QStringLiteral("menu.deals.edit")},
+                       language);
+        h.answer(QStringLiteral("GET /deals"), deals);
+        h.answer(QStringLiteral("GET /categories"), categories);
+        h.answer(QStringLiteral("GET /menu-items"), items);
+        h.window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                     : Qt::LeftToRight);
+        // The page's width beside the app's sidebar at 1280.
+        h.window.resize(994, 800);
+        h.open();
+        auto *table = h.page->findChild<kit::DashDataTable *>(QStringLiteral("deals-table"));
+        ASSERT_TRUE(table);
+        kit::DashTableGrid *grid = table->grid();
+        ASSERT_LE(grid->viewport()->width(), 960);
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        for (std::size_t i = 0; i < grid->shownColumns().size(); ++i) {
+            const kit::DashColumn &column = *grid->shownColumns()[i];
+            EXPECT_LE(QFontMetricsF(heading).horizontalAdvance(column.label.toUpper()),
+                      grid->columnRect(int(i)).width() - 2 * design::VeltoSpace::lg
+                          - kit::kDashSortMarkRoom)
+                << column.key.toStdString();
+        }
+        std::map<std::string, int> shown;
+        for (const char *name : {"deal-rule", "deal-pool", "deal-when"}) {
+            for (design::VeltoClippedText *text :
+                 h.page->findChildren<design::VeltoClippedText *>(QString::fromLatin1(name))) {
+                if (!text->isVisible())
+                    continue;
+                SCOPED_TRACE(text->text().toStdString());
+                ++shown[name];
+                const QStringList lines = text->shownLines();
+                EXPECT_LE(lines.size(), 2);
+                if (QLatin1String(name) == QLatin1String("deal-rule")) {
+                    EXPECT_FALSE(text->isCut());
+                }
+                if (QLatin1String(name) == QLatin1String("deal-when")) {
+                    const qsizetype scope = text->text().lastIndexOf(kWindowPartGap);
+                    const QString figures = scope < 0 ? text->text() : text->text().left(scope);
+                    EXPECT_TRUE(bare(lines.join(QString())).startsWith(bare(figures)));
+                }
+                if (text->isCut()) {
+                    EXPECT_TRUE(lines.back().endsWith(QChar(0x2026)));
+                    EXPECT_EQ(design::VeltoHoldHint::textOf(text), text->text());
+                }
+            }
+        }
+        EXPECT_EQ(shown["deal-rule"], 3);
+        EXPECT_EQ(shown["deal-pool"], 3);
+        EXPECT_EQ(shown["deal-when"], 3);
     }
 }
 
