@@ -5,6 +5,7 @@
 #include "inventory/today_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/whole.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -264,15 +265,7 @@ TEST(TodayPage, TheLowStockColumnsShowWholeBesideTheSidebar)
             EXPECT_FALSE(name->isCut()) << name->text().toStdString();
         }
         EXPECT_EQ(names, 3);
-        int pills = 0;
-        for (QWidget *widget : h.page->findChildren<QWidget *>()) {
-            auto *pill = dynamic_cast<kit::DashStatusPill *>(widget);
-            if (!pill || !pill->isVisible())
-                continue;
-            ++pills;
-            EXPECT_GE(pill->width(), pill->sizeHint().width());
-        }
-        EXPECT_EQ(pills, 3);
+        EXPECT_EQ(pages::testing::expectShownPillsWhole(*h.page), 3);
         for (const char *id : {"butter", "beans", "sugar"}) {
             auto *order = h.page->findChild<kit::DashButton *>(QStringLiteral("today-create-po-b1-")
                                                                + QString::fromLatin1(id));

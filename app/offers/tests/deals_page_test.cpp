@@ -6,6 +6,7 @@
 
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/whole.h"
 #include "state/forms/form_draft.h"
 
 #include "api/exception.h"
@@ -250,16 +251,7 @@ TEST(DealsPageTest, PoolsTakeTwoLinesAndTheExceptionsPillShowsWhole)
     }
     EXPECT_EQ(pools, 2);
     EXPECT_EQ(cut, 1);
-    // The pills have no meta-object of their own: findChildren would give every widget.
-    int pills = 0;
-    for (QWidget *widget : h.page->findChildren<QWidget *>()) {
-        auto *pill = dynamic_cast<kit::DashStatusPill *>(widget);
-        if (!pill || !pill->isVisible())
-            continue;
-        ++pills;
-        EXPECT_GE(pill->width(), pill->sizeHint().width());
-    }
-    EXPECT_GE(pills, 3);
+    EXPECT_GE(pages::testing::expectShownPillsWhole(*h.page), 3);
 }
 
 // Beside an open sidebar the columns fit without a sideways scroll, so the row's edit and delete

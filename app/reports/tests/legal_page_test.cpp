@@ -2,6 +2,7 @@
 // the shop without VAT, no shop chosen, and the export of the figures on screen.
 
 #include "reports/legal_page.h"
+#include "reports/tests/beside_sidebar.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -63,19 +64,8 @@ struct LegalHarness : pages::testing::AreaFixture
                state::exportGatewayProvider.overrideWithValue(
                    std::shared_ptr<state::ExportGateway>(std::make_shared<LegalWorkbooks>()))});
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(width, 900);
-        auto *frame = new QWidget(&window);
-        auto *row = new QHBoxLayout(frame);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        row->addSpacing(sidebar);
-        page = new LegalReportPage(
-            *container,
-            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/legal")),
-            frame);
-        row->addWidget(page, 1);
-        window.setCentralWidget(frame);
-        window.show();
+        page = testing::showBesideSidebar<LegalReportPage>(window, *container, width, sidebar,
+                                                           QStringLiteral("/reports/legal"));
         settle();
     }
     template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }

@@ -5,6 +5,7 @@
 #include "reports/operations_page.h"
 #include "reports/ops_tables_view.h"
 #include "reports/ops_views.h"
+#include "reports/tests/beside_sidebar.h"
 
 #include "pages/testing/area_fixture.h"
 #include "platform/testing/run_task.h"
@@ -107,19 +108,8 @@ struct OperationsHarness : pages::testing::AreaFixture
                state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
                    std::make_shared<state::testing::LocalTillPort>()))});
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(width, 900);
-        auto *frame = new QWidget(&window);
-        auto *row = new QHBoxLayout(frame);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        row->addSpacing(sidebar);
-        page = new OperationsPage(
-            *container,
-            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/operations")),
-            frame);
-        row->addWidget(page, 1);
-        window.setCentralWidget(frame);
-        window.show();
+        page = testing::showBesideSidebar<OperationsPage>(window, *container, width, sidebar,
+                                                          QStringLiteral("/reports/operations"));
         settle();
     }
     template<typename W> W *find(const QString &name) const { return window.findChild<W *>(name); }

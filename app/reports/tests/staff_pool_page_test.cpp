@@ -4,6 +4,7 @@
 // behind a drink opened only through the orders area's sheet and for who may read orders.
 
 #include "reports/staff_pool_page.h"
+#include "reports/tests/beside_sidebar.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -75,19 +76,8 @@ struct StaffPoolHarness : pages::testing::AreaFixture
         }
         start(language, std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(width, 900);
-        auto *frame = new QWidget(&window);
-        auto *row = new QHBoxLayout(frame);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        row->addSpacing(sidebar);
-        page = new StaffPoolReportPage(
-            *container,
-            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/reports/staff-pool")),
-            frame);
-        row->addWidget(page, 1);
-        window.setCentralWidget(frame);
-        window.show();
+        page = testing::showBesideSidebar<StaffPoolReportPage>(
+            window, *container, width, sidebar, QStringLiteral("/reports/staff-pool"));
         for (int i = 0; i < 4; ++i)
             settle();
     }
