@@ -207,6 +207,30 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
             durable_cpu.add(c0, cpu_time());
         }
         {
+            auto store = open_bench_store(folder / "bench.db", full_sync);
+            velto::core::testing::TestOutboxHost inner{
+                store, endpoint.url(), {}, runtime.executor()};
+            TimedHost host{inner};
+            velto::core::OutboxDrain drain{host};
+            c0 = cpu_time();
+            t0 = Clock::now();
+            for (int i = 0; i < kCommands; ++i)
+                (void)velto::core::store_outbox_push(*store, bench_op(i));
+            const auto t1 = Clock::now();
+            (void)runtime.block_on(drain.drain());
+            const auto t2 = Clock::now();
+            drain_cpu.add(c0, cpu_time());
+            queue_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            drain_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+            step_us.push_back(host.step_us());
+            send_us.push_back(host.send_us());
+            first_ms.push_back(host.first_send_ms(t1));
+            acked += velto::core::store_outbox_count_pending(*store).value_or(-1) == 0 ? kCommands
+                                                                                       : 0;
+        }
+        // After the drain, so that the bare loop, the durable floor and the drain follow each
+        // other as they always have.
+        {
             auto same_store = open_bench_store(folder / "same.db", full_sync);
             items = bare_items();
             c0 = cpu_time();
@@ -217,25 +241,6 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
                 std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             same_rows_cpu.add(c0, cpu_time());
         }
-
-        auto store = open_bench_store(folder / "bench.db", full_sync);
-        velto::core::testing::TestOutboxHost inner{store, endpoint.url(), {}, runtime.executor()};
-        TimedHost host{inner};
-        velto::core::OutboxDrain drain{host};
-        c0 = cpu_time();
-        t0 = Clock::now();
-        for (int i = 0; i < kCommands; ++i)
-            (void)velto::core::store_outbox_push(*store, bench_op(i));
-        const auto t1 = Clock::now();
-        (void)runtime.block_on(drain.drain());
-        const auto t2 = Clock::now();
-        drain_cpu.add(c0, cpu_time());
-        queue_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        drain_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-        step_us.push_back(host.step_us());
-        send_us.push_back(host.send_us());
-        first_ms.push_back(host.first_send_ms(t1));
-        acked += velto::core::store_outbox_count_pending(*store).value_or(-1) == 0 ? kCommands : 0;
     }
     std::filesystem::remove_all(folder);
     std::vector<double> total_ms;
