@@ -8,19 +8,20 @@
 //   together, one transaction for the answers that came while the commit before ran, on the
 //   drain's commit thread while the sends go on; the same transaction keeps the first bodies of
 //   the rows the commit before claimed, which go only once it committed). Both loops post the
-//   very bytes the drain posts and keep one connection for all their requests. Beside them, the
-//   floor writing the same rows: the durable floor's loop over the rows the drain must write (the
-//   commands into the store's own outbox table, with its sequence, unique id and indexes; each
-//   answer's sale into the ledger's order table in the acknowledgements' transaction), in the
+//   very bytes the drain posts and keep one connection for all their requests. With floor:1 the
+//   durable floor's place is taken by the floor writing the same rows: the same loop over the
+//   rows the drain must write (the commands into the store's own outbox table, with its
+//   sequence, unique id and indexes; each answer's sale into the ledger's order table in the
+//   acknowledgements' transactions, on a thread of their own while the sends go on), in the
 //   fewest statements and no reads.
-//   Medians over the iterations. The headline (the label) is the rate next to the durable floor,
-//   which keeps its commands as the queue must: at least 0.8; and next to the floor writing the
-//   same rows. rate_vs_bare is next to the loop that
-//   keeps nothing. drain_step_us_per_row is the drain's own work between an answer and the next
-//   send, timed inside the pass; drain_send_us_per_row its sends (the acknowledgement's commit runs
-//   within them). The *_cpu_us_per_row and *_sys_us_per_row counters are the process's CPU time per
-//   command in each loop (the loopback server's thread included, the same for every loop): on a
-//   machine where client and server take turns on one processor, that CPU is the loop's time.
+//   Medians over the iterations. The headline (the label, floor:0) is the rate next to the
+//   durable floor, which keeps its commands as the queue must: at least 0.8. rate_vs_bare is next
+//   to the loop that keeps nothing. drain_step_us_per_row is the drain's own work between an answer
+//   and the next send, timed inside the pass; drain_send_us_per_row its sends (the
+//   acknowledgement's commit runs within them). The *_cpu_us_per_row and *_sys_us_per_row counters
+//   are the process's CPU time per command in each loop (the loopback server's thread included, the
+//   same for every loop): on a machine where client and server take turns on one processor, that
+//   CPU is the loop's time.
 // - QueueAndDrainStoreOnly: the same queue and drain with an answer that comes at once, so what
 //   is measured is the store's work per command.
 // - RetentionSweep: 35 days of a busy branch (3 tills and 1,000 orders a day with their payment
@@ -164,10 +165,9 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     auto memory = *velto::core::ledger::open_store("");
     // As the bridge opens the core: the client waits on the runtime the calls run on.
     velto::core::testing::TestOutboxHost bare_host{memory, endpoint.url(), {}, runtime.executor()};
-    std::vector<double> bare_ms, durable_ms, same_rows_ms, queue_ms, drain_ms, step_us, send_us,
-        first_ms;
-    int64_t bare_ok = 0, durable_ok = 0, same_rows_ok = 0, acked = 0;
-    CpuPerRow bare_cpu, durable_cpu, same_rows_cpu, drain_cpu;
+    std::vector<double> bare_ms, durable_ms, queue_ms, drain_ms, step_us, send_us, first_ms;
+    int64_t bare_ok = 0, durable_ok = 0, acked = 0;
+    CpuPerRow bare_cpu, durable_cpu, drain_cpu;
     {
         // Both sides must post the same bytes, or the comparison says nothing.
         velto::core::OutboxRow row;
@@ -187,6 +187,8 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
         }
     }
     const bool full_sync = state.range(0) != 0;
+    // Which floor the drain is set beside: the durable floor, or the floor writing the same rows.
+    const bool same_rows = state.range(1) != 0;
     for (auto _ : state) {
         auto items = bare_items();
         auto c0 = cpu_time();
@@ -200,8 +202,9 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
             items = bare_items();
             c0 = cpu_time();
             t0 = Clock::now();
-            durable_ok
-                += runtime.block_on(durable_floor_loop(bare_host, *bare_store, std::move(items)));
+            durable_ok += runtime.block_on(
+                same_rows ? same_rows_floor_loop(bare_host, *bare_store, std::move(items))
+                          : durable_floor_loop(bare_host, *bare_store, std::move(items)));
             durable_ms.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             durable_cpu.add(c0, cpu_time());
@@ -228,19 +231,6 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
             acked += velto::core::store_outbox_count_pending(*store).value_or(-1) == 0 ? kCommands
                                                                                        : 0;
         }
-        // After the drain, so that the bare loop, the durable floor and the drain follow each
-        // other as they always have.
-        {
-            auto same_store = open_bench_store(folder / "same.db", full_sync);
-            items = bare_items();
-            c0 = cpu_time();
-            t0 = Clock::now();
-            same_rows_ok
-                += runtime.block_on(same_rows_floor_loop(bare_host, *same_store, std::move(items)));
-            same_rows_ms.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            same_rows_cpu.add(c0, cpu_time());
-        }
     }
     std::filesystem::remove_all(folder);
     std::vector<double> total_ms;
@@ -260,27 +250,23 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     state.counters["queue_and_drain_ms"] = median(total_ms);
     // The drain's rate as a share of the loop that keeps nothing.
     state.counters["rate_vs_bare"] = median(bare_ms) / median(total_ms);
-    // Next to the loop that keeps the commands as durably, with the least schema it needs.
-    state.counters["durable_floor_ms"] = median(durable_ms);
-    state.counters["rate_vs_durable_floor"] = median(durable_ms) / median(total_ms);
-    // Next to the floor that writes the rows the drain must write.
-    state.counters["same_rows_floor_ms"] = median(same_rows_ms);
-    state.counters["rate_vs_same_rows_floor"] = median(same_rows_ms) / median(total_ms);
-    char headline[160];
+    // Next to the floor, which keeps the commands as durably: the durable floor with the least
+    // schema it needs, or the floor writing the same rows (floor:1).
+    state.counters["floor_ms"] = median(durable_ms);
+    state.counters["rate_vs_floor"] = median(durable_ms) / median(total_ms);
+    char headline[128];
     std::snprintf(headline, sizeof headline,
-                  "headline: %.2f of the durable floor's rate (target >= 0.8); %.2f of the "
-                  "floor writing the same rows",
-                  median(durable_ms) / median(total_ms), median(same_rows_ms) / median(total_ms));
+                  same_rows ? "beside the floor writing the same rows: %.2f of its rate"
+                            : "headline: %.2f of the durable floor's rate (target >= 0.8)",
+                  median(durable_ms) / median(total_ms));
     state.SetLabel(headline);
-    state.counters["durable_ok_per_run"] = static_cast<double>(durable_ok) / runs;
+    state.counters["floor_ok_per_run"] = static_cast<double>(durable_ok) / runs;
     state.counters["bare_ok_per_run"] = static_cast<double>(bare_ok) / runs;
     state.counters["acked_per_run"] = static_cast<double>(acked) / runs;
     state.counters["bare_cpu_us_per_row"] = median(bare_cpu.total);
     state.counters["bare_sys_us_per_row"] = median(bare_cpu.sys);
-    state.counters["durable_floor_cpu_us_per_row"] = median(durable_cpu.total);
-    state.counters["durable_floor_sys_us_per_row"] = median(durable_cpu.sys);
-    state.counters["same_rows_floor_ok_per_run"] = static_cast<double>(same_rows_ok) / runs;
-    state.counters["same_rows_floor_cpu_us_per_row"] = median(same_rows_cpu.total);
+    state.counters["floor_cpu_us_per_row"] = median(durable_cpu.total);
+    state.counters["floor_sys_us_per_row"] = median(durable_cpu.sys);
     // Queue and drain together.
     state.counters["queue_and_drain_cpu_us_per_row"] = median(drain_cpu.total);
     state.counters["queue_and_drain_sys_us_per_row"] = median(drain_cpu.sys);
@@ -288,9 +274,11 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     state.counters["connections_per_run"] = static_cast<double>(endpoint.connections()) / runs;
 }
 BENCHMARK(QueueAndDrainNextToBareLoop)
-    ->ArgName("full_sync")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"full_sync", "floor"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
