@@ -52,8 +52,6 @@ using design::withAlpha;
 
 namespace {
 
-constexpr double kSortMark = kDashSortMarkRoom;
-
 // A small triangle after the heading (up ascending, down descending), on its end side.
 void paintSortMark(QPainter &painter, const QRectF &cell, double textWidth, DashAlign align,
                    bool rtl, bool descending, const QColor &color)
@@ -66,7 +64,7 @@ void paintSortMark(QPainter &painter, const QRectF &cell, double textWidth, Dash
         start = rtl ? cell.left() : cell.right() - text;
     else
         start = cell.center().x() - text / 2;
-    const double x = rtl ? start - kSortMark + 4 : start + text + 4;
+    const double x = rtl ? start - kDashSortMarkRoom + 4 : start + text + 4;
     const double y = cell.center().y();
     QPainterPath mark;
     if (descending) {
@@ -296,8 +294,9 @@ void DashTablePainter::paintHeader(QPainter &painter, double x0, double width)
             dashTextDirectionOf(label).value_or(rtl ? Qt::RightToLeft : Qt::LeftToRight));
         const auto &sort = m_grid.m_table->m_sort;
         const bool sorted = sort && sort->column == m_grid.m_visible[i]->key;
-        const QRectF textCell
-            = sorted ? cell.adjusted(rtl ? kSortMark : 0, 0, rtl ? 0 : -kSortMark, 0) : cell;
+        const QRectF textCell = sorted ? cell.adjusted(rtl ? kDashSortMarkRoom : 0, 0,
+                                                       rtl ? 0 : -kDashSortMarkRoom, 0)
+                                       : cell;
         drawCellText(painter, textCell, label, option, m_texts, DashShapedTexts::Font::Heading);
         if (sorted)
             paintSortMark(painter, textCell,
