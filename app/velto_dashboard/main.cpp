@@ -13,6 +13,7 @@
 #include "mock/areas/demo_answers.h"
 #include "mock/demo.h"
 #include "mock/server.h"
+#include "platform/widgets/turn_clock.h"
 #include "shell/app.h"
 #include "shell/area.h"
 #include "shell/page_fade.h"
@@ -288,8 +289,8 @@ void sayMemory(const char *step)
     std::fflush(stdout);
 }
 
-// For the page-open benchmark: the UI thread's busy runs, each from the first event the event loop
-// delivers after waiting to its next wait, the longest kept until it is said.
+// For the page-open benchmark: the UI thread's busy runs (its turns, as the app's turn clock
+// times them), the longest kept until it is said.
 class BusyWatch : public QObject
 {
 public:
@@ -303,7 +304,7 @@ public:
     void say(const char *step)
     {
         // The run under way, which says this, counts too.
-        const qint64 now = m_running ? m_run.nsecsElapsed() : 0;
+        const qint64 now = velto::platform::widgets::TurnClock::elapsed().count();
         std::printf("busy %s %.1f %d\n", step, double(std::max(m_longest, now)) / 1e6, m_overFrame);
         std::fflush(stdout);
         m_longest = 0;
@@ -317,6 +318,7 @@ public:
         m_change.start();
         m_changeMs = -1;
         m_awaitingChange = true;
+        QCoreApplication::instance()->installEventFilter(this);
     }
     // Says that time, or -1 when no frame came.
     void sayChange(const char *step)
@@ -326,16 +328,14 @@ public:
     }
 
 protected:
-    // A run starts with the first event the loop delivers after its last wait.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!std::exchange(m_running, true))
-            m_run.start();
         if (m_awaitingChange && event->type() == QEvent::UpdateRequest && watched->isWidgetType()
             && static_cast<QWidget *>(watched)->isWindow()) {
             // The window paints and flushes its frame while it handles the request: delivered
             // here, its end is known.
             m_awaitingChange = false;
+            QCoreApplication::instance()->removeEventFilter(this);
             QCoreApplication::sendEvent(watched, event);
             m_changeMs = double(m_change.nsecsElapsed()) / 1e6;
             return true;
@@ -346,19 +346,13 @@ protected:
 private:
     BusyWatch()
     {
-        QCoreApplication::instance()->installEventFilter(this);
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] {
-                    if (!std::exchange(m_running, false))
-                        return;
-                    const qint64 run = m_run.nsecsElapsed();
-                    m_longest = std::max(m_longest, run);
-                    m_overFrame += run > 16'000'000 ? 1 : 0;
-                });
+        velto::platform::widgets::TurnClock::start();
+        velto::platform::widgets::TurnClock::onTurnEnd([this](std::chrono::nanoseconds run) {
+            m_longest = std::max(m_longest, qint64(run.count()));
+            m_overFrame += run.count() > 16'000'000 ? 1 : 0;
+        });
     }
 
-    QElapsedTimer m_run;
-    bool m_running = false;
     qint64 m_longest = 0;
     int m_overFrame = 0;
     QElapsedTimer m_change;
@@ -738,6 +732,8 @@ int main(int argc, char **argv)
             return firstScreenLanguage(support, system);
         });
     QApplication app(argc, argv);
+    // Answers that come in a turn that has already painted a frame update their pages in the next.
+    velto::platform::widgets::TurnClock::start();
     // The fonts register beside boot; the first screen's first text waits for them.
     velto::design::loadVeltoFontsInBackground();
     g_endOnFailedBoot = qEnvironmentVariableIsSet("VELTO_SHOT")

@@ -1,6 +1,9 @@
 #include "platform/widgets/providers.h"
 
+#include "platform/widgets/turn_clock.h"
+
 #include <QPointer>
+#include <QTimerEvent>
 #include <QVariant>
 
 namespace velto::platform::widgets {
@@ -70,19 +73,39 @@ void ProviderWatcher::scheduleUpdate()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_updatePending = false;
-            if (!m_update)
+            // A turn that has already run half a frame (painted one, say) ends before the
+            // update: the update waits for the next turn once, rather than the two in one run.
+            if (TurnClock::elapsed() > kUpdateTurnShare) {
+                m_nextTurn.start(0, this);
                 return;
-            const auto pass = ++m_pass;
-            const QPointer<ProviderWatcher> alive(this);
-            m_update();
-            if (!alive)
-                return; // the update closed the widget
-            // What this update did not watch is no longer a reason to update.
-            std::erase_if(m_watched,
-                          [pass](const auto &entry) { return entry.second.pass != pass; });
+            }
+            runUpdate();
         },
         Qt::QueuedConnection);
+}
+
+void ProviderWatcher::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_nextTurn.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    m_nextTurn.stop();
+    runUpdate();
+}
+
+void ProviderWatcher::runUpdate()
+{
+    m_updatePending = false;
+    if (!m_update)
+        return;
+    const auto pass = ++m_pass;
+    const QPointer<ProviderWatcher> alive(this);
+    m_update();
+    if (!alive)
+        return; // the update closed the widget
+    // What this update did not watch is no longer a reason to update.
+    std::erase_if(m_watched, [pass](const auto &entry) { return entry.second.pass != pass; });
 }
 
 } // namespace velto::platform::widgets

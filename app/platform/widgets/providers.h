@@ -5,10 +5,12 @@
 
 #include "platform/provider_container.h"
 
+#include <QBasicTimer>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <unordered_map>
 
@@ -19,10 +21,14 @@ void setProviderContainer(QWidget *root, ProviderContainer *container);
 // The container set on the widget or its nearest ancestor; throws std::logic_error when none.
 [[nodiscard]] ProviderContainer &containerOf(const QWidget *widget);
 
+// The share of a turn after which a watcher's update waits for the next turn (see TurnClock).
+inline constexpr std::chrono::milliseconds kUpdateTurnShare{8};
+
 class ProviderWatcher final : public QObject
 {
 public:
-    // `update` runs once per event-loop turn after one or more watched providers changed.
+    // `update` runs once per event-loop turn after one or more watched providers changed; in a
+    // turn already past kUpdateTurnShare, in the next turn.
     ProviderWatcher(QWidget *owner, ProviderContainer &container, std::function<void()> update);
     // The owner's container, found through its ancestors (see setProviderContainer).
     ProviderWatcher(QWidget *owner, std::function<void()> update);
@@ -54,6 +60,8 @@ private:
     // Listens to the provider (once) and marks it watched by the current update.
     void track(const std::shared_ptr<const ProviderDefBase> &definition);
     void scheduleUpdate();
+    void runUpdate();
+    void timerEvent(QTimerEvent *event) override;
 
     ProviderContainer *m_container;
     std::function<void()> m_update;
@@ -66,6 +74,8 @@ private:
     std::uint64_t m_pass = 0;
     std::vector<ProviderSubscription> m_listens;
     bool m_updatePending = false;
+    // The update put off to the loop's next turn.
+    QBasicTimer m_nextTurn;
 };
 
 } // namespace velto::platform::widgets

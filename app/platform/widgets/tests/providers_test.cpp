@@ -1,10 +1,16 @@
 // Widgets watching providers: one update per turn, no update after the widget is gone.
 #include "platform/provider.h"
 #include "platform/widgets/providers.h"
+#include "platform/widgets/turn_clock.h"
 #include "test_support.h"
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QTimer>
 
+#include <chrono>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -102,6 +108,70 @@ TEST(ProviderWatcher, StopsListeningToWhatAnUpdateNoLongerWatches)
     EXPECT_EQ(updates, before + 1);
     EXPECT_EQ(label->text(), "202");
     EXPECT_EQ(detailBuilds[1], 1);
+}
+
+// On the app's turn clock, an update due in a turn that has already run past the share (another
+// page's long update, a frame) runs one turn later, not in the same long run; without the clock,
+// and early in a turn, nothing waits.
+TEST(ProviderWatcher, AnUpdateDueLateInALongTurnRunsOneTurnLater)
+{
+    using namespace std::chrono_literals;
+    int count = 1;
+    Provider<int> countProvider{"count", [&](const Ref &) { return count; }};
+    ProviderContainer container;
+    QWidget root;
+    setProviderContainer(&root, &container);
+    int turn = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &root, [&] { ++turn; });
+    // The first watcher's update takes `busy`; the second's follows it in the same turn unless
+    // that turn has run long.
+    std::chrono::milliseconds busy{0};
+    ProviderWatcher *first = nullptr;
+    first = new ProviderWatcher(&root, [&] {
+        (void)first->watch(countProvider);
+        const auto until = std::chrono::steady_clock::now() + busy;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    });
+    (void)first->watch(countProvider);
+    QEventLoop loop;
+    int updatedIn = -1;
+    ProviderWatcher *second = nullptr;
+    second = new ProviderWatcher(&root, [&] {
+        (void)second->watch(countProvider);
+        updatedIn = turn;
+        loop.quit();
+    });
+    (void)second->watch(countProvider);
+
+    // The turns from the change to the second watcher's update.
+    const auto turnsToUpdate = [&](std::chrono::milliseconds firstTakes) {
+        busy = firstTakes;
+        int changedIn = -1;
+        updatedIn = -1;
+        QMetaObject::invokeMethod(
+            &root,
+            [&] {
+                ++count;
+                container.invalidate(countProvider);
+                changedIn = turn;
+            },
+            Qt::QueuedConnection);
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_NE(updatedIn, -1) << "the update never ran";
+        return updatedIn - changedIn;
+    };
+    const auto late = kUpdateTurnShare + 4ms;
+    const int unpaced = turnsToUpdate(0ms);
+    EXPECT_EQ(turnsToUpdate(late), unpaced) << "no clock, no waiting";
+
+    TurnClock::start();
+    const auto stopClock = qScopeGuard([] { TurnClock::stop(); });
+    EXPECT_EQ(turnsToUpdate(0ms), unpaced);
+    EXPECT_EQ(turnsToUpdate(late), unpaced + 1);
+    EXPECT_EQ(turnsToUpdate(0ms), unpaced) << "the wait was once, for that change";
 }
 
 TEST(ProviderWatcher, ContainerIsFoundThroughAncestors)
