@@ -20,8 +20,8 @@ public:
         : QObject(QCoreApplication::instance())
     {
         QCoreApplication::instance()->installEventFilter(this);
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                this, [this] {
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] {
                     if (!std::exchange(m_inTurn, false))
                         return;
                     if (m_listener)
