@@ -2,7 +2,8 @@
 // the sign-in form as the owner and as a branch manager, every route of the table opened, every
 // tab of its page chosen, its main dialog opened and closed, the language and the theme switched,
 // then signed out. A crash, a page that failed to build, the not-found page or a text key shown
-// in place of its text fails the walk.
+// in place of its text fails the walk. The app's turn clock runs as in the program, so an update
+// due late in a long turn comes a turn later here too.
 #include "velto_dashboard/areas/areas.h"
 #include "velto_dashboard/real/boot.h"
 
@@ -18,6 +19,7 @@
 #include "platform/testing/program_folder.h"
 #include "platform/testing/run_task.h"
 #include "platform/widgets/router.h"
+#include "platform/widgets/turn_clock.h"
 #include "shell/app.h"
 #include "shell/router.h"
 #include "shell/services.h"
@@ -61,6 +63,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(support.isValid());
+        platform::widgets::TurnClock::start();
         areas = std::make_shared<const std::vector<shell::DashArea>>(app::dashAreas());
         auto bridge = std::make_shared<bridge_client::DashboardBridge>();
         app::BootOptions options;
@@ -106,6 +109,7 @@ protected:
         // program's tables, which go with the program.
         if (booted.demoServer)
             booted.demoServer->finishBackgroundWork();
+        platform::widgets::TurnClock::stop();
     }
 
     platform::ProviderContainer &container() { return *booted.container; }
