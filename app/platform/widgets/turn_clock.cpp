@@ -65,11 +65,6 @@ void TurnClock::stop()
     delete g_watch;
 }
 
-bool TurnClock::started()
-{
-    return g_watch != nullptr;
-}
-
 std::chrono::nanoseconds TurnClock::elapsed()
 {
     return g_watch != nullptr ? g_watch->elapsed() : std::chrono::nanoseconds(0);

@@ -14,7 +14,6 @@ public:
     // Starts timing the turns of the running application's event loop (on its thread; once).
     static void start();
     static void stop();
-    [[nodiscard]] static bool started();
     // The time the current turn has run, or zero while the clock is not started.
     [[nodiscard]] static std::chrono::nanoseconds elapsed();
     // Told each turn's length as the loop is about to wait again (one listener: the app's timing
