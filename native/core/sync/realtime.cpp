@@ -11,6 +11,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/json.hpp>
 
 #include <atomic>
 
@@ -34,6 +35,29 @@ std::string realtime_failure_code(const CoreError &error)
         text += " " + error.code;
     return text;
 }
+
+namespace {
+
+// The body's "code" when it reads as a code (capitals, digits and underscores, at most 64): a
+// text of any other form may be a message.
+std::string rt_failure_code_of(const std::string &body)
+{
+    boost::system::error_code ec;
+    const auto value = boost::json::parse(body, ec);
+    const auto *object = ec ? nullptr : value.if_object();
+    const auto *code = object ? object->if_contains("code") : nullptr;
+    if (!code || !code->is_string())
+        return {};
+    const std::string_view text = code->get_string();
+    if (text.empty() || text.size() > 64)
+        return {};
+    for (const char c : text)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return {};
+    return std::string(text);
+}
+
+} // namespace
 
 namespace realtime_detail {
 
@@ -111,9 +135,16 @@ rt_connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> 
                         std::min(kRealtimeErrorBodyBytes - text.size(), (**chunk).size()));
         }
         const std::string valid = base::to_valid_utf8(text);
-        co_return tl::unexpected(
-            net_error_from_response(static_cast<uint16_t>(body.status()),
-                                    std::vector<uint8_t>(valid.begin(), valid.end())));
+        const auto status = static_cast<uint16_t>(body.status());
+        CoreError error
+            = net_error_from_response(status, std::vector<uint8_t>(valid.begin(), valid.end()));
+        // An outage's error keeps its code in its text only: the status and code are what an
+        // event may tell of it.
+        if (error.status == 0)
+            error.status = status;
+        if (error.code.empty())
+            error.code = rt_failure_code_of(valid);
+        co_return tl::unexpected(std::move(error));
     }
     Connected out{std::chrono::steady_clock::now()};
     if (task.cancel.is_cancelled())
@@ -172,7 +203,8 @@ base::Task<bool> rt_supervise(std::shared_ptr<StreamTask> task)
             if (attempt >= kRealtimeStuckAttempt)
                 (void)obs_record_event("realtime.reconnect_stuck", 4,
                                        "sse reconnect failing since attempt "
-                                           + std::to_string(attempt) + ": " + error.display());
+                                           + std::to_string(attempt) + ": "
+                                           + realtime_failure_code(error));
         } else {
             task->sink->on_connection(false);
             // Only a connection that held starts the back-off over: one event and a break
