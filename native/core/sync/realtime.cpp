@@ -11,7 +11,6 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/json.hpp>
 
 #include <atomic>
 
@@ -40,21 +39,15 @@ namespace {
 
 // The body's "code" when it reads as a code (capitals, digits and underscores, at most 64): a
 // text of any other form may be a message.
-std::string rt_failure_code_of(const std::string &body)
+std::string rt_failure_code_of(const std::vector<uint8_t> &body)
 {
-    boost::system::error_code ec;
-    const auto value = boost::json::parse(body, ec);
-    const auto *object = ec ? nullptr : value.if_object();
-    const auto *code = object ? object->if_contains("code") : nullptr;
-    if (!code || !code->is_string())
+    const auto code = error_body_code(body);
+    if (!code || code->empty() || code->size() > 64)
         return {};
-    const std::string_view text = code->get_string();
-    if (text.empty() || text.size() > 64)
-        return {};
-    for (const char c : text)
+    for (const char c : *code)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
             return {};
-    return std::string(text);
+    return *code;
 }
 
 } // namespace
@@ -136,14 +129,14 @@ rt_connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> 
         }
         const std::string valid = base::to_valid_utf8(text);
         const auto status = static_cast<uint16_t>(body.status());
-        CoreError error
-            = net_error_from_response(status, std::vector<uint8_t>(valid.begin(), valid.end()));
+        const std::vector<uint8_t> bytes(valid.begin(), valid.end());
+        CoreError error = net_error_from_response(status, bytes);
         // An outage's error keeps its code in its text only: the status and code are what an
         // event may tell of it.
         if (error.status == 0)
             error.status = status;
         if (error.code.empty())
-            error.code = rt_failure_code_of(valid);
+            error.code = rt_failure_code_of(bytes);
         co_return tl::unexpected(std::move(error));
     }
     Connected out{std::chrono::steady_clock::now()};
