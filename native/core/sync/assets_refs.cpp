@@ -99,12 +99,13 @@ std::optional<AssetMap> referenced_assets(Store &store, const std::string &branc
     return std::move(read->refs);
 }
 
-AssetMap missing_assets(Store &store, const std::string &branch_id)
+AssetMap missing_assets(Store &store, const std::string &branch_id,
+                        const std::filesystem::path &folder)
 {
     auto refs = referenced_assets(store, branch_id);
     if (!refs)
         return {};
-    return assets_filter_missing(std::move(*refs), stored_assets(store));
+    return assets_filter_missing(std::move(*refs), stored_whole_assets(store, folder));
 }
 
 std::optional<std::vector<std::string>> prunable_assets(Store &store, const std::string &branch_id)
