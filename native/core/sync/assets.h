@@ -54,8 +54,9 @@ void collect_asset_refs(const boost::json::value &value, AssetMap &refs);
 [[nodiscard]] AssetMap missing_assets(Store &store, const std::string &branch_id,
                                       const std::filesystem::path &folder);
 // Stored hashes no synced row of any branch names (one file store serves them all). None, so
-// nothing is removed, when the rows cannot be read, one of them does not read (it may name
-// any file), or the branch has no synced rows yet.
+// nothing is removed, when the rows cannot be read, one of the branch's own rows does not read
+// (it may name any file), or the branch has no synced rows yet. A row of another branch that
+// does not read keeps every content hash left in its text.
 [[nodiscard]] std::optional<std::vector<std::string>> prunable_assets(Store &store,
                                                                       const std::string &branch_id);
 

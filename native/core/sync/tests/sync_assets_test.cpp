@@ -83,6 +83,25 @@ TEST(AssetRefs, PruneIsGuarded)
     EXPECT_TRUE(missing_assets(*store, "br-1", temp.path()).empty());
 }
 
+// A torn row leaves only its own branch's files unknown: that branch prunes nothing, another
+// prunes what no row names, keeping every hash left in the torn text.
+TEST(AssetRefs, ATornRowLeavesOnlyItsOwnBranchUnknown)
+{
+    auto store = open_store_or_fail("");
+    const std::string mine(64, '1');
+    const std::string theirs(64, '2');
+    const std::string nobody(64, '3');
+    for (const auto &hash : {mine, theirs, nobody})
+        ASSERT_TRUE(asset_files_upsert(*store, hash, "webp", 1));
+    put_row(*store, "br-1", "i1", item_naming(mine));
+    put_row(*store, "br-2", "i2", R"({"image_hash":")" + theirs + R"(","logo_hash":"44)");
+    EXPECT_EQ(prunable_assets(*store, "br-1"), std::vector<std::string>{nobody});
+    EXPECT_FALSE(prunable_assets(*store, "br-2"));
+    // Made whole by the feed, the branch prunes again.
+    put_row(*store, "br-2", "i2", item_naming(theirs));
+    EXPECT_EQ(prunable_assets(*store, "br-2"), std::vector<std::string>{nobody});
+}
+
 TEST(AssetRefs, RetryGateText)
 {
     EXPECT_EQ(asset_retry_gate_text({{"bb", 5}, {"aa", 7}}), R"({"aa":7,"bb":5})");
