@@ -305,7 +305,7 @@ std::vector<OutboxRow> store_outbox_due_between(Store::Lock &l, int64_t now_ms, 
                                  st.bind(4, limit);
                              });
     // Over the stretch this piece read, so each row is looked at once a pass.
-    const bool last = static_cast<int64_t>(rows.size()) < limit;
+    const bool last = rows.empty() || static_cast<int64_t>(rows.size()) < limit;
     outbox_cap_next_attempts(l, now_ms, after_seq, last ? up_to_seq : rows.back().seq);
     return rows;
 }
