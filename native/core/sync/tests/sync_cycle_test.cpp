@@ -328,6 +328,30 @@ TEST_F(SyncCycle, ATornRowIsReplacedAndThePruneGoesOn)
     }
 }
 
+// Through the feed: a newer row of the signed-in teller whose permissions are null revokes what
+// the row before granted.
+TEST_F(SyncCycle, AFeedRowWithoutAPermissionsListRevokesTheGrants)
+{
+    const auto teller = [](int seq, const std::string &data) {
+        return R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
+               R"("teller","id":"00000000-0000-4000-8000-0000000000aa","op":"upsert","seq":)"
+               + std::to_string(seq) + R"(,"data":)" + data + R"(}],"next":)" + std::to_string(seq)
+               + R"(,"has_more":false})";
+    };
+    ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "1"));
+    answer(teller(
+        2, R"({"id":"u-1","permissions":["orders:delete"],"capabilities":["orders.void"]})"));
+    ASSERT_TRUE(pull());
+    ASSERT_TRUE(core_->has_permission("orders", "delete"));
+    answer(teller(3, R"({"id":"u-1","permissions":null})"));
+    ASSERT_TRUE(pull());
+    EXPECT_FALSE(core_->has_permission("orders", "delete"));
+    const auto state = core_->session_state();
+    ASSERT_TRUE(state && state->authz);
+    EXPECT_TRUE(state->authz->capabilities.empty());
+    EXPECT_TRUE(logged(*core_, "teller row gives no list"));
+}
+
 // Compared with the last cursor only, A, B, A, B ... ran to the page cap every cycle.
 TEST_F(SyncCycle, ASnapshotCursorSeenBeforeInTheCycleEndsIt)
 {
