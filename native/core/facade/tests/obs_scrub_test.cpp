@@ -135,7 +135,7 @@ TEST(ObsScrub, TextsThatWentPastTheScrubber)
          "GET [redacted-email] failed"},
         {"digits across a long run of spaces", "call 010      1234   5678",
          "call [redacted-number]"},
-        {"digits across line breaks", "phone\\n010 1234\\n\\n5678\\nend",
+        {"digits across line breaks", "phone\\n010 1234\\n\\n\\n\\n5678\\nend",
          "phone\\n[redacted-number]\\nend"},
         // Values under keys that name a person, in a JSON text too.
         {"a manager in a JSON text", R"(paused by {\"manager\":\"Karim Adel\",\"at\":3})",
