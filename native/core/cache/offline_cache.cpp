@@ -437,7 +437,9 @@ CoreResult<void> OfflineCache::wipe()
     } catch (const std::exception &e) {
         return tl::unexpected(cache_db_error(e));
     }
-    return {};
+    // The deleted rows are zeroed in the file; their copies in the write-ahead log go too, so
+    // nothing of the signed-out user's answers is left once the wipe returns.
+    return store_->checkpoint();
 }
 
 void OfflineCache::forget_recent()

@@ -1,6 +1,6 @@
 // Sign-out in its fixed order of steps; a failed step is dropped and the next one runs, except
-// the outbox deletion asked for and the erasing of the session (the log emptied, the key
-// replaced), whose failures are the call's result.
+// the outbox deletion asked for and the erasing of the session (the key replaced first, the log
+// emptied), whose failures are the call's result.
 #include "core/facade/logout.h"
 
 #include "core/facade/cart.h"
@@ -68,6 +68,9 @@ void cart_signout_handover(Core &core)
 CoreResult<void> logout(Core &core, bool clear_outbox)
 {
     cart_signout_handover(core);
+    // The key goes first: from here the stored session no longer opens, so a sign-out killed at
+    // any later step leaves no sealed token beside the key that opens it.
+    const bool rotated = core.secrets().rotate();
     core.forget_session();
     Store &store = core.store();
 
@@ -103,10 +106,8 @@ CoreResult<void> logout(Core &core, bool clear_outbox)
     }
     if (session_migrate_current_shift(store))
         (void)store.kv_delete("till:active_user");
-    // The deleted token must not outlive the sign-out: no copy in the write-ahead log, and no
-    // key beside the store that opens a sealed copy left in a free page or an old log.
+    // The deleted token must not outlive the sign-out: no copy in the write-ahead log either.
     const auto emptied = store.checkpoint();
-    const bool rotated = core.secrets().rotate();
     if (clear_outbox)
         if (auto cleared = store_outbox_clear(store); !cleared)
             return cleared;

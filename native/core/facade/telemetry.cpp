@@ -141,7 +141,8 @@ int64_t telemetry_retry_after_ms(const std::optional<std::string> &header)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         return kDefault;
-    return std::clamp<int64_t>(seconds, 1, 3600) * 1000;
+    constexpr int64_t kLongest = kTelemetryLongestWaitMs / 1000;
+    return std::clamp<int64_t>(seconds, 1, kLongest) * 1000;
 }
 
 std::chrono::nanoseconds telemetry_next_wait(TelemetryOutcome outcome,

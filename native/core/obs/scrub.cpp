@@ -13,7 +13,8 @@ namespace velto::core {
 namespace {
 
 constexpr std::size_t kMinDigits = 7;
-// Digits joined by up to this many other characters in a row (none a letter) are one number.
+// Digits joined by up to this many other characters in a row (none a letter) are one number, and
+// so are digits joined by a run of white space alone, however long (line breaks included).
 constexpr int kMaxJoiners = 3;
 
 struct FragmentIndex
@@ -117,10 +118,14 @@ bool starts_with_lower(std::string_view text, std::size_t at, std::string_view w
     return true;
 }
 
-// Whether the text may hold a credential: "Bearer", a "name=" or a JWT's "eyJ".
+// Whether the text may hold a credential: "Bearer", "Basic " or "Token ", a "name=" or
+// "name:" (a JSON member's included), or a JWT's "eyJ".
 bool may_hold_secret(std::string_view text)
 {
-    if (text.find('=') != std::string_view::npos || text.find("eyJ") != std::string_view::npos)
+    if (text.find_first_of("=:") != std::string_view::npos
+        || text.find("eyJ") != std::string_view::npos
+        || text.find("Basic ") != std::string_view::npos
+        || text.find("Token ") != std::string_view::npos)
         return true;
     for (std::size_t at = 0; at < text.size(); ++at)
         if (starts_with_lower(text, at, "bearer"))
@@ -149,16 +154,79 @@ std::size_t jwt_end(std::string_view text, std::size_t at)
     return dots == 2 ? end : at;
 }
 
-// The names whose "name=value" value is a credential: those ending so.
+bool equals_lower(std::string_view name, std::string_view word)
+{
+    return name.size() == word.size() && starts_with_lower(name, 0, word);
+}
+
+// The names whose value is a credential: those ending in a credential's word ("access_token",
+// "api_key", "X-Amz-Signature"), and the short ones by themselves ("pin", "code", a presigned
+// URL's "sig").
 bool secret_name(std::string_view name)
 {
-    for (std::string_view ending : {"token", "key", "password", "passwd", "secret"}) {
+    for (std::string_view ending : {"token", "key", "password", "passwd", "secret", "signature"}) {
         if (name.size() < ending.size())
             continue;
         if (starts_with_lower(name, name.size() - ending.size(), ending))
             return true;
     }
+    for (std::string_view word : {"session", "pin", "otp", "code", "sig", "cookie"})
+        if (equals_lower(name, word))
+            return true;
     return false;
+}
+
+bool name_char(char c)
+{
+    return ascii_alnum(c) || c == '_' || c == '-';
+}
+
+// The end of the JSON value at `at`: a string to its closing quote, anything else to the next
+// ",", "}", "]" or white space; `at` when there is none.
+std::size_t json_value_end(std::string_view text, std::size_t at)
+{
+    if (at >= text.size())
+        return at;
+    if (text[at] == '"') {
+        for (std::size_t end = at + 1; end < text.size(); ++end) {
+            if (text[end] == '\\')
+                ++end;
+            else if (text[end] == '"')
+                return end + 1;
+        }
+        return at;
+    }
+    std::size_t end = at;
+    while (end < text.size() && text[end] != ',' && text[end] != '}' && text[end] != ']'
+           && static_cast<unsigned char>(text[end]) > 0x20)
+        ++end;
+    return end;
+}
+
+// A cookie header's value from `at` to the end of its line: each "name=value" keeps its name.
+std::size_t redact_cookie(std::string_view text, std::size_t at, std::string &out)
+{
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r' && text[end] != '"')
+        ++end;
+    std::size_t part = at;
+    while (part < end) {
+        std::size_t stop = text.find(';', part);
+        if (stop == std::string_view::npos || stop > end)
+            stop = end;
+        const std::string_view piece = text.substr(part, stop - part);
+        const auto equals = piece.find('=');
+        if (equals != std::string_view::npos && equals + 1 < piece.size()) {
+            out.append(piece.substr(0, equals + 1));
+            out.append(kObsRedacted);
+        } else {
+            out.append(piece);
+        }
+        if (stop < end)
+            out.push_back(';');
+        part = stop + 1;
+    }
+    return end;
 }
 
 bool value_end_at(char c)
@@ -167,8 +235,24 @@ bool value_end_at(char c)
            || static_cast<unsigned char>(c) <= 0x20;
 }
 
-// Credentials become "[redacted]": the word after "Bearer", the value of a "token=",
-// "api_key=" or "password=" (a URL query's included), and JWT-shaped texts.
+// The length of an authorization scheme's word at `at` ("Bearer" in any case, "Basic" and
+// "Token" as written in a header), or 0.
+std::size_t scheme_at(std::string_view text, std::size_t at)
+{
+    if (at > 0 && ascii_alnum(text[at - 1]))
+        return 0;
+    if (starts_with_lower(text, at, "bearer"))
+        return 6;
+    for (std::string_view scheme : {"Basic", "Token"})
+        if (text.compare(at, scheme.size(), scheme) == 0)
+            return scheme.size();
+    return 0;
+}
+
+// Credentials become "[redacted]": the word after "Bearer", "Basic" or "Token"; the value of a
+// "name=" or "name: " whose name is a credential's (a URL query's included, a presigned URL's
+// signature too); the value of a JSON member named so or naming a person; a cookie's values;
+// and JWT-shaped texts.
 std::string replace_secrets(std::string_view text)
 {
     std::string out;
@@ -181,34 +265,66 @@ std::string replace_secrets(std::string_view text)
             at = end;
             continue;
         }
-        if ((c == 'b' || c == 'B') && (at == 0 || !ascii_alnum(text[at - 1]))
-            && starts_with_lower(text, at, "bearer")) {
-            std::size_t value = at + 6;
+        if (const std::size_t word = scheme_at(text, at)) {
+            std::size_t value = at + word;
             while (value < text.size() && (text[value] == ' ' || text[value] == '\t'))
                 ++value;
             std::size_t end = value;
             while (end < text.size() && !value_end_at(text[end]))
                 ++end;
-            if (value > at + 6 && end > value) {
+            if (value > at + word && end > value) {
                 out.append(text.substr(at, value - at));
                 out.append(kObsRedacted);
                 at = end;
                 continue;
             }
         }
-        if (c == '=') {
+        if (c == '=' || c == ':') {
             std::size_t name = out.size();
-            while (name > 0
-                   && (ascii_alnum(out[name - 1]) || out[name - 1] == '_' || out[name - 1] == '-'))
+            while (name > 0 && name_char(out[name - 1]))
                 --name;
-            std::size_t end = at + 1;
+            const std::string_view named = std::string_view(out).substr(name);
+            std::size_t value = at + 1;
+            while (c == ':' && value < text.size() && (text[value] == ' ' || text[value] == '\t'))
+                ++value;
+            if (c == ':' && (equals_lower(named, "cookie") || equals_lower(named, "set-cookie"))) {
+                out.append(text.substr(at, value - at));
+                at = redact_cookie(text, value, out);
+                continue;
+            }
+            std::size_t end = value;
             while (end < text.size() && !value_end_at(text[end]))
                 ++end;
-            if (end > at + 1 && secret_name(std::string_view(out).substr(name))) {
-                out.push_back('=');
+            if (end > value && !named.empty() && secret_name(named)) {
+                out.append(text.substr(at, value - at));
                 out.append(kObsRedacted);
                 at = end;
                 continue;
+            }
+        }
+        if (c == ':') {
+            // A JSON member: its quoted name just before, white space allowed around the colon.
+            std::size_t close = out.size();
+            while (close > 0 && (out[close - 1] == ' ' || out[close - 1] == '\t'))
+                --close;
+            const std::size_t open = close > 1 && out[close - 1] == '"' ? out.rfind('"', close - 2)
+                                                                        : std::string::npos;
+            if (open != std::string::npos) {
+                const std::string_view named
+                    = std::string_view(out).substr(open + 1, close - open - 2);
+                std::size_t value = at + 1;
+                while (value < text.size() && (text[value] == ' ' || text[value] == '\t'))
+                    ++value;
+                const std::size_t end = json_value_end(text, value);
+                if (end > value && !named.empty()
+                    && (secret_name(named) || obs_key_is_personal(named))) {
+                    out.append(text.substr(at, value - at));
+                    out.push_back('"');
+                    out.append(kObsRedacted);
+                    out.push_back('"');
+                    at = end;
+                    continue;
+                }
             }
         }
         out.push_back(c);
@@ -223,33 +339,49 @@ struct Span
     std::size_t end;
 };
 
-// The common case in one plain pass: printable ASCII without "@" and without a number of 7
-// digits. Anything else (a byte past ASCII included) takes the full pass.
+bool ascii_space(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool percent_at_sign(std::string_view text, std::size_t at)
+{
+    return text.compare(at, 3, "%40") == 0;
+}
+
+// The common case in one plain pass: printable ASCII without "@" (or "%40") and without a number
+// of 7 digits. Anything else (a byte past ASCII included) takes the full pass.
 bool quick_clean(std::string_view text)
 {
     std::size_t digits = 0;
     int joiners = 0;
-    for (const char c : text) {
+    bool spaces_only = true;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 || c == '@')
+        if (byte >= 0x80 || c == '@' || percent_at_sign(text, at))
             return false;
         if (c >= '0' && c <= '9') {
-            digits = joiners > kMaxJoiners ? 1 : digits + 1;
+            digits = joiners > kMaxJoiners && !spaces_only ? 1 : digits + 1;
             joiners = 0;
+            spaces_only = true;
             if (digits >= kMinDigits)
                 return false;
-        } else if (digits > 0 && is_number_joiner(static_cast<unsigned char>(c))) {
+        } else if (digits > 0 && is_number_joiner(byte)) {
             ++joiners;
+            spaces_only = spaces_only && ascii_space(c);
         } else {
             digits = 0;
             joiners = 0;
+            spaces_only = true;
         }
     }
     return true;
 }
 
-// Numbers of at least 7 digits whose digits are joined by up to three joiners in a row, each with
-// a "+" directly before it; `invalid` tells whether a bad UTF-8 sequence was met.
+// Numbers of at least 7 digits whose digits are joined by up to three joiners in a row, or by
+// white space alone, each with a "+" directly before it; `invalid` tells whether a bad UTF-8
+// sequence was met, `has_at` whether an "@" (or "%40") was.
 std::vector<Span> number_spans(std::string_view text, bool &invalid, bool &has_at)
 {
     std::vector<Span> spans;
@@ -258,6 +390,7 @@ std::vector<Span> number_spans(std::string_view text, bool &invalid, bool &has_a
     std::size_t start = 0;
     std::size_t last_digit_end = 0;
     int joiners = 0;
+    bool spaces_only = true;
     const std::size_t size = text.size();
     for (std::size_t at = 0; at < size;) {
         const auto byte = static_cast<unsigned char>(text[at]);
@@ -271,21 +404,24 @@ std::vector<Span> number_spans(std::string_view text, bool &invalid, bool &has_a
         }
         const bool digit = value < 0x80 ? (value >= '0' && value <= '9') : is_decimal_digit(value);
         if (digit) {
-            if (!in_run || joiners > kMaxJoiners) {
-                if (in_run && digits >= kMinDigits)
-                    spans.push_back({start, last_digit_end});
+            if (!in_run) {
                 in_run = true;
                 digits = 0;
                 start = at > 0 && text[at - 1] == '+' ? at - 1 : at;
             }
             ++digits;
             joiners = 0;
+            spaces_only = true;
             last_digit_end = at + length;
         } else {
-            has_at = has_at || value == '@';
+            has_at = has_at || value == '@' || (value == '%' && percent_at_sign(text, at));
             if (in_run) {
-                // Past the joiners a number may hold in a row, or at a letter, the run is over.
-                if (!is_number_joiner(value) || ++joiners > kMaxJoiners) {
+                // Past the joiners a number may hold in a row (white space alone joins however
+                // long), or at a letter, the run is over.
+                const bool joins = is_number_joiner(value);
+                spaces_only = spaces_only && joins && value >= 0
+                              && base::is_unicode_white_space(static_cast<uint32_t>(value));
+                if (!joins || (++joiners > kMaxJoiners && !spaces_only)) {
                     if (digits >= kMinDigits)
                         spans.push_back({start, last_digit_end});
                     in_run = false;
@@ -306,7 +442,8 @@ bool is_space_at(std::string_view text, std::size_t at, std::size_t &length)
     return cp.value >= 0 && base::is_unicode_white_space(static_cast<uint32_t>(cp.value));
 }
 
-// Tokens at white space holding "@" between two other characters become "[redacted-email]"
+// Tokens at white space holding "@" (or "%40") between two other characters become
+// "[redacted-email]"
 // (an address need not have a dot: "nour@localhost"); white space is kept.
 std::string replace_emails(std::string_view text)
 {
@@ -325,8 +462,11 @@ std::string replace_emails(std::string_view text)
             end += length;
         const std::string_view token = text.substr(at, end - at);
         const auto sign = token.find('@');
-        if (sign != std::string_view::npos && token.find_first_not_of('@') < sign
-            && token.find_last_not_of('@') > sign)
+        // A URL or form carries the sign as "%40".
+        const auto encoded = token.find("%40");
+        if ((sign != std::string_view::npos && token.find_first_not_of('@') < sign
+             && token.find_last_not_of('@') > sign)
+            || (encoded != std::string_view::npos && encoded > 0 && encoded + 3 < token.size()))
             out.append(kObsRedactedEmail);
         else
             out.append(token);

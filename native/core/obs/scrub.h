@@ -18,7 +18,7 @@ inline constexpr std::string_view kObsRedactedNumber = "[redacted-number]";
 inline constexpr std::string_view kObsRedactedEmail = "[redacted-email]";
 
 // The lower-case ASCII fragments that mark a key as naming personal data.
-inline constexpr std::array<std::string_view, 74> kObsPersonalFragments = {
+inline constexpr std::array<std::string_view, 87> kObsPersonalFragments = {
     "name",
     "customer",
     "contact",
@@ -93,23 +93,39 @@ inline constexpr std::array<std::string_view, 74> kObsPersonalFragments = {
     "payslip",
     "deduction_note",
     "bank",
+    // Who a row names: a person, whatever the rest of the key says.
+    "owner",
+    "manager",
+    "recipient",
+    "payee",
+    "member",
+    "sender",
+    "assignee",
+    "approver",
+    "supervisor",
+    "requester",
+    "reviewer",
+    "author",
+    "beneficiary",
 };
 
-// Whether a key names personal data: its ASCII letters lower-cased, it holds one of the 74
-// fragments ("name", "phone", "pan", "tel", ...) anywhere, so "branch_name" and "hotel" do too;
-// or it names who did something: "by", "*_by", "*-by", "by_*" or "*By" ("voided_by",
+// Whether a key names personal data: its ASCII letters lower-cased, it holds one of the
+// fragments ("name", "phone", "pan", "tel", "owner", ...) anywhere, so "branch_name" and "hotel" do
+// too; or it names who did something: "by", "*_by", "*-by", "by_*" or "*By" ("voided_by",
 // "createdBy"), but not "nearby".
 [[nodiscard]] bool obs_key_is_personal(std::string_view key);
 
-// The text with credentials replaced by "[redacted]" (the word after "Bearer", the value of a
-// name ending in "token", "key", "password", "passwd" or "secret" followed by "=", a URL query's
-// included, and JWT-shaped texts), every white-space-separated token holding "@" between two
-// other characters replaced by "[redacted-email]", and every number of at least 7 digits (of any
-// decimal script, Arabic-Indic included), whose digits may be joined by up to three characters
-// in a row that are neither letters nor digits (spaces of every kind, dashes, slashes,
-// brackets), replaced by "[redacted-number]"; none when nothing changes (a text without any of
-// these is not copied). Invalid UTF-8 comes back valid, each bad sequence as U+FFFD, when the
-// text changes.
+// The text with credentials replaced by "[redacted]" (the word after "Bearer", "Basic" or
+// "Token"; the value after "=" or ": " of a name ending in "token", "key", "password", "passwd",
+// "secret" or "signature", or of "session", "pin", "otp", "code", "sig" or "cookie", a URL
+// query's included; a JSON member's value under such a name or a personal key; a cookie
+// header's values; JWT-shaped texts), every white-space-separated token holding "@" (or "%40")
+// between two other characters replaced by "[redacted-email]", and every number of at least 7
+// digits (of any decimal script, Arabic-Indic included), whose digits may be joined by up to
+// three characters in a row that are neither letters nor digits (spaces of every kind, dashes,
+// slashes, brackets) or by a run of white space of any length, replaced by "[redacted-number]";
+// none when nothing changes (a text without any of these is not copied). Invalid UTF-8 comes back
+// valid, each bad sequence as U+FFFD, when the text changes.
 [[nodiscard]] std::optional<std::string> obs_scrub_text(std::string_view text);
 
 // A JSON value scrubbed in place: texts as above, personal keys' values "[redacted]" at any depth.

@@ -34,6 +34,8 @@ using C = ReplayOutcome::Class;
 constexpr int64_t kOfflineDeferMs = 15'000;
 constexpr int64_t kThrottleDeferMs = 2'000;
 constexpr int64_t kWaitDeferMs = 300'000;
+static_assert(kWaitDeferMs <= kOutboxLongestBackoffMs && kOfflineDeferMs <= kOutboxLongestBackoffMs,
+              "the due reads cap every gate at the longest back-off");
 
 bool drain_blank(const std::vector<uint8_t> &body)
 {
@@ -56,6 +58,23 @@ std::string drain_close_till_of(const OutboxRow &row)
         = command && !command->till_id.empty() ? command->till_id : row.till_id.value_or("");
     const auto id = base::Uuid::parse(till);
     return id ? id->hyphenated() : till;
+}
+
+// The till a close answer names, as the fold picks it ("till", else the legacy "shift"), in its
+// canonical form; none when the member picked has no text id.
+std::optional<std::string> drain_close_answer_till(const json::object &answer)
+{
+    const json::value *till = answer.if_contains("till");
+    if (!till)
+        till = answer.if_contains("shift");
+    if (!till || !till->is_object())
+        return std::nullopt;
+    const auto *id = till->get_object().if_contains("id");
+    if (!id || !id->is_string() || id->get_string().empty())
+        return std::nullopt;
+    const std::string text(id->get_string());
+    const auto uuid = base::Uuid::parse(text);
+    return uuid ? uuid->hyphenated() : text;
 }
 
 // The stored base: a sign and digits only, within 64 bits; anything else counts as 0.
@@ -211,23 +230,29 @@ void OutboxDrain::read_answer(const OutboxRow &row, const ReplaySendAnswer &answ
         // Kept as the service sent it, so a member this build does not read is not lost, under
         // the queued command's till; an answer that is not a close-till answer is nothing to
         // keep.
-        if (auto closed = close_till_response_from_value(json::value(*object))) {
-            std::string body(answer.body.begin(), answer.body.end());
-            const std::string till = drain_close_till_of(row);
-            const std::string answered = closed->till.id.hyphenated();
-            if (!till.empty() && till == answered) {
-                replayed.kv_puts.emplace_back(till_close_result_key(till), std::move(body));
-            } else {
-                // Kept under it, it would overwrite another till's close and its ledger row:
-                // set aside for review, folded nowhere.
-                const std::string parked = "till:close_parked:" + row.id;
-                replayed.kv_puts.emplace_back(parked, std::move(body));
-                replayed.note = row.op_type + " " + row.id + " for till " + till
-                                + " was answered for till " + answered + ": kept as " + parked;
-                replayed.outcome = ReplayOutcome::of(C::done);
-                return;
-            }
+        const std::string till = drain_close_till_of(row);
+        const auto closed = close_till_response_from_value(json::value(*object));
+        // The till the fold would write, read however little else of the answer reads.
+        const auto named = drain_close_answer_till(*object);
+        std::optional<std::string> answered;
+        if (closed && (till.empty() || closed->till.id.hyphenated() != till))
+            answered = closed->till.id.hyphenated();
+        else if (named && *named != till)
+            answered = named;
+        if (answered) {
+            // Kept under it, or folded, it would overwrite another till's close and its ledger
+            // row: set aside for review, folded nowhere.
+            const std::string parked = "till:close_parked:" + row.id;
+            replayed.kv_puts.emplace_back(parked,
+                                          std::string(answer.body.begin(), answer.body.end()));
+            replayed.note = row.op_type + " " + row.id + " for till " + till
+                            + " was answered for till " + *answered + ": kept as " + parked;
+            replayed.outcome = ReplayOutcome::of(C::done);
+            return;
         }
+        if (closed)
+            replayed.kv_puts.emplace_back(till_close_result_key(till),
+                                          std::string(answer.body.begin(), answer.body.end()));
         replayed.outcome = ReplayOutcome::of(C::done);
     } else if (op == "create_order") {
         replayed.id_map_type = "order";

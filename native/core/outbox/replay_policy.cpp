@@ -1,5 +1,6 @@
 #include "core/outbox/replay_policy.h"
 
+#include "core/store/outbox_queue.h"
 #include "core/store/stored_json.h"
 
 #include <boost/json.hpp>
@@ -10,7 +11,7 @@ namespace velto::core {
 
 int64_t outbox_backoff_ms(int64_t attempt, int64_t seed)
 {
-    constexpr int64_t kCap = 300'000;
+    constexpr int64_t kCap = kOutboxLongestBackoffMs;
     const int64_t n = attempt < 2 ? 1 : (attempt > 30 ? 30 : attempt);
     int64_t base = int64_t{2000} << (n - 1);
     if (base > kCap)

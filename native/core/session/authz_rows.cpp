@@ -121,6 +121,30 @@ void Core::refresh_authz(std::string_view branch_id)
                                     .count());
 }
 
+namespace {
+
+// Whether the branch holds a synced row of that type and id, read or not.
+CoreResult<bool> sync_row_present(Store &store, std::string_view branch_id, std::string_view type,
+                                  const std::string &id)
+{
+    try {
+        auto lock = store.lock();
+        auto &st = lock.cached(
+            "SELECT 1 FROM sync_rows WHERE branch_id = ?1 AND type = ?2 AND id = ?3 LIMIT 1");
+        st.reset();
+        st.bind(1, std::string(branch_id));
+        st.bind(2, std::string(type));
+        st.bind(3, id);
+        const bool found = st.executeStep();
+        st.reset();
+        return found;
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
+}
+
+} // namespace
+
 void Core::refresh_authz_at(std::string_view branch_id, int64_t now_unix_seconds)
 {
     std::string user_id;
@@ -135,32 +159,54 @@ void Core::refresh_authz_at(std::string_view branch_id, int64_t now_unix_seconds
     const auto tellers = sync_rows_of_type(*store_, branch_id, "teller");
     if (!tellers)
         return;
+    const json::object *mine = nullptr;
     for (const json::value &row : *tellers) {
         const json::object *o = row.if_object();
         const json::value *id = o ? o->if_contains("id") : nullptr;
-        if (!id || !id->is_string() || id->get_string() != user_id)
-            continue;
-        row_epoch = int64_of(o->if_contains("authz_epoch"));
-        const json::value *permissions = o->if_contains("permissions");
-        if (permissions && permissions->is_array()) {
-            auto entries = permission_entries_from_strings(permissions->get_array());
-            auto grants = authz_grants_from_row(*o);
-            std::string text;
-            {
-                std::unique_lock g(session_lock_);
-                // A sign-out or another sign-in meanwhile leaves the new session alone.
-                if (session_ && session_->snapshot.user_id == user_id) {
-                    session_->permissions = std::move(entries);
-                    if (grants)
-                        session_->authz = std::move(*grants);
-                    session_->snapshot.permissions_loaded = true;
-                    text = session_state_to_json(*session_);
-                }
-            }
-            if (!text.empty())
-                save_session_text(text);
+        if (id && id->is_string() && id->get_string() == user_id) {
+            mine = o;
+            break;
         }
-        break;
+    }
+    std::optional<std::vector<PermissionEntry>> entries;
+    std::optional<authz::AuthzGrants> grants;
+    if (mine) {
+        row_epoch = int64_of(mine->if_contains("authz_epoch"));
+        grants = authz_grants_from_row(*mine);
+        const json::value *permissions = mine->if_contains("permissions");
+        if (permissions && permissions->is_array()) {
+            entries = permission_entries_from_strings(permissions->get_array());
+        } else {
+            // Present but with no list that reads: as an empty list, and no grants kept from
+            // before, or a revoked one would stay.
+            entries.emplace();
+            if (!grants)
+                grants.emplace();
+            log("warn", "permissions: the signed-in user's teller row gives no list; nothing "
+                        "is granted from it");
+        }
+    } else if (auto present = sync_row_present(*store_, branch_id, "teller", user_id);
+               present && *present) {
+        entries.emplace();
+        grants.emplace();
+        log("warn", "permissions: the signed-in user's teller row does not read; nothing is "
+                    "granted from it");
+    }
+    if (entries) {
+        std::string text;
+        {
+            std::unique_lock g(session_lock_);
+            // A sign-out or another sign-in meanwhile leaves the new session alone.
+            if (session_ && session_->snapshot.user_id == user_id) {
+                session_->permissions = std::move(*entries);
+                if (grants)
+                    session_->authz = std::move(*grants);
+                session_->snapshot.permissions_loaded = true;
+                text = session_state_to_json(*session_);
+            }
+        }
+        if (!text.empty())
+            save_session_text(text);
     }
     (void)refresh_authz_from_snapshot(branch_id, lan_device_id(), now_unix_seconds, row_epoch);
 }

@@ -5,11 +5,14 @@
 #include "core/session/lifecycle.h"
 #include "core/store/stored_json.h"
 
+#include "authz/catalogue.h"
+
 #include "base/time_rfc3339.h"
 #include "base/uuid.h"
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +57,21 @@ std::unique_ptr<SecretKeySource> core_key_source(const std::string &db_path)
     if (path.empty())
         return std::make_unique<MemoryKeySource>();
     return std::make_unique<DesktopKeySource>(db_path);
+}
+
+// The legacy (resource, action) permissions of the capabilities named, each once.
+std::vector<PermissionEntry> legacy_permissions_of(const std::vector<std::string> &capabilities)
+{
+    std::vector<PermissionEntry> out;
+    for (const auto &name : capabilities) {
+        const auto pair = authz::cap_legacy_pair(authz::cap_from_name(name));
+        if (!pair)
+            continue;
+        PermissionEntry entry{std::string(pair->resource), std::string(pair->action), true};
+        if (std::find(out.begin(), out.end(), entry) == out.end())
+            out.push_back(std::move(entry));
+    }
+    return out;
 }
 
 } // namespace
@@ -268,6 +286,9 @@ bool Core::refresh_authz_from_snapshot(std::string_view branch_id, std::string_v
         // The session may have changed hands while the snapshot was read.
         if (!session_ || session_->snapshot.user_id != user_id)
             return false;
+        // The legacy list follows the snapshot too: one kept from an older row would still
+        // answer for a revoked permission.
+        session_->permissions = legacy_permissions_of(grants->capabilities);
         session_->authz = std::move(*grants);
         session_->snapshot.permissions_loaded = true;
         text = session_state_to_json(*session_);

@@ -4,7 +4,15 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
+#include <tuple>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velto::core {
 
@@ -72,6 +80,78 @@ CoreResult<uint32_t> asset_files_prune(Store &store, const std::filesystem::path
         }
     }
     return deleted;
+}
+
+AssetMap stored_whole_assets(Store &store, const std::filesystem::path &folder)
+{
+    std::vector<std::tuple<std::string, std::string, int64_t>> rows;
+    try {
+        auto l = store.lock();
+        SQLite::Statement st(l.db(), "SELECT hash, ext, bytes FROM asset_files ORDER BY hash");
+        while (st.executeStep())
+            if (st.getColumn(0).isText() && st.getColumn(1).isText() && st.getColumn(2).isInteger())
+                rows.emplace_back(st.getColumn(0).getString(), st.getColumn(1).getString(),
+                                  st.getColumn(2).getInt64());
+    } catch (const std::exception &) {
+        return {};
+    }
+    AssetMap whole;
+    for (auto &[hash, ext, bytes] : rows) {
+        if (!asset_file_name_valid(hash, ext))
+            continue;
+        // Not followed through a link, as the unpack never writes one.
+        struct stat info
+        {
+        };
+        const auto path = folder / (hash + "." + ext);
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != bytes)
+            continue;
+        whole.emplace_hint(whole.end(), std::move(hash), std::move(ext));
+    }
+    return whole;
+}
+
+AssetFolderLock::AssetFolderLock(AssetFolderLock &&other) noexcept
+    : fd_(other.fd_)
+{
+    other.fd_ = -1;
+}
+
+AssetFolderLock::~AssetFolderLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // the lock goes with the descriptor
+}
+
+std::filesystem::path asset_folder_lock_path(const std::filesystem::path &folder)
+{
+    auto name = folder.filename();
+    if (name.empty())
+        name = folder.parent_path().filename();
+    return folder.parent_path() / ("." + name.string() + ".lock");
+}
+
+CoreResult<std::optional<AssetFolderLock>>
+asset_folder_try_lock(const std::filesystem::path &folder)
+{
+    const auto path = asset_folder_lock_path(folder);
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return tl::unexpected(
+            CoreError::internal("assets lock: " + std::string(std::strerror(errno))));
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return std::optional<AssetFolderLock>{};
+        return tl::unexpected(
+            CoreError::internal("assets lock: " + std::string(std::strerror(error))));
+    }
+    return std::optional<AssetFolderLock>(AssetFolderLock(fd));
 }
 
 } // namespace velto::core

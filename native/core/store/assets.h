@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -53,6 +54,37 @@ assets_filter_orphaned(AssetMap stored, const AssetMap &referenced,
 
 // Every `asset_files` row, hash to extension; empty when the read fails.
 [[nodiscard]] AssetMap stored_assets(Store &store);
+// The rows whose file is in the folder, a regular file of the row's size: one missing or torn
+// (cut short, or grown) is as good as not stored. Empty when the read fails.
+[[nodiscard]] AssetMap stored_whole_assets(Store &store, const std::filesystem::path &folder);
+
+// An exclusive hold of an asset folder for the length of one run (sweep, unpack, prune), between
+// the cores and processes that share it: a run of one would remove the files another has moved
+// into place and not yet recorded. A `flock` of a lock file beside the folder, let go with this.
+class AssetFolderLock
+{
+public:
+    AssetFolderLock(AssetFolderLock &&other) noexcept;
+    AssetFolderLock &operator=(AssetFolderLock &&) = delete;
+    AssetFolderLock(const AssetFolderLock &) = delete;
+    AssetFolderLock &operator=(const AssetFolderLock &) = delete;
+    ~AssetFolderLock();
+
+private:
+    friend CoreResult<std::optional<AssetFolderLock>>
+    asset_folder_try_lock(const std::filesystem::path &folder);
+    explicit AssetFolderLock(int fd)
+        : fd_(fd)
+    {}
+    int fd_;
+};
+
+// The lock file of a folder: ".<name>.lock" beside it.
+[[nodiscard]] std::filesystem::path asset_folder_lock_path(const std::filesystem::path &folder);
+// The hold, without waiting; none while another holds it. Internal "assets lock: …" when the
+// lock file cannot be made or locked.
+[[nodiscard]] CoreResult<std::optional<AssetFolderLock>>
+asset_folder_try_lock(const std::filesystem::path &folder);
 
 struct BundleUnpackReport
 {

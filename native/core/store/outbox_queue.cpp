@@ -260,10 +260,34 @@ CoreResult<int64_t> store_outbox_push(Store &store, const NewOutboxOp &op)
     return store_outbox_enqueue(l, op);
 }
 
+namespace {
+
+// A time stored under a clock that ran ahead, or read under one set back, would hold the row for as
+// long as the clock was off: one later than now plus the longest back-off is brought back to it,
+// between the two seqs given. Throws what the database throws.
+void outbox_cap_next_attempts(Store::Lock &l, int64_t now_ms, int64_t after_seq, int64_t up_to_seq)
+{
+    auto &st = l.cached("UPDATE outbox NOT INDEXED SET next_attempt_at=?1 WHERE seq > ?2 AND "
+                        "seq <= ?3 AND status='pending' AND next_attempt_at > ?1");
+    st.bind(1, now_ms + kOutboxLongestBackoffMs);
+    st.bind(2, after_seq);
+    st.bind(3, up_to_seq);
+    st.exec();
+    st.reset();
+}
+
+} // namespace
+
 CoreResult<std::vector<OutboxRow>> store_outbox_due(Store &store, int64_t now_ms)
 {
-    return outbox_query(store, " FROM outbox WHERE status='pending' AND next_attempt_at<=?1",
-                        [&](SQLite::Statement &st) { st.bind(1, now_ms); });
+    try {
+        auto l = store.lock();
+        outbox_cap_next_attempts(l, now_ms, 0, std::numeric_limits<int64_t>::max());
+        return outbox_query(l, " FROM outbox WHERE status='pending' AND next_attempt_at<=?1",
+                            [&](SQLite::Statement &st) { st.bind(1, now_ms); });
+    } catch (const std::exception &e) {
+        return tl::unexpected(core_error_from_db(e));
+    }
 }
 
 std::vector<OutboxRow> store_outbox_due_between(Store::Lock &l, int64_t now_ms, int64_t after_seq,
@@ -271,15 +295,19 @@ std::vector<OutboxRow> store_outbox_due_between(Store::Lock &l, int64_t now_ms, 
 {
     // Along the table's own seq order from the last row read: the status index would have every
     // pending row sorted again for each piece.
-    return outbox_query(l,
-                        " FROM outbox NOT INDEXED WHERE seq > ?2 AND seq <= ?3 AND "
-                        "status='pending' AND next_attempt_at<=?1 ORDER BY seq LIMIT ?4",
-                        [&](SQLite::Statement &st) {
-                            st.bind(1, now_ms);
-                            st.bind(2, after_seq);
-                            st.bind(3, up_to_seq);
-                            st.bind(4, limit);
-                        });
+    auto rows = outbox_query(l,
+                             " FROM outbox NOT INDEXED WHERE seq > ?2 AND seq <= ?3 AND "
+                             "status='pending' AND next_attempt_at<=?1 ORDER BY seq LIMIT ?4",
+                             [&](SQLite::Statement &st) {
+                                 st.bind(1, now_ms);
+                                 st.bind(2, after_seq);
+                                 st.bind(3, up_to_seq);
+                                 st.bind(4, limit);
+                             });
+    // Over the stretch this piece read, so each row is looked at once a pass.
+    const bool last = rows.empty() || static_cast<int64_t>(rows.size()) < limit;
+    outbox_cap_next_attempts(l, now_ms, after_seq, last ? up_to_seq : rows.back().seq);
+    return rows;
 }
 
 std::pair<int64_t, int64_t> store_outbox_pending_span(Store::Lock &l)
@@ -391,7 +419,7 @@ CoreResult<int32_t> store_outbox_wake_deferred(Store &store)
 {
     return outbox_count32(outbox_run(store,
                                      "UPDATE outbox SET next_attempt_at=0 WHERE status='pending' "
-                                     "AND attempts=0 AND next_attempt_at>0",
+                                     "AND next_attempt_at>0",
                                      [](SQLite::Statement &) {}));
 }
 

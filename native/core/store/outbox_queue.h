@@ -72,6 +72,10 @@ struct NewOutboxOp
 // store_outbox_enqueue under the store's lock, autocommit.
 [[nodiscard]] CoreResult<int64_t> store_outbox_push(Store &store, const NewOutboxOp &op);
 
+// The longest a queued command waits between attempts. A stored gate later than now plus this is
+// brought back to it by the due reads below, so a clock that was wrong once holds nothing longer.
+inline constexpr int64_t kOutboxLongestBackoffMs = 300'000;
+
 // Pending rows whose back-off gate is at or before `now_ms`, in seq order.
 [[nodiscard]] CoreResult<std::vector<OutboxRow>> store_outbox_due(Store &store, int64_t now_ms);
 // At most `limit` of those due rows with a seq after `after_seq` and at most `up_to_seq`, in seq
@@ -105,6 +109,7 @@ struct NewOutboxOp
                                                          const std::string &error,
                                                          const std::string &capability);
 [[nodiscard]] CoreResult<int32_t> store_outbox_reset_inflight(Store &store);
+// Every pending row waiting for its time is due now: the service is back, whatever it failed with.
 [[nodiscard]] CoreResult<int32_t> store_outbox_wake_deferred(Store &store);
 [[nodiscard]] CoreResult<int32_t> store_outbox_prune_acked(Store &store, int64_t cutoff_ms);
 [[nodiscard]] CoreResult<int32_t> store_outbox_drop_dead_held(Store &store);

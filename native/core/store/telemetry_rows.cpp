@@ -26,6 +26,11 @@ CoreResult<std::vector<TelemetryRow>> telemetry_due(Store &store, int64_t now_ms
 {
     try {
         auto l = store.lock();
+        auto &cap
+            = l.cached("UPDATE sentry_outbox SET next_attempt_at = ?1 WHERE next_attempt_at > ?1");
+        cap.bind(1, now_ms + kTelemetryLongestWaitMs);
+        cap.exec();
+        cap.reset();
         auto &st = l.cached("SELECT id, attempts, envelope FROM sentry_outbox WHERE "
                             "next_attempt_at <= ?1 ORDER BY id ASC LIMIT ?2");
         st.bind(1, now_ms);

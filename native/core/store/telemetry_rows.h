@@ -21,6 +21,11 @@ struct TelemetryRow
 
 [[nodiscard]] CoreResult<void> telemetry_enqueue(Store &store, const std::string &envelope,
                                                  int64_t now_ms);
+// The longest an envelope waits: the service's longest pause. A stored time later than now plus
+// this is brought back to it when the due rows are read, so a clock wrong once holds nothing
+// longer.
+inline constexpr int64_t kTelemetryLongestWaitMs = 3'600'000;
+
 // Rows whose next attempt is due, oldest first; a row whose envelope is null is left out.
 [[nodiscard]] CoreResult<std::vector<TelemetryRow>> telemetry_due(Store &store, int64_t now_ms,
                                                                   int64_t limit);

@@ -49,12 +49,14 @@ struct AssetRunLimits
 void collect_asset_refs(const boost::json::value &value, AssetMap &refs);
 // The references of one branch's synced rows; none when the rows cannot be read.
 [[nodiscard]] std::optional<AssetMap> referenced_assets(Store &store, const std::string &branch_id);
-// Referenced by the branch and not in `asset_files`, in hash order; empty when the rows cannot
-// be read.
-[[nodiscard]] AssetMap missing_assets(Store &store, const std::string &branch_id);
+// Referenced by the branch and not stored whole in the folder (no `asset_files` row, or a row
+// whose file is gone or torn), in hash order; empty when the rows cannot be read.
+[[nodiscard]] AssetMap missing_assets(Store &store, const std::string &branch_id,
+                                      const std::filesystem::path &folder);
 // Stored hashes no synced row of any branch names (one file store serves them all). None, so
-// nothing is removed, when the rows cannot be read, one of them does not read (it may name
-// any file), or the branch has no synced rows yet.
+// nothing is removed, when the rows cannot be read, one of the branch's own rows does not read
+// (it may name any file), or the branch has no synced rows yet. A row of another branch that
+// does not read keeps every content hash left in its text.
 [[nodiscard]] std::optional<std::vector<std::string>> prunable_assets(Store &store,
                                                                       const std::string &branch_id);
 

@@ -367,7 +367,7 @@ base::Task<CoreResult<void>> fetch_missing(std::shared_ptr<Core> core, std::stri
                                            std::filesystem::path folder)
 {
     Store &store = core->store();
-    const AssetMap missing = missing_assets(store, branch_id);
+    const AssetMap missing = missing_assets(store, branch_id, folder);
     const int64_t now = unix_seconds();
     // Hashes still held keep their hour in the new gate.
     bool changed = false;
@@ -521,18 +521,28 @@ base::Task<CoreResult<void>> asset_run_steps(std::optional<AssetBundleRef> bundl
                                              std::shared_ptr<Core> core, std::string branch_id,
                                              std::filesystem::path folder, AssetRunLimits limits)
 {
-    const auto run_start = std::filesystem::file_time_type::clock::now();
     Store &store = core->store();
     if (store.path().empty())
         if (auto prepared = assets_prepare_private_folder(folder); !prepared)
             co_return tl::unexpected(prepared.error());
+    // Held to the run's end: another core's sweep would take what this one has moved into place
+    // and not yet recorded. A run that finds the folder held leaves it to the holder.
+    auto held = asset_folder_try_lock(folder);
+    if (!held)
+        co_return tl::unexpected(held.error());
+    if (!*held) {
+        core->log("info", "assets: another run holds the folder; this run is skipped");
+        co_return CoreResult<void>{};
+    }
+    const AssetFolderLock lock = std::move(**held);
+    const auto run_start = std::filesystem::file_time_type::clock::now();
     if (const auto swept = assets_sweep_at_run_start(store, folder, run_start); swept != 0)
         core->log("info", "assets: removed " + std::to_string(swept) + " files no row names");
     if (!bundle)
         remove_stale_partials(store, folder, "");
     if (bundle && bundle_held(store, *bundle))
         bundle.reset();
-    if (bundle && !missing_assets(store, branch_id).empty()) {
+    if (bundle && !missing_assets(store, branch_id, folder).empty()) {
         auto downloading = asset_bundle_download(std::move(*bundle), core, folder, limits);
         if (auto done = co_await std::move(downloading); !done)
             co_return tl::unexpected(done.error());

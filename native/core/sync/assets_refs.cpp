@@ -9,6 +9,8 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <set>
+#include <string_view>
 #include <unordered_set>
 
 namespace velto::core {
@@ -18,19 +20,40 @@ namespace {
 struct RowRefs
 {
     AssetMap refs;
-    bool all_read = true; // false when a row did not read: what it names is unknown
+    // The branches holding a row that did not read: what that row names is unknown.
+    std::set<std::string> unknown_branches;
 };
 
+// Every content hash in a text that does not read: what is left of a torn row still names them.
+void salvage_hashes(std::string_view text, AssetMap &refs)
+{
+    std::size_t run = 0;
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        const bool hex
+            = at < text.size()
+              && ((text[at] >= '0' && text[at] <= '9') || (text[at] >= 'a' && text[at] <= 'f'));
+        if (hex) {
+            ++run;
+            continue;
+        }
+        if (run == 64)
+            refs.emplace(std::string(text.substr(at - 64, 64)), "webp");
+        run = 0;
+    }
+}
+
 // Every row's references; none when the query fails. `branch_id` empty reads every branch. A
-// row that does not read is logged.
-std::optional<RowRefs> refs_of_rows(Store &store, const std::string &branch_id)
+// row that does not read is logged, its branch noted, and with `salvage` the hashes left in its
+// text count as named.
+std::optional<RowRefs> refs_of_rows(Store &store, const std::string &branch_id, bool salvage)
 {
     RowRefs out;
     try {
         auto l = store.lock();
-        SQLite::Statement rows(
-            l.db(), branch_id.empty() ? "SELECT type, id, data FROM sync_rows"
-                                      : "SELECT type, id, data FROM sync_rows WHERE branch_id=?1");
+        SQLite::Statement rows(l.db(), branch_id.empty()
+                                           ? "SELECT type, id, data, branch_id FROM sync_rows"
+                                           : "SELECT type, id, data, branch_id FROM sync_rows "
+                                             "WHERE branch_id=?1");
         if (!branch_id.empty())
             rows.bind(1, branch_id);
         while (rows.executeStep()) {
@@ -42,10 +65,15 @@ std::optional<RowRefs> refs_of_rows(Store &store, const std::string &branch_id)
                 collect_asset_refs(parsed, out.refs);
                 continue;
             }
-            out.all_read = false;
+            const std::string branch = rows.getColumn(3).getString();
+            out.unknown_branches.insert(branch);
+            if (salvage && (data.isText() || data.isBlob()))
+                salvage_hashes(std::string_view(static_cast<const char *>(data.getBlob()),
+                                                static_cast<std::size_t>(data.getBytes())),
+                               out.refs);
             store.log("warn", "assets: synced row " + rows.getColumn(0).getString() + " "
-                                  + rows.getColumn(1).getString()
-                                  + " does not read, no file is pruned: "
+                                  + rows.getColumn(1).getString() + " of branch " + branch
+                                  + " does not read, no file is pruned for its branch: "
                                   + (ec ? ec.message() : std::string("not text")));
         }
     } catch (const std::exception &) {
@@ -93,18 +121,19 @@ std::optional<AssetMap> referenced_assets(Store &store, const std::string &branc
 {
     if (branch_id.empty())
         return AssetMap{};
-    auto read = refs_of_rows(store, branch_id);
+    auto read = refs_of_rows(store, branch_id, false);
     if (!read)
         return std::nullopt;
     return std::move(read->refs);
 }
 
-AssetMap missing_assets(Store &store, const std::string &branch_id)
+AssetMap missing_assets(Store &store, const std::string &branch_id,
+                        const std::filesystem::path &folder)
 {
     auto refs = referenced_assets(store, branch_id);
     if (!refs)
         return {};
-    return assets_filter_missing(std::move(*refs), stored_assets(store));
+    return assets_filter_missing(std::move(*refs), stored_whole_assets(store, folder));
 }
 
 std::optional<std::vector<std::string>> prunable_assets(Store &store, const std::string &branch_id)
@@ -119,8 +148,11 @@ std::optional<std::vector<std::string>> prunable_assets(Store &store, const std:
     } catch (const std::exception &) {
         return std::nullopt;
     }
-    auto read = refs_of_rows(store, "");
-    if (!read || !read->all_read)
+    // A torn row leaves its own branch's files unknown, and that branch prunes nothing until it
+    // is replaced. Another branch's prune keeps what is left of it named; a file only its lost
+    // part named is asked for again once the row is whole, as a row's missing file is.
+    auto read = refs_of_rows(store, "", true);
+    if (!read || read->unknown_branches.contains(branch_id))
         return std::nullopt;
     return assets_filter_orphaned(stored_assets(store), read->refs, {});
 }

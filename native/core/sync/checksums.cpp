@@ -41,18 +41,26 @@ TypeChecksums local_type_checksums(Store &store, const std::string &branch_id,
         if (is_ledger_type(type))
             continue;
         std::vector<std::pair<std::string, std::int64_t>> rows;
+        bool torn = false;
         try {
             auto l = store.lock();
-            auto &st = l.cached("SELECT id, seq FROM sync_rows WHERE branch_id=?1 AND type=?2");
+            auto &st = l.cached("SELECT id, seq, typeof(data) = 'text' AND json_valid(data) "
+                                "FROM sync_rows WHERE branch_id=?1 AND type=?2");
             st.bind(1, branch_id);
             st.bind(2, type);
-            while (st.executeStep())
+            while (st.executeStep()) {
                 rows.emplace_back(st.getColumn(0).getString(), st.getColumn(1).getInt64());
+                torn = torn || st.getColumn(2).getInt() == 0;
+            }
         } catch (const std::exception &) {
             rows.clear();
         }
         const auto count = static_cast<std::int64_t>(rows.size());
-        out.insert_or_assign(type, TypeChecksum{type_checksum_of_rows(rows), count});
+        // A row whose text does not read matches no checksum of the service's, so the type is
+        // fetched again and the row replaced: by its seq alone it would stay torn for good.
+        out.insert_or_assign(
+            type, TypeChecksum{torn ? std::string(kTornTypeChecksum) : type_checksum_of_rows(rows),
+                               count});
     }
     return out;
 }

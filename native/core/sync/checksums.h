@@ -22,7 +22,10 @@ using TypeChecksums = std::map<std::string, TypeChecksum, std::less<>>;
 // 16 lowercase hex digits: the first 8 bytes of the SHA-256 of the sorted "id:seq" lines.
 [[nodiscard]] std::string
 type_checksum_of_rows(const std::vector<std::pair<std::string, std::int64_t>> &rows);
-// Every non-ledger type of the list; a type the store cannot read counts as having no rows.
+// The local checksum of a type holding a row whose text does not read: no digest is this.
+inline constexpr std::string_view kTornTypeChecksum = "torn";
+// Every non-ledger type of the list; a type the store cannot read counts as having no rows, and
+// one holding a row whose text does not read has `kTornTypeChecksum`, so it always drifts.
 [[nodiscard]] TypeChecksums local_type_checksums(Store &store, const std::string &branch_id,
                                                  const std::vector<std::string> &types);
 // The drifted types in byte order: a differing count or text, or a type missing here that the

@@ -35,6 +35,23 @@ std::string realtime_failure_code(const CoreError &error)
     return text;
 }
 
+namespace {
+
+// The body's "code" when it reads as a code (capitals, digits and underscores, at most 64): a
+// text of any other form may be a message.
+std::string rt_failure_code_of(const std::vector<uint8_t> &body)
+{
+    const auto code = error_body_code(body);
+    if (!code || code->empty() || code->size() > 64)
+        return {};
+    for (const char c : *code)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return {};
+    return *code;
+}
+
+} // namespace
+
 namespace realtime_detail {
 
 // What one supervisor task owns.
@@ -111,9 +128,16 @@ rt_connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> 
                         std::min(kRealtimeErrorBodyBytes - text.size(), (**chunk).size()));
         }
         const std::string valid = base::to_valid_utf8(text);
-        co_return tl::unexpected(
-            net_error_from_response(static_cast<uint16_t>(body.status()),
-                                    std::vector<uint8_t>(valid.begin(), valid.end())));
+        const auto status = static_cast<uint16_t>(body.status());
+        const std::vector<uint8_t> bytes(valid.begin(), valid.end());
+        CoreError error = net_error_from_response(status, bytes);
+        // An outage's error keeps its code in its text only: the status and code are what an
+        // event may tell of it.
+        if (error.status == 0)
+            error.status = status;
+        if (error.code.empty())
+            error.code = rt_failure_code_of(bytes);
+        co_return tl::unexpected(std::move(error));
     }
     Connected out{std::chrono::steady_clock::now()};
     if (task.cancel.is_cancelled())
@@ -172,7 +196,8 @@ base::Task<bool> rt_supervise(std::shared_ptr<StreamTask> task)
             if (attempt >= kRealtimeStuckAttempt)
                 (void)obs_record_event("realtime.reconnect_stuck", 4,
                                        "sse reconnect failing since attempt "
-                                           + std::to_string(attempt) + ": " + error.display());
+                                           + std::to_string(attempt) + ": "
+                                           + realtime_failure_code(error));
         } else {
             task->sink->on_connection(false);
             // Only a connection that held starts the back-off over: one event and a break

@@ -1,11 +1,14 @@
 #include "core/facade/logout.h"
 #include "core/ledger/store_open.h"
 #include "core/session/authz_rows.h"
+#include "core/session/capability.h"
 #include "core/session/core.h"
 
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
+
+#include <algorithm>
 
 #include "base/crypto_hash.h"
 
@@ -215,6 +218,82 @@ TEST_F(CoreAuthzRefresh, SnapshotWinsUnlessOlderThanTheRow)
         EXPECT_EQ(state->authz->capabilities,
                   (std::vector<std::string>{row.snapshot_used ? "orders.read" : "till.open"}));
     }
+}
+
+bool logged(const Core &core, const std::string &part)
+{
+    const auto entries = core.log_entries();
+    return std::any_of(entries.begin(), entries.end(), [&](const CoreLogEntry &entry) {
+        return entry.message.find(part) != std::string::npos;
+    });
+}
+
+// A newer row of the signed-in teller whose permissions do not read as a list grants nothing,
+// as an empty list does: the grants of the row before it are revoked, and it is said.
+TEST_F(CoreAuthzRefresh, APresentRowWithoutAReadableListKeepsNoRevokedGrant)
+{
+    ASSERT_TRUE(store->kv_delete("authz:snapshot"));
+    const struct
+    {
+        const char *name;
+        const char *data;
+        std::vector<std::string> capabilities;
+        const char *said;
+    } rows[] = {
+        {"null", R"({"id":"u1","permissions":null})", {}, "gives no list"},
+        {"an object", R"({"id":"u1","permissions":{"orders":"delete"}})", {}, "gives no list"},
+        {"missing, capabilities kept",
+         R"({"id":"u1","capabilities":["orders.read"]})",
+         {"orders.read"},
+         "gives no list"},
+        {"torn", R"({"id":"u1","permissions":["orders:del)", {}, "does not read"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            auto lock = store->lock();
+            lock.db().exec("DELETE FROM sync_rows");
+        }
+        put_teller_row(
+            *store, "b1", "u1",
+            R"({"id":"u1","capabilities":["orders.void"],"permissions":["orders:delete"]})");
+        core->refresh_authz_at("b1", 999);
+        ASSERT_TRUE(core->has_permission("orders", "delete"));
+        {
+            auto lock = store->lock();
+            SQLite::Statement st(lock.db(), "UPDATE sync_rows SET data = ?1");
+            st.bind(1, row.data);
+            st.exec();
+        }
+        core->refresh_authz_at("b1", 999);
+        const auto state = core->session_state();
+        ASSERT_TRUE(state);
+        EXPECT_TRUE(state->permissions.empty());
+        EXPECT_FALSE(core->has_permission("orders", "delete"));
+        ASSERT_TRUE(state->authz);
+        EXPECT_EQ(state->authz->capabilities, row.capabilities);
+        EXPECT_FALSE(session_has_capability(*state, "orders.void"));
+        EXPECT_EQ(stored_grants(), state->authz);
+        EXPECT_TRUE(logged(*core, row.said));
+    }
+}
+
+// A stored signed snapshot replaces the legacy list as well as the grants: the list of an older
+// row would still answer for a permission the snapshot no longer gives.
+TEST_F(CoreAuthzRefresh, ASnapshotReplacesTheStaleLegacyList)
+{
+    put_teller_row(*store, "b1", "u1",
+                   R"({"id":"u1","capabilities":["orders.void"],"permissions":["orders:delete"]})");
+    core->refresh_authz_at("b1", 999);
+    const auto state = core->session_state();
+    ASSERT_TRUE(state && state->authz);
+    EXPECT_EQ(state->authz->capabilities, (std::vector<std::string>{"orders.read"}));
+    EXPECT_EQ(state->permissions, (std::vector<PermissionEntry>{{"orders", "read", true}}));
+    EXPECT_FALSE(core->has_permission("orders", "delete"));
+    EXPECT_TRUE(core->has_permission("orders", "read"));
+    auto saved = session_state_from_json(*core->load_session_text());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->permissions, state->permissions);
 }
 
 // A failed read of the synced rows writes nothing: read as no rows, the snapshot's grants were

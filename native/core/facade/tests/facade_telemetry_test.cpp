@@ -270,6 +270,36 @@ TEST(TelemetryPass, ThrottlePausesEveryEarlierRow)
     EXPECT_EQ(f.service.received().size(), 1u);
 }
 
+// A gate written under a clock a year ahead, read once the clock is right again (or one written
+// right and read under a clock set back a year), holds the envelope no longer than the longest
+// pause.
+TEST(TelemetryPass, AGateFromAWrongClockHoldsNoLongerThanTheLongestPause)
+{
+    constexpr int64_t kYear = 365LL * 24 * 3600 * 1000;
+    const struct
+    {
+        const char *name;
+        int64_t failed_at, read_at;
+    } rows[] = {
+        {"clock ran ahead", kNow + kYear, kNow},
+        {"clock set back", kNow, kNow - kYear},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        PassFixture f;
+        f.add(1);
+        f.service.queue({{503, ""}});
+        EXPECT_EQ(f.pass(row.failed_at), TelemetryOutcome::Backoff);
+        ASSERT_EQ(rows_of(*f.store).front().next, row.failed_at + 15'000);
+        EXPECT_EQ(f.pass(row.read_at), TelemetryOutcome::Idle);
+        EXPECT_EQ(rows_of(*f.store).front().next, row.read_at + kTelemetryLongestWaitMs);
+        EXPECT_EQ(f.pass(row.read_at + kTelemetryLongestWaitMs - 1), TelemetryOutcome::Idle);
+        EXPECT_EQ(f.pass(row.read_at + kTelemetryLongestWaitMs), TelemetryOutcome::More);
+        EXPECT_EQ(f.service.received().size(), 2u);
+        EXPECT_TRUE(rows_of(*f.store).empty());
+    }
+}
+
 TEST(TelemetryRows, PruneTakesTheOldThenTheOldestOverTwoHundred)
 {
     auto store = open_store_or_fail("");

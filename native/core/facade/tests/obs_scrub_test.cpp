@@ -65,9 +65,12 @@ TEST(ObsScrub, FreeTexts)
 
 TEST(ObsScrub, PersonalKeysBySubstringOfTheirLowerCase)
 {
-    for (const char *key : {"branch_name", "company", "hotel", "Customer_ID", "PHONE", "api_key",
-                            "cashier", "waiter", "driver", "user", "guest", "client", "by",
-                            "voided_by", "closed-by", "by_whom", "createdBy"})
+    for (const char *key : {"branch_name", "company",   "hotel",  "Customer_ID",    "PHONE",
+                            "api_key",     "cashier",   "waiter", "driver",         "user",
+                            "guest",       "client",    "by",     "voided_by",      "closed-by",
+                            "by_whom",     "createdBy", "owner",  "branch_manager", "recipient",
+                            "payee",       "member_id", "sender", "assignee",       "approver",
+                            "full_name"})
         EXPECT_TRUE(obs_key_is_personal(key)) << key;
     for (const char *key : {"route", "count", "items", "status", "seq", "nearby", "bytes"})
         EXPECT_FALSE(obs_key_is_personal(key)) << key;
@@ -104,6 +107,39 @@ TEST(ObsScrub, TextsThatWentPastTheScrubber)
          "api_key=[redacted] password=[redacted]; done"},
         {"a JWT", "got eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ1LTEifQ.c2lnLW5hdHVyZQ-_x back",
          "got [redacted] back"},
+        // A credential in each of its usual forms.
+        {"a JSON member", R"(body {\"access_token\":\"a1b2\",\"ok\":1} refused)",
+         R"(body {\"access_token\":\"[redacted]\",\"ok\":1} refused)"},
+        {"a JSON number under a credential's name", R"(body {\"pin\" : 4821, \"till\": \"t1\"})",
+         R"(body {\"pin\" : \"[redacted]\", \"till\": \"t1\"})"},
+        {"an escaped quote inside the value", R"({\"refresh_token\":\"a\\\"b\",\"n\":2})",
+         R"({\"refresh_token\":\"[redacted]\",\"n\":2})"},
+        {"name: value pairs", "password: hunter2, otp: 4821 and code:ZX81",
+         "password: [redacted], otp: [redacted] and code:[redacted]"},
+        {"session and signature in a query", "GET /a?session=s1&signature=f00d&page=2",
+         "GET /a?session=[redacted]&signature=[redacted]&page=2"},
+        {"the Basic scheme", "Authorization: Basic dXNlcjpwYXNz refused",
+         "Authorization: Basic [redacted] refused"},
+        {"the Token scheme", "Authorization: Token 9f8e7d6c", "Authorization: Token [redacted]"},
+        {"a cookie", "sent Cookie: sid=abc123; theme=dark\\nthen",
+         "sent Cookie: sid=[redacted]; theme=[redacted]\\nthen"},
+        {"a set cookie", "Set-Cookie: sid=abc; Path=/; HttpOnly",
+         "Set-Cookie: sid=[redacted]; Path=[redacted]; HttpOnly"},
+        {"a presigned URL",
+         "GET https://b.s3.example/a.png?X-Amz-Expires=60&X-Amz-Signature=deadbeef failed",
+         "GET https://b.s3.example/a.png?X-Amz-Expires=60&X-Amz-Signature=[redacted] failed"},
+        {"signed URLs of other stores", "GET /a.png?Signature=c0ffee&sig=beef",
+         "GET /a.png?Signature=[redacted]&sig=[redacted]"},
+        // A person's address however it is written, a number however it is spaced.
+        {"a percent-encoded e-mail", "GET /customers?email=nour%40example.test failed",
+         "GET [redacted-email] failed"},
+        {"digits across a long run of spaces", "call 010      1234   5678",
+         "call [redacted-number]"},
+        {"digits across line breaks", "phone\\n010 1234\\n\\n\\n\\n5678\\nend",
+         "phone\\n[redacted-number]\\nend"},
+        // Values under keys that name a person, in a JSON text too.
+        {"a manager in a JSON text", R"(paused by {\"manager\":\"Karim Adel\",\"at\":3})",
+         R"(paused by {\"manager\":\"[redacted]\",\"at\":3})"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -117,6 +117,9 @@ TEST(StoredRows, TheAssetScanReadsDeepRowsAndATornRowBlocksThePrune)
     const std::string named(64, 'a');
     const std::string unnamed(64, 'b');
     const std::string wanted(64, 'c');
+    TempFolder temp;
+    const std::filesystem::path folder = temp.path();
+    std::ofstream(folder / (named + ".webp")) << "x";
     for (const int depth : {10, 33, 40, 120}) {
         SCOPED_TRACE(depth);
         auto store = open_store_or_fail("");
@@ -127,7 +130,7 @@ TEST(StoredRows, TheAssetScanReadsDeepRowsAndATornRowBlocksThePrune)
             nested(depth, R"("image_hash":")" + named + R"(","logo_hash":")" + wanted + R"(")"));
         // The deep row keeps its image and asks for the one not stored yet.
         EXPECT_EQ(prunable_assets(*store, "br-1"), std::vector<std::string>{unnamed});
-        EXPECT_EQ(missing_assets(*store, "br-1"), (AssetMap{{wanted, "webp"}}));
+        EXPECT_EQ(missing_assets(*store, "br-1", folder), (AssetMap{{wanted, "webp"}}));
     }
     auto store = open_store_or_fail("");
     LogLines log;

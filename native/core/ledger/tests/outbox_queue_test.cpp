@@ -174,7 +174,7 @@ TEST(OutboxQueue, DueRowsArePendingAndPastTheirGateInSeqOrder)
     EXPECT_EQ(*store_outbox_count_dead(*store), 1);
 }
 
-TEST(OutboxQueue, RetriesCountAttemptsDeferralsDoNotAndWakeFindsOnlyDeferrals)
+TEST(OutboxQueue, RetriesCountAttemptsDeferralsDoNotAndWakeFindsEveryWaitingRow)
 {
     auto store = open_store_or_fail("");
     ASSERT_TRUE(store);
@@ -187,15 +187,73 @@ TEST(OutboxQueue, RetriesCountAttemptsDeferralsDoNotAndWakeFindsOnlyDeferrals)
     EXPECT_EQ(sql_int(*store, "SELECT attempts FROM outbox WHERE id='failed'"), 2);
     EXPECT_EQ(sql_text(*store, "SELECT last_error FROM outbox WHERE id='failed'"), "boom again");
     EXPECT_EQ(sql_int(*store, "SELECT attempts FROM outbox WHERE id='deferred'"), 0);
-    EXPECT_EQ(*store_outbox_wake_deferred(*store), 1);
+    // A reconnect: the failed row's back-off, perhaps timed by a wrong clock, ends too.
+    EXPECT_EQ(*store_outbox_wake_deferred(*store), 2);
     EXPECT_EQ(sql_int(*store, "SELECT next_attempt_at FROM outbox WHERE id='deferred'"), 0);
-    EXPECT_EQ(sql_int(*store, "SELECT next_attempt_at FROM outbox WHERE id='failed'"), 7000);
+    EXPECT_EQ(sql_int(*store, "SELECT next_attempt_at FROM outbox WHERE id='failed'"), 0);
+    EXPECT_EQ(sql_int(*store, "SELECT attempts FROM outbox WHERE id='failed'"), 2);
 
     ASSERT_TRUE(store_outbox_mark_inflight(*store, failed));
     ASSERT_TRUE(store_outbox_mark_inflight(*store, deferred));
     EXPECT_EQ(*store_outbox_reset_inflight(*store), 2);
     EXPECT_EQ(sql_int(*store, "SELECT attempts FROM outbox WHERE id='failed'"), 2);
     EXPECT_EQ(*store_outbox_reset_inflight(*store), 0);
+}
+
+// A gate stored a year out (a clock that ran ahead, or one set back since) is brought back to now
+// plus the longest back-off by either due read, and only for pending rows.
+TEST(OutboxQueue, DueReadsCapAGateFromAWrongClockAtTheLongestBackOff)
+{
+    constexpr int64_t kNow = 1'800'000'000'000;
+    constexpr int64_t kYear = 365LL * 24 * 3600 * 1000;
+    for (const bool piecewise : {false, true}) {
+        SCOPED_TRACE(piecewise ? "in pieces" : "at once");
+        auto store = open_store_or_fail("");
+        ASSERT_TRUE(store);
+        const auto far = push(*store, op("far"));
+        const auto near = push(*store, op("near"));
+        const auto dead = push(*store, op("dead"));
+        const auto last = push(*store, op("last"));
+        ASSERT_TRUE(store_outbox_mark_retry(*store, far, "503", kNow + kYear));
+        ASSERT_TRUE(store_outbox_defer(*store, near, kNow + 1000));
+        ASSERT_TRUE(store_outbox_defer(*store, last, kNow + kYear));
+        ASSERT_TRUE(store_outbox_mark_dead(*store, dead, "gone"));
+        sql_exec(*store, "UPDATE outbox SET next_attempt_at=" + std::to_string(kNow + kYear)
+                             + " WHERE id='dead'");
+        const auto due_ids = [&](int64_t now) {
+            std::vector<std::string> ids;
+            if (piecewise) {
+                // Pieces of one row, as a long queue is read.
+                auto l = store->lock();
+                for (int64_t after = 0;;) {
+                    auto piece = store_outbox_due_between(l, now, after, last, 1);
+                    if (piece.empty())
+                        break;
+                    after = piece.back().seq;
+                    ids.push_back(piece.back().id);
+                }
+            } else {
+                const auto due = store_outbox_due(*store, now);
+                EXPECT_TRUE(due);
+                for (const auto &row : due.value_or(std::vector<OutboxRow>{}))
+                    ids.push_back(row.id);
+            }
+            return ids;
+        };
+        EXPECT_TRUE(due_ids(kNow).empty());
+        const auto gate = [&](const char *id) {
+            return sql_int(*store,
+                           std::string("SELECT next_attempt_at FROM outbox WHERE id='") + id + "'");
+        };
+        EXPECT_EQ(gate("far"), kNow + kOutboxLongestBackoffMs);
+        EXPECT_EQ(gate("last"), kNow + kOutboxLongestBackoffMs);
+        EXPECT_EQ(gate("near"), kNow + 1000);
+        EXPECT_EQ(gate("dead"), kNow + kYear);
+        EXPECT_EQ(due_ids(kNow + kOutboxLongestBackoffMs - 1), (std::vector<std::string>{"near"}));
+        EXPECT_EQ(due_ids(kNow + kOutboxLongestBackoffMs),
+                  (std::vector<std::string>{"far", "near", "last"}));
+        EXPECT_EQ(sql_int(*store, "SELECT attempts FROM outbox WHERE id='far'"), 1);
+    }
 }
 
 TEST(OutboxQueue, StatusChangesOfAMissingSeqSucceedAndChangeNothing)

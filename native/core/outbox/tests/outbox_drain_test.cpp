@@ -2,6 +2,8 @@
 #include "core/testing/run_task.h"
 #include "core/testing/store_test_support.h"
 
+#include "core/ledger/rows.h"
+
 #include "base/testing/loopback_server.h"
 
 #include "base/time_rfc3339.h"
@@ -340,6 +342,33 @@ TEST_F(DrainFixture, ATransientFailureNeverKillsAQueuedCommand)
     EXPECT_EQ(status_of("a"), "pending");
     EXPECT_EQ(int_of("attempts", "a"), 41);
     EXPECT_LE(int_of("next_attempt_at", "a") - now_ms(), 300'000);
+}
+
+// A 503 under a clock a year ahead, then the clock set right: the sale's gate is a year out. The
+// next pass brings it back to the longest back-off, and a reconnect sends it at once.
+TEST_F(DrainFixture, ASaleGatedByAWrongClockWaitsNoLongerThanItsBackOff)
+{
+    constexpr int64_t kYear = 365LL * 24 * 3600 * 1000;
+    queue(order_op("a"));
+    std::atomic<int> answers{0};
+    server.answer([&](auto &, auto &a) {
+        if (answers.fetch_add(1) == 0)
+            answer_status(a, 503, "{}");
+        else
+            a.set_content(R"({"id":"srv-1"})", "application/json");
+    });
+    pass();
+    ASSERT_EQ(status_of("a"), "pending");
+    ASSERT_EQ(int_of("attempts", "a"), 1);
+    sql_exec(*store, "UPDATE outbox SET next_attempt_at=next_attempt_at+" + std::to_string(kYear));
+    pass();
+    EXPECT_EQ(answers.load(), 1);
+    EXPECT_LE(int_of("next_attempt_at", "a"), now_ms() + kOutboxLongestBackoffMs);
+    sql_exec(*store, "UPDATE outbox SET next_attempt_at=next_attempt_at+" + std::to_string(kYear));
+    EXPECT_EQ(*store_outbox_wake_deferred(*store), 1);
+    pass();
+    EXPECT_EQ(answers.load(), 2);
+    EXPECT_EQ(status_of("a"), "acked");
 }
 
 // A coded 5xx (or 408, 423, 425) used to come out of the service client as a server error that
@@ -912,6 +941,8 @@ TEST_F(DrainFixture, AClosedTillsAnswerIsKeptAsSentUnderItsCommandsTill)
     // An answer that is not a close-till answer is nothing to keep.
     EXPECT_FALSE(*store->kv_get("till:close_result:c"));
     EXPECT_FALSE(*store->kv_get("till:close_result:t2"));
+    // It names till c, not t2: set aside as well.
+    EXPECT_EQ(*store->kv_get("till:close_parked:c2"), refused);
     // An answer naming another till leaves that till's result alone: set aside and said.
     EXPECT_EQ(*store->kv_get("till:close_result:" + other), others_result);
     EXPECT_FALSE(*store->kv_get("till:close_result:t3"));
@@ -920,6 +951,66 @@ TEST_F(DrainFixture, AClosedTillsAnswerIsKeptAsSentUnderItsCommandsTill)
     EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string &line) {
         return line.find("c3 for till t3 was answered for till " + other) != std::string::npos;
     })) << ::testing::PrintToString(logs);
+}
+
+// A close answer naming another till is parked and folded nowhere even when the strict reader
+// refuses it: the fold would write its till (or legacy shift) over the till it names.
+TEST_F(DrainFixture, ACloseAnswerNamingAnotherTillChangesNoOtherTillsRow)
+{
+    const std::string mine = "abcdef00-0000-4000-8000-000000000001";
+    const std::string other = "abcdef00-0000-4000-8000-000000000002";
+    const std::string others_row
+        = R"({"branch_id":"b1","id":")" + other + R"(","opening_cash":700,"status":"open"})";
+    {
+        auto l = store->lock();
+        LedgerDb db(l);
+        ASSERT_TRUE(
+            ledger_write_row(db, "till", other, json::parse(others_row), WriteOrigin::Feed, 5));
+    }
+    const std::string torn_till
+        = R"({"till":{"id":")" + other + R"(","status":"closed","opening_cash":1}})";
+    // Upper case: the same till however the service spells it.
+    std::string shouting = other;
+    for (char &c : shouting)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string torn_shift
+        = R"({"shift":{"id":")" + shouting + R"(","status":"closed"},"reconciliation":7})";
+    server.answer([&](const json::object &item, httplib::Response &a) {
+        const auto *request = item.if_contains("request");
+        const bool shift = request && request->is_object()
+                           && request->get_object().contains("closing_cash_declared")
+                           && request->at("closing_cash_declared") == json::value(1);
+        a.set_content(shift ? torn_shift : torn_till, "application/json");
+    });
+    const auto close = [&](int declared) {
+        return R"({"till_id":")" + mine + R"(","request":{"closing_cash_declared":)"
+               + std::to_string(declared) + "}}";
+    };
+    queue(op_of("c1", "close_till", close(0), mine));
+    queue(op_of("c2", "close_shift", close(1), mine));
+    pass();
+    EXPECT_EQ(status_of("c1"), "acked");
+    EXPECT_EQ(status_of("c2"), "acked");
+    {
+        auto l = store->lock();
+        LedgerDb db(l);
+        auto row = ledger_read_row(db, "till", other);
+        ASSERT_TRUE(row && *row);
+        EXPECT_EQ(ledger_json_text((*row)->raw), ledger_json_text(json::parse(others_row)));
+    }
+    EXPECT_EQ(*store->kv_get("till:close_parked:c1"), torn_till);
+    EXPECT_EQ(*store->kv_get("till:close_parked:c2"), torn_shift);
+    EXPECT_FALSE(*store->kv_get("till:close_result:" + mine));
+    EXPECT_FALSE(*store->kv_get("till:close_result:" + other));
+    const auto logs = host.logs();
+    for (const char *id : {"c1", "c2"})
+        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(),
+                                [&](const std::string &line) {
+                                    return line.find(std::string(id) + " for till " + mine
+                                                     + " was answered for till " + other)
+                                           != std::string::npos;
+                                }))
+            << id << ::testing::PrintToString(logs);
 }
 
 // The id the service gave, the order number and the loyalty refusal commit with the

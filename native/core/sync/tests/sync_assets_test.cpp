@@ -6,6 +6,7 @@
 #include "core/testing/run_task.h"
 #include "core/testing/store_test_support.h"
 
+#include "core/store/assets.h"
 #include "core/sync/assets.h"
 
 #include "base/testing/loopback_server.h"
@@ -64,19 +65,41 @@ TEST(AssetRefs, PruneIsGuarded)
     const std::string mine(64, '1');
     const std::string theirs(64, '2');
     const std::string nobody(64, '3');
-    for (const auto &hash : {mine, theirs, nobody})
+    TempFolder temp;
+    for (const auto &hash : {mine, theirs, nobody}) {
         ASSERT_TRUE(asset_files_upsert(*store, hash, "webp", 1));
+        std::ofstream(temp.path() / (hash + ".webp")) << "x";
+    }
     // Not synced yet: nothing can be said.
     EXPECT_FALSE(prunable_assets(*store, "br-1"));
     put_row(*store, "br-1", "i1", item_naming(mine));
     put_row(*store, "br-2", "i2", item_naming(theirs));
     // Another branch's rows keep their files: the store is one for all.
     EXPECT_EQ(prunable_assets(*store, "br-1"), std::vector<std::string>{nobody});
-    EXPECT_EQ(missing_assets(*store, "br-1"), AssetMap{});
+    EXPECT_EQ(missing_assets(*store, "br-1", temp.path()), AssetMap{});
     // A failed read removes nothing, where an empty read would offer everything.
     sql_exec(*store, "ALTER TABLE sync_rows RENAME TO sync_rows_gone");
     EXPECT_FALSE(prunable_assets(*store, "br-1"));
-    EXPECT_TRUE(missing_assets(*store, "br-1").empty());
+    EXPECT_TRUE(missing_assets(*store, "br-1", temp.path()).empty());
+}
+
+// A torn row leaves only its own branch's files unknown: that branch prunes nothing, another
+// prunes what no row names, keeping every hash left in the torn text.
+TEST(AssetRefs, ATornRowLeavesOnlyItsOwnBranchUnknown)
+{
+    auto store = open_store_or_fail("");
+    const std::string mine(64, '1');
+    const std::string theirs(64, '2');
+    const std::string nobody(64, '3');
+    for (const auto &hash : {mine, theirs, nobody})
+        ASSERT_TRUE(asset_files_upsert(*store, hash, "webp", 1));
+    put_row(*store, "br-1", "i1", item_naming(mine));
+    put_row(*store, "br-2", "i2", R"({"image_hash":")" + theirs + R"(","logo_hash":"44)");
+    EXPECT_EQ(prunable_assets(*store, "br-1"), std::vector<std::string>{nobody});
+    EXPECT_FALSE(prunable_assets(*store, "br-2"));
+    // Made whole by the feed, the branch prunes again.
+    put_row(*store, "br-2", "i2", item_naming(theirs));
+    EXPECT_EQ(prunable_assets(*store, "br-2"), std::vector<std::string>{nobody});
 }
 
 TEST(AssetRefs, RetryGateText)
@@ -342,9 +365,116 @@ TEST(AssetRun, HostileBundles)
         EXPECT_EQ(f.service.ranges.size(), row.requests);
         EXPECT_TRUE(stored_assets(*f.store).empty());
         EXPECT_TRUE(f.service.batches.empty()); // the run ended at the bundle
-        // Nothing outside the assets folder, and no partial piece kept past a refused answer.
+        // Nothing outside the assets folder but its lock file, and no partial piece kept past a
+        // refused answer.
         for (const auto &path : tree_of(f.temp.file("")))
-            EXPECT_TRUE(path == "assets" || path.ends_with(".part")) << path;
+            EXPECT_TRUE(path == "assets" || path == ".assets.lock" || path.ends_with(".part"))
+                << path;
+    }
+}
+
+// A core stopped after its unpack moved a file into place and before its row is committed.
+struct RenamedPause
+{
+    static inline std::atomic<int> calls{0};
+    static inline velto::base::testing::Gate *renamed = nullptr;
+    static inline velto::base::testing::Gate *release = nullptr;
+    static void hook()
+    {
+        if (calls.fetch_add(1) != 0)
+            return;
+        renamed->open();
+        release->wait();
+    }
+};
+
+// Two cores over one store file and one asset folder (two windows over one support folder):
+// while one has a file in place and its row not yet committed, the other's run leaves the folder
+// alone instead of sweeping that file away, and the row then names a whole file.
+TEST(AssetRun, ASecondCoreLeavesTheFolderToTheRunHoldingIt)
+{
+    AssetService service;
+    TempFolder temp;
+    const std::string db = temp.file("pos.db");
+    const std::filesystem::path folder = temp.path() / "assets";
+    const auto core_over = [&](std::shared_ptr<Store> store) {
+        auto core = std::make_shared<Core>(
+            std::move(store), CoreConfig{service.server.url(""), "test", "", "en", "0.7.0"});
+        auto session = facade_session();
+        core->net().replace_token(session.token);
+        core->apply_login(std::move(session));
+        return core;
+    };
+    auto first = core_over(open_store_or_fail(db));
+    auto second = core_over(open_store_or_fail(db));
+    const std::string image = "an image the first core unpacks";
+    const std::string hash = asset_content_hash(image);
+    put_row(first->store(), "br-1", "i1", item_naming(hash));
+    service.bundle = tar_asset(image) + tar_end();
+    const AssetBundleRef ref{static_cast<int64_t>(service.bundle.size()), 1,
+                             asset_content_hash(service.bundle), "/bundles/b.tar"};
+
+    velto::base::testing::Gate renamed;
+    velto::base::testing::Gate release;
+    RenamedPause::calls = 0;
+    RenamedPause::renamed = &renamed;
+    RenamedPause::release = &release;
+    assets_set_renamed_hook(&RenamedPause::hook);
+    CoreResult<void> first_done;
+    std::thread unpacking([&] { first_done = run(asset_sync_run(ref, first, "br-1", folder)); });
+    renamed.wait();
+    // The file was moved into place before the second run starts, so its sweep would take it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto second_done = run(asset_sync_run(std::nullopt, second, "br-1", folder));
+    release.open();
+    unpacking.join();
+    assets_set_renamed_hook(nullptr);
+    ASSERT_TRUE(first_done) << first_done.error().display();
+    EXPECT_TRUE(second_done) << second_done.error().display();
+    const auto logs = second->log_entries();
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const auto &entry) {
+        return entry.message.find("another run holds the folder") != std::string::npos;
+    }));
+    EXPECT_EQ(tree_of(folder), std::set<std::string>{hash + ".webp"});
+    EXPECT_EQ(stored_assets(second->store()), (AssetMap{{hash, "webp"}}));
+    EXPECT_TRUE(missing_assets(second->store(), "br-1", folder).empty());
+    // Let go at the end of the run: the next run holds the folder again.
+    auto again = asset_folder_try_lock(folder);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(*again);
+}
+
+// A row whose file is gone or torn is as good as none: the run asks for the asset again, and the
+// file comes back whole.
+TEST(AssetRun, ARowWhoseFileIsGoneOrTornIsFetchedAgain)
+{
+    const struct
+    {
+        const char *name;
+        void (*harm)(const std::filesystem::path &file);
+    } rows[] = {
+        {"gone", [](const std::filesystem::path &file) { std::filesystem::remove(file); }},
+        {"cut short",
+         [](const std::filesystem::path &file) { std::filesystem::resize_file(file, 3); }},
+        {"grown",
+         [](const std::filesystem::path &file) { std::ofstream(file, std::ios::app) << "tail"; }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        RunFixture f;
+        const std::string image = "an image stored once";
+        const std::string hash = asset_content_hash(image);
+        put_row(*f.store, "br-1", "i1", item_naming(hash));
+        ASSERT_TRUE(unpack_asset_bundle(*f.store, f.folder, tar_asset(image) + tar_end()));
+        const auto file = f.folder / (hash + ".webp");
+        row.harm(file);
+        EXPECT_EQ(missing_assets(*f.store, "br-1", f.folder), (AssetMap{{hash, "webp"}}));
+        f.service.have[hash] = image;
+        ASSERT_TRUE(f.run_with(std::nullopt));
+        EXPECT_EQ(f.service.batches, std::vector<std::vector<std::string>>{{hash}});
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), image);
+        EXPECT_TRUE(missing_assets(*f.store, "br-1", f.folder).empty());
     }
 }
 

@@ -31,6 +31,24 @@ TEST(SyncChecksums, LocalChecksumsCoverTheMirroredTypesOfTheBranch)
                                     {"floors", {"e3b0c44298fc1c14", 0}}}));
 }
 
+// A row whose text does not read drifts from every checksum of the service's, whatever its seq.
+TEST(SyncChecksums, ATypeHoldingATornRowAlwaysDrifts)
+{
+    auto store = open_store_or_fail("");
+    sql_exec(*store, "INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES "
+                     "('menu','a1','b1',7,'{\"x\":'),('menu','a2','b1',1,'{}'),"
+                     "('floors','f','b1',1,'{}'),('tables','t','b1',1,x'7b7d')");
+    const auto local = local_type_checksums(*store, "b1", {"menu", "floors", "tables"});
+    EXPECT_EQ(local.at("menu"), (TypeChecksum{std::string(kTornTypeChecksum), 2}));
+    EXPECT_EQ(local.at("floors"), (TypeChecksum{type_checksum_of_rows({{"f", 1}}), 1}));
+    // Not text at all: no reader takes it.
+    EXPECT_EQ(local.at("tables").checksum, kTornTypeChecksum);
+    const std::map<std::string, TypeChecksum> server{
+        {"menu", {type_checksum_of_rows({{"a1", 7}, {"a2", 1}}), 2}},
+        {"floors", {type_checksum_of_rows({{"f", 1}}), 1}}};
+    EXPECT_EQ(mismatched_checksum_types(server, local), std::vector<std::string>{"menu"});
+}
+
 TEST(SyncChecksums, DriftedTypesAreThoseThatDisagree)
 {
     const TypeChecksums local{

@@ -8,6 +8,8 @@
 #include "core/ledger/store_open.h"
 #include "core/store/assets.h"
 #include "core/sync/apply.h"
+#include "core/sync/assets.h"
+#include "core/sync/checksums.h"
 #include "core/sync/cycle.h"
 #include "core/sync/rows.h"
 
@@ -279,6 +281,75 @@ TEST_F(SyncCycle, AFeedCursorGoingBackIsRefusedBeforeTheCursorIsCommitted)
     answer(cycle_incremental(10, false));
     ASSERT_TRUE(pull());
     EXPECT_EQ(kv("sync:next:" + kCycleBranch), "10");
+}
+
+// A synced row whose stored text is torn names unknown files, so its branch prunes no asset while
+// it is there. Its seq still matches the service's checksum, so the checksum exchange alone never
+// asked for it again: a torn row makes its type drift. The next snapshot, a newer row of its key
+// or the repair of its type replaces it, and the prune goes on.
+TEST_F(SyncCycle, ATornRowIsReplacedAndThePruneGoesOn)
+{
+    const std::string id = "00000000-0000-4000-8000-000000000007";
+    const std::string image(64, 'a');
+    const std::string unnamed(64, 'b');
+    const std::string whole = R"({"id":")" + id + R"(","seq":7,"image_hash":")" + image + R"("})";
+    const std::string checksums = R"(,"checksums":{"menu_item":{"checksum":")"
+                                  + type_checksum_of_rows({{id, 7}}) + R"(","count":1}})";
+    enum class By { snapshot, feed, repair };
+    for (const By by : {By::snapshot, By::feed, By::repair}) {
+        SCOPED_TRACE(static_cast<int>(by));
+        sql_exec(core_->store(), "DELETE FROM sync_rows");
+        sql_exec(core_->store(), "DELETE FROM asset_files");
+        ASSERT_TRUE(asset_files_upsert(core_->store(), image, "webp", 1));
+        ASSERT_TRUE(asset_files_upsert(core_->store(), unnamed, "webp", 1));
+        sql_exec(core_->store(), "INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES "
+                                 "('menu_item','"
+                                     + id + "','" + kCycleBranch + "',7,'{\"image_hash\":\"aa')");
+        ASSERT_FALSE(prunable_assets(core_->store(), kCycleBranch));
+        if (by == By::snapshot) {
+            answer(cycle_snapshot_page(cycle_all_types(), "[" + whole + "]", std::nullopt, 60));
+        } else if (by == By::feed) {
+            ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "60"));
+            answer(R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
+                   R"("menu_item","id":")"
+                   + id + R"(","op":"upsert","seq":8,"data":)" + whole
+                   + R"(}],"next":61,"has_more":false})");
+        } else {
+            ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "61"));
+            answer(cycle_incremental(62, false, checksums));
+            answer(cycle_snapshot_page(R"(["menu_item"])", "[" + whole + "]", std::nullopt, 62));
+        }
+        auto pulled = pull();
+        ASSERT_TRUE(pulled) << pulled.error().display();
+        const std::string data
+            = sql_text(core_->store(), "SELECT data FROM sync_rows WHERE id='" + id + "'");
+        EXPECT_NE(data.find(image), std::string::npos) << data;
+        EXPECT_EQ(prunable_assets(core_->store(), kCycleBranch), std::vector<std::string>{unnamed});
+    }
+}
+
+// Through the feed: a newer row of the signed-in teller whose permissions are null revokes what
+// the row before granted.
+TEST_F(SyncCycle, AFeedRowWithoutAPermissionsListRevokesTheGrants)
+{
+    const auto teller = [](int seq, const std::string &data) {
+        return R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
+               R"("teller","id":"00000000-0000-4000-8000-0000000000aa","op":"upsert","seq":)"
+               + std::to_string(seq) + R"(,"data":)" + data + R"(}],"next":)" + std::to_string(seq)
+               + R"(,"has_more":false})";
+    };
+    ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "1"));
+    answer(teller(
+        2, R"({"id":"u-1","permissions":["orders:delete"],"capabilities":["orders.void"]})"));
+    ASSERT_TRUE(pull());
+    ASSERT_TRUE(core_->has_permission("orders", "delete"));
+    answer(teller(3, R"({"id":"u-1","permissions":null})"));
+    ASSERT_TRUE(pull());
+    EXPECT_FALSE(core_->has_permission("orders", "delete"));
+    const auto state = core_->session_state();
+    ASSERT_TRUE(state && state->authz);
+    EXPECT_TRUE(state->authz->capabilities.empty());
+    EXPECT_TRUE(logged(*core_, "teller row gives no list"));
 }
 
 // Compared with the last cursor only, A, B, A, B ... ran to the page cap every cycle.

@@ -6,6 +6,7 @@
 #include "core/testing/run_task.h"
 
 #include "core/ledger/store_open.h"
+#include "core/obs/obs.h"
 #include "core/sync/realtime.h"
 
 #include "base/testing/loopback_server.h"
@@ -235,6 +236,39 @@ TEST_F(Realtime, AServiceThatClosesEveryConnectionMeetsAGrowingBackOff)
         EXPECT_GE(waits[3], 8000);
         EXPECT_EQ(sink_->events().empty(), !event);
     }
+}
+
+// A stream stuck on an outage records one event, and it names the failure by its kind, status
+// and code: the service's message (here naming a person) reaches neither the event nor, as a
+// breadcrumb, the next envelope.
+TEST_F(Realtime, AStuckReconnectEventCarriesNoServiceText)
+{
+    obs_event_gate_reset_for_tests();
+    server_.server().Get("/realtime/stream", [this](const httplib::Request &,
+                                                    httplib::Response &res) {
+        {
+            std::lock_guard g(lock_);
+            last_ids_.push_back("-");
+        }
+        res.status = 503;
+        res.set_content(R"({"code":"BRANCH_PAUSED","message":"Layla Hassan paused the branch"})",
+                        "application/json");
+    });
+    start();
+    ASSERT_TRUE(sink_->wait_for([](const auto &, const auto &connections) {
+        return connections.size() > static_cast<std::size_t>(kRealtimeStuckAttempt) + 1;
+    }));
+    std::vector<std::string> stuck;
+    for (const auto &crumb : obs_breadcrumbs())
+        if (crumb.find("realtime.reconnect_stuck") != std::string::npos)
+            stuck.push_back(crumb);
+    ASSERT_EQ(stuck.size(), 1u) << ::testing::PrintToString(obs_breadcrumbs());
+    EXPECT_TRUE(stuck.front().ends_with(": transient 503 BRANCH_PAUSED")) << stuck.front();
+    EXPECT_EQ(stuck.front().find("Layla"), std::string::npos) << stuck.front();
+    const std::string next = obs_event_envelope("sync.next", 2, "after the outage");
+    EXPECT_NE(next.find("realtime.reconnect_stuck"), std::string::npos);
+    EXPECT_EQ(next.find("Layla"), std::string::npos);
+    EXPECT_EQ(next.find("paused the branch"), std::string::npos);
 }
 
 TEST_F(Realtime, StartingTheSameStreamAgainKeepsItAndAnotherReplacesIt)
