@@ -2,6 +2,7 @@
 
 #include "base/text_utf8.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velto::core {
@@ -152,6 +153,8 @@ void ObsQueue::note_lost(uint64_t count)
     {
         std::lock_guard g(mutex_);
         lost_ += count;
+        if (count > 0)
+            lost_through_ = stored_ + lost_;
     }
     settled_.notify_all();
 }
@@ -160,10 +163,14 @@ bool ObsQueue::flush(std::chrono::milliseconds timeout)
 {
     std::unique_lock g(mutex_);
     const uint64_t target = offered_;
-    const uint64_t lost_before = lost_;
+    // The drainer may have settled (and lost) some of them before this call took the lock.
+    const uint64_t told = flushed_through_;
     const bool settled = settled_.wait_for(
         g, timeout, [&] { return stored_ + lost_ >= target || (closed_ && items_.empty()); });
-    return settled && lost_ == lost_before && stored_ + lost_ >= target;
+    const bool all = stored_ + lost_ >= target;
+    if (all)
+        flushed_through_ = std::max(flushed_through_, target);
+    return settled && all && lost_through_ <= told;
 }
 
 std::optional<ObsTelemetryStart> obs_telemetry_setup(std::string environment, std::string storage)

@@ -62,7 +62,8 @@ public:
     void note_stored(uint64_t count);
     void note_lost(uint64_t count);
     // Waits until every envelope offered before the call is stored; false on time-out or when
-    // one of them could not be stored.
+    // one of them could not be stored, also when that loss was noted before the call (one not
+    // told by an earlier flush that saw everything up to it settled).
     [[nodiscard]] bool flush(std::chrono::milliseconds timeout);
 
 private:
@@ -75,6 +76,11 @@ private:
     uint64_t offered_ = 0;          // guarded by mutex_
     uint64_t stored_ = 0;           // guarded by mutex_
     uint64_t lost_ = 0;             // guarded by mutex_
+    // Envelopes settled (stored or lost) when the latest loss was noted; a batch is noted stored
+    // then lost, so every lost envelope is at or below it.
+    uint64_t lost_through_ = 0; // guarded by mutex_
+    // What the latest flush saw settled: losses at or below it have been told.
+    uint64_t flushed_through_ = 0; // guarded by mutex_
 };
 
 // What the first successful set-up hands the facade's drainer.

@@ -328,6 +328,22 @@ TEST(TelemetryQueue, OffersNeverWaitAndAreBounded)
     EXPECT_FALSE(stuck.flush(20ms));
 }
 
+// A drainer quick enough to lose an envelope before the flush took the lock made the flush
+// answer true for an envelope that was never stored.
+TEST(TelemetryQueue, AFlushAfterTheLossIsNotedStillSaysSo)
+{
+    ObsQueue queue;
+    ASSERT_TRUE(queue.offer("lost"));
+    ASSERT_EQ(queue.take_all(0ms).size(), 1u);
+    queue.note_lost(1);
+    EXPECT_FALSE(queue.flush(20ms));
+    // Told once: what comes after and is stored flushes true again.
+    ASSERT_TRUE(queue.offer("kept"));
+    ASSERT_EQ(queue.take_all(0ms).size(), 1u);
+    queue.note_stored(1);
+    EXPECT_TRUE(queue.flush(20ms));
+}
+
 // A drainer thread over a store the test chooses, ended by closing its queue.
 struct Drainer
 {
