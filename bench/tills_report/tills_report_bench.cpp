@@ -18,6 +18,7 @@
 
 #include "api/client/call.h"
 #include "api/client/reports_staff.h"
+#include "api/codec.h"
 
 #include "design/tokens/typography.h"
 
@@ -146,11 +147,13 @@ struct PlainSession
     QString closedAt;
 };
 
-QString textOf(const json::object &row, const char *key)
+// Through the tree's text pool, as the client's decoder reads texts: a branch's name or a date
+// repeated over thousands of rows is stored once.
+QString textOf(api::AnswerTextPool &texts, const json::object &row, const char *key)
 {
     const json::value *value = row.if_contains(key);
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().data(),
-                                                           qsizetype(value->get_string().size()))
+    return value && value->is_string() ? texts.text(
+               std::string_view(value->get_string().data(), value->get_string().size()))
                                        : QString();
 }
 
@@ -168,6 +171,7 @@ std::vector<PlainSession> bareRecords(Bench &bench)
     const json::value parsed
         = json::parse(json::string_view(bench.body.constData(), size_t(bench.body.size())),
                       json::storage_ptr(&pool), options);
+    api::AnswerTextPool texts(std::size_t(bench.body.size()));
     std::vector<PlainSession> out;
     out.reserve(parsed.get_array().size());
     static const char *const figures[]
@@ -178,23 +182,24 @@ std::vector<PlainSession> bareRecords(Bench &bench)
     for (const json::value &value : parsed.get_array()) {
         const json::object &row = value.get_object();
         PlainSession session;
-        session.tillId = textOf(row, "till_id");
-        session.businessDate = textOf(row, "business_date");
-        session.branchName = textOf(row, "branch_name");
-        session.branchCode = textOf(row, "branch_code");
-        session.tellerName = textOf(row, "teller_name");
-        session.openedAt = textOf(row, "opened_at");
+        session.tillId = textOf(texts, row, "till_id");
+        session.businessDate = textOf(texts, row, "business_date");
+        session.branchName = textOf(texts, row, "branch_name");
+        session.branchCode = textOf(texts, row, "branch_code");
+        session.tellerName = textOf(texts, row, "teller_name");
+        session.openedAt = textOf(texts, row, "opened_at");
         for (int f = 0; f < 8; ++f)
             session.figures[f] = numberOf(row, figures[f]).value_or(0);
         for (int c = 0; c < 3; ++c)
             session.closing[c] = numberOf(row, closing[c]);
-        session.closedAt = textOf(row, "closed_at");
+        session.closedAt = textOf(texts, row, "closed_at");
         out.push_back(std::move(session));
     }
     return out;
 }
 
-// Parsed bare into records, the same 50 rows × 17 cells drawn as one text each.
+// Parsed bare into records (texts through the tree's pool), the same 50 rows × 17 cells drawn as
+// one text each.
 double plainStepMs(Bench &bench, std::vector<PlainSession> &records)
 {
     QElapsedTimer timer;
