@@ -3,9 +3,9 @@
 // rows) painted offscreen. Its baseline: the same bytes read by Boost.JSON's parser straight into
 // plain records (no tree between, texts through the tree's text pool), and the same visible cells
 // drawn one text per cell into an image of the same size. Then the variance sort: a header press on
-// the built table against reading the same 5,000 optional amounts out of the decoded records and
-// std::stable_sort with the same comparator. Medians of several runs, each printed beside its
-// baseline.
+// the built table against the same order made from the decoded records with the least work (the
+// rows with an amount in a stable sort of (amount, row) pairs, those without after them). Medians
+// of several runs, each printed beside its baseline.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -352,20 +352,24 @@ double plainSortMs(const QList<api::TillSessionRow> &rows)
 {
     QElapsedTimer timer;
     timer.start();
-    std::vector<std::optional<qint64>> keys;
-    keys.reserve(std::size_t(rows.size()));
-    for (const api::TillSessionRow &row : rows)
-        keys.push_back(row.cashDiscrepancy);
-    std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    // None last, then by value: the table's order.
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto &x = keys[std::size_t(a)];
-        const auto &y = keys[std::size_t(b)];
-        if (!x || !y)
-            return bool(x) && !y;
-        return *x < *y;
-    });
+    // The table's order, none last and equal amounts in row order, with the least work: the rows
+    // with an amount in a stable sort by amount, those without after them as they come.
+    std::vector<std::pair<qint64, int>> amounts;
+    amounts.reserve(std::size_t(rows.size()));
+    std::vector<int> none;
+    for (int row = 0; row < int(rows.size()); ++row) {
+        if (const std::optional<qint64> &amount = rows[row].cashDiscrepancy)
+            amounts.emplace_back(*amount, row);
+        else
+            none.push_back(row);
+    }
+    std::stable_sort(amounts.begin(), amounts.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<int> order;
+    order.reserve(std::size_t(rows.size()));
+    for (const auto &[amount, row] : amounts)
+        order.push_back(row);
+    order.insert(order.end(), none.begin(), none.end());
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (order.size() != std::size_t(kSessions))
         std::exit(1);
@@ -401,9 +405,10 @@ int main(int argc, char **argv)
         "; ratio %.2f (target <= 1.5)\n",
         plainMs, pageMs / plainMs);
     std::printf("tills_report sort by variance: median %.3f ms\n", sortMs);
-    std::printf("  %d optional amounts extracted and std::stable_sort (baseline): median %.3f ms"
-                "; ratio %.2f (target <= 1.5)\n",
-                kSessions, plainSortMedian, sortMs / plainSortMedian);
+    std::printf(
+        "  %d optional amounts, (amount, row) pairs in a stable sort (baseline): median %.3f ms"
+        "; ratio %.2f (target <= 1.5)\n",
+        kSessions, plainSortMedian, sortMs / plainSortMedian);
     std::printf(
         "  the whole header press on the table, sort and page shown again: median %.3f ms\n",
         medianOf(press));
