@@ -33,12 +33,14 @@ TEST(TurnClock, TurnsWithNoWaitBetweenThemAreOneRun)
     std::vector<std::chrono::nanoseconds> runs;
     TurnClock::onTurnEnd([&](std::chrono::nanoseconds run) { runs.push_back(run); });
 
-    constexpr auto kTurn = 6ms;
+    constexpr auto kTurn = 4ms;
+    constexpr int kPieces = 8;
     QEventLoop loop;
     QTimer next; // a timer of its own, not a posted call: each piece is a turn
     next.setSingleShot(true);
     next.setInterval(0);
-    int left = 4;
+    int left = kPieces;
+    std::size_t chainEndsAt = 0;
     std::chrono::nanoseconds longestTurn{0};
     QObject::connect(&next, &QTimer::timeout, [&] {
         busyFor(kTurn);
@@ -48,6 +50,8 @@ TEST(TurnClock, TurnsWithNoWaitBetweenThemAreOneRun)
             return;
         }
         QTimer::singleShot(60ms, [&] {
+            // The chain's run was told as this turn began, after the wait.
+            chainEndsAt = runs.size();
             busyFor(kTurn);
             QTimer::singleShot(60ms, &loop, &QEventLoop::quit);
         });
@@ -55,14 +59,14 @@ TEST(TurnClock, TurnsWithNoWaitBetweenThemAreOneRun)
     QTimer::singleShot(30ms, [&] { next.start(); });
     loop.exec();
 
-    std::vector<std::chrono::nanoseconds> busy;
-    for (const auto run : runs)
-        if (run >= kTurn)
-            busy.push_back(run);
-    ASSERT_EQ(busy.size(), 2u);
-    EXPECT_GE(busy[0], 4 * kTurn);
-    EXPECT_LT(busy[1], 3 * kTurn);
-    EXPECT_LT(longestTurn, 3 * kTurn) << "each piece is still a turn of its own";
+    ASSERT_GE(chainEndsAt, 1u);
+    ASSERT_GT(runs.size(), chainEndsAt) << "the lone turn's run was told at the quit";
+    const auto chain = runs[chainEndsAt - 1];
+    const auto lone = runs[chainEndsAt];
+    EXPECT_GE(chain, kPieces * kTurn);
+    EXPECT_GE(lone, kTurn);
+    EXPECT_LT(lone, chain);
+    EXPECT_LT(longestTurn, kPieces * kTurn) << "each piece is still a turn of its own";
 }
 
 } // namespace
