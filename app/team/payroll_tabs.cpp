@@ -283,11 +283,12 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     pages::ListColumn<SlipRow> base;
     base.key = QStringLiteral("base");
     base.label = t(QStringLiteral("sulvane.salary"));
-    base.text = [tr, money, &container](const SlipRow &row) {
+    // The salary line's figure alone: building every line of every row to read the first one
+    // cost the tab most of its first page.
+    base.text = [tr, money](const SlipRow &row) {
         if (row.salaryMissing)
             return tr()(QStringLiteral("sulvane.notSet"));
-        const auto lines = payslipLines(row, container.read(state::formatProvider));
-        return money(lines.empty() ? 0 : lines.front().piastres);
+        return money(payslipSalaryPiastres(row));
     };
     ptPaintAs(base, [tr, text = base.text](const SlipRow &row) {
         static const QFont mono = design::DashType::mono().font();

@@ -20,6 +20,7 @@
 #include "shell/router.h"
 #include "shell/strings.h"
 #include "state/i18n/providers.h"
+#include "state/routes/table.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -377,7 +378,7 @@ double processorSeconds()
 
 // Opens each page in turn and says its memory and longest busy run once it has settled (its
 // answers in, its entrance over), then "painted".
-void tourPages(std::vector<std::pair<const char *, QString>> pages)
+void tourPages(std::vector<std::pair<QByteArray, QString>> pages)
 {
     if (pages.empty() || !g_booted || !g_booted->container) {
         std::puts("painted");
@@ -390,11 +391,45 @@ void tourPages(std::vector<std::pair<const char *, QString>> pages)
     BusyWatch::instance().awaitChange();
     g_booted->container->read(velto::shell::dashRouterProvider)->go(path);
     QTimer::singleShot(kTourSettleMs, [step = step, pages = std::move(pages)]() mutable {
-        BusyWatch::instance().say(step);
-        BusyWatch::instance().sayChange(step);
-        sayMemory(step);
+        BusyWatch::instance().say(step.constData());
+        BusyWatch::instance().sayChange(step.constData());
+        sayMemory(step.constData());
         tourPages(std::move(pages));
     });
+}
+
+// The tour: the ten pages every earlier tour took, in their order, then every other page of the
+// route table (those without a part of their path to fill in), each under its path; or the paths
+// VELTO_BENCH_TOUR lists (comma-separated), for a look at a few.
+std::vector<std::pair<QByteArray, QString>> tourRoutes()
+{
+    std::vector<std::pair<QByteArray, QString>> pages;
+    if (const QString only = qEnvironmentVariable("VELTO_BENCH_TOUR"); !only.isEmpty()) {
+        for (const QString &path : only.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            pages.emplace_back(path.toUtf8(), path);
+        return pages;
+    }
+    pages = {{"orders", QStringLiteral("/orders")},
+             {"menu-items", QStringLiteral("/menu/items")},
+             {"schedule", QStringLiteral("/staff/schedule")},
+             {"floor", QStringLiteral("/floor")},
+             {"bookings", QStringLiteral("/bookings")},
+             {"customers", QStringLiteral("/customers")},
+             {"pricing", QStringLiteral("/menu/pricing")},
+             {"operations", QStringLiteral("/reports/operations")},
+             {"financial", QStringLiteral("/reports/financial")},
+             {"payroll", QStringLiteral("/staff/payroll")}};
+    QSet<QString> toured{QStringLiteral("/")};
+    for (const auto &page : pages)
+        toured.insert(page.second);
+    for (const velto::state::DashRouteSpec &spec : velto::state::dashRouteSpecs()) {
+        const QString &path = spec.route.path;
+        if (path.contains(QLatin1Char(':')) || toured.contains(path))
+            continue;
+        toured.insert(path);
+        pages.emplace_back(path.toUtf8(), path);
+    }
+    return pages;
 }
 
 // Says the processor time the app takes, as a share of one core, over ten seconds left alone.
@@ -635,18 +670,7 @@ private:
             QTimer::singleShot(kTourSettleMs, [] {
                 BusyWatch::instance().say("home");
                 sayMemory("home");
-                sayIdle("home", [] {
-                    tourPages({{"orders", QStringLiteral("/orders")},
-                               {"menu-items", QStringLiteral("/menu/items")},
-                               {"schedule", QStringLiteral("/staff/schedule")},
-                               {"floor", QStringLiteral("/floor")},
-                               {"bookings", QStringLiteral("/bookings")},
-                               {"customers", QStringLiteral("/customers")},
-                               {"pricing", QStringLiteral("/menu/pricing")},
-                               {"operations", QStringLiteral("/reports/operations")},
-                               {"financial", QStringLiteral("/reports/financial")},
-                               {"payroll", QStringLiteral("/staff/payroll")}});
-                });
+                sayIdle("home", [] { tourPages(tourRoutes()); });
             });
             return;
         }

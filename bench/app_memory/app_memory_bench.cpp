@@ -1,18 +1,19 @@
 // Starts the dashboard on the demo service (fresh support folder, signed out) several times; each
 // run says its resident and peak resident memory at the sign-in page, once the demo service has
 // seeded, and after the owner has opened home, orders, menu items and the schedule, then floor,
-// bookings, customers, pricing, the operations and financial reports and payroll, each settled.
+// bookings, customers, pricing, the operations and financial reports and payroll, then every other
+// page of the route table (those without a part of the path to fill in), each settled.
 // Prints the medians of each step (the peak's lowest and highest run beside it) and the growth
 // from the step before, the resident memory's anonymous, file-backed and shared parts as the app
 // read them with its figures, the minimal Qt window's peak beside them (the baseline), the
 // file-backed pages once toured by what they map (the binary's code and data apart, the largest
 // other files by name), and what the demo service's tables hold when it is set up alone in this
 // process: each table's rows and the bytes its JSON or packed rows take. Targets: at most 105 MiB
-// peak after the first four pages, 110 MiB after the eleven. The peak is the kernel's high-water
-// mark of all resident pages: file-backed ones (the code and data of the program and its libraries
-// as far as they were touched, in steps the page cache decides in part) count as anonymous ones do,
-// so it varies by a MiB or two from run to run with what the page cache holds; the program's own
-// code pages are printed per run beside it.
+// peak after the first four pages, 110 MiB after the eleven and after every page. The peak is the
+// kernel's high-water mark of all resident pages: file-backed ones (the code and data of the
+// program and its libraries as far as they were touched, in steps the page cache decides in part)
+// count as anonymous ones do, so it varies by a MiB or two from run to run with what the page cache
+// holds; the program's own code pages are printed per run beside it.
 #include "mock/areas/demo_answers.h"
 #include "mock/db.h"
 #include "mock/packed_row.h"
@@ -358,25 +359,29 @@ int main(int argc, char **argv)
     std::printf("resident memory of the dashboard on the demo service, median of %d runs (%d "
                 "toured)\n",
                 runs, toured);
-    std::printf("  %-12s %10s %22s %11s %11s %11s %9s\n", "step", "resident", "peak (min-max)",
+    std::printf("  %-28s %10s %22s %11s %11s %11s %9s\n", "step", "resident", "peak (min-max)",
                 "growth", "anonymous", "file-backed", "shared");
     double before = 0;
     double last = 0;
     double afterFour = 0;
+    double afterEleven = 0;
     const Step *fourth = nullptr;
     const Step *eleventh = nullptr;
     for (const QString &step : order) {
         const Step &at = steps[step];
         const double resident = median(at.resident);
         last = median(at.peak);
-        eleventh = &at;
+        if (step == QStringLiteral("payroll")) {
+            afterEleven = last;
+            eleventh = &at;
+        }
         if (step == QStringLiteral("schedule")) {
             afterFour = last;
             fourth = &at;
         }
         const auto [low, high] = std::minmax_element(at.peak.begin(), at.peak.end());
         std::printf(
-            "  %-12s %6.1f MiB %6.1f MiB (%5.1f-%5.1f) %+7.1f MiB %7.1f MiB %7.1f MiB %5.1f "
+            "  %-28s %6.1f MiB %6.1f MiB (%5.1f-%5.1f) %+7.1f MiB %7.1f MiB %7.1f MiB %5.1f "
             "MiB\n",
             qPrintable(step), resident, last, *low, *high, resident - before, median(at.anonymous),
             median(at.fileBacked), median(at.shared));
@@ -384,8 +389,9 @@ int main(int argc, char **argv)
     }
     std::printf("  minimal Qt window (baseline): peak %.1f MiB\n", median(minimal));
     std::printf("  peak after home, orders, menu items and the schedule: %.1f MiB (target <= %.0f "
-                "MiB); after the eleven pages: %.1f MiB (target <= %.0f MiB)\n",
-                afterFour, kTargetFourMiB, last, kTargetMiB);
+                "MiB); after the eleven pages: %.1f MiB (target <= %.0f MiB); after every page: "
+                "%.1f MiB (target <= %.0f MiB)\n",
+                afterFour, kTargetFourMiB, afterEleven, kTargetMiB, last, kTargetMiB);
     // Each run's two peaks beside its program's code pages: a run that paged in more of the code
     // peaks higher by about as much.
     if (fourth && eleventh) {

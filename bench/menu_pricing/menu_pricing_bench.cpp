@@ -2,11 +2,12 @@
 // time from one keystroke in a price field scrolled into view until the window has painted it (the
 // cell retinted, its hint and mark changed, its item's dot lit, the unsaved bar shown or hidden,
 // what that lays out, and the repaint of what changed; no whole-window render), median of many
-// keystrokes, next to the baseline timed the same way: the same keystroke in a bare grid of as many
-// line edits in a scroll area of the same size, each under its item's head, whose field is tinted,
-// its hint reworded, its mark hidden and its head's dot lit when its text differs from the one it
-// started with, and which shows and hides a floating bar the same way, over room kept for it. Two
-// keys are measured: one that flips the field between edited and saved (a digit, then
+// keystrokes, next to the baseline timed the same way: the same keystroke into one line edit over
+// the same cells, every item's head and field drawn as cheaply as Qt allows by one painted widget
+// beneath (each text laid out once and kept), whose field's cell is tinted, its hint reworded, its
+// mark hidden and its head's dot lit when its text differs from the one it started with (only
+// those parts painted again), and which shows and hides the same floating bar over room kept for
+// it. Two keys are measured: one that flips the field between edited and saved (a digit, then
 // Backspace), and one that keeps it edited.
 
 #include "common/benchmarks.h"
@@ -35,12 +36,15 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStaticText>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -100,25 +104,118 @@ Typed typeInto(QLineEdit *field)
     return out;
 }
 
-// A field's painted mark, as small as the page's.
-class BareMark : public QWidget
+// Every item's head and every field's cell drawn by one widget, as cheaply as Qt draws them
+// (each text laid out once and kept), with the one real line edit the keys go to placed over its
+// cell. A field edited is tinted, says it holds its own price, hides its mark and lights its
+// head's dot, as the page's cell does; only what changed is painted again.
+class PaintedCells : public QWidget
 {
 public:
-    explicit BareMark(int size) { setFixedSize(size, size); }
+    static constexpr int kColumns = 5;
+    static constexpr int kCellWidth = 160;
+    static constexpr int kHead = 28;
+    static constexpr int kField = 30;
+    static constexpr int kCaption = 18;
+    static constexpr int kCard = kHead + kField + kCaption + 16;
+    static constexpr int kBarRoom = 64;
+
+    explicit PaintedCells(int fields)
+        : m_own(std::size_t(fields), false)
+        , m_editedOf(std::size_t((fields + kColumns - 1) / kColumns), 0)
+    {
+        setFixedHeight(int(m_editedOf.size()) * kCard + kBarRoom);
+        setAutoFillBackground(true);
+    }
+    [[nodiscard]] QRect fieldRect(int field) const
+    {
+        const int item = field / kColumns;
+        return {8 + (field % kColumns) * kCellWidth, item * kCard + kHead + 8, kCellWidth - 8,
+                kField};
+    }
+    void setOwn(int field, bool own)
+    {
+        if (m_own[std::size_t(field)] == own)
+            return;
+        m_own[std::size_t(field)] = own;
+        const int item = field / kColumns;
+        m_editedOf[std::size_t(item)] += own ? 1 : -1;
+        update(captionRect(field));
+        update(dotRect(item));
+    }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawLine(2, 2, 2, height() - 3);
-        painter.drawLine(2, height() - 3, width() - 2, height() - 3);
+        const QRect area = event->rect();
+        const int first = std::max(0, area.top() / kCard);
+        const int last = std::min(int(m_editedOf.size()) - 1, area.bottom() / kCard);
+        const QColor text = palette().color(QPalette::WindowText);
+        for (int item = first; item <= last; ++item) {
+            painter.setPen(text);
+            painter.drawStaticText(QPointF(8, item * kCard + 6),
+                                   kept(QStringLiteral("Item %1").arg(item)));
+            if (m_editedOf[std::size_t(item)] > 0)
+                painter.fillRect(dotRect(item), palette().color(QPalette::Highlight));
+            for (int column = 0; column < kColumns; ++column) {
+                const int field = item * kColumns + column;
+                if (field >= int(m_own.size()))
+                    break;
+                const QRect box = fieldRect(field);
+                if (box.intersects(area)) {
+                    painter.setPen(palette().color(QPalette::Mid));
+                    painter.drawRect(box.adjusted(0, 0, -1, -1));
+                    painter.setPen(text);
+                    painter.drawStaticText(QPointF(box.left() + 6, box.top() + 6),
+                                           kept(QStringLiteral("25")));
+                }
+                const QRect caption = captionRect(field);
+                if (!caption.intersects(area))
+                    continue;
+                const bool own = m_own[std::size_t(field)];
+                painter.setPen(text);
+                if (!own) {
+                    painter.drawLine(caption.left() + 2, caption.top() + 2, caption.left() + 2,
+                                     caption.top() + 9);
+                    painter.drawLine(caption.left() + 2, caption.top() + 9, caption.left() + 10,
+                                     caption.top() + 9);
+                }
+                painter.drawStaticText(
+                    QPointF(caption.left() + 16, caption.top()),
+                    kept(own ? QStringLiteral("Own price") : QStringLiteral("Catalogue")));
+            }
+        }
     }
+
+private:
+    [[nodiscard]] QRect captionRect(int field) const
+    {
+        const QRect box = fieldRect(field);
+        return {box.left(), box.bottom() + 2, box.width(), kCaption};
+    }
+    [[nodiscard]] static QRect dotRect(int item)
+    {
+        return {kColumns * kCellWidth - 8, item * kCard + 10, 8, 8};
+    }
+    const QStaticText &kept(const QString &text)
+    {
+        auto found = m_texts.find(text);
+        if (found == m_texts.end()) {
+            QStaticText laid(text);
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), font());
+            found = m_texts.insert(text, laid);
+        }
+        return *found;
+    }
+
+    std::vector<bool> m_own;
+    std::vector<int> m_editedOf;
+    QHash<QString, QStaticText> m_texts;
 };
 
-// A bare grid of line edits under their items' heads, with a floating bar over room kept at its
-// end. A field edited is tinted, says it holds its own price, hides its mark and lights its head's
-// dot, as the page's cell does.
+// The painted cells in a scroll area, the line edit the keys go to over the middle field's cell,
+// and the same floating bar as the page's, shown and hidden the same way over room kept for it.
 class BareGrid : public QMainWindow
 {
 public:
@@ -126,64 +223,18 @@ public:
     {
         resize(1280, 800);
         scroll = new QScrollArea;
-        auto *content = new QWidget;
-        auto *column = new QVBoxLayout(content);
-        constexpr int kColumns = 5;
-        // An item's card: its head over a row of its fields in cells of a fixed width, as the
-        // page's matrix lays them.
-        QHBoxLayout *cells = nullptr;
-        for (int i = 0; i < fields; ++i) {
-            const int item = i / kColumns;
-            if (i % kColumns == 0) {
-                auto *card = new QWidget;
-                auto *cardColumn = new QVBoxLayout(card);
-                auto *head = new QWidget;
-                auto *headRow = new QHBoxLayout(head);
-                headRow->addWidget(new QLabel(QStringLiteral("Item %1").arg(item)), 1);
-                auto *dot = new QWidget;
-                dot->setFixedSize(8, 8);
-                dot->setAutoFillBackground(true);
-                dot->hide();
-                headRow->addWidget(dot);
-                cardColumn->addWidget(head);
-                cells = new QHBoxLayout;
-                cardColumn->addLayout(cells);
-                column->addWidget(card);
-                m_dots.push_back(dot);
-                m_editedOf.push_back(0);
-            }
-            auto *cell = new QWidget;
-            cell->setFixedWidth(kCellWidth);
-            auto *cellColumn = new QVBoxLayout(cell);
-            auto *edit = new QLineEdit(QStringLiteral("25"));
-            cellColumn->addWidget(edit);
-            auto *caption = new QHBoxLayout;
-            auto *mark = new BareMark(12);
-            caption->addWidget(mark);
-            auto *hint = new QLabel(QStringLiteral("Catalogue"));
-            caption->addWidget(hint, 1);
-            cellColumn->addLayout(caption);
-            QObject::connect(edit, &QLineEdit::textEdited, edit,
-                             [this, edit, mark, hint, item](const QString &text) {
-                                 const bool own = text != QStringLiteral("25");
-                                 edit->setAutoFillBackground(own);
-                                 if (own == mark->isHidden())
-                                     return edited(edit, own);
-                                 hint->setText(own ? QStringLiteral("Own price")
-                                                   : QStringLiteral("Catalogue"));
-                                 mark->setVisible(!own);
-                                 m_editedOf[item] += own ? 1 : -1;
-                                 m_dots[item]->setVisible(m_editedOf[item] > 0);
-                                 edited(edit, own);
-                             });
-            cells->addWidget(cell);
-            if (i % kColumns == kColumns - 1 || i == fields - 1)
-                cells->addStretch(1);
-            edits.push_back(edit);
-        }
-        column->addSpacing(kBarRoom);
-        column->addStretch(1);
-        scroll->setWidget(content);
+        auto *cells = new PaintedCells(fields);
+        const int shown = fields / 2;
+        edit = new QLineEdit(QStringLiteral("25"), cells);
+        edit->setGeometry(cells->fieldRect(shown));
+        QObject::connect(edit, &QLineEdit::textEdited, edit,
+                         [this, cells, shown](const QString &text) {
+                             const bool own = text != QStringLiteral("25");
+                             edit->setAutoFillBackground(own);
+                             cells->setOwn(shown, own);
+                             edited(own);
+                         });
+        scroll->setWidget(cells);
         scroll->setWidgetResizable(true);
         setCentralWidget(scroll);
         // An opaque bar: nothing under it is painted while it shows.
@@ -196,21 +247,17 @@ public:
         line->addWidget(new QPushButton(QStringLiteral("Save")));
         m_bar->hide();
     }
-    std::vector<QLineEdit *> edits;
+    QLineEdit *edit = nullptr;
     QScrollArea *scroll = nullptr;
 
 private:
-    void edited(QLineEdit *edit, bool dirty)
+    void edited(bool dirty)
     {
-        if (dirty)
-            m_dirty.insert(edit);
-        else
-            m_dirty.erase(edit);
-        if (m_dirty.empty()) {
+        if (!dirty) {
             m_bar->hide();
             return;
         }
-        const QString message = QStringLiteral("%1 unsaved").arg(m_dirty.size());
+        const QString message = QStringLiteral("%1 unsaved").arg(1);
         if (m_message->text() != message || m_bar->isHidden()) {
             m_message->setText(message);
             const QSize wanted = m_bar->sizeHint();
@@ -222,13 +269,8 @@ private:
             m_bar->raise();
         }
     }
-    static constexpr int kBarRoom = 64;
-    static constexpr int kCellWidth = 160;
     QWidget *m_bar;
     QLabel *m_message;
-    std::set<QLineEdit *> m_dirty;
-    std::vector<QWidget *> m_dots;
-    std::vector<int> m_editedOf;
 };
 
 // A field a key goes to must show: a key into a field scrolled away paints nothing of it.
@@ -242,7 +284,7 @@ Typed bareGrid(int fields)
     BareGrid window(fields);
     window.show();
     pages::testing::settle();
-    QLineEdit *field = window.edits[window.edits.size() / 2];
+    QLineEdit *field = window.edit;
     window.scroll->ensureWidgetVisible(field);
     pages::testing::settle();
     if (!inView(field)) {
@@ -340,8 +382,9 @@ int main(int argc, char **argv)
                 static_cast<long long>(cells.size()));
     const auto report = [](const char *what, double pageMs, double bareMs) {
         std::printf(
-            "%s, field in view, to painted: %.3f ms   baseline (bare line edit grid, its hint, "
-            "mark, head's dot and bar changed the same way): %.3f ms   ratio %.2f (target <= 2)\n",
+            "%s, field in view, to painted: %.3f ms   baseline (one line edit over painted cells, "
+            "its hint, mark, head's dot and bar changed the same way): %.3f ms   ratio %.2f "
+            "(target <= 2)\n",
             what, pageMs, bareMs, bareMs > 0 ? pageMs / bareMs : 0.0);
     };
     report("key flipping the field between edited and saved", medianOf(pageFlipping),

@@ -119,61 +119,15 @@ velto::base::Task<int> bare_loop(velto::core::testing::TestOutboxHost &host,
     co_return ok;
 }
 
-// The durable floor: the least a durable queue needs. Each command is written (one commit, the
-// store's own settings) before it is sent, as the queue must; the acknowledgements then commit
-// together in one transaction, as the drain commits the answers that came while it sent. One
-// table, found by its primary key alone. Answers the commands acknowledged.
-velto::base::Task<int> durable_floor_loop(velto::core::testing::TestOutboxHost &host, Store &store,
-                                          std::vector<json::value> items)
-{
-    {
-        auto l = store.lock();
-        l.db().exec("DROP TABLE IF EXISTS bare_queue");
-        l.db().exec("CREATE TABLE bare_queue (seq INTEGER PRIMARY KEY, id TEXT NOT NULL, "
-                    "idempotency_key TEXT NOT NULL, payload TEXT NOT NULL, event_at TEXT NOT "
-                    "NULL, status TEXT NOT NULL DEFAULT 'pending', server_id TEXT)");
-    }
-    for (int i = 0; i < kCommands; ++i) {
-        const auto op = bench_op(i);
-        auto l = store.lock();
-        auto &insert = l.cached(
-            "INSERT INTO bare_queue(id, idempotency_key, payload, event_at) VALUES(?1,?2,?3,?4)");
-        insert.bind(1, op.id);
-        insert.bind(2, op.idempotency_key);
-        insert.bind(3, op.payload);
-        insert.bind(4, op.event_at);
-        insert.exec();
-    }
-    std::vector<int> answered;
-    answered.reserve(kCommands);
-    for (int i = 0; i < kCommands; ++i) {
-        auto sending = host.send_replay(std::move(items[static_cast<std::size_t>(i)]));
-        auto sent = co_await std::move(sending);
-        if (sent)
-            answered.push_back(i + 1);
-    }
-    int ok = 0;
-    auto l = store.lock();
-    l.db().exec("BEGIN IMMEDIATE");
-    auto &acked = l.cached("UPDATE bare_queue SET status='acked', server_id='srv' WHERE seq=?1");
-    for (const int seq : answered) {
-        acked.reset();
-        acked.bind(1, seq);
-        ok += acked.exec();
-    }
-    l.db().exec("COMMIT");
-    co_return ok;
-}
-
-// The floor that writes the rows the drain must write, in the fewest statements and no reads:
-// each command into the outbox table as the store declares it (its sequence, its unique id, the
-// indexes its reads need), one commit each, before it is sent; then each answered command marked
-// acknowledged with the service's id and its sale written into the ledger's order table as
-// acknowledged, in the same transaction, as the acknowledgement's must. Those transactions run
-// on a thread of their own while the sends go on, each taking the answers that came while the
-// one before ran, as the drain's do. What it leaves out is the drain's own bookkeeping: in-flight
-// marks, kept first bodies, the ledger's look-ups before it writes. Answers the commands
-// acknowledged.
+// The durable floor: the rows the store's schema and the ledger's fold require, in the fewest
+// statements and no reads. Each command into the outbox table as the store declares it (its
+// sequence, its unique id, the indexes its reads need), one commit each, before it is sent; then
+// each answered command marked acknowledged with the service's id, its sale written into the
+// ledger's order table as acknowledged and the created order's id-map row, in the same
+// transaction, as the acknowledgement's must. Those transactions run on a thread of their own
+// while the sends go on, each taking the answers that came while the one before ran, as the
+// drain's do. What it leaves out is the drain's own bookkeeping: kept first bodies, the ledger's
+// look-ups before it writes. Answers the commands acknowledged.
 namespace {
 
 class SameRowsAcks
@@ -238,6 +192,9 @@ private:
                 "VALUES(?1,?2,'','','completed','',?3,?4,'server',1,?5,?6) "
                 "ON CONFLICT(okey) DO UPDATE SET server_id=excluded.server_id, raw=excluded.raw, "
                 "acked=1, ack_seq=excluded.ack_seq, local_updated_at=excluded.local_updated_at");
+            auto &mapped = l.cached("INSERT INTO id_map(entity_type, client_temp_id, server_id) "
+                                    "VALUES('order',?1,?2) ON CONFLICT(entity_type, "
+                                    "client_temp_id) DO UPDATE SET server_id=excluded.server_id");
             for (const auto &a : batch) {
                 const auto op = bench_op(a.index);
                 acked.reset();
@@ -253,6 +210,10 @@ private:
                 sale.bind(5, a.sync_seq);
                 sale.bind(6, now);
                 sale.exec();
+                mapped.reset();
+                mapped.bind(1, op.id);
+                mapped.bind(2, a.server_id);
+                mapped.exec();
             }
             l.cached("COMMIT").exec();
             batch.clear();
@@ -271,8 +232,8 @@ private:
 
 } // namespace
 
-velto::base::Task<int> same_rows_floor_loop(velto::core::testing::TestOutboxHost &host,
-                                            Store &store, std::vector<json::value> items)
+velto::base::Task<int> durable_floor_loop(velto::core::testing::TestOutboxHost &host, Store &store,
+                                          std::vector<json::value> items)
 {
     std::vector<int64_t> seqs;
     seqs.reserve(kCommands);

@@ -1,6 +1,5 @@
-// The loops the outbox benchmark times beside the drain: the bare loop, the durable floor and the
-// floor writing the same rows, with the loopback replay endpoint they post to and the commands
-// they all send.
+// The loops the outbox benchmark times beside the drain: the bare loop and the durable floor,
+// with the loopback replay endpoint they post to and the commands they all send.
 #pragma once
 
 #include "core/store/outbox_queue.h"
@@ -92,9 +91,8 @@ std::vector<boost::json::value> bare_items();
 // Each returns how many commands the service acknowledged.
 velto::base::Task<int> bare_loop(velto::core::testing::TestOutboxHost &host,
                                  std::vector<boost::json::value> items);
+// The durable floor: the rows the drain must write and nothing else.
 velto::base::Task<int> durable_floor_loop(velto::core::testing::TestOutboxHost &host, Store &store,
                                           std::vector<boost::json::value> items);
-velto::base::Task<int> same_rows_floor_loop(velto::core::testing::TestOutboxHost &host,
-                                            Store &store, std::vector<boost::json::value> items);
 
 } // namespace velto::bench::outbox

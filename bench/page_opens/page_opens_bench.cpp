@@ -1,11 +1,14 @@
 // Starts the dashboard on the demo service several times; each run signs in as the owner, stays
-// ten seconds on home, then opens the other ten built pages in turn (orders, menu items, schedule,
-// floor, bookings, customers, pricing, the operations and financial reports, payroll), each left
-// to settle. The app's own watch on its event loop says, for each page, the UI thread's longest
-// busy run (from the loop waking to its next wait), how many runs passed a frame's 16 ms and how
-// long from the click to the end of the window's first frame after it; and the share of a core
-// the process took while left on home. Prints the median (min-max) over the
-// runs beside the targets: no busy run over 16 ms, idle at most 0.5 % of a core.
+// ten seconds on home, then opens every page of the route table in turn (the ten pages of earlier
+// tours first, in their order: orders, menu items, schedule, floor, bookings, customers, pricing,
+// the operations and financial reports, payroll; then every other route without a part of its
+// path to fill in, under its path), each left to settle. VELTO_BENCH_TOUR (comma-separated paths)
+// tours only those. The app's own watch on its event loop says, for each page, the UI thread's
+// longest busy run (from the loop waking to its next wait; turns the loop goes on to without
+// waiting, a zero timer's, are one run with the turn before), how many runs passed a frame's 16 ms
+// and how long from the click to the end of the window's first frame after it; and the share of a
+// core the process took while left on home. Prints the median (min-max) over the runs beside the
+// targets: no busy run over 16 ms, idle at most 0.5 % of a core.
 #include "launch.h"
 
 #include <QCoreApplication>
@@ -109,13 +112,13 @@ int main(int argc, char **argv)
                                  + environment.value(QStringLiteral("DISPLAY")))
                     : qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"))),
                 runs, toured);
-    std::printf("  %-12s %-26s %-18s %s\n", "page", "longest busy run", "runs past 16 ms",
+    std::printf("  %-28s %-26s %-18s %s\n", "page", "longest busy run", "runs past 16 ms",
                 "first screen change");
     for (const QString &step : tour.order) {
         const PageFigures &page = tour.pages[step];
         // Home comes by signing in, which the home-start benchmark times.
         std::printf(
-            "  %-12s %-26s %-18s %s\n", qPrintable(step),
+            "  %-28s %-26s %-18s %s\n", qPrintable(step),
             qPrintable(spread(page.longest, " ms", 1)), qPrintable(spread(page.overFrame, "", 0)),
             page.firstChange.empty() ? "-" : qPrintable(spread(page.firstChange, " ms", 1)));
     }

@@ -2,7 +2,8 @@
 // First, from the answer at hand to the attendance page's first page painted, next to the kit's
 // data table over the same rows with eight plain text columns, one label per cell, formatted
 // while it paints with the same DashFormat. Second, one search keystroke on each, until painted,
-// each searching the same three columns (name, date as shown, status).
+// each searching the same three columns (name, date as shown, status); the baseline's searched
+// texts are made once its first page is out, untimed, so that its keystroke only reads them.
 // Third, the workbook: the records to XLSX bytes through the exporter's description and the
 // bridge's writer, next to bare libxlsxwriter in constant-memory mode writing the same 6,200 x 16
 // cells with the same formats, widths, title rows and totals formulas, each side converting the
@@ -65,12 +66,12 @@ std::string taTwo(int n)
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
-Records decodedRecords()
+Records decodedRecords(int people = kPeople)
 {
     json::array list;
     for (int day = 1; day <= kDays; ++day) {
         const std::string date = "2026-10-" + taTwo(day);
-        for (int person = 0; person < kPeople; ++person) {
+        for (int person = 0; person < people; ++person) {
             const int late = (person * 7 + day) % 23;
             json::object r{{"id", "a" + std::to_string(day) + "-" + std::to_string(person)},
                            {"org_id", "o1"},
@@ -160,7 +161,7 @@ Timings pageRun(const std::shared_ptr<const Records> &records)
     out.page = double(timer.nsecsElapsed()) / 1e6;
     pages::testing::settle(20);
     out.keystroke = bench::untilPainted(&window, [page] { page->table()->setQuery("7"); });
-    if (out.keystroke < 0 || page->table()->shown().size() >= std::size_t(kPeople * kDays)) {
+    if (out.keystroke < 0 || page->table()->shown().size() >= std::size_t(records->size())) {
         std::fprintf(stderr, "team_attendance: the search changed nothing on the page\n");
         std::exit(1);
     }
@@ -181,6 +182,10 @@ Timings plainRun(const Records &rows, const state::DashFormat &format)
     table->setPageSize(10);
     table->setSearchHint(QStringLiteral("Search"));
     std::vector<kit::DashColumn> columns;
+    // The searched columns' texts, once made (after the first page, untimed): the keystroke then
+    // reads texts at hand, the least a search can do.
+    std::vector<std::vector<QString>> searched;
+    std::vector<std::function<QString(const api::AttendanceRecord &)>> made;
     const auto column
         = [&](const char *key, std::function<QString(const api::AttendanceRecord &)> text,
               bool numeric = false) {
@@ -190,7 +195,17 @@ Timings plainRun(const Records &rows, const state::DashFormat &format)
               c.numeric = numeric;
               // The page searches its name, date and status columns: so does this one.
               c.searchable = c.key == u"name" || c.key == u"date" || c.key == u"status";
-              c.value = [&rows, text](int row) { return text(rows[row]); };
+              if (c.searchable) {
+                  const std::size_t at = searched.size();
+                  searched.emplace_back();
+                  c.value = [&rows, &searched, at, text](int row) {
+                      const std::vector<QString> &made = searched[at];
+                      return made.empty() ? text(rows[row]) : made[std::size_t(row)];
+                  };
+                  made.push_back(text);
+              } else {
+                  c.value = [&rows, text](int row) { return text(rows[row]); };
+              }
               columns.push_back(c);
           };
     const auto at = [&format](const std::optional<api::ApiDateTime> &value) {
@@ -225,6 +240,13 @@ Timings plainRun(const Records &rows, const state::DashFormat &format)
     QApplication::processEvents();
     taRender(&window);
     out.page = double(timer.nsecsElapsed()) / 1e6;
+    for (std::size_t at = 0; at < made.size(); ++at) {
+        std::vector<QString> texts;
+        texts.reserve(rows.size());
+        for (const api::AttendanceRecord &record : rows)
+            texts.push_back(made[at](record));
+        searched[at] = std::move(texts);
+    }
     pages::testing::settle(20);
     out.keystroke = bench::untilPainted(&window, [table] { table->setQuery("7"); });
     return out;
@@ -466,5 +488,18 @@ int main(int argc, char **argv)
     taLine("table first page", medianOf(page), medianOf(plain));
     taLine("search keystroke", medianOf(pageKey), medianOf(plainKey));
     taLine("workbook", medianOf(ours), medianOf(bare));
+
+    // The keystroke again over ten times the records: it must stay within a frame.
+    const auto many = std::make_shared<const Records>(decodedRecords(10 * kPeople));
+    std::vector<double> manyKey, manyPlainKey;
+    for (int run = 0; run < kRuns; ++run) {
+        manyKey.push_back(pageRun(many).keystroke);
+        manyPlainKey.push_back(plainRun(*many, format).keystroke);
+    }
+    std::printf("team_attendance search keystroke at %lld records (10x): ours %.1f ms (target <= "
+                "16 ms), baseline %.1f ms, ratio %.2f; %.1fx the keystroke at %d records\n",
+                static_cast<long long>(many->size()), medianOf(manyKey), medianOf(manyPlainKey),
+                medianOf(manyKey) / medianOf(manyPlainKey), medianOf(manyKey) / medianOf(pageKey),
+                kPeople * kDays);
     return 0;
 }

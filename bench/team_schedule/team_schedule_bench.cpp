@@ -4,7 +4,8 @@
 // names pinned and the window rendered. The grid is given the page's index of the answer, which
 // the page makes once for its week bar, cards and grid; that index is timed and printed apart.
 // Baselines, built and timed the same way, interleaved with
-// the grid run by run: one widget painting the visible cells and names with QPainter (the floor),
+// the grid run by run: one widget painting the visible cells and names with QPainter, each text
+// laid out once and kept as the grid keeps its own, one font change a row (the floor),
 // and for the first paint one plain widget per cell painting its own lines. Each figure is the
 // median (min–max) of five runs.
 
@@ -22,11 +23,13 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cstdio>
@@ -212,17 +215,45 @@ protected:
             const int x1 = kNameWidth + int((d + 1) * dayWidth);
             return QRect(x0, top, x1 - x0, height);
         };
+        painter.setPen(Qt::black);
         painter.setFont(m_look.name);
         for (int d = 0; d < 7; ++d)
-            painter.drawText(dayRect(d, 0, 56), Qt::AlignCenter, m_days[d]);
+            drawCentred(painter, dayRect(d, 0, 56), shaped(m_days[d], m_look.name));
         const int first = std::max(0, (event->rect().top() - 56) / m_look.rowHeight);
         const int last = std::min(m_people - 1, (event->rect().bottom() - 56) / m_look.rowHeight);
         for (int p = first; p <= last; ++p) {
             const int top = 56 + p * m_look.rowHeight;
+            // The row's cells, then their texts one font at a time: a font change per text cost
+            // more than the texts.
             for (int d = 0; d < 7; ++d) {
                 const QRect cell = dayRect(d, top, m_look.rowHeight);
-                if (cell.intersects(event->rect()))
-                    m_look.paintCell(painter, cell, d == 3);
+                if (!cell.intersects(event->rect()))
+                    continue;
+                if (d == 3)
+                    painter.fillRect(cell, m_look.tint);
+                painter.setPen(m_look.divider);
+                painter.drawLine(cell.topLeft(), cell.topRight());
+            }
+            painter.setPen(Qt::black);
+            for (const bool times : {false, true}) {
+                const QFont &font = times ? m_look.times : m_look.name;
+                painter.setFont(font);
+                for (int d = 0; d < 7; ++d) {
+                    const QRect cell = dayRect(d, top, m_look.rowHeight);
+                    if (!cell.intersects(event->rect()))
+                        continue;
+                    int y = cell.top() + 8 + (times ? m_look.line + 2 : 0);
+                    for (const auto &[title, start, end] : kShifts) {
+                        const QString text = times ? QString::fromLatin1(start).left(5)
+                                                         + QChar(0x2013)
+                                                         + QString::fromLatin1(end).left(5)
+                                                   : QString::fromLatin1(title);
+                        drawCentred(painter,
+                                    QRect(cell.left() + 8, y, cell.width() - 16, m_look.line),
+                                    shaped(text, font));
+                        y += 2 * (m_look.line + 2);
+                    }
+                }
             }
         }
         // The names last, over the days that scroll under them.
@@ -236,15 +267,39 @@ protected:
             painter.setPen(m_look.divider);
             painter.drawLine(left, name.top(), left + kNameWidth, name.top());
             painter.setPen(Qt::black);
-            painter.drawText(name, Qt::AlignLeading | Qt::AlignVCenter,
-                             QStringLiteral("Person %1").arg(p));
+            const QStaticText &text = shaped(QStringLiteral("Person %1").arg(p), m_look.person);
+            painter.drawStaticText(
+                QPointF(name.left(), name.top() + (name.height() - text.size().height()) / 2),
+                text);
         }
     }
 
 private:
+    // Each text laid out once in its font and kept, as the grid keeps its shaped texts: what is
+    // left is drawing them, the least a painter can do.
+    const QStaticText &shaped(const QString &text, const QFont &font) const
+    {
+        auto &kept = m_shaped[font.key()];
+        auto found = kept.find(text);
+        if (found == kept.end()) {
+            QStaticText laid(text);
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), font);
+            found = kept.insert(text, laid);
+        }
+        return *found;
+    }
+    static void drawCentred(QPainter &painter, const QRect &box, const QStaticText &text)
+    {
+        const QSizeF size = text.size();
+        painter.drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2,
+                                       box.top() + (box.height() - size.height()) / 2),
+                               text);
+    }
     int m_people;
     QStringList m_days;
     BaselineLook m_look;
+    mutable QHash<QString, QHash<QString, QStaticText>> m_shaped;
 };
 
 // One plain widget per cell painting its own lines, and one per name.

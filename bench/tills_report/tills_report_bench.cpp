@@ -1,10 +1,11 @@
 // The till sessions report over 5,000 sessions. One step: the answer's bytes decoded through the
 // client's decoder, the sessions table's 17 columns built over the rows and its first page (50
-// rows) painted offscreen. Its baseline: the same bytes parsed by Boost.JSON into a reused pooled
-// block, read into plain records, and the same visible cells drawn one text per cell into an
-// image of the same size. Then the variance sort: a header press on the built table against
-// reading the same 5,000 optional amounts out of the decoded records and std::stable_sort with
-// the same comparator. Medians of several runs, each printed beside its baseline.
+// rows) painted offscreen. Its baseline: the same bytes read by Boost.JSON's parser straight into
+// plain records (no tree between, texts through the tree's text pool), and the same visible cells
+// drawn one text per cell into an image of the same size. Then the variance sort: a header press on
+// the built table against the same order made from the decoded records with the least work (the
+// rows with an amount in a stable sort of (amount, row) pairs, those without after them). Medians
+// of several runs, each printed beside its baseline.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -18,6 +19,7 @@
 
 #include "api/client/call.h"
 #include "api/client/reports_staff.h"
+#include "api/codec.h"
 
 #include "design/tokens/typography.h"
 
@@ -26,7 +28,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/parse.hpp>
 
 #include <algorithm>
@@ -88,8 +90,6 @@ struct Bench
     state::Translator t{std::make_shared<state::Strings>(state::StringTables{}),
                         QStringLiteral("en")};
     state::DashFormat format{QStringLiteral("en"), "Africa/Cairo", rules};
-    std::vector<unsigned char> block
-        = std::vector<unsigned char>(std::size_t(2 * body.size()) + 4096);
 };
 
 struct Built
@@ -146,55 +146,143 @@ struct PlainSession
     QString closedAt;
 };
 
-QString textOf(const json::object &row, const char *key)
+// The records read straight from the parser's events, no tree between: each key names the field
+// its value goes to, texts through the tree's text pool (as the client's decoder reads them: a
+// branch's name or a date repeated over thousands of rows is stored once).
+class SessionsHandler
 {
-    const json::value *value = row.if_contains(key);
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().data(),
-                                                           qsizetype(value->get_string().size()))
-                                       : QString();
-}
+public:
+    static constexpr std::size_t max_object_size = std::size_t(-1);
+    static constexpr std::size_t max_array_size = std::size_t(-1);
+    static constexpr std::size_t max_key_size = std::size_t(-1);
+    static constexpr std::size_t max_string_size = std::size_t(-1);
 
-std::optional<qint64> numberOf(const json::object &row, const char *key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_int64() ? std::optional<qint64>(value->get_int64()) : std::nullopt;
-}
+    SessionsHandler(std::vector<PlainSession> &out, api::AnswerTextPool &texts)
+        : m_out(out)
+        , m_texts(texts)
+    {}
+
+    bool on_document_begin(boost::system::error_code &) { return true; }
+    bool on_document_end(boost::system::error_code &) { return true; }
+    bool on_array_begin(boost::system::error_code &) { return true; }
+    bool on_array_end(std::size_t, boost::system::error_code &) { return true; }
+    bool on_object_begin(boost::system::error_code &)
+    {
+        m_out.emplace_back();
+        return true;
+    }
+    bool on_object_end(std::size_t, boost::system::error_code &) { return true; }
+    bool on_key_part(json::string_view part, std::size_t, boost::system::error_code &)
+    {
+        m_part.append(part.data(), part.size());
+        return true;
+    }
+    bool on_key(json::string_view last, std::size_t, boost::system::error_code &)
+    {
+        m_field = fieldOf(joined(last));
+        m_part.clear();
+        return true;
+    }
+    bool on_string_part(json::string_view part, std::size_t, boost::system::error_code &)
+    {
+        m_part.append(part.data(), part.size());
+        return true;
+    }
+    bool on_string(json::string_view last, std::size_t, boost::system::error_code &)
+    {
+        if (QString *text = textField())
+            *text = m_texts.text(joined(last));
+        m_part.clear();
+        return true;
+    }
+    bool on_number_part(json::string_view, boost::system::error_code &) { return true; }
+    bool on_int64(std::int64_t value, json::string_view, boost::system::error_code &)
+    {
+        PlainSession &s = m_out.back();
+        if (m_field >= kFigures && m_field < kFigures + 8)
+            s.figures[m_field - kFigures] = value;
+        else if (m_field >= kClosing && m_field < kClosing + 3)
+            s.closing[m_field - kClosing] = value;
+        return true;
+    }
+    bool on_uint64(std::uint64_t value, json::string_view text, boost::system::error_code &ec)
+    {
+        return on_int64(std::int64_t(value), text, ec);
+    }
+    bool on_double(double, json::string_view, boost::system::error_code &) { return true; }
+    bool on_bool(bool, boost::system::error_code &) { return true; }
+    bool on_null(boost::system::error_code &) { return true; }
+    bool on_comment_part(json::string_view, boost::system::error_code &) { return true; }
+    bool on_comment(json::string_view, boost::system::error_code &) { return true; }
+
+private:
+    // Texts 0-6, then the eight figures, then the three closing amounts; -1 for any other key.
+    static constexpr int kFigures = 7;
+    static constexpr int kClosing = 15;
+
+    [[nodiscard]] std::string_view joined(json::string_view last)
+    {
+        if (m_part.empty())
+            return {last.data(), last.size()};
+        m_part.append(last.data(), last.size());
+        return m_part;
+    }
+    [[nodiscard]] static int fieldOf(std::string_view key)
+    {
+        static const std::string_view keys[] = {"till_id",
+                                                "business_date",
+                                                "branch_name",
+                                                "branch_code",
+                                                "teller_name",
+                                                "opened_at",
+                                                "closed_at",
+                                                "opening_cash",
+                                                "net_cash_payment",
+                                                "pay_ins",
+                                                "pay_outs",
+                                                "cash_drops",
+                                                "cash_adjustments",
+                                                "orders_count",
+                                                "net_sales",
+                                                "closing_cash_declared",
+                                                "closing_cash_system",
+                                                "cash_discrepancy"};
+        for (int i = 0; i < int(std::size(keys)); ++i)
+            if (keys[i] == key)
+                return i;
+        return -1;
+    }
+    [[nodiscard]] QString *textField()
+    {
+        PlainSession &s = m_out.back();
+        QString *const fields[] = {&s.tillId,     &s.businessDate, &s.branchName, &s.branchCode,
+                                   &s.tellerName, &s.openedAt,     &s.closedAt};
+        return m_field >= 0 && m_field < kFigures ? fields[m_field] : nullptr;
+    }
+
+    std::vector<PlainSession> &m_out;
+    api::AnswerTextPool &m_texts;
+    std::string m_part;
+    int m_field = -1;
+};
 
 std::vector<PlainSession> bareRecords(Bench &bench)
 {
-    json::parse_options options;
-    options.max_depth = 512;
-    json::monotonic_resource pool(bench.block.data(), bench.block.size());
-    const json::value parsed
-        = json::parse(json::string_view(bench.body.constData(), size_t(bench.body.size())),
-                      json::storage_ptr(&pool), options);
     std::vector<PlainSession> out;
-    out.reserve(parsed.get_array().size());
-    static const char *const figures[]
-        = {"opening_cash", "net_cash_payment", "pay_ins",      "pay_outs",
-           "cash_drops",   "cash_adjustments", "orders_count", "net_sales"};
-    static const char *const closing[]
-        = {"closing_cash_declared", "closing_cash_system", "cash_discrepancy"};
-    for (const json::value &value : parsed.get_array()) {
-        const json::object &row = value.get_object();
-        PlainSession session;
-        session.tillId = textOf(row, "till_id");
-        session.businessDate = textOf(row, "business_date");
-        session.branchName = textOf(row, "branch_name");
-        session.branchCode = textOf(row, "branch_code");
-        session.tellerName = textOf(row, "teller_name");
-        session.openedAt = textOf(row, "opened_at");
-        for (int f = 0; f < 8; ++f)
-            session.figures[f] = numberOf(row, figures[f]).value_or(0);
-        for (int c = 0; c < 3; ++c)
-            session.closing[c] = numberOf(row, closing[c]);
-        session.closedAt = textOf(row, "closed_at");
-        out.push_back(std::move(session));
+    out.reserve(std::size_t(kSessions));
+    api::AnswerTextPool texts(std::size_t(bench.body.size()));
+    json::parse_options options;
+    json::basic_parser<SessionsHandler> parser(options, out, texts);
+    boost::system::error_code failed;
+    parser.write_some(false, bench.body.constData(), std::size_t(bench.body.size()), failed);
+    if (failed || out.size() != std::size_t(kSessions)) {
+        std::fprintf(stderr, "tills_report: the bare reader did not read the sessions\n");
+        std::exit(1);
     }
     return out;
 }
 
-// Parsed bare into records, the same 50 rows × 17 cells drawn as one text each.
+// Read bare into records, the same 50 rows × 17 cells drawn as one text each.
 double plainStepMs(Bench &bench, std::vector<PlainSession> &records)
 {
     QElapsedTimer timer;
@@ -264,20 +352,24 @@ double plainSortMs(const QList<api::TillSessionRow> &rows)
 {
     QElapsedTimer timer;
     timer.start();
-    std::vector<std::optional<qint64>> keys;
-    keys.reserve(std::size_t(rows.size()));
-    for (const api::TillSessionRow &row : rows)
-        keys.push_back(row.cashDiscrepancy);
-    std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    // None last, then by value: the table's order.
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto &x = keys[std::size_t(a)];
-        const auto &y = keys[std::size_t(b)];
-        if (!x || !y)
-            return bool(x) && !y;
-        return *x < *y;
-    });
+    // The table's order, none last and equal amounts in row order, with the least work: the rows
+    // with an amount in a stable sort by amount, those without after them as they come.
+    std::vector<std::pair<qint64, int>> amounts;
+    amounts.reserve(std::size_t(rows.size()));
+    std::vector<int> none;
+    for (int row = 0; row < int(rows.size()); ++row) {
+        if (const std::optional<qint64> &amount = rows[row].cashDiscrepancy)
+            amounts.emplace_back(*amount, row);
+        else
+            none.push_back(row);
+    }
+    std::stable_sort(amounts.begin(), amounts.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<int> order;
+    order.reserve(std::size_t(rows.size()));
+    for (const auto &[amount, row] : amounts)
+        order.push_back(row);
+    order.insert(order.end(), none.begin(), none.end());
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (order.size() != std::size_t(kSessions))
         std::exit(1);
@@ -308,13 +400,15 @@ int main(int argc, char **argv)
     std::printf("tills_report %d sessions decoded, 17-column table built, first page painted: "
                 "median %.2f ms\n",
                 kSessions, pageMs);
-    std::printf("  pooled bare parse into records, the same cells drawn (baseline): median %.2f ms"
-                "; ratio %.2f (target <= 1.5)\n",
-                plainMs, pageMs / plainMs);
+    std::printf(
+        "  bare parse straight into records, the same cells drawn (baseline): median %.2f ms"
+        "; ratio %.2f (target <= 1.5)\n",
+        plainMs, pageMs / plainMs);
     std::printf("tills_report sort by variance: median %.3f ms\n", sortMs);
-    std::printf("  %d optional amounts extracted and std::stable_sort (baseline): median %.3f ms"
-                "; ratio %.2f (target <= 1.5)\n",
-                kSessions, plainSortMedian, sortMs / plainSortMedian);
+    std::printf(
+        "  %d optional amounts, (amount, row) pairs in a stable sort (baseline): median %.3f ms"
+        "; ratio %.2f (target <= 1.5)\n",
+        kSessions, plainSortMedian, sortMs / plainSortMedian);
     std::printf(
         "  the whole header press on the table, sort and page shown again: median %.3f ms\n",
         medianOf(press));

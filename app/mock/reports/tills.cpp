@@ -58,21 +58,21 @@ json::value storedOrNull(const json::object &row, std::string_view key)
 
 } // namespace
 
-json::object tillSessionRow(MockDb &db, const json::object &till, const MockRows &movements,
-                            const std::vector<json::object> &orders)
+void TillSales::add(const json::object &order)
 {
-    qint64 sales = 0, count = 0, cash = 0;
-    for (const json::object &order : orders) {
-        // The tills area's rule, so the drawer matches the till's own page: voided and refunded
-        // orders take no part, and tips are not the drawer's.
-        if (!selling::tillSold(order))
-            continue;
-        sales += intAt(order, "total_amount");
-        ++count;
-        for (const selling::TillLeg &leg : selling::tillLegs(order))
-            if (leg.isCash)
-                cash += leg.amount;
-    }
+    if (!selling::tillSold(order))
+        return;
+    sales += intAt(order, "total_amount");
+    ++count;
+    for (const selling::TillLeg &leg : selling::tillLegs(order))
+        if (leg.isCash)
+            cash += leg.amount;
+}
+
+json::object tillSessionRow(MockDb &db, const json::object &till, const MockRows &movements,
+                            const TillSales &sold)
+{
+    const qint64 sales = sold.sales, count = sold.count, cash = sold.cash;
     std::map<QString, QString> kinds;
     for (const MockRow &move : movements)
         kinds[textAt(*move, "id")] = textAt(*move, "kind");
@@ -158,14 +158,18 @@ void registerTillsReportMocks(MockServer &server)
         if (kept.size() > kTillSessionsCap)
             request.badRequest(
                 QStringLiteral("More than 5000 till sessions in this range; narrow `from`/`to`"));
-        // One walk of the orders, held packed: only the kept tills' orders are read whole.
-        std::map<std::string, std::vector<json::object>, std::less<>> orders;
+        // One walk of the orders, held packed: a kept till's order is summed in passing from the
+        // few keys the sums read, never copied whole.
+        std::map<std::string, TillSales, std::less<>> orders;
         for (const MockRow &till : kept)
             orders[textAt(*till, "id").toStdString()];
+        static constexpr std::string_view kSummed[]
+            = {"status", "total_amount", "payment_legs", "payment_method"};
         for (const MockHeldRow &held : home::ordersIn(db, branches, std::nullopt, std::nullopt)) {
             const auto found = orders.find(held.text("till_id"));
             if (found != orders.end())
-                held.read([&](const json::object &order) { found->second.push_back(order); });
+                held.readOnlyInPassing(
+                    kSummed, [&](const json::object &order) { found->second.add(order); });
         }
         std::map<QString, MockRows> moves;
         for (const MockRow &move : db.table(QStringLiteral("till_cash_movements")).rows())

@@ -13,6 +13,7 @@ namespace velto::platform::widgets {
 namespace {
 
 // The loop says when it is about to wait; the first event it delivers after that starts a turn.
+// A turn that starts within kNoWait of the last one's end goes on the same run.
 class TurnWatch final : public QObject
 {
 public:
@@ -24,8 +25,9 @@ public:
                 [this] {
                     if (!std::exchange(m_inTurn, false))
                         return;
-                    if (m_listener)
-                        m_listener(std::chrono::nanoseconds(m_turn.nsecsElapsed()));
+                    m_runSoFar = std::chrono::nanoseconds(m_run.nsecsElapsed());
+                    m_runOpen = true;
+                    m_waiting.start();
                 });
     }
     [[nodiscard]] std::chrono::nanoseconds elapsed() const
@@ -38,14 +40,29 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *) override
     {
-        if (!std::exchange(m_inTurn, true))
-            m_turn.start();
+        if (std::exchange(m_inTurn, true))
+            return false;
+        m_turn.start();
+        const bool waited
+            = !m_runOpen
+              || std::chrono::nanoseconds(m_waiting.nsecsElapsed()) >= TurnClock::kNoWait;
+        if (waited) {
+            if (m_runOpen && m_listener)
+                m_listener(m_runSoFar);
+            m_run.start();
+        }
+        m_runOpen = false;
         return false;
     }
 
 private:
     QElapsedTimer m_turn;
+    QElapsedTimer m_run;     // from the start of the run's first turn
+    QElapsedTimer m_waiting; // from the end of the last turn
+    std::chrono::nanoseconds m_runSoFar{0};
     bool m_inTurn = false;
+    // The last turn ended, and its run is told once the loop is seen to have waited.
+    bool m_runOpen = false;
 };
 
 TurnWatch *g_watch = nullptr;

@@ -16,8 +16,13 @@ public:
     static void stop();
     // The time the current turn has run, or zero while the clock is not started.
     [[nodiscard]] static std::chrono::nanoseconds elapsed();
-    // Told each turn's length as the loop is about to wait again (one listener: the app's timing
-    // hook).
+    // A loop that goes on to its next turn within this long did not wait: the event was there (a
+    // zero timer, a posted event; the dispatcher's pass to it takes tens of microseconds), and to
+    // the user both turns are one stretch of a busy thread.
+    static constexpr std::chrono::microseconds kNoWait{100};
+    // Told each run's length once the loop has waited after it: consecutive turns with no wait
+    // between them are one run, from the first one's start to the last one's end (one listener:
+    // the app's timing hook). A run is told when the loop next wakes.
     static void onTurnEnd(std::function<void(std::chrono::nanoseconds)> listener);
 };
 

@@ -238,10 +238,16 @@ SlipRow SlipRow::computed(const api::ComputedPayslip &slip, const QString &fallb
     return row;
 }
 
+qint64 payslipSalaryPiastres(const SlipRow &row)
+{
+    return row.basePiastres.value_or(row.netPiastres + row.deductionsPiastres + row.advancePiastres
+                                     - row.overtimePiastres - row.bonusesPiastres);
+}
+
 std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &format)
 {
     std::vector<PayLine> lines;
-    const json::object &b = plMap(&row.breakdown);
+    const json::object &b = plMap(&row.breakdown.value());
     const qint64 paid = breakdownInt(b.if_contains("paid_days"));
     const qint64 window = breakdownInt(b.if_contains("window_days"));
     const bool partial = paid >= 1 && paid < window;
@@ -252,9 +258,7 @@ std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &f
     salary.vars = json::object{{"paid", paid}, {"window", window}};
     salary.text = partial ? QStringLiteral("Salary (%1 of %2 days)").arg(paid).arg(window)
                           : QStringLiteral("Salary");
-    salary.piastres
-        = row.basePiastres.value_or(row.netPiastres + row.deductionsPiastres + row.advancePiastres
-                                    - row.overtimePiastres - row.bonusesPiastres);
+    salary.piastres = payslipSalaryPiastres(row);
     lines.push_back(std::move(salary));
     if (row.overtimePiastres > 0) {
         PayLine ot;

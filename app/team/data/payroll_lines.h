@@ -11,7 +11,11 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <concepts>
+#include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace velto::state {
@@ -28,6 +32,35 @@ enum class PayPhase { Open, Approved, Paid };
 [[nodiscard]] QString phaseKey(PayPhase phase);
 [[nodiscard]] bool isUnsettledStatus(const QString &status);
 
+// A payslip's breakdown, shared by the copies of its row: the rows pass whole through every read
+// the payslips tab makes, and copying 500 breakdowns at each cost its first page more than its
+// paint. Reads as the value it holds (null when none); never changed once made.
+class SlipBreakdown
+{
+public:
+    SlipBreakdown() = default;
+    template<typename T>
+    requires(!std::same_as<std::remove_cvref_t<T>,
+                           SlipBreakdown> && std::constructible_from<boost::json::value, T>)
+        SlipBreakdown(T &&value)
+        : m_value(std::make_shared<const boost::json::value>(std::forward<T>(value)))
+    {}
+    [[nodiscard]] const boost::json::value &value() const
+    {
+        static const boost::json::value none;
+        return m_value ? *m_value : none;
+    }
+    operator const boost::json::value &() const { return value(); }
+    [[nodiscard]] const boost::json::object *if_object() const { return value().if_object(); }
+    bool operator==(const SlipBreakdown &other) const
+    {
+        return m_value == other.m_value || value() == other.value();
+    }
+
+private:
+    std::shared_ptr<const boost::json::value> m_value;
+};
+
 struct SlipRow
 {
     QString employeeId;
@@ -42,7 +75,7 @@ struct SlipRow
     qint64 netPiastres = 0;
     qint64 carryOutPiastres = 0;
     bool salaryMissing = false;
-    boost::json::value breakdown;
+    SlipBreakdown breakdown;
 
     [[nodiscard]] static SlipRow frozen(const api::Payslip &slip, const QString &fallbackName);
     [[nodiscard]] static SlipRow computed(const api::ComputedPayslip &slip,
@@ -76,6 +109,8 @@ struct PayLine
 
 [[nodiscard]] std::vector<PayLine> payslipLines(const SlipRow &row,
                                                 const state::DashFormat &format);
+// The salary line's figure (payslipLines' first line), without reading the breakdown.
+[[nodiscard]] qint64 payslipSalaryPiastres(const SlipRow &row);
 [[nodiscard]] QString lineLabel(const PayLine &line, const state::Translator &t);
 [[nodiscard]] QString reasonText(const state::Translator &t, const std::optional<QString> &code,
                                  const boost::json::object &vars, const QString &fallback);

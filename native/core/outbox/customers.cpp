@@ -149,12 +149,7 @@ CoreResult<bool> store_rekey_customer_ops(const CustomerHooks &hooks, const std:
             auto &drop = l.cached("DELETE FROM outbox WHERE id=?1 AND status='acked'");
             drop.bind(1, attach_id);
             drop.exec();
-            std::optional<int64_t> inflight;
-            auto &find = l.cached("SELECT seq FROM outbox WHERE id=?1 AND status='inflight'");
-            find.bind(1, attach_id);
-            if (find.executeStep())
-                inflight = find.getColumn(0).getInt64();
-            find.reset();
+            const std::optional<int64_t> inflight = store_outbox_in_flight_seq(l, attach_id);
             if (!inflight) {
                 if (auto queued = store_outbox_enqueue(l, op); !queued) {
                     store_rollback(db);

@@ -6,12 +6,13 @@
 // The service still sees one request at a time, in queue order, but the answers are
 // acknowledged on a thread of the drain's own while the next requests go out: the answers that
 // arrived while one commit ran commit together in the next, one transaction and one sync for
-// them all. The rows that may leave are marked in flight ahead (their gates read taking the rows
-// before them as acknowledged) in those same transactions, and their requests are built once
-// the marks committed; the next of those transactions keeps their first bodies, and only then
-// do they go. A row goes ahead only when its request needs nothing the commits before
-// it write (an id an answer gave, a ledger row it folds). Killed in between, the answered rows
-// are sent again on the next start, and their idempotency keys make the second sends harmless.
+// them all. The rows that may leave are claimed ahead (their gates read taking the rows before
+// them as acknowledged) in those same transactions, marked in flight in the store's memory
+// rather than in the rows, and their requests are built once the transaction committed; the
+// next of those transactions keeps their first bodies, the one write of each row before it
+// goes, and only then do they go. A row goes ahead only when its request needs nothing the commits
+// before it write (an id an answer gave, a ledger row it folds). Killed in between, the answered
+// rows are sent again on the next start, and their idempotency keys make the second sends harmless.
 #pragma once
 
 #include "core/ledger/cash_methods.h"
@@ -120,8 +121,8 @@ public:
         : host_(host)
     {}
 
-    // One pass. Fails only when a store operation fails; the row in hand may stay in flight,
-    // which the next pass puts back.
+    // One pass. Fails only when a store operation fails; the rows it claimed are pending again
+    // when it ends.
     [[nodiscard]] base::Task<CoreResult<void>> drain();
 
     [[nodiscard]] bool sync_paused() const { return host_.sync_paused(); }
@@ -168,7 +169,7 @@ private:
         bool followed_up_ = false;
         std::unordered_set<int64_t> seqs_;
     };
-    // Marks in flight, on the held connection, the next rows that may leave before the
+    // Marks in flight (in memory), on the held connection, the next rows that may leave before the
     // acknowledgements of the rows already on their way commit.
     [[nodiscard]] static CoreResult<void> claim_ahead(Store::Lock &l, Commit &commit);
     // Commits the commit's acknowledgements in one transaction, with the next rows' claim or

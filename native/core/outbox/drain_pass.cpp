@@ -94,6 +94,19 @@ private:
     bool complete_ = false;
 };
 
+// Puts back, when a pass ends however it ends, every row it claimed in memory. Of namespace scope:
+// a pass's coroutine frame holds it.
+struct OutboxPassClaims
+{
+    explicit OutboxPassClaims(Store &s)
+        : store(s)
+    {}
+    Store &store;
+    OutboxPassClaims(const OutboxPassClaims &) = delete;
+    OutboxPassClaims &operator=(const OutboxPassClaims &) = delete;
+    ~OutboxPassClaims() { store.lock().outbox_in_flight().clear(); }
+};
+
 struct OutboxDrain::Pass
 {
     struct Answered
@@ -191,13 +204,8 @@ CoreResult<void> OutboxDrain::claim_ahead(Store::Lock &l, Commit &commit)
         const std::size_t index = commit.next++;
         if (!*ready)
             continue;
-        try {
-            auto &mark = l.cached("UPDATE outbox SET status='inflight' WHERE seq=?1");
-            mark.bind(1, row.seq);
-            mark.exec();
-        } catch (const std::exception &e) {
-            return tl::unexpected(core_error_from_db(e));
-        }
+        // Marked in memory only: the row's one write before it goes is its first body.
+        l.outbox_in_flight().insert(row.seq);
         commit.claimed.push_back(index);
         gate.add(row);
         ready_gates.settle(row);
@@ -232,6 +240,10 @@ void OutboxDrain::run_commit(Commit &commit)
             }
             auto fail = [&](CoreError error) -> CoreResult<void> {
                 store_rollback(db);
+                // The claim went with the transaction.
+                for (const auto index : commit.claimed)
+                    l.outbox_in_flight().erase(rows_at(index).seq);
+                commit.claimed.clear();
                 return tl::unexpected(std::move(error));
             };
             for (std::size_t k = 0; k < count; ++k) {
@@ -251,17 +263,15 @@ void OutboxDrain::run_commit(Commit &commit)
             try {
                 if (claim)
                     store_outbox_fix_bodies(l, commit.keep);
-                auto &back = l.cached(
-                    "UPDATE outbox SET status='pending' WHERE seq=?1 AND status='inflight'");
-                for (const auto index : release) {
-                    back.reset();
-                    back.bind(1, rows_at(index).seq);
-                    back.exec();
-                }
                 l.cached("COMMIT").exec();
             } catch (const std::exception &e) {
                 return fail(core_error_from_db(e));
             }
+            auto &marks = l.outbox_in_flight();
+            for (const auto index : release)
+                marks.erase(rows_at(index).seq);
+            for (std::size_t k = 0; k < count; ++k)
+                marks.erase(rows_at(commit.answered[k].index).seq);
             return {};
         };
         std::size_t failed_at = 0;
@@ -404,6 +414,8 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
     Store &store = host_.store();
 
     (void)store_outbox_reset_inflight(store);
+    // However the pass ends, nothing it claimed is out any more.
+    OutboxPassClaims claims{store};
     (void)store_outbox_prune_acked(store, now_ms() - kAckedKeptMs);
     host_.sweep_before_pass();
 
@@ -486,6 +498,7 @@ base::Task<CoreResult<void>> OutboxDrain::drain()
             co_return tl::unexpected(settled.error());
         pass.next = index + 1;
         const auto kind = replayed.outcome.kind;
+        store.lock().outbox_in_flight().erase(row.seq);
         auto next = apply_outcome(row, std::move(replayed));
         if (!next)
             co_return tl::unexpected(next.error());

@@ -410,9 +410,34 @@ CoreResult<void> store_outbox_mark_refused(Store &store, int64_t seq, const std:
 
 CoreResult<int32_t> store_outbox_reset_inflight(Store &store)
 {
-    return outbox_count32(outbox_run(store,
-                                     "UPDATE outbox SET status='pending' WHERE status='inflight'",
-                                     [](SQLite::Statement &) {}));
+    int32_t claimed = 0;
+    {
+        auto l = store.lock();
+        auto &marks = l.outbox_in_flight();
+        claimed = static_cast<int32_t>(marks.size());
+        marks.clear();
+    }
+    auto written = outbox_count32(
+        outbox_run(store, "UPDATE outbox SET status='pending' WHERE status='inflight'",
+                   [](SQLite::Statement &) {}));
+    if (!written)
+        return written;
+    return claimed + *written;
+}
+
+std::optional<int64_t> store_outbox_in_flight_seq(Store::Lock &l, const std::string &id)
+{
+    auto &find = l.cached("SELECT seq, status FROM outbox WHERE id=?1 AND status IN "
+                          "('pending','inflight')");
+    find.bind(1, id);
+    std::optional<int64_t> seq;
+    if (find.executeStep()) {
+        const int64_t found = find.getColumn(0).getInt64();
+        if (l.outbox_in_flight().count(found) || store_column_text(find, 1) == kOutboxInflight)
+            seq = found;
+    }
+    find.reset();
+    return seq;
 }
 
 CoreResult<int32_t> store_outbox_wake_deferred(Store &store)

@@ -108,7 +108,13 @@ inline constexpr int64_t kOutboxLongestBackoffMs = 300'000;
 [[nodiscard]] CoreResult<void> store_outbox_mark_refused(Store &store, int64_t seq,
                                                          const std::string &error,
                                                          const std::string &capability);
+// Every row claimed in flight goes back to pending, for a pass starting with nothing out: the
+// drain's marks in memory, and any mark an older build wrote into a row. Answers how many.
 [[nodiscard]] CoreResult<int32_t> store_outbox_reset_inflight(Store &store);
+// The seq of the row with that id while it is claimed in flight (see Store::Lock's
+// outbox_in_flight, or a mark an older build wrote); throws what the database throws.
+[[nodiscard]] std::optional<int64_t> store_outbox_in_flight_seq(Store::Lock &l,
+                                                                const std::string &id);
 // Every pending row waiting for its time is due now: the service is back, whatever it failed with.
 [[nodiscard]] CoreResult<int32_t> store_outbox_wake_deferred(Store &store);
 [[nodiscard]] CoreResult<int32_t> store_outbox_prune_acked(Store &store, int64_t cutoff_ms);

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,13 @@ public:
         // adoption re-keys it (settled commands otherwise stay where they are).
         void set_acknowledging(std::optional<int64_t> seq) { acknowledging_ = seq; }
         [[nodiscard]] std::optional<int64_t> acknowledging() const { return acknowledging_; }
+        // The outbox rows this process's drain has claimed and not settled yet. Kept in memory
+        // rather than in the row: a written mark cost every row a write and a commit of its own,
+        // and only this process tells a claimed row from a pending one.
+        [[nodiscard]] std::unordered_set<int64_t> &outbox_in_flight()
+        {
+            return store_->outbox_in_flight_;
+        }
 
     private:
         std::unique_lock<std::mutex> guard_;
@@ -163,7 +171,8 @@ private:
     std::list<std::pair<std::string, std::unique_ptr<SQLite::Statement>>> statements_;
     bool future_schema_ = false;
     std::atomic<uint64_t> catalogue_generation_{0};
-    std::string path_; // set once by open
+    std::unordered_set<int64_t> outbox_in_flight_; // guarded by mutex_
+    std::string path_;                             // set once by open
     StoreChanges changes_;
     // Stopped before the connection closes. Set once by open.
     std::unique_ptr<StoreCheckpointer> checkpointer_;

@@ -63,7 +63,10 @@ TEST(TillSessionRow, FiguresFollowTheTillsCashRules)
         R"({"id":"m4","kind":"safe_drop","amount":-20000})",
         R"({"id":"m5","kind":"correction","amount":-300,"corrects_id":"elsewhere"})",
     });
-    const json::object row = tillSessionRow(db, till, moves, orders);
+    TillSales sold;
+    for (const json::object &order : orders)
+        sold.add(order);
+    const json::object row = tillSessionRow(db, till, moves, sold);
     EXPECT_EQ(row.at("net_sales").as_int64(), 19000);
     EXPECT_EQ(row.at("orders_count").as_int64(), 3);
     EXPECT_EQ(row.at("net_cash_payment").as_int64(), 8000);

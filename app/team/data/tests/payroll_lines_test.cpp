@@ -6,6 +6,8 @@
 
 #include <boost/json/parse.hpp>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -205,4 +207,21 @@ TEST(TeamPayslipLines, MonthArithmetic)
     EXPECT_TRUE(monthLabel(format, QStringLiteral("2025-02-02"), QStringLiteral("2025-02-28"))
                     .contains(QStringLiteral("→")));
     EXPECT_EQ(monthEnd(QStringLiteral("soon")), QString());
+}
+
+// A row's copies share its breakdown rather than copy it, and still compare by what it holds.
+TEST(SlipRow, CopiesShareTheBreakdownAndCompareByItsValue)
+{
+    SlipRow row = rowWith(R"({"paid_days":30,"bonuses":[{"id":"b1","piastres":100}]})");
+    SlipRow copy = row;
+    const SlipRow constCopy = std::as_const(row);
+    EXPECT_EQ(&copy.breakdown.value(), &row.breakdown.value());
+    EXPECT_EQ(&constCopy.breakdown.value(), &row.breakdown.value());
+    EXPECT_EQ(copy, row);
+
+    SlipRow same = rowWith(R"({"paid_days":30,"bonuses":[{"id":"b1","piastres":100}]})");
+    EXPECT_EQ(same, row) << "made apart, equal by value";
+    SlipRow other = rowWith(R"({"paid_days":29})");
+    EXPECT_NE(other, row);
+    EXPECT_TRUE(SlipRow().breakdown.value().is_null());
 }

@@ -193,10 +193,22 @@ TEST(OutboxQueue, RetriesCountAttemptsDeferralsDoNotAndWakeFindsEveryWaitingRow)
     EXPECT_EQ(sql_int(*store, "SELECT next_attempt_at FROM outbox WHERE id='failed'"), 0);
     EXPECT_EQ(sql_int(*store, "SELECT attempts FROM outbox WHERE id='failed'"), 2);
 
-    ASSERT_TRUE(store_outbox_mark_inflight(*store, failed));
+    // Claimed by the drain in memory, or marked in the row by an older build: both go back.
+    store->lock().outbox_in_flight().insert(failed);
     ASSERT_TRUE(store_outbox_mark_inflight(*store, deferred));
+    {
+        auto l = store->lock();
+        EXPECT_EQ(store_outbox_in_flight_seq(l, "failed"), failed);
+        EXPECT_EQ(store_outbox_in_flight_seq(l, "deferred"), deferred);
+        EXPECT_EQ(store_outbox_in_flight_seq(l, "nothing"), std::nullopt);
+    }
     EXPECT_EQ(*store_outbox_reset_inflight(*store), 2);
     EXPECT_EQ(sql_int(*store, "SELECT attempts FROM outbox WHERE id='failed'"), 2);
+    {
+        auto l = store->lock();
+        EXPECT_EQ(store_outbox_in_flight_seq(l, "failed"), std::nullopt);
+        EXPECT_EQ(store_outbox_in_flight_seq(l, "deferred"), std::nullopt);
+    }
     EXPECT_EQ(*store_outbox_reset_inflight(*store), 0);
 }
 

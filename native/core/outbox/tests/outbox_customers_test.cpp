@@ -193,6 +193,31 @@ TEST_F(CustomersFixture, AnAttachIsRequeuedRefreshedOrFollowedByStatus)
     EXPECT_EQ(attach_rows(), "attach:o-1|pending|-");
 }
 
+// The drain keeps its claim in memory, the row still pending in the file: an attach claimed
+// there is on its way all the same, so a new customer follows it in a row of its own rather than
+// rewriting the one being sent.
+TEST_F(CustomersFixture, AnAttachTheDrainClaimedIsFollowedNotRewritten)
+{
+    ASSERT_TRUE(store_rekey_customer_ops(hooks, "o-1", "c-1").value_or(false));
+    const int64_t first = sql_int(*store, "SELECT seq FROM outbox WHERE id='attach:o-1'");
+    store->lock().outbox_in_flight().insert(first);
+    ASSERT_TRUE(store_rekey_customer_ops(hooks, "o-1", "c-2").value_or(false));
+    EXPECT_EQ(sql_text(*store, "SELECT payload FROM outbox WHERE seq=" + std::to_string(first)),
+              R"({"customer_id":"c-1","order_id":"o-1"})");
+    EXPECT_EQ(sql_int(*store, "SELECT count(*) FROM outbox WHERE id LIKE 'attach:o-1:%' AND "
+                              "depends_on_seq="
+                                  + std::to_string(first) + " AND payload LIKE '%c-2%'"),
+              1);
+
+    // Put back by the pass's end: the next customer rewrites the pending row.
+    ASSERT_TRUE(store_outbox_reset_inflight(*store));
+    sql_exec(*store, "DELETE FROM outbox WHERE id LIKE 'attach:o-1:%'");
+    ASSERT_TRUE(store_rekey_customer_ops(hooks, "o-1", "c-3").value_or(false));
+    EXPECT_EQ(attach_rows(), "attach:o-1|pending|-");
+    EXPECT_EQ(sql_text(*store, "SELECT payload FROM outbox WHERE seq=" + std::to_string(first)),
+              R"({"customer_id":"c-3","order_id":"o-1"})");
+}
+
 TEST_F(CustomersFixture, AFailedAttachLeavesNeitherRowNorMarkAndIsReported)
 {
     put("order_customer:o-1", R"({"customer_id":"c-9"})");

@@ -709,11 +709,13 @@ struct FoldingHost final : OutboxHost
 };
 
 // The host that, at each send, reads what the store keeps of the row being sent: its first body
-// must be kept before it goes, so that a retry after a crash sends the very same request.
+// must be kept before it goes, so that a retry after a crash sends the very same request; and the
+// row is claimed in the drain's memory, its status in the file still pending.
 struct KeptBodyHost final : OutboxHost
 {
     TestOutboxHost &inner;
-    std::vector<std::string> unkept; // keys sent without their body kept as sent
+    std::vector<std::string> unkept;    // keys sent without their body kept as sent
+    std::vector<std::string> unclaimed; // keys sent without their claim, or with it written
     explicit KeptBodyHost(TestOutboxHost &h)
         : inner(h)
     {}
@@ -725,16 +727,24 @@ struct KeptBodyHost final : OutboxHost
     {
         const std::string key(item.at("request").at("idempotency_key").get_string());
         std::optional<std::string> kept;
+        bool claimed = false;
         {
             auto l = store().lock();
-            auto &st = l.cached("SELECT sent_body FROM outbox WHERE idempotency_key=?1");
+            auto &st
+                = l.cached("SELECT sent_body, seq, status FROM outbox WHERE idempotency_key=?1");
             st.bind(1, key);
-            if (st.executeStep() && st.getColumn(0).isText())
-                kept = st.getColumn(0).getString();
+            if (st.executeStep()) {
+                if (st.getColumn(0).isText())
+                    kept = st.getColumn(0).getString();
+                claimed = l.outbox_in_flight().count(st.getColumn(1).getInt64()) == 1
+                          && st.getColumn(2).getString() == kOutboxPending;
+            }
             st.reset();
         }
         if (!kept || json::parse(*kept) != item)
             unkept.push_back(key);
+        if (!claimed)
+            unclaimed.push_back(key);
         return inner.send_replay(std::move(item));
     }
     int64_t clock_skew_seconds() const override { return 0; }
@@ -758,6 +768,25 @@ TEST_F(DrainFixture, EveryRowGoesOnlyOnceItsFirstBodyIsKept)
     EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status='acked'"), 300);
     EXPECT_TRUE(keeping.unkept.empty()) << keeping.unkept.size() << " sent unkept, first "
                                         << (keeping.unkept.empty() ? "" : keeping.unkept.front());
+    EXPECT_TRUE(keeping.unclaimed.empty()) << keeping.unclaimed.size() << " sent unclaimed";
+    EXPECT_TRUE(store->lock().outbox_in_flight().empty());
+}
+
+// A row is written once before it goes (its first body) and once when its answer is
+// acknowledged: a claim written into the row cost it a third write and a commit.
+TEST_F(DrainFixture, EachRowIsWrittenOnceBeforeItGoesAndOnceForItsAnswer)
+{
+    for (int i = 0; i < 300; ++i)
+        queue(order_op("w" + std::to_string(i), std::string(i % 2 ? "t1" : "t2")));
+    sql_exec(*store, "CREATE TEMP TABLE row_writes(seq INTEGER)");
+    sql_exec(*store, "CREATE TEMP TRIGGER count_row_writes AFTER UPDATE ON outbox BEGIN "
+                     "INSERT INTO row_writes VALUES(new.seq); END");
+    pass();
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM outbox WHERE status='acked'"), 300);
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM (SELECT seq FROM row_writes GROUP BY seq "
+                              "HAVING COUNT(*) <> 2)"),
+              0);
+    EXPECT_EQ(sql_int(*store, "SELECT COUNT(DISTINCT seq) FROM row_writes"), 300);
 }
 
 // Attendance requests go with the session's own token: only the person who queued one sends it.
@@ -886,7 +915,8 @@ TEST_F(DrainFixture, AFailedFoldLeavesTheRowUnacknowledged)
     auto done = run(failing_drain.drain());
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error().first, "db: disk I/O error");
-    EXPECT_EQ(status_of("a"), "inflight");
+    EXPECT_EQ(status_of("a"), "pending");
+    EXPECT_TRUE(store->lock().outbox_in_flight().empty());
     EXPECT_FALSE(*store->kv_get("folded"));
     // The next pass puts it back and sends it again; the service dedupes by its key.
     pass();
@@ -1029,7 +1059,7 @@ TEST_F(DrainFixture, WhatTheAnswerBringsCommitsWithTheAcknowledgement)
     auto done = run(drain.drain());
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error().first, "db: id map full");
-    EXPECT_EQ(status_of("a"), "inflight");
+    EXPECT_EQ(status_of("a"), "pending");
     EXPECT_FALSE(*store->kv_get("order_base:t1"));
     EXPECT_FALSE(*store->kv_get("loyalty_refused:a"));
 
@@ -1145,7 +1175,7 @@ TEST_F(DrainFixture, AFailedAcknowledgementLeavesTheRowsSentAfterItToBeSentAgain
     ASSERT_GE(first.size(), 1u);
     ASSERT_LE(first.size(), all.size());
     EXPECT_TRUE(std::equal(first.begin(), first.end(), all.begin())) << "sent in queue order";
-    EXPECT_EQ(status_of("a"), "inflight");
+    EXPECT_EQ(status_of("a"), "pending");
     EXPECT_EQ(status_of("b"), "pending");
     EXPECT_EQ(status_of("c"), "pending");
     fail = false;
@@ -1185,7 +1215,7 @@ TEST_F(DrainFixture, ALongQueueGoesOutOnceInOrderAndAFailureKeepsTheAcknowledgem
     EXPECT_TRUE(std::equal(first.begin(), first.end(), keys.begin())) << "sent in queue order";
     for (int i = 0; i < 360; ++i) {
         const auto id = "r" + std::to_string(i);
-        EXPECT_EQ(status_of(id), i < 300 ? "acked" : i == 300 ? "inflight" : "pending") << id;
+        EXPECT_EQ(status_of(id), i < 300 ? "acked" : "pending") << id;
     }
     fail = false;
     ASSERT_TRUE(run(folding_drain.drain()));
