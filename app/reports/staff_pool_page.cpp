@@ -178,8 +178,7 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
         "time", t(sp("colTime")),
         [drinks, format, showDates](int row) {
             const api::StaffDrink &d = drinks->at(row);
-            const QString time
-                = format.fmtTime(state::readDateText(api::encDateTime(d.recordedAt)));
+            const QString time = format.fmtTime(d.recordedAt);
             return kit::dashFigure(showDates ? fmtBusinessDate(format, d.businessDate)
                                                    + QStringLiteral(" · ") + time
                                              : time);
