@@ -346,7 +346,9 @@ void TillsPage::rebuildKpis(const std::vector<kit::DashLedgerItem> &items,
     for (auto &item : shown) {
         if (item.id == QStringLiteral("bills") && item.caption && notice)
             item.caption = format.fmtMoney(double(notice->openBillsAmount));
-        signature << item.id << item.label << QString::number(item.value.value_or(0))
+        // No figure (a failed read) is not 0.
+        signature << item.id << item.label
+                  << (item.value ? QString::number(*item.value) : QStringLiteral("-"))
                   << item.caption.value_or(QString()) << QString::number(item.loading)
                   << QString::number(int(item.tone));
     }

@@ -743,8 +743,10 @@ int main(int argc, char **argv)
     setFailureShown([](const QString &details) {
         if (!g_window)
             return;
-        for (auto *host : g_window->findChildren<velto::shell::DashRouteHost *>())
-            if (host->isVisible())
+        // Found by name: the host has no meta-object of its own to look it up by.
+        for (QWidget *found : g_window->findChildren<QWidget *>(QStringLiteral("DashRouteHost")))
+            if (auto *host = dynamic_cast<velto::shell::DashRouteHost *>(found);
+                host && host->isVisible())
                 host->showFailure(details);
     });
     // Answers that come in a turn that has already painted a frame update their pages in the next.

@@ -4,8 +4,8 @@
 
 #include "reports/data/fin_inventory.h"
 #include "reports/fin_insights_tabs.h"
-#include "reports/fin_tabs.h"
 #include "reports/fin_inventory_tabs.h"
+#include "reports/fin_tabs.h"
 #include "reports/tests/financial_harness.h"
 
 #include "kit/buttons.h"
@@ -451,9 +451,8 @@ TEST(FinancialRevenue, PeriodsThatDoNotReadAreLeftOut)
                           {"hourly", R"("2026-05-02T14:00:00")", "2 May, 02:00 PM"},
                           {"monthly", R"("2026-05-01")", "May 2026"}};
     for (const Case &c : cases) {
-        for (const char *hostile :
-             {R"("2026-12-30T00:00:00Z")", R"("not-a-date")", R"("")", R"("2026-02-30")",
-              R"("2026-05-02T14:00:00+02:00")"}) {
+        for (const char *hostile : {R"("2026-12-30T00:00:00Z")", R"("not-a-date")", R"("")",
+                                    R"("2026-02-30")", R"("2026-05-02T14:00:00+02:00")"}) {
             SCOPED_TRACE(std::string(c.gran) + " " + hostile);
             FinancialHarness harness;
             harness.answer(QStringLiteral("GET /reports/branches/b1/sales/timeseries"),

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 using velto::app::deliverAtEdge;
+using velto::platform::testing::settleOnce;
 using velto::platform::testing::settleUntil;
 
 namespace {
@@ -74,10 +75,11 @@ TEST_F(FailureEdgeTest, AFailingHandlerIsWrittenAndShownAndTheLoopGoesOn)
     EXPECT_EQ(shown, QStringList{QStringLiteral("Invalid time value")});
 
     // The next event of the same object is delivered as ever.
-    QEvent other(QEvent::User + 1);
-    EXPECT_FALSE(
-        deliverAtEdge([&] { return QCoreApplication::instance()->notify(&receiver, &other); }));
+    QEvent other(QEvent::Type(QEvent::User + 1));
+    (void)deliverAtEdge([&] { return QCoreApplication::instance()->notify(&receiver, &other); });
+    settleOnce();
     EXPECT_EQ(reportText(), text);
+    EXPECT_EQ(shown.size(), 1);
 }
 
 TEST_F(FailureEdgeTest, AShowThatFailsIsOnlyWrittenAndTheReportStopsAtItsCap)
