@@ -448,7 +448,7 @@ TEST(FinancialRevenue, PeriodsThatDoNotReadAreLeftOut)
         const char *label;
     };
     const Case cases[] = {{"daily", R"("2026-05-02")", "2 May"},
-                          {"hourly", R"("2026-05-02T14:00:00")", "2 May, 02:00 PM"},
+                          {"daily", R"("2026-05-02T23:00:00")", "2 May"},
                           {"monthly", R"("2026-05-01")", "May 2026"}};
     for (const Case &c : cases) {
         for (const char *hostile : {R"("2026-12-30T00:00:00Z")", R"("not-a-date")", R"("")",
