@@ -1,10 +1,10 @@
 #include "state/offline/state.h"
 
 #include "state/data/core_providers.h"
-#include "state/data/query_cache.h"
 #include "state/session/state.h"
 
 #include "api/exception.h"
+#include "api/transport.h"
 #include "platform/clock.h"
 #include "platform/future.h"
 #include "platform/microtask.h"
@@ -19,10 +19,16 @@ const platform::Provider<int> offlineEpochProvider{
 
 namespace {
 
-QCoro::Task<> askWatchedReadsAgain(std::shared_ptr<QueryCache> cache,
-                                   platform::ProviderContainer &container)
+// One read asks whether the service is back: reaching it raises the epoch, and every query
+// refreshes once then; a read that finds nothing leaves the banner as it is.
+QCoro::Task<> askTheServiceAgain(std::shared_ptr<api::ApiTransport> transport)
 {
-    (void)co_await cache->refetchActive(container);
+    api::ApiRequest request{QStringLiteral("GET"), QStringLiteral("/health")};
+    try {
+        (void)co_await transport->send(std::move(request));
+    } catch (const std::exception &) {
+        // Unreached or refused: what it says is told to this notifier by the transport.
+    }
 }
 
 } // namespace
@@ -72,15 +78,14 @@ void OfflineNotifier::retry()
         return;
     // Asked again on the next back-off unless a read reaches the service meanwhile.
     scheduleRetry();
-    std::shared_ptr<QueryCache> cache;
+    std::shared_ptr<api::ApiTransport> transport;
     try {
-        cache = ref().read(queryCacheProvider);
+        transport = ref().read(transportProvider);
     } catch (const std::exception &) {
         return;
     }
-    if (cache)
-        platform::runDetached(askWatchedReadsAgain(std::move(cache), ref().container()),
-                              "offline retry");
+    if (transport)
+        platform::runDetached(askTheServiceAgain(std::move(transport)), "offline retry");
 }
 
 void OfflineNotifier::reachedServer()

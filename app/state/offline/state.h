@@ -43,8 +43,8 @@ public:
 
 private:
     [[nodiscard]] std::chrono::system_clock::time_point now() const;
-    // While the banner shows, the watched reads are asked again on a back-off, so the service's
-    // return clears it and refreshes the pages without a click.
+    // While the banner shows, the service is asked again on a back-off, so its return clears the
+    // banner and refreshes the pages without a click.
     void scheduleRetry();
     void retry();
 

@@ -290,9 +290,9 @@ TEST_F(CascadeTest, OneReadRefusedByAProxyStartsNoBurst)
               "orders of /orgs/o1/modules");
 }
 
-// The service killed and started again: while the banner shows, the watched reads are asked
-// again on a back-off, so its return clears the banner and refreshes the page within a minute,
-// without a click.
+// The service killed and started again: while the banner shows, the service is asked again on a
+// back-off (one read each time), so its return clears the banner and refreshes the page once,
+// within a minute and without a click.
 TEST_F(CascadeTest, TheServicesReturnClearsTheBannerWithoutAClick)
 {
     gateway->restored = velto::state::testing::makeSession("u1", "org_admin", QString("o1"));
@@ -305,17 +305,16 @@ TEST_F(CascadeTest, TheServicesReturnClearsTheBannerWithoutAClick)
         container.read(queryCacheProvider)->refetchActive(container));
     settle();
     ASSERT_TRUE(container.read(offlineProvider).savedAt.has_value());
-    const int whileDown = network->count("GET", "/orgs/o1/orders");
-    // Still down: asked again on the back-off, the banner stays.
-    for (int second = 0; second < 30; ++second) {
+    const int ordersWhileDown = network->count("GET", "/orgs/o1/orders");
+    // Still down: asked on the back-off (5, 10 and 20 s apart), the banner stays.
+    for (int second = 0; second < 36; ++second) {
         clock->advance(seconds(1));
         settle();
     }
-    const int retried = network->count("GET", "/orgs/o1/orders");
-    EXPECT_GT(retried, whileDown);
-    EXPECT_LE(retried, whileDown + 4); // 5, 10 and 20 s apart: no hammering
+    EXPECT_EQ(network->count("GET", "/health"), 3);
+    EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), ordersWhileDown);
     EXPECT_TRUE(container.read(offlineProvider).savedAt.has_value());
-    // Back: within a minute the banner clears and the page is fetched again.
+    // Back: within a minute the banner clears and the page is fetched again, once.
     online = true;
     for (int second = 0; second < 60 && container.read(offlineProvider).savedAt; ++second) {
         clock->advance(seconds(1));
@@ -324,12 +323,13 @@ TEST_F(CascadeTest, TheServicesReturnClearsTheBannerWithoutAClick)
     EXPECT_FALSE(container.read(offlineProvider).savedAt.has_value());
     EXPECT_EQ(container.read(offlineProvider).epoch, 1);
     settle();
-    EXPECT_GT(network->count("GET", "/orgs/o1/orders"), retried);
+    EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), ordersWhileDown + 1);
     // Online again: nothing more is asked on its own.
-    const int settled = network->count("GET", "/orgs/o1/orders");
+    const int probes = network->count("GET", "/health");
     clock->advance(minutes(3));
     settle();
-    EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), settled);
+    EXPECT_EQ(network->count("GET", "/health"), probes);
+    EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), ordersWhileDown + 1);
 }
 
 // The same at the notifier: a refusal beside reads that reach the service starts no round; once
