@@ -8,7 +8,6 @@
 #include "design/tokens/typography.h"
 #include "kit/display.h"
 #include "kit/page.h"
-#include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
 #include "state/ports/till.h"
@@ -262,8 +261,6 @@ void HomeRoute::update()
         if (modules.error) {
             const state::Translator t = m_watcher.watch(state::tProvider);
             failure = t(QStringLiteral("dashboard.modulesFailed"));
-            if (const QString cause = state::requestErrorText(modules.error, t); !cause.isEmpty())
-                failure += QLatin1Char(' ') + cause;
         }
     }
     // The sidebar hides what the modules gate; the page says why and asks again on retry.
