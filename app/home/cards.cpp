@@ -202,11 +202,11 @@ void HomeOpenTillsCard::update()
         setSkeleton(96);
         return;
     }
+    // A read that failed is said so with its retry: never "no till is open", which is a fact.
+    const bool readFailed = failed(state);
     QList<api::Till> tills;
-    if (!failed(state) || state.value()) {
-        if (const auto *value = state.value(); value && !failed(state))
-            tills = *value;
-    }
+    if (const auto *value = state.value(); value && !readFailed)
+        tills = *value;
     const auto &colors = design::VeltoColors::of(this);
     auto *content = new QWidget;
     auto *column = tight<QVBoxLayout>(content, 0);
@@ -217,10 +217,12 @@ void HomeOpenTillsCard::update()
     header->addWidget(elided(t(QStringLiteral("dashboard.openTills")), DashType::bodyMedium(),
                              colors.text, content),
                       1);
-    auto *count
-        = text(format.fmtNumber(double(tills.size())), DashType::mono(), colors.text, content);
-    count->setObjectName(QStringLiteral("home-open-tills-count"));
-    header->addWidget(count);
+    if (!readFailed) {
+        auto *count
+            = text(format.fmtNumber(double(tills.size())), DashType::mono(), colors.text, content);
+        count->setObjectName(QStringLiteral("home-open-tills-count"));
+        header->addWidget(count);
+    }
     auto &container = m_container;
     auto *viewAll
         = new HomeLink({t(QStringLiteral("common.viewAll")),
@@ -231,7 +233,13 @@ void HomeOpenTillsCard::update()
     viewAll->setObjectName(QStringLiteral("home-open-tills-all"));
     header->addWidget(viewAll);
     column->addLayout(header);
-    if (tills.isEmpty()) {
+    if (readFailed) {
+        const QString branchId = m_branchId;
+        column->addWidget(errorState(
+            t(QStringLiteral("dashboard.openTillsFailed")), t(QStringLiteral("common.retry")),
+            [&container, branchId] { container.invalidate(homeOpenTillsProvider(branchId)); },
+            state.isLoading()));
+    } else if (tills.isEmpty()) {
         auto *none = text(t(QStringLiteral("dashboard.noOpenTill")), DashType::body(),
                           colors.textMuted, content);
         none->setObjectName(QStringLiteral("home-no-open-till"));
@@ -300,14 +308,28 @@ void HomeRevenueTrendCard::update()
     }
     const bool hourly = m_scope.preset == state::ScopePreset::Today
                         || m_scope.preset == state::ScopePreset::Yesterday;
+    // A period is the zone's wall clock, read at the answer's decode: its UTC fields are the
+    // label. A point whose period did not read is left out; a series of none shows the error.
     const state::DashFormat utc = format.copyWith("UTC");
     QStringList labels;
     std::vector<double> values;
     for (const auto &point : *points) {
-        labels << utc.fmtPeriodNamed(
-            state::DateValue{(point.period + QStringLiteral("Z")).toStdString()},
-            hourly ? QStringLiteral("hourly") : QStringLiteral("daily"));
+        if (!point.period.wallClock)
+            continue;
+        labels << utc.fmtPeriodNamed(*point.period.wallClock,
+                                     hourly ? QStringLiteral("hourly") : QStringLiteral("daily"));
         values.push_back(double(point.revenue));
+    }
+    if (labels.isEmpty()) {
+        auto &container = m_container;
+        const auto series = *key;
+        setBody(new HomeStateBox(
+            errorState(
+                t(QStringLiteral("dashboard.trendFailed")), t(QStringLiteral("common.retry")),
+                [&container, series] { container.invalidate(homeTimeseriesProvider(series)); },
+                state.isLoading()),
+            256));
+        return;
     }
     auto *chart = new kit::DashLineChart;
     chart->setObjectName(QStringLiteral("home-trend-chart"));

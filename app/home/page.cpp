@@ -6,6 +6,7 @@
 
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
+#include "kit/display.h"
 #include "kit/page.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
@@ -253,9 +254,29 @@ void HomeRoute::update()
 {
     const auto orgId = m_watcher.watch(state::orgIdProvider);
     bool show = true;
+    QString failure;
     if (orgId) {
         const state::OrgModulesState modules = m_watcher.watch(state::orgModulesProvider);
         show = homeShown(modules.loaded, modules.error != nullptr, modules.modules);
+        if (modules.error) {
+            const state::Translator t = m_watcher.watch(state::tProvider);
+            failure = t(QStringLiteral("dashboard.modulesFailed"));
+        }
+    }
+    // The sidebar hides what the modules gate; the page says why and asks again on retry.
+    if (failure != m_modulesErrorShown) {
+        m_modulesErrorShown = failure;
+        delete m_modulesError;
+        if (!failure.isEmpty()) {
+            const state::Translator t = m_container.read(state::tProvider);
+            auto &container = m_container;
+            auto *error = new kit::DashErrorState(
+                failure, [&container] { container.invalidate(state::orgModulesQueryProvider); },
+                false, false, this, QString(), t(QStringLiteral("common.retry")));
+            error->setObjectName(QStringLiteral("home-modules-error"));
+            m_layout->addWidget(error);
+            m_modulesError = error;
+        }
     }
     if (show && !m_page) {
         m_page = new HomePage(m_container, this);

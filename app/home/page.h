@@ -87,12 +87,14 @@ private:
     bool m_arranged = false;
 };
 
-// What "/" shows: nothing until the modules are known, then the page or nothing.
+// What "/" shows: nothing until the modules are known, then the page or nothing; when their read
+// failed, what failed with its retry.
 class HomeRoute : public QWidget
 {
 public:
     explicit HomeRoute(platform::ProviderContainer &container, QWidget *parent = nullptr);
     [[nodiscard]] HomePage *page() const { return m_page; }
+    [[nodiscard]] QWidget *modulesError() const { return m_modulesError; }
 
 private:
     void update();
@@ -100,6 +102,8 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     QVBoxLayout *m_layout;
     QPointer<HomePage> m_page;
+    QPointer<QWidget> m_modulesError;
+    QString m_modulesErrorShown;
 };
 
 } // namespace velto::home

@@ -210,6 +210,7 @@ public:
     void setChartHeight(int height);
     void setAxisWidth(double width);
 
+    [[nodiscard]] const QStringList &labels() const { return m_labels; }
     [[nodiscard]] const std::vector<double> &ticks() const { return m_ticks; }
     [[nodiscard]] std::optional<int> selected() const { return m_selection.selected(); }
     [[nodiscard]] platform::charts::LineChartView *view() const { return m_view; }

@@ -274,8 +274,13 @@ void FinRevenueTab::apply()
         const auto value = m_watcher.watch(finSeriesProvider(key));
         take(value);
         retry = [container, key] { container->invalidate(finSeriesProvider(key)); };
+        // A period is the zone's wall clock (its UTC fields are the label), read at the
+        // answer's decode; a point whose period did not read is left out.
+        const state::DashFormat wall = format.copyWith("UTC");
         for (const api::TimeseriesPoint &point : rowsOf(value)) {
-            points.labels << format.fmtPeriodNamed(point.period.toStdString(), m_gran);
+            if (!point.period.wallClock)
+                continue;
+            points.labels << wall.fmtPeriodNamed(*point.period.wallClock, m_gran);
             points.revenue.push_back(double(point.revenue));
             points.orders.push_back(double(point.orders));
             points.discounts.push_back(double(point.discount));

@@ -285,7 +285,7 @@ QWidget *LoyaltyTabView::liability(QString &shape)
         QList<double> values;
         QList<qint64> balances;
         for (const api::LiabilityTrendPoint &point : answer->points) {
-            labels << format.fmtDate(api::encDateTime(point.week).toStdString());
+            labels << format.fmtDate(point.week);
             values << double(point.outstanding);
             balances << point.outstanding;
         }

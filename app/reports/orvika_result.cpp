@@ -68,15 +68,14 @@ QString orvikaDay(const QString &text, const state::DashFormat &format)
     // A date-only bound is a calendar day already: moving it through a zone would shift it.
     if (QDate::fromString(text, Qt::ISODate).isValid() && text.size() == 10)
         return text;
-    try {
-        const state::BusinessDateParts parts = format.cairoParts(text.toStdString());
-        return QStringLiteral("%1-%2-%3")
-            .arg(parts.year, 4, 10, QLatin1Char('0'))
-            .arg(parts.month0 + 1, 2, 10, QLatin1Char('0'))
-            .arg(parts.day, 2, 10, QLatin1Char('0'));
-    } catch (const std::exception &) {
+    const auto at = state::readDateText(text);
+    if (!at)
         return text.left(10);
-    }
+    const state::BusinessDateParts parts = format.cairoParts(*at);
+    return QStringLiteral("%1-%2-%3")
+        .arg(parts.year, 4, 10, QLatin1Char('0'))
+        .arg(parts.month0 + 1, 2, 10, QLatin1Char('0'))
+        .arg(parts.day, 2, 10, QLatin1Char('0'));
 }
 
 std::pair<QString, QString> orvikaProvenance(const api::ResultBlock &block, bool stored,

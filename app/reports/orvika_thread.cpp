@@ -143,7 +143,7 @@ void OrvikaExchangeView::setExchange(OrvikaExchangePtr exchange)
         const state::DashFormat format = m_container.read(state::formatProvider);
         QString when = *x.capturedAt;
         try {
-            when = format.fmtDateTime(x.capturedAt->toStdString());
+            when = format.fmtDateTime(state::readDateText(*x.capturedAt));
         } catch (const std::exception &) {
         }
         state::TranslateOptions options;

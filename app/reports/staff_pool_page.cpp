@@ -178,7 +178,7 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
         "time", t(sp("colTime")),
         [drinks, format, showDates](int row) {
             const api::StaffDrink &d = drinks->at(row);
-            const QString time = format.fmtTime(api::encDateTime(d.recordedAt).toStdString());
+            const QString time = format.fmtTime(d.recordedAt);
             return kit::dashFigure(showDates ? fmtBusinessDate(format, d.businessDate)
                                                    + QStringLiteral(" · ") + time
                                              : time);
@@ -437,7 +437,7 @@ void StaffPoolReportPage::apply()
             m_bodyHost = host;
             kit::DashPageHeaderSpec header;
             header.title = title;
-            header.subtitle = format.fmtDate(scope.range.to().toStdString());
+            header.subtitle = format.fmtDate(state::readDateText(scope.range.to()));
             m_content = new kit::DashPageScaffold(std::move(header), host, kit::DashPageWidth::Full,
                                                   false, this);
         }
@@ -512,7 +512,7 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
     const auto drinks = m_container.read(staffDrinksProvider(range));
     const auto summary = m_container.read(staffDrinksSummaryProvider(range));
     const bool oneDay = range.from == range.to;
-    const QString endText = format.fmtDate(scope.range.to().toStdString());
+    const QString endText = format.fmtDate(state::readDateText(scope.range.to()));
     auto *day = new QWidget;
     day->setObjectName(QStringLiteral("staff-pool-day"));
     auto *column = new QVBoxLayout(day);
@@ -531,7 +531,7 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
     heading->setAccessibleName(heading->text());
     card->addWidget(heading);
     state::TranslateOptions span;
-    span.args["from"] = format.fmtDate(scope.range.from().toStdString()).toStdString();
+    span.args["from"] = format.fmtDate(state::readDateText(scope.range.from())).toStdString();
     span.args["to"] = endText.toStdString();
     QLabel *rangeLabel = staffPlain(oneDay ? endText : t(sp("drinksRange"), span),
                                     design::DashType::small(), true);

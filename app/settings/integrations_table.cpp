@@ -163,7 +163,7 @@ void IntegrationsPage::showRows(const state::Translator &t)
         const design::VeltoColors &c = design::VeltoColors::of(label);
         palette.setColor(QPalette::WindowText, usedOnce ? c.text : c.textMuted);
         label->setPalette(palette);
-        label->setText(usedOnce ? format.fmtDateTime(state::DateValue(*credential.lastUsedAt))
+        label->setText(usedOnce ? format.fmtDateTime(state::Instant(*credential.lastUsedAt))
                                 : never);
     };
     columns.push_back(std::move(used));

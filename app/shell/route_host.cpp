@@ -128,7 +128,6 @@ void DashRouteHost::apply()
 
 void DashRouteHost::build()
 {
-    auto &container = m_watcher.container();
     DashRouteContext context;
     context.parent = this;
     context.location = m_state.location.toString();
@@ -147,21 +146,8 @@ void DashRouteHost::build()
     }
     if (page == nullptr && failure.isEmpty())
         page = new QWidget(this);
-    if (page == nullptr) {
-        QPointer<DashRouteHost> self(this);
-        page = new DashCrashPanel(
-            container, failure,
-            [self] {
-                if (!self)
-                    return;
-                self->m_builtView = false;
-                QTimer::singleShot(0, self, [self] {
-                    if (self)
-                        self->apply();
-                });
-            },
-            this);
-    }
+    if (page == nullptr)
+        page = crashPanel(failure);
     page->setParent(this);
     m_content = page;
     layout()->addWidget(page);
@@ -169,6 +155,34 @@ void DashRouteHost::build()
     // stood in the language the host carries.
     kit::DashKitLocalizations::reread(page);
     giveBackFreedPageMemory(page);
+}
+
+QWidget *DashRouteHost::crashPanel(const QString &details)
+{
+    QPointer<DashRouteHost> self(this);
+    return new DashCrashPanel(
+        m_watcher.container(), details,
+        [self] {
+            if (!self)
+                return;
+            self->m_builtView = false;
+            QTimer::singleShot(0, self, [self] {
+                if (self)
+                    self->apply();
+            });
+        },
+        this);
+}
+
+void DashRouteHost::showFailure(const QString &details)
+{
+    if (m_content != nullptr) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_builtView = true;
+    m_content = crashPanel(details);
+    layout()->addWidget(m_content);
 }
 
 QWidget *createRouteHost(platform::ProviderContainer &container, const DashRoute &route,

@@ -26,10 +26,13 @@ public:
     [[nodiscard]] PageGateView view() const { return m_view; }
     [[nodiscard]] QWidget *content() const { return m_content; }
     [[nodiscard]] const QString &title() const { return m_title; }
+    // Shows a failure that broke off work of the page in its place; retry builds the page again.
+    void showFailure(const QString &details);
 
 private:
     void apply();
     void build();
+    [[nodiscard]] QWidget *crashPanel(const QString &details);
 
     platform::widgets::ProviderWatcher m_watcher;
     const DashRoute *m_route;

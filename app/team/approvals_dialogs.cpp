@@ -151,7 +151,7 @@ private:
         if (leave && !worked.isEmpty()) {
             QStringList dates;
             for (const QString &date : worked)
-                dates.append(format.fmtDate(date.toStdString()));
+                dates.append(format.fmtDate(state::readDateText(date)));
             notes.append(
                 t(QStringLiteral("staff.leaveOverPunches"),
                   textArgs({{"name", m_current.employeeName.value_or(QString())},
@@ -228,7 +228,7 @@ QCoro::Task<bool> confirmMissionOverPunches(QPointer<QWidget> context,
     } else {
         QStringList dates;
         for (const QString &date : *worked)
-            dates.append(format.fmtDate(date.toStdString()));
+            dates.append(format.fmtDate(state::readDateText(date)));
         message = t(QStringLiteral("staff.workedOn"),
                     textArgs({{"dates", dates.join(t(QStringLiteral("common.listSeparator")))}}));
     }

@@ -524,8 +524,8 @@ QString AttendancePage::dayText(const QString &day)
         useDayFormat(m_container.read(state::formatProvider));
     if (const auto found = m_dayTexts.constFind(day); found != m_dayTexts.constEnd())
         return *found;
-    // A day that does not read raises as it did uncached, and nothing is kept for it.
-    QString text = m_dayFormat->fmtDate(day.toStdString());
+    // A day that does not read shows as missing.
+    QString text = m_dayFormat->fmtDate(state::readDateText(day));
     // Only days the answers held are kept; a long run of periods is dropped now and then.
     if (m_dayTexts.size() >= 4096)
         m_dayTexts.clear();

@@ -255,8 +255,8 @@ void SalaryCalculator::refresh()
     }
     if (first)
         m_firstPay->setText(t(QStringLiteral("sulvane.firstPay"),
-                              textArgs({{"from", format.fmtDate(first->from.toStdString())},
-                                        {"to", format.fmtDate(first->to.toStdString())},
+                              textArgs({{"from", format.fmtDate(state::readDateText(first->from))},
+                                        {"to", format.fmtDate(state::readDateText(first->to))},
                                         {"amount", format.fmtMoney(double(first->amount))}})));
     m_firstPay->setVisible(first.has_value());
     m_noteLabel->setText(m_note);

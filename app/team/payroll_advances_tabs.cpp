@@ -212,7 +212,8 @@ void ExpensesTab::apply()
             auto *card = new kit::DashListCard;
             card->setObjectName(QStringLiteral("payroll-expenses-list"));
             for (const api::ExpenseAdvance &expense : expenses) {
-                QStringList meta{expense.purpose, format.fmtDate(expense.givenOn.toStdString()),
+                QStringList meta{expense.purpose,
+                                 format.fmtDate(state::readDateText(expense.givenOn)),
                                  paOr(t, QStringLiteral("sulvane.via_") + expense.via, expense.via),
                                  expense.handedByName.value_or(QString())};
                 meta.removeAll(QString());

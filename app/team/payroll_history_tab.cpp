@@ -185,8 +185,9 @@ void HistoryTab::apply()
     for (const api::PayrollPeriod &period : periods) {
         const PayPhase phase = phPhaseOf(period);
         const bool unsettled = isUnsettledStatus(period.status);
-        QString subtitle = format.fmtDate(period.startDate.toStdString()) + QStringLiteral(" → ")
-                           + format.fmtDate(period.endDate.toStdString());
+        QString subtitle = format.fmtDate(state::readDateText(period.startDate))
+                           + QStringLiteral(" → ")
+                           + format.fmtDate(state::readDateText(period.endDate));
         if (unsettled)
             subtitle += QStringLiteral(" · ") + t(QStringLiteral("sulvane.notFullyPaid"));
         auto *pill = new kit::DashStatusPill(

@@ -435,8 +435,8 @@ void PayrollBody::apply()
     if (shown.period) {
         m_subtitle->setText(
             t(QStringLiteral("sulvane.periodLine"),
-              textArgs({{"from", format.fmtDate(shown.period->startDate.toStdString())},
-                        {"to", format.fmtDate(shown.period->endDate.toStdString())}})));
+              textArgs({{"from", format.fmtDate(state::readDateText(shown.period->startDate))},
+                        {"to", format.fmtDate(state::readDateText(shown.period->endDate))}})));
         const design::DashTone tone = shown.phase == PayPhase::Paid ? design::DashTone::Success
                                       : shown.phase == PayPhase::Approved
                                           ? design::DashTone::Info

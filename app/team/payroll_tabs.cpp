@@ -564,16 +564,17 @@ QWidget *PayLinesTab::lineRow(const api::Adjustment &line, bool mayRun, bool may
                 new kit::DashBadge(t(QString::fromLatin1(key)), design::DashTone::Neutral));
     if (line.recurring) {
         const QString monthly
-            = stopped        ? t(QStringLiteral("sulvane.stopped"))
-              : !line.endsOn ? t(QStringLiteral("sulvane.monthly"))
-                             : t(QStringLiteral("sulvane.monthlyUntil"),
-                                 textArgs({{"date", format.fmtDate(line.endsOn->toStdString())}}));
+            = stopped ? t(QStringLiteral("sulvane.stopped"))
+              : !line.endsOn
+                  ? t(QStringLiteral("sulvane.monthly"))
+                  : t(QStringLiteral("sulvane.monthlyUntil"),
+                      textArgs({{"date", format.fmtDate(state::readDateText(*line.endsOn))}}));
         badges.push_back(new kit::DashBadge(monthly, design::DashTone::Neutral));
     }
     QStringList meta;
     meta << reasonText(t, line.reasonCode, line.reasonVars.value_or(boost::json::object()),
                        line.reason)
-         << format.fmtDate(line.effectiveDate.toStdString());
+         << format.fmtDate(state::readDateText(line.effectiveDate));
     if (line.status == u"rejected" && line.decisionNote && !line.decisionNote->isEmpty())
         meta << t(QStringLiteral("sulvane.rejectedWhy"),
                   textArgs({{"reason", *line.decisionNote}}));

@@ -74,7 +74,7 @@ void ScheduleView::publish()
     pages::confirmThen(
         this,
         t(QStringLiteral("sulvane.publishTitle"),
-          textArgs({{"from", format.fmtDate(week.toStdString())}})),
+          textArgs({{"from", format.fmtDate(state::readDateText(week))}})),
         t(QStringLiteral("sulvane.publishHint")), t(QStringLiteral("sulvane.publish")),
         t(QStringLiteral("common.cancel")), false, [this, branchId = *resolved, week] {
             auto *container = &m_container;
@@ -123,8 +123,8 @@ void ScheduleView::cancelOpen(const api::OpenShift &shift)
     pages::confirmThen(
         this,
         t(QStringLiteral("sulvane.cancelOpenTitle"),
-          textArgs(
-              {{"shift", shift.shiftName}, {"date", format.fmtDate(shift.onDate.toStdString())}})),
+          textArgs({{"shift", shift.shiftName},
+                    {"date", format.fmtDate(state::readDateText(shift.onDate))}})),
         message, t(QStringLiteral("sulvane.cancelOpen")), t(QStringLiteral("common.cancel")), true,
         [this, id = shift.id] {
             auto *container = &m_container;

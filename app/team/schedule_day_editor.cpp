@@ -238,7 +238,7 @@ void ScheduleDayEditor::rebuildSurface()
     kit::DashSurfaceSpec spec;
     spec.title = t(QStringLiteral("sulvane.dayEditorTitle"),
                    textArgs({{"name", state::isolate(m_person.name)},
-                             {"date", format.fmtDate(m_date.toStdString())}}));
+                             {"date", format.fmtDate(state::readDateText(m_date))}}));
     spec.subtitle = subtitle;
     // A surface not shown yet has not taken its body.
     if (m_bodyHost && !m_bodyHost->parent())

@@ -164,7 +164,7 @@ void ScheduleDayEditor::dayOff()
         this,
         t(QStringLiteral("sulvaneOps.dayOffTitle"),
           textArgs({{"name", state::isolate(m_person.name)},
-                    {"date", format.fmtDate(m_date.toStdString())}})),
+                    {"date", format.fmtDate(state::readDateText(m_date))}})),
         message, t(QStringLiteral("sulvane.dayOff")), t(QStringLiteral("common.cancel")));
     QPointer<ScheduleDayEditor> self(this);
     confirm->onFinished([self](const std::optional<QVariant> &result) {

@@ -331,7 +331,7 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
             line->setSpacing(8);
             line->addWidget(
                 fcText(audit.report.branchName, design::DashType::bodyMedium(), c.text, entry));
-            line->addWidget(fcText(format.fmtDate(audit.month.toStdString()),
+            line->addWidget(fcText(format.fmtDate(state::readDateText(audit.month)),
                                    design::DashType::body(), c.textMuted, entry));
             line->addWidget(fcText(t(QStringLiteral("sulvane.gapOf"),
                                      textArgs({{"n", fcNumber(audit.report.gapPoints)}})),

@@ -628,7 +628,7 @@ std::function<QString(const QString &)> ScheduleView::dateLabels()
             return *kept;
         if (labels->size() >= 512)
             labels->clear();
-        return *labels->insert(date, format.fmtDate(date.toStdString()));
+        return *labels->insert(date, format.fmtDate(state::readDateText(date)));
     };
 }
 

@@ -227,7 +227,7 @@ QWidget *buildScheduleSuggestions(const ScheduleSuggestionsSpec &spec, QWidget *
                   ? suggestion.employeeName + QStringLiteral(" \u2194 ")
                         + *suggestion.fromEmployeeName
                   : suggestion.employeeName + QStringLiteral(" \u2192 ") + suggestion.shiftName;
-        QStringList parts{spec.format.fmtDate(suggestion.date.toStdString()),
+        QStringList parts{spec.format.fmtDate(state::readDateText(suggestion.date)),
                           suggestionReason(t, suggestion)};
         if (suggestion.byDefault)
             parts.append(t(QStringLiteral("sulvane.byDefault")));
@@ -312,11 +312,11 @@ QWidget *buildScheduleHolidays(const ScheduleHolidaysSpec &spec, QWidget *parent
             trailing = new kit::DashStatusPill(t(QStringLiteral("sulvane.holidayUndecided")),
                                                design::DashTone::Warning);
         }
-        auto *row
-            = spListRow(QStringLiteral("party-popper"), arabic ? holiday.nameAr : holiday.nameEn,
-                        t(QStringLiteral("sulvane.holidayHint"),
-                          textArgs({{"date", spec.format.fmtDate(holiday.onDate.toStdString())}})),
-                        trailing, spec.phone, card);
+        auto *row = spListRow(
+            QStringLiteral("party-popper"), arabic ? holiday.nameAr : holiday.nameEn,
+            t(QStringLiteral("sulvane.holidayHint"),
+              textArgs({{"date", spec.format.fmtDate(state::readDateText(holiday.onDate))}})),
+            trailing, spec.phone, card);
         row->setObjectName(QStringLiteral("holiday-") + holiday.onDate);
         card->addRow(row);
     }

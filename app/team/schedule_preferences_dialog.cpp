@@ -353,8 +353,10 @@ void SchedulePreferencesDialog::rebuildLog()
             = kit::wrappedStyledLabel(by, design::DashType::bodyMedium(), c.text, content);
         byLabel->setObjectName(QStringLiteral("prefs-log-who"));
         who->addWidget(byLabel, 1);
-        who->addWidget(kit::wrappedStyledLabel(format.fmtDate(pdUtcDate(change.createdAt)),
-                                               design::DashType::small(), c.textMuted, content));
+        who->addWidget(
+            kit::wrappedStyledLabel(format.fmtDate(state::readDateText(
+                                        QString::fromStdString(pdUtcDate(change.createdAt)))),
+                                    design::DashType::small(), c.textMuted, content));
         lines->addLayout(who);
         QStringList what{pdPrefLabel(t, change.prefTime)};
         QStringList days;

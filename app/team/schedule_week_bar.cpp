@@ -142,8 +142,8 @@ QWidget *weekGroup(const ScheduleWeekBarSpec &spec, const state::Translator &t,
     auto *dateColumn = new QVBoxLayout(dates);
     dateColumn->setContentsMargins(0, 0, 0, 0);
     dateColumn->setSpacing(0);
-    auto *range = new QLabel(format.fmtDate(spec.week.toStdString()) + QStringLiteral(" – ")
-                                 + format.fmtDate(addDays(spec.week, 6).toStdString()),
+    auto *range = new QLabel(format.fmtDate(state::readDateText(spec.week)) + QStringLiteral(" – ")
+                                 + format.fmtDate(state::readDateText(addDays(spec.week, 6))),
                              dates);
     range->setObjectName(QStringLiteral("schedule-week-range"));
     range->setFont(design::DashType::bodyStrong().font());

@@ -34,7 +34,7 @@ int rtMinutes(qint64 minutes)
 QString rtDate(const state::DashFormat &format, const QString &iso)
 {
     try {
-        return format.fmtDate(state::DateValue{iso.toStdString()});
+        return format.fmtDate(state::readDateText(iso));
     } catch (const std::exception &) {
         return iso;
     }

@@ -10,6 +10,7 @@
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
@@ -294,9 +295,12 @@ void TillsPage::apply()
     m_kpisHost->setVisible(branch);
     m_openNow->setVisible(branch);
     if (branch) {
-        rebuildKpis(tillsKpiItems(t, open, notice, m_rows, m_list->awaiting()),
+        const bool listFailed = !m_list->shown() && !m_list->awaiting();
+        rebuildKpis(tillsKpiItems(t, open, notice, m_rows, m_list->awaiting(), listFailed),
                     notice.value() ? std::optional<api::OpenBillsNotice>(*notice.value())
                                    : std::nullopt);
+        showKpisError(t, *scope.branchId, state::failedFirst(open) || state::failedFirst(notice),
+                      open.isLoading() || notice.isLoading());
         m_openNow->apply(open, notice.value() ? std::optional<api::OpenBillsNotice>(*notice.value())
                                               : std::nullopt);
     }
@@ -304,6 +308,33 @@ void TillsPage::apply()
     m_export->setEnabled(!m_rows.isEmpty() && !m_exporting);
     m_export->setLoading(m_exporting);
     m_openTill->setVisible(branch && !m_currentTill && authz.can(QStringLiteral("till.open")));
+}
+
+void TillsPage::showKpisError(const state::Translator &t, const QString &branchId, bool failed,
+                              bool retrying)
+{
+    const QString signature
+        = failed ? branchId + t.language() + QString::number(retrying) : QString();
+    if (signature == m_kpisErrorShown)
+        return;
+    m_kpisErrorShown = signature;
+    if (m_kpisError) {
+        m_kpisError->hide();
+        m_kpisError->deleteLater();
+        m_kpisError = nullptr;
+    }
+    if (!failed)
+        return;
+    auto &container = m_container;
+    m_kpisError = new kit::DashErrorState(
+        t(QStringLiteral("tills.kpisFailed")),
+        [&container, branchId] {
+            container.invalidate(openTillsProvider(branchId));
+            container.invalidate(openBillsNoticeProvider(branchId));
+        },
+        retrying, false, nullptr, QString(), t(QStringLiteral("common.retry")));
+    m_kpisError->setObjectName(QStringLiteral("tills-kpis-error"));
+    m_kpisLayout->addWidget(m_kpisError);
 }
 
 void TillsPage::rebuildKpis(const std::vector<kit::DashLedgerItem> &items,
@@ -315,7 +346,9 @@ void TillsPage::rebuildKpis(const std::vector<kit::DashLedgerItem> &items,
     for (auto &item : shown) {
         if (item.id == QStringLiteral("bills") && item.caption && notice)
             item.caption = format.fmtMoney(double(notice->openBillsAmount));
-        signature << item.id << item.label << QString::number(item.value.value_or(0))
+        // No figure (a failed read) is not 0.
+        signature << item.id << item.label
+                  << (item.value ? QString::number(*item.value) : QStringLiteral("-"))
                   << item.caption.value_or(QString()) << QString::number(item.loading)
                   << QString::number(int(item.tone));
     }

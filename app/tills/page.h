@@ -62,6 +62,7 @@ public:
     [[nodiscard]] const QList<api::Till> &rows() const { return m_rows; }
     [[nodiscard]] const std::optional<api::Till> &currentTill() const { return m_currentTill; }
     [[nodiscard]] QWidget *kpis() const { return m_kpisHost; }
+    [[nodiscard]] QWidget *kpisError() const { return m_kpisError; }
     [[nodiscard]] OpenNowSection *openNow() const { return m_openNow; }
     [[nodiscard]] AllTillsSection *history() const { return m_history; }
     [[nodiscard]] pages::ListFilterBar *filters() const;
@@ -76,6 +77,8 @@ private:
     void apply();
     void forceClose(const api::Till &till);
     void deleteTill(const api::Till &till);
+    void showKpisError(const state::Translator &t, const QString &branchId, bool failed,
+                       bool retrying);
     void rebuildKpis(const std::vector<kit::DashLedgerItem> &items,
                      const std::optional<api::OpenBillsNotice> &notice);
 
@@ -91,6 +94,9 @@ private:
     QWidget *m_kpisHost = nullptr;
     QVBoxLayout *m_kpisLayout = nullptr;
     QWidget *m_kpis = nullptr;
+    // Below the strip while one of its reads failed: what failed, with retry.
+    QWidget *m_kpisError = nullptr;
+    QString m_kpisErrorShown;
     OpenNowSection *m_openNow = nullptr;
     AllTillsSection *m_history = nullptr;
     kit::DashButton *m_export = nullptr;

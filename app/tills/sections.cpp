@@ -133,9 +133,11 @@ TillsSearch TillsSearch::fromQuery(const TillsQuery &query)
 std::vector<kit::DashLedgerItem>
 tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::Till>> &open,
               const platform::AsyncValue<api::OpenBillsNotice> &notice,
-              const QList<api::Till> &listed, bool listAwaiting)
+              const QList<api::Till> &listed, bool listAwaiting, bool listFailed)
 {
     using design::DashTone;
+    const bool openFailed = state::failedFirst(open);
+    const bool noticeFailed = state::failedFirst(notice);
     const int openCount = open.value() ? int(open.value()->size()) : 0;
     const api::OpenBillsNotice *bills = notice.value();
     const bool noticeAwaiting = state::awaitingFirst(notice);
@@ -144,16 +146,20 @@ tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::
     kit::DashLedgerItem openItem;
     openItem.id = QStringLiteral("open");
     openItem.label = t(QStringLiteral("tills.openNow"));
-    openItem.value = openCount;
+    if (!openFailed)
+        openItem.value = openCount;
     openItem.icon = QStringLiteral("clock");
-    openItem.tone = openCount >= 1 ? DashTone::Success : DashTone::Neutral;
+    openItem.tone = openCount >= 1 && !openFailed ? DashTone::Success : DashTone::Neutral;
     openItem.loading = state::awaitingFirst(open);
     items.push_back(openItem);
 
     kit::DashLedgerItem billsItem;
     billsItem.id = QStringLiteral("bills");
     billsItem.label = t(QStringLiteral("tills.openBills"));
-    billsItem.value = bills ? double(bills->openBillsCount) : 0.0;
+    if (bills)
+        billsItem.value = double(bills->openBillsCount);
+    else if (!noticeFailed)
+        billsItem.value = 0.0;
     billsItem.icon = QStringLiteral("receipt-text");
     if (bills && bills->openBillsCount > 0)
         billsItem.caption = QString(); // filled by the page's formatter
@@ -166,7 +172,8 @@ tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::
     hours.args["hours"] = bills ? bills->oldBillHours : 3;
     oldItem.label = t(QStringLiteral("tills.oldBillsKpi"), hours);
     const qint64 old = bills ? bills->oldBillsCount : 0;
-    oldItem.value = double(old);
+    if (bills || !noticeFailed)
+        oldItem.value = double(old);
     oldItem.icon = QStringLiteral("alert-triangle");
     oldItem.tone = old >= 1 ? DashTone::Warning : DashTone::Neutral;
     oldItem.loading = noticeAwaiting;
@@ -176,7 +183,8 @@ tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::
     flaggedItem.id = QStringLiteral("flagged");
     flaggedItem.label = t(QStringLiteral("tills.flaggedKpi"));
     const auto flagged = std::count_if(listed.begin(), listed.end(), isFlaggedTill);
-    flaggedItem.value = double(flagged);
+    if (!listFailed)
+        flaggedItem.value = double(flagged);
     flaggedItem.tone = flagged >= 1 ? DashTone::Warning : DashTone::Neutral;
     flaggedItem.loading = listAwaiting;
     items.push_back(flaggedItem);

@@ -44,11 +44,12 @@ struct TillsSearch
     [[nodiscard]] static TillsSearch fromQuery(const TillsQuery &query);
 };
 
-// The four cards of the strip: open now, open bills, old bills, flagged.
+// The four cards of the strip: open now, open bills, old bills, flagged. A card whose read failed
+// has no figure ("—"), never 0.
 [[nodiscard]] std::vector<kit::DashLedgerItem>
 tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::Till>> &open,
               const platform::AsyncValue<api::OpenBillsNotice> &notice,
-              const QList<api::Till> &listed, bool listAwaiting);
+              const QList<api::Till> &listed, bool listAwaiting, bool listFailed = false);
 
 // The open-bills line's main text.
 [[nodiscard]] QString openBillsText(const state::Translator &t, const state::DashFormat &format,

@@ -4,6 +4,7 @@
 #include "velto_dashboard/real/bad_store.h"
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/boot_marks.h"
+#include "velto_dashboard/real/failure_edge.h"
 #include "velto_dashboard/real/start_heap.h"
 
 #include "bridge_client/bridge_ports.h"
@@ -17,6 +18,7 @@
 #include "shell/app.h"
 #include "shell/area.h"
 #include "shell/page_fade.h"
+#include "shell/route_host.h"
 #include "shell/router.h"
 #include "shell/strings.h"
 #include "state/i18n/providers.h"
@@ -24,6 +26,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -755,7 +758,21 @@ int main(int argc, char **argv)
         [support = supportFolderPath({}), system = QLocale::system().uiLanguages()] {
             return firstScreenLanguage(support, system);
         });
-    QApplication app(argc, argv);
+    DashApplication app(argc, argv);
+    // A failure that escapes a handler is written beside the database, where the native crash
+    // report lies and the next open takes it in, and shown in place of the page it broke off.
+    setFailureReportPath(
+        QDir(supportFolderPath({})).filePath(QString::fromLatin1(kDatabaseFileName))
+        + QStringLiteral(".crash-report"));
+    setFailureShown([](const QString &details) {
+        if (!g_window)
+            return;
+        // Found by name: the host has no meta-object of its own to look it up by.
+        for (QWidget *found : g_window->findChildren<QWidget *>(QStringLiteral("DashRouteHost")))
+            if (auto *host = dynamic_cast<velto::shell::DashRouteHost *>(found);
+                host && host->isVisible())
+                host->showFailure(details);
+    });
     // Answers that come in a turn that has already painted a frame update their pages in the next.
     velto::platform::widgets::TurnClock::start();
     // The fonts register beside boot; the first screen's first text waits for them.

@@ -209,13 +209,13 @@ Timings plainRun(const Records &rows, const state::DashFormat &format)
               columns.push_back(c);
           };
     const auto at = [&format](const std::optional<api::ApiDateTime> &value) {
-        return value ? format.fmtTime(state::DateValue{state::Instant(*value)}) : QString();
+        return value ? format.fmtTime(state::Instant(*value)) : QString();
     };
     column("name",
            [](const api::AttendanceRecord &r) { return r.employeeName.value_or(QString()); });
     // The formatted date, drawn and searched as the page shows it.
     column("date", [&format](const api::AttendanceRecord &r) {
-        return format.fmtDate(state::DateValue{r.businessDate.toStdString()});
+        return format.fmtDate(state::readDateText(r.businessDate));
     });
     column("shift",
            [](const api::AttendanceRecord &r) { return r.workShiftName.value_or(QString()); });

@@ -11,6 +11,22 @@
 
 namespace velto::api {
 
+std::optional<ApiDateTime> readWallClockPeriod(QStringView text)
+{
+    // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM[:SS[.fff]]": a zone ("Z", an offset) is no wall clock.
+    constexpr qsizetype kDate = 10;
+    if (text.size() < kDate || text.size() > 32)
+        return std::nullopt;
+    for (qsizetype at = kDate; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c == u'Z' || c == u'z' || c == u'+' || c == u'-')
+            return std::nullopt;
+    }
+    QByteArray utc = text.toLatin1();
+    utc += text.size() == kDate ? QByteArrayLiteral("T00:00:00Z") : QByteArrayLiteral("Z");
+    return parseApiDateTime(std::string_view(utc.constData(), std::size_t(utc.size())));
+}
+
 namespace {
 
 void appendJsonText(const JsonValue &value, QString &out);

@@ -48,6 +48,40 @@ template<> struct FieldCodec<ApiDateTime>
     }
 };
 
+// A series period as the service writes it: the business zone's wall-clock date ("2026-12-30")
+// or hour ("2026-12-30T14:00:00"), without a zone. Read here, once: `wallClock` holds the
+// reading (its UTC fields are the local clock's) or nothing for a text that does not read, so a
+// page skips that one point and never formats the text itself.
+struct ApiPeriod
+{
+    QString text;
+    std::optional<ApiDateTime> wallClock;
+    bool operator==(const ApiPeriod &) const = default;
+};
+
+// The wall-clock reading of a period text; nothing for a text with a zone or that does not read.
+[[nodiscard]] std::optional<ApiDateTime> readWallClockPeriod(QStringView text);
+
+template<> struct FieldCodec<ApiPeriod>
+{
+    static ApiPeriod read(JsonArg value, std::string_view path)
+    {
+        QString text = decString(value, path);
+        auto wallClock = readWallClockPeriod(text);
+        return {std::move(text), wallClock};
+    }
+    static ApiPeriod readTape(TapeArg value)
+    {
+        QString text = tapeString(value);
+        auto wallClock = readWallClockPeriod(text);
+        return {std::move(text), wallClock};
+    }
+    static JsonValue write(const ApiPeriod &value, WriteMode)
+    {
+        return detail::jsonString(value.text);
+    }
+};
+
 // "JSON object": any object, held as it came.
 template<> struct FieldCodec<JsonObject>
 {

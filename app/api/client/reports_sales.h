@@ -61,7 +61,7 @@ struct TimeseriesPoint
     qint64 discount = 0;
     qint64 lineItems = 0;
     qint64 orders = 0;
-    QString period;
+    ApiPeriod period;
     std::optional<qint64> refunded;
     qint64 revenue = 0;
     JsonValue revenueByMethod;

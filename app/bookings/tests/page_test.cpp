@@ -361,7 +361,9 @@ TEST_P(BookingsPageTest, ARowShowsItsEndTheGuestsContactAndAMissingTable)
     QStringList ends;
     for (const char *end : {"2026-05-12T19:00:00Z", "2026-05-12T20:00:00Z"}) {
         state::TranslateOptions until;
-        until.args["time"] = kit::dashFigure(format.fmtTime(std::string(end))).toStdString();
+        until.args["time"]
+            = kit::dashFigure(format.fmtTime(state::readDateText(QString::fromLatin1(end))))
+                  .toStdString();
         ends << t(QStringLiteral("bookings.until"), until);
     }
     EXPECT_EQ(texts("booking-until"), ends);

@@ -10,6 +10,7 @@
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
+#include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/misc.h"
 #include "kit/page.h"
@@ -280,6 +281,33 @@ struct PageHarness : test::HomeFixture
         settleHeld();
     }
 };
+
+// When the organisation's modules do not load, the page says what failed and offers retry, which
+// asks again; it never stands empty.
+TEST(HomeRouteTest, AFailedModulesReadShowsWhatFailedWithRetry)
+{
+    test::HomeFixture fixture;
+    fixture.fail(QStringLiteral("/orgs/o1/modules"), 500);
+    fixture.start();
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    auto *route = new HomeRoute(*fixture.container, &window);
+    window.setCentralWidget(route);
+    window.resize(1280, 900);
+    window.show();
+    test::settle();
+    EXPECT_FALSE(route->page());
+    auto *error = dynamic_cast<kit::DashErrorState *>(route->modulesError());
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isVisible());
+    const int asked = fixture.count(QStringLiteral("/orgs/o1/modules"));
+    fixture.answer(QStringLiteral("/orgs/o1/modules"), R"({"modules":["pos"],"org_id":"o1"})");
+    error->retryButton()->activate();
+    test::settle();
+    EXPECT_GT(fixture.count(QStringLiteral("/orgs/o1/modules")), asked);
+    EXPECT_FALSE(route->modulesError());
+    EXPECT_TRUE(route->page());
+}
 
 // The margin watch's answer with one item on each list.
 std::string marginWatch(const std::string &row)
@@ -694,18 +722,101 @@ TEST(HomePageTest, AFailedTrendShowsItsMessageWhole)
     }
 }
 
-TEST(HomePageTest, AFailedTillsRequestReadsAsNoOpenTill)
+// A series point whose period does not read is left out of the trend; a series of none shows
+// the card's error. The page and the app go on.
+TEST(HomePageTest, HostilePeriodsAreSkippedOrShowTheTrendsError)
+{
+    const auto point = [](const std::string &period, int revenue) {
+        return R"({"addons":0,"discount":0,"line_items":1,"orders":1,"period":)" + period
+               + R"(,"revenue":)" + std::to_string(revenue)
+               + R"(,"revenue_by_method":{},"tax":0,"voided":0})";
+    };
+    const char *hostile[] = {
+        R"("2026-12-30T00:00:00Z")",
+        R"("not-a-date")",
+        R"("")",
+        R"("2026-13-01")",
+        R"("2026-02-30")",
+        R"("2026-12-30T25:00:00")",
+        R"("2026-12-30T10:00:00+02:00")",
+        R"("2026-12-30 10")",
+        R"("٢٠٢٦-١٢-٣٠")",
+    };
+    for (const char *period : hostile) {
+        for (const bool alone : {false, true}) {
+            SCOPED_TRACE(std::string(period) + (alone ? " alone" : " beside a good point"));
+            PageHarness harness;
+            const std::string good = point(R"("2026-05-02")", 7000);
+            harness.answer(QStringLiteral("/reports/branches/") + state::kAllBranchesId
+                               + QStringLiteral("/sales/timeseries"),
+                           "[" + point(period, 5000) + (alone ? "" : "," + good) + "]");
+            harness.open(1280);
+            QWidget *card = harness.page->trendCard();
+            const auto *chart
+                = card->findChild<kit::DashLineChart *>(QStringLiteral("home-trend-chart"));
+            if (alone) {
+                EXPECT_EQ(shownErrors(card).size(), 1);
+                EXPECT_FALSE(chart && chart->isVisible());
+            } else {
+                EXPECT_TRUE(shownErrors(card).isEmpty());
+                ASSERT_TRUE(chart);
+                EXPECT_EQ(chart->labels(), QStringList{QStringLiteral("2 May")});
+            }
+        }
+    }
+    // A period that is no text at all refuses the answer: the card's error.
+    PageHarness harness;
+    harness.answer(QStringLiteral("/reports/branches/") + state::kAllBranchesId
+                       + QStringLiteral("/sales/timeseries"),
+                   "[" + point("5", 5000) + "]");
+    harness.open(1280);
+    EXPECT_EQ(shownErrors(harness.page->trendCard()).size(), 1);
+}
+
+// An hourly period is the zone's wall clock: its label is the hour the service wrote.
+TEST(HomePageTest, HourlyPeriodsShowTheWallClockHour)
 {
     PageHarness harness;
-    harness.scope.branchId = QStringLiteral("b1");
-    harness.fail(QStringLiteral("/tills/branches/b1/open"), 400);
+    harness.scope.preset = state::ScopePreset::Today;
+    harness.answer(
+        QStringLiteral("/reports/branches/") + state::kAllBranchesId
+            + QStringLiteral("/sales/timeseries"),
+        R"([{"addons":0,"discount":0,"line_items":3,"orders":2,"period":"2026-05-01T14:00:00","revenue":5000,
+             "revenue_by_method":{},"tax":0,"voided":0}])");
     harness.open(1280);
-    ASSERT_TRUE(harness.page->openTillsCard());
-    const auto *none
-        = harness.page->openTillsCard()->findChild<QLabel *>(QStringLiteral("home-no-open-till"));
-    ASSERT_TRUE(none);
-    EXPECT_EQ(none->text(), QStringLiteral("No till is open right now."));
-    EXPECT_TRUE(shownErrors(harness.page->openTillsCard()).isEmpty());
+    const auto *chart = harness.page->trendCard()->findChild<kit::DashLineChart *>(
+        QStringLiteral("home-trend-chart"));
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->labels(), QStringList{QStringLiteral("1 May, 02:00 PM")});
+}
+
+// A refused or failed read is no fact about the tills: the card says it failed and offers retry,
+// never "no till is open" nor a count of 0.
+TEST(HomePageTest, AFailedTillsRequestShowsItsErrorWithRetry)
+{
+    for (const int status : {400, 403, 500}) {
+        SCOPED_TRACE(status);
+        PageHarness harness;
+        harness.scope.branchId = QStringLiteral("b1");
+        harness.fail(QStringLiteral("/tills/branches/b1/open"), status);
+        harness.open(1280);
+        QWidget *card = harness.page->openTillsCard();
+        ASSERT_TRUE(card);
+        EXPECT_FALSE(card->findChild<QLabel *>(QStringLiteral("home-no-open-till")));
+        EXPECT_FALSE(card->findChild<QLabel *>(QStringLiteral("home-open-tills-count")));
+        const auto errors = shownErrors(card);
+        ASSERT_EQ(errors.size(), 1);
+        const int asked = harness.count(QStringLiteral("/tills/branches/b1/open"));
+        harness.answer(QStringLiteral("/tills/branches/b1/open"), "[]");
+        errors.front()->retryButton()->activate();
+        harness.settleHeld();
+        EXPECT_GT(harness.count(QStringLiteral("/tills/branches/b1/open")), asked);
+        EXPECT_TRUE(shownErrors(harness.page->openTillsCard()).isEmpty());
+        const auto *none = harness.page->openTillsCard()->findChild<QLabel *>(
+            QStringLiteral("home-no-open-till"));
+        ASSERT_TRUE(none);
+        EXPECT_EQ(none->text(), QStringLiteral("No till is open right now."));
+    }
 }
 
 TEST(HomePageTest, NudgeShowsForEditorsUntilDismissed)

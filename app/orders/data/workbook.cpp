@@ -168,9 +168,8 @@ QString exportMeta(const QString &branchName, const OrdersExportFilters &filters
                    const state::DashFormat &format, const state::Translator &t)
 {
     QStringList parts{t(QStringLiteral("orders.branch")) + QStringLiteral(": ") + branchName,
-                      format.fmtDate(state::DateValue{filters.from.toStdString()})
-                          + QStringLiteral(" → ")
-                          + format.fmtDate(state::DateValue{filters.to.toStdString()})};
+                      format.fmtDate(state::readDateText(filters.from)) + QStringLiteral(" → ")
+                          + format.fmtDate(state::readDateText(filters.to))};
     if (filters.paymentMethod)
         parts.append(orTranslated(t, QStringLiteral("payments.") + *filters.paymentMethod,
                                   *filters.paymentMethod));

@@ -42,7 +42,7 @@ QString fmtBusinessDate(const state::DashFormat &format, const QString &date)
         return QStringLiteral("—");
     const state::Instant noon
         = state::wallClock(format.rules(), format.timezone(), year, month - 1, day, 12);
-    return format.fmtDate(state::isoString(noon).toStdString());
+    return format.fmtDate(noon);
 }
 
 InventoryScope initialInventoryScope(const state::Scope &scope)

@@ -5,6 +5,7 @@
 #include "reports/data/fin_inventory.h"
 #include "reports/fin_insights_tabs.h"
 #include "reports/fin_inventory_tabs.h"
+#include "reports/fin_tabs.h"
 #include "reports/tests/financial_harness.h"
 
 #include "kit/buttons.h"
@@ -423,6 +424,45 @@ TEST(FinancialInsights, TheArrowPointsFromTheOldFigureToTheNewInTheRowsDirection
         EXPECT_EQ(icons.front()->name(), direction == Qt::RightToLeft
                                              ? QStringLiteral("arrow-left")
                                              : QStringLiteral("arrow-right"));
+    }
+}
+
+} // namespace
+} // namespace velto::reports
+
+namespace velto::reports {
+namespace {
+
+// A series period is the zone's wall clock as the service writes it: one that does not read is
+// left out of the revenue chart, the rest keep their labels; the report goes on.
+TEST(FinancialRevenue, PeriodsThatDoNotReadAreLeftOut)
+{
+    const auto point = [](const char *period) {
+        return std::string(R"({"addons":0,"discount":0,"line_items":1,"orders":1,"period":)")
+               + period + R"(,"revenue":100,"revenue_by_method":{},"tax":0,"voided":0})";
+    };
+    struct Case
+    {
+        const char *gran;
+        const char *good;
+        const char *label;
+    };
+    const Case cases[] = {{"daily", R"("2026-05-02")", "2 May"},
+                          {"daily", R"("2026-05-02T23:00:00")", "2 May"},
+                          {"monthly", R"("2026-05-01")", "May 2026"}};
+    for (const Case &c : cases) {
+        for (const char *hostile : {R"("2026-12-30T00:00:00Z")", R"("not-a-date")", R"("")",
+                                    R"("2026-02-30")", R"("2026-05-02T14:00:00+02:00")"}) {
+            SCOPED_TRACE(std::string(c.gran) + " " + hostile);
+            FinancialHarness harness;
+            harness.answer(QStringLiteral("GET /reports/branches/b1/sales/timeseries"),
+                           "[" + point(hostile) + "," + point(c.good) + "]");
+            harness.start();
+            FinRevenueTab tab(*harness.container, QString::fromLatin1(c.gran), {});
+            settle();
+            EXPECT_EQ(tab.points().labels, QStringList{QString::fromUtf8(c.label)});
+            EXPECT_EQ(tab.points().revenue, std::vector<double>{100});
+        }
     }
 }
 

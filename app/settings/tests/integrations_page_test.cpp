@@ -165,7 +165,7 @@ TEST(IntegrationsPageTest, PhoneCardsShowWhenEachCredentialWasLastUsed)
         }
         const state::DashFormat format = h.container->read(state::formatProvider);
         const auto at
-            = [&](std::size_t row) { return state::DateValue(*h.page->rows()[row].lastUsedAt); };
+            = [&](std::size_t row) { return state::Instant(*h.page->rows()[row].lastUsedAt); };
         const state::Translator t = h.container->read(state::tProvider);
         EXPECT_EQ(shown, (std::vector<QString>{
                              t(QStringLiteral("settings.integrations.never")),

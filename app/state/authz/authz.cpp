@@ -99,9 +99,4 @@ std::optional<AuthzAnswer> defaultsFor(const QString &role, const QString &userI
     return answer;
 }
 
-QString authzPrefKey(const QString &userId)
-{
-    return QStringLiteral("velto.authz.") + userId;
-}
-
 } // namespace velto::state

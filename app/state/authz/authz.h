@@ -61,6 +61,5 @@ private:
 // The authorisation of a role when the service has none for the user (status 404): the
 // non-legacy catalogue keys whose default roles hold the role. Nothing for an empty role.
 [[nodiscard]] std::optional<AuthzAnswer> defaultsFor(const QString &role, const QString &userId);
-[[nodiscard]] QString authzPrefKey(const QString &userId);
 
 } // namespace velto::state

@@ -134,8 +134,7 @@ SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const std::optional<Q
 
     const QString generated = m_translator(QStringLiteral("excel.generated"),
                                            exportDefault(QStringLiteral("Generated")))
-                              + QStringLiteral(": ")
-                              + m_format.fmtDateTimeFull(DateValue{generatedAt});
+                              + QStringLiteral(": ") + m_format.fmtDateTimeFull(generatedAt);
     QStringList subtitleParts;
     for (const std::optional<QString> &part : {sheet.subtitle(), meta, std::optional(generated)}) {
         if (part && !part->isEmpty())

@@ -25,11 +25,6 @@ QString replaceMinus(QString text)
     return text.replace(QLatin1Char('-'), kMinusSign);
 }
 
-[[noreturn]] void invalidTimeValue()
-{
-    throw std::range_error("Invalid time value");
-}
-
 // Whole piastres below 10^15 have at most 15 digits, so their pounds read back from a double as
 // exactly two places: the decimal text rounds nothing there and they can be written from the
 // integer straight away.
@@ -220,22 +215,20 @@ QString DashFormat::fmtShare(double part, double total) const
     return total == 0 ? fmtPercent(0) : fmtPercent(part / total);
 }
 
-std::optional<Instant> DashFormat::readInstant(const DateValue &value) const
+std::optional<Instant> readDateText(const DateValue &value)
 {
     if (isMissingDate(value))
         return std::nullopt;
-    auto instant = parseJsDate(value);
-    if (!instant)
-        invalidTimeValue();
-    return instant;
+    try {
+        return parseJsDate(value);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
-Instant DashFormat::requireInstant(const DateValue &value) const
+std::optional<Instant> readDateText(const QString &text)
 {
-    auto instant = readInstant(value);
-    if (!instant)
-        invalidTimeValue();
-    return *instant;
+    return readDateText(DateValue{text.toStdString()});
 }
 
 std::string DashFormat::dayKey(Instant instant) const
@@ -244,9 +237,8 @@ std::string DashFormat::dayKey(Instant instant) const
     return normalisedDateText(local.year, local.month - 1, local.day);
 }
 
-QString DashFormat::fmtDate(const DateValue &value) const
+QString DashFormat::fmtDate(std::optional<Instant> instant) const
 {
-    const auto instant = readInstant(value);
     if (!instant)
         return kMissingText;
     const auto local = civilFields(inZone(rules(), *instant, m_timezone));
@@ -254,18 +246,17 @@ QString DashFormat::fmtDate(const DateValue &value) const
            + QString::number(local.year);
 }
 
-QString DashFormat::fmtTime(const DateValue &value, std::optional<std::string> zone) const
+QString DashFormat::fmtTime(std::optional<Instant> instant, std::optional<std::string> zone) const
 {
-    const auto instant = readInstant(value);
     if (!instant)
         return kMissingText;
     const auto local = civilFields(inZone(rules(), *instant, zone.value_or(m_timezone)));
     return clock12(local.hour, local.minute);
 }
 
-QString DashFormat::fmtDateTime(const DateValue &value, std::optional<std::string> zone) const
+QString DashFormat::fmtDateTime(std::optional<Instant> instant,
+                                std::optional<std::string> zone) const
 {
-    const auto instant = readInstant(value);
     if (!instant)
         return kMissingText;
     const auto local = civilFields(inZone(rules(), *instant, zone.value_or(m_timezone)));
@@ -273,9 +264,8 @@ QString DashFormat::fmtDateTime(const DateValue &value, std::optional<std::strin
            + clock12(local.hour, local.minute);
 }
 
-QString DashFormat::fmtDateTimeFull(const DateValue &value) const
+QString DashFormat::fmtDateTimeFull(std::optional<Instant> instant) const
 {
-    const auto instant = readInstant(value);
     if (!instant)
         return kMissingText;
     const auto local = civilFields(inZone(rules(), *instant, m_timezone));
@@ -309,10 +299,11 @@ QString DashFormat::fmtStamp(const DateValue &value, std::optional<Instant> now)
     return dayMonth + QLatin1Char(' ') + QString::number(local.year) + dot + time;
 }
 
-QString DashFormat::fmtPeriod(const DateValue &value, PeriodGranularity granularity) const
+QString DashFormat::fmtPeriod(std::optional<Instant> instant, PeriodGranularity granularity) const
 {
-    const Instant instant = requireInstant(value);
-    const auto local = civilFields(inZone(rules(), instant, m_timezone));
+    if (!instant)
+        return kMissingText;
+    const auto local = civilFields(inZone(rules(), *instant, m_timezone));
     switch (granularity) {
     case PeriodGranularity::Hourly:
         return QString::number(local.day) + QLatin1Char(' ') + monthName(local.month) + comma()
@@ -324,7 +315,7 @@ QString DashFormat::fmtPeriod(const DateValue &value, PeriodGranularity granular
     }
 }
 
-QString DashFormat::fmtPeriodNamed(const DateValue &value, const QString &name) const
+QString DashFormat::fmtPeriodNamed(std::optional<Instant> value, const QString &name) const
 {
     PeriodGranularity granularity = PeriodGranularity::Daily;
     if (name == QLatin1String("hourly"))
@@ -405,12 +396,9 @@ QString DashFormat::cairoDateISO(int year, int month0, int day, bool endOfDay) c
     return dayBoundaryISO(rules(), m_timezone, year, month0, day, endOfDay);
 }
 
-BusinessDateParts DashFormat::cairoParts(const DateValue &value) const
+BusinessDateParts DashFormat::cairoParts(Instant instant) const
 {
-    auto instant = parseJsDate(value);
-    if (!instant)
-        invalidTimeValue();
-    const std::int64_t millis = floorMillis(*instant);
+    const std::int64_t millis = floorMillis(instant);
     auto &port = rules();
     auto date = port.businessDate(millis, m_timezone);
     if (!date)

@@ -66,16 +66,18 @@ public:
     [[nodiscard]] QString fmtPercent(double ratio) const;
     [[nodiscard]] QString fmtShare(double part, double total) const;
 
-    // These raise std::range_error("Invalid time value") for a value that does not read.
-    [[nodiscard]] QString fmtDate(const DateValue &value) const;
-    [[nodiscard]] QString fmtTime(const DateValue &value,
+    // Typed values only: a text from the service is read first (readDateText, or at the
+    // client's decode), so nothing here can fail on it. None shows as "—".
+    [[nodiscard]] QString fmtDate(std::optional<Instant> value) const;
+    [[nodiscard]] QString fmtTime(std::optional<Instant> value,
                                   std::optional<std::string> zone = {}) const;
-    [[nodiscard]] QString fmtDateTime(const DateValue &value,
+    [[nodiscard]] QString fmtDateTime(std::optional<Instant> value,
                                       std::optional<std::string> zone = {}) const;
-    [[nodiscard]] QString fmtDateTimeFull(const DateValue &value) const;
-    [[nodiscard]] QString fmtPeriod(const DateValue &value, PeriodGranularity granularity) const;
-    [[nodiscard]] QString fmtPeriodNamed(const DateValue &value, const QString &name) const;
-    [[nodiscard]] BusinessDateParts cairoParts(const DateValue &value) const;
+    [[nodiscard]] QString fmtDateTimeFull(std::optional<Instant> value) const;
+    [[nodiscard]] QString fmtPeriod(std::optional<Instant> value,
+                                    PeriodGranularity granularity) const;
+    [[nodiscard]] QString fmtPeriodNamed(std::optional<Instant> value, const QString &name) const;
+    [[nodiscard]] BusinessDateParts cairoParts(Instant value) const;
 
     // These never raise.
     [[nodiscard]] QString fmtStamp(const DateValue &value, std::optional<Instant> now = {}) const;
@@ -99,8 +101,6 @@ public:
     }
 
 private:
-    [[nodiscard]] std::optional<Instant> readInstant(const DateValue &value) const;
-    [[nodiscard]] Instant requireInstant(const DateValue &value) const;
     [[nodiscard]] std::string dayKey(Instant instant) const;
     [[nodiscard]] QString moneyShape(const QString &number, const QString &sign) const;
 
@@ -109,6 +109,11 @@ private:
     std::shared_ptr<TimePort> m_rules;
     Clock m_now;
 };
+
+// A date or date-time text (or any loosely typed value) read as an instant; nothing for one that
+// is missing or does not read. Never raises.
+[[nodiscard]] std::optional<Instant> readDateText(const DateValue &value);
+[[nodiscard]] std::optional<Instant> readDateText(const QString &text);
 
 [[nodiscard]] std::int64_t jsRound(double value);
 [[nodiscard]] std::int64_t egpToPiastres(double pounds);

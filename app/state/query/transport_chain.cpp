@@ -10,10 +10,12 @@ namespace velto::state {
 
 SessionGuardTransport::SessionGuardTransport(api::ApiTransportPtr inner,
                                              std::function<void()> unauthorized,
-                                             std::function<bool()> hasSession)
+                                             std::function<bool()> hasSession,
+                                             std::function<bool()> readsStopped)
     : m_inner(std::move(inner))
     , m_unauthorized(std::move(unauthorized))
     , m_hasSession(std::move(hasSession))
+    , m_readsStopped(std::move(readsStopped))
 {}
 
 namespace {
@@ -38,6 +40,9 @@ void SessionGuardTransport::check(const std::exception_ptr &failure, const QStri
 QCoro::Task<api::ApiResponse> SessionGuardTransport::send(api::ApiRequest request)
 {
     const QString path = request.path;
+    if (m_readsStopped && m_readsStopped() && unauthorizedEndsSession(path))
+        throw api::ApiException(401, QStringLiteral("SIGNED_OUT"),
+                                QStringLiteral("Cannot send the request: signed out"));
     std::exception_ptr failure;
     try {
         co_return co_await m_inner->send(std::move(request));
@@ -52,6 +57,10 @@ api::ApiStream SessionGuardTransport::stream(api::ApiRequest request)
 {
     // A stream refused with 401 ends the session just as a call does.
     const QString path = request.path;
+    if (m_readsStopped && m_readsStopped() && unauthorizedEndsSession(path))
+        return api::ApiStream::failed(std::make_exception_ptr(
+            api::ApiException(401, QStringLiteral("SIGNED_OUT"),
+                              QStringLiteral("Cannot open the stream: signed out"))));
     // The stream may outlive this transport: it keeps its own copies of the actions.
     return api::relayStream(m_inner->stream(std::move(request)),
                             [path, unauthorized = m_unauthorized,
@@ -82,7 +91,8 @@ api::ApiTransportPtr dashTransport(const platform::Ref &ref, api::ApiTransportPt
             platform::runDetached(container.notifier(sessionProvider).handleUnauthorized(),
                                   "session guard");
         },
-        [&container] { return container.read(currentSessionProvider).has_value(); });
+        [&container] { return container.read(currentSessionProvider).has_value(); },
+        [&container] { return container.notifier(sessionProvider).readsStopped(); });
     return cache->track(guard);
 }
 

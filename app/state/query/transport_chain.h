@@ -13,12 +13,14 @@
 namespace velto::state {
 
 // Passes everything through; a 401 outside the public and login paths, while a session is
-// present, calls the unauthorised action. The failure always passes on.
+// present, calls the unauthorised action. The failure always passes on. While reads are stopped
+// (a sign-out under way or done), a request outside those paths is refused here, never sent.
 class SessionGuardTransport : public api::ApiTransport
 {
 public:
     SessionGuardTransport(api::ApiTransportPtr inner, std::function<void()> unauthorized,
-                          std::function<bool()> hasSession);
+                          std::function<bool()> hasSession,
+                          std::function<bool()> readsStopped = {});
     [[nodiscard]] QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override;
     [[nodiscard]] api::ApiStream stream(api::ApiRequest request) override;
 
@@ -28,6 +30,7 @@ private:
     api::ApiTransportPtr m_inner;
     std::function<void()> m_unauthorized;
     std::function<bool()> m_hasSession;
+    std::function<bool()> m_readsStopped;
 };
 
 // Builds the chain in a provider computation (the transport provider's override at start-up).

@@ -4,6 +4,7 @@
 #include "state/i18n/providers.h"
 #include "state/query/lifetime.h"
 #include "state/session/org_selection.h"
+#include "state/session/state.h"
 
 #include "platform/future.h"
 
@@ -196,7 +197,9 @@ ScopeState ScopeNotifier::build()
 
 void ScopeNotifier::syncHeaders(const std::optional<QString> &org, std::optional<QString> branch)
 {
-    if (!ref().read(currentSessionProvider))
+    // A sign-out under way has forgotten the scope: the ended session's must not come back.
+    if (!ref().read(currentSessionProvider)
+        || ref().container().notifier(sessionProvider).readsStopped())
         return;
     if (const auto pinned = pinnedBranch(ref()))
         branch = pinned;

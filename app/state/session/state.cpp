@@ -120,16 +120,26 @@ QCoro::Task<SessionInfo> SessionNotifier::signIn(QString email, QString password
     if (offline)
         offline->claim(session.user.id);
     m_endingAfterUnauthorized = false;
+    m_readsStopped = false;
     m_reason.reset();
     if (mounted())
         setState(platform::AsyncValue<SessionValue>::data(session));
     co_return session;
 }
 
+QString authzPrefKey(const QString &userId)
+{
+    return QStringLiteral("velto.authz.") + userId;
+}
+
 QCoro::Task<> SessionNotifier::signOut(SignOutReason reason)
 {
     auto self = strongSelf();
     m_reason = reason;
+    m_readsStopped = true;
+    std::optional<QString> userId;
+    if (const auto *value = state().value(); value && *value)
+        userId = (*value)->user.id;
     const auto gateway = ref().read(sessionGatewayProvider);
     const auto preferences = ref().read(preferencesProvider);
     const auto queryCache = ref().read(queryCacheProvider);
@@ -140,6 +150,11 @@ QCoro::Task<> SessionNotifier::signOut(SignOutReason reason)
     const QString branchKey = QStringLiteral("velto.scope.branch");
     co_await preferences->setString(orgKey, std::nullopt);
     co_await preferences->setString(branchKey, std::nullopt);
+    // The signed-out user's capabilities leave with them.
+    if (userId) {
+        const QString authzKey = authzPrefKey(*userId);
+        co_await preferences->setString(authzKey, std::nullopt);
+    }
     queryCache->clear();
     if (offline)
         offline->wipe();

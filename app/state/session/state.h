@@ -47,9 +47,13 @@ public:
 
     [[nodiscard]] std::optional<SignOutReason> lastSignOutReason() const { return m_reason; }
     [[nodiscard]] bool endingAfterUnauthorized() const { return m_endingAfterUnauthorized; }
+    // From the start of a sign-out to the next sign-in: the pages still on screen read nothing
+    // (their reads would go without a token, with the ended session's scope).
+    [[nodiscard]] bool readsStopped() const { return m_readsStopped; }
 
 private:
     bool m_endingAfterUnauthorized = false;
+    bool m_readsStopped = false;
     std::optional<SignOutReason> m_reason;
 };
 
@@ -69,6 +73,8 @@ using JwtInstant = std::chrono::sys_time<std::chrono::milliseconds>;
 [[nodiscard]] std::optional<JwtInstant> jwtExpiry(const QString &token);
 // True when the expiry is known and now is more than 30 s past it.
 [[nodiscard]] bool tokenExpired(const QString &token, std::chrono::system_clock::time_point now);
+// The preference that keeps a user's capabilities between runs; removed at their sign-out.
+[[nodiscard]] QString authzPrefKey(const QString &userId);
 // The session guard ends the session on a 401 from any path but these.
 [[nodiscard]] bool unauthorizedEndsSession(const QString &path);
 

@@ -32,17 +32,16 @@ QString adBdi(const QString &text)
 
 QString adDate(const DashFormat &format, const QString &date)
 {
-    try {
-        return format.fmtDate(date.toStdString());
-    } catch (const std::range_error &) {
-        return date;
-    }
+    // A text that does not read is shown as it came.
+    if (const auto at = state::readDateText(date))
+        return format.fmtDate(at);
+    return date.isEmpty() ? state::kMissingText : date;
 }
 
 QString adTime(const DashFormat &format, const std::optional<api::ApiDateTime> &at)
 {
     if (!at)
-        return format.fmtTime(std::monostate{});
+        return format.fmtTime(std::nullopt);
     return format.fmtTime(state::Instant(*at));
 }
 

@@ -81,15 +81,16 @@ json::object aeDisplay(const json::object &raw, const state::Translator &t,
     for (const auto &entry : raw) {
         const std::string_view key = entry.key();
         const json::value &value = entry.value();
+        // An empty text is missing; one that does not read is kept as it came.
         const auto formatted = [&](auto fmt) -> json::value {
-            try {
-                return aeJson(fmt(state::DateValue{std::string(value.get_string())}));
-            } catch (const std::exception &) {
-                return value;
-            }
+            if (value.get_string().empty())
+                return aeJson(fmt(std::nullopt));
+            const auto at = state::readDateText(state::DateValue{std::string(value.get_string())});
+            return at ? aeJson(fmt(at)) : value;
         };
         if (key == "date" && value.is_string()) {
-            shown[key] = formatted([&](const state::DateValue &v) { return format.fmtDate(v); });
+            shown[key]
+                = formatted([&](std::optional<state::Instant> v) { return format.fmtDate(v); });
         } else if (key == "days" && value.is_array()) {
             shown[key] = aeJson(aeJoin(
                 value.get_array(), [&](const json::value &item) { return aeWeekday(item, t); }, t));
@@ -101,10 +102,11 @@ json::object aeDisplay(const json::object &raw, const state::Translator &t,
         } else if (key == "names" && value.is_array()) {
             shown[key] = aeJson(aeJoin(value.get_array(), aeItemText, t));
         } else if (key == "at" && value.is_string()) {
-            shown[key]
-                = formatted([&](const state::DateValue &v) { return format.fmtDateTimeFull(v); });
+            shown[key] = formatted(
+                [&](std::optional<state::Instant> v) { return format.fmtDateTimeFull(v); });
         } else if (key.size() > 3 && key.substr(key.size() - 3) == "_at" && value.is_string()) {
-            shown[key] = formatted([&](const state::DateValue &v) { return format.fmtTime(v); });
+            shown[key]
+                = formatted([&](std::optional<state::Instant> v) { return format.fmtTime(v); });
         } else {
             shown[key] = value;
         }

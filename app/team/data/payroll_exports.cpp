@@ -14,8 +14,8 @@ QString peDates(const state::DashFormat &format, const std::optional<api::Payrol
 {
     if (!period)
         return QString();
-    return format.fmtDate(period->startDate.toStdString()) + joiner
-           + format.fmtDate(period->endDate.toStdString());
+    return format.fmtDate(state::readDateText(period->startDate)) + joiner
+           + format.fmtDate(state::readDateText(period->endDate));
 }
 
 state::ExcelSheet peSheet(const QString &method, const QHash<QString, api::Employee> &employees,

@@ -388,10 +388,10 @@ QString monthEnd(const QString &date)
 QString monthLabel(const state::DashFormat &format, const QString &start, const QString &end)
 {
     if (start.endsWith(QStringLiteral("-01")) && !end.isEmpty() && end == monthEnd(start))
-        return format.fmtPeriod((start + QStringLiteral("T12:00:00Z")).toStdString(),
+        return format.fmtPeriod(state::readDateText((start + QStringLiteral("T12:00:00Z"))),
                                 state::PeriodGranularity::Monthly);
-    return format.fmtDate(start.toStdString()) + QStringLiteral(" → ")
-           + format.fmtDate(end.toStdString());
+    return format.fmtDate(state::readDateText(start)) + QStringLiteral(" → ")
+           + format.fmtDate(state::readDateText(end));
 }
 
 QString monthToDate(const QString &month)

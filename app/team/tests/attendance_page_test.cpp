@@ -281,7 +281,8 @@ TEST(AttendancePage, DayTextsFollowTheLanguageTheZoneAndTheAnswer)
         return QString();
     };
     const auto freshDay = [rules](const char *language, const char *zone, const char *day) {
-        return state::DashFormat(QString::fromLatin1(language), zone, rules).fmtDate(day);
+        return state::DashFormat(QString::fromLatin1(language), zone, rules)
+            .fmtDate(state::readDateText(QString::fromLatin1(day)));
     };
     struct Case
     {

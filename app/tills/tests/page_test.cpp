@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include "api/exception.h"
+#include "kit/display.h"
+#include "kit/stats.h"
 #include "tills/badges.h"
 #include "tills/page.h"
 #include "tills/report.h"
@@ -422,6 +425,45 @@ TEST_P(TillsPageTest, DiscrepanciesDrawInTheirTone)
         }
         EXPECT_LT(distance(strongest, row.ink.rgb()), distance(strongest, colors.text.rgb()))
             << QColor(strongest).name().toStdString();
+    }
+}
+
+// A refused or failed read of the open tills or the open bills is no count: the strip shows no
+// figure for them and says what failed, with retry; never 0 open tills, 0 bills.
+TEST_P(TillsPageTest, AFailedStripReadShowsItsErrorNeverZeros)
+{
+    for (const char *failing :
+         {"/tills/branches/b1/open", "/tills/branches/b1/open-bills-notice"}) {
+        SCOPED_TRACE(failing);
+        PageHarness harness(QString::fromLatin1(GetParam()));
+        const QString path = QString::fromLatin1(failing);
+        harness.routes[QStringLiteral("GET ") + path]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(403, std::nullopt, QStringLiteral("Forbidden"));
+        };
+        harness.open();
+        const auto *strip = harness.page->kpis()->findChild<kit::DashLedgerStrip *>();
+        ASSERT_TRUE(strip);
+        ASSERT_EQ(strip->cards().size(), 4u);
+        const bool tillsFailed = path.endsWith(QStringLiteral("/open"));
+        EXPECT_EQ(strip->cards()[0]->spec().value.has_value(), !tillsFailed);
+        EXPECT_EQ(strip->cards()[1]->spec().value.has_value(), tillsFailed);
+        EXPECT_EQ(strip->cards()[2]->spec().value.has_value(), tillsFailed);
+        EXPECT_TRUE(strip->cards()[3]->spec().value.has_value()); // the list read well
+        auto *error = dynamic_cast<kit::DashErrorState *>(harness.page->kpisError());
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->isVisible());
+
+        const auto asked = harness.sent(QStringLiteral("GET"), path).size();
+        harness.routes.erase(QStringLiteral("GET ") + path);
+        harness.answer(QStringLiteral("GET ") + path,
+                       tillsFailed ? testing::listOf({}) : testing::noticeJson(0, 0));
+        error->retryButton()->activate();
+        testing::settle();
+        EXPECT_GT(harness.sent(QStringLiteral("GET"), path).size(), asked);
+        EXPECT_FALSE(harness.page->kpisError());
+        for (const kit::DashStatCard *card : strip->cards())
+            EXPECT_EQ(card->spec().value.has_value(), true) << card->spec().label.toStdString();
     }
 }
 

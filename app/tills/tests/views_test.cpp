@@ -234,7 +234,10 @@ TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
                                     listed, false);
     ASSERT_EQ(none.size(), 4u);
     EXPECT_EQ(none[0].tone, DashTone::Neutral);
-    EXPECT_EQ(none[1].value, 0.0);
+    EXPECT_EQ(none[0].value, 0.0);
+    // The notice's read failed: its cards have no figure, never 0.
+    EXPECT_EQ(none[1].value, std::nullopt);
+    EXPECT_EQ(none[2].value, std::nullopt);
     EXPECT_FALSE(none[1].caption);
     EXPECT_TRUE(none[2].label.contains(QStringLiteral("3"))); // 3 hours without a notice
     EXPECT_EQ(none[3].value, 1.0);

@@ -33,7 +33,13 @@ std::optional<QString> savePreferencesFile(const QString &file, const QByteArray
         return saveFailure(file, QStringLiteral("cannot make the folder \"%1\"").arg(folder));
     const QString tmpPath = file + QStringLiteral(".tmp");
     QFile tmp(tmpPath);
-    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The user's alone, from its first byte: a left-over file of an earlier run keeps the mode it
+    // was made with, so it is set again.
+    constexpr QFileDevice::Permissions kOwnerOnly
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly))
+        return saveFailure(file, tmp.errorString());
+    if (!tmp.setPermissions(kOwnerOnly))
         return saveFailure(file, tmp.errorString());
     if (tmp.write(bytes) != bytes.size() || !tmp.flush())
         return saveFailure(file, tmp.errorString());

@@ -162,7 +162,7 @@ struct ApiConfig
 class NetClient
 {
 public:
-    static constexpr std::string_view kUserAgent = "core/0.1.0";
+    static constexpr std::string_view kUserAgent = "velto-core/0.1.0";
 
     // Builds both clients; Internal "http client: …" or "stream client: …" when one cannot be
     // built.

@@ -265,6 +265,20 @@ base::Task<tl::expected<RawAnswer, ApiFailure>> api_raw_request(Core &core, RawR
 {
     const std::string locale = core.locale();
     NetClient &net = core.net();
+    // A public operation goes without the session's token.
+    if (request.path.rfind("/public/", 0) == 0) {
+        auto attempting = api_raw_execute(core, std::move(request), std::nullopt);
+        RawOutcome outcome = co_await std::move(attempting);
+        if (std::holds_alternative<RawAnswer>(outcome)
+            || std::holds_alternative<ErrorAnswer>(outcome))
+            core.note_online(true);
+        if (auto *answer = std::get_if<RawAnswer>(&outcome))
+            co_return std::move(*answer);
+        if (const auto *refused = std::get_if<ErrorAnswer>(&outcome))
+            co_return tl::unexpected(
+                api_failure_from_response(locale, refused->status, refused->text));
+        co_return tl::unexpected(api_failure_from_error(locale, std::get<CoreError>(outcome)));
+    }
     if (net.token_expired()) {
         auto renewing = net.refresh_token(net.token());
         auto renewed = co_await std::move(renewing);
@@ -285,6 +299,13 @@ base::Task<tl::expected<RawAnswer, ApiFailure>> api_raw_request(Core &core, RawR
             outcome = co_await std::move(again);
         }
     }
+    // The app's reads tell the core whether the service is there, so the scheduler probes it
+    // while it is not. A proxy's page is no answer of the service's, nor a sign it is gone.
+    if (std::holds_alternative<RawAnswer>(outcome) || std::holds_alternative<ErrorAnswer>(outcome))
+        core.note_online(true);
+    else if (const auto &error = std::get<CoreError>(outcome);
+             error.kind == CoreError::Kind::offline && error.first != kBlockedUpstream)
+        core.note_online(false);
     if (auto *answer = std::get_if<RawAnswer>(&outcome))
         co_return std::move(*answer);
     if (const auto *refused = std::get_if<ErrorAnswer>(&outcome)) {

@@ -310,6 +310,13 @@ void Core::set_active_scope(ActiveScope scope)
     scope_ = std::move(scope);
 }
 
+void Core::clear_active_scope()
+{
+    (void)store_->kv_delete(kScopeKey);
+    std::unique_lock g(scope_lock_);
+    scope_.reset();
+}
+
 std::string Core::locale() const
 {
     std::shared_lock g(locale_lock_);

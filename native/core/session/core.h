@@ -158,6 +158,9 @@ public:
 
     std::optional<ActiveScope> active_scope() const;
     void set_active_scope(ActiveScope scope);
+    // Forgets the organisation and branch, in memory and in the store: a later sign-in sends
+    // none of the ended session's.
+    void clear_active_scope();
 
     std::string locale() const;
     void set_locale(std::string locale);

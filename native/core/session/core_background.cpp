@@ -172,6 +172,25 @@ base::Task<void> Core::run_scheduler_loop(std::weak_ptr<Core> weak)
         auto core = weak.lock();
         if (!core || !core->scheduler_keeps_running())
             co_return;
+        // Two failed calls in a row say the service is gone: the pass is the reconnect, whose
+        // health probe comes first and, once answered, the drain, the pull and the permissions.
+        // Its back-off is the same doubling to the most.
+        if (core->failure_count() >= 2) {
+            bool back = false;
+            std::string failed;
+            try {
+                auto reconnecting = core->reconnect();
+                back = co_await std::move(reconnecting);
+            } catch (const std::exception &e) {
+                failed = std::string("the reconnect threw: ") + e.what();
+            }
+            if (!failed.empty())
+                core->log("error", "scheduler: " + failed);
+            wait = back
+                       ? CoreFacadeState::kSchedulerMinWait
+                       : scheduler_next_wait(wait, tl::unexpected(CoreError::offline("unreached")));
+            continue;
+        }
         const std::chrono::nanoseconds base
             = core->shared_flag() ? CoreFacadeState::kSchedulerMaxWait : wait;
         const auto steps = core->background_steps();

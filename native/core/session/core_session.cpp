@@ -72,6 +72,7 @@ void Core::forget_session()
         staff_device_.reset();
     }
     net_.clear_token_expiry();
+    clear_active_scope();
     stop_realtime();
     set_realtime_sink(nullptr);
 }

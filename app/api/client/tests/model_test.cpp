@@ -2,6 +2,7 @@
 // paths, writing with explicit nulls, masked text forms, open enumerations and unions.
 #include "test_support.h"
 
+#include "api/client/reports_sales.h"
 #include "api/client/union.h"
 #include "api/client/users.h"
 
@@ -252,6 +253,37 @@ struct Frame : TaggedUnion<Frame, FrameStarted, FrameDelta>
     static constexpr std::string_view kName = "Frame";
     static constexpr std::string_view kDiscriminator = "event";
 };
+
+// A series period is read once, at the decode: the zone's wall-clock date or hour, or nothing
+// for a text that does not read (an instant with its zone, a date the calendar does not have);
+// the point still decodes and keeps its text, so a page can leave it out.
+TEST(ClientModel, SeriesPeriodsReadAsTheWallClockOrNothing)
+{
+    const auto wall = [](const char *utc) { return parseApiDateTime(utc); };
+    const std::pair<const char *, std::optional<ApiDateTime>> cases[] = {
+        {"2026-12-30", wall("2026-12-30T00:00:00Z")},
+        {"2026-12-30T14:00:00", wall("2026-12-30T14:00:00Z")},
+        {"2026-12-30T14:00", wall("2026-12-30T14:00:00Z")},
+        {"2026-12-30T00:00:00Z", std::nullopt},
+        {"2026-12-30T10:00:00+02:00", std::nullopt},
+        {"2026-12-30T10:00:00-05:00", std::nullopt},
+        {"not-a-date", std::nullopt},
+        {"", std::nullopt},
+        {"2026-02-30", std::nullopt},
+        {"2026-13-01", std::nullopt},
+        {"2026-12-30T25:00:00", std::nullopt},
+        {"2026-12-30T14:00:00.000000000000000000000000000", std::nullopt},
+    };
+    for (const auto &[text, expected] : cases) {
+        SCOPED_TRACE(text);
+        const std::string json
+            = std::string(R"({"addons":0,"discount":0,"line_items":0,"orders":0,"period":")") + text
+              + R"(","revenue":0,"revenue_by_method":null,"tax":0,"voided":0})";
+        const TimeseriesPoint point = TimeseriesPoint::fromJson(parseJson(json).as_object());
+        EXPECT_EQ(point.period.text, QString::fromLatin1(text));
+        EXPECT_EQ(point.period.wallClock, expected);
+    }
+}
 
 TEST(ClientUnion, TaggedUnionPicksTheCaseByTag)
 {

@@ -41,7 +41,8 @@ TEST(ReportFoundations, BusinessDatesShowOnlyDatesOnTheCalendar)
         SCOPED_TRACE(row.name);
         const QString shown = fmtBusinessDate(cairo, row.date);
         if (row.shown)
-            EXPECT_EQ(shown, cairo.fmtDate(std::string("2024-02-29T10:00:00Z")));
+            EXPECT_EQ(shown,
+                      cairo.fmtDate(state::readDateText(QStringLiteral("2024-02-29T10:00:00Z"))));
         else
             EXPECT_EQ(shown, dash);
     }

@@ -1,4 +1,5 @@
 #include "state/authz/authz.h"
+#include "state/session/state.h"
 
 #include "test_support.h"
 

@@ -161,18 +161,30 @@ TEST_F(DashFormatTest, TwelveHourClock)
 TEST_F(DashFormatTest, DatesInTheBusinessZone)
 {
     // 19:05Z is 21:05 in Cairo.
-    const DateValue evening{std::string("2024-03-05T19:05:00Z")};
+    const Instant evening = instantAt("2024-03-05T19:05:00Z");
     EXPECT_EQ(english.fmtDate(evening), "05 Mar 2024");
     EXPECT_EQ(english.fmtTime(evening), "09:05 PM");
     EXPECT_EQ(english.fmtDateTime(evening), "05 Mar, 09:05 PM");
     EXPECT_EQ(english.fmtDateTimeFull(evening), "05 Mar 2024, 09:05 PM");
     EXPECT_EQ(arabic.fmtDateTime(evening), QStringLiteral(u"05 مارس، 09:05 م"));
     EXPECT_EQ(english.fmtTime(evening, std::string("UTC")), "07:05 PM");
-    EXPECT_EQ(english.fmtDate(DateValue{std::string("2024-09-01T10:00:00Z")}), "01 Sept 2024");
-    EXPECT_EQ(english.fmtDate(DateValue{}), QStringLiteral(u"—"));
-    EXPECT_EQ(english.fmtDate(DateValue{std::string()}), QStringLiteral(u"—"));
-    EXPECT_THROW((void)english.fmtDate(DateValue{std::string("soon")}), std::range_error);
-    EXPECT_THROW((void)english.fmtPeriod(DateValue{}, PeriodGranularity::Daily), std::range_error);
+    EXPECT_EQ(english.fmtDate(instantAt("2024-09-01T10:00:00Z")), "01 Sept 2024");
+    EXPECT_EQ(english.fmtDate(std::nullopt), QStringLiteral(u"—"));
+    EXPECT_EQ(english.fmtPeriod(std::nullopt, PeriodGranularity::Daily), QStringLiteral(u"—"));
+}
+
+// A text is read before it is formatted: one that does not read is none, never a failure.
+TEST_F(DashFormatTest, DateTextsReadWithoutRaising)
+{
+    EXPECT_EQ(readDateText(QStringLiteral("2024-03-05T19:05:00Z")),
+              std::optional(instantAt("2024-03-05T19:05:00Z")));
+    EXPECT_EQ(readDateText(QStringLiteral("2024-03-05")),
+              std::optional(instantAt("2024-03-05T00:00:00Z")));
+    for (const char *text : {"", "soon", "not-a-date", "2026-12-30T00:00:00ZZ"})
+        EXPECT_EQ(readDateText(QString::fromLatin1(text)), std::nullopt) << text;
+    EXPECT_EQ(readDateText(DateValue{9e18}), std::nullopt);
+    EXPECT_EQ(readDateText(DateValue{}), std::nullopt);
+    EXPECT_EQ(english.fmtDate(readDateText(QStringLiteral("soon"))), QStringLiteral(u"—"));
 }
 
 TEST_F(DashFormatTest, StampsRelativeToNow)
@@ -211,10 +223,9 @@ TEST_F(DashFormatTest, ArabicShapesKeepNumbersLeftToRight)
         {arabic.fmtPercent(-0.5), lrm + QStringLiteral(u"−50") + lrm + "%" + lrm},
         {arabic.fmtShare(1, 4), "25" + lrm + "%" + lrm},
         {arabic.fmtNumber(1234.5), "1,234.5"},
-        {arabic.fmtDateTimeFull(DateValue{std::string("2024-03-05T19:05:00Z")}),
+        {arabic.fmtDateTimeFull(instantAt("2024-03-05T19:05:00Z")),
          QStringLiteral(u"05 مارس 2024، 09:05 م")},
-        {arabic.fmtPeriod(DateValue{std::string("2024-03-05T19:05:00Z")},
-                          PeriodGranularity::Hourly),
+        {arabic.fmtPeriod(instantAt("2024-03-05T19:05:00Z"), PeriodGranularity::Hourly),
          QStringLiteral(u"5 مارس، 09:05 م")},
         {arabic.fmtElapsedMs(90'000'000), kRtlOpen + QStringLiteral(u"1 ي 01 س") + kClose},
         {arabic.fmtElapsedMs(11'220'000), kRtlOpen + QStringLiteral(u"3 س 07 د") + kClose},
@@ -225,7 +236,7 @@ TEST_F(DashFormatTest, ArabicShapesKeepNumbersLeftToRight)
 
 TEST_F(DashFormatTest, PeriodLabels)
 {
-    const DateValue value{std::string("2024-03-05T19:05:00Z")};
+    const Instant value = instantAt("2024-03-05T19:05:00Z");
     EXPECT_EQ(english.fmtPeriod(value, PeriodGranularity::Hourly), "5 Mar, 09:05 PM");
     EXPECT_EQ(english.fmtPeriod(value, PeriodGranularity::Monthly), "Mar 2024");
     EXPECT_EQ(english.fmtPeriod(value, PeriodGranularity::PeakDays), "5 Mar");
@@ -250,7 +261,7 @@ TEST_F(DashFormatTest, ElapsedAndDurations)
 TEST_F(DashFormatTest, BusinessDateAndBoundaries)
 {
     // 23:30Z on 1 March is already 2 March in Cairo.
-    EXPECT_EQ(english.cairoParts(DateValue{std::string("2024-03-01T23:30:00Z")}),
+    EXPECT_EQ(english.cairoParts(instantAt("2024-03-01T23:30:00Z")),
               (BusinessDateParts{2024, 2, 2}));
     EXPECT_EQ(dayBoundaryISO(rules, "Africa/Cairo", 2024, 0, 0), "2023-12-30T22:00:00.000Z");
     EXPECT_EQ(dayBoundaryISO(rules, "Africa/Cairo", 2024, 6, 1, true), "2024-07-01T20:59:59.999Z");

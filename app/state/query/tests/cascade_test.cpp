@@ -239,6 +239,135 @@ TEST_F(CascadeTest, WarmingStartsTheQueryAndDropsAFailure)
     EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
 }
 
+// A query of another path, which a proxy may refuse on its own.
+QCoro::Task<QString> loadModules(platform::Ref ref)
+{
+    webCache(ref);
+    const auto orgId = ref.watch(orgIdProvider);
+    if (!orgId)
+        co_return QString();
+    const auto transport = ref.read(transportProvider);
+    ApiRequest request{"GET", "/orgs/" + *orgId + "/modules"};
+    const auto answer = co_await transport->send(std::move(request));
+    co_return QString::fromUtf8(answer.body);
+}
+
+const platform::FutureProvider<QString> modulesProvider{"modulesProvider", loadModules,
+                                                        platform::kAutoDispose};
+
+// A proxy's page (a 403 without the service's body) on one read while every other reaches the
+// service: the refused read shows its saved answer, the banner follows the reads that reach the
+// service, and one refresh of every query follows, not round after round.
+TEST_F(CascadeTest, OneReadRefusedByAProxyStartsNoBurst)
+{
+    gateway->restored = velto::state::testing::makeSession("u1", "org_admin", QString("o1"));
+    (void)velto::state::testing::runTask(platform::readFuture(container, sessionProvider));
+    const auto quiet = [](const auto *, const auto &) {};
+    auto ordersPage = container.listen(ordersProvider, quiet);
+    auto modulesPage = container.listen(modulesProvider, quiet);
+    settle();
+    ASSERT_EQ(network->count("GET", "/orgs/o1/modules"), 1);
+    network->handler = [](const ApiRequest &request) -> velto::api::ApiResponse {
+        if (request.path.endsWith(QStringLiteral("/modules")))
+            throw ApiException(403, std::nullopt, "<html>blocked</html>");
+        return velto::state::testing::jsonAnswer("orders of " + request.path.toStdString());
+    };
+    clock->advance(minutes(5));
+    store->forgetRecent();
+    (void)velto::state::testing::runTask(
+        container.read(queryCacheProvider)->refetchActive(container));
+    for (int turn = 0; turn < 20; ++turn) {
+        settle();
+        clock->advance(milliseconds(100));
+    }
+    // The refresh asked each once; the epoch it may raise asks each once more, and no more.
+    EXPECT_LE(network->count("GET", "/orgs/o1/modules"), 3);
+    EXPECT_LE(network->count("GET", "/orgs/o1/orders"), 3);
+    EXPECT_LE(container.read(offlineProvider).epoch, 1);
+    EXPECT_FALSE(container.read(offlineProvider).savedAt.has_value());
+    // The refused read still shows its saved answer.
+    EXPECT_EQ(velto::state::testing::runTask(platform::readFuture(container, modulesProvider)),
+              "orders of /orgs/o1/modules");
+}
+
+// The service killed and started again: while the banner shows, the service is asked again on a
+// back-off (one read each time), so its return clears the banner and refreshes the page once,
+// within a minute and without a click.
+TEST_F(CascadeTest, TheServicesReturnClearsTheBannerWithoutAClick)
+{
+    gateway->restored = velto::state::testing::makeSession("u1", "org_admin", QString("o1"));
+    (void)velto::state::testing::runTask(platform::readFuture(container, sessionProvider));
+    auto page = container.listen(ordersProvider, [](const auto *, const auto &) {});
+    EXPECT_EQ(orders(), "orders of /orgs/o1/orders");
+    online = false;
+    clock->advance(minutes(5));
+    (void)velto::state::testing::runTask(
+        container.read(queryCacheProvider)->refetchActive(container));
+    settle();
+    ASSERT_TRUE(container.read(offlineProvider).savedAt.has_value());
+    const int ordersWhileDown = network->count("GET", "/orgs/o1/orders");
+    // Still down: asked on the back-off (5, 10 and 20 s apart), the banner stays.
+    for (int second = 0; second < 36; ++second) {
+        clock->advance(seconds(1));
+        settle();
+    }
+    EXPECT_EQ(network->count("GET", "/health"), 3);
+    EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), ordersWhileDown);
+    EXPECT_TRUE(container.read(offlineProvider).savedAt.has_value());
+    // Back: within a minute the banner clears and the page is fetched again, once.
+    online = true;
+    for (int second = 0; second < 60 && container.read(offlineProvider).savedAt; ++second) {
+        clock->advance(seconds(1));
+        settle();
+    }
+    EXPECT_FALSE(container.read(offlineProvider).savedAt.has_value());
+    EXPECT_EQ(container.read(offlineProvider).epoch, 1);
+    settle();
+    EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), ordersWhileDown + 1);
+    // Online again: nothing more is asked on its own.
+    const int probes = network->count("GET", "/health");
+    clock->advance(minutes(3));
+    settle();
+    EXPECT_EQ(network->count("GET", "/health"), probes);
+    EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), ordersWhileDown + 1);
+}
+
+// The same at the notifier: a refusal beside reads that reach the service starts no round; once
+// nothing has reached it for a while, the next refusal shows the banner again.
+TEST(OfflineNotifierTest, ARefusalBesideReadsThatReachTheServiceStartsNoRound)
+{
+    auto gateway = std::make_shared<velto::state::testing::FakeSessionGateway>();
+    gateway->restored = velto::state::testing::makeSession("u1", "teller");
+    auto clock = std::make_shared<platform::FakeClock>();
+    platform::ProviderContainer container({
+        sessionGatewayProvider.overrideWithValue(gateway),
+        preferencesProvider.overrideWithValue(
+            std::make_shared<velto::state::testing::MemoryPreferences>()),
+        platform::clockProvider.overrideWithValue(clock),
+    });
+    (void)velto::state::testing::runTask(platform::readFuture(container, sessionProvider));
+    auto keep = container.listen(offlineProvider, [](const auto *, const auto &) {});
+    auto &offline = container.notifier(offlineProvider);
+    const SaveTime saved{milliseconds(1'000)};
+
+    offline.showedSaved(saved);
+    EXPECT_EQ(container.read(offlineProvider), (OfflineState{saved, 0}));
+    offline.reachedServer();
+    EXPECT_EQ(container.read(offlineProvider), (OfflineState{std::nullopt, 1}));
+    for (int round = 0; round < 12; ++round) {
+        offline.showedSaved(saved);
+        offline.reachedServer();
+        clock->advance(milliseconds(200));
+    }
+    EXPECT_EQ(container.read(offlineProvider), (OfflineState{std::nullopt, 1}));
+
+    clock->advance(kReachedLately);
+    offline.showedSaved(saved);
+    EXPECT_EQ(container.read(offlineProvider), (OfflineState{saved, 1}));
+    offline.reachedServer();
+    EXPECT_EQ(container.read(offlineProvider), (OfflineState{std::nullopt, 2}));
+}
+
 TEST(OfflineNotifierTest, KeepsTheEarliestSaveTimeAndRaisesTheEpochOnce)
 {
     auto gateway = std::make_shared<velto::state::testing::FakeSessionGateway>();

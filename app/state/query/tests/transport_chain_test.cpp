@@ -40,6 +40,29 @@ TEST(SessionGuardTest, UnauthorizedEndsTheSessionOnceOutsidePublicPaths)
     EXPECT_EQ(calls, 1);
 }
 
+// From the start of a sign-out the pages still on screen send nothing: a read would go without a
+// token, with the ended session's scope. Sign-in and public reads still go.
+TEST(SessionGuardTest, ReadsStoppedAtSignOutAreRefusedBeforeTheyAreSent)
+{
+    int calls = 0;
+    bool stopped = false;
+    auto inner = std::make_shared<velto::state::testing::FakeTransport>(
+        [](const ApiRequest &) { return velto::state::testing::jsonAnswer("{}"); });
+    SessionGuardTransport guard(
+        inner, [&] { ++calls; }, [] { return true; }, [&] { return stopped; });
+    (void)velto::state::testing::runTask(guard.send(ApiRequest{"GET", "/orders"}));
+    stopped = true;
+    for (const char *path :
+         {"/orders", "/orgs/o1/onboarding", "/reports/branches/b1/delivery-sales"})
+        EXPECT_THROW((void)velto::state::testing::runTask(guard.send(ApiRequest{"GET", path})),
+                     ApiException)
+            << path;
+    (void)velto::state::testing::runTask(guard.send(ApiRequest{"POST", "/auth/login"}));
+    (void)velto::state::testing::runTask(guard.send(ApiRequest{"GET", "/public/orgs/brand"}));
+    EXPECT_EQ(inner->requests.size(), 3u);
+    EXPECT_EQ(calls, 0); // a refusal here ends nothing
+}
+
 // A transport whose streams fail at once with the given status.
 class RefusingStreams : public velto::state::testing::FakeTransport
 {
@@ -122,6 +145,17 @@ TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnounceme
         velto::state::testing::settleOnce();
     EXPECT_EQ(gateway->signOuts, 1);
     EXPECT_EQ(container.read(currentSessionProvider), std::nullopt);
+    // Signed out: a page still on screen sends nothing; the next sign-in reads again.
+    status = 200;
+    const int sent = core->count("GET", "/orders");
+    EXPECT_THROW(
+        (void)velto::state::testing::runTask(transport->send(ApiRequest{"GET", "/orders"})),
+        ApiException);
+    EXPECT_EQ(core->count("GET", "/orders"), sent);
+    gateway->nextSignIn = velto::state::testing::makeSession("u2", "teller", QString("o1"));
+    (void)velto::state::testing::runTask(container.notifier(sessionProvider).signIn("a@b", "pw"));
+    (void)velto::state::testing::runTask(transport->send(ApiRequest{"GET", "/orders"}));
+    EXPECT_EQ(core->count("GET", "/orders"), sent + 1);
 }
 
 } // namespace

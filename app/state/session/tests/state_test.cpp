@@ -118,6 +118,9 @@ TEST_F(SessionTest, SignOutClearsScopeQueriesAndStore)
     EXPECT_EQ(offline->claimedBy, QString("u2"));
     preferences->values["velto.scope.org"] = "{}";
     preferences->values["velto.scope.branch"] = "{}";
+    // The user's capabilities leave with them; another user's stay theirs.
+    preferences->values["velto.authz.u2"] = "{}";
+    preferences->values["velto.authz.u3"] = "{}";
     auto cache = container->read(queryCacheProvider);
     auto handle
         = std::make_shared<platform::KeepAliveLink>(std::weak_ptr<platform::ElementBase>(), 0);
@@ -126,6 +129,8 @@ TEST_F(SessionTest, SignOutClearsScopeQueriesAndStore)
     EXPECT_EQ(container->read(currentSessionProvider), std::nullopt);
     EXPECT_FALSE(preferences->values.count("velto.scope.org"));
     EXPECT_FALSE(preferences->values.count("velto.scope.branch"));
+    EXPECT_FALSE(preferences->values.count("velto.authz.u2"));
+    EXPECT_TRUE(preferences->values.count("velto.authz.u3"));
     EXPECT_TRUE(handle->isClosed());
     EXPECT_EQ(offline->wipes, 1);
     EXPECT_EQ(notifier.lastSignOutReason(), SignOutReason::Requested);

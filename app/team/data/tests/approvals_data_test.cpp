@@ -302,7 +302,7 @@ TEST(TeamApprovalsData, RequestWindows)
 {
     AdFormat f;
     const state::Translator t = adTexts();
-    const QString day = f.format.fmtDate(std::string("2026-10-09"));
+    const QString day = f.format.fmtDate(state::readDateText(QStringLiteral("2026-10-09")));
     api::StaffRequest late = adRequest("r1", "late_arrival");
     late.toTime = QStringLiteral("10:30:00");
     api::StaffRequest sameEnd = adRequest("r2", "leave");
@@ -320,7 +320,8 @@ TEST(TeamApprovalsData, RequestWindows)
     const std::pair<api::StaffRequest, QString> cases[] = {
         {late, day + QStringLiteral(" by ") + f.format.fmtWireTime(QStringLiteral("10:30"))},
         {sameEnd, day},
-        {range, day + QStringLiteral(u" → ") + f.format.fmtDate(std::string("2026-10-10"))},
+        {range, day + QStringLiteral(u" → ")
+                    + f.format.fmtDate(state::readDateText(QStringLiteral("2026-10-10")))},
         {half, day + QStringLiteral(" half")},
         // The recorded check-in already reads 09:00: only the time it is set to; no check-out
         // recorded: the missing-time mark.

@@ -177,6 +177,28 @@ TEST(FilePreferences, EveryChangeRewritesTheWholeMapInOrder)
     EXPECT_EQ(readAll(path), QByteArray(R"({"k0":"9","k2":"8"})"));
 }
 
+// The preferences hold a signed-in user's capabilities: the file is the user's alone, also when
+// an earlier run left it, or its temporary file, readable by others.
+TEST(FilePreferences, TheFileIsWrittenOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prefs.json");
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                        | QFileDevice::WriteOther;
+    for (const bool leftOver : {false, true}) {
+        SCOPED_TRACE(leftOver);
+        if (leftOver) {
+            writeFile(path + ".tmp", "{}");
+            ASSERT_TRUE(QFile::setPermissions(path + ".tmp", QFile::permissions(path + ".tmp")
+                                                                 | QFileDevice::ReadOther));
+        }
+        EXPECT_EQ(velto::app::savePreferencesFile(path, R"({"velto.authz.u1":"{}"})"),
+                  std::nullopt);
+        EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+        EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadOwner);
+    }
+}
+
 TEST(FilePreferences, AFailedWriteKeepsTheSavedFileAndTheNextOneSavesAll)
 {
     QTemporaryDir dir;

@@ -49,6 +49,7 @@ protected:
                                                             : "<none>");
         seen_type.push_back(req.get_header_value("Content-Type"));
         seen_body.push_back(req.body);
+        seen_agent.push_back(req.get_header_value("User-Agent"));
     }
     static std::string text(const std::vector<uint8_t> &bytes)
     {
@@ -58,7 +59,7 @@ protected:
     velto::base::testing::LoopbackServer server;
     NetClient net{server.url(""), "1.2.3"};
     std::mutex mutex;
-    std::vector<std::string> seen_auth, seen_type, seen_body;
+    std::vector<std::string> seen_auth, seen_type, seen_body, seen_agent;
     std::string sync_seq;
     int replay_status = 200;
 };
@@ -76,6 +77,8 @@ TEST_F(CoreOwnRequests, AuthorizedSendCarriesTheTokenAndTheJsonBody)
     EXPECT_EQ(seen_auth, (std::vector<std::string>{"Bearer tok", "<none>"}));
     EXPECT_EQ(seen_type.at(0), "application/json");
     EXPECT_EQ(seen_body.at(0), R"({"a":1})");
+    // The service tells this client by its product name.
+    EXPECT_EQ(seen_agent, (std::vector<std::string>{"velto-core/0.1.0", "velto-core/0.1.0"}));
 }
 
 TEST_F(CoreOwnRequests, ErrorStatusKeepsStatusBodyAndMappedError)

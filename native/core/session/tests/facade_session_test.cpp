@@ -127,6 +127,20 @@ TEST(FacadeSession, RequireBranchIdNamesWhatIsMissing)
     EXPECT_EQ(core->session_branch_id(), "b-7");
 }
 
+// The ended session's organisation and branch go with it, from memory and from the store, so a
+// later sign-in (another user's, or after a 401) sends none of them.
+TEST(FacadeSession, ForgettingTheSessionForgetsTheScope)
+{
+    auto core = facade_core();
+    core->apply_login(facade_session("org", "b-7"));
+    core->set_active_scope(ActiveScope{"org", "b-7"});
+    ASSERT_TRUE(core->active_scope());
+    ASSERT_TRUE(*core->store().kv_get("dashboard:active_scope"));
+    core->forget_session();
+    EXPECT_FALSE(core->active_scope());
+    EXPECT_FALSE(*core->store().kv_get("dashboard:active_scope"));
+}
+
 TEST(FacadeSession, ClearTokenKeepsTheUserSignedIn)
 {
     auto core = facade_core();
