@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <map>
+
 #include <vector>
 
 namespace velto::mock::selling {
@@ -28,6 +30,8 @@ struct StaffDrinksRows
     std::vector<MockPackedRowRef> drinks;
     std::vector<MockPackedRowRef> orders;
     std::vector<MockPackedRowRef> orderDetails;
+    // The cash the drinks' orders put in each till's drawer, by till id.
+    std::map<QString, qint64> cashByTill;
 };
 [[nodiscard]] const StaffDrinksRows &staffDrinksRows();
 
@@ -39,7 +43,8 @@ struct StaffDrinksRows
 // The eight drinks the pool gives, in their order.
 [[nodiscard]] QStringList staffPoolEligibleItemIds();
 // The drinks as the "staff_drinks" table (when absent) and their orders in "orders", packed as
-// the seed's orders are, their lines in "order_details", unless the first is there already.
+// the seed's orders are, their lines in "order_details", unless the first is there already; a
+// till closed before them counted its drawer without them, so its count takes their cash in.
 void loadStaffDrinksSeed(MockDb &db);
 
 } // namespace velto::mock::selling
