@@ -256,8 +256,11 @@ void LoyaltyProgramPane::addGroups()
     words->addWidget(lyText(t(QStringLiteral("settings.loyalty.noGeofenceHint")),
                             design::DashType::small(), colors.textMuted, m_noGeofence));
     notice->addLayout(words, 1);
-    if (QWidget *terms = form()->fieldWidget(QStringLiteral("terms")); fields && terms)
-        fields->insertWidget(fields->indexOf(terms) + 1, m_noGeofence);
+    const int terms = fields ? fields->indexOf(form()->fieldWidget(QStringLiteral("terms"))) : -1;
+    if (terms >= 0)
+        fields->insertWidget(terms + 1, m_noGeofence);
+    else if (fields)
+        fields->addWidget(m_noGeofence);
     m_noGeofence->hide();
 
     m_actions = new QWidget(this);
@@ -293,8 +296,11 @@ QLabel *LoyaltyProgramPane::addNote(const QString &afterKey, const QString &text
     QLabel *note = lyText(text, design::DashType::small(),
                           design::VeltoTheme::of(this).colors().textMuted, form());
     note->setObjectName(name);
-    if (fields && after)
-        fields->insertWidget(fields->indexOf(after) + 1, note);
+    const int at = fields && after ? fields->indexOf(after) : -1;
+    if (at >= 0)
+        fields->insertWidget(at + 1, note);
+    else if (fields)
+        fields->addWidget(note);
     return note;
 }
 

@@ -197,6 +197,12 @@ TEST(LoyaltyPageTest, TheFormShowsWhatTheModeAndThePassesNeed)
         EXPECT_TRUE(shown("earn_include_tax"));
         EXPECT_FALSE(shown("stamp_per_line_item"));
         EXPECT_TRUE(named("loyalty-tips-note"));
+        // The note sits under the switches it speaks of.
+        const auto top = [pane](QWidget *widget) { return widget->mapTo(pane, QPoint()).y(); };
+        EXPECT_GT(top(pane->findChild<QWidget *>(QStringLiteral("loyalty-tips-note"))),
+                  top(pane->form()->fieldWidget(QStringLiteral("earn_include_tax"))));
+        EXPECT_LT(top(pane->findChild<QWidget *>(QStringLiteral("loyalty-group-collecting"))),
+                  top(pane->form()->fieldWidget(QStringLiteral("mode"))));
     }
 }
 
