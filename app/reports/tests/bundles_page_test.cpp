@@ -201,8 +201,14 @@ TEST(BundlesReportPage, TheExportWritesEveryRowOfTheAnswer)
     EXPECT_TRUE(lines[0].contains(QStringLiteral("Margin")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("Morning <b>Combo</b>")));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("Coffee & Cookie")));
-    EXPECT_TRUE(
-        h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Bundles-Combos-")));
+    // The period once, as the stem names it, with no day stamped after it.
+    const auto sent = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles"));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(h.files->saved.front().suggestedName,
+              QStringLiteral("Velto-Bundles-Combos-")
+                  + pages::testing::queryValue(sent.back(), QStringLiteral("from")) + u'_'
+                  + pages::testing::queryValue(sent.back(), QStringLiteral("to"))
+                  + QStringLiteral(".csv"));
 }
 
 // A cost with a part unknown reads "≥" on screen; the workbook and the CSV say it is a lower bound
@@ -240,6 +246,19 @@ TEST(BundlesReportPage, TheExportMarksALowerBoundCostAsTheScreenDoes)
     EXPECT_EQ(totals.at(at).as_string(), "≥ 720.00");
     // Columns with every figure known keep their sum.
     EXPECT_TRUE(totals.at(at - 1).is_object());
+}
+
+// The Arabic workbook names its totals row in Arabic.
+TEST(BundlesReportPage, TheArabicWorkbooksTotalsRowIsArabic)
+{
+    BundlesHarness h;
+    h.open(QStringLiteral("ar"));
+    h.page->exportTab(true);
+    settle(200);
+    ASSERT_EQ(h.workbooks.size(), 1u);
+    const boost::json::array &totals
+        = h.workbooks.front().at("sheets").at(0).at("totals_row").as_array();
+    EXPECT_EQ(totals.at(0).as_string(), "الإجمالي");
 }
 
 TEST(BundlesReportPage, AComboRowOpensItsMixAndADealRowDoesNot)
