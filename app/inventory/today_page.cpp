@@ -587,7 +587,8 @@ void TodayPage::fillWaste()
     m_wasteShown = shown;
     clearColumn(m_wasteBody);
     if (!waste) {
-        m_wasteBody->addWidget(quietEmpty(t(QStringLiteral("inventory.pickBranch"))));
+        // The whole organisation has no one waste log: the card asks for a branch.
+        m_wasteBody->addWidget(quietEmpty(t(QStringLiteral("inventory.today.wastePickBranch"))));
         return;
     }
     if (failedFirst(*waste)) {

@@ -209,6 +209,16 @@ TEST(TodayPage, WithoutABranchCountsAreUnknownAndWasteCannotBeLogged)
     EXPECT_FALSE(h.page->figures()->cards()[3]->spec().loading);
     EXPECT_FALSE(h.page->logWasteButton()->isEnabled());
     EXPECT_FALSE(h.page->firstRunCard()->isVisible());
+    // The waste card asks for a branch to show its waste, not for an ingredient's stock.
+    QStringList texts;
+    for (const QLabel *label : h.page->findChildren<QLabel *>())
+        if (label->isVisibleTo(h.page))
+            texts << label->text();
+    EXPECT_TRUE(texts.contains(
+        QStringLiteral("Pick a branch in the scope bar to see the waste it logged today.")))
+        << texts.join(u'|').toStdString();
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("ingredient"))) << text.toStdString();
 }
 
 TEST(TodayPage, ALowRowOrdersItsSuggestionRoundedUp)
