@@ -73,6 +73,143 @@ QString memberProgressText(const state::Translator &t, const MemberRow &row)
            + selling::loyaltyUnitLabel(t, mode, row.toNextReward);
 }
 
+using MemberColumns = std::vector<pages::ListColumn<MemberRow>>;
+using FormatOf = std::function<state::DashFormat()>;
+using WordsOf = std::function<state::Translator()>;
+
+// The balance and, for the workbook only, its unit; for customers shown while the mode is known.
+void addBalanceColumns(MemberColumns &columns, const state::Translator &t, const FormatOf &format,
+                       const WordsOf &tr, bool customers, const std::function<bool()> &modeKnown)
+{
+    pages::ListColumn<MemberRow> balance;
+    balance.key = QStringLiteral("balance");
+    balance.label = t(QStringLiteral("loyalty.balance"));
+    balance.text = [format, tr](const MemberRow &row) {
+        if (!row.balance || row.mode.isEmpty())
+            return state::kMissingText;
+        return kit::dashFigure(format().fmtNumber(double(*row.balance))) + QLatin1Char(' ')
+               + selling::loyaltyUnitLabel(tr(), row.mode, *row.balance);
+    };
+    balance.numeric = true;
+    balance.minWidth = 110;
+    if (customers)
+        balance.shownWhen = modeKnown;
+    balance.exportType = state::ExcelColumnType::Integer;
+    balance.exportWidth = 12;
+    balance.exportValue = [](const MemberRow &row) {
+        return row.balance ? state::ExportValue(std::int64_t(*row.balance)) : state::ExportValue();
+    };
+    columns.push_back(balance);
+    // The workbook's unit of the balance beside it.
+    pages::ListColumn<MemberRow> unit;
+    unit.key = QStringLiteral("balanceUnit");
+    unit.label = t(QStringLiteral("loyalty.balanceUnit"));
+    unit.inTable = false;
+    unit.text = [tr](const MemberRow &row) {
+        return !row.balance || row.mode.isEmpty() ? QString()
+                                                  : selling::loyaltyUnitLabel(tr(), row.mode);
+    };
+    unit.exportType = state::ExcelColumnType::Text;
+    unit.exportWidth = 12;
+    columns.push_back(unit);
+}
+
+// Where each customer came from, what they bought and when they last came.
+void addCustomerColumns(MemberColumns &columns, const state::Translator &t, const FormatOf &format,
+                        const WordsOf &tr)
+{
+    pages::ListColumn<MemberRow> from;
+    from.key = QStringLiteral("source");
+    from.label = t(QStringLiteral("customers.source.label"));
+    from.minWidth = 120;
+    from.phoneRole = kit::DashPhoneRole::Hidden;
+    from.text = [tr](const MemberRow &row) {
+        return isCustomerSource(row.source) ? customerSourceText(tr(), *row.source)
+                                            : state::kMissingText;
+    };
+    from.exportType = state::ExcelColumnType::Text;
+    from.exportWidth = 16;
+    from.exportValue = [tr](const MemberRow &row) {
+        return state::ExportValue(
+            isCustomerSource(row.source) ? customerSourceText(tr(), *row.source) : QString());
+    };
+    columns.push_back(from);
+    pages::ListColumn<MemberRow> orders;
+    orders.key = QStringLiteral("orders");
+    orders.label = t(QStringLiteral("customers.orders"));
+    orders.numeric = true;
+    orders.minWidth = 90;
+    orders.text = [format](const MemberRow &row) {
+        return kit::dashFigure(format().fmtNumber(double(row.orders)));
+    };
+    orders.exportType = state::ExcelColumnType::Integer;
+    orders.exportWidth = 10;
+    orders.exportValue
+        = [](const MemberRow &row) { return state::ExportValue(std::int64_t(row.orders)); };
+    columns.push_back(orders);
+    pages::ListColumn<MemberRow> spent;
+    spent.key = QStringLiteral("spent");
+    spent.label = t(QStringLiteral("customers.totalSpent"));
+    spent.numeric = true;
+    spent.minWidth = 130;
+    spent.text = [format](const MemberRow &row) {
+        return kit::dashFigure(format().fmtMoney(double(row.spent)));
+    };
+    spent.exportType = state::ExcelColumnType::Money;
+    spent.exportWidth = 16;
+    spent.exportValue
+        = [](const MemberRow &row) { return state::ExportValue(std::int64_t(row.spent)); };
+    columns.push_back(spent);
+    pages::ListColumn<MemberRow> last;
+    last.key = QStringLiteral("lastVisit");
+    last.label = t(QStringLiteral("customers.lastVisit"));
+    last.numeric = true;
+    last.minWidth = 120;
+    last.text = [format](const MemberRow &row) {
+        return row.lastVisit ? kit::dashFigure(format().fmtDate(state::Instant(*row.lastVisit)))
+                             : state::kMissingText;
+    };
+    last.exportType = state::ExcelColumnType::Date;
+    last.exportWidth = 16;
+    last.exportValue = [](const MemberRow &row) {
+        return row.lastVisit ? state::ExportValue(state::Instant(*row.lastVisit))
+                             : state::ExportValue();
+    };
+    columns.push_back(last);
+}
+
+// The way to the next reward and the day of joining, of the programme's member records.
+void addMemberColumns(MemberColumns &columns, const state::Translator &t, const FormatOf &format,
+                      const WordsOf &tr)
+{
+    pages::ListColumn<MemberRow> progress;
+    progress.key = QStringLiteral("progress");
+    progress.label = t(QStringLiteral("loyalty.progress"));
+    progress.minWidth = 150;
+    progress.text = [tr](const MemberRow &row) { return memberProgressText(tr(), row); };
+    progress.exportType = state::ExcelColumnType::Text;
+    progress.exportWidth = 20;
+    progress.exportValue = [tr](const MemberRow &row) {
+        return state::ExportValue(row.member ? memberProgressText(tr(), row) : QString());
+    };
+    columns.push_back(progress);
+    pages::ListColumn<MemberRow> joined;
+    joined.key = QStringLiteral("joined");
+    joined.label = t(QStringLiteral("loyalty.joined"));
+    joined.text = [format](const MemberRow &row) {
+        return row.joined ? kit::dashFigure(format().fmtDate(state::Instant(*row.joined)))
+                          : state::kMissingText;
+    };
+    joined.numeric = true;
+    joined.minWidth = 120;
+    joined.exportType = state::ExcelColumnType::Date;
+    joined.exportWidth = 16;
+    joined.exportValue = [](const MemberRow &row) {
+        return row.joined ? state::ExportValue(state::Instant(*row.joined)) : state::ExportValue();
+    };
+    columns.push_back(joined);
+}
+
 // The columns of the source; for customers the balance only while the programme's mode is known
 // (`modeKnown`): the table asks it as it shows them, the workbook once, when it is written.
 std::vector<pages::ListColumn<MemberRow>> membersColumns(platform::ProviderContainer &container,
@@ -81,8 +218,8 @@ std::vector<pages::ListColumn<MemberRow>> membersColumns(platform::ProviderConta
                                                          bool forWorkbook = false)
 {
     const state::Translator t = container.read(state::tProvider);
-    const auto format = [&container] { return container.read(state::formatProvider); };
-    const auto tr = [&container] { return container.read(state::tProvider); };
+    const FormatOf format = [&container] { return container.read(state::formatProvider); };
+    const WordsOf tr = [&container] { return container.read(state::tProvider); };
     const auto phoneText = [&container](const MemberRow &row) {
         return selling::formatPhoneDisplay(selling::phoneRuleOf(container), row.phone);
     };
@@ -112,127 +249,12 @@ std::vector<pages::ListColumn<MemberRow>> membersColumns(platform::ProviderConta
     phone.exportValue
         = [phoneText](const MemberRow &row) { return state::ExportValue(phoneText(row)); };
     columns.push_back(phone);
-    if (balanceShown) {
-        pages::ListColumn<MemberRow> balance;
-        balance.key = QStringLiteral("balance");
-        balance.label = t(QStringLiteral("loyalty.balance"));
-        balance.text = [format, tr](const MemberRow &row) {
-            if (!row.balance || row.mode.isEmpty())
-                return state::kMissingText;
-            return kit::dashFigure(format().fmtNumber(double(*row.balance))) + QLatin1Char(' ')
-                   + selling::loyaltyUnitLabel(tr(), row.mode, *row.balance);
-        };
-        balance.numeric = true;
-        balance.minWidth = 110;
-        if (customers)
-            balance.shownWhen = modeKnown;
-        balance.exportType = state::ExcelColumnType::Integer;
-        balance.exportWidth = 12;
-        balance.exportValue = [](const MemberRow &row) {
-            return row.balance ? state::ExportValue(std::int64_t(*row.balance))
-                               : state::ExportValue();
-        };
-        columns.push_back(balance);
-        // The workbook's unit of the balance beside it.
-        pages::ListColumn<MemberRow> unit;
-        unit.key = QStringLiteral("balanceUnit");
-        unit.label = t(QStringLiteral("loyalty.balanceUnit"));
-        unit.inTable = false;
-        unit.text = [tr](const MemberRow &row) {
-            return !row.balance || row.mode.isEmpty() ? QString()
-                                                      : selling::loyaltyUnitLabel(tr(), row.mode);
-        };
-        unit.exportType = state::ExcelColumnType::Text;
-        unit.exportWidth = 12;
-        columns.push_back(unit);
-    }
-    if (customers) {
-        pages::ListColumn<MemberRow> from;
-        from.key = QStringLiteral("source");
-        from.label = t(QStringLiteral("customers.source.label"));
-        from.minWidth = 120;
-        from.phoneRole = kit::DashPhoneRole::Hidden;
-        from.text = [tr](const MemberRow &row) {
-            return isCustomerSource(row.source) ? customerSourceText(tr(), *row.source)
-                                                : state::kMissingText;
-        };
-        from.exportType = state::ExcelColumnType::Text;
-        from.exportWidth = 16;
-        from.exportValue = [tr](const MemberRow &row) {
-            return state::ExportValue(
-                isCustomerSource(row.source) ? customerSourceText(tr(), *row.source) : QString());
-        };
-        columns.push_back(from);
-        pages::ListColumn<MemberRow> orders;
-        orders.key = QStringLiteral("orders");
-        orders.label = t(QStringLiteral("customers.orders"));
-        orders.numeric = true;
-        orders.minWidth = 90;
-        orders.text = [format](const MemberRow &row) {
-            return kit::dashFigure(format().fmtNumber(double(row.orders)));
-        };
-        orders.exportType = state::ExcelColumnType::Integer;
-        orders.exportWidth = 10;
-        orders.exportValue
-            = [](const MemberRow &row) { return state::ExportValue(std::int64_t(row.orders)); };
-        columns.push_back(orders);
-        pages::ListColumn<MemberRow> spent;
-        spent.key = QStringLiteral("spent");
-        spent.label = t(QStringLiteral("customers.totalSpent"));
-        spent.numeric = true;
-        spent.minWidth = 130;
-        spent.text = [format](const MemberRow &row) {
-            return kit::dashFigure(format().fmtMoney(double(row.spent)));
-        };
-        spent.exportType = state::ExcelColumnType::Money;
-        spent.exportWidth = 16;
-        spent.exportValue
-            = [](const MemberRow &row) { return state::ExportValue(std::int64_t(row.spent)); };
-        columns.push_back(spent);
-        pages::ListColumn<MemberRow> last;
-        last.key = QStringLiteral("lastVisit");
-        last.label = t(QStringLiteral("customers.lastVisit"));
-        last.numeric = true;
-        last.minWidth = 120;
-        last.text = [format](const MemberRow &row) {
-            return row.lastVisit ? kit::dashFigure(format().fmtDate(state::Instant(*row.lastVisit)))
-                                 : state::kMissingText;
-        };
-        last.exportType = state::ExcelColumnType::Date;
-        last.exportWidth = 16;
-        last.exportValue = [](const MemberRow &row) {
-            return row.lastVisit ? state::ExportValue(state::Instant(*row.lastVisit))
-                                 : state::ExportValue();
-        };
-        columns.push_back(last);
-        return columns;
-    }
-    pages::ListColumn<MemberRow> progress;
-    progress.key = QStringLiteral("progress");
-    progress.label = t(QStringLiteral("loyalty.progress"));
-    progress.minWidth = 150;
-    progress.text = [tr](const MemberRow &row) { return memberProgressText(tr(), row); };
-    progress.exportType = state::ExcelColumnType::Text;
-    progress.exportWidth = 20;
-    progress.exportValue = [tr](const MemberRow &row) {
-        return state::ExportValue(row.member ? memberProgressText(tr(), row) : QString());
-    };
-    columns.push_back(progress);
-    pages::ListColumn<MemberRow> joined;
-    joined.key = QStringLiteral("joined");
-    joined.label = t(QStringLiteral("loyalty.joined"));
-    joined.text = [format](const MemberRow &row) {
-        return row.joined ? kit::dashFigure(format().fmtDate(state::Instant(*row.joined)))
-                          : state::kMissingText;
-    };
-    joined.numeric = true;
-    joined.minWidth = 120;
-    joined.exportType = state::ExcelColumnType::Date;
-    joined.exportWidth = 16;
-    joined.exportValue = [](const MemberRow &row) {
-        return row.joined ? state::ExportValue(state::Instant(*row.joined)) : state::ExportValue();
-    };
-    columns.push_back(joined);
+    if (balanceShown)
+        addBalanceColumns(columns, t, format, tr, customers, modeKnown);
+    if (customers)
+        addCustomerColumns(columns, t, format, tr);
+    else
+        addMemberColumns(columns, t, format, tr);
     return columns;
 }
 
