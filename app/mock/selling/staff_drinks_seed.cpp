@@ -435,8 +435,13 @@ void loadStaffDrinksSeed(MockDb &db)
         return;
     orders.insertPacked(rows.orders);
     db.table(QStringLiteral("order_details")).insertPacked(rows.orderDetails);
+}
+
+void countStaffDrinksInTills(MockDb &db)
+{
     // The seed's tills closed on their own orders: the drinks rung on them are in the drawer too,
     // so the stored count and what was declared take them in, the difference unchanged.
+    const StaffDrinksRows &rows = staffDrinksRows();
     MockTable &tills = db.table(QStringLiteral("tills"));
     for (const auto &[tillId, cash] : rows.cashByTill) {
         const MockRow till = cash != 0 ? tills.find(tillId) : MockRow();

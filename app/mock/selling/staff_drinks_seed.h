@@ -43,8 +43,10 @@ struct StaffDrinksRows
 // The eight drinks the pool gives, in their order.
 [[nodiscard]] QStringList staffPoolEligibleItemIds();
 // The drinks as the "staff_drinks" table (when absent) and their orders in "orders", packed as
-// the seed's orders are, their lines in "order_details", unless the first is there already; a
-// till closed before them counted its drawer without them, so its count takes their cash in.
+// the seed's orders are, their lines in "order_details", unless the first is there already.
 void loadStaffDrinksSeed(MockDb &db);
+// A seed till closed before the drinks were rung on it counted its drawer without them: its
+// stored count and declared cash take their cash in. The tills' own set-up runs it, once.
+void countStaffDrinksInTills(MockDb &db);
 
 } // namespace velto::mock::selling
