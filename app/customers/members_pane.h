@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
+
 namespace velto::kit {
 class DashOverlayRoute;
 } // namespace velto::kit
@@ -33,6 +35,20 @@ struct MemberRow
     std::optional<qint64> balance;
     QString mode;
     std::optional<api::ApiDateTime> joined;
+    // From a customer record: where it came from and what the customer bought.
+    bool customer = false;
+    std::optional<QString> source;
+    qint64 orders = 0;
+    qint64 spent = 0;
+    std::optional<api::ApiDateTime> lastVisit;
+    // From the programme's member record: the way to the next reward.
+    bool member = false;
+    bool canRedeem = false;
+    qint64 toNextReward = 0;
+
+    [[nodiscard]] static MemberRow ofCustomer(const api::Customer &customer,
+                                              const std::optional<QString> &mode);
+    [[nodiscard]] static MemberRow ofMember(const api::MemberView &member);
 };
 
 enum class MembersSource { Customers, Members, None };
@@ -57,6 +73,10 @@ public:
     void exportMembers();
     [[nodiscard]] kit::DashExportButton *exportButton() const { return m_export; }
     [[nodiscard]] const std::optional<QString> &openId() const { return m_openId; }
+    // "Showing n of total" while the programme's list holds more than is shown.
+    [[nodiscard]] QLabel *countLine() const { return m_count; }
+    // Customers only: where the customers came from, none for all.
+    void setSourceFilter(const std::optional<QString> &source);
 
 private:
     using CustomerList = pages::ListPage<MemberRow, CustomersListKey, QList<api::Customer>>;
@@ -64,7 +84,9 @@ private:
 
     void apply();
     [[nodiscard]] QString search() const;
-    [[nodiscard]] CustomersListKey customersKey(const QString &q, int pages) const;
+    [[nodiscard]] CustomersListKey
+    customersKey(const QString &q, const std::optional<QString> &source, int pages) const;
+    [[nodiscard]] static std::optional<QString> sourceOf(const pages::ListFilters &filters);
     [[nodiscard]] LoyaltyMembersKey membersKey(const QString &q, int pages) const;
 
     platform::ProviderContainer &m_container;
@@ -78,6 +100,8 @@ private:
     std::optional<QString> m_lastSearch;
     std::optional<QString> m_openId;
     QPointer<QWidget> m_restricted;
+    QLabel *m_count = nullptr;
+    QString m_emptyShown;
     QPointer<kit::DashOverlayRoute> m_sheetRoute;
     kit::DashExportButton *m_export = nullptr;
     bool m_exporting = false;

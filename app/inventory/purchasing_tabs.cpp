@@ -145,6 +145,9 @@ orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
         return textOr(row.supplierName, state::kMissingText);
     };
     supplier.minWidth = 120;
+    // A supplier's name shows whole while the actions have room to spare.
+    supplier.flex = 2;
+    supplier.fitContentUpTo = 240;
     supplier.searchable = false;
     columns.push_back(supplier);
 

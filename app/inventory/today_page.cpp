@@ -308,6 +308,7 @@ TodayPage::TodayPage(platform::ProviderContainer &container,
     spec.rowKey = [](const api::LowStockRow &row) { return QVariant(lowStockRowKey(row)); };
     spec.rowLabel = [](const api::LowStockRow &row) { return row.ingredientName; };
     spec.emptyTitle = t(QStringLiteral("inventory.today.allGood"));
+    m_lowEmptyShown = spec.emptyTitle;
     spec.emptyIcon = QStringLiteral("package-check");
     spec.emptyName = QStringLiteral("today-low-empty");
     spec.pageSize = 12;
@@ -485,6 +486,15 @@ void TodayPage::fillFigures()
     items.push_back(counts);
     m_figures->setItems(std::move(items));
     m_firstRun->setVisible(firstRun);
+    // Before the first count no reorder point is set: nothing low means nothing measured yet.
+    const QString empty = t(firstRun ? QStringLiteral("inventory.today.noParsYet")
+                                     : QStringLiteral("inventory.today.allGood"));
+    if (empty != m_lowEmptyShown) {
+        m_lowEmptyShown = empty;
+        auto *state = new kit::DashEmptyState(empty, QString(), QStringLiteral("package-check"));
+        state->setObjectName(QStringLiteral("today-low-empty"));
+        m_list->table()->setEmpty(state);
+    }
 }
 
 void TodayPage::fillArriving()
@@ -577,7 +587,8 @@ void TodayPage::fillWaste()
     m_wasteShown = shown;
     clearColumn(m_wasteBody);
     if (!waste) {
-        m_wasteBody->addWidget(quietEmpty(t(QStringLiteral("inventory.pickBranch"))));
+        // The whole organisation has no one waste log: the card asks for a branch.
+        m_wasteBody->addWidget(quietEmpty(t(QStringLiteral("inventory.today.wastePickBranch"))));
         return;
     }
     if (failedFirst(*waste)) {

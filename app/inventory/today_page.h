@@ -78,6 +78,8 @@ private:
     kit::DashButton *m_logWaste = nullptr;
     QString m_arrivingShown;
     QString m_wasteShown;
+    // The low-stock table's empty text as shown: the first run's until a count is finalised.
+    QString m_lowEmptyShown;
 };
 
 } // namespace velto::inventory

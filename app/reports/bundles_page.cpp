@@ -526,6 +526,8 @@ void BundlesReportPage::runExport(bool excel, std::function<void()> done)
     }
     state::ExcelConfig config;
     config.filePrefix = bundlesFileStem(kind, key->from, key->to);
+    // The stem names the period: a day stamped after it read as the period's end twice.
+    config.datedName = false;
     config.sheets = {bundlesExportSheet(t, format, kind, key->from, key->to, std::move(rows))};
     FinSheets sheets = [config] { return bundlesConfig(config); };
     platform::ProviderContainer *container = &m_container;

@@ -5,6 +5,9 @@
 #include "reports/data/operations.h"
 #include "reports/fin_export.h"
 
+#include "selling/data/labels.h"
+#include "selling/data/loyalty.h"
+
 #include "pages/page_route.h"
 #include "pages/report_page.h"
 
@@ -62,14 +65,13 @@ QString legalFigureIcon(const QString &id)
 }
 
 // One breakdown: each line's label, its count of events and its amount.
+// Points are in the programme's own unit: a visits programme's are visits.
 QString legalAmountText(const state::Translator &t, const state::DashFormat &format,
-                        LegalAmount kind, qint64 amount)
+                        LegalAmount kind, qint64 amount, const QString &mode)
 {
-    if (kind == LegalAmount::Points) {
-        state::TranslateOptions points;
-        points.args["n"] = format.fmtNumber(double(amount)).toStdString();
-        return state::ltr(t(QStringLiteral("reports.legal.trails.pointsValue"), points));
-    }
+    if (kind == LegalAmount::Points)
+        return state::ltr(format.fmtNumber(double(amount)) + QLatin1Char(' ')
+                          + selling::loyaltyUnitLabel(t, mode, amount < 0 ? -amount : amount));
     return state::ltr(format.fmtMoney(double(amount)));
 }
 
@@ -210,7 +212,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
 QWidget *legalBreakdownCard(const QString &heading, const char *name, const char *icon,
                             const QList<api::AuditBreakdownEntry> &lines,
                             const state::Translator &t, const state::DashFormat &format,
-                            bool reasons, LegalAmount kind)
+                            bool reasons, LegalAmount kind, const QString &mode)
 {
     QWidget *body = legalCardBody();
     auto *column = static_cast<QVBoxLayout *>(body->layout());
@@ -233,7 +235,7 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name, const char
                                design::DashType::small()));
         row->addLayout(texts, 1);
         if (kind != LegalAmount::None)
-            row->addWidget(plain(legalAmountText(t, format, kind, line.amountMinor),
+            row->addWidget(plain(legalAmountText(t, format, kind, line.amountMinor, mode),
                                  design::DashType::mono()));
         column->addLayout(row);
     }
@@ -482,8 +484,18 @@ void LegalAuditView::apply()
         const LegalAuditKey key{m_tab, *query};
         const auto value = m_watcher.watch(legalAuditProvider(key));
         const api::AuditReport *report = value.value();
+        // Adjusted points are in the organisation's programme unit; without its read, points.
+        QString mode = QStringLiteral("points");
+        if (legalAmountOf(m_tab) == LegalAmount::Points
+            && selling::LoyaltyAccess::of(m_watcher.watch(state::authzProvider)).canReadProgram) {
+            const auto settings
+                = m_watcher.watch(selling::loyaltySettingsProvider(std::optional<QString>()));
+            if (const api::LoyaltySettings *programme = settings.value())
+                mode = selling::loyaltyModeOf(*programme);
+        }
         builtFor += u'|' + QString::number(quintptr(report)) + u'|'
-                    + QString::number(finFailed(value)) + QString::number(value.isLoading());
+                    + QString::number(finFailed(value)) + QString::number(value.isLoading()) + u'|'
+                    + mode;
         if (builtFor == m_builtFor)
             return;
         if (finFailed(value)) {
@@ -526,12 +538,12 @@ void LegalAuditView::apply()
                 // Changes undone leave no rows, only their history.
                 column->addWidget(legalHistoryCard(*report->history, t, format));
             } else {
-                QWidget *reasons
-                    = legalBreakdownCard(t(legalReasonHeadingKey(m_tab)), "legal-by-reason",
-                                         "list-checks", report->byReason, t, format, true, kind);
-                QWidget *issuers = legalBreakdownCard(t(QStringLiteral("reports.legal.byIssuer")),
-                                                      "legal-by-issuer", "user-round",
-                                                      report->byIssuer, t, format, false, kind);
+                QWidget *reasons = legalBreakdownCard(
+                    t(legalReasonHeadingKey(m_tab)), "legal-by-reason", "list-checks",
+                    report->byReason, t, format, true, kind, mode);
+                QWidget *issuers = legalBreakdownCard(
+                    t(QStringLiteral("reports.legal.byIssuer")), "legal-by-issuer", "user-round",
+                    report->byIssuer, t, format, false, kind, mode);
                 // Side by side from 1024 of window, each on its own row below.
                 auto *row = new kit::OpsEqualRow({reasons, issuers},
                                                  [](int window) { return window >= 1024 ? 2 : 1; });
@@ -544,9 +556,9 @@ void LegalAuditView::apply()
                     QList<api::AuditBreakdownEntry> kinds = *report->byKind;
                     for (api::AuditBreakdownEntry &line : kinds)
                         line.label = legalDiscountKindLabel(t, line.label);
-                    column->addWidget(
-                        legalBreakdownCard(t(QStringLiteral("reports.legal.trails.byKind")),
-                                           "legal-by-kind", "tag", kinds, t, format, false, kind));
+                    column->addWidget(legalBreakdownCard(
+                        t(QStringLiteral("reports.legal.trails.byKind")), "legal-by-kind", "tag",
+                        kinds, t, format, false, kind, mode));
                 }
                 if (report->entries && !report->entries->isEmpty())
                     column->addWidget(legalDiscountSalesCard(*report->entries, t, format));

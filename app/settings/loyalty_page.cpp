@@ -6,6 +6,7 @@
 #include "settings/qr_view.h"
 #include "settings/setup_note.h"
 
+#include "pages/confirm.h"
 #include "pages/form_view.h"
 #include "selling/data/labels.h"
 
@@ -16,6 +17,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/toast.h"
@@ -24,6 +26,7 @@
 #include "state/authz/state.h"
 #include "state/catalog/menu_items.h"
 #include "state/data/query_cache.h"
+#include "state/data/stale_paths.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_body.h"
 #include "state/i18n/providers.h"
@@ -111,6 +114,26 @@ QCoro::Task<> lyShowCode(QPointer<LoyaltyPage> page, platform::ProviderContainer
             container->read(state::tProvider)(QStringLiteral("settings.loyalty.joinQr")));
 }
 
+// The branch's own programme removed: it follows the organisation's again.
+QCoro::Task<> lyRevert(QPointer<LoyaltyProgramPane> pane, platform::ProviderContainer *container,
+                       QString branchId, std::function<void()> done)
+{
+    const state::StaleMarker marked(*container, stale::loyaltyProgramme());
+    const state::Translator t = container->read(state::tProvider);
+    try {
+        co_await container->read(state::apiProvider)->loyalty().deleteLoyaltySettings(branchId);
+    } catch (...) {
+        if (pane)
+            kit::DashToast::error(pane, state::requestErrorText(std::current_exception(), t));
+        co_return;
+    }
+    marked();
+    if (pane) {
+        done();
+        kit::DashToast::success(pane, t(QStringLiteral("settings.loyalty.reverted")));
+    }
+}
+
 } // namespace
 
 LoyaltyProgramPane::LoyaltyProgramPane(platform::ProviderContainer &container, QString orgId,
@@ -132,6 +155,7 @@ LoyaltyProgramPane::LoyaltyProgramPane(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("loyalty-program"));
     m_scope->orgId = std::move(orgId);
     m_scope->branchId = std::move(branchId);
+    addGroups();
     // Platform staff see whether the pass channels are set up.
     if (container.read(state::authzProvider).platform()) {
         m_wallet = new LoyaltyWalletPanel(container, m_scope->branchId, this);
@@ -183,6 +207,120 @@ void LoyaltyProgramPane::changed(const QString &)
     previewBirthday();
 }
 
+void LoyaltyProgramPane::addGroups()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    auto *fields = qobject_cast<QBoxLayout *>(form()->layout());
+    // A group's heading and hint stand above its first field.
+    const auto group
+        = [&](const char *firstKey, const char *name, const char *title, const char *hint) {
+              QWidget *first = form()->fieldWidget(QString::fromLatin1(firstKey));
+              const int at = fields && first ? fields->indexOf(first) : -1;
+              if (at < 0)
+                  return;
+              auto *head = new QWidget(form());
+              head->setObjectName(QStringLiteral("loyalty-group-") + QLatin1String(name));
+              auto *lines = new QVBoxLayout(head);
+              lines->setContentsMargins(0, 8, 0, 0);
+              lines->setSpacing(4);
+              QLabel *heading = lyText(t(QString::fromLatin1(title)),
+                                       design::DashType::sectionTitle(), colors.text, head);
+              heading->setAccessibleDescription(heading->text());
+              lines->addWidget(heading);
+              lines->addWidget(lyText(t(QString::fromLatin1(hint)), design::DashType::body(),
+                                      colors.textMuted, head));
+              fields->insertWidget(at, head);
+          };
+    group("mode", "collecting", "settings.loyalty.whatTheyCollect",
+          "settings.loyalty.whatTheyCollectHint");
+    group("balance_cap_enabled", "limits", "settings.loyalty.limits",
+          "settings.loyalty.limitsHint");
+    group("require_otp", "signup", "settings.loyalty.signUp", "settings.loyalty.signUpHint");
+    group("terms", "passes", "settings.loyalty.passes", "settings.loyalty.passesHint");
+    m_tipsNote = addNote(QStringLiteral("earn_include_tax"),
+                         t(QStringLiteral("settings.loyalty.tipsNeverEarn")),
+                         QStringLiteral("loyalty-tips-note"));
+    // Without a geofenced branch, a pass never comes up by itself near a branch.
+    m_noGeofence = new QWidget(form());
+    m_noGeofence->setObjectName(QStringLiteral("loyalty-no-geofence"));
+    auto *notice = new QHBoxLayout(m_noGeofence);
+    notice->setContentsMargins(0, 0, 0, 0);
+    notice->setSpacing(8);
+    auto *pin = new kit::DashIcon(QStringLiteral("map-pin"), 16, m_noGeofence);
+    notice->addWidget(pin, 0, Qt::AlignTop);
+    auto *words = new QVBoxLayout;
+    words->setSpacing(2);
+    words->addWidget(lyText(t(QStringLiteral("settings.loyalty.noGeofence")),
+                            design::DashType::bodyStrong(), colors.text, m_noGeofence));
+    words->addWidget(lyText(t(QStringLiteral("settings.loyalty.noGeofenceHint")),
+                            design::DashType::small(), colors.textMuted, m_noGeofence));
+    notice->addLayout(words, 1);
+    const int terms = fields ? fields->indexOf(form()->fieldWidget(QStringLiteral("terms"))) : -1;
+    if (terms >= 0)
+        fields->insertWidget(terms + 1, m_noGeofence);
+    else if (fields)
+        fields->addWidget(m_noGeofence);
+    m_noGeofence->hide();
+
+    m_actions = new QWidget(this);
+    m_actions->setObjectName(QStringLiteral("loyalty-actions"));
+    auto *wrap = new kit::DashWrapLayout(m_actions, 8, 8);
+    m_saveOwn = new kit::DashButton(t(QStringLiteral("settings.loyalty.saveOwn")), m_actions);
+    m_saveOwn->setObjectName(QStringLiteral("loyalty-save-own"));
+    m_saveOwn->setAction([this] { save(); });
+    wrap->addWidget(m_saveOwn);
+    m_revert = new kit::DashButton(t(QStringLiteral("settings.loyalty.revert")), m_actions);
+    m_revert->setObjectName(QStringLiteral("loyalty-revert"));
+    m_revert->setVariant(kit::DashButtonVariant::Outline);
+    m_revert->setIcon(QStringLiteral("rotate-ccw"));
+    m_revert->setAction([this, t] {
+        pages::confirmThen(this, t(QStringLiteral("settings.loyalty.revertTitle")),
+                           t(QStringLiteral("settings.loyalty.revertBody")),
+                           t(QStringLiteral("settings.loyalty.revert")),
+                           t(QStringLiteral("common.cancel")), true,
+                           [pane = QPointer<LoyaltyProgramPane>(this)] {
+                               if (pane)
+                                   pane->revert();
+                           });
+    });
+    wrap->addWidget(m_revert);
+    column()->insertWidget(column()->indexOf(form()) + 1, m_actions);
+}
+
+QLabel *LoyaltyProgramPane::addNote(const QString &afterKey, const QString &text,
+                                    const QString &name)
+{
+    auto *fields = qobject_cast<QBoxLayout *>(form()->layout());
+    QWidget *after = form()->fieldWidget(afterKey);
+    QLabel *note = lyText(text, design::DashType::small(),
+                          design::VeltoTheme::of(this).colors().textMuted, form());
+    note->setObjectName(name);
+    const int at = fields && after ? fields->indexOf(after) : -1;
+    if (at >= 0)
+        fields->insertWidget(at + 1, note);
+    else if (fields)
+        fields->addWidget(note);
+    return note;
+}
+
+void LoyaltyProgramPane::revert()
+{
+    if (!m_scope->branchId || !m_editable || busy())
+        return;
+    (void)lyRevert(QPointer<LoyaltyProgramPane>(this), &m_container, *m_scope->branchId, [this] {
+        // The organisation's programme comes in whole, over whatever was typed.
+        discard();
+        m_loaded = false;
+    });
+}
+
+void LoyaltyProgramPane::stateChanged()
+{
+    FormPage::stateChanged();
+    showCounted();
+}
+
 void LoyaltyProgramPane::showCounted()
 {
     for (const state::FormField &field : draft().spec().fields) {
@@ -191,6 +329,35 @@ void LoyaltyProgramPane::showCounted()
         if (!m_editable)
             form()->setFieldEnabled(field.key, false);
     }
+    if (!m_actions)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    // Points are earned on the amount paid, how is asked only of a points programme; the stamp
+    // rule only of a stamps one.
+    const bool points = draft().text(QStringLiteral("mode")) != u"visits";
+    for (const char *key : {"earn_on_discounted", "earn_include_tax"})
+        form()->setFieldVisible(QString::fromLatin1(key), points);
+    form()->setFieldVisible(QStringLiteral("stamp_per_line_item"), !points);
+    m_tipsNote->setVisible(points);
+    const QString mode = points ? QStringLiteral("points") : QStringLiteral("visits");
+    // The cost and the cap are counted in the programme's unit.
+    for (const char *key : {"default_reward_cost", "balance_cap"}) {
+        const std::optional<qint64> typed = loyaltyCount(draft().text(QString::fromLatin1(key)));
+        state::TranslateOptions unit;
+        unit.args["unit"] = selling::loyaltyUnitLabel(t, mode, typed.value_or(0)).toStdString();
+        form()->setDescription(QString::fromLatin1(key),
+                               t(QStringLiteral("settings.loyalty.countedIn"), unit));
+    }
+    const boost::json::value *geofenced = m_scope->loaded.if_contains("geofenced_branches");
+    m_noGeofence->setVisible(
+        m_loaded && (!geofenced || !geofenced->is_number() || geofenced->to_number<double>() <= 0));
+    // A branch that follows saves the programme shown as its own even without an edit; the save
+    // bar takes edits.
+    m_saveOwn->setVisible(m_editable && m_loaded && m_inherited && !draft().dirty());
+    m_saveOwn->setPressEnabled(!busy());
+    m_revert->setVisible(m_editable && m_loaded && m_scope->branchId && !m_inherited);
+    m_revert->setPressEnabled(!busy());
+    m_actions->setVisible(m_saveOwn->isVisibleTo(m_actions) || m_revert->isVisibleTo(m_actions));
 }
 
 void LoyaltyProgramPane::follow()
@@ -206,9 +373,10 @@ void LoyaltyProgramPane::follow()
     } else {
         refill(m_scope->loaded);
     }
-    showCounted();
     const state::Translator t = m_container.read(state::tProvider);
     const bool inherited = loyaltySettingsInherited(*value, m_scope->branchId);
+    m_inherited = inherited;
+    showCounted();
     const QString noteKey = !m_editable ? QStringLiteral("settings.loyalty.readOnly")
                             : inherited ? QStringLiteral("settings.loyalty.inherited")
                                         : QString();

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace velto::state {
@@ -44,16 +45,24 @@ public:
     void takeEdits(const LoyaltyProgramPane &from);
     [[nodiscard]] LoyaltyBirthdayPreview *birthdayPreview() const { return m_preview; }
     [[nodiscard]] LoyaltyWalletPanel *walletPanel() const { return m_wallet; }
+    [[nodiscard]] kit::DashButton *saveOwnButton() const { return m_saveOwn; }
+    [[nodiscard]] kit::DashButton *revertButton() const { return m_revert; }
+    // A branch with a programme of its own goes back to the organisation's.
+    void revert();
 
 protected:
     void follow() override;
     void changed(const QString &key) override;
+    void stateChanged() override;
 
 private:
     // A switched-off part (the earn rate of a stamps programme, a gift that is off) is hidden.
     void showCounted();
     // The greeting follows the typed name, mode, gift and messages while birthdays are on.
     void previewBirthday();
+    // The groups' headings and notes between the fields, and the actions under them.
+    void addGroups();
+    QLabel *addNote(const QString &afterKey, const QString &text, const QString &name);
     LoyaltyProgramPane(platform::ProviderContainer &container,
                        std::shared_ptr<LoyaltyProgramScope> scope, QString orgId,
                        std::optional<QString> branchId, bool editable, QWidget *parent);
@@ -64,6 +73,12 @@ private:
     QPointer<QWidget> m_note;
     QPointer<LoyaltyBirthdayPreview> m_preview;
     QPointer<LoyaltyWalletPanel> m_wallet;
+    bool m_inherited = false;
+    QLabel *m_tipsNote = nullptr;
+    QWidget *m_noGeofence = nullptr;
+    QWidget *m_actions = nullptr;
+    kit::DashButton *m_saveOwn = nullptr;
+    kit::DashButton *m_revert = nullptr;
 };
 
 class LoyaltyPage : public QWidget

@@ -206,8 +206,9 @@ void AllowListCard::show(const api::AllowList &stored, const QList<PmOption> &op
 
 void AllowListCard::rebuildChoices()
 {
+    // Each tick sits in its own row, label beside it: the row goes with it.
     for (auto &[id, box] : m_checks)
-        delete box;
+        delete box->parentWidget();
     m_checks.clear();
     const bool twoColumns = width() >= kWideCard || window()->width() >= kWideCard;
     int index = 0;

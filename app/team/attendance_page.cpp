@@ -17,6 +17,7 @@
 #include "kit/buttons.h"
 #include "kit/dates.h"
 #include "kit/display.h"
+#include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table_cells.h"
@@ -224,6 +225,34 @@ void AttendancePage::addFigureColumns(
         if (r.punchReason && !r.punchReason->isEmpty())
             parts.append(state::isolate(*r.punchReason));
         return parts.join(QStringLiteral(" · "));
+    };
+    // The distance reads beside a map pin that says what it measures.
+    in.createCell = [](QWidget *parent) { return atCell(parent, false); };
+    in.bindCell = [tr, fmt, punch](QWidget *cell, const api::AttendanceRecord &r,
+                                   const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        const state::Translator words = tr();
+        QStringList lead{punch(r.checkInAt, r)};
+        const QString method = punchMethodText(words, r.checkInMethod);
+        if (!method.isEmpty())
+            lead.append(method);
+        const design::VeltoTextStyle body = design::DashType::body();
+        atLine(cell, lead.join(QStringLiteral(" · ")), body);
+        if (r.checkInDistanceMeters) {
+            auto *pin = new kit::DashIcon(QStringLiteral("map-pin"), 12, cell);
+            pin->setObjectName(QStringLiteral("attendance-distance-pin"));
+            pin->setToolTip(words(QStringLiteral("staff.distanceFromBranch")));
+            pin->setAccessibleName(pin->toolTip());
+            cell->layout()->addWidget(pin);
+            atLine(cell,
+                   words(QStringLiteral("staff.metres"),
+                         textArgs({{"n", fmt().fmtNumber(
+                                             double(std::llround(*r.checkInDistanceMeters)))}})),
+                   body);
+        }
+        if (r.punchReason && !r.punchReason->isEmpty())
+            atLine(cell, QStringLiteral("· ") + state::isolate(*r.punchReason), body);
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
     in.numeric = true;
     in.sortKey = [instant](const api::AttendanceRecord &r) { return instant(r.checkInAt); };
@@ -575,6 +604,17 @@ void AttendancePage::apply()
     m_resume.seen(list.hasValue(), list.isLoading(),
                   m_container.read(platform::clockProvider)->now());
     m_refresh->setBusy(anyFetching(list, summary, employees));
+    // Pay periods start on the organisation's day; on the 1st until its settings have come.
+    const auto settings = m_watcher.watch(staffAttendanceSettingsProvider);
+    const StaffSettings stored
+        = settings.value() && *settings.value() ? **settings.value() : nullptr;
+    const qint64 startDay = stored && stored->periodStartDay > 0 ? stored->periodStartDay : 1;
+    if (startDay != m_quickAnchor) {
+        m_quickAnchor = startDay;
+        m_range->setQuickRanges({kit::DashQuickRange::ThisWeek, kit::DashQuickRange::LastWeek,
+                                 kit::DashQuickRange::ThisPeriod, kit::DashQuickRange::LastPeriod},
+                                startDay);
+    }
     m_range->setRange(QDate::fromString(m_from, QStringLiteral("yyyy-MM-dd")),
                       QDate::fromString(m_to, QStringLiteral("yyyy-MM-dd")));
     m_export->setExportEnabled(!m_rows.isEmpty() && !m_exporting);

@@ -81,6 +81,8 @@ private:
     kit::DashButton *m_add = nullptr;
     bool m_exporting = false;
     kit::DashDateRangeField *m_range = nullptr;
+    // The pay-period start day the quick ranges were built on; none yet.
+    qint64 m_quickAnchor = 0;
     QWidget *m_cards = nullptr;
     QString m_cardsSignature;
 };

@@ -307,9 +307,19 @@ void TeamBoard::apply()
         }
     }
 
+    // The day as every other date reads; a day that does not read stays as the service sent it.
+    QString dayShown;
+    if (day) {
+        try {
+            dayShown = m_container.read(state::formatProvider).fmtDate(day->toStdString());
+        } catch (const std::exception &) {
+            dayShown = state::ltr(*day);
+        }
+    }
     m_presenceTitle->setText(day ? t(QStringLiteral("board.rightNow")) + QStringLiteral(" · ")
-                                       + state::ltr(*day)
+                                       + dayShown
                                  : t(QStringLiteral("board.rightNow")));
+    m_presenceTitle->setObjectName(QStringLiteral("board-presence-title"));
     m_monthClosed->setVisible(punch && monthClosed);
     showCards(presence, flags, int(open.size()));
     showFlags(flags, open, edit);

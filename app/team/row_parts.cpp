@@ -8,6 +8,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace velto::team {
 
 RowIconTile::RowIconTile(const QString &icon, QWidget *parent)
@@ -37,8 +40,12 @@ QLabel *rowText(const QString &text, const QColor &color, int pointDelta, QWidge
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QFont font = label->font();
-    if (pointDelta != 0)
-        font.setPointSizeF(font.pointSizeF() + pointDelta);
+    // The app's fonts are sized in pixels: a point delta on one asks for a size of -1 and leaves
+    // the line as large as the rest.
+    if (pointDelta != 0 && font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, font.pixelSize() + int(std::lround(pointDelta * 4.0 / 3.0))));
+    else if (pointDelta != 0)
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() + pointDelta));
     font.setBold(strong);
     label->setFont(font);
     QPalette palette = label->palette();

@@ -130,6 +130,11 @@ bool isCustomerSource(const std::optional<QString> &value)
     return value && customerSources().contains(*value);
 }
 
+QString customerSourceText(const state::Translator &t, const QString &source)
+{
+    return t(QStringLiteral("customers.source.") + source);
+}
+
 std::optional<qint64> PersonRow::balance() const
 {
     if (!customer.isMember.value_or(false) || !mode)

@@ -89,6 +89,8 @@ struct CustomerBookingsKey
 [[nodiscard]] const QStringList &customerSources();
 // Exact: "POS" is not a source.
 [[nodiscard]] bool isCustomerSource(const std::optional<QString> &value);
+// The source's name in the language ("customers.source." and the source).
+[[nodiscard]] QString customerSourceText(const state::Translator &t, const QString &source);
 
 // One row of the list and the workbook: the customer and the programme's mode.
 struct PersonRow

@@ -8,12 +8,21 @@
 #include "kit/buttons.h"
 #include "kit/table.h"
 #include "state/exports/gather.h"
+#include "state/gateways/export.h"
+#include "state/gateways/files.h"
+#include "state/ports/till.h"
 #include "state/testing/fake_transport.h"
+#include "state/testing/gateways.h"
+#include "state/testing/till_port.h"
 
+#include <QLabel>
 #include <QMainWindow>
+
+#include <boost/json/parse.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace velto::customers {
@@ -48,11 +57,24 @@ std::string membersPage(int count, int total)
     return json + "]}";
 }
 
+// Keeps the workbooks it is asked to write.
+struct MembersWorkbooks : state::ExportGateway
+{
+    std::vector<boost::json::object> specs;
+    QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override
+    {
+        specs.push_back(std::move(spec));
+        co_return QByteArray("PK");
+    }
+    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
+};
+
 struct MembersHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
     MembersPane *pane = nullptr;
     int available = 300;
+    std::shared_ptr<MembersWorkbooks> workbooks = std::make_shared<MembersWorkbooks>();
 
     explicit MembersHarness(QList<QString> caps, int rows = 300)
         : AreaFixture(pages::testing::bundledAreaStrings())
@@ -61,7 +83,9 @@ struct MembersHarness : pages::testing::AreaFixture
         capabilities = std::move(caps);
         routes[QStringLiteral("GET /customers")] = [this](const api::ApiRequest &request) {
             const int limit = queryValue(request, QStringLiteral("limit")).toInt();
-            return state::testing::jsonAnswer(memberCustomers(std::min(available, limit)));
+            const int offset = queryValue(request, QStringLiteral("offset")).toInt();
+            return state::testing::jsonAnswer(
+                memberCustomers(std::clamp(available - offset, 0, limit)));
         };
         routes[QStringLiteral("GET /loyalty/members")] = [this](const api::ApiRequest &request) {
             const int limit = queryValue(request, QStringLiteral("limit")).toInt();
@@ -71,7 +95,13 @@ struct MembersHarness : pages::testing::AreaFixture
                R"({"enabled":true,"mode":"visits","org_id":"o1","program_name":"Oak",)"
                R"("default_reward_cost":6,"earn_include_tax":false,"earn_on_discounted":false,)"
                R"("earn_piastres_per_point":100,"require_otp":false})");
-        start();
+        start(QStringLiteral("en"),
+              {state::exportGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::ExportGateway>(workbooks)),
+               state::fileGatewayProvider.overrideWithValue(std::shared_ptr<state::FileGateway>(
+                   std::make_shared<state::testing::MemoryFileGateway>())),
+               state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
+                   std::make_shared<state::testing::LocalTillPort>()))});
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
         pane = new MembersPane(*container, std::nullopt, &window);
@@ -189,6 +219,72 @@ TEST(MembersPaneTest, ARowOpensTheCustomerSheetOnce)
 }
 
 // The export reads the members again through the export client, whatever is loaded, and ends.
+// The headers of the shown columns and of the workbook's, in order.
+QStringList membersHeaders(const MembersHarness &h)
+{
+    QStringList out;
+    for (const kit::DashColumn *column : h.pane->table()->visibleColumns())
+        out << column->label;
+    return out;
+}
+
+QStringList workbookHeaders(const boost::json::object &spec)
+{
+    QStringList out;
+    for (const boost::json::value &column : spec.at("sheets").at(0).at("columns").as_array())
+        out << QString::fromUtf8(column.at("header").as_string().c_str());
+    return out;
+}
+
+// Customers show where they came from, what they bought and when they last came, the phone as
+// the pages write it; the workbook holds the same columns and the balance's unit. The programme's
+// own list shows the way to the next reward and when each joined.
+TEST(MembersPaneTest, EachSourceShowsAndExportsItsOwnColumns)
+{
+    {
+        MembersHarness h({QStringLiteral("loyalty.members.list"), QStringLiteral("customers.view"),
+                          QStringLiteral("loyalty.read")},
+                         3);
+        EXPECT_EQ(membersHeaders(h), (QStringList{"Name", "Phone", "Balance", "Source", "Orders",
+                                                  "Total spent", "Last visit"}));
+        const kit::DashColumn *phone = h.pane->table()->visibleColumns().at(1);
+        EXPECT_TRUE(phone->value(0).contains(QStringLiteral("+20 100 123 4567")))
+            << phone->value(0).toStdString();
+        h.pane->exportMembers();
+        settle(200);
+        ASSERT_EQ(h.workbooks->specs.size(), 1u);
+        EXPECT_EQ(workbookHeaders(h.workbooks->specs.front()),
+                  (QStringList{"Name", "Phone", "Balance", "Unit", "Source", "Orders",
+                               "Total spent", "Last visit"}));
+        // Nothing shown is no empty programme: "no match" once the search narrows it.
+        h.available = 0;
+        h.pane->setSearch(QStringLiteral("nobody"));
+        settle();
+        QWidget *empty = h.pane->findChild<QWidget *>(QStringLiteral("loyalty-members-empty"));
+        ASSERT_TRUE(empty);
+        QStringList texts;
+        for (const QLabel *label : empty->findChildren<QLabel *>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("No members match")))
+            << texts.join(u'|').toStdString();
+        // A source narrows the customers asked for.
+        h.pane->setSourceFilter(QStringLiteral("online"));
+        settle();
+        const auto asked = h.sent(QStringLiteral("GET"), QStringLiteral("/customers"));
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(queryValue(asked.back(), QStringLiteral("source")), QStringLiteral("online"));
+    }
+    MembersHarness h({QStringLiteral("loyalty.members.list"), QStringLiteral("loyalty.read")}, 120);
+    EXPECT_EQ(membersHeaders(h),
+              (QStringList{"Name", "Phone", "Balance", "To next reward", "Joined"}));
+    const kit::DashColumn *progress = h.pane->table()->visibleColumns().at(3);
+    EXPECT_EQ(progress->value(0), QStringLiteral("3 visits"));
+    // 50 of 120 shown: the line says so.
+    ASSERT_TRUE(h.pane->countLine());
+    EXPECT_TRUE(h.pane->countLine()->isVisible());
+    EXPECT_EQ(h.pane->countLine()->text(), QStringLiteral("Showing 50 of 120"));
+}
+
 TEST(MembersPaneTest, ExportReadsTheMembersThroughTheExportClientAndEnds)
 {
     MembersHarness h({QStringLiteral("loyalty.members.list"), QStringLiteral("loyalty.read")}, 120);

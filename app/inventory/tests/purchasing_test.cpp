@@ -11,6 +11,8 @@
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
@@ -23,9 +25,11 @@
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -496,13 +500,16 @@ struct PageHarness : Harness
 {
     PurchasingPage *page = nullptr;
 
-    explicit PageHarness(const QString &language = QStringLiteral("en"), bool branch = true)
+    explicit PageHarness(const QString &language = QStringLiteral("en"), bool branch = true,
+                         std::string listed = {})
         : Harness(language, branch)
     {
-        const std::string orders = "[" + listedOrder("d0000001-aaaa", "draft") + ","
-                                   + listedOrder("o0000002-bbbb", "ordered") + ","
-                                   + listedOrder("r0000003-cccc", "received") + ","
-                                   + listedOrder("x0000004-dddd", "odd_status") + "]";
+        const std::string orders = !listed.empty()
+                                       ? listed
+                                       : "[" + listedOrder("d0000001-aaaa", "draft") + ","
+                                             + listedOrder("o0000002-bbbb", "ordered") + ","
+                                             + listedOrder("r0000003-cccc", "received") + ","
+                                             + listedOrder("x0000004-dddd", "odd_status") + "]";
         answer(QStringLiteral("GET /purchasing/branches/b1/orders"), orders);
         answer(
             QStringLiteral("GET /purchasing/branches/00000000-0000-0000-0000-000000000000/orders"),
@@ -541,6 +548,45 @@ TEST(PurchasingPage, EachStatusOffersItsActions)
         }
         // An order without a reference is named by its id's first eight characters.
         EXPECT_EQ(h.page->ordersTab()->table()->rowLabelOf(0), QStringLiteral("#d0000001"));
+    }
+}
+
+// Beside the sidebar at 1280 the suppliers' names were cut while the actions had room to spare:
+// every supplier shows whole, in both languages.
+TEST(PurchasingPage, SupplierNamesShowWholeBesideTheSidebar)
+{
+    static const QFont body = design::DashType::body().font();
+    constexpr double pad = 2 * design::VeltoSpace::lg;
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        std::string orders = "[";
+        const char *names[] = {"Harbor Wholesale", "Sandstone Roasters", "Amber Bakery Supply"};
+        for (int i = 0; i < 3; ++i) {
+            std::string row = listedOrder("o000000" + std::to_string(i) + "-bbbb", "received");
+            const std::string from = "Meadow Dairy";
+            row.replace(row.find(from), from.size(), names[i]);
+            orders += (i ? "," : "") + row;
+        }
+        orders += "]";
+        PageHarness h(language, true, orders);
+        // The page's width beside the app's sidebar at 1280.
+        h.window.resize(994, 900);
+        settle();
+        kit::DashTableGrid *grid = h.page->ordersTab()->table()->grid();
+        const auto &columns = grid->shownColumns();
+        bool seen = false;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const kit::DashColumn &column = *columns[i];
+            if (column.key != u"supplier_name")
+                continue;
+            seen = true;
+            const double room = grid->columnRect(int(i)).width() - pad;
+            for (const int row : h.page->ordersTab()->table()->shown())
+                EXPECT_LE(QFontMetricsF(body).horizontalAdvance(column.value(row)), room)
+                    << column.value(row).toStdString();
+        }
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
     }
 }
 

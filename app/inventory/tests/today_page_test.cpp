@@ -175,6 +175,33 @@ TEST(TodayPage, OnlyOpenOrdersAndTodaysWasteShow)
     EXPECT_TRUE(h.page->logWasteButton()->isEnabled());
 }
 
+// Nothing low before any count is finalised means no reorder point yet, not "all good"; a finished
+// count turns it into "all good".
+TEST(TodayPage, NoLowStockBeforeTheFirstCountSaysNoReorderPointsYet)
+{
+    Harness h(QStringLiteral("en"), true, 200, "[]");
+    const auto emptyText = [&h] {
+        auto *empty = h.page->findChild<QWidget *>(QStringLiteral("today-low-empty"));
+        QStringList texts;
+        if (empty && empty->isVisible())
+            for (const QLabel *label : empty->findChildren<QLabel *>())
+                texts << label->text();
+        return texts;
+    };
+    ASSERT_TRUE(h.page->firstRunCard()->isVisible());
+    EXPECT_TRUE(emptyText().contains(QStringLiteral("Set reorder points after your first count")))
+        << emptyText().join(u'|').toStdString();
+    h.answer(QStringLiteral("GET /stocktakes/branches/b1"),
+             R"([{"id":"c1","branch_id":"b1","org_id":"o1","status":"finalized","scope":{},)"
+             R"("created_at":"2026-05-01T09:00:00Z","started_at":"2026-05-01T09:00:00Z",)"
+             R"("started_by":"u1","finalized_at":"2026-05-01T10:00:00Z"}])");
+    h.container->invalidate(stocktakesProvider(QStringLiteral("b1")));
+    settle();
+    EXPECT_FALSE(h.page->firstRunCard()->isVisible());
+    EXPECT_TRUE(emptyText().contains(QStringLiteral("Nothing is running low")))
+        << emptyText().join(u'|').toStdString();
+}
+
 TEST(TodayPage, WithoutABranchCountsAreUnknownAndWasteCannotBeLogged)
 {
     Harness h(QStringLiteral("en"), false);
@@ -182,6 +209,16 @@ TEST(TodayPage, WithoutABranchCountsAreUnknownAndWasteCannotBeLogged)
     EXPECT_FALSE(h.page->figures()->cards()[3]->spec().loading);
     EXPECT_FALSE(h.page->logWasteButton()->isEnabled());
     EXPECT_FALSE(h.page->firstRunCard()->isVisible());
+    // The waste card asks for a branch to show its waste, not for an ingredient's stock.
+    QStringList texts;
+    for (const QLabel *label : h.page->findChildren<QLabel *>())
+        if (label->isVisibleTo(h.page))
+            texts << label->text();
+    EXPECT_TRUE(texts.contains(
+        QStringLiteral("Pick a branch in the scope bar to see the waste it logged today.")))
+        << texts.join(u'|').toStdString();
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("ingredient"))) << text.toStdString();
 }
 
 TEST(TodayPage, ALowRowOrdersItsSuggestionRoundedUp)

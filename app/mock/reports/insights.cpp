@@ -334,21 +334,6 @@ void registerInsightsMocks(MockServer &server,
         decisions->add(std::move(row));
         return MockResponse::ok(std::move(answer));
     });
-    // These do not read the demo's purchase orders and receipts yet: they answer empty.
-    for (const char *operation : {"org_supplier_spend", "org_material_cost_trend"}) {
-        server.onOperation(operation, [](const MockRequest &request) {
-            request.requireCap("purchasing.orders.read");
-            request.requireSameOrg(request.param(QStringLiteral("org_id")));
-            return MockResponse::ok(json::array());
-        });
-    }
-    for (const char *operation : {"branch_supplier_spend", "branch_material_cost_trend"}) {
-        server.onOperation(operation, [](const MockRequest &request) {
-            request.requireCap("purchasing.orders.read");
-            request.requireBranch(request.param(QStringLiteral("branch_id")));
-            return MockResponse::ok(json::array());
-        });
-    }
 }
 
 } // namespace velto::mock::reports

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace velto::mock::reports {
 
@@ -396,6 +397,181 @@ json::object inventoryLeadTime(MockDb &db, const std::vector<QString> &branches,
     return answer;
 }
 
+namespace {
+
+// One delivered line of a goods receipt on a listed branch, in the period.
+struct InvDelivery
+{
+    qint64 receivedAt = 0;
+    QString orderId;
+    QString supplierId;
+    QString supplierName;
+    QString ingredientId;
+    QString ingredientName;
+    double quantity = 0;
+    qint64 lineCost = 0;
+    // The cost per purchase unit the order line priced it at; the receipt's own when unknown.
+    std::optional<qint64> unitCost;
+};
+
+std::vector<InvDelivery> invDeliveries(MockDb &db, const std::vector<QString> &branches,
+                                       InvBound from, InvBound to)
+{
+    std::map<QString, qint64> orderedCost;
+    db.table(QStringLiteral("purchase_order_lines")).each([&](const json::object &line) {
+        if (const std::optional<double> cost = invNumber(line, "unit_cost"))
+            orderedCost[textAt(line, "id")] = qint64(std::llround(*cost));
+    });
+    std::vector<InvDelivery> out;
+    db.table(QStringLiteral("goods_receipts")).each([&](const json::object &receipt) {
+        const std::optional<qint64> at = parseIsoMillis(textAt(receipt, "received_at"));
+        if (!invListed(branches, textAt(receipt, "branch_id")) || !invWithin(at, from, to))
+            return;
+        const json::value *lines = receipt.if_contains("lines");
+        if (!lines || !lines->is_array())
+            return;
+        for (const json::value &value : lines->get_array()) {
+            if (!value.is_object())
+                continue;
+            const json::object &line = value.get_object();
+            InvDelivery delivery;
+            delivery.receivedAt = *at;
+            delivery.orderId = textAt(receipt, "purchase_order_id");
+            delivery.supplierId = textAt(receipt, "supplier_id");
+            delivery.supplierName = textAt(receipt, "supplier_name");
+            delivery.ingredientId = textAt(line, "org_ingredient_id");
+            delivery.ingredientName = textAt(line, "ingredient_name");
+            delivery.quantity = invNumber(line, "quantity").value_or(0);
+            delivery.lineCost = qint64(std::llround(invNumber(line, "line_cost").value_or(0)));
+            const auto ordered = orderedCost.find(textAt(line, "purchase_order_line_id"));
+            if (ordered != orderedCost.end())
+                delivery.unitCost = ordered->second;
+            else if (const std::optional<double> own = invNumber(line, "unit_cost"))
+                delivery.unitCost = qint64(std::llround(*own));
+            out.push_back(std::move(delivery));
+        }
+    });
+    std::stable_sort(out.begin(), out.end(), [](const InvDelivery &a, const InvDelivery &b) {
+        return a.receivedAt < b.receivedAt;
+    });
+    return out;
+}
+
+QString invSupplierName(MockDb &db, const QString &id, const QString &fallback)
+{
+    const MockRow row = id.isEmpty() ? MockRow() : db.table(QStringLiteral("suppliers")).find(id);
+    const QString name = row ? textAt(*row, "name") : QString();
+    return name.isEmpty() ? fallback : name;
+}
+
+} // namespace
+
+json::array inventorySupplierSpend(MockDb &db, const std::vector<QString> &branches, InvBound from,
+                                   InvBound to)
+{
+    struct Spend
+    {
+        QString id;
+        QString name;
+        qint64 total = 0;
+        std::set<QString> orders;
+    };
+    std::vector<Spend> spends;
+    std::map<QString, std::size_t> byKey;
+    for (const InvDelivery &delivery : invDeliveries(db, branches, from, to)) {
+        const QString key
+            = delivery.supplierId.isEmpty() ? u'~' + delivery.supplierName : delivery.supplierId;
+        auto [found, added] = byKey.try_emplace(key, spends.size());
+        if (added) {
+            Spend made;
+            made.id = delivery.supplierId;
+            made.name = invSupplierName(db, delivery.supplierId, delivery.supplierName);
+            spends.push_back(std::move(made));
+        }
+        Spend &spend = spends[found->second];
+        spend.total += delivery.lineCost;
+        spend.orders.insert(delivery.orderId);
+    }
+    std::stable_sort(spends.begin(), spends.end(),
+                     [](const Spend &a, const Spend &b) { return a.total > b.total; });
+    json::array rows;
+    for (const Spend &spend : spends) {
+        json::object row;
+        row["orders"] = qint64(spend.orders.size());
+        if (!spend.id.isEmpty())
+            row["supplier_id"] = jsonString(spend.id);
+        row["supplier_name"] = jsonString(spend.name);
+        row["total_spend"] = spend.total;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+json::array inventoryMaterialCostTrend(MockDb &db, const std::vector<QString> &branches,
+                                       InvBound from, InvBound to)
+{
+    struct Series
+    {
+        QString name;
+        QString supplierId;
+        QString supplierName;
+        std::vector<qint64> costs;
+        qint64 lastAt = 0;
+    };
+    std::vector<std::pair<QString, Series>> series;
+    std::map<QString, std::size_t> byIngredient;
+    constexpr qint64 kCycleMs = 48LL * 3'600'000;
+    for (const InvDelivery &delivery : invDeliveries(db, branches, from, to)) {
+        // A return is no price paid.
+        if (!(delivery.quantity > 0) || !delivery.unitCost || delivery.ingredientId.isEmpty())
+            continue;
+        auto [found, added] = byIngredient.try_emplace(delivery.ingredientId, series.size());
+        if (added) {
+            Series made;
+            made.name = delivery.ingredientName;
+            series.emplace_back(delivery.ingredientId, std::move(made));
+        }
+        Series &one = series[found->second].second;
+        // Whole hours since the last cost taken: 48 h 59 min is still the same cycle.
+        const qint64 hours = (delivery.receivedAt - one.lastAt) / 3'600'000;
+        if (!one.costs.empty() && hours * 3'600'000 <= kCycleMs)
+            continue;
+        one.costs.push_back(*delivery.unitCost);
+        one.lastAt = delivery.receivedAt;
+        one.supplierId = delivery.supplierId;
+        one.supplierName = invSupplierName(db, delivery.supplierId, delivery.supplierName);
+    }
+    json::array rows;
+    std::vector<std::pair<double, json::object>> kept;
+    for (const auto &[id, one] : series) {
+        int streak = 0;
+        for (std::size_t i = one.costs.size(); i >= 2 && one.costs[i - 1] > one.costs[i - 2]; --i)
+            ++streak;
+        if (streak < 3)
+            continue;
+        const qint64 current = one.costs.back();
+        const qint64 base = one.costs[one.costs.size() - 1 - std::size_t(streak)];
+        const double rise
+            = base > 0 ? std::round(double(current - base) / double(base) * 1000.0) / 10.0 : 0.0;
+        json::object row;
+        row["base_cost"] = base;
+        row["current_cost"] = current;
+        if (!one.supplierId.isEmpty())
+            row["current_supplier_id"] = jsonString(one.supplierId);
+        row["current_supplier_name"] = jsonString(one.supplierName);
+        row["ingredient_name"] = jsonString(one.name);
+        row["org_ingredient_id"] = jsonString(id);
+        row["pct_increase"] = rise;
+        row["streak_length"] = streak;
+        kept.emplace_back(rise, std::move(row));
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (auto &[rise, row] : kept)
+        rows.push_back(std::move(row));
+    return rows;
+}
+
 void registerInventoryReportsMocks(MockServer &server)
 {
     invRead(server, "branch_consumption", "org_consumption",
@@ -431,6 +607,37 @@ void registerInventoryReportsMocks(MockServer &server)
         const auto [from, to] = invPeriod(request);
         return MockResponse::ok(inventoryLeadTime(db, branches, from, to));
     });
+    // Supplier spend and the cost trend read the deliveries the purchasing page received.
+    using InvPurchasing
+        = json::array (*)(MockDb &, const std::vector<QString> &, InvBound, InvBound);
+    const std::pair<const char *, InvPurchasing> purchasing[]
+        = {{"supplier_spend", inventorySupplierSpend},
+           {"material_cost_trend", inventoryMaterialCostTrend}};
+    for (const auto &[name, build] : purchasing) {
+        server.onOperation(std::string("branch_") + name, [build](const MockRequest &request) {
+            const QString branch = request.param(QStringLiteral("branch_id"));
+            request.requireCap("purchasing.orders.read");
+            request.requireBranch(branch);
+            MockDb &db = request.db();
+            home::seedHomeTables(db);
+            const auto branches = home::reportBranches(request, db, branch);
+            const auto [from, to] = invPeriod(request);
+            return MockResponse::ok(build(db, branches, from, to));
+        });
+        server.onOperation(std::string("org_") + name, [build](const MockRequest &request) {
+            request.requireCap("purchasing.orders.read");
+            request.requireSameOrg(request.param(QStringLiteral("org_id")));
+            MockDb &db = request.db();
+            home::seedHomeTables(db);
+            std::vector<QString> branches = invOrgBranches(request, db);
+            if (const auto seen = personaBranchIds(request.persona()))
+                std::erase_if(branches, [&](const QString &id) {
+                    return std::find(seen->begin(), seen->end(), id) == seen->end();
+                });
+            const auto [from, to] = invPeriod(request);
+            return MockResponse::ok(build(db, branches, from, to));
+        });
+    }
     server.onOperation("org_po_lead_time", [](const MockRequest &request) {
         request.requireCap("purchasing.orders.read");
         MockDb &db = request.db();

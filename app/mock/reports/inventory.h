@@ -1,7 +1,8 @@
 // The demo service's inventory reports over the histories the other pages show: consumption from
 // the recipe deductions of the orders sold, shrinkage from the losses the finalised stock counts
-// found, purchase-order lead time from the received orders, and the organisation's waste report
-// from the waste log while the inventory demo answers only a branch's.
+// found, purchase-order lead time, supplier spend and material cost trend from the received
+// orders' deliveries, and the organisation's waste report from the waste log while the inventory
+// demo answers only a branch's.
 #pragma once
 
 #include <QString>
@@ -33,6 +34,17 @@ inventoryShrinkage(MockDb &db, const std::vector<QString> &branches, InvBound fr
 // The received purchase orders, by supplier, slowest first, with the mean over all of them.
 [[nodiscard]] boost::json::object
 inventoryLeadTime(MockDb &db, const std::vector<QString> &branches, InvBound from, InvBound to);
+
+// What was spent with each supplier: the goods received on the branches in the period (a return
+// takes its cost off), with the number of purchase orders delivered; most spent first.
+[[nodiscard]] boost::json::array inventorySupplierSpend(MockDb &db,
+                                                        const std::vector<QString> &branches,
+                                                        InvBound from, InvBound to);
+// The ingredients whose delivered unit cost rose at least three times running, steepest first.
+// Deliveries of one ingredient within 48 hours of the last one counted are one purchase cycle.
+[[nodiscard]] boost::json::array inventoryMaterialCostTrend(MockDb &db,
+                                                            const std::vector<QString> &branches,
+                                                            InvBound from, InvBound to);
 
 void registerInventoryReportsMocks(MockServer &server);
 

@@ -382,6 +382,10 @@ const StaffDrinksRows &staffDrinksRows()
                 // As the seed keeps its sales: the order, and its lines in "order_details".
                 const json::object details{{"id", order->at("id")}, {"items", order->at("items")}};
                 packed.orderDetails.push_back(MockPackedRow::pack(details));
+                qint64 &cash = packed.cashByTill[textAt(*order, "till_id")];
+                for (const json::value &leg : order->at("payment_legs").get_array())
+                    if (boolAt(leg.get_object(), "is_cash"))
+                        cash += intAt(leg.get_object(), "amount");
                 order->erase("items");
                 packed.orders.push_back(MockPackedRow::pack(*order));
             });
@@ -431,6 +435,25 @@ void loadStaffDrinksSeed(MockDb &db)
         return;
     orders.insertPacked(rows.orders);
     db.table(QStringLiteral("order_details")).insertPacked(rows.orderDetails);
+}
+
+void countStaffDrinksInTills(MockDb &db)
+{
+    // The seed's tills closed on their own orders: the drinks rung on them are in the drawer too,
+    // so the stored count and what was declared take them in, the difference unchanged.
+    const StaffDrinksRows &rows = staffDrinksRows();
+    MockTable &tills = db.table(QStringLiteral("tills"));
+    for (const auto &[tillId, cash] : rows.cashByTill) {
+        const MockRow till = cash != 0 ? tills.find(tillId) : MockRow();
+        if (!till || textAt(*till, "status") != QLatin1String("closed"))
+            continue;
+        const std::optional<qint64> system = optIntAt(*till, "closing_cash_system");
+        const std::optional<qint64> declared = optIntAt(*till, "closing_cash_declared");
+        if (!system || !declared)
+            continue;
+        tills.update(tillId, json::object{{"closing_cash_system", *system + cash},
+                                          {"closing_cash_declared", *declared + cash}});
+    }
 }
 
 } // namespace velto::mock::selling

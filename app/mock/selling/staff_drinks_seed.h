@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <map>
+
 #include <vector>
 
 namespace velto::mock::selling {
@@ -28,6 +30,8 @@ struct StaffDrinksRows
     std::vector<MockPackedRowRef> drinks;
     std::vector<MockPackedRowRef> orders;
     std::vector<MockPackedRowRef> orderDetails;
+    // The cash the drinks' orders put in each till's drawer, by till id.
+    std::map<QString, qint64> cashByTill;
 };
 [[nodiscard]] const StaffDrinksRows &staffDrinksRows();
 
@@ -41,5 +45,8 @@ struct StaffDrinksRows
 // The drinks as the "staff_drinks" table (when absent) and their orders in "orders", packed as
 // the seed's orders are, their lines in "order_details", unless the first is there already.
 void loadStaffDrinksSeed(MockDb &db);
+// A seed till closed before the drinks were rung on it counted its drawer without them: its
+// stored count and declared cash take their cash in. The tills' own set-up runs it, once.
+void countStaffDrinksInTills(MockDb &db);
 
 } // namespace velto::mock::selling

@@ -1,5 +1,7 @@
 #include "mock/selling/tills_scenario.h"
 
+#include "mock/selling/staff_drinks_seed.h"
+
 #include "api/client/tills.h"
 #include "mock/clock.h"
 #include "mock/response.h"
@@ -7,6 +9,7 @@
 #include "mock/seed_ids.h"
 #include "mock/selling/orders_seed.h"
 #include "mock/selling/seed.h"
+#include "mock/selling/staff_drinks_seed.h"
 #include "mock/selling/support.h"
 #include "mock/selling/tills_rules.h"
 
@@ -103,6 +106,8 @@ public:
         (void)tills.get(zamalekEvening);
         (void)tills.get(newCairoMorning);
         marker.insert(json::object{{"id", "loaded"}}, false);
+        // Before anything reads the closed tills' counts.
+        countStaffDrinksInTills(m_db);
 
         const QString helioManager = QString::fromUtf8(SellSeed::branchManager(helio));
         const QString helioTeller = QString::fromUtf8(SellSeed::staffPair(helio).first);

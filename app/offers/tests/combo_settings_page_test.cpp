@@ -22,6 +22,7 @@
 #include <QMainWindow>
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,43 @@ TEST(ComboSettingsPageTest, ShowsTheSeededChannelsMarginAndSellingBranchesInBoth
         EXPECT_EQ(pos->value().toInt(), int(ComboTri::Inherit));
         EXPECT_TRUE(pos->trigger()->isActive());
     }
+}
+
+// The channels open with their heading and hint; a branch that is closed is offered no exception.
+TEST(ComboSettingsPageTest, TheChannelsHaveTheirHeadingAndAClosedBranchNoExceptions)
+{
+    CmbHarness h;
+    const auto served = h.transport->handler;
+    h.transport->handler = [served](const api::ApiRequest &request) {
+        api::ApiResponse answer = served(request);
+        if (request.method != QLatin1String("GET") || request.path != QLatin1String("/branches"))
+            return answer;
+        json::value list = json::parse(
+            std::string_view(answer.body.constData(), std::size_t(answer.body.size())));
+        json::object closed = list.as_array().front().as_object();
+        closed["id"] = "b-closed";
+        closed["name"] = "Downtown";
+        closed["is_active"] = false;
+        list.as_array().push_back(closed);
+        answer.body = QByteArray::fromStdString(json::serialize(list));
+        return answer;
+    };
+    ComboSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    QWidget *head = form->findChild<QWidget *>(QStringLiteral("cmb-channels"));
+    ASSERT_TRUE(head);
+    EXPECT_TRUE(head->isVisibleTo(form));
+    const QStringList shown = h.labels();
+    EXPECT_TRUE(shown.contains(h.text("combos.settings.channelsTitle")));
+    EXPECT_TRUE(shown.contains(h.text("combos.settings.channelsHint")));
+    // Above the first channel's switch.
+    QWidget *pos = form->form()->fieldWidget(QStringLiteral("pos"));
+    ASSERT_TRUE(pos);
+    EXPECT_LT(head->mapTo(form, QPoint(0, 0)).y(), pos->mapTo(form, QPoint(0, 0)).y());
+
+    EXPECT_TRUE(form->cell(mock::SeedIds::zamalek(), ComboChannel::Pos));
+    EXPECT_FALSE(form->cell(QStringLiteral("b-closed"), ComboChannel::Pos));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Downtown")));
 }
 
 TEST(ComboSettingsPageTest, ABranchExceptionSetSendsAllFourKeysAndClearedSendsTheRemoval)

@@ -152,8 +152,10 @@ state::ExcelSheet bundlesExportSheet(const state::Translator &t, const state::Da
         {key("col.revenue"), integer(&Row::revenue), ExcelColumnType::Money, 16, true},
         {key("col.listValue"), integer(&Row::listValue), ExcelColumnType::Money, 16, true},
         {key("col.saving"), integer(&Row::saving), ExcelColumnType::Money, 16, true},
-        // The workbook keeps the known cost even when it is only a lower bound.
-        {key("col.cost"), integer(&Row::cost), ExcelColumnType::Money, 16, true},
+        // A cost with a part unknown is only a lower bound, as on the screen, and so is a total
+        // it takes part in.
+        {key("col.cost"), integer(&Row::cost), ExcelColumnType::Money, 16, true,
+         [](const Row &r) { return r.costMissing; }},
         {key("col.margin"),
          [](const Row &r) -> ExportValue {
              const std::optional<double> rate = r.costMissing ? std::nullopt : rateOfWire(r.margin);

@@ -49,7 +49,13 @@ const char *kBundlesAnswer = R"({"from":"2026-05-01","to":"2026-05-31","rows":[
 class BundlesWorkbooks : public state::ExportGateway
 {
 public:
-    QCoro::Task<QByteArray> buildXlsx(boost::json::object) override { co_return QByteArray("x"); }
+    std::vector<boost::json::object> *specs = nullptr;
+    QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override
+    {
+        if (specs)
+            specs->push_back(std::move(spec));
+        co_return QByteArray("x");
+    }
     QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
 };
 
@@ -59,6 +65,7 @@ struct BundlesHarness : pages::testing::AreaFixture
     std::shared_ptr<state::testing::MemoryFileGateway> files
         = std::make_shared<state::testing::MemoryFileGateway>();
     BundlesReportPage *page = nullptr;
+    std::vector<boost::json::object> workbooks;
 
     explicit BundlesHarness(std::optional<QList<QString>> caps
                             = QList<QString>{QStringLiteral("reports.bundles")})
@@ -69,11 +76,12 @@ struct BundlesHarness : pages::testing::AreaFixture
     }
     void open(const QString &language = QStringLiteral("en"))
     {
-        start(language,
-              {state::fileGatewayProvider.overrideWithValue(
-                   std::shared_ptr<state::FileGateway>(files)),
-               state::exportGatewayProvider.overrideWithValue(
-                   std::shared_ptr<state::ExportGateway>(std::make_shared<BundlesWorkbooks>()))});
+        auto builder = std::make_shared<BundlesWorkbooks>();
+        builder->specs = &workbooks;
+        start(language, {state::fileGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::FileGateway>(files)),
+                         state::exportGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::ExportGateway>(builder))});
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         reopen();
@@ -193,8 +201,64 @@ TEST(BundlesReportPage, TheExportWritesEveryRowOfTheAnswer)
     EXPECT_TRUE(lines[0].contains(QStringLiteral("Margin")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("Morning <b>Combo</b>")));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("Coffee & Cookie")));
-    EXPECT_TRUE(
-        h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Bundles-Combos-")));
+    // The period once, as the stem names it, with no day stamped after it.
+    const auto sent = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles"));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(h.files->saved.front().suggestedName,
+              QStringLiteral("Velto-Bundles-Combos-")
+                  + pages::testing::queryValue(sent.back(), QStringLiteral("from")) + u'_'
+                  + pages::testing::queryValue(sent.back(), QStringLiteral("to"))
+                  + QStringLiteral(".csv"));
+}
+
+// A cost with a part unknown reads "≥" on screen; the workbook and the CSV say it is a lower bound
+// too, and the workbook's total of costs says so, while a known cost stays a figure.
+TEST(BundlesReportPage, TheExportMarksALowerBoundCostAsTheScreenDoes)
+{
+    BundlesHarness h;
+    h.open();
+    ASSERT_NE(h.view(), nullptr);
+    const QString partial = h.column("cost")->value(1);
+    ASSERT_TRUE(partial.contains(QStringLiteral("≥ ")));
+    ASSERT_TRUE(partial.contains(QStringLiteral("120.00")));
+    h.page->exportTab(false);
+    settle(200);
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    const int cost = int(lines[0].split(QLatin1Char(',')).indexOf(QStringLiteral("Cost")));
+    ASSERT_GE(cost, 0);
+    EXPECT_EQ(lines[1].split(QLatin1Char(',')).at(cost), QStringLiteral("600"));
+    EXPECT_EQ(lines[2].split(QLatin1Char(',')).at(cost), QStringLiteral("≥ 120"));
+
+    h.page->exportTab(true);
+    settle(200);
+    ASSERT_EQ(h.workbooks.size(), 1u);
+    const boost::json::object &sheet
+        = h.workbooks.front().at("sheets").as_array().at(0).as_object();
+    const boost::json::array &rows = sheet.at("rows").as_array();
+    ASSERT_EQ(rows.size(), 2u);
+    const auto at = std::size_t(cost);
+    EXPECT_EQ(rows.at(0).as_array().at(at).to_number<double>(), 600.0);
+    EXPECT_EQ(rows.at(1).as_array().at(at).as_string(), "≥ 120.00");
+    const boost::json::array &totals = sheet.at("totals_row").as_array();
+    EXPECT_EQ(totals.at(at).as_string(), "≥ 720.00");
+    // Columns with every figure known keep their sum.
+    EXPECT_TRUE(totals.at(at - 1).is_object());
+}
+
+// The Arabic workbook names its totals row in Arabic.
+TEST(BundlesReportPage, TheArabicWorkbooksTotalsRowIsArabic)
+{
+    BundlesHarness h;
+    h.open(QStringLiteral("ar"));
+    h.page->exportTab(true);
+    settle(200);
+    ASSERT_EQ(h.workbooks.size(), 1u);
+    const boost::json::array &totals
+        = h.workbooks.front().at("sheets").at(0).at("totals_row").as_array();
+    EXPECT_EQ(totals.at(0).as_string(), "الإجمالي");
 }
 
 TEST(BundlesReportPage, AComboRowOpensItsMixAndADealRowDoesNot)

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace velto::settings {
 
@@ -106,6 +108,9 @@ std::optional<QString> distanceProblem(const state::FormDraft &draft)
     const std::optional<double> number = state::readNumber(text).value;
     if (!number || !(*number > 0))
         return QStringLiteral("settings.delivery.errDistancePositive");
+    // Kept as a 32-bit integer of metres by the service.
+    if (*number >= double(std::numeric_limits<std::int32_t>::max()) + 0.5)
+        return QStringLiteral("settings.delivery.errMetresTooFar");
     return std::nullopt;
 }
 
@@ -285,6 +290,10 @@ state::FormSpec zoneForm(double defaultKm)
                 const std::optional<double> km = typed(value);
                 if (!km || !(*km > 0))
                     return QStringLiteral("settings.delivery.errDistancePositive");
+                // The service keeps the metres as a 32-bit integer: a farther edge cannot be
+                // stored as typed.
+                if (*km * 1000 >= double(std::numeric_limits<std::int32_t>::max()) + 0.5)
+                    return QStringLiteral("settings.delivery.errDistanceTooFar");
                 return std::nullopt;
             })
             .readWith([](const json::object &record) -> QVariant {

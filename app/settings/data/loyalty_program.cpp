@@ -90,7 +90,9 @@ void lpFinish(const LoyaltyProgramScope &scope, json::object &body, const state:
         body["branch_id"] = scope.branchId->toStdString();
     else
         body["branch_id"] = nullptr;
-    for (const char *kept : {"allow_negative_balance", "terms_ar"})
+    // What the form does not edit goes back as it was loaded, so the save never clears it.
+    for (const char *kept :
+         {"allow_negative_balance", "terms_ar", "effective_balance_cap", "geofenced_branches"})
         lpKeepLoaded(body, scope.loaded, kept);
     body["mode"] = lpPoints(draft) ? "points" : "visits";
     const QString nameAr = draft.text(QStringLiteral("program_name_ar")).trimmed();

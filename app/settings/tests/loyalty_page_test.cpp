@@ -18,6 +18,7 @@
 #include "shell/loyalty_members_pane.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 #include "state/testing/fake_transport.h"
 
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <QTest>
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -66,9 +68,13 @@ struct LoyaltyHarness : pages::testing::AreaFixture
                    "cost_currency":"visits","menu_item_id":"m1","name":"Espresso",
                    "sort_order":0}]})");
     }
-    void open(const QString &language = QStringLiteral("en"))
+    void open(const QString &language = QStringLiteral("en"), bool atBranch = false)
     {
         start(language, extra);
+        // The page reads the branch picked at the top.
+        if (atBranch)
+            platform::testing::runTask(
+                container->notifier(state::scopeProvider).setBranch(scope.branchId));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
         page = new LoyaltyPage(&window);
@@ -111,6 +117,93 @@ TEST(LoyaltyPageTest, TheProgrammeSavesAGiftSwitchedOffWithItsMessages)
     EXPECT_EQ(body.at("earn_piastres_per_point"), 1000);
     EXPECT_TRUE(body.at("branch_id").is_null()); // the whole organisation
     EXPECT_EQ(body.at("org_id"), "o1");
+}
+
+// A branch with its own programme can follow the organisation's again; one that follows takes a
+// copy of its own with one press, no edit needed.
+TEST(LoyaltyPageTest, ABranchFollowsTheOrganisationAgainOrTakesItsOwnCopy)
+{
+    LoyaltyHarness h;
+    std::string stored = kProgramme;
+    h.routes[QStringLiteral("GET /loyalty/settings")]
+        = [&stored](const api::ApiRequest &) { return state::testing::jsonAnswer(stored); };
+    h.routes[QStringLiteral("DELETE /loyalty/settings")] = [&stored](const api::ApiRequest &) {
+        // The branch's own is gone: the organisation's answers for it.
+        boost::json::object org = boost::json::parse(kProgramme).as_object();
+        org["branch_id"] = nullptr;
+        org["program_name"] = "Oakrun Rewards";
+        stored = boost::json::serialize(org);
+        return state::testing::jsonAnswer("{}");
+    };
+    h.open(QStringLiteral("en"), true);
+    LoyaltyProgramPane *pane = h.programme();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(pane->revertButton() && pane->saveOwnButton());
+    EXPECT_TRUE(pane->revertButton()->isVisible());
+    EXPECT_FALSE(pane->saveOwnButton()->isVisible());
+
+    pane->revert();
+    settle();
+    const auto removed = h.sent(QStringLiteral("DELETE"), QStringLiteral("/loyalty/settings"));
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(pages::testing::queryValue(removed[0], QStringLiteral("branch_id")),
+              QStringLiteral("b1"));
+    pane = h.programme();
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->draft().text(QStringLiteral("program_name")), QStringLiteral("Oakrun Rewards"));
+    EXPECT_FALSE(pane->revertButton()->isVisible());
+    ASSERT_TRUE(pane->saveOwnButton()->isVisible());
+
+    pane->saveOwnButton()->activate();
+    settle();
+    const auto sent = h.puts();
+    ASSERT_EQ(sent.size(), 1u);
+    const boost::json::object body = boost::json::parse(bodyOf(sent[0])).as_object();
+    EXPECT_EQ(body.at("branch_id"), "b1");
+    EXPECT_EQ(body.at("program_name"), "Oakrun Rewards");
+}
+
+// A visits programme asks nothing of how points are earned; a points one does, and says tips never
+// earn. A programme with no geofenced branch says its passes will not come up by themselves.
+TEST(LoyaltyPageTest, TheFormShowsWhatTheModeAndThePassesNeed)
+{
+    for (const int geofenced : {2, 0}) {
+        SCOPED_TRACE(geofenced);
+        LoyaltyHarness h;
+        boost::json::object programme = boost::json::parse(kProgramme).as_object();
+        programme["geofenced_branches"] = geofenced;
+        h.answer(QStringLiteral("GET /loyalty/settings"), boost::json::serialize(programme));
+        h.open();
+        LoyaltyProgramPane *pane = h.programme();
+        ASSERT_TRUE(pane);
+        const auto shown = [pane](const char *key) {
+            QWidget *field = pane->form()->fieldWidget(QString::fromLatin1(key));
+            return field && field->isVisible();
+        };
+        const auto named = [pane](const char *name) {
+            QWidget *widget = pane->findChild<QWidget *>(QString::fromLatin1(name));
+            return widget && widget->isVisible();
+        };
+        EXPECT_FALSE(shown("earn_on_discounted"));
+        EXPECT_FALSE(shown("earn_include_tax"));
+        EXPECT_TRUE(shown("stamp_per_line_item"));
+        EXPECT_FALSE(named("loyalty-tips-note"));
+        EXPECT_TRUE(named("loyalty-group-collecting"));
+        EXPECT_TRUE(named("loyalty-group-limits"));
+        EXPECT_EQ(named("loyalty-no-geofence"), geofenced == 0);
+        pane->draft().setValue(QStringLiteral("mode"), QStringLiteral("points"));
+        settle();
+        EXPECT_TRUE(shown("earn_on_discounted"));
+        EXPECT_TRUE(shown("earn_include_tax"));
+        EXPECT_FALSE(shown("stamp_per_line_item"));
+        EXPECT_TRUE(named("loyalty-tips-note"));
+        // The note sits under the switches it speaks of.
+        const auto top = [pane](QWidget *widget) { return widget->mapTo(pane, QPoint()).y(); };
+        EXPECT_GT(top(pane->findChild<QWidget *>(QStringLiteral("loyalty-tips-note"))),
+                  top(pane->form()->fieldWidget(QStringLiteral("earn_include_tax"))));
+        EXPECT_LT(top(pane->findChild<QWidget *>(QStringLiteral("loyalty-group-collecting"))),
+                  top(pane->form()->fieldWidget(QStringLiteral("mode"))));
+    }
 }
 
 TEST(LoyaltyPageTest, ACountBeyondTheLimitIsHeldAtItsFieldAndNothingIsSent)

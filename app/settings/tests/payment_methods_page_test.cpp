@@ -21,6 +21,7 @@
 #include "state/testing/gateways.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTest>
 
@@ -308,6 +309,40 @@ TEST(PaymentMethodsPageTest, ANewMethodAndARefusedSave)
         EXPECT_FALSE(dialog->busy());
         EXPECT_EQ(dialog->draft().text(QStringLiteral("label_en")), QStringLiteral("Visa"));
     }
+}
+
+// Offered fewer methods, a card leaves no row of the others behind: no label, no empty space.
+TEST(PaymentMethodsPageTest, AnAvailabilityCardOfferedFewerMethodsKeepsNoOldRows)
+{
+    PmHarness h;
+    h.open();
+    h.page->setTab(PmTab::Availability);
+    settle();
+    auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+    ASSERT_TRUE(tab);
+    AllowListCard *card = tab->card(QStringLiteral("branch"));
+    ASSERT_TRUE(card);
+    const state::Translator t = h.container->read(state::tProvider);
+    // Restricted, so the choices show.
+    const api::AllowList restricted{{QStringLiteral("x1")}, true};
+    const auto labelled = [card](const QString &text) {
+        int n = 0;
+        for (const QLabel *label : card->findChildren<QLabel *>())
+            n += label->text() == text ? 1 : 0;
+        return n;
+    };
+    card->show(restricted,
+               {{"x1", "Kept method"}, {"x2", "Gone method"}, {"x3", "Gone too"}, {"x4", "Last"}},
+               false, t);
+    settle();
+    ASSERT_EQ(labelled(QStringLiteral("Gone method")), 1);
+    const int tall = card->sizeHint().height();
+    card->show(restricted, {{"x1", "Kept method"}}, false, t);
+    settle();
+    EXPECT_FALSE(card->choice(QStringLiteral("x2")));
+    EXPECT_EQ(labelled(QStringLiteral("Gone method")), 0);
+    EXPECT_EQ(labelled(QStringLiteral("Kept method")), 1);
+    EXPECT_LT(card->sizeHint().height(), tall);
 }
 
 TEST(PaymentMethodsPageTest, AvailabilityCardsKeepTheirEditsAcrossAnotherCardsSave)

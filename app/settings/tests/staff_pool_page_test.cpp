@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velto::settings {
 namespace {
 
@@ -154,6 +156,36 @@ TEST(StaffPoolPageTest, TheOrganisationsPoolShowsItsDrinksByNameInBothLanguages)
         EXPECT_FALSE(splShown(form, "spl-inherited"));
         EXPECT_FALSE(splShown(form, "spl-revert"));
         EXPECT_FALSE(splShown(form, "spl-off"));
+    }
+}
+
+// Eight drinks chosen make more than one line of chips in a narrow window: every chip shows whole
+// inside its row, its remove button with it, however many lines that takes.
+TEST(StaffPoolPageTest, EveryChosenDrinksChipShowsWhenTheyWrap)
+{
+    for (const int width : {1280, 700, 420}) {
+        SCOPED_TRACE(width);
+        SplHarness h;
+        StaffPoolSettingsForm *form = h.open();
+        ASSERT_TRUE(form);
+        h.window.resize(width, 900);
+        settle();
+        QWidget *chips = form->findChild<QWidget *>(QStringLiteral("spl-chips"));
+        ASSERT_TRUE(chips);
+        const QList<QWidget *> each = chips->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(each.size(), 8);
+        int bottom = 0;
+        for (const QWidget *chip : each) {
+            SCOPED_TRACE(chip->objectName().toStdString());
+            EXPECT_TRUE(chip->isVisibleTo(form));
+            EXPECT_TRUE(chips->rect().contains(chip->geometry()));
+            bottom = std::max(bottom, chip->geometry().bottom());
+        }
+        // Narrow, the chips take more than one line, and the row is as tall as they are.
+        if (width <= 700) {
+            EXPECT_GT(bottom, each.front()->geometry().bottom());
+        }
+        EXPECT_GE(chips->height(), bottom);
     }
 }
 

@@ -41,6 +41,9 @@ template<typename T> struct ExcelColumn
     std::optional<ExcelColumnType> type{};
     std::optional<double> width{}; // 20 when absent
     bool sum = false;              // the totals row sums this column
+    // The row's figure is only a lower bound (a cost with a part unknown): written "≥ " before
+    // it, and a total it takes part in says so too.
+    std::function<bool(const T &)> lowerBound{};
 };
 
 // What the exporter needs of a column once the row type is erased.
@@ -85,6 +88,11 @@ public:
     [[nodiscard]] QList<std::optional<ExcelColumnType>> columnTypes() const;
     // Every column's value of every row, in column order; value getters may throw.
     [[nodiscard]] QList<ExportRow> rawRows() const { return m_rawRows(); }
+    // For every row, which of its cells hold only a lower bound; empty when no column can.
+    [[nodiscard]] QList<QList<bool>> lowerBounds() const
+    {
+        return m_lowerBounds ? m_lowerBounds() : QList<QList<bool>>();
+    }
 
 private:
     QString m_name;
@@ -95,6 +103,7 @@ private:
     bool m_totals = false;
     qsizetype m_rowCount = 0;
     std::function<QList<ExportRow>()> m_rawRows;
+    std::function<QList<QList<bool>>()> m_lowerBounds;
 };
 
 struct ExcelConfig
@@ -118,10 +127,27 @@ ExcelSheet::ExcelSheet(ExcelSheetData<T> data)
     , m_totals(data.totals)
     , m_rowCount(data.rows.size())
 {
-    for (const ExcelColumn<T> &column : data.columns)
+    bool bounded = false;
+    for (const ExcelColumn<T> &column : data.columns) {
         m_columns.append({column.header, column.type, column.width, column.sum});
-    m_rawRows = [columns = std::make_shared<const QList<ExcelColumn<T>>>(std::move(data.columns)),
-                 rows = std::make_shared<const QList<T>>(std::move(data.rows))] {
+        bounded = bounded || bool(column.lowerBound);
+    }
+    auto columns = std::make_shared<const QList<ExcelColumn<T>>>(std::move(data.columns));
+    auto rows = std::make_shared<const QList<T>>(std::move(data.rows));
+    if (bounded)
+        m_lowerBounds = [columns, rows] {
+            QList<QList<bool>> flags;
+            flags.reserve(rows->size());
+            for (const T &row : *rows) {
+                QList<bool> cells;
+                cells.reserve(columns->size());
+                for (const ExcelColumn<T> &column : *columns)
+                    cells.append(column.lowerBound && column.lowerBound(row));
+                flags.append(std::move(cells));
+            }
+            return flags;
+        };
+    m_rawRows = [columns, rows] {
         QList<ExportRow> raw;
         raw.reserve(rows->size());
         for (const T &row : *rows) {

@@ -13,6 +13,21 @@ namespace velto::state {
 namespace {
 
 const QString kExportSubtitleSeparator = QStringLiteral(u"  ·  ");
+const QString kLowerBoundSign = QStringLiteral(u"≥ ");
+
+boost::json::value exportJsonText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return boost::json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+// A workbook figure that is only a lower bound, as a text: money with its two decimals.
+QString lowerBoundText(double number, std::optional<ExcelColumnType> type)
+{
+    const bool money = type == ExcelColumnType::Money || type == ExcelColumnType::MoneyRaw;
+    return kLowerBoundSign
+           + (money ? QString::number(number, 'f', 2) : QString::number(number, 'g', 15));
+}
 
 QString exportErrorText(const std::exception_ptr &error)
 {
@@ -167,12 +182,27 @@ SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const std::optional<Q
     }
 
     const std::string &zone = m_format.timezone();
-    for (const ExportRow &raw : sheet.rawRows()) {
+    const QList<QList<bool>> bounds = sheet.lowerBounds();
+    // A column holding a lower bound has its total written as a lower bound too, from the cells.
+    QList<bool> boundedColumn(columnCount, false);
+    QList<double> columnTotal(columnCount, 0.0);
+    const QList<ExportRow> rawRows = sheet.rawRows();
+    for (qsizetype row = 0; row < rawRows.size(); ++row) {
+        const ExportRow &raw = rawRows[row];
         boost::json::array cells;
         cells.reserve(std::size_t(raw.size()));
         for (qsizetype index = 0; index < raw.size(); ++index) {
             const auto type = index < columns.size() ? columns[index].type : std::nullopt;
-            cells.push_back(excelCellValue(m_format.rules(), raw[index], type, zone));
+            boost::json::value cell = excelCellValue(m_format.rules(), raw[index], type, zone);
+            if (index < columnCount && cell.is_number()) {
+                const double number = cell.to_number<double>();
+                columnTotal[index] += number;
+                if (row < bounds.size() && index < bounds[row].size() && bounds[row][index]) {
+                    boundedColumn[index] = true;
+                    cell = exportJsonText(lowerBoundText(number, type));
+                }
+            }
+            cells.push_back(std::move(cell));
         }
         spec.rows.push_back(std::move(cells));
     }
@@ -181,7 +211,10 @@ SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const std::optional<Q
         QList<ExcelTotalsCell> totals;
         const QString lastDataRow = QString::number(sheet.rowCount() + kExcelFirstDataRow - 1);
         for (int index = 0; index < columnCount; ++index) {
-            if (columns[index].sum) {
+            if (columns[index].sum && boundedColumn[index]) {
+                totals.append(
+                    exportJsonText(lowerBoundText(columnTotal[index], columns[index].type)));
+            } else if (columns[index].sum) {
                 const QString letters = excelColumnLetters(index);
                 totals.append(ExcelFormula{QStringLiteral("SUM(") + letters
                                            + QString::number(kExcelFirstDataRow) + QLatin1Char(':')
@@ -320,11 +353,18 @@ QString DashExporter::csvText(const ExcelConfig &config) const
     for (const ExcelColumnInfo &column : columns)
         headers.append(csvEscape(column.header));
     lines.append(headers.join(QLatin1Char(',')));
-    for (const ExportRow &raw : sheet.rawRows()) {
+    const QList<QList<bool>> bounds = sheet.lowerBounds();
+    const QList<ExportRow> rawRows = sheet.rawRows();
+    for (qsizetype row = 0; row < rawRows.size(); ++row) {
+        const ExportRow &raw = rawRows[row];
         QStringList cells;
         for (qsizetype index = 0; index < raw.size(); ++index) {
             const auto type = index < columns.size() ? columns[index].type : std::nullopt;
-            cells.append(csvCell(raw[index], type));
+            QString cell = csvCell(raw[index], type);
+            if (!cell.isEmpty() && row < bounds.size() && index < bounds[row].size()
+                && bounds[row][index])
+                cell.insert(cell.startsWith(QLatin1Char('"')) ? 1 : 0, kLowerBoundSign);
+            cells.append(cell);
         }
         lines.append(cells.join(QLatin1Char(',')));
     }

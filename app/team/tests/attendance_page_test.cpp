@@ -16,11 +16,15 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/dates.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/rules_port.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "state/testing/fake_transport.h"
 
 #include "api/exception.h"
+#include "design/clipped_text.h"
 #include "platform/provider.h"
 
 #include <boost/json/parse.hpp>
@@ -126,6 +130,106 @@ TEST(AttendancePage, TheLastSevenDaysOfTheBranchUnderTheirTotals)
     settle();
     const auto later = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance/summary"));
     EXPECT_EQ(queryValue(later.back(), QStringLiteral("from")), QStringLiteral("2026-05-01"));
+}
+
+// The pay periods the field asks for and the weeks it is told, as the native rules answer.
+class AttendanceRules : public kit::DashRulesPort
+{
+public:
+    std::vector<qint64> anchors;
+    std::optional<QString> weekStart(const QString &day) override
+    {
+        const QDate date = QDate::fromString(day, Qt::ISODate);
+        return date.addDays(-((date.dayOfWeek() + 1) % 7)).toString(Qt::ISODate);
+    }
+    std::optional<kit::DashPayPeriod> payPeriod(const QString &day, qint64 anchor) override
+    {
+        anchors.push_back(anchor);
+        const QDate date = QDate::fromString(day, Qt::ISODate);
+        QDate start(date.year(), date.month(), int(anchor));
+        if (date < start)
+            start = start.addMonths(-1);
+        return kit::DashPayPeriod{start.toString(Qt::ISODate),
+                                  start.addMonths(1).addDays(-1).toString(Qt::ISODate)};
+    }
+    std::optional<QString> foodCostBand(qint64, qint64) override { return std::nullopt; }
+};
+
+// The period offers this and last week and pay period, the periods starting on the organisation's
+// day; on the 1st while the settings have not come.
+TEST(AttendancePage, QuickRangesFollowThePayPeriodsStartDay)
+{
+    for (const qint64 day : {qint64(25), qint64(0)}) {
+        SCOPED_TRACE(day);
+        AttendanceHarness h;
+        if (day > 0)
+            h.answer(QStringLiteral("GET /staff/attendance/settings"),
+                     R"({"id":"s1","org_id":"o1","absence_deduction_days":1.0,)"
+                     R"("working_days_per_month":30.0,"auto_checkout_buffer_minutes":120,)"
+                     R"("excused_time_paid_default":true,"overtime_mode":"off",)"
+                     R"("overtime_day_multiplier":1.35,"overtime_night_multiplier":1.7,)"
+                     R"("holiday_multiplier":2.0,"advance_cap_percent":50.0,"period_start_day":)"
+                         + std::to_string(day)
+                         + R"(,"half_day_leave_counts":"half_shift","night_start":"22:00:00",)"
+                           R"("night_end":"06:00:00","gender_mode":"soft","limit_day_hours":8.0,)"
+                           R"("limit_week_hours":48.0,"limit_presence_hours":10.0,)"
+                           R"("limit_rest_hours":12.0,"limit_overtime_day_hours":2.0,)"
+                           R"("orders_per_staff":12,"cover_pay_mode":"minute_rate",)"
+                           R"("default_overtime_multiplier":1.5,"late_deduction_tiers":[],)"
+                           R"("require_geofence":true,)"
+                           R"("overridden":[],"created_at":"2026-01-01T10:00:00Z",)"
+                           R"("updated_at":"2026-01-01T10:00:00Z"})");
+        auto rules = std::make_shared<AttendanceRules>();
+        kit::DashKitLocalizations::install(
+            &h.window,
+            kit::DashKitLocalizations(
+                kit::DashKitStrings::forLanguage(QStringLiteral("en")),
+                kit::DashKitFormats(QStringLiteral("en"), QStringLiteral("EGP"), rules), {}));
+        h.open();
+        auto *range
+            = h.window.findChild<kit::DashDateRangeField *>(QStringLiteral("attendance-period"));
+        ASSERT_TRUE(range);
+        const auto &chips = range->chips();
+        ASSERT_EQ(chips.size(), 4u);
+        EXPECT_EQ(chips[0].range, kit::DashQuickRange::ThisWeek);
+        EXPECT_EQ(chips[1].range, kit::DashQuickRange::LastWeek);
+        EXPECT_EQ(chips[2].range, kit::DashQuickRange::ThisPeriod);
+        EXPECT_EQ(chips[3].range, kit::DashQuickRange::LastPeriod);
+        ASSERT_FALSE(rules->anchors.empty());
+        EXPECT_EQ(rules->anchors.back(), day > 0 ? day : 1);
+        // Today is 12 May.
+        EXPECT_EQ(chips[2].start, day > 0 ? QDate(2026, 4, 25) : QDate(2026, 5, 1));
+    }
+}
+
+// A check-in's distance sits beside a map pin that says what it measures; none without one.
+TEST(AttendancePage, TheCheckInDistanceHasItsPin)
+{
+    AttendanceHarness h;
+    h.answer(QStringLiteral("GET /staff/attendance"),
+             R"([{"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1",)"
+             R"("employee_name":"Mona","business_date":"2026-05-10",)"
+             R"("created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+             R"("early_leave_minutes":0,"is_manual":false,"late_minutes":0,)"
+             R"("overtime_minutes":0,"status":"present","tracking_off":false,)"
+             R"("worked_minutes":480,"check_in_at":"2026-05-10T05:00:00Z",)"
+             R"("check_in_distance_meters":12.5}])");
+    h.open();
+    settle();
+    const QList<QWidget *> pins
+        = h.window.findChildren<QWidget *>(QStringLiteral("attendance-distance-pin"));
+    ASSERT_EQ(pins.size(), 1);
+    EXPECT_EQ(pins.front()->toolTip(), QStringLiteral("Distance from the branch at check-in"));
+    QStringList beside;
+    for (const design::VeltoClippedText *text :
+         pins.front()->parentWidget()->findChildren<design::VeltoClippedText *>())
+        beside << text->text();
+    EXPECT_TRUE(beside.contains(QStringLiteral("13 m"))) << beside.join(u'|').toStdString();
+
+    AttendanceHarness none;
+    none.open();
+    EXPECT_TRUE(
+        none.window.findChildren<QWidget *>(QStringLiteral("attendance-distance-pin")).isEmpty());
 }
 
 // Shown texts do not order: "29 Apr" would follow "10 May" and "1h 5m" would follow "45m".

@@ -1,9 +1,12 @@
 #include "team/board_page.h"
 
 #include "team/board_dialogs.h"
+#include "team/row_parts.h"
 
 #include "pages/form_dialog.h"
 #include "pages/form_view.h"
+#include "state/data/core_providers.h"
+#include "state/format/dash_format.h"
 #include "state/forms/form_draft.h"
 #include "state/session/state.h"
 
@@ -189,6 +192,41 @@ TEST(TeamBoard, CountsOpenFlagsAndAPunchForWhoeverMayBePunched)
 
 // On the Arabic board a Latin name ("Ali Mahmoud") stood at the row's far end, beside the pill,
 // while the line under it started at the right.
+// The heading's day reads as every other date does, never as the service's "2026-05-12".
+TEST(TeamBoard, TheHeadingsDayIsFormatted)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BoardHarness h;
+        h.open(QString::fromLatin1(language));
+        auto *title = h.board->findChild<QLabel *>(QStringLiteral("board-presence-title"));
+        ASSERT_TRUE(title);
+        EXPECT_FALSE(title->text().contains(QStringLiteral("2026-05-12")))
+            << title->text().toStdString();
+        EXPECT_TRUE(title->text().endsWith(
+            h.container->read(state::formatProvider).fmtDate(std::string("2026-05-12"))))
+            << title->text().toStdString();
+    }
+}
+
+// A row's smaller line is smaller than the row's font, sized in pixels as the app's fonts are.
+TEST(TeamRowText, ASmallerLineOfAPixelSizedFontIsSmaller)
+{
+    QWidget row;
+    QFont pixels = row.font();
+    pixels.setPixelSize(14);
+    row.setFont(pixels);
+    const QLabel *meta = rowText(QStringLiteral("Late 5m"), Qt::gray, -1, &row);
+    EXPECT_EQ(meta->font().pixelSize(), 13);
+    const QLabel *name = rowText(QStringLiteral("Mona"), Qt::black, 0, &row, true);
+    EXPECT_EQ(name->font().pixelSize(), 14);
+    QWidget points;
+    QFont pointSized = points.font();
+    pointSized.setPointSizeF(10);
+    points.setFont(pointSized);
+    EXPECT_DOUBLE_EQ(rowText(QStringLiteral("x"), Qt::gray, -1, &points)->font().pointSizeF(), 9);
+}
+
 TEST(TeamBoard, ALatinNameStartsWhereTheRowReadsFrom)
 {
     for (const char *language : {"en", "ar"}) {

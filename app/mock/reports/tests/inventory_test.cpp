@@ -4,6 +4,8 @@
 
 #include "mock/reports/inventory.h"
 
+#include "mock/inventory/tests/inventory_service.h"
+
 #include "mock/home/handlers.h"
 #include "mock/persona.h"
 #include "mock/reports/tests/test_support.h"
@@ -12,6 +14,10 @@
 #include "mock/tests/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <set>
 
 namespace velto::mock::reports {
 namespace {
@@ -68,6 +74,30 @@ struct InventoryReportsMock : ReportsService
         if (*supplier != 'X')
             row["supplier_id"] = jsonString(QStringLiteral("sup-") + QLatin1String(supplier));
         context->db().table(QStringLiteral("purchase_orders")).insert(std::move(row));
+    }
+
+    // A goods receipt of one line, priced on its order line at unitCost.
+    void delivery(const char *id, const QString &branch, const char *order, const char *supplier,
+                  const char *ingredient, qint64 receivedAt, double quantity, qint64 lineCost,
+                  qint64 unitCost)
+    {
+        const std::string line = std::string(id) + "-line";
+        context->db()
+            .table(QStringLiteral("purchase_order_lines"))
+            .insert(json::object{{"id", line}, {"unit_cost", unitCost}});
+        json::object row{{"id", id},
+                         {"branch_id", jsonString(branch)},
+                         {"purchase_order_id", order},
+                         {"supplier_id", std::string("sup-") + supplier},
+                         {"supplier_name", supplier},
+                         {"received_at", jsonString(isoMillis(receivedAt))},
+                         {"is_return", quantity < 0}};
+        row["lines"] = json::array{json::object{{"purchase_order_line_id", line},
+                                                {"org_ingredient_id", ingredient},
+                                                {"ingredient_name", ingredient},
+                                                {"quantity", quantity},
+                                                {"line_cost", lineCost}}};
+        context->db().table(QStringLiteral("goods_receipts")).insert(std::move(row));
     }
 
     MockResponse period(Persona persona, const QString &path, std::optional<qint64> from,
@@ -182,6 +212,88 @@ TEST_F(InventoryReportsMock, LeadTimeAveragesReceivedOrdersBySupplierSlowestFirs
         = period(Persona::Manager, orgPath("po-lead-time"), at - 10 * kInvDay, at + kInvDay);
     ASSERT_EQ(managed.status, 200);
     EXPECT_EQ(jsonOf(managed.body).at("by_supplier").as_array().size(), 3u);
+}
+
+// Spend is what the receipts delivered, a return taking its cost off, counted once per purchase
+// order; the period and the branch bound the receipts.
+TEST_F(InventoryReportsMock, SupplierSpendAddsUpTheDeliveriesReceived)
+{
+    const qint64 at = kInvSept10;
+    const QString zamalek = SeedIds::zamalek();
+    delivery("r1", zamalek, "po1", "Beans", "beans", at, 5000, 450000, 90000);
+    delivery("r2", zamalek, "po1", "Beans", "decaf", at + kInvDay, 1000, 110000, 110000);
+    delivery("r3", zamalek, "po2", "Dairy", "milk", at, 36000, 162000, 4500);
+    delivery("r4", zamalek, "po2", "Dairy", "milk", at + kInvDay, -2000, -9000, 4500);
+    delivery("r5", zamalek, "po3", "Cups", "cups", at, 500, 90000, 180);
+    // Before the period, and on another branch: left out.
+    delivery("r6", zamalek, "po4", "Cups", "cups", at - 30 * kInvDay, 500, 90000, 180);
+    delivery("r7", SeedIds::maadi(), "po5", "Beans", "beans", at, 1000, 90000, 90000);
+
+    const MockResponse response = period(Persona::Owner, branchPath(zamalek, "supplier-spend"),
+                                         at - kInvDay, at + 2 * kInvDay);
+    ASSERT_EQ(response.status, 200) << response.body.toStdString();
+    const json::array rows = jsonOf(response.body).as_array();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("supplier_name").as_string(), "Beans");
+    EXPECT_EQ(rows[0].at("supplier_id").as_string(), "sup-Beans");
+    EXPECT_EQ(rows[0].at("total_spend").as_int64(), 560000);
+    EXPECT_EQ(rows[0].at("orders").as_int64(), 1);
+    EXPECT_EQ(rows[1].at("supplier_name").as_string(), "Dairy");
+    EXPECT_EQ(rows[1].at("total_spend").as_int64(), 153000);
+    EXPECT_EQ(rows[2].at("total_spend").as_int64(), 90000);
+
+    // The organisation's adds the other branch; nothing in an empty window.
+    const MockResponse org
+        = period(Persona::Owner, orgPath("supplier-spend"), at - kInvDay, at + 2 * kInvDay);
+    ASSERT_EQ(org.status, 200);
+    EXPECT_EQ(jsonOf(org.body).at(0).at("total_spend").as_int64(), 650000);
+    EXPECT_EQ(jsonOf(org.body).at(0).at("orders").as_int64(), 2);
+    EXPECT_TRUE(
+        jsonOf(period(Persona::Owner, orgPath("supplier-spend"), at + 5 * kInvDay, at + 6 * kInvDay)
+                   .body)
+            .as_array()
+            .empty());
+}
+
+// A cost counts once per purchase cycle (48 whole hours), and only three rises running list it.
+TEST_F(InventoryReportsMock, TheCostTrendListsThreeRisesRunningFromTheDeliveredCosts)
+{
+    const qint64 hour = 3'600'000;
+    const qint64 at = kInvSept10;
+    const QString zamalek = SeedIds::zamalek();
+    // Beans: 100, (110 within 48 h: skipped), 120, 130, 150 — three rises from 100.
+    delivery("b1", zamalek, "p1", "Beans", "beans", at, 1, 100, 100);
+    delivery("b2", zamalek, "p2", "Beans", "beans", at + 48 * hour + 59 * 60'000, 1, 110, 110);
+    delivery("b3", zamalek, "p3", "Beans", "beans", at + 49 * hour, 1, 120, 120);
+    delivery("b4", zamalek, "p4", "Beans", "beans", at + 100 * hour, 1, 130, 130);
+    delivery("b5", zamalek, "p5", "Beans", "beans", at + 150 * hour, 1, 150, 150);
+    // A return is no price paid.
+    delivery("b6", zamalek, "p5", "Beans", "beans", at + 200 * hour, -1, -10, 10);
+    // Milk: 10, 12, 12, 13, 14 — the flat step ends the streak at two rises.
+    const qint64 milk[] = {10, 12, 12, 13, 14};
+    for (int i = 0; i < 5; ++i)
+        delivery(("m" + std::to_string(i)).c_str(), zamalek, "pm", "Dairy", "milk",
+                 at + i * 72 * hour, 1, milk[i], milk[i]);
+    // Cups: 5, 6, 7, 9 — rises steeper than the beans'.
+    const qint64 cups[] = {5, 6, 7, 9};
+    for (int i = 0; i < 4; ++i)
+        delivery(("c" + std::to_string(i)).c_str(), zamalek, "pc", "Cups", "cups",
+                 at + i * 72 * hour, 1, cups[i], cups[i]);
+
+    const MockResponse response = period(Persona::Owner, branchPath(zamalek, "material-cost-trend"),
+                                         std::nullopt, std::nullopt);
+    ASSERT_EQ(response.status, 200) << response.body.toStdString();
+    const json::array rows = jsonOf(response.body).as_array();
+    ASSERT_EQ(rows.size(), 2u) << response.body.toStdString();
+    EXPECT_EQ(rows[0].at("org_ingredient_id").as_string(), "cups");
+    EXPECT_DOUBLE_EQ(rows[0].at("pct_increase").as_double(), 80.0);
+    EXPECT_EQ(rows[1].at("org_ingredient_id").as_string(), "beans");
+    EXPECT_EQ(rows[1].at("base_cost").as_int64(), 100);
+    EXPECT_EQ(rows[1].at("current_cost").as_int64(), 150);
+    EXPECT_EQ(rows[1].at("streak_length").as_int64(), 3);
+    EXPECT_DOUBLE_EQ(rows[1].at("pct_increase").as_double(), 50.0);
+    EXPECT_EQ(rows[1].at("current_supplier_id").as_string(), "sup-Beans");
+    EXPECT_EQ(rows[1].at("current_supplier_name").as_string(), "Beans");
 }
 
 TEST_F(InventoryReportsMock, TheOrganisationsWasteIsEveryBranchsWasteLog)
@@ -315,6 +427,46 @@ TEST_F(InventoryReportsMock, ConsumptionRowsAreSortedLargestFirstAndPriced)
         priced = priced || rows[i].as_object().contains("consumed_value");
     }
     EXPECT_TRUE(priced);
+}
+
+// The demo's supplier spend is what /inventory/purchasing shows received: each supplier's
+// receipts of the organisation's orders, added up, with the orders they delivered.
+TEST(InventoryReportsDemo, SupplierSpendAgreesWithThePurchaseOrdersReceipts)
+{
+    const inventory::testing::InventoryDemoService s;
+    registerInventoryReportsMocks(*s.server);
+    const QString org = SeedIds::oakrunOrg();
+    const json::value orders
+        = s.answer("GET", QStringLiteral("/purchasing/orgs/") + org + QStringLiteral("/orders"));
+    std::map<std::string, std::pair<qint64, std::set<std::string>>> expected;
+    for (const json::value &order : orders.as_array()) {
+        const std::string id(order.at("id").as_string());
+        const json::value receipts
+            = s.answer("GET", QStringLiteral("/purchasing/orders/") + QString::fromStdString(id)
+                                  + QStringLiteral("/receipts"));
+        for (const json::value &receipt : receipts.as_array())
+            for (const json::value &line : receipt.at("lines").as_array()) {
+                auto &[spend, ids] = expected[std::string(receipt.at("supplier_name").as_string())];
+                spend += line.at("line_cost").to_number<qint64>();
+                ids.insert(id);
+            }
+    }
+    ASSERT_GE(expected.size(), 3u);
+    const MockResponse response = s.respond("GET", QStringLiteral("/reports/orgs/") + org
+                                                       + QStringLiteral("/supplier-spend"));
+    ASSERT_EQ(response.status, 200) << response.body.toStdString();
+    const json::array rows = jsonOf(response.body).as_array();
+    ASSERT_EQ(rows.size(), expected.size());
+    qint64 previous = std::numeric_limits<qint64>::max();
+    for (const json::value &row : rows) {
+        const std::string name(row.at("supplier_name").as_string());
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(expected.contains(name));
+        EXPECT_EQ(row.at("total_spend").as_int64(), expected[name].first);
+        EXPECT_EQ(row.at("orders").as_int64(), qint64(expected[name].second.size()));
+        EXPECT_LE(row.at("total_spend").as_int64(), previous);
+        previous = row.at("total_spend").as_int64();
+    }
 }
 
 } // namespace

@@ -57,9 +57,10 @@ TEST(SellingSeedTest, SeededTablesHaveAFixedDigestWhateverLoadsFirst)
 {
     SellingService service;
     const QString digest = digestOf(service.db());
-    // A change to any seeded selling row changes this digest.
+    // A change to any seeded selling row changes this digest (the closed tills count the staff
+    // drinks rung on them).
     EXPECT_EQ(digest,
-              QStringLiteral("5f57f72ae3ed032953712a103963e17f8c2483a4ab3cbf06bae427caf4095042"))
+              QStringLiteral("32f188dd6b487b7a077110b4f06c27f0b3c04e2b5b05432be586f2eb17b2ef19"))
         << digest.toStdString();
 
     // The orders seed asked first loads the selling seed itself; the registrar then loads nothing

@@ -6,6 +6,7 @@
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/core_tables.h"
+#include "mock/selling/staff_drinks_seed.h"
 #include "mock/selling/support.h"
 #include "mock/selling/tests/test_support.h"
 #include "mock/selling/tills_report.h"
@@ -326,6 +327,48 @@ TEST(SellingTillsScenarioTest, SeededCases)
     EXPECT_EQ(intAt(report, "expected_cash"), tillExpectedCash(db, morning));
     EXPECT_EQ(intAt(report, "suggested_safe_drop"),
               std::max<qint64>(0, intAt(report, "expected_cash") - 100000));
+}
+
+// Every closed till of the demo, its staff drinks' orders among them, counts what its orders and
+// movements put in the drawer, and its declared cash is that count and its difference.
+TEST(SellingTillsScenarioTest, EveryClosedTillsCountAgreesWithItsOrders)
+{
+    SellingService service;
+    MockDb &db = service.db();
+    std::vector<MockRow> closed;
+    std::vector<QString> ids;
+    for (const MockRow &till : db.table(QStringLiteral("tills")).rows()) {
+        if (textAt(*till, "status") == QLatin1String("closed")) {
+            closed.push_back(till);
+            ids.push_back(textAt(*till, "id"));
+        }
+    }
+    ASSERT_GT(closed.size(), 100u);
+    const std::map<QString, MockRows> ordersOf = tillOrdersOf(db, ids);
+    std::set<QString> drinkOrders;
+    for (const json::object &order : staffDrinksHistory().orders)
+        drinkOrders.insert(textAt(order, "id"));
+    int withDrinks = 0;
+    for (const MockRow &till : closed) {
+        const QString id = textAt(*till, "id");
+        SCOPED_TRACE(id.toStdString());
+        qint64 drawer = intAt(*till, "opening_cash");
+        bool drink = false;
+        for (const MockRow &order : ordersOf.at(id)) {
+            if (!tillSold(*order))
+                continue;
+            drink = drink || drinkOrders.contains(textAt(*order, "id"));
+            for (const TillLeg &leg : tillLegs(*order))
+                drawer += leg.isCash ? leg.amount : 0;
+        }
+        for (const MockRow &move : tillMoves(db, id))
+            drawer += intAt(*move, "amount");
+        withDrinks += drink ? 1 : 0;
+        EXPECT_EQ(intAt(*till, "closing_cash_system"), drawer);
+        EXPECT_EQ(intAt(*till, "closing_cash_declared") - intAt(*till, "closing_cash_system"),
+                  intAt(*till, "cash_discrepancy"));
+    }
+    EXPECT_GT(withDrinks, 0);
 }
 
 // Services on one seed hold its packed tills and customers as they are: each table lists the

@@ -91,6 +91,9 @@ TEST(DeliverySettingsFormTest, ChecksShownAndHidden)
         {"max_road_distance_meters", "0", QStringLiteral("settings.delivery.errDistancePositive")},
         {"max_road_distance_meters", "", QStringLiteral("settings.delivery.errDistancePositive")},
         {"max_road_distance_meters", "٢٥٠٠", std::nullopt},
+        {"max_road_distance_meters", "2147483647", std::nullopt},
+        {"max_road_distance_meters", "2147483648",
+         QStringLiteral("settings.delivery.errMetresTooFar")},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.field) + " " + row.typed);
@@ -182,6 +185,10 @@ TEST(DeliveryZonesTest, DialogBodies)
         {"km", "", QStringLiteral("settings.delivery.errDistancePositive")},
         {"km", "0", QStringLiteral("settings.delivery.errDistancePositive")},
         {"km", "1.5", std::nullopt},
+        // The metres are stored as a 32-bit integer: the last kilometre that fits, and past it.
+        {"km", "2147483.647", std::nullopt},
+        {"km", "2147483.648", QStringLiteral("settings.delivery.errDistanceTooFar")},
+        {"km", "99999999999", QStringLiteral("settings.delivery.errDistanceTooFar")},
         {"fee", "-1", QStringLiteral("settings.delivery.errFeeNonNeg")},
         {"fee", "", std::nullopt},
     };

@@ -23,7 +23,7 @@ const char *kLoadedProgram = R"({"org_id":"o1","branch_id":null,"enabled":true,
     "winback_message":"We miss you","winback_reward_amount":2,"reward_any_item":false,
     "stamp_per_line_item":true,"balance_cap_enabled":false,"balance_cap":null,
     "max_rewards_per_order":0,"allow_negative_balance":true,"terms":"Be kind","terms_ar":"كن لطيفا",
-    "geofenced_branches":2})";
+    "effective_balance_cap":120,"geofenced_branches":2})";
 
 struct ProgramDraft
 {
@@ -120,6 +120,8 @@ TEST(LoyaltyProgramFormTest, StoresTheRateInPiastresAndKeepsWhatItDoesNotEdit)
     EXPECT_TRUE(body.at("max_rewards_per_order").is_null());
     EXPECT_EQ(body.at("allow_negative_balance"), true);
     EXPECT_EQ(body.at("terms_ar"), "كن لطيفا");
+    EXPECT_EQ(body.at("effective_balance_cap"), 120);
+    EXPECT_EQ(body.at("geofenced_branches"), 2);
     EXPECT_EQ(body.at("org_id"), "o1");
     EXPECT_TRUE(body.at("branch_id").is_null());
 
