@@ -310,11 +310,9 @@ void TeamBoard::apply()
     // The day as every other date reads; a day that does not read stays as the service sent it.
     QString dayShown;
     if (day) {
-        try {
-            dayShown = m_container.read(state::formatProvider).fmtDate(day->toStdString());
-        } catch (const std::exception &) {
-            dayShown = state::ltr(*day);
-        }
+        const auto instant = state::readDateText(*day);
+        dayShown = instant ? m_container.read(state::formatProvider).fmtDate(instant)
+                           : state::ltr(*day);
     }
     m_presenceTitle->setText(day ? t(QStringLiteral("board.rightNow")) + QStringLiteral(" · ")
                                        + dayShown

@@ -204,7 +204,7 @@ TEST(TeamBoard, TheHeadingsDayIsFormatted)
         EXPECT_FALSE(title->text().contains(QStringLiteral("2026-05-12")))
             << title->text().toStdString();
         EXPECT_TRUE(title->text().endsWith(
-            h.container->read(state::formatProvider).fmtDate(std::string("2026-05-12"))))
+            h.container->read(state::formatProvider).fmtDate(state::readDateText(QStringLiteral("2026-05-12")))))
             << title->text().toStdString();
     }
 }
