@@ -203,8 +203,9 @@ TEST(TeamBoard, TheHeadingsDayIsFormatted)
         ASSERT_TRUE(title);
         EXPECT_FALSE(title->text().contains(QStringLiteral("2026-05-12")))
             << title->text().toStdString();
-        EXPECT_TRUE(title->text().endsWith(
-            h.container->read(state::formatProvider).fmtDate(state::readDateText(QStringLiteral("2026-05-12")))))
+        EXPECT_TRUE(
+            title->text().endsWith(h.container->read(state::formatProvider)
+                                       .fmtDate(state::readDateText(QStringLiteral("2026-05-12")))))
             << title->text().toStdString();
     }
 }
