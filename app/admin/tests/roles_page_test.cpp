@@ -152,8 +152,9 @@ TEST(RolesPageTest, ChosenRoleShowsItsGrantsInBothLanguages)
         EXPECT_TRUE(h.page->askManagerCard()->isVisibleTo(h.page));
         // The group titles are the catalogue's, in the interface's language.
         QStringList titles;
+        // As shown, less the isolate a title of the other direction than its row stands in.
         for (auto *label : h.page->capabilities()->findChildren<QLabel *>("caps-group-title"))
-            titles << label->text();
+            titles << label->text().remove(QChar(0x2068)).remove(QChar(0x2069));
         EXPECT_TRUE(titles.contains(QString::fromUtf8(
             QString::fromLatin1(language) == "ar" ? "العملاء والولاء" : "Customers and loyalty")));
     }

@@ -28,7 +28,8 @@ namespace velto::kit {
                                          const QColor &color, const QString &name,
                                          QWidget *parent = nullptr);
 // A wrapped styled label of plain text, kept at its row's reading edge (dashKeepAtStart): a name
-// or a link holding "<" shows as written, never read as markup.
+// or a link holding "<" shows as written, never read as markup, and a text of the other direction
+// than the row's stands in a first-strong isolate (dashIsolateAgainst).
 [[nodiscard]] QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
                                      const QColor &color, QWidget *parent = nullptr);
 // The same style on a label made elsewhere (a label class of its own).
@@ -37,11 +38,14 @@ void styleLabel(QLabel *label, const design::VeltoTextStyle &style, const QColor
 // A label of one line cut with an ellipsis where its room ends, its full text a hold hint while
 // cut, so a long unbroken name never widens its row past the window. A QLabel still, so callers
 // and assistive technology read its whole text; the hint follows at paint, where a text set
-// through QLabel::setText (not virtual) is first seen at its width.
+// through QLabel::setText (not virtual) is first seen at its width. Its text is plain (a title
+// names what a person typed, never markup) and is drawn isolated when it reads in the other
+// direction than the label's line, so a Latin name's full stop stays at its end.
 class DashElidedLabel : public QLabel
 {
 public:
-    using QLabel::QLabel;
+    explicit DashElidedLabel(QWidget *parent = nullptr);
+    explicit DashElidedLabel(const QString &text, QWidget *parent = nullptr);
     [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:

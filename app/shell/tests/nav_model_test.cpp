@@ -291,7 +291,7 @@ TEST(PaletteGroupsTest, ANameFoundBeatsAPathAndPathsTieFromTheirStart)
 } // namespace
 
 // The onboarding page, outside the navigation, is found under its route title by whoever may
-// change the organisation's settings, and only by them.
+// change the organisation's settings, and only by them, until the organisation goes live.
 TEST(PaletteGroupsTest, ListsOnboardingUnderItsRouteTitleForWhoMayOpenIt)
 {
     const auto strings = std::make_shared<const state::Strings>(
@@ -300,16 +300,21 @@ TEST(PaletteGroupsTest, ListsOnboardingUnderItsRouteTitleForWhoMayOpenIt)
     const struct
     {
         const char *name;
-        bool settingsEdit;
+        QList<QString> capabilities;
+        bool setupPending;
         bool listed;
-    } rows[] = {{"may change the settings", true, true}, {"may not", false, false}};
+    } rows[] = {
+        {"may change the settings", {QStringLiteral("org.settings.edit")}, true, true},
+        {"may not", {}, true, false},
+        {"gone live", {QStringLiteral("org.settings.edit")}, false, false},
+    };
     for (const auto &row : rows) {
-        const state::NavLeafVisible visible = [&row](const state::NavLeaf &leaf) {
-            return !leaf.needs
-                   || std::find(leaf.needs->begin(), leaf.needs->end(),
-                                QStringLiteral("org.settings.edit"))
-                          == leaf.needs->end()
-                   || row.settingsEdit;
+        state::AuthzAnswer answer;
+        answer.capabilities = row.capabilities;
+        const state::Authz authz = state::Authz::from(answer);
+        const std::vector<QString> modules{QStringLiteral("pos"), QStringLiteral("sulvane")};
+        const state::NavLeafVisible visible = [&](const state::NavLeaf &leaf) {
+            return state::leafVisible(leaf, authz, modules, row.setupPending);
         };
         std::optional<PaletteItem> found;
         for (const auto &group : paletteGroups(visibleNavGroups(visible), t, visible, {}))
