@@ -156,7 +156,10 @@ TEST(OrvikaResult, TheHeatmapOrdersItsColumnsAsTextAndKeepsOpacityInRange)
 TEST(OrvikaCharts, TheRangeAlwaysTakesInZeroAndTicksDropTrailingZeros)
 {
     const auto series = [](std::vector<std::optional<double>> values) {
-        return std::vector<OrvikaSeries>{{QStringLiteral("s"), std::move(values), {}, {}, {}}};
+        OrvikaSeries one;
+        one.label = QStringLiteral("s");
+        one.values = std::move(values);
+        return std::vector<OrvikaSeries>{one};
     };
     const struct
     {
