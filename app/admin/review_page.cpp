@@ -358,6 +358,12 @@ ReviewPage::ReviewPage(platform::ProviderContainer &container,
     m_bulkButton->setButtonSize(kit::DashButtonSize::Compact);
     m_bulkButton->setAction([this] { bulkReview(); });
     bulk->addWidget(m_bulkButton);
+    auto *clear = new kit::DashButton(t(QStringLiteral("access.review.clearSelection")));
+    clear->setObjectName(QStringLiteral("review-bulk-clear"));
+    clear->setVariant(kit::DashButtonVariant::Ghost);
+    clear->setButtonSize(kit::DashButtonSize::Compact);
+    clear->setAction([this] { selectAll(false); });
+    bulk->addWidget(clear);
     bar->addWidget(m_bulkBar);
     bar->addStretch(1);
 
