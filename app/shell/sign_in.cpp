@@ -593,6 +593,14 @@ void DashSignInPage::buildForm()
     m_submit->setExpand(true);
     m_submit->setAction([this] { submit(); });
     column->addWidget(m_submit);
+    // A failed sign-in says why here too: a toast goes by, and one shown over a page that was
+    // being replaced was never seen.
+    m_failure = errorLabel(m_column);
+    m_failure->setObjectName(QStringLiteral("signin-failure"));
+    m_failure->setTextFormat(Qt::PlainText);
+    m_failure->setWordWrap(true);
+    m_failure->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_failure);
 
     auto *noAccount = kit::styledLabel(QString(), d::DashType::small(),
                                        d::VeltoColors::of(this).textMuted, m_column);
@@ -740,6 +748,8 @@ void DashSignInPage::submit()
     const auto returnPath = safeReturnPath(m_state.location.queryValue(QStringLiteral("redirect")));
     m_busy = true;
     m_submit->setLoading(true);
+    if (m_failure)
+        m_failure->hide();
     run(QPointer<DashSignInPage>(this), &m_watcher.container(), m_emailText, m_passwordText,
         returnPath);
 }
@@ -748,6 +758,8 @@ QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self,
                                       platform::ProviderContainer *container, QString email,
                                       QString password, std::optional<QString> returnPath)
 {
+    // Where to tell a failure when the page itself is gone by then (the sign-in page made anew).
+    const QPointer<QWidget> window = self ? self->window() : nullptr;
     std::exception_ptr failure;
     try {
         auto &session = container->notifier(state::sessionProvider);
@@ -755,15 +767,17 @@ QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self,
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self && (!failure || !window))
         co_return;
     if (!failure) {
         // The busy state stays: the page is left.
         container->read(dashRouterProvider)->go(returnPath.value_or(QStringLiteral("/")));
         co_return;
     }
-    self->m_busy = false;
-    self->m_submit->setLoading(false);
+    if (self) {
+        self->m_busy = false;
+        self->m_submit->setLoading(false);
+    }
     const auto t = container->read(state::tProvider);
     QString message;
     try {
@@ -774,6 +788,16 @@ QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self,
                                         : state::errorMessage(failure, t);
     } catch (...) {
         message = state::errorMessage(failure, t);
+    }
+    if (message.trimmed().isEmpty())
+        message = tx(t, QStringLiteral("errors.unknown"), QStringLiteral("An unexpected error occurred."));
+    if (!self) {
+        kit::DashToast::error(window, message);
+        co_return;
+    }
+    if (self->m_failure) {
+        self->m_failure->setText(message);
+        self->m_failure->show();
     }
     kit::DashToast::error(self, message);
 }
