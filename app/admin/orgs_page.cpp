@@ -205,6 +205,9 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
     };
     status.exportType = state::ExcelColumnType::Text;
     status.exportWidth = 12;
+    // A column is never narrower than its heading: "CUSTOM BRANDING" was cut at 1280.
+    for (pages::ListColumn<api::Org> *column : {&currency, &tax, &branding, &status})
+        column->minWidth = std::max(column->minWidth.value_or(0), kit::dashHeadingRoom(column->label));
     return {name, slug, currency, tax, branding, status};
 }
 

@@ -122,6 +122,27 @@ TEST(OrgsPageTest, TheAverageTaxReadsAsThePercentOfTheMeanFraction)
     EXPECT_EQ(tax->figure()->fullText(), QStringLiteral("14%"));
 }
 
+// Every heading reads whole at 1280 in both languages, none cut with an ellipsis.
+TEST(OrgsPageTest, EveryHeadingReadsWholeAt1280)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        OrgsHarness h(mock::Persona::Platform);
+        h.open(QStringLiteral("super_admin"), QString::fromLatin1(language));
+        // The page beside the sidebar.
+        h.window.resize(1280 - 256, 800);
+        settle();
+        const kit::DashTableGrid *grid = h.page->table()->grid();
+        const auto &columns = grid->shownColumns();
+        const auto &widths = grid->widths().widths;
+        ASSERT_EQ(columns.size(), widths.size());
+        ASSERT_GE(columns.size(), 5u);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            EXPECT_GE(widths[i] + 0.5, kit::dashHeadingRoom(columns[i]->label))
+                << columns[i]->key.toStdString();
+    }
+}
+
 // The search reads the tax fraction's own digits: "0.14" finds the organisations charging 14 %.
 TEST(OrgsPageTest, TheTaxIsSearchedByTheFraction)
 {
