@@ -230,6 +230,28 @@ TEST(PaletteGroupsTest, FindsTheAccessPagesByTheirTitles)
                    {"staff.users.read", "staff.permissions.read"}};
     };
     EXPECT_TRUE(found(noStaff, "roles").empty());
+    // Review is offered only to whoever may review: a branch manager who reads the users but may
+    // not review finds roles and no review page (it would only say it could not load).
+    const std::vector<QString> modules{QStringLiteral("pos"), QStringLiteral("sulvane")};
+    const auto rightsOf = [&](QList<QString> capabilities) {
+        state::AuthzAnswer answer;
+        answer.capabilities = std::move(capabilities);
+        const state::Authz authz = state::Authz::from(answer);
+        return state::NavLeafVisible([authz, modules](const state::NavLeaf &leaf) {
+            return state::leafVisible(leaf, authz, modules, false);
+        });
+    };
+    const auto manager = rightsOf({QStringLiteral("staff.users.read")});
+    EXPECT_FALSE(found(manager, "roles").empty());
+    const auto managerReview = found(manager, "review");
+    EXPECT_EQ(std::find(managerReview.begin(), managerReview.end(),
+                        QStringLiteral("/access/review")),
+              managerReview.end());
+    const auto reviewer
+        = found(rightsOf({QStringLiteral("staff.users.read"), QStringLiteral("approvals.review")}),
+                "review");
+    EXPECT_NE(std::find(reviewer.begin(), reviewer.end(), QStringLiteral("/access/review")),
+              reviewer.end());
     const auto settingsOnly = found(all, "zone");
     EXPECT_EQ(std::count(settingsOnly.begin(), settingsOnly.end(),
                          QStringLiteral("/settings/delivery-zones")),
