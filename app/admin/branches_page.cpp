@@ -22,8 +22,8 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
-#include "state/data/query_cache.h"
 #include "state/authz/state.h"
+#include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
 #include "state/session/org_selection.h"
 
@@ -531,16 +531,15 @@ void BranchesPage::remove(const api::Branch &branch)
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
     options.args["name"] = branch.name.toStdString();
-    pages::confirmThen(this, t(QStringLiteral("branches.deleteTitle"), options),
-                       t(QStringLiteral("branches.deleteDescription")),
-                       t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
-                       [this, id = branch.id] {
-                           runAdminDelete(QPointer<QWidget>(this), &m_container,
-                                          [container = &m_container, id] {
-                                              return deleteBranch(*container, id);
-                                          },
-                                          QStringLiteral("branches.deletedToast"));
-                       });
+    pages::confirmThen(
+        this, t(QStringLiteral("branches.deleteTitle"), options),
+        t(QStringLiteral("branches.deleteDescription")), t(QStringLiteral("common.delete")),
+        t(QStringLiteral("common.cancel")), true, [this, id = branch.id] {
+            runAdminDelete(
+                QPointer<QWidget>(this), &m_container,
+                [container = &m_container, id] { return deleteBranch(*container, id); },
+                QStringLiteral("branches.deletedToast"));
+        });
 }
 
 state::ExcelConfig BranchesPage::workbook() const

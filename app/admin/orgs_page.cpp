@@ -207,7 +207,8 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
     status.exportWidth = 12;
     // A column is never narrower than its heading: "CUSTOM BRANDING" was cut at 1280.
     for (pages::ListColumn<api::Org> *column : {&currency, &tax, &branding, &status})
-        column->minWidth = std::max(column->minWidth.value_or(0), kit::dashHeadingRoom(column->label));
+        column->minWidth
+            = std::max(column->minWidth.value_or(0), kit::dashHeadingRoom(column->label));
     return {name, slug, currency, tax, branding, status};
 }
 
@@ -425,15 +426,15 @@ void OrgsPage::remove(const api::Org &org)
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
     options.args["name"] = org.name.toStdString();
-    pages::confirmThen(
-        this, t(QStringLiteral("orgs.deleteTitle"), options),
-        t(QStringLiteral("orgs.deleteDescription")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true,
-        [this, id = org.id] {
-            runAdminDelete(QPointer<QWidget>(this), &m_container,
-                           [container = &m_container, id] { return deleteOrg(*container, id); },
-                           QStringLiteral("orgs.deletedToast"));
-        });
+    pages::confirmThen(this, t(QStringLiteral("orgs.deleteTitle"), options),
+                       t(QStringLiteral("orgs.deleteDescription")),
+                       t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
+                       [this, id = org.id] {
+                           runAdminDelete(
+                               QPointer<QWidget>(this), &m_container,
+                               [container = &m_container, id] { return deleteOrg(*container, id); },
+                               QStringLiteral("orgs.deletedToast"));
+                       });
 }
 
 void OrgsPage::exportAll()

@@ -56,6 +56,7 @@ public:
     void setNote(const QString &note) { m_note = note; }
 
 private:
+    QWidget *buildBulkBar(const state::Translator &t);
     using List = pages::ListPage<api::ReplayFlag, bool, QList<api::ReplayFlag>>;
 
     [[nodiscard]] std::vector<api::ReplayFlag> openFlags() const;

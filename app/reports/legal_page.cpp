@@ -605,8 +605,7 @@ void LegalAuditView::apply()
                     // Half a row from 1024 of window, as the cards above, its second cell empty.
                     auto *byKind = new kit::OpsEqualRow(
                         {legalBreakdownCard(t(QStringLiteral("reports.legal.trails.byKind")),
-                                            "legal-by-kind", "tag", kinds, t, format, false,
-                                            kind)},
+                                            "legal-by-kind", "tag", kinds, t, format, false, kind)},
                         [](int window) { return window >= 1024 ? 2 : 1; });
                     byKind->setObjectName(QStringLiteral("legal-by-kind-row"));
                     byKind->setGap(16);

@@ -61,7 +61,8 @@ std::vector<double> plotted(const OrvikaSeries &series)
 class OrvikaBars : public QWidget
 {
 public:
-    OrvikaBars(QStringList labels, std::vector<OrvikaSeries> series, int height, int firstColour = 0)
+    OrvikaBars(QStringList labels, std::vector<OrvikaSeries> series, int height,
+               int firstColour = 0)
         : m_labels(std::move(labels))
         , m_series(std::move(series))
         , m_firstColour(firstColour)
@@ -204,9 +205,9 @@ QWidget *orvikaBarChart(const QStringList &labels, const std::vector<OrvikaSerie
                         bool horizontal, int height)
 {
     if (!horizontal) {
-        std::vector<OrvikaSeries> shown(series.begin(),
-                                        series.begin() + std::min<std::ptrdiff_t>(
-                                                             std::ptrdiff_t(series.size()), 2));
+        std::vector<OrvikaSeries> shown(
+            series.begin(),
+            series.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(series.size()), 2));
         if (shown.size() < 2)
             return new OrvikaBars(labels, shown, height);
         auto *box = new QWidget;

@@ -5,8 +5,8 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
-#include "kit/foundation/press.h"
 #include "kit/equal_row.h"
+#include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "state/format/dash_format.h"
@@ -287,8 +287,8 @@ QWidget *orvikaWelcome(platform::ProviderContainer &container,
         starter->setObjectName(QStringLiteral("orvika-starter-") + QString::fromLatin1(key));
         starters.push_back(starter);
     }
-    auto *grid
-        = new kit::OpsEqualRow(std::move(starters), [](int window) { return window >= 640 ? 2 : 1; });
+    auto *grid = new kit::OpsEqualRow(std::move(starters),
+                                      [](int window) { return window >= 640 ? 2 : 1; });
     grid->setObjectName(QStringLiteral("orvika-starters"));
     grid->setGap(10);
     column->addWidget(grid);

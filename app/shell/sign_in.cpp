@@ -372,6 +372,7 @@ QLabel *errorLabel(QWidget *parent)
     auto *label = kit::styledLabel(QString(), d::DashType::small(),
                                    d::VeltoColors::of(parent).errorText(), parent);
     label->setObjectName(QStringLiteral("field-error"));
+    label->setTextFormat(Qt::PlainText);
     // Its line is kept while hidden, so a message showing moves nothing on the form.
     QSizePolicy policy = label->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
@@ -593,13 +594,10 @@ void DashSignInPage::buildForm()
     m_submit->setExpand(true);
     m_submit->setAction([this] { submit(); });
     column->addWidget(m_submit);
-    // A failed sign-in says why here too: a toast goes by, and one shown over a page that was
-    // being replaced was never seen.
+    // A failed sign-in says why here too: a toast goes by unseen.
     m_failure = errorLabel(m_column);
     m_failure->setObjectName(QStringLiteral("signin-failure"));
-    m_failure->setTextFormat(Qt::PlainText);
     m_failure->setWordWrap(true);
-    m_failure->setAlignment(Qt::AlignCenter);
     column->addWidget(m_failure);
 
     auto *noAccount = kit::styledLabel(QString(), d::DashType::small(),
@@ -748,8 +746,7 @@ void DashSignInPage::submit()
     const auto returnPath = safeReturnPath(m_state.location.queryValue(QStringLiteral("redirect")));
     m_busy = true;
     m_submit->setLoading(true);
-    if (m_failure)
-        m_failure->hide();
+    m_failure->hide();
     run(QPointer<DashSignInPage>(this), &m_watcher.container(), m_emailText, m_passwordText,
         returnPath);
 }
@@ -789,16 +786,12 @@ QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self,
     } catch (...) {
         message = state::errorMessage(failure, t);
     }
-    if (message.trimmed().isEmpty())
-        message = tx(t, QStringLiteral("errors.unknown"), QStringLiteral("An unexpected error occurred."));
     if (!self) {
         kit::DashToast::error(window, message);
         co_return;
     }
-    if (self->m_failure) {
-        self->m_failure->setText(message);
-        self->m_failure->show();
-    }
+    self->m_failure->setText(message);
+    self->m_failure->show();
     kit::DashToast::error(self, message);
 }
 

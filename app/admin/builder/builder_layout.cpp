@@ -11,8 +11,8 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/misc.h"
 #include "kit/page.h"
 
 #include "admin/data/plan_queries.h"

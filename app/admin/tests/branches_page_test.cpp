@@ -22,8 +22,8 @@
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
 #include "state/forms/form_draft.h"
-#include "state/session/state.h"
 #include "state/ports/till.h"
+#include "state/session/state.h"
 #include "state/testing/session_gateway.h"
 #include "state/testing/till_port.h"
 
@@ -50,10 +50,9 @@ struct BranchesHarness : pages::testing::AreaFixture
     BranchesPage *page = nullptr;
 
     explicit BranchesHarness(const QString &location = QStringLiteral("/branches"),
-                             QList<QString> rights = {QStringLiteral("branches.read"),
-                                                      QStringLiteral("branches.create"),
-                                                      QStringLiteral("branches.edit"),
-                                                      QStringLiteral("branches.delete")})
+                             QList<QString> rights
+                             = {QStringLiteral("branches.read"), QStringLiteral("branches.create"),
+                                QStringLiteral("branches.edit"), QStringLiteral("branches.delete")})
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("admin")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
@@ -326,16 +325,31 @@ TEST(BranchesPageTest, OnlyWhatTheCapabilitiesAllowIsOffered)
         bool edit;
         bool remove;
     } const cases[] = {
-        {"reads only", {QStringLiteral("branches.read")}, QStringLiteral("/branches?edit=new"),
-         false, false, false},
-        {"reads only, an edit address", {QStringLiteral("branches.read")},
-         QStringLiteral("/branches?edit=") + zamalek, false, false, false},
-        {"edits", {QStringLiteral("branches.read"), QStringLiteral("branches.edit")},
-         QStringLiteral("/branches?edit=new-warehouse"), false, true, false},
+        {"reads only",
+         {QStringLiteral("branches.read")},
+         QStringLiteral("/branches?edit=new"),
+         false,
+         false,
+         false},
+        {"reads only, an edit address",
+         {QStringLiteral("branches.read")},
+         QStringLiteral("/branches?edit=") + zamalek,
+         false,
+         false,
+         false},
+        {"edits",
+         {QStringLiteral("branches.read"), QStringLiteral("branches.edit")},
+         QStringLiteral("/branches?edit=new-warehouse"),
+         false,
+         true,
+         false},
         {"everything",
          {QStringLiteral("branches.read"), QStringLiteral("branches.create"),
           QStringLiteral("branches.edit"), QStringLiteral("branches.delete")},
-         QStringLiteral("/branches?edit=new"), true, true, true},
+         QStringLiteral("/branches?edit=new"),
+         true,
+         true,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

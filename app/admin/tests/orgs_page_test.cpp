@@ -65,12 +65,11 @@ struct OrgsHarness : pages::testing::AreaFixture
     {
         auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
         gateway->restored = state::testing::makeSession(QStringLiteral("me"), role, scope.orgId);
-        start(language,
-              {state::sessionGatewayProvider.overrideWithValue(gateway),
-               state::exportGatewayProvider.overrideWithValue(
-                   std::shared_ptr<state::ExportGateway>(workbooks)),
-               state::fileGatewayProvider.overrideWithValue(
-                   std::shared_ptr<state::FileGateway>(files))});
+        start(language, {state::sessionGatewayProvider.overrideWithValue(gateway),
+                         state::exportGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::ExportGateway>(workbooks)),
+                         state::fileGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::FileGateway>(files))});
         (void)platform::testing::runTask(platform::readFuture(*container, state::sessionProvider));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
@@ -174,7 +173,8 @@ TEST(OrgsPageTest, TheWorkbookHoldsEveryOrganisationWithItsSlugAndTaxAsANumber)
     std::vector<std::string> headers;
     for (const auto &column : sheet.at("columns").as_array())
         headers.emplace_back(column.at("header").as_string().c_str());
-    EXPECT_EQ(headers, (std::vector<std::string>{"Name", "Slug", "Currency", "Tax rate (%)", "Status"}));
+    EXPECT_EQ(headers,
+              (std::vector<std::string>{"Name", "Slug", "Currency", "Tax rate (%)", "Status"}));
     const auto &rows = sheet.at("rows").as_array();
     ASSERT_EQ(int(rows.size()), all);
     bool oakrun = false;

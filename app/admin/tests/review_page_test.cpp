@@ -90,9 +90,11 @@ TEST(ReviewPageTest, ABulkReviewOfEveryOpenFlagLeavesNoneOpen)
     // The bar's clear button empties the selection, and the bar goes.
     h.page->selectAll(true);
     ASSERT_TRUE(h.page->bulkBar()->isVisible());
-    auto *clear = h.page->bulkBar()->findChild<kit::DashButton *>(QStringLiteral("review-bulk-clear"));
+    auto *clear
+        = h.page->bulkBar()->findChild<kit::DashButton *>(QStringLiteral("review-bulk-clear"));
     ASSERT_NE(clear, nullptr);
-    EXPECT_EQ(clear->label(), h.strings->table(QStringLiteral("en"))->at("access.review.clearSelection"));
+    EXPECT_EQ(clear->label(),
+              h.strings->table(QStringLiteral("en"))->at("access.review.clearSelection"));
     QTest::mouseClick(clear, Qt::LeftButton);
     settle();
     EXPECT_FALSE(h.page->bulkBar()->isVisible());

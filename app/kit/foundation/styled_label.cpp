@@ -154,8 +154,7 @@ QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
 
 DashElidedLabel::DashElidedLabel(QWidget *parent)
     : DashElidedLabel(QString(), parent)
-{
-}
+{}
 
 DashElidedLabel::DashElidedLabel(const QString &text, QWidget *parent)
     : QLabel(parent)

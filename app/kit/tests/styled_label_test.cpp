@@ -145,8 +145,7 @@ TEST(IsolateAgainst, TheKitsLabelsIsolateAnEnglishNoteInAnArabicLine)
     EXPECT_EQ(shown->text(), isolate(note));
     QWidget englishRow;
     englishRow.setLayoutDirection(Qt::LeftToRight);
-    EXPECT_EQ(plainTextLabel(note, design::DashType::body(), Qt::black, &englishRow)->text(),
-              note);
+    EXPECT_EQ(plainTextLabel(note, design::DashType::body(), Qt::black, &englishRow)->text(), note);
     // Made before its row is placed, it takes the row's direction once there.
     const QString arabic = QStringLiteral("\u0627\u0644\u0639\u0645\u0644\u0627\u0621");
     auto *early = plainTextLabel(arabic, design::DashType::body(), Qt::black, nullptr);

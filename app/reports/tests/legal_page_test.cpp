@@ -11,8 +11,8 @@
 #include "kit/stats.h"
 
 #include "design/clipped_text.h"
-#include "state/scope/state.h"
 #include "state/exports/gather.h"
+#include "state/scope/state.h"
 #include "state/testing/gateways.h"
 
 #include <QHBoxLayout>
@@ -306,7 +306,8 @@ TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
     ASSERT_NE(history, nullptr);
     texts = legalTextsIn(history);
     EXPECT_TRUE(texts.contains(QStringLiteral("<b>Omar</b>")));
-    const auto *undone = history->findChild<kit::DashBadge *>(QStringLiteral("legal-history-action"));
+    const auto *undone
+        = history->findChild<kit::DashBadge *>(QStringLiteral("legal-history-action"));
     ASSERT_NE(undone, nullptr);
     EXPECT_EQ(undone->label(), QStringLiteral("Waiver undone"));
     for (const QLabel *label : history->findChildren<QLabel *>())
@@ -429,14 +430,17 @@ TEST(LegalReportPage, AHistoryEventShowsItsActorDayAndReason)
     settle();
     QWidget *history = h.find<QWidget>(QStringLiteral("legal-history"));
     ASSERT_NE(history, nullptr);
-    const auto *action = history->findChild<kit::DashBadge *>(QStringLiteral("legal-history-action"));
+    const auto *action
+        = history->findChild<kit::DashBadge *>(QStringLiteral("legal-history-action"));
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->label(), QStringLiteral("Waived"));
     const auto *detail = history->findChild<QLabel *>(QStringLiteral("legal-history-detail"));
     ASSERT_NE(detail, nullptr);
     const QString about = detail->text().remove(QChar(0x2068)).remove(QChar(0x2069));
     EXPECT_TRUE(about.contains(QStringLiteral("by Layla"))) << about.toStdString();
-    EXPECT_TRUE(about.contains(QStringLiteral("for ") + h.container->read(state::formatProvider).fmtDate(std::string("2026-05-01"))))
+    EXPECT_TRUE(about.contains(
+        QStringLiteral("for ")
+        + h.container->read(state::formatProvider).fmtDate(std::string("2026-05-01"))))
         << about.toStdString();
     EXPECT_FALSE(about.contains(QStringLiteral("Renewing"))) << about.toStdString();
     const auto *reason = history->findChild<QLabel *>(QStringLiteral("legal-history-reason"));

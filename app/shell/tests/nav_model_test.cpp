@@ -244,9 +244,9 @@ TEST(PaletteGroupsTest, FindsTheAccessPagesByTheirTitles)
     const auto manager = rightsOf({QStringLiteral("staff.users.read")});
     EXPECT_FALSE(found(manager, "roles").empty());
     const auto managerReview = found(manager, "review");
-    EXPECT_EQ(std::find(managerReview.begin(), managerReview.end(),
-                        QStringLiteral("/access/review")),
-              managerReview.end());
+    EXPECT_EQ(
+        std::find(managerReview.begin(), managerReview.end(), QStringLiteral("/access/review")),
+        managerReview.end());
     const auto reviewer
         = found(rightsOf({QStringLiteral("staff.users.read"), QStringLiteral("approvals.review")}),
                 "review");

@@ -68,8 +68,9 @@ struct BodyCase
 
 json::object bodyFor(const BodyCase &row)
 {
-    state::FormDraft draft(branchForm(row.editing, row.platform, QString::fromLatin1(row.kind), bfPhones()),
-                           bfTexts());
+    state::FormDraft draft(
+        branchForm(row.editing, row.platform, QString::fromLatin1(row.kind), bfPhones()),
+        bfTexts());
     std::optional<api::Branch> stored;
     if (row.editing) {
         stored = storedBranch();
@@ -176,7 +177,8 @@ TEST(BranchFormBodies, AnEmptyPhoneThatWasEmptyStaysNull)
 {
     api::Branch stored = storedBranch();
     stored.phone.reset();
-    state::FormDraft draft(branchForm(true, false, QStringLiteral("branch"), bfPhones()), bfTexts());
+    state::FormDraft draft(branchForm(true, false, QStringLiteral("branch"), bfPhones()),
+                           bfTexts());
     draft.load(stored.toJson());
     const json::object body = branchFullBody(branchValuesOf(draft), stored, QString(), false);
     EXPECT_TRUE(body.at("phone").is_null());
@@ -242,7 +244,8 @@ TEST(BranchFormChecks, TypedNumbersShowTheirMessageAtTheField)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.key) + " = " + row.typed);
-        state::FormDraft draft(branchForm(false, false, QStringLiteral("branch"), bfPhones()), bfTexts());
+        state::FormDraft draft(branchForm(false, false, QStringLiteral("branch"), bfPhones()),
+                               bfTexts());
         draft.loadNew();
         setText(draft, "name", "Dokki");
         setText(draft, "printer_brand", "epson");
@@ -258,7 +261,8 @@ TEST(BranchFormChecks, TypedNumbersShowTheirMessageAtTheField)
                   QStringLiteral("branches.phoneInvalid"));
     }
     // A port too long to be one is not sent as some other number.
-    state::FormDraft draft(branchForm(false, false, QStringLiteral("branch"), bfPhones()), bfTexts());
+    state::FormDraft draft(branchForm(false, false, QStringLiteral("branch"), bfPhones()),
+                           bfTexts());
     draft.loadNew();
     setText(draft, "printer_port", "123456789012345678901234567890");
     EXPECT_EQ(branchValuesOf(draft).printerPort, std::nullopt);
@@ -266,7 +270,8 @@ TEST(BranchFormChecks, TypedNumbersShowTheirMessageAtTheField)
 
 TEST(BranchFormChecks, AWarehouseChecksNoTillOrPrinterField)
 {
-    state::FormDraft draft(branchForm(false, true, QStringLiteral("warehouse"), bfPhones()), bfTexts());
+    state::FormDraft draft(branchForm(false, true, QStringLiteral("warehouse"), bfPhones()),
+                           bfTexts());
     draft.loadNew();
     setText(draft, "name", "Store");
     setText(draft, "old_bill_hours", "0");
