@@ -6,28 +6,28 @@
 #include "admin/limits_button.h"
 #include "admin/roles_page.h"
 
-#include "admin/tests/gated_transport.h"
 #include "pages/testing/area_fixture.h"
+#include "admin/tests/gated_transport.h"
 
-#include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "api/exception.h"
 #include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/testing/fake_transport.h"
 
-#include "design/clipped_text.h"
-#include "design/tokens/motion.h"
 #include <QLabel>
 #include <QLineEdit>
+#include "design/clipped_text.h"
+#include "design/tokens/motion.h"
 
 #include <QMainWindow>
-#include <QScrollArea>
 #include <QScrollBar>
+#include <QScrollArea>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -56,8 +56,8 @@ const std::string kRoles = R"([
  {"id":"r-empty","key":"empty","kind":"waiter","name_en":"<b>x</b>","name_ar":"<b>x</b>",
   "editable":true,"is_system":false,"members":0,"grants":[]}])";
 
-const QList<QString> kManager
-    = {QStringLiteral("staff.permissions.read"), QStringLiteral("staff.roles.manage")};
+const QList<QString> kManager = {QStringLiteral("staff.permissions.read"),
+                                 QStringLiteral("staff.roles.manage")};
 
 struct RolesHarness : pages::testing::AreaFixture
 {
@@ -152,9 +152,8 @@ TEST(RolesPageTest, ChosenRoleShowsItsGrantsInBothLanguages)
         EXPECT_TRUE(h.page->askManagerCard()->isVisibleTo(h.page));
         // The group titles are the catalogue's, in the interface's language.
         QStringList titles;
-        // As shown, less the isolate a title of the other direction than its row stands in.
         for (auto *label : h.page->capabilities()->findChildren<QLabel *>("caps-group-title"))
-            titles << label->text().remove(QChar(0x2068)).remove(QChar(0x2069));
+            titles << label->text();
         EXPECT_TRUE(titles.contains(QString::fromUtf8(
             QString::fromLatin1(language) == "ar" ? "العملاء والولاء" : "Customers and loyalty")));
     }
@@ -204,8 +203,8 @@ TEST(RolesPageTest, RoleNamesShowAsPlainText)
 // role button and the switches, and pushed the page sideways at 1280: the header's name is cut.
 TEST(RolesPageTest, TheLongestRoleNameIsCutInTheHeaderAndMovesNothingElse)
 {
-    for (const QString &name :
-         {QString(80, QLatin1Char('W')), QStringLiteral("Weekend ").repeated(10).trimmed()}) {
+    for (const QString &name : {QString(80, QLatin1Char('W')),
+                                QStringLiteral("Weekend ").repeated(10).trimmed()}) {
         for (const char *language : {"en", "ar"}) {
             SCOPED_TRACE(language);
             RolesHarness h(QStringLiteral("/access/roles?role=r-empty"));
@@ -250,8 +249,7 @@ TEST(RolesPageTest, TheLongestRoleNameIsCutInTheHeaderAndMovesNothingElse)
 TEST(RolesPageTest, WhoMaySeeAndChange)
 {
     // Read only: every switch and limits button locked, no new, rename, delete or policy card.
-    RolesHarness reader(QStringLiteral("/access/roles"),
-                        {QStringLiteral("staff.permissions.read")});
+    RolesHarness reader(QStringLiteral("/access/roles"), {QStringLiteral("staff.permissions.read")});
     reader.open();
     ASSERT_TRUE(reader.grant("tickets.void"));
     EXPECT_FALSE(reader.grant("tickets.void")->isActive());
@@ -265,11 +263,11 @@ TEST(RolesPageTest, WhoMaySeeAndChange)
     outsider.open();
     EXPECT_FALSE(outsider.page->capabilities());
     EXPECT_EQ(outsider.transport->count(QStringLiteral("GET"), QStringLiteral("/authz/roles")), 0);
-    EXPECT_TRUE(
-        outsider.page->findChild<QWidget *>("roles-restricted")->isVisibleTo(outsider.page));
+    EXPECT_TRUE(outsider.page->findChild<QWidget *>("roles-restricted")->isVisibleTo(outsider.page));
     // The restricted page has its title alone; a reader is told what the page is for.
     ASSERT_TRUE(outsider.page->findChild<QLabel *>("roles-subtitle"));
-    EXPECT_FALSE(outsider.page->findChild<QLabel *>("roles-subtitle")->isVisibleTo(outsider.page));
+    EXPECT_FALSE(
+        outsider.page->findChild<QLabel *>("roles-subtitle")->isVisibleTo(outsider.page));
     ASSERT_TRUE(reader.page->findChild<QLabel *>("roles-subtitle"));
     EXPECT_TRUE(reader.page->findChild<QLabel *>("roles-subtitle")->isVisibleTo(reader.page));
 }
@@ -308,8 +306,7 @@ TEST(RolesPageTest, OverlappingGrantChangesEachStayLockedUntilTheirOwnReload)
     settle();
     EXPECT_FALSE(h.page->isPending("orders.service_charge.waive"));
     EXPECT_TRUE(b->isActive());
-    const auto sent
-        = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants"));
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants"));
     ASSERT_EQ(sent.size(), 2U);
     EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
               boost::json::parse(R"({"capability":"tickets.void","granted":true})"));
@@ -357,9 +354,8 @@ TEST(RolesPageTest, LimitsEditorRefusesWhatDoesNotReadAndSavesStoredUnits)
     EXPECT_FALSE(limits->saveButton()->isActive());
     limits->save();
     settle();
-    EXPECT_EQ(
-        h.transport->count(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants")),
-        0);
+    EXPECT_EQ(h.transport->count(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants")),
+              0);
     amount->lineEdit()->selectAll();
     QTest::keyClicks(amount->lineEdit(), QStringLiteral("750.5"));
     settle();
@@ -367,13 +363,11 @@ TEST(RolesPageTest, LimitsEditorRefusesWhatDoesNotReadAndSavesStoredUnits)
     limits->saveButton()->activate();
     settle();
     EXPECT_FALSE(limits->isOpen());
-    const auto sent
-        = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants"));
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants"));
     ASSERT_EQ(sent.size(), 1U);
-    EXPECT_EQ(
-        boost::json::parse(bodyOf(sent[0])),
-        boost::json::parse(
-            R"({"capability":"refunds.create","granted":true,"limits":{"max_amount":75050}})"));
+    EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
+              boost::json::parse(
+                  R"({"capability":"refunds.create","granted":true,"limits":{"max_amount":75050}})"));
 }
 
 TEST(RolesPageTest, DeletingTheChosenRoleLeavesTheAddress)

@@ -64,44 +64,6 @@ private:
     bool m_released = false;
 };
 
-// Shows what a person typed isolated from the label's line when it reads the other way, again
-// after every change of direction (a label made before its row is placed learns its direction
-// there). A text the caller set since is the one kept from then on.
-class IsolateKeeper : public QObject
-{
-public:
-    IsolateKeeper(QLabel *label, QString typed)
-        : QObject(label)
-        , m_label(label)
-        , m_typed(std::move(typed))
-    {
-        label->installEventFilter(this);
-        apply();
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_label && event->type() == QEvent::LayoutDirectionChange) {
-            if (m_label->text() != m_shown)
-                m_typed = m_label->text();
-            apply();
-        }
-        return false;
-    }
-
-private:
-    void apply()
-    {
-        m_shown = dashIsolateAgainst(m_typed, m_label->layoutDirection());
-        if (m_label->text() != m_shown)
-            m_label->setText(m_shown);
-    }
-
-    QLabel *m_label;
-    QString m_typed;
-    QString m_shown;
-};
-
 } // namespace
 
 QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
@@ -145,9 +107,8 @@ QLabel *wrappedStyledLabel(const QString &text, const design::VeltoTextStyle &st
 QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
                        const QColor &color, QWidget *parent)
 {
-    QLabel *label = wrappedStyledLabel(QString(), style, color, parent);
+    QLabel *label = wrappedStyledLabel(text, style, color, parent);
     label->setTextFormat(Qt::PlainText);
-    new IsolateKeeper(label, text);
     dashKeepAtStart(label);
     return label;
 }

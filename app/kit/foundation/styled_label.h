@@ -28,8 +28,7 @@ namespace velto::kit {
                                          const QColor &color, const QString &name,
                                          QWidget *parent = nullptr);
 // A wrapped styled label of plain text, kept at its row's reading edge (dashKeepAtStart): a name
-// or a link holding "<" shows as written, never read as markup, and a text of the other direction
-// than the row's stands in a first-strong isolate (dashIsolateAgainst).
+// or a link holding "<" shows as written, never read as markup.
 [[nodiscard]] QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
                                      const QColor &color, QWidget *parent = nullptr);
 // The same style on a label made elsewhere (a label class of its own).

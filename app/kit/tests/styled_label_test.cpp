@@ -136,26 +136,8 @@ TEST(IsolateAgainst, ATextOfTheOtherDirectionIsIsolated)
         EXPECT_EQ(dashIsolateAgainst(c.text, c.around), c.expected) << c.text.toStdString();
 }
 
-TEST(IsolateAgainst, TheKitsLabelsIsolateAnEnglishNoteInAnArabicLine)
+TEST(IsolateAgainst, AnEnglishTitleCutInAnArabicLineReadsAsInAnEnglishOne)
 {
-    const QString note = QStringLiteral("Renewing my national ID first thing.");
-    QWidget arabicRow;
-    arabicRow.setLayoutDirection(Qt::RightToLeft);
-    QLabel *shown = plainTextLabel(note, design::DashType::body(), Qt::black, &arabicRow);
-    EXPECT_EQ(shown->text(), isolate(note));
-    QWidget englishRow;
-    englishRow.setLayoutDirection(Qt::LeftToRight);
-    EXPECT_EQ(plainTextLabel(note, design::DashType::body(), Qt::black, &englishRow)->text(), note);
-    // Made before its row is placed, it takes the row's direction once there.
-    const QString arabic = QStringLiteral("\u0627\u0644\u0639\u0645\u0644\u0627\u0621");
-    auto *early = plainTextLabel(arabic, design::DashType::body(), Qt::black, nullptr);
-    QWidget *box = new QWidget(&arabicRow);
-    early->setParent(box);
-    EXPECT_EQ(early->text(), arabic);
-    auto *typedEarly = plainTextLabel(note, design::DashType::body(), Qt::black, nullptr);
-    typedEarly->setParent(box);
-    EXPECT_EQ(typedEarly->text(), isolate(note));
-
     // The one-line label keeps its text as typed; cut in an Arabic line it reads as it does in an
     // English one, its ellipsis at the note's end, not before its first word.
     const auto draw = [](Qt::LayoutDirection direction) {
