@@ -9,6 +9,8 @@
 
 #include "pages/form_view.h"
 
+#include "selling/phone_rule.h"
+
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
@@ -172,7 +174,8 @@ BranchDialog::BranchDialog(platform::ProviderContainer &container,
                            kit::DashOverlayRoute *route, QPointer<QWidget> opener)
     : FormDialog(
         container, route,
-        branchForm(branch.has_value(), bdPlatform(container), bdKindOf(branch, kind)),
+        branchForm(branch.has_value(), bdPlatform(container), bdKindOf(branch, kind),
+                   selling::phoneRuleOf(container)),
         bdHost(container, std::move(opener)),
         bdFrame(container.read(state::tProvider), branch.has_value(), bdKindOf(branch, kind)))
     , m_branch(std::move(branch))

@@ -22,6 +22,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "state/authz/state.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
 #include "state/session/org_selection.h"
@@ -293,7 +294,10 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
     spec.errorText = orgErrorWords;
     spec.rowKey = [](const api::Branch &branch) { return QVariant(branch.id); };
     spec.rowLabel = [](const api::Branch &branch) { return branch.name; };
-    spec.onRowTap = [this](const api::Branch &branch) { openEditor(branch.id); };
+    spec.onRowTap = [this](const api::Branch &branch) {
+        if (m_canEdit)
+            openEditor(branch.id);
+    };
     spec.emptyTitle = t(QStringLiteral("branches.empty"));
     spec.emptyIcon = QStringLiteral("git-branch");
     spec.emptyName = QStringLiteral("branches-empty");
@@ -301,28 +305,8 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
     m_list->table()->setSearchHint(t(QStringLiteral("common.search")));
-    m_list->table()->setActionsCell(
-        adminActionsCell,
-        [this](QWidget *cell, int row, const kit::DashCellContext &) {
-            const api::Branch *branch = m_list->row(row);
-            if (!branch)
-                return;
-            const state::Translator words = m_container.read(state::tProvider);
-            AdminRowAction edit;
-            edit.icon = QStringLiteral("pencil");
-            edit.label = words(QStringLiteral("common.edit"));
-            edit.name = QStringLiteral("branch-edit-") + branch->id;
-            edit.onTap = [this, id = branch->id] { openEditor(id); };
-            edit.onIntent = [this] { warm(); };
-            AdminRowAction remove;
-            remove.icon = QStringLiteral("trash-2");
-            remove.label = words(QStringLiteral("common.delete"));
-            remove.name = QStringLiteral("branch-delete-") + branch->id;
-            remove.destructive = true;
-            remove.onTap = [this, copy = *branch] { this->remove(copy); };
-            bindAdminActions(cell, {edit, remove});
-        },
-        adminActionsWidth(2));
+    readRights(m_container.read(state::authzProvider));
+    bindRowActions();
 
     m_export = new kit::DashExportButton([this] { exportAll(); });
     m_export->setObjectName(QStringLiteral("branches-export"));
@@ -370,8 +354,11 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
     edit.parameter = QStringLiteral("edit");
     // An id the list does not hold (yet) opens nothing and stays in the address.
     edit.record = [this](const QString &value) {
+        // What the person may not do opens nothing: the service would refuse the save.
         if (value == QLatin1String("new") || value == QLatin1String("new-warehouse"))
-            return pages::AddressRecord::Present;
+            return m_canCreate ? pages::AddressRecord::Present : pages::AddressRecord::Absent;
+        if (!m_canEdit)
+            return pages::AddressRecord::Absent;
         return listed(value) ? pages::AddressRecord::Present : pages::AddressRecord::Loading;
     };
     edit.open = [this](const QString &value) -> kit::DashOverlayRoute * {
@@ -424,9 +411,64 @@ void BranchesPage::warm()
     state::DashPrefetcher(m_container).warm(branchTimezonesProvider);
 }
 
+// Answers whether the row actions the person may take changed.
+bool BranchesPage::readRights(const state::Authz &authz)
+{
+    const bool canEdit = authz.can(QStringLiteral("branches.edit"));
+    const bool canDelete = authz.can(QStringLiteral("branches.delete"));
+    const bool changed = canEdit != m_canEdit || canDelete != m_canDelete;
+    m_canCreate = authz.can(QStringLiteral("branches.create"));
+    m_canEdit = canEdit;
+    m_canDelete = canDelete;
+    return changed;
+}
+
+// The row's actions are those the person may take: none leaves no actions column.
+void BranchesPage::bindRowActions()
+{
+    const int count = int(m_canEdit) + int(m_canDelete);
+    if (count == 0) {
+        m_list->table()->setActionsCell({}, {}, 0);
+        return;
+    }
+    m_list->table()->setActionsCell(
+        adminActionsCell,
+        [this](QWidget *cell, int row, const kit::DashCellContext &) {
+            const api::Branch *branch = m_list->row(row);
+            if (!branch)
+                return;
+            const state::Translator words = m_container.read(state::tProvider);
+            std::vector<AdminRowAction> actions;
+            if (m_canEdit) {
+                AdminRowAction edit;
+                edit.icon = QStringLiteral("pencil");
+                edit.label = words(QStringLiteral("common.edit"));
+                edit.name = QStringLiteral("branch-edit-") + branch->id;
+                edit.onTap = [this, id = branch->id] { openEditor(id); };
+                edit.onIntent = [this] { warm(); };
+                actions.push_back(std::move(edit));
+            }
+            if (m_canDelete) {
+                AdminRowAction remove;
+                remove.icon = QStringLiteral("trash-2");
+                remove.label = words(QStringLiteral("common.delete"));
+                remove.name = QStringLiteral("branch-delete-") + branch->id;
+                remove.destructive = true;
+                remove.onTap = [this, copy = *branch] { this->remove(copy); };
+                actions.push_back(std::move(remove));
+            }
+            bindAdminActions(cell, actions);
+        },
+        adminActionsWidth(count));
+}
+
 void BranchesPage::apply()
 {
     (void)m_watcher.watch(state::tProvider);
+    if (readRights(m_watcher.watch(state::authzProvider)))
+        bindRowActions();
+    m_new->setVisible(m_canCreate);
+    m_newWarehouse->setVisible(m_canCreate);
     m_orgId = m_watcher.watch(state::orgIdProvider);
     m_pickOrg->setVisible(!m_orgId);
     m_scaffold->setVisible(m_orgId.has_value());
@@ -489,16 +531,15 @@ void BranchesPage::remove(const api::Branch &branch)
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
     options.args["name"] = branch.name.toStdString();
-    pages::confirmThen(this, t(QStringLiteral("branches.deleteTitle"), options),
-                       t(QStringLiteral("branches.deleteDescription")),
-                       t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
-                       [this, id = branch.id] {
-                           runAdminDelete(QPointer<QWidget>(this), &m_container,
-                                          [container = &m_container, id] {
-                                              return deleteBranch(*container, id);
-                                          },
-                                          QStringLiteral("branches.deletedToast"));
-                       });
+    pages::confirmThen(
+        this, t(QStringLiteral("branches.deleteTitle"), options),
+        t(QStringLiteral("branches.deleteDescription")), t(QStringLiteral("common.delete")),
+        t(QStringLiteral("common.cancel")), true, [this, id = branch.id] {
+            runAdminDelete(
+                QPointer<QWidget>(this), &m_container,
+                [container = &m_container, id] { return deleteBranch(*container, id); },
+                QStringLiteral("branches.deletedToast"));
+        });
 }
 
 state::ExcelConfig BranchesPage::workbook() const

@@ -32,6 +32,10 @@ struct ExcelConfig;
 class Translator;
 } // namespace velto::state
 
+namespace velto::state {
+class Authz;
+} // namespace velto::state
+
 namespace velto::admin {
 
 class BranchesPage : public QWidget
@@ -61,6 +65,8 @@ private:
     [[nodiscard]] std::vector<pages::ListColumn<api::Branch>> columns(const state::Translator &t);
     [[nodiscard]] std::optional<api::Branch> listed(const QString &id) const;
     void warm();
+    bool readRights(const state::Authz &authz);
+    void bindRowActions();
     void apply();
     void applyStats();
 
@@ -72,6 +78,10 @@ private:
     std::optional<QString> m_orgId;
     std::optional<QList<api::Branch>> m_branches;
     bool m_exporting = false;
+    // What the person's capabilities allow here, read with the page's other state.
+    bool m_canCreate = false;
+    bool m_canEdit = false;
+    bool m_canDelete = false;
     QString m_statsShown;
     QWidget *m_pickOrg = nullptr;
     QWidget *m_scaffold = nullptr;

@@ -28,6 +28,7 @@
 #include "kit/toast.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 #include "state/session/state.h"
 
@@ -108,6 +109,15 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
     name.exportType = state::ExcelColumnType::Text;
     name.exportWidth = 28;
 
+    // The slug stands under the name in the table and in a column of its own in the workbook.
+    pages::ListColumn<api::Org> slug;
+    slug.key = QStringLiteral("slug");
+    slug.label = t(QStringLiteral("orgs.slug"));
+    slug.text = [](const api::Org &org) { return org.slug.value_or(QString()); };
+    slug.inTable = false;
+    slug.exportType = state::ExcelColumnType::Text;
+    slug.exportWidth = 20;
+
     pages::ListColumn<api::Org> currency;
     currency.key = QStringLiteral("currency");
     currency.label = t(QStringLiteral("orgs.currency"));
@@ -122,16 +132,33 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
         static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
     currency.exportType = state::ExcelColumnType::Text;
-    currency.exportWidth = 10;
+    currency.exportWidth = 12;
 
     pages::ListColumn<api::Org> tax;
     tax.key = QStringLiteral("tax");
     tax.label = t(QStringLiteral("orgs.taxRate"));
-    tax.text = [](const api::Org &org) { return kit::dashFigure(state::formatRate(org.taxRate)); };
+    // Searched and sorted by the fraction itself ("0.14"), shown as the percentage, written to the
+    // workbook as the percentage's number (14).
+    tax.text = [](const api::Org &org) { return state::jsNumberText(org.taxRate); };
+    tax.sortKey = [](const api::Org &org) { return kit::DashSortKey(org.taxRate); };
+    tax.createCell = opRowCell;
+    tax.bindCell = [](QWidget *cell, const api::Org &org, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        auto *rate
+            = new design::VeltoClippedText(kit::dashFigure(state::formatRate(org.taxRate)), cell);
+        rate->setObjectName(QStringLiteral("org-tax"));
+        rate->setTextDirection(Qt::LeftToRight);
+        rate->setTextStyle(design::DashType::body());
+        cell->layout()->addWidget(rate);
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+    };
     tax.flex = 1;
     tax.minWidth = 104;
-    tax.exportType = state::ExcelColumnType::Text;
-    tax.exportWidth = 10;
+    tax.exportType = state::ExcelColumnType::Number;
+    tax.exportWidth = 12;
+    tax.exportValue = [](const api::Org &org) {
+        return state::ExportValue(state::fractionToPercent(org.taxRate));
+    };
 
     pages::ListColumn<api::Org> branding;
     branding.key = QStringLiteral("branding");
@@ -178,7 +205,11 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
     };
     status.exportType = state::ExcelColumnType::Text;
     status.exportWidth = 12;
-    return {name, currency, tax, branding, status};
+    // A column is never narrower than its heading: "CUSTOM BRANDING" was cut at 1280.
+    for (pages::ListColumn<api::Org> *column : {&currency, &tax, &branding, &status})
+        column->minWidth
+            = std::max(column->minWidth.value_or(0), kit::dashHeadingRoom(column->label));
+    return {name, slug, currency, tax, branding, status};
 }
 
 } // namespace
@@ -395,15 +426,15 @@ void OrgsPage::remove(const api::Org &org)
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
     options.args["name"] = org.name.toStdString();
-    pages::confirmThen(
-        this, t(QStringLiteral("orgs.deleteTitle"), options),
-        t(QStringLiteral("orgs.deleteDescription")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true,
-        [this, id = org.id] {
-            runAdminDelete(QPointer<QWidget>(this), &m_container,
-                           [container = &m_container, id] { return deleteOrg(*container, id); },
-                           QStringLiteral("orgs.deletedToast"));
-        });
+    pages::confirmThen(this, t(QStringLiteral("orgs.deleteTitle"), options),
+                       t(QStringLiteral("orgs.deleteDescription")),
+                       t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
+                       [this, id = org.id] {
+                           runAdminDelete(
+                               QPointer<QWidget>(this), &m_container,
+                               [container = &m_container, id] { return deleteOrg(*container, id); },
+                               QStringLiteral("orgs.deletedToast"));
+                       });
 }
 
 void OrgsPage::exportAll()

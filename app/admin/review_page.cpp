@@ -234,6 +234,38 @@ FlagCapability readFlagCapability(const QString &capability)
     return {base, {}, 0};
 }
 
+// The bar for the ticked flags: their count, the note for all, the review of all and the clear.
+QWidget *ReviewPage::buildBulkBar(const state::Translator &t)
+{
+    m_bulkBar = new QWidget;
+    m_bulkBar->setObjectName(QStringLiteral("review-bulk-bar"));
+    auto *bulk = new QHBoxLayout(m_bulkBar);
+    bulk->setContentsMargins(0, 0, 0, 0);
+    bulk->setSpacing(8);
+    m_selectedCount = new QLabel;
+    m_selectedCount->setTextFormat(Qt::PlainText);
+    bulk->addWidget(m_selectedCount);
+    m_noteInput = new kit::DashTextInput;
+    m_noteInput->setObjectName(QStringLiteral("review-bulk-note"));
+    m_noteInput->setFixedWidth(224);
+    m_noteInput->setPlaceholder(t(QStringLiteral("access.review.notePlaceholder")));
+    m_noteInput->setOnChanged([this](const QString &note) { m_note = note; });
+    bulk->addWidget(m_noteInput);
+    m_bulkButton = new kit::DashButton(QString());
+    m_bulkButton->setObjectName(QStringLiteral("review-bulk-resolve"));
+    m_bulkButton->setVariant(kit::DashButtonVariant::Primary);
+    m_bulkButton->setButtonSize(kit::DashButtonSize::Compact);
+    m_bulkButton->setAction([this] { bulkReview(); });
+    bulk->addWidget(m_bulkButton);
+    auto *clear = new kit::DashButton(t(QStringLiteral("access.review.clearSelection")));
+    clear->setObjectName(QStringLiteral("review-bulk-clear"));
+    clear->setVariant(kit::DashButtonVariant::Ghost);
+    clear->setButtonSize(kit::DashButtonSize::Compact);
+    clear->setAction([this] { selectAll(false); });
+    bulk->addWidget(clear);
+    return m_bulkBar;
+}
+
 ReviewPage::ReviewPage(platform::ProviderContainer &container,
                        std::shared_ptr<platform::widgets::PageNavigator> navigator, QWidget *parent)
     : QWidget(parent)
@@ -338,27 +370,7 @@ ReviewPage::ReviewPage(platform::ProviderContainer &container,
               selectAll(chosen.size() != openFlags().size());
           });
     bar->addWidget(m_selectAllBox);
-    m_bulkBar = new QWidget;
-    m_bulkBar->setObjectName(QStringLiteral("review-bulk-bar"));
-    auto *bulk = new QHBoxLayout(m_bulkBar);
-    bulk->setContentsMargins(0, 0, 0, 0);
-    bulk->setSpacing(8);
-    m_selectedCount = new QLabel;
-    m_selectedCount->setTextFormat(Qt::PlainText);
-    bulk->addWidget(m_selectedCount);
-    m_noteInput = new kit::DashTextInput;
-    m_noteInput->setObjectName(QStringLiteral("review-bulk-note"));
-    m_noteInput->setFixedWidth(224);
-    m_noteInput->setPlaceholder(t(QStringLiteral("access.review.notePlaceholder")));
-    m_noteInput->setOnChanged([this](const QString &note) { m_note = note; });
-    bulk->addWidget(m_noteInput);
-    m_bulkButton = new kit::DashButton(QString());
-    m_bulkButton->setObjectName(QStringLiteral("review-bulk-resolve"));
-    m_bulkButton->setVariant(kit::DashButtonVariant::Primary);
-    m_bulkButton->setButtonSize(kit::DashButtonSize::Compact);
-    m_bulkButton->setAction([this] { bulkReview(); });
-    bulk->addWidget(m_bulkButton);
-    bar->addWidget(m_bulkBar);
+    bar->addWidget(buildBulkBar(t));
     bar->addStretch(1);
 
     auto *content = new QWidget;

@@ -26,6 +26,10 @@ namespace velto::pages {
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
 
+namespace velto::state {
+class Translator;
+} // namespace velto::state
+
 namespace velto::admin {
 
 // A flag's capability read as its base and, for a known finding, its text key and tone.
@@ -56,6 +60,7 @@ public:
     void setNote(const QString &note) { m_note = note; }
 
 private:
+    QWidget *buildBulkBar(const state::Translator &t);
     using List = pages::ListPage<api::ReplayFlag, bool, QList<api::ReplayFlag>>;
 
     [[nodiscard]] std::vector<api::ReplayFlag> openFlags() const;

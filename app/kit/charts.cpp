@@ -214,6 +214,7 @@ DashChartCard::DashChartCard(const QString &title, QWidget *parent)
     header->setSpacing(VeltoSpace::lg);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(VeltoSpace::xs);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(design::DashType::sectionTitle().font());
     m_title->setAccessibleName(title);
     m_subtitle->setFont(design::DashType::body().font());

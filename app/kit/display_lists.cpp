@@ -144,6 +144,7 @@ QWidget *stateText(const QString &title, const QString &message, QWidget *parent
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(VeltoSpace::xs);
     QLabel *heading = styledLabel(title, DashType::sectionTitle(), c.text, block);
+    heading->setTextFormat(Qt::PlainText);
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);
     column->addWidget(heading);

@@ -280,7 +280,11 @@ DashPageHeader::DashPageHeader(DashPageHeaderSpec spec, bool showRefresh, QWidge
     , m_spec(std::move(spec))
     , m_showRefresh(showRefresh)
 {
-    // Built when first shown, once the page sits under its scopes.
+    // Built when first shown, once the page sits under its scopes; it owns its actions already.
+    for (QWidget *action : m_spec.actions) {
+        if (action && !action->parentWidget())
+            action->setParent(this);
+    }
 }
 
 void DashPageHeader::showEvent(QShowEvent *event)
@@ -472,6 +476,12 @@ DashPageScaffold::DashPageScaffold(DashPageHeaderSpec header, QWidget *body, Das
     m_outer->setContentsMargins(0, 0, 0, 0);
     body->setParent(this);
     body->hide();
+    // The header's actions are the page's from the start: a page never shown (one showing
+    // something else) still owns them, and showing one meanwhile makes no window of it.
+    for (QWidget *action : m_spec.actions) {
+        if (action && !action->parentWidget())
+            action->setParent(this);
+    }
 }
 
 void DashPageScaffold::setTitle(const QString &title)

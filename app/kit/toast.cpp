@@ -147,7 +147,9 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setContentsMargins(0, VeltoSpace::hairline, 0, 0);
         texts->setSpacing(VeltoSpace::xxs);
+        // A toast may name what a person typed: plain text, never markup.
         auto *title = new QLabel(entry->title, this);
+        title->setTextFormat(Qt::PlainText);
         title->setFont(design::DashType::bodyMedium().font());
         title->setWordWrap(true);
         QPalette palette = title->palette();
@@ -156,6 +158,7 @@ public:
         texts->addWidget(title);
         if (!entry->description.isEmpty()) {
             auto *description = new QLabel(entry->description, this);
+            description->setTextFormat(Qt::PlainText);
             description->setFont(design::DashType::small().font());
             description->setWordWrap(true);
             QPalette muted = description->palette();

@@ -31,6 +31,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -111,7 +112,27 @@ QWidget *legalCardBody()
     return body;
 }
 
-// The corrections of the deductions, newest first: who, what, why and the amounts.
+// A hairline between two blocks of a card.
+class LegalRule : public QWidget
+{
+public:
+    LegalRule()
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), design::VeltoColors::of(this).border);
+    }
+};
+
+// The corrections of the deductions, newest first, one block each: whose deduction with what was
+// done to it as a badge; when, by whom and for which day; the reason on its own line; and the
+// amounts.
 QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
                           const state::Translator &t, const state::DashFormat &format)
 {
@@ -120,19 +141,55 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
     if (events.isEmpty())
         column->addWidget(legalPlain(t, t(QStringLiteral("reports.legal.trails.historyEmpty")),
                                      design::DashType::body()));
+    bool first = true;
     for (const api::DeductionOverrideEvent &event : events) {
-        auto *row = new QHBoxLayout;
+        if (!first)
+            column->addWidget(new LegalRule);
+        first = false;
+        auto *block = new QWidget;
+        block->setObjectName(QStringLiteral("legal-history-event"));
+        auto *row = new QHBoxLayout(block);
+        row->setContentsMargins(0, 0, 0, 0);
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        const QString what = event.employeeName.value_or(QStringLiteral("—"))
-                             + QStringLiteral(" · ") + legalHistoryActionText(t, event.action);
-        texts->addWidget(legalPlain(t, what, design::DashType::body()));
+        texts->setSpacing(4);
+        auto *head = new QHBoxLayout;
+        head->setSpacing(8);
+        QLabel *who = legalPlain(t, event.employeeName.value_or(QStringLiteral("—")),
+                                 design::DashType::bodyMedium());
+        who->setObjectName(QStringLiteral("legal-history-employee"));
+        head->addWidget(who);
+        auto *action = new kit::DashBadge(legalHistoryActionText(t, event.action),
+                                          design::DashTone::Neutral);
+        action->setObjectName(QStringLiteral("legal-history-action"));
+        head->addWidget(action);
+        head->addStretch(1);
+        texts->addLayout(head);
         QStringList about{state::isolate(format.fmtDateTime(event.at))};
-        if (event.actorName)
-            about << *event.actorName;
-        if (event.reason)
-            about << *event.reason;
-        texts->addWidget(legalDetail(t, about));
+        if (event.actorName) {
+            state::TranslateOptions by;
+            by.args["name"] = state::isolate(*event.actorName).toStdString();
+            about << t(QStringLiteral("reports.legal.trails.historyByName"), by);
+        }
+        if (event.effectiveDate) {
+            state::TranslateOptions day;
+            day.args["date"]
+                = state::isolate(format.fmtDate(event.effectiveDate->toStdString())).toStdString();
+            about << t(QStringLiteral("reports.legal.trails.historyLineOf"), day);
+        }
+        QLabel *detail = legalDetail(t, about);
+        detail->setObjectName(QStringLiteral("legal-history-detail"));
+        QPalette muted = detail->palette();
+        muted.setColor(QPalette::WindowText, design::VeltoColors::of(body).textMuted);
+        detail->setPalette(muted);
+        texts->addWidget(detail);
+        // The reason reads in its own direction, at the page's start side.
+        if (event.reason && !event.reason->trimmed().isEmpty()) {
+            QLabel *reason = legalPlain(t, *event.reason, design::DashType::body());
+            reason->setObjectName(QStringLiteral("legal-history-reason"));
+            reason->setWordWrap(true);
+            reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            texts->addWidget(reason);
+        }
         row->addLayout(texts, 1);
         // A change shows only with both of its amounts; each reads left to right, the arrow
         // follows the page's direction.
@@ -143,9 +200,10 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
             change.args["after"]
                 = state::ltr(format.fmtMoney(double(*event.amountAfterPiastres))).toStdString();
             row->addWidget(legalPlain(t, t(QStringLiteral("reports.legal.trails.change"), change),
-                                      design::DashType::mono()));
+                                      design::DashType::mono()),
+                           0, Qt::AlignTop);
         }
-        column->addLayout(row);
+        column->addWidget(block);
     }
     column->addStretch(1);
     auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.history")));
@@ -556,9 +614,15 @@ void LegalAuditView::apply()
                     QList<api::AuditBreakdownEntry> kinds = *report->byKind;
                     for (api::AuditBreakdownEntry &line : kinds)
                         line.label = legalDiscountKindLabel(t, line.label);
-                    column->addWidget(legalBreakdownCard(
-                        t(QStringLiteral("reports.legal.trails.byKind")), "legal-by-kind", "tag",
-                        kinds, t, format, false, kind, mode));
+                    // Half a row from 1024 of window, as the cards above, its second cell empty.
+                    auto *byKind = new kit::OpsEqualRow(
+                        {legalBreakdownCard(t(QStringLiteral("reports.legal.trails.byKind")),
+                                            "legal-by-kind", "tag", kinds, t, format, false, kind,
+                                            mode)},
+                        [](int window) { return window >= 1024 ? 2 : 1; });
+                    byKind->setObjectName(QStringLiteral("legal-by-kind-row"));
+                    byKind->setGap(16);
+                    column->addWidget(byKind);
                 }
                 if (report->entries && !report->entries->isEmpty())
                     column->addWidget(legalDiscountSalesCard(*report->entries, t, format));

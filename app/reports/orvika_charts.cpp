@@ -61,14 +61,17 @@ std::vector<double> plotted(const OrvikaSeries &series)
 class OrvikaBars : public QWidget
 {
 public:
-    OrvikaBars(QStringList labels, std::vector<OrvikaSeries> series, int height)
+    OrvikaBars(QStringList labels, std::vector<OrvikaSeries> series, int height,
+               int firstColour = 0)
         : m_labels(std::move(labels))
         , m_series(std::move(series))
+        , m_firstColour(firstColour)
         , m_view(new charts::BarChartView(this))
         , m_selection([this] { rebuild(); })
     {
         if (m_series.size() > 2)
             m_series.resize(2);
+        setObjectName(QStringLiteral("orvika-bar-chart"));
         setFixedHeight(height);
         auto *box = new QVBoxLayout(this);
         box->setContentsMargins(0, 0, 8, 0);
@@ -90,7 +93,16 @@ private:
         const design::VeltoColors &colors = design::VeltoColors::of(this);
         const OrvikaBounds bounds = orvikaBounds(m_series);
         const int n = int(m_labels.size());
-        const double slot = std::max(width() - 52.0, 1.0) / std::max(n, 1);
+        const QFont axis = orvikaCaption().font();
+        std::function<QString(double)> tick = [](double v) { return orvikaTick(v); };
+        if (!m_series.empty() && m_series.front().tick)
+            tick = m_series.front().tick;
+        // The value axis is as wide as its widest label (money ticks are longer than counts).
+        const QFontMetricsF tickMetrics(axis);
+        double reserve = 52;
+        for (const double v : {bounds.min, bounds.max})
+            reserve = std::max(reserve, std::ceil(tickMetrics.horizontalAdvance(tick(v))) + 12);
+        const double slot = std::max(width() - reserve, 1.0) / std::max(n, 1);
         const double barWidth
             = std::min(slot * 0.8 / double(std::max<std::size_t>(m_series.size(), 1)), 48.0);
         charts::BarChartData data;
@@ -100,14 +112,7 @@ private:
         data.grid.horizontalInterval = bounds.interval();
         data.grid.color = colors.border;
         data.grid.dash = {4, 4};
-        const QFont axis = orvikaCaption().font();
-        data.leftTitles = {true,
-                           52,
-                           bounds.interval(),
-                           [](double v) { return orvikaTick(v); },
-                           axis,
-                           colors.textMuted,
-                           8};
+        data.leftTitles = {true, reserve, bounds.interval(), tick, axis, colors.textMuted, 8};
         const QFontMetricsF metrics(axis);
         data.bottomTitles = {true,
                              32,
@@ -129,7 +134,8 @@ private:
                 const double value = std::size_t(i) < values.size() && values[std::size_t(i)]
                                          ? *values[std::size_t(i)]
                                          : 0.0;
-                group.rods.push_back({0, value, kit::dashSeriesColor(colors, int(s)), barWidth, 4});
+                group.rods.push_back(
+                    {0, value, kit::dashSeriesColor(colors, m_firstColour + int(s)), barWidth, 4});
             }
             data.groups.push_back(std::move(group));
         }
@@ -150,7 +156,7 @@ private:
                                              ? *values[std::size_t(i)]
                                              : 0.0;
                     item.spans.push_back({QStringLiteral("● "), design::DashType::small().font(),
-                                          kit::dashSeriesColor(colors, int(s))});
+                                          kit::dashSeriesColor(colors, m_firstColour + int(s))});
                     item.spans.push_back({m_series[s].label + QStringLiteral("  "),
                                           design::DashType::small().font(), colors.textMuted});
                     item.spans.push_back({kit::dashFigure(m_series[s].format(value))
@@ -170,6 +176,7 @@ private:
 
     QStringList m_labels;
     std::vector<OrvikaSeries> m_series;
+    int m_firstColour = 0;
     charts::BarChartView *m_view;
     kit::DashChartSelection<std::pair<int, int>> m_selection;
 };
@@ -197,8 +204,36 @@ QWidget *orvikaAreaChart(const QStringList &labels, const std::vector<OrvikaSeri
 QWidget *orvikaBarChart(const QStringList &labels, const std::vector<OrvikaSeries> &series,
                         bool horizontal, int height)
 {
-    if (!horizontal)
-        return new OrvikaBars(labels, series, height);
+    if (!horizontal) {
+        std::vector<OrvikaSeries> shown(
+            series.begin(),
+            series.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(series.size()), 2));
+        if (shown.size() < 2)
+            return new OrvikaBars(labels, shown, height);
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("orvika-bars"));
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        auto *legend = new kit::DashChartLegend(box);
+        legend->setObjectName(QStringLiteral("orvika-bars-legend"));
+        std::vector<kit::DashLegendItem> items;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            items.push_back({shown[i].label, kit::dashSeriesColor(box, int(i)), std::nullopt});
+        legend->setItems(std::move(items), false);
+        column->addWidget(legend);
+        if (shown[0].unit == shown[1].unit) {
+            column->addWidget(new OrvikaBars(labels, shown, height));
+            return box;
+        }
+        // Two units: each series on its own scale, in its own colour.
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            OrvikaSeries one = shown[i];
+            auto *bars = new OrvikaBars(labels, {one}, height * 3 / 5, int(i));
+            column->addWidget(bars);
+        }
+        return box;
+    }
     auto *rows = new kit::OpsHBarChart;
     std::vector<double> values;
     if (!series.empty()) {

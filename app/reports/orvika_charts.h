@@ -1,6 +1,7 @@
 // The charts of the assistant's result blocks: a line or area over the categories, vertical bars
-// or horizontal rows, and a pie or donut; one value range shared by every series, always taking
-// in zero.
+// or horizontal rows, and a pie or donut; one value range shared by the series of one unit,
+// always taking in zero. Vertical bars of two units (revenue and orders) stand as two charts,
+// each on its own scale, under a legend naming both.
 #pragma once
 
 #include <QStringList>
@@ -19,6 +20,11 @@ struct OrvikaSeries
     QString label;
     std::vector<std::optional<double>> values;
     std::function<QString(double)> format;
+    // What the values count (the column's kind: "money", "count"…): two units never share a
+    // scale.
+    QString unit;
+    // A value-axis label (money as money); orvikaTick when unset.
+    std::function<QString(double)> tick;
 };
 
 struct OrvikaBounds

@@ -19,6 +19,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
@@ -190,9 +191,36 @@ state::FormSpec renameForm()
     state::FormSpec spec;
     spec.fields = {state::textField(QStringLiteral("title"), QStringLiteral("orvika.titleField"))
                        .required()
-                       .maxLength(200)};
+                       .maxLength(200)
+                       .focusedFirst()};
     return spec;
 }
+
+// The rename dialog: its title field takes the keys at once, and a blank title cannot be saved.
+class RenameDialog : public pages::FormDialog
+{
+public:
+    using FormDialog::FormDialog;
+
+    void syncSave()
+    {
+        if (saveButton())
+            saveButton()->setPressEnabled(
+                !draft().text(QStringLiteral("title")).trimmed().isEmpty());
+    }
+
+protected:
+    void changed(const QString &key) override
+    {
+        FormDialog::changed(key);
+        syncSave();
+    }
+    void stateChanged() override
+    {
+        FormDialog::stateChanged();
+        syncSave();
+    }
+};
 
 } // namespace
 
@@ -248,10 +276,19 @@ OrvikaPage::OrvikaPage(platform::ProviderContainer &container,
     });
     column->addWidget(m_scroll, 1);
 
+    // The bar spans the column; what it holds is held to the transcript's 768, at its start.
     auto *composer = new QWidget;
     composer->setObjectName(QStringLiteral("orvika-composer"));
-    auto *bar = new QVBoxLayout(composer);
-    bar->setContentsMargins(16, 12, 16, 12);
+    auto *barRow = new QHBoxLayout(composer);
+    barRow->setContentsMargins(16, 12, 16, 12);
+    barRow->setSpacing(0);
+    auto *held = new QWidget(composer);
+    held->setObjectName(QStringLiteral("orvika-composer-content"));
+    held->setMaximumWidth(768);
+    barRow->addWidget(held, 1);
+    barRow->addStretch(0);
+    auto *bar = new QVBoxLayout(held);
+    bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(6);
     auto *inputRow = new QHBoxLayout;
     inputRow->setSpacing(10);
@@ -589,9 +626,11 @@ void OrvikaPage::renameConversation(const api::ConversationSummary &summary)
             host.toastFallback = self.data();
             pages::FormDialogSpec frame;
             frame.title = orvikaT(t, "orvika.renamePrompt");
-            auto *dialog = new pages::FormDialog(m_container, route, renameForm(), std::move(host),
-                                                 std::move(frame));
+            auto *dialog = new RenameDialog(m_container, route, renameForm(), std::move(host),
+                                            std::move(frame));
+            dialog->setObjectName(QStringLiteral("orvika-rename"));
             dialog->load(boost::json::object{{"title", summary.title.toStdString()}});
+            dialog->syncSave();
             return dialog;
         },
         384);

@@ -290,6 +290,9 @@ seriesOf(const api::ResultBlock &block, const state::DashFormat &format, const s
         one.format = [money, kind = column.kind.value(), format, t](double v) {
             return orvikaCell(json::value(money ? v * 100 : v), kind, format, t);
         };
+        one.unit = column.kind.value();
+        if (money)
+            one.tick = [format](double pounds) { return format.fmtMoneyCompact(pounds * 100); };
         series.push_back(std::move(one));
     }
     return {labels, series};

@@ -5,12 +5,15 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/equal_row.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/misc.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 
+#include "design/icons.h"
 #include "design/states.h"
 #include "design/tokens/colors.h"
 
@@ -18,7 +21,9 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace velto::reports {
@@ -211,6 +216,56 @@ void OrvikaExchangeView::resizeEvent(QResizeEvent *event)
     m_body->setGeometry(rect());
 }
 
+namespace {
+
+// A starter question: a card at least 44 high holding the sparkle and the question's whole text,
+// wrapped; pressed anywhere, it asks.
+class OrvikaStarter : public kit::DashPressable
+{
+public:
+    OrvikaStarter(const QString &text, std::function<void()> onTap)
+    {
+        setMinimumHeight(44);
+        setSemanticLabel(text);
+        setAccessibleName(text);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(10);
+        auto *icon = new design::VeltoIcon(QStringLiteral("sparkles"), 16, this);
+        row->addWidget(icon, 0, Qt::AlignTop);
+        QLabel *words = kit::plainTextLabel(text, design::DashType::bodyMedium(),
+                                            design::VeltoColors::of(this).text, this);
+        words->setObjectName(QStringLiteral("orvika-starter-text"));
+        row->addWidget(words, 1);
+        for (QWidget *child : findChildren<QWidget *>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setOnTap(std::move(onTap));
+    }
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        return std::max(44, layout()->heightForWidth(width));
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
+    {
+        const design::VeltoColors &c = colors();
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(box, 8, 8);
+        painter.fillPath(path, state.highlighted() ? c.inkSoft : c.surface);
+        painter.setPen(QPen(c.border, 1));
+        painter.drawPath(path);
+        kit::dashFocusRing(painter, box, state, 8, c);
+    }
+};
+
+} // namespace
+
 QWidget *orvikaWelcome(platform::ProviderContainer &container,
                        std::function<void(const QString &)> ask)
 {
@@ -223,21 +278,20 @@ QWidget *orvikaWelcome(platform::ProviderContainer &container,
     column->addWidget(orvikaText(orvikaT(t, "orvika.welcomeTitle"), design::DashType::paneTitle()));
     column->addWidget(
         orvikaText(orvikaT(t, "orvika.welcomeBody"), design::DashType::body(), OrvikaTone::Muted));
-    auto *grid = new QGridLayout;
-    grid->setSpacing(10);
-    int index = 0;
+    // Two to a row of equal height from a window 640 wide, one to a row below; each card shows
+    // its whole question.
+    std::vector<QWidget *> starters;
     for (const char *key : {"topProducts", "branchCompare", "peakHours", "waste"}) {
         const QString text = t(QStringLiteral("orvika.starters.") + QString::fromLatin1(key));
-        auto *starter = new kit::DashButton(text);
+        auto *starter = new OrvikaStarter(text, [ask, text] { ask(text); });
         starter->setObjectName(QStringLiteral("orvika-starter-") + QString::fromLatin1(key));
-        starter->setIcon(QStringLiteral("sparkles"));
-        starter->setExpand(true);
-        starter->setAccessibleName(text);
-        starter->setAction([ask, text] { ask(text); });
-        grid->addWidget(starter, index / 2, index % 2);
-        ++index;
+        starters.push_back(starter);
     }
-    column->addLayout(grid);
+    auto *grid = new kit::OpsEqualRow(std::move(starters),
+                                      [](int window) { return window >= 640 ? 2 : 1; });
+    grid->setObjectName(QStringLiteral("orvika-starters"));
+    grid->setGap(10);
+    column->addWidget(grid);
     return welcome;
 }
 

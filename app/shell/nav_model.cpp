@@ -305,7 +305,7 @@ std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &navG
         settings.entries.push_back(&entry);
     groups.push_back(std::move(settings));
     // The onboarding page stands outside the navigation: found under its route title by whoever
-    // may change the organisation's settings, also once onboarding is complete.
+    // may change the organisation's settings, until the organisation goes live.
     static const state::NavGroup onboarding = [] {
         const state::DashRouteInfo &route = state::dashRouteInfo(QStringLiteral("/onboarding"));
         return state::NavGroup{
@@ -313,7 +313,7 @@ std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &navG
             QStringLiteral("Setup"),
             {state::NavLeaf{route.titleKey, route.title, QStringLiteral("sparkles"), route.path,
                             std::vector<QString>{QStringLiteral("org.settings.edit")}, std::nullopt,
-                            false, false}}};
+                            false, true}}};
     }();
     const auto setup = std::find_if(groups.begin(), groups.end(), [](const VisibleNavGroup &g) {
         return g.group && g.group->labelKey == onboarding.labelKey;

@@ -372,6 +372,7 @@ QLabel *errorLabel(QWidget *parent)
     auto *label = kit::styledLabel(QString(), d::DashType::small(),
                                    d::VeltoColors::of(parent).errorText(), parent);
     label->setObjectName(QStringLiteral("field-error"));
+    label->setTextFormat(Qt::PlainText);
     // Its line is kept while hidden, so a message showing moves nothing on the form.
     QSizePolicy policy = label->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
@@ -593,6 +594,11 @@ void DashSignInPage::buildForm()
     m_submit->setExpand(true);
     m_submit->setAction([this] { submit(); });
     column->addWidget(m_submit);
+    // A failed sign-in says why here too: a toast goes by unseen.
+    m_failure = errorLabel(m_column);
+    m_failure->setObjectName(QStringLiteral("signin-failure"));
+    m_failure->setWordWrap(true);
+    column->addWidget(m_failure);
 
     auto *noAccount = kit::styledLabel(QString(), d::DashType::small(),
                                        d::VeltoColors::of(this).textMuted, m_column);
@@ -740,6 +746,7 @@ void DashSignInPage::submit()
     const auto returnPath = safeReturnPath(m_state.location.queryValue(QStringLiteral("redirect")));
     m_busy = true;
     m_submit->setLoading(true);
+    m_failure->hide();
     run(QPointer<DashSignInPage>(this), &m_watcher.container(), m_emailText, m_passwordText,
         returnPath);
 }
@@ -748,6 +755,8 @@ QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self,
                                       platform::ProviderContainer *container, QString email,
                                       QString password, std::optional<QString> returnPath)
 {
+    // Where to tell a failure when the page itself is gone by then (the sign-in page made anew).
+    const QPointer<QWidget> window = self ? self->window() : nullptr;
     std::exception_ptr failure;
     try {
         auto &session = container->notifier(state::sessionProvider);
@@ -755,15 +764,17 @@ QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self,
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self && (!failure || !window))
         co_return;
     if (!failure) {
         // The busy state stays: the page is left.
         container->read(dashRouterProvider)->go(returnPath.value_or(QStringLiteral("/")));
         co_return;
     }
-    self->m_busy = false;
-    self->m_submit->setLoading(false);
+    if (self) {
+        self->m_busy = false;
+        self->m_submit->setLoading(false);
+    }
     const auto t = container->read(state::tProvider);
     QString message;
     try {
@@ -775,6 +786,12 @@ QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self,
     } catch (...) {
         message = state::errorMessage(failure, t);
     }
+    if (!self) {
+        kit::DashToast::error(window, message);
+        co_return;
+    }
+    self->m_failure->setText(message);
+    self->m_failure->show();
     kit::DashToast::error(self, message);
 }
 

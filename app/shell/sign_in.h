@@ -101,6 +101,8 @@ public:
     [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
     [[nodiscard]] QLabel *emailError() const { return m_emailError; }
     [[nodiscard]] QLabel *passwordError() const { return m_passwordError; }
+    // Why the last sign-in failed, under the button until the next try.
+    [[nodiscard]] QLabel *failureText() const { return m_failure; }
     void submit();
 
 protected:
@@ -129,6 +131,7 @@ private:
     kit::DashButton *m_submit = nullptr;
     QLabel *m_emailError = nullptr;
     QLabel *m_passwordError = nullptr;
+    QLabel *m_failure = nullptr;
     QLabel *m_heading = nullptr;
     QLabel *m_subtitle = nullptr;
     QLabel *m_narrowCopyright = nullptr;

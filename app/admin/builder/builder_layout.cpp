@@ -11,6 +11,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/foundation/wrap_layout.h"
 #include "kit/misc.h"
 #include "kit/page.h"
 
@@ -202,9 +203,14 @@ void BranchBuilder::build()
     header.subtitle = t(QStringLiteral("builder.subtitle"));
     m_actions = new QWidget;
     m_actions->setObjectName(QStringLiteral("bb-actions"));
-    auto *actionsLine = new QHBoxLayout(m_actions);
+    // The actions wrap (4 apart both ways) rather than cut their labels when the header is short
+    // of room: an unsaved plan's "History", "Discard" and "Save…" read whole.
+    auto *actionsLine = new kit::DashWrapLayout(m_actions, VeltoSpace::xs, VeltoSpace::xs);
     actionsLine->setContentsMargins(0, 0, 0, 0);
-    actionsLine->setSpacing(VeltoSpace::xs);
+    actionsLine->setEndAligned(true);
+    QSizePolicy actionsPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    actionsPolicy.setHeightForWidth(true);
+    m_actions->setSizePolicy(actionsPolicy);
     header.actions = {m_actions};
     m_scaffold
         = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full, true, this);

@@ -174,7 +174,7 @@ void BranchBuilder::refreshHeader(const QList<state::Problem> &problems)
     if (signature == m_headerSignature)
         return;
     m_headerSignature = signature;
-    auto *line = static_cast<QHBoxLayout *>(m_actions->layout());
+    QLayout *line = m_actions->layout();
     while (QLayoutItem *item = line->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();

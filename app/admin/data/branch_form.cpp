@@ -184,7 +184,8 @@ std::optional<qint64> wholeOf(std::optional<double> value)
     return static_cast<qint64>(rounded);
 }
 
-state::FormSpec branchForm(bool editing, bool platform, const QString &kind)
+state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
+                           const state::PhoneRule &phones)
 {
     const auto branchOnly = [](const state::FormDraft &draft) { return !bfWarehouse(draft); };
     state::FormSpec spec;
@@ -205,7 +206,14 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind)
             }),
         state::textField(QStringLiteral("phone"), QStringLiteral("branches.phone"))
             .untrimmed()
-            .leftToRight(),
+            .leftToRight()
+            .check([phones](const QVariant &value,
+                            const state::FormDraft &) -> std::optional<QString> {
+                const QString phone = value.toString().trimmed();
+                if (!phone.isEmpty() && !state::canonicalPhone(phones, phone))
+                    return QStringLiteral("branches.phoneInvalid");
+                return std::nullopt;
+            }),
         state::providerSelectField(QStringLiteral("timezone"), QStringLiteral("branches.timezone"))
             .startingAt(QStringLiteral("Africa/Cairo")),
         state::numberField(QStringLiteral("old_bill_hours"),
@@ -302,6 +310,12 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind)
                 .startingAt(true)
                 .hint(QStringLiteral("branches.activeHint"))
                 .onPanel());
+    spec.refusals = {
+        {QStringLiteral("BRANCH_NAME_TAKEN"), QStringLiteral("name"),
+         QStringLiteral("branches.nameTaken")},
+        {QStringLiteral("INVALID_PRINTER_IP"), QStringLiteral("printer_ip"),
+         QStringLiteral("branches.invalidIp")},
+    };
     spec.sideBySide = {
         {{QStringLiteral("phone"), QStringLiteral("timezone")}, 640, true},
         {{QStringLiteral("old_bill_hours"), QStringLiteral("standard_float")}, 640, true},

@@ -7,6 +7,7 @@
 
 #include "api/client/branches.h"
 #include "state/data/stale_paths.h"
+#include "state/format/phone_text.h"
 #include "state/forms/form_spec.h"
 
 #include <QString>
@@ -26,8 +27,11 @@ namespace stale {
 [[nodiscard]] state::StalePaths branches();
 } // namespace stale
 
-// The editor's fields. Only a platform operator sees (and sends) the tax override.
-[[nodiscard]] state::FormSpec branchForm(bool editing, bool platform, const QString &kind);
+// The editor's fields. Only a platform operator sees (and sends) the tax override; a phone is
+// checked by `phones`, the till rules' one phone rule. The service's refusals of a name another
+// branch has and of a printer address stand under their fields.
+[[nodiscard]] state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
+                                         const state::PhoneRule &phones);
 
 // The form's values as the requests take them: numbers read through their kinds, none where a
 // field is empty or does not read.

@@ -47,5 +47,24 @@ TEST(AdminAreaTest, EachAccessRouteFillsItsFirstReadAhead)
     }
 }
 
+// One kind of device has one name wherever it is shown: the devices page and the plan builder.
+TEST(AdminAreaTest, ADeviceKindHasOneNameOnEveryPage)
+{
+    const auto strings = pages::testing::areaStrings(QStringLiteral("admin"));
+    for (const char *language : {"en", "ar"}) {
+        const auto *table = strings->table(QString::fromLatin1(language));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->at(QStringLiteral("devices.kinds.waiter")),
+                  table->at(QStringLiteral("builder.kind.waiter")))
+            << language;
+        EXPECT_EQ(table->at(QStringLiteral("devices.kinds.pos")),
+                  table->at(QStringLiteral("builder.kind.pos")))
+            << language;
+        EXPECT_EQ(table->at(QStringLiteral("devices.kinds.kds")),
+                  table->at(QStringLiteral("builder.kind.kitchen")))
+            << language;
+    }
+}
+
 } // namespace
 } // namespace velto::admin

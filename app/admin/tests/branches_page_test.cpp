@@ -22,8 +22,10 @@
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
 #include "state/forms/form_draft.h"
+#include "state/ports/till.h"
 #include "state/session/state.h"
 #include "state/testing/session_gateway.h"
+#include "state/testing/till_port.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -47,11 +49,14 @@ struct BranchesHarness : pages::testing::AreaFixture
     std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(server);
     BranchesPage *page = nullptr;
 
-    explicit BranchesHarness(const QString &location = QStringLiteral("/branches"))
+    explicit BranchesHarness(const QString &location = QStringLiteral("/branches"),
+                             QList<QString> rights
+                             = {QStringLiteral("branches.read"), QStringLiteral("branches.create"),
+                                QStringLiteral("branches.edit"), QStringLiteral("branches.delete")})
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("admin")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
-        capabilities = QList<QString>{};
+        capabilities = std::move(rights);
         mock::admin::registerAdminMocks(*server, server->context().db());
         scope.orgId = mock::SeedIds::oakrunOrg();
         scope.branchId.reset();
@@ -59,6 +64,12 @@ struct BranchesHarness : pages::testing::AreaFixture
         transport->handler = [server = server](const api::ApiRequest &request) {
             return platform::testing::runTask(server->send(request));
         };
+    }
+    // The till rules' phone rule checks the editor's phone, as in the app.
+    std::vector<platform::Override> areaOverrides() const override
+    {
+        return {state::tillPortProvider.overrideWithValue(
+            std::shared_ptr<state::TillPort>(std::make_shared<state::testing::LocalTillPort>()))};
     }
     void open(const QString &language = QStringLiteral("en"),
               const QString &role = QStringLiteral("org_admin"))
@@ -298,6 +309,111 @@ TEST(BranchesPageTest, ANewWarehouseIsOneCreationAndListed)
                         h.text(QStringLiteral("branches.warehouseCreatedToast"))),
               toasts.end());
     EXPECT_EQ(h.page->shownRows(), 7);
+}
+
+// What the person's capabilities do not allow is not offered: a branch manager who may only read
+// sees no New buttons and no row actions, and an address naming the editor opens nothing.
+TEST(BranchesPageTest, OnlyWhatTheCapabilitiesAllowIsOffered)
+{
+    const QString zamalek = mock::SeedIds::zamalek();
+    struct Case
+    {
+        const char *name;
+        QList<QString> rights;
+        QString location;
+        bool create;
+        bool edit;
+        bool remove;
+    } const cases[] = {
+        {"reads only",
+         {QStringLiteral("branches.read")},
+         QStringLiteral("/branches?edit=new"),
+         false,
+         false,
+         false},
+        {"reads only, an edit address",
+         {QStringLiteral("branches.read")},
+         QStringLiteral("/branches?edit=") + zamalek,
+         false,
+         false,
+         false},
+        {"edits",
+         {QStringLiteral("branches.read"), QStringLiteral("branches.edit")},
+         QStringLiteral("/branches?edit=new-warehouse"),
+         false,
+         true,
+         false},
+        {"everything",
+         {QStringLiteral("branches.read"), QStringLiteral("branches.create"),
+          QStringLiteral("branches.edit"), QStringLiteral("branches.delete")},
+         QStringLiteral("/branches?edit=new"),
+         true,
+         true,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BranchesHarness h(c.location, c.rights);
+        h.open();
+        EXPECT_EQ(h.page->newButton()->isVisible(), c.create);
+        EXPECT_EQ(h.page->newWarehouseButton()->isVisible(), c.create);
+        EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("branch-edit-") + zamalek) != nullptr,
+                  c.edit);
+        EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("branch-delete-") + zamalek)
+                      != nullptr,
+                  c.remove);
+        EXPECT_EQ(h.dialog() != nullptr, c.create || (c.edit && c.location.endsWith(zamalek)));
+    }
+}
+
+// The phone goes through the till rules' phone rule: a text that is not a number is said under the
+// phone field and nothing is sent.
+TEST(BranchesPageTest, APhoneThatIsNotOneIsRefusedUnderItsField)
+{
+    BranchesHarness h(QStringLiteral("/branches?edit=new"));
+    h.open();
+    ASSERT_TRUE(h.dialog());
+    const std::size_t before = h.server->context().db().table(QStringLiteral("branches")).length();
+    (void)h.dialog()->draft().setValue(QStringLiteral("name"), QStringLiteral("Dokki"));
+    (void)h.dialog()->draft().setValue(QStringLiteral("phone"), QStringLiteral("not a phone!!"));
+    h.dialog()->submit();
+    settle();
+    ASSERT_TRUE(h.dialog());
+    EXPECT_EQ(h.dialog()->draft().error(QStringLiteral("phone")),
+              h.text(QStringLiteral("branches.phoneInvalid")));
+    EXPECT_EQ(h.server->context().db().table(QStringLiteral("branches")).length(), before);
+    // A number the rule reads saves.
+    (void)h.dialog()->draft().setValue(QStringLiteral("phone"), QStringLiteral("01001234567"));
+    h.dialog()->submit();
+    settle();
+    EXPECT_EQ(h.dialog(), nullptr);
+    EXPECT_EQ(h.server->context().db().table(QStringLiteral("branches")).length(), before + 1);
+}
+
+// A name the organisation has already is refused in the dialog's words under the name field,
+// never in the database's; a double press sends one request.
+TEST(BranchesPageTest, ATakenNameIsSaidUnderTheNameField)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BranchesHarness h(QStringLiteral("/branches?edit=new"));
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.dialog());
+        const std::size_t before
+            = h.server->context().db().table(QStringLiteral("branches")).length();
+        (void)h.dialog()->draft().setValue(QStringLiteral("name"), QStringLiteral("Zamalek"));
+        h.dialog()->submit();
+        h.dialog()->submit();
+        settle();
+        ASSERT_TRUE(h.dialog());
+        EXPECT_EQ(h.dialog()->draft().error(QStringLiteral("name")),
+                  h.strings->table(QString::fromLatin1(language))
+                      ->at(QStringLiteral("branches.nameTaken")));
+        for (const QString &toast : h.toasts())
+            EXPECT_FALSE(toast.contains(QStringLiteral("database"), Qt::CaseInsensitive))
+                << toast.toStdString();
+        EXPECT_EQ(h.server->context().db().table(QStringLiteral("branches")).length(), before);
+    }
 }
 
 // Against a recording service: the creation succeeds and the update after it fails; the next

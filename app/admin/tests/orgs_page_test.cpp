@@ -12,10 +12,14 @@
 #include "mock/server.h"
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
+#include "state/gateways/export.h"
 #include "state/session/state.h"
+#include "state/testing/gateways.h"
 #include "state/testing/session_gateway.h"
 
 #include <QMainWindow>
+
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -24,8 +28,23 @@ namespace orgs_tests {
 
 using pages::testing::settle;
 
+// Answers every workbook with the same bytes and keeps what it was asked to write.
+struct RecordingWorkbooks : state::ExportGateway
+{
+    QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override
+    {
+        specs.push_back(std::move(spec));
+        co_return QByteArray("PK-orgs");
+    }
+    QCoro::Task<QList<state::SheetData>> readXlsx(QByteArray) override { co_return {}; }
+    std::vector<boost::json::object> specs;
+};
+
 struct OrgsHarness : pages::testing::AreaFixture
 {
+    std::shared_ptr<RecordingWorkbooks> workbooks = std::make_shared<RecordingWorkbooks>();
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
     QMainWindow window;
     std::shared_ptr<mock::MockServer> server
         = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
@@ -46,7 +65,11 @@ struct OrgsHarness : pages::testing::AreaFixture
     {
         auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
         gateway->restored = state::testing::makeSession(QStringLiteral("me"), role, scope.orgId);
-        start(language, {state::sessionGatewayProvider.overrideWithValue(gateway)});
+        start(language, {state::sessionGatewayProvider.overrideWithValue(gateway),
+                         state::exportGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::ExportGateway>(workbooks)),
+                         state::fileGatewayProvider.overrideWithValue(
+                             std::shared_ptr<state::FileGateway>(files))});
         (void)platform::testing::runTask(platform::readFuture(*container, state::sessionProvider));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
@@ -96,6 +119,80 @@ TEST(OrgsPageTest, TheAverageTaxReadsAsThePercentOfTheMeanFraction)
     ASSERT_NE(tax, nullptr);
     ASSERT_NE(tax->figure(), nullptr);
     EXPECT_EQ(tax->figure()->fullText(), QStringLiteral("14%"));
+}
+
+// Every heading reads whole at 1280 in both languages, none cut with an ellipsis.
+TEST(OrgsPageTest, EveryHeadingReadsWholeAt1280)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        OrgsHarness h(mock::Persona::Platform);
+        h.open(QStringLiteral("super_admin"), QString::fromLatin1(language));
+        // The page beside the sidebar.
+        h.window.resize(1280 - 256, 800);
+        settle();
+        const kit::DashTableGrid *grid = h.page->table()->grid();
+        const auto &columns = grid->shownColumns();
+        const auto &widths = grid->widths().widths;
+        ASSERT_EQ(columns.size(), widths.size());
+        ASSERT_GE(columns.size(), 5u);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            EXPECT_GE(widths[i] + 0.5, kit::dashHeadingRoom(columns[i]->label))
+                << columns[i]->key.toStdString();
+    }
+}
+
+// The search reads the tax fraction's own digits: "0.14" finds the organisations charging 14 %.
+TEST(OrgsPageTest, TheTaxIsSearchedByTheFraction)
+{
+    OrgsHarness h(mock::Persona::Platform);
+    h.open(QStringLiteral("super_admin"));
+    const int all = h.page->shownRows();
+    ASSERT_GT(all, 0);
+    h.page->table()->setQuery(QStringLiteral("0.14"));
+    settle();
+    EXPECT_EQ(int(h.page->table()->processed().size()), all);
+    h.page->table()->setQuery(QStringLiteral("14%"));
+    settle();
+    EXPECT_TRUE(h.page->table()->processed().empty());
+}
+
+// The workbook holds every organisation, whatever the search, with its slug in a column of its own
+// and the tax as the percentage's number.
+TEST(OrgsPageTest, TheWorkbookHoldsEveryOrganisationWithItsSlugAndTaxAsANumber)
+{
+    OrgsHarness h(mock::Persona::Platform);
+    h.open(QStringLiteral("super_admin"));
+    const int all = h.page->shownRows();
+    h.page->table()->setQuery(QStringLiteral("Oakrun"));
+    settle();
+    h.page->exportAll();
+    settle(200);
+    ASSERT_EQ(h.workbooks->specs.size(), 1u);
+    const auto &sheet = h.workbooks->specs.back().at("sheets").as_array().at(0).as_object();
+    std::vector<std::string> headers;
+    for (const auto &column : sheet.at("columns").as_array())
+        headers.emplace_back(column.at("header").as_string().c_str());
+    EXPECT_EQ(headers,
+              (std::vector<std::string>{"Name", "Slug", "Currency", "Tax rate (%)", "Status"}));
+    const auto &rows = sheet.at("rows").as_array();
+    ASSERT_EQ(int(rows.size()), all);
+    bool oakrun = false;
+    for (const auto &row : rows) {
+        const auto &cells = row.as_array();
+        ASSERT_EQ(cells.size(), 5u);
+        if (cells[0] == "Oakrun Coffee") {
+            oakrun = true;
+            EXPECT_EQ(cells[1], "oakrun-coffee");
+            EXPECT_EQ(cells[2], "EGP");
+        }
+        // 14, a number, not the text "14%" in direction marks.
+        ASSERT_TRUE(cells[3].is_number()) << boost::json::serialize(cells[3]);
+        EXPECT_DOUBLE_EQ(cells[3].to_number<double>(), 14.0);
+    }
+    EXPECT_TRUE(oakrun);
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    EXPECT_TRUE(h.files->saved[0].suggestedName.startsWith(QStringLiteral("Velto-Organizations")));
 }
 
 TEST(OrgsPageTest, AnOwnerListsNothingAndAsksNothing)

@@ -16,6 +16,8 @@
 #include <QFontMetricsF>
 #include <QMainWindow>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace velto::admin {
@@ -84,6 +86,19 @@ TEST(ReviewPageTest, ABulkReviewOfEveryOpenFlagLeavesNoneOpen)
     const int open = h.page->shownRows();
     ASSERT_GT(open, 1);
     EXPECT_FALSE(h.page->bulkBar()->isVisible());
+
+    // The bar's clear button empties the selection, and the bar goes.
+    h.page->selectAll(true);
+    ASSERT_TRUE(h.page->bulkBar()->isVisible());
+    auto *clear
+        = h.page->bulkBar()->findChild<kit::DashButton *>(QStringLiteral("review-bulk-clear"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->label(),
+              h.strings->table(QStringLiteral("en"))->at("access.review.clearSelection"));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(h.page->bulkBar()->isVisible());
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/authz/flags/bulk-review")).empty());
 
     h.page->selectAll(true);
     EXPECT_TRUE(h.page->bulkBar()->isVisible());

@@ -516,6 +516,17 @@ std::optional<Qt::LayoutDirection> dashParagraphDirectionOf(const QString &text)
     return std::nullopt;
 }
 
+QString dashIsolateAgainst(const QString &text, Qt::LayoutDirection around)
+{
+    if (text.isEmpty())
+        return text;
+    const ushort first = text.front().unicode();
+    if (first >= 0x2066 && first <= 0x2068)
+        return text;
+    const std::optional<Qt::LayoutDirection> own = dashParagraphDirectionOf(text);
+    return own && *own != around ? isolate(text) : text;
+}
+
 Qt::LayoutDirection dashShownTextDirection(const QString &text, Qt::LayoutDirection around)
 {
     if (const auto strong = dashTextDirectionOf(text))

@@ -210,6 +210,10 @@ private:
 [[nodiscard]] QString ltr(const QString &text);
 // The text between U+2068 and U+2069 (first-strong isolate).
 [[nodiscard]] QString isolate(const QString &text);
+// What a person or the service wrote, set in a line of the direction `around`: in a first-strong
+// isolate when it reads the other way (an English note in an Arabic line keeps its full stop at
+// its end), unchanged when it reads the same way, has no strong letter or is isolated already.
+[[nodiscard]] QString dashIsolateAgainst(const QString &text, Qt::LayoutDirection around);
 // Isolates numbers, codes and amounts left to right unless the text already holds an isolate or
 // Arabic script.
 [[nodiscard]] QString dashFigure(const QString &text);

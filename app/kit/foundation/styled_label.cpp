@@ -113,6 +113,17 @@ QLabel *plainTextLabel(const QString &text, const design::VeltoTextStyle &style,
     return label;
 }
 
+DashElidedLabel::DashElidedLabel(QWidget *parent)
+    : DashElidedLabel(QString(), parent)
+{}
+
+DashElidedLabel::DashElidedLabel(const QString &text, QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
+
 QSize DashElidedLabel::minimumSizeHint() const
 {
     return {0, QLabel::minimumSizeHint().height()};
@@ -121,14 +132,15 @@ QSize DashElidedLabel::minimumSizeHint() const
 void DashElidedLabel::paintEvent(QPaintEvent *event)
 {
     const QRect box = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
-    const bool cut = shown != text();
+    const QString drawn = dashIsolateAgainst(text(), layoutDirection());
+    const QString shown = fontMetrics().elidedText(drawn, Qt::ElideRight, box.width());
+    const bool cut = shown != drawn;
     if (cut != m_cut || (cut && m_hinted != text())) {
         m_cut = cut;
         m_hinted = cut ? text() : QString();
         design::VeltoHoldHint::attach(this, m_hinted);
     }
-    if (!cut) {
+    if (!cut && drawn == text()) {
         QLabel::paintEvent(event);
         return;
     }

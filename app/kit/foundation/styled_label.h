@@ -37,11 +37,14 @@ void styleLabel(QLabel *label, const design::VeltoTextStyle &style, const QColor
 // A label of one line cut with an ellipsis where its room ends, its full text a hold hint while
 // cut, so a long unbroken name never widens its row past the window. A QLabel still, so callers
 // and assistive technology read its whole text; the hint follows at paint, where a text set
-// through QLabel::setText (not virtual) is first seen at its width.
+// through QLabel::setText (not virtual) is first seen at its width. Its text is plain (a title
+// names what a person typed, never markup) and is drawn isolated when it reads in the other
+// direction than the label's line, so a Latin name's full stop stays at its end.
 class DashElidedLabel : public QLabel
 {
 public:
-    using QLabel::QLabel;
+    explicit DashElidedLabel(QWidget *parent = nullptr);
+    explicit DashElidedLabel(const QString &text, QWidget *parent = nullptr);
     [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:

@@ -253,3 +253,24 @@ TEST(PageScaffold, ALongUnbrokenTitleIsCutNotWidened)
         EXPECT_TRUE(design::VeltoHoldHint::textOf(title).isEmpty()) << direction;
     }
 }
+
+// A page that shows something else never shows its header: the header still owns its actions, so
+// showing one (its rights allow it) makes no window of it and it goes with the page.
+TEST(PageScaffold, AnUnshownHeaderOwnsItsActions)
+{
+    auto *scaffold = new DashPageScaffold(
+        [] {
+            DashPageHeaderSpec spec;
+            spec.title = QStringLiteral("Branches");
+            spec.actions = {new DashButton("New")};
+            return spec;
+        }(),
+        new QLabel("body"));
+    QPointer<QWidget> action = scaffold->findChild<DashButton *>();
+    ASSERT_TRUE(action);
+    action->setVisible(true);
+    EXPECT_FALSE(action->isWindow());
+    EXPECT_FALSE(action->isVisible());
+    delete scaffold;
+    EXPECT_TRUE(action.isNull());
+}

@@ -2,9 +2,17 @@
 // in the colour of the palette it stands on.
 #include "kit/foundation/styled_label.h"
 
+#include "kit/charts.h"
+#include "kit/foundation/l10n.h"
+#include "kit/overlays.h"
+#include "kit/page.h"
+
 #include "design/tokens/typography.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QPalette>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -34,6 +42,117 @@ TEST(PlainStyledLabel, ShowsMarkupAsWrittenInItsStyleAndThePalettesColour)
     palette.setColor(QPalette::WindowText, QColor(0xab, 0xcd, 0xef));
     parent.setPalette(palette);
     EXPECT_EQ(plain->palette().color(QPalette::WindowText), QColor(0xab, 0xcd, 0xef));
+}
+
+// The width a label of `text` in `font` takes when the text is read as written.
+int plainWidthOf(const QString &text, const QFont &font)
+{
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(font);
+    plain.setText(text);
+    return plain.sizeHint().width();
+}
+
+TEST(KitTitles, ShowWhatThePersonTypedAsWritten)
+{
+    const QString typed = QStringLiteral("<b>x</b> renamed");
+    QWidget window;
+    window.resize(900, 600);
+    auto *layout = new QVBoxLayout(&window);
+
+    DashPageHeaderSpec header;
+    header.title = typed;
+    auto *page = new DashPageScaffold(header, new QLabel(QStringLiteral("body")));
+    layout->addWidget(page);
+    DashSurfaceSpec surface;
+    surface.title = typed;
+    surface.body = new QLabel(QStringLiteral("body"));
+    auto *dialog = new DashSurface(surface);
+    layout->addWidget(dialog);
+    auto *chart = new DashChartCard(typed);
+    layout->addWidget(chart);
+    window.show();
+    QApplication::processEvents();
+
+    struct Case
+    {
+        const char *name;
+        QLabel *label;
+    };
+    QLabel *surfaceTitle = nullptr;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->text() == typed)
+            surfaceTitle = label;
+    QLabel *chartTitle = nullptr;
+    for (QLabel *label : chart->findChildren<QLabel *>())
+        if (label->text() == typed)
+            chartTitle = label;
+    const Case cases[] = {
+        {"page header", page->header()->titleLabel()},
+        {"dialog title", surfaceTitle},
+        {"chart card title", chartTitle},
+        {"elided label", elidedStyledLabel(typed, design::DashType::body(), Qt::black, &window)},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.label) << c.name;
+        EXPECT_EQ(c.label->text(), typed) << c.name;
+        // Read as markup the tags vanish and the label is narrower than the typed text.
+        EXPECT_EQ(c.label->sizeHint().width(), plainWidthOf(typed, c.label->font())) << c.name;
+    }
+    // A title set later is plain too.
+    page->header()->setTitle(QStringLiteral("<i>Oak</i> Run"));
+    QLabel *title = page->header()->titleLabel();
+    EXPECT_EQ(title->sizeHint().width(),
+              plainWidthOf(QStringLiteral("<i>Oak</i> Run"), title->font()));
+}
+
+TEST(IsolateAgainst, ATextOfTheOtherDirectionIsIsolated)
+{
+    const QString fsi = QString(QChar(0x2068));
+    const QString pdi = QString(QChar(0x2069));
+    const QString english = QStringLiteral("Kept the kitchen running.");
+    const QString arabic = QStringLiteral("\u0623\u063a\u0644\u0642\u062a.");
+    struct Case
+    {
+        QString text;
+        Qt::LayoutDirection around;
+        QString expected;
+    } const cases[] = {
+        {english, Qt::RightToLeft, fsi + english + pdi},
+        {english, Qt::LeftToRight, english},
+        {arabic, Qt::LeftToRight, fsi + arabic + pdi},
+        {arabic, Qt::RightToLeft, arabic},
+        // No strong letter: nothing to turn around.
+        {QStringLiteral("12:30 - 14"), Qt::RightToLeft, QStringLiteral("12:30 - 14")},
+        {QString(), Qt::RightToLeft, QString()},
+        // Isolated already: not wrapped twice.
+        {fsi + english + pdi, Qt::RightToLeft, fsi + english + pdi},
+        // Its first strong letter decides: an English name leading an Arabic line.
+        {QStringLiteral("...Layla \u0645\u0646"), Qt::RightToLeft,
+         fsi + QStringLiteral("...Layla \u0645\u0646") + pdi},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(dashIsolateAgainst(c.text, c.around), c.expected) << c.text.toStdString();
+}
+
+TEST(IsolateAgainst, AnEnglishTitleCutInAnArabicLineReadsAsInAnEnglishOne)
+{
+    // The one-line label keeps its text as typed; cut in an Arabic line it reads as it does in an
+    // English one, its ellipsis at the note's end, not before its first word.
+    const auto draw = [](Qt::LayoutDirection direction) {
+        DashElidedLabel label(QStringLiteral("Kept the kitchen running all night."));
+        label.setFont(design::DashType::body().font());
+        label.setLayoutDirection(direction);
+        label.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+        label.resize(120, 30);
+        QImage image(label.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        label.render(&image);
+        EXPECT_EQ(label.text(), QStringLiteral("Kept the kitchen running all night."));
+        return image;
+    };
+    EXPECT_EQ(draw(Qt::RightToLeft), draw(Qt::LeftToRight));
 }
 
 } // namespace

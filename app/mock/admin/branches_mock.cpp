@@ -17,8 +17,6 @@ namespace json = boost::json;
 
 namespace {
 
-const QString kBrDbPrefix = QStringLiteral("Database error: error returned from database: ");
-
 QString brText(const json::value *value)
 {
     return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
@@ -81,10 +79,11 @@ bool brInet(const QString &address)
 
 void brCheckInet(const MockRequest &request, const QString &address)
 {
+    // The service's own words and code, never its database's.
     if (!brInet(address))
-        request.fail(MockResponse::error(
-            400, kBrDbPrefix + QStringLiteral("invalid input syntax for type inet: \"") + address
-                     + QStringLiteral("\"")));
+        request.badRequest(QStringLiteral("Printer address '") + address
+                               + QStringLiteral("' is not an IP address"),
+                           QStringLiteral("INVALID_PRINTER_IP"));
 }
 
 void brCheckUniqueName(const MockRequest &request, const QString &orgId, const QString &name,
@@ -97,11 +96,8 @@ void brCheckUniqueName(const MockRequest &request, const QString &orgId, const Q
                    && brText(row.if_contains("id")) != exceptId;
         }));
     if (taken)
-        request.fail(MockResponse::error(
-            409,
-            kBrDbPrefix
-                + QStringLiteral(
-                    "duplicate key value violates unique constraint \"uq_branches_org_name\"")));
+        request.conflict(QStringLiteral("A branch with this name already exists"),
+                         QStringLiteral("BRANCH_NAME_TAKEN"));
 }
 
 void brCheckWarehouseLimit(const MockRequest &request, const QString &orgId)

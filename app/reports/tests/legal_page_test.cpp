@@ -12,6 +12,7 @@
 
 #include "design/clipped_text.h"
 #include "state/exports/gather.h"
+#include "state/scope/state.h"
 #include "state/testing/gateways.h"
 
 #include <QHBoxLayout>
@@ -337,7 +338,11 @@ TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
     QWidget *history = h.find<QWidget>(QStringLiteral("legal-history"));
     ASSERT_NE(history, nullptr);
     texts = legalTextsIn(history);
-    EXPECT_TRUE(texts.contains(QStringLiteral("<b>Omar</b> · Waiver undone")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("<b>Omar</b>")));
+    const auto *undone
+        = history->findChild<kit::DashBadge *>(QStringLiteral("legal-history-action"));
+    ASSERT_NE(undone, nullptr);
+    EXPECT_EQ(undone->label(), QStringLiteral("Waiver undone"));
     for (const QLabel *label : history->findChildren<QLabel *>())
         if (label->text().contains(QStringLiteral("Omar"))) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
@@ -418,7 +423,11 @@ TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothA
     EXPECT_EQ(history->icon(), QStringLiteral("history"));
     const QStringList texts = legalTextsIn(history);
     // No employee name: a dash; no amount after: no change shown.
-    EXPECT_TRUE(texts.contains(QStringLiteral("— · Overridden")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("—")));
+    const auto *overridden
+        = history->findChild<kit::DashBadge *>(QStringLiteral("legal-history-action"));
+    ASSERT_NE(overridden, nullptr);
+    EXPECT_EQ(overridden->label(), QStringLiteral("Overridden"));
     // The change's only detail is its date, in its own language's order.
     bool eventDated = false;
     for (const QLabel *label : history->findChildren<QLabel *>()) {
@@ -428,6 +437,57 @@ TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothA
     EXPECT_TRUE(eventDated);
     for (const QString &text : texts)
         EXPECT_FALSE(text.contains(QStringLiteral("→"))) << text.toStdString();
+}
+
+// A history event says whose deduction, what was done to it as a badge, when, by whom and for which
+// day, and why on a line of its own; the by-kind card takes half a row on a wide page.
+TEST(LegalReportPage, AHistoryEventShowsItsActorDayAndReason)
+{
+    LegalHarness h(
+        QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("hr.payroll.read")});
+    h.answer(QStringLiteral("GET /reports/orgs/o1/deduction-overrides-audit"),
+             R"({"total_count":1,"total_amount_minor":700,
+                 "by_reason":[{"label":"waived","count":1,"amount_minor":700}],"by_issuer":[],
+                 "history":[{"action":"waive","at":"2026-05-03T09:00:00Z","deduction_id":"d1",
+                             "employee_name":"Omar","actor_name":"Layla",
+                             "effective_date":"2026-05-01",
+                             "reason":"Renewing my national ID first thing."}]})");
+    h.answer(QStringLiteral("GET /reports/orgs/o1/discounts-audit"),
+             R"({"total_count":1,"total_amount_minor":1500,
+                 "by_reason":[{"label":"percentage","code":"percentage","count":1,
+                               "amount_minor":1500}],
+                 "by_issuer":[],
+                 "by_kind":[{"label":"manual_percent","count":1,"amount_minor":1500}]})");
+    h.open();
+    h.page->selectTab(QStringLiteral("deductionOverrides"));
+    settle();
+    QWidget *history = h.find<QWidget>(QStringLiteral("legal-history"));
+    ASSERT_NE(history, nullptr);
+    const auto *action
+        = history->findChild<kit::DashBadge *>(QStringLiteral("legal-history-action"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->label(), QStringLiteral("Waived"));
+    const auto *detail = history->findChild<QLabel *>(QStringLiteral("legal-history-detail"));
+    ASSERT_NE(detail, nullptr);
+    const QString about = detail->text().remove(QChar(0x2068)).remove(QChar(0x2069));
+    EXPECT_TRUE(about.contains(QStringLiteral("by Layla"))) << about.toStdString();
+    EXPECT_TRUE(about.contains(
+        QStringLiteral("for ")
+        + h.container->read(state::formatProvider).fmtDate(std::string("2026-05-01"))))
+        << about.toStdString();
+    EXPECT_FALSE(about.contains(QStringLiteral("Renewing"))) << about.toStdString();
+    const auto *reason = history->findChild<QLabel *>(QStringLiteral("legal-history-reason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->text(), QStringLiteral("Renewing my national ID first thing."));
+    EXPECT_EQ(reason->textFormat(), Qt::PlainText);
+
+    h.page->selectTab(QStringLiteral("discounts"));
+    settle();
+    QWidget *kinds = h.find<QWidget>(QStringLiteral("legal-by-kind"));
+    QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
+    ASSERT_TRUE(kinds && reasons);
+    EXPECT_NEAR(kinds->width(), reasons->width(), 12);
+    EXPECT_LT(kinds->width(), h.find<QWidget>(QStringLiteral("legal-by-kind-row"))->width() * 0.6);
 }
 
 } // namespace

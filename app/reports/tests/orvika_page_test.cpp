@@ -8,9 +8,11 @@
 #include "design/tokens/spacing.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
+#include "pages/form_dialog.h"
 #include "pages/testing/area_fixture.h"
 #include "state/data/core_providers.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -111,7 +113,7 @@ TEST(OrvikaPage, AStarterAsksItsTextAndTheRailMovesIntoASheetBelow1280)
     h.open(1280);
     EXPECT_TRUE(h.page->railInline());
     EXPECT_EQ(h.find<QWidget>(QStringLiteral("orvika-show-rail")), nullptr);
-    auto *starter = h.find<kit::DashButton>(QStringLiteral("orvika-starter-waste"));
+    auto *starter = h.find<QWidget>(QStringLiteral("orvika-starter-waste"));
     ASSERT_NE(starter, nullptr);
     h.type(QStringLiteral("half typed"));
     QTest::mouseClick(starter, Qt::LeftButton);
@@ -224,6 +226,79 @@ namespace {
 
 // An exchange keeps its measured height between layouts; whatever grows it, a new frame or a
 // piece inside it growing on its own, the thread still gives it the new height.
+// The starters stand one to a row below a window 640 wide and two of equal height from 640, each
+// showing its whole question; the composer is held to the transcript's 768.
+TEST(OrvikaPage, StartersShowTheirWholeQuestionAndTheComposerKeepsToTheTranscript)
+{
+    OrvikaHarness h;
+    const char *keys[] = {"topProducts", "branchCompare", "peakHours", "waste"};
+    const struct
+    {
+        int width;
+        bool pairs;
+    } widths[] = {{420, false}, {639, false}, {700, true}, {1280, true}};
+    for (const auto &row : widths) {
+        SCOPED_TRACE(row.width);
+        if (!h.page)
+            h.open(row.width);
+        h.window.resize(row.width, 800);
+        settle();
+        std::vector<QWidget *> starters;
+        for (const char *key : keys) {
+            auto *starter = h.find<QWidget>(QStringLiteral("orvika-starter-") + key);
+            ASSERT_NE(starter, nullptr) << key;
+            EXPECT_GE(starter->height(), 44) << key;
+            auto *text = starter->findChild<QLabel *>(QStringLiteral("orvika-starter-text"));
+            ASSERT_NE(text, nullptr);
+            // The whole question: its lines fit the card, nothing cut.
+            EXPECT_TRUE(text->wordWrap());
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << key;
+            starters.push_back(starter);
+        }
+        const QWidget *grid = h.find<QWidget>(QStringLiteral("orvika-starters"));
+        const auto top = [&](QWidget *w) { return w->mapTo(grid, QPoint(0, 0)).y(); };
+        EXPECT_EQ(top(starters[0]) == top(starters[1]), row.pairs);
+        if (row.pairs) {
+            EXPECT_EQ(starters[0]->height(), starters[1]->height());
+            EXPECT_EQ(starters[2]->height(), starters[3]->height());
+        }
+    }
+    const QWidget *held = h.find<QWidget>(QStringLiteral("orvika-composer-content"));
+    ASSERT_NE(held, nullptr);
+    EXPECT_LE(held->width(), 768);
+    EXPECT_TRUE(held->isAncestorOf(h.page->composer()));
+}
+
+// Renaming: the title field has the keys as soon as the dialog opens, and Save stays disabled while
+// the title is blank.
+TEST(OrvikaPage, RenamingTypesIntoTheTitleAndABlankTitleCannotBeSaved)
+{
+    OrvikaHarness h;
+    h.open(1280);
+    api::ConversationSummary summary;
+    summary.id = QStringLiteral("c1");
+    summary.title = QStringLiteral("Sales");
+    h.page->renameConversation(summary);
+    settle();
+    // The dialog classes carry no meta-object: found by name.
+    auto *dialog
+        = static_cast<pages::FormDialog *>(h.find<QWidget>(QStringLiteral("orvika-rename")));
+    ASSERT_NE(dialog, nullptr);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(dialog->isAncestorOf(focused));
+    QTest::keyClicks(focused, QStringLiteral(" May"));
+    settle();
+    EXPECT_EQ(dialog->draft().text(QStringLiteral("title")), QStringLiteral("Sales May"));
+    EXPECT_TRUE(dialog->saveButton()->pressState().enabled);
+    (void)dialog->draft().setValue(QStringLiteral("title"), QStringLiteral("   "));
+    settle();
+    EXPECT_FALSE(dialog->saveButton()->pressState().enabled);
+    (void)dialog->draft().setValue(QStringLiteral("title"), QStringLiteral("May"));
+    settle();
+    EXPECT_TRUE(dialog->saveButton()->pressState().enabled);
+}
+
 TEST(OrvikaExchangeView, ItsHeightFollowsItsContentHoweverItGrows)
 {
     pages::testing::AreaFixture fixture(pages::testing::areaStrings(QStringLiteral("reports")));

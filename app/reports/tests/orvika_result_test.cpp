@@ -5,6 +5,7 @@
 #include "reports/orvika_result.h"
 
 #include "kit/charts.h"
+#include "platform/charts/view.h"
 
 #include "state/i18n/strings.h"
 #include "state/testing/time_port.h"
@@ -155,7 +156,10 @@ TEST(OrvikaResult, TheHeatmapOrdersItsColumnsAsTextAndKeepsOpacityInRange)
 TEST(OrvikaCharts, TheRangeAlwaysTakesInZeroAndTicksDropTrailingZeros)
 {
     const auto series = [](std::vector<std::optional<double>> values) {
-        return std::vector<OrvikaSeries>{{QStringLiteral("s"), std::move(values), {}}};
+        OrvikaSeries one;
+        one.label = QStringLiteral("s");
+        one.values = std::move(values);
+        return std::vector<OrvikaSeries>{one};
     };
     const struct
     {
@@ -186,8 +190,14 @@ TEST(OrvikaCharts, EachSeriesTooltipUsesItsOwnFormat)
     const std::vector<OrvikaSeries> series{
         {QStringLiteral("Revenue"),
          {1500.0, 2500.0},
-         [](double v) { return QStringLiteral("EGP %1").arg(v, 0, 'f', 2); }},
-        {QStringLiteral("Orders"), {12.0, 30.0}, [](double v) { return QString::number(v); }}};
+         [](double v) { return QStringLiteral("EGP %1").arg(v, 0, 'f', 2); },
+         QStringLiteral("money"),
+         {}},
+        {QStringLiteral("Orders"),
+         {12.0, 30.0},
+         [](double v) { return QString::number(v); },
+         QStringLiteral("count"),
+         {}}};
     std::unique_ptr<QWidget> widget(
         orvikaAreaChart({QStringLiteral("Mon"), QStringLiteral("Tue")}, series, 200));
     auto *chart = qobject_cast<kit::DashLineChart *>(widget.get());
@@ -200,6 +210,66 @@ TEST(OrvikaCharts, EachSeriesTooltipUsesItsOwnFormat)
     EXPECT_TRUE(items[1].spans.back().text.contains(QStringLiteral("30")));
     EXPECT_FALSE(items[1].spans.back().text.contains(QStringLiteral("EGP")))
         << "the orders line was written as money";
+}
+
+// Revenue and orders are never drawn on one scale: two units stand as two bar charts, each with
+// its own range and its own axis words (money as money), under a legend naming both; two series
+// of one unit share one chart and the legend.
+TEST(OrvikaCharts, BarsOfTwoUnitsTakeTwoScalesAndALegend)
+{
+    const auto money = [](double pounds) { return QStringLiteral("EGP %1K").arg(pounds / 1000); };
+    const OrvikaSeries revenue{QStringLiteral("Revenue"),
+                               {200000.0, 150000.0},
+                               [](double v) { return QString::number(v); },
+                               QStringLiteral("money"),
+                               money};
+    const OrvikaSeries orders{QStringLiteral("Orders"),
+                              {40.0, 25.0},
+                              [](double v) { return QString::number(v); },
+                              QStringLiteral("count"),
+                              {}};
+    OrvikaSeries refunds = revenue;
+    refunds.label = QStringLiteral("Refunds");
+    refunds.values = {1000.0, 500.0};
+    const QStringList days{QStringLiteral("Mon"), QStringLiteral("Tue")};
+    const struct
+    {
+        const char *name;
+        std::vector<OrvikaSeries> series;
+        std::size_t charts;
+    } cases[] = {
+        {"revenue and orders", {revenue, orders}, 2},
+        {"revenue and refunds", {revenue, refunds}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> widget(orvikaBarChart(days, c.series, false, 240));
+        widget->resize(600, 400);
+        auto *legend = widget->findChild<kit::DashChartLegend *>();
+        ASSERT_NE(legend, nullptr);
+        ASSERT_EQ(legend->items().size(), 2u);
+        EXPECT_EQ(legend->items()[1].label, c.series[1].label);
+        const auto views = widget->findChildren<platform::charts::BarChartView *>();
+        ASSERT_EQ(std::size_t(views.size()), c.charts);
+        const auto &first = views[0]->data();
+        // The revenue scale reaches its top and reads as money.
+        EXPECT_GE(first.maxY, 200000);
+        EXPECT_TRUE(first.leftTitles.text(first.maxY).startsWith(QStringLiteral("EGP")))
+            << first.leftTitles.text(first.maxY).toStdString();
+        if (c.charts == 2) {
+            // The orders stand on their own scale, not flat under the revenue's.
+            const auto &second = views[1]->data();
+            EXPECT_GE(second.maxY, 40);
+            EXPECT_LT(second.maxY, 1000);
+            EXPECT_EQ(second.leftTitles.text(second.maxY), orvikaTick(second.maxY));
+            ASSERT_EQ(second.groups.front().rods.size(), 1u);
+            EXPECT_NE(second.groups.front().rods.front().color,
+                      first.groups.front().rods.front().color);
+        }
+    }
+    // One series alone keeps its one chart.
+    std::unique_ptr<QWidget> one(orvikaBarChart(days, {orders}, false, 240));
+    EXPECT_EQ(one->findChildren<platform::charts::BarChartView *>().size(), 1);
 }
 
 } // namespace

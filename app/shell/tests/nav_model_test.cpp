@@ -230,6 +230,28 @@ TEST(PaletteGroupsTest, FindsTheAccessPagesByTheirTitles)
                    {"staff.users.read", "staff.permissions.read"}};
     };
     EXPECT_TRUE(found(noStaff, "roles").empty());
+    // Review is offered only to whoever may review: a branch manager who reads the users but may
+    // not review finds roles and no review page (it would only say it could not load).
+    const std::vector<QString> modules{QStringLiteral("pos"), QStringLiteral("sulvane")};
+    const auto rightsOf = [&](QList<QString> capabilities) {
+        state::AuthzAnswer answer;
+        answer.capabilities = std::move(capabilities);
+        const state::Authz authz = state::Authz::from(answer);
+        return state::NavLeafVisible([authz, modules](const state::NavLeaf &leaf) {
+            return state::leafVisible(leaf, authz, modules, false);
+        });
+    };
+    const auto manager = rightsOf({QStringLiteral("staff.users.read")});
+    EXPECT_FALSE(found(manager, "roles").empty());
+    const auto managerReview = found(manager, "review");
+    EXPECT_EQ(
+        std::find(managerReview.begin(), managerReview.end(), QStringLiteral("/access/review")),
+        managerReview.end());
+    const auto reviewer
+        = found(rightsOf({QStringLiteral("staff.users.read"), QStringLiteral("approvals.review")}),
+                "review");
+    EXPECT_NE(std::find(reviewer.begin(), reviewer.end(), QStringLiteral("/access/review")),
+              reviewer.end());
     const auto settingsOnly = found(all, "zone");
     EXPECT_EQ(std::count(settingsOnly.begin(), settingsOnly.end(),
                          QStringLiteral("/settings/delivery-zones")),
@@ -291,7 +313,7 @@ TEST(PaletteGroupsTest, ANameFoundBeatsAPathAndPathsTieFromTheirStart)
 } // namespace
 
 // The onboarding page, outside the navigation, is found under its route title by whoever may
-// change the organisation's settings, and only by them.
+// change the organisation's settings, and only by them, until the organisation goes live.
 TEST(PaletteGroupsTest, ListsOnboardingUnderItsRouteTitleForWhoMayOpenIt)
 {
     const auto strings = std::make_shared<const state::Strings>(
@@ -300,16 +322,21 @@ TEST(PaletteGroupsTest, ListsOnboardingUnderItsRouteTitleForWhoMayOpenIt)
     const struct
     {
         const char *name;
-        bool settingsEdit;
+        QList<QString> capabilities;
+        bool setupPending;
         bool listed;
-    } rows[] = {{"may change the settings", true, true}, {"may not", false, false}};
+    } rows[] = {
+        {"may change the settings", {QStringLiteral("org.settings.edit")}, true, true},
+        {"may not", {}, true, false},
+        {"gone live", {QStringLiteral("org.settings.edit")}, false, false},
+    };
     for (const auto &row : rows) {
-        const state::NavLeafVisible visible = [&row](const state::NavLeaf &leaf) {
-            return !leaf.needs
-                   || std::find(leaf.needs->begin(), leaf.needs->end(),
-                                QStringLiteral("org.settings.edit"))
-                          == leaf.needs->end()
-                   || row.settingsEdit;
+        state::AuthzAnswer answer;
+        answer.capabilities = row.capabilities;
+        const state::Authz authz = state::Authz::from(answer);
+        const std::vector<QString> modules{QStringLiteral("pos"), QStringLiteral("sulvane")};
+        const state::NavLeafVisible visible = [&](const state::NavLeaf &leaf) {
+            return state::leafVisible(leaf, authz, modules, row.setupPending);
         };
         std::optional<PaletteItem> found;
         for (const auto &group : paletteGroups(visibleNavGroups(visible), t, visible, {}))

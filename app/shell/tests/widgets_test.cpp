@@ -793,11 +793,16 @@ TEST_F(ShellWidgetTest, SignInPageLaysOutByWindowAndChecksOnSubmit)
     ASSERT_NE(toasts, nullptr);
     ASSERT_FALSE(toasts->entries().empty());
     EXPECT_EQ(toasts->entries().back()->title, QStringLiteral("Invalid credentials"));
+    // And it stays said under the button, where a passing toast cannot be missed.
+    ASSERT_NE(page->failureText(), nullptr);
+    EXPECT_FALSE(page->failureText()->isHidden());
+    EXPECT_EQ(page->failureText()->text(), QStringLiteral("Invalid credentials"));
 
     // Signed in: the unsafe "redirect" is dropped for "/", and the page stays busy as it is left.
     fixture.gateway->nextSignIn
         = velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1"));
     page->submit();
+    EXPECT_TRUE(page->failureText()->isHidden());
     velto::shell::testing::settle();
     EXPECT_TRUE(page->busy());
     EXPECT_EQ(fixture.container->read(dashRouterProvider)->location().path(), QStringLiteral("/"));

@@ -465,6 +465,36 @@ TEST(BranchBuilder, ANewerPlanUnderUnsavedEditsOffersTheirsAndABlockedSaveSaysWh
     EXPECT_EQ(why->toolTip(), h.t()(QStringLiteral("builder.fixFirst")));
 }
 
+// With unsaved edits the header's buttons read whole in both languages at 1280 and at 700: the
+// actions wrap onto another line rather than cutting "History", "Discard" and "Save…".
+TEST(BranchBuilder, UnsavedHeaderButtonsReadWhole)
+{
+    for (const char *language : {"en", "ar"}) {
+        for (const int width : {1280, 1040, 900, 700}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+            EditorHarness h{QString::fromLatin1(language)};
+            h.window.resize(width, 800);
+            settle();
+            h.renameSection(QStringLiteral("Mine"));
+            settle();
+            for (const char *key : {"bb-lock", "bb-discard", "bb-save"}) {
+                auto *button = h.find<kit::DashButton>(QString::fromLatin1(key));
+                ASSERT_NE(button, nullptr) << key;
+                EXPECT_TRUE(button->isVisible()) << key;
+                EXPECT_GE(button->width(), button->sizeHint().width()) << key;
+            }
+            auto *history = h.find<QWidget>(QStringLiteral("bb-history"));
+            ASSERT_NE(history, nullptr);
+            EXPECT_GE(history->width(), history->sizeHint().width());
+            // Nothing spills past the window.
+            auto *actions = h.find<QWidget>(QStringLiteral("bb-actions"));
+            const QRect shown(actions->mapTo(&h.window, QPoint(0, 0)), actions->size());
+            EXPECT_GE(shown.left(), 0);
+            EXPECT_LE(shown.right(), width);
+        }
+    }
+}
+
 TEST(BranchBuilder, APlanAnswerThatDoesNotReadIsALoadFailureWithRetry)
 {
     struct Row

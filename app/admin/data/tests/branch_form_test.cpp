@@ -8,6 +8,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -23,6 +25,17 @@ state::Translator bfTexts()
     return state::Translator(std::make_shared<state::Strings>(
                                  state::StringTables{{QStringLiteral("en"), state::StringTable{}}}),
                              QStringLiteral("en"));
+}
+
+// A phone rule as the till rules' one answers: "+" or "0" and nine to twelve digits.
+state::PhoneRule bfPhones()
+{
+    return [](const QString &raw) -> std::optional<QString> {
+        static const QRegularExpression number(QStringLiteral("^[+0][0-9]{9,12}$"));
+        if (!number.match(raw).hasMatch())
+            return std::nullopt;
+        return raw;
+    };
 }
 
 // Zamalek as the service holds it: a printer, a location and a tax override.
@@ -55,8 +68,9 @@ struct BodyCase
 
 json::object bodyFor(const BodyCase &row)
 {
-    state::FormDraft draft(branchForm(row.editing, row.platform, QString::fromLatin1(row.kind)),
-                           bfTexts());
+    state::FormDraft draft(
+        branchForm(row.editing, row.platform, QString::fromLatin1(row.kind), bfPhones()),
+        bfTexts());
     std::optional<api::Branch> stored;
     if (row.editing) {
         stored = storedBranch();
@@ -163,7 +177,8 @@ TEST(BranchFormBodies, AnEmptyPhoneThatWasEmptyStaysNull)
 {
     api::Branch stored = storedBranch();
     stored.phone.reset();
-    state::FormDraft draft(branchForm(true, false, QStringLiteral("branch")), bfTexts());
+    state::FormDraft draft(branchForm(true, false, QStringLiteral("branch"), bfPhones()),
+                           bfTexts());
     draft.load(stored.toJson());
     const json::object body = branchFullBody(branchValuesOf(draft), stored, QString(), false);
     EXPECT_TRUE(body.at("phone").is_null());
@@ -222,18 +237,32 @@ TEST(BranchFormChecks, TypedNumbersShowTheirMessageAtTheField)
         {"printer_port", "٩١٠٠", false},
         {"printer_ip", "192.168.1.300", true},
         {"printer_ip", "192.168.1.30", false},
+        // The phone goes through the phone rule; an empty one is no phone at all.
+        {"phone", "not a phone!!", true},
+        {"phone", "+20227350000", false},
+        {"phone", "", false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.key) + " = " + row.typed);
-        state::FormDraft draft(branchForm(false, false, QStringLiteral("branch")), bfTexts());
+        state::FormDraft draft(branchForm(false, false, QStringLiteral("branch"), bfPhones()),
+                               bfTexts());
         draft.loadNew();
         setText(draft, "name", "Dokki");
         setText(draft, "printer_brand", "epson");
         setText(draft, row.key, row.typed);
         EXPECT_EQ(draft.checkMessage(QString::fromLatin1(row.key)).has_value(), row.refused);
     }
+    {
+        state::FormDraft phone(branchForm(false, false, QStringLiteral("branch"), bfPhones()),
+                               bfTexts());
+        phone.loadNew();
+        setText(phone, "phone", "not a phone!!");
+        EXPECT_EQ(phone.checkMessage(QStringLiteral("phone")),
+                  QStringLiteral("branches.phoneInvalid"));
+    }
     // A port too long to be one is not sent as some other number.
-    state::FormDraft draft(branchForm(false, false, QStringLiteral("branch")), bfTexts());
+    state::FormDraft draft(branchForm(false, false, QStringLiteral("branch"), bfPhones()),
+                           bfTexts());
     draft.loadNew();
     setText(draft, "printer_port", "123456789012345678901234567890");
     EXPECT_EQ(branchValuesOf(draft).printerPort, std::nullopt);
@@ -241,7 +270,8 @@ TEST(BranchFormChecks, TypedNumbersShowTheirMessageAtTheField)
 
 TEST(BranchFormChecks, AWarehouseChecksNoTillOrPrinterField)
 {
-    state::FormDraft draft(branchForm(false, true, QStringLiteral("warehouse")), bfTexts());
+    state::FormDraft draft(branchForm(false, true, QStringLiteral("warehouse"), bfPhones()),
+                           bfTexts());
     draft.loadNew();
     setText(draft, "name", "Store");
     setText(draft, "old_bill_hours", "0");
@@ -257,7 +287,7 @@ TEST(BranchFormSeed, AStoredBranchReadsBackIntoTheForm)
     api::Branch stored = storedBranch();
     stored.printerBrand = api::PrinterBrand(QStringLiteral("zebra"));
     stored.printerPort.reset();
-    state::FormDraft draft(branchForm(true, true, QStringLiteral("branch")), bfTexts());
+    state::FormDraft draft(branchForm(true, true, QStringLiteral("branch"), bfPhones()), bfTexts());
     draft.load(stored.toJson());
     EXPECT_EQ(draft.text(QStringLiteral("printer_brand")), QStringLiteral("none"));
     EXPECT_EQ(draft.text(QStringLiteral("printer_port")), QStringLiteral("9100"));

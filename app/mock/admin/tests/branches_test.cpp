@@ -86,19 +86,14 @@ TEST(AdminBranchesTest, CreationRefusals)
         {"another tenant", Persona::Owner,
          newBranch(QStringLiteral("Garden"), SeedIds::quarrowOrg()), 403,
          "Forbidden: Access to this org is not allowed", std::nullopt},
+        // Refused in the service's own words with its code, never the database's.
         {"a name the tenant has", Persona::Owner, newBranch(QStringLiteral("Zamalek")), 409,
-         "Database error: error returned from database: duplicate key value violates unique "
-         "constraint "
-         "\"uq_branches_org_name\"",
-         std::nullopt},
+         "A branch with this name already exists", QStringLiteral("BRANCH_NAME_TAKEN")},
         {"an address out of range", Persona::Owner, badIp, 400,
-         "Database error: error returned from database: invalid input syntax for type inet: "
-         "\"192.168.1.256\"",
-         std::nullopt},
+         "Printer address '192.168.1.256' is not an IP address",
+         QStringLiteral("INVALID_PRINTER_IP")},
         {"an address with a leading zero", Persona::Owner, leadingZero, 400,
-         "Database error: error returned from database: invalid input syntax for type inet: "
-         "\"01.2.3.4\"",
-         std::nullopt},
+         "Printer address '01.2.3.4' is not an IP address", QStringLiteral("INVALID_PRINTER_IP")},
         {"an unknown zone", Persona::Owner, badZone, 400,
          "Bad request: Unknown timezone 'Mars/Olympus'", std::nullopt},
         {"an organisation that does not exist", Persona::Platform,
