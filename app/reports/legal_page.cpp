@@ -170,10 +170,12 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
             by.args["name"] = state::isolate(*event.actorName).toStdString();
             about << t(QStringLiteral("reports.legal.trails.historyByName"), by);
         }
-        if (event.effectiveDate) {
+        // A day that does not read is left out, never shown as the service sent it.
+        const auto effective
+            = event.effectiveDate ? state::readDateText(*event.effectiveDate) : std::nullopt;
+        if (effective) {
             state::TranslateOptions day;
-            day.args["date"]
-                = state::isolate(format.fmtDate(event.effectiveDate->toStdString())).toStdString();
+            day.args["date"] = state::isolate(format.fmtDate(effective)).toStdString();
             about << t(QStringLiteral("reports.legal.trails.historyLineOf"), day);
         }
         QLabel *detail = legalDetail(t, about);

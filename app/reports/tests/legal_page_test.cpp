@@ -471,9 +471,9 @@ TEST(LegalReportPage, AHistoryEventShowsItsActorDayAndReason)
     ASSERT_NE(detail, nullptr);
     const QString about = detail->text().remove(QChar(0x2068)).remove(QChar(0x2069));
     EXPECT_TRUE(about.contains(QStringLiteral("by Layla"))) << about.toStdString();
-    EXPECT_TRUE(about.contains(
-        QStringLiteral("for ")
-        + h.container->read(state::formatProvider).fmtDate(std::string("2026-05-01"))))
+    EXPECT_TRUE(about.contains(QStringLiteral("for ")
+                               + h.container->read(state::formatProvider)
+                                     .fmtDate(state::readDateText(QStringLiteral("2026-05-01")))))
         << about.toStdString();
     EXPECT_FALSE(about.contains(QStringLiteral("Renewing"))) << about.toStdString();
     const auto *reason = history->findChild<QLabel *>(QStringLiteral("legal-history-reason"));
