@@ -460,8 +460,10 @@ protected:
         ASSERT_TRUE(dialog);
         const std::optional<QString> reason = dialog->draft().error(refused);
         ASSERT_TRUE(reason.has_value()) << refused.toStdString();
-        if (auto *frame = dynamic_cast<kit::DashFormField *>(dialog->form()->fieldWidget(refused)))
+        if (auto *frame
+            = dynamic_cast<kit::DashFormField *>(dialog->form()->fieldWidget(refused))) {
             EXPECT_EQ(frame->message(), reason) << refused.toStdString();
+        }
         dialog->press();
         EXPECT_FALSE(dialog->busy()) << "a second press after the refusal sent the form";
         settleQuietly();
