@@ -384,8 +384,7 @@ void DashTextInput::buildEditor()
             }
             if (m_onChanged)
                 m_onChanged(text);
-            // The owner refused it by putting the text before it back; an owner that took the
-            // edit in Latin digits (an Arabic-Indic 7 typed over a selected 7) refused nothing.
+            // The owner refused it by putting the text back; one taking it in Latin digits did not.
             if (text != before && m_line->text() == before && dashLatinDigits(text) != before)
                 undo();
         });

@@ -18,7 +18,6 @@
 #include "kit/toast.h"
 #include "state/errors/request_error.h"
 #include "state/format/menu_text.h"
-#include "state/format/number_kinds.h"
 
 #include <QBoxLayout>
 #include <QDate>
@@ -67,32 +66,6 @@ std::vector<kit::DashOption> optionsOf(const state::FormField &field, const stat
 }
 
 } // namespace
-
-std::function<bool(const QString &)> typingFilter(const state::FormField &field)
-{
-    if (field.accepts || field.kind == FieldKind::Text)
-        return field.accepts;
-    // The filter of the grammar the draft reads the field with.
-    if (field.kind == FieldKind::Money)
-        return [rules = field.amount](const QString &typed) {
-            return state::typableAmount(typed, rules);
-        };
-    return [](const QString &typed) { return state::typableNumber(typed, state::signedRules()); };
-}
-
-QString typingRefusalText(const state::FormField &field, const QString &typed,
-                          const state::Translator &t)
-{
-    const state::NumberRefusal why = field.kind == FieldKind::Money
-                                         ? state::amountTypingRefusal(typed, field.amount)
-                                         : state::typingRefusal(typed, state::signedRules());
-    const char *key = field.accepts
-                          ? ""
-                          : state::typingRefusalKey(why, field.kind == FieldKind::Money
-                                                             ? state::NumberKind::Money
-                                                             : state::NumberKind::Quantity);
-    return t(QString::fromLatin1(*key ? key : "common.forms.notANumber"));
-}
 
 FormView::FormView(state::FormDraft &draft, state::Translator translator, QString namePrefix,
                    QWidget *parent)
@@ -163,6 +136,22 @@ void FormView::buildText(Entry &entry, const state::FormField &field)
     entry.frame = text;
 }
 
+void FormView::buildSegments(Entry &entry, const state::FormField &field)
+{
+    // A choice among a few words is a row of segments, not a list to open, in a field's frame
+    // like any other: its label above, its refusal under it.
+    auto *control = new kit::DashSegmentedControl(optionsOf(field, m_t));
+    control->setLabel(label(field));
+    control->setExpand(true);
+    control->setOnChanged([this, key = field.key](const QVariant &value) { edit(key, value); });
+    auto *framed = new kit::DashFormField;
+    framed->setInput(control, [](bool) {});
+    framed->setLabel(label(field));
+    entry.segments = control;
+    entry.message = framed;
+    entry.frame = framed;
+}
+
 void FormView::build(const state::FormField &field)
 {
     Entry entry;
@@ -204,18 +193,7 @@ void FormView::build(const state::FormField &field)
     }
     case FieldKind::Select:
         if (field.look.segments) {
-            // A choice among a few words is a row of segments, not a list to open.
-            auto *control = new kit::DashSegmentedControl(optionsOf(field, m_t));
-            control->setLabel(label(field));
-            control->setExpand(true);
-            control->setOnChanged([this, key](const QVariant &value) { edit(key, value); });
-            // In a field's frame like any other: its label above, its refusal under it.
-            auto *framed = new kit::DashFormField;
-            framed->setInput(control, [](bool) {});
-            framed->setLabel(label(field));
-            entry.segments = control;
-            entry.message = framed;
-            entry.frame = framed;
+            buildSegments(entry, field);
             break;
         }
         [[fallthrough]];

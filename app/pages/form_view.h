@@ -133,6 +133,7 @@ private:
 
     void build(const state::FormField &field);
     void buildText(Entry &entry, const state::FormField &field);
+    void buildSegments(Entry &entry, const state::FormField &field);
     void show(const QString &key);
     void showErrors();
     void showLooks();

@@ -711,7 +711,7 @@ TEST(FormView, ADroppedKeystrokeOrPasteSaysWhyAndAPasteIsRefusedWhole)
         const char *reason;
     };
     const Row rows[] = {
-        {"a minus where none is read", 0, QStringLiteral("-"), "common.forms.cantBeNegative"},
+        {"a minus after the digits", 2, QStringLiteral("-"), "common.forms.digitsOnly"},
         {"a letter", 2, QStringLiteral("a"), "common.forms.digitsOnly"},
         {"a paste in scientific notation", 2, QStringLiteral("1e3"), "common.forms.digitsOnly"},
         {"a third decimal", 2, QStringLiteral(".555"), "common.forms.tooManyDecimals"},

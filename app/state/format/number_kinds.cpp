@@ -88,11 +88,8 @@ std::optional<PlainNumber> scan(const QString &text, const NumberRules &rules, b
         case Mark::Plus:
             if (started || point)
                 return refuse(NumberRefusal::NotANumber);
+            // A sign where the kind reads none stays, to be refused with its reason.
             out.negative = markOf(trimmed[i], digit) == Mark::Minus;
-            // Typed, a minus where the kind reads none is dropped with its reason; a whole text
-            // holding one is refused below with the same reason.
-            if (typing && out.negative && !rules.allowNegative)
-                return refuse(NumberRefusal::Negative);
             started = true;
             break;
         case Mark::Point:

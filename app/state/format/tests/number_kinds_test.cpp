@@ -170,10 +170,8 @@ TEST(NumberKinds, AFieldHoldsOnlyWhatItsKindCouldStillRead)
         bool typable[6];
     };
     const Row rows[] = {
-        // Partial texts on the way to a number. None of these kinds reads a minus: typed, it is
-        // dropped (and the field says why).
-        {QStringLiteral("-"), {false, false, false, false, false, false}},
-        {QStringLiteral("-5"), {false, false, false, false, false, false}},
+        // Partial texts on the way to a number; a minus stays, refused with its reason once read.
+        {QStringLiteral("-"), {true, true, true, true, true, true}},
         {QStringLiteral("12."), {true, true, true, false, true, false}},
         {QStringLiteral("1,25"), {true, true, true, true, true, true}},
         {QStringLiteral("٣٫"), {true, true, true, false, true, false}},
@@ -218,9 +216,10 @@ TEST(NumberKinds, ADroppedKeystrokeOrPasteHasItsReason)
     };
     const NumberRules money{false, true, 2, 1e13};
     const Row rows[] = {
-        {"a minus where none is read", QStringLiteral("-5"), money, R::Negative,
-         "common.forms.cantBeNegative"},
-        {"a minus where one is read", QStringLiteral("-5"), signedRules(), R::None, ""},
+        // A minus stays where none is read, refused with its reason once read.
+        {"a minus where none is read", QStringLiteral("-5"), money, R::None, ""},
+        {"a minus after a digit", QStringLiteral("5-"), money, R::NotANumber,
+         "common.forms.digitsOnly"},
         {"a letter in a number", QStringLiteral("12a"), money, R::NotANumber,
          "common.forms.digitsOnly"},
         // Pasted whole: never shortened into another number.
@@ -245,11 +244,13 @@ TEST(NumberKinds, ADroppedKeystrokeOrPasteHasItsReason)
         EXPECT_STREQ(typingRefusalKey(typingRefusal(row.typed, row.rules)), row.key);
         EXPECT_EQ(typableNumber(row.typed, row.rules), row.refusal == R::None);
     }
-    // The money kind gives the same reasons through its own rules.
-    EXPECT_EQ(amountTypingRefusal(QStringLiteral("-5"), AmountRules{}), R::Negative);
-    AmountRules signedMoney;
-    signedMoney.allowNegative = true;
-    EXPECT_EQ(amountTypingRefusal(QStringLiteral("-5"), signedMoney), R::None);
+    // The money kind gives the same reasons through its own rules, and a dropped minus its own.
+    AmountRules twoDecimals;
+    twoDecimals.maxDecimals = 2;
+    EXPECT_EQ(amountTypingRefusal(QStringLiteral("1.234"), twoDecimals), R::TooManyDecimals);
+    EXPECT_STREQ(typingRefusalKey(R::Negative), "common.forms.cantBeNegative");
+    EXPECT_STREQ(typingRefusalKey(R::TooManyDecimals, NumberKind::Money),
+                 "common.forms.tooManyDecimals");
 }
 
 } // namespace
