@@ -384,8 +384,8 @@ void DashTextInput::buildEditor()
             }
             if (m_onChanged)
                 m_onChanged(text);
-            // The owner refused it by putting the text before it back.
-            if (text != before && m_line->text() == before)
+            // The owner refused it by putting the text back; one taking it in Latin digits did not.
+            if (text != before && m_line->text() == before && dashLatinDigits(text) != before)
                 undo();
         });
         connect(m_line, &QLineEdit::returnPressed, this, [this] {

@@ -116,24 +116,17 @@ void FormView::buildText(Entry &entry, const state::FormField &field)
     text->setLabel(label(field));
     if (field.checks.maxLength && field.kind == FieldKind::Text)
         text->input()->setMaxLength(*field.checks.maxLength);
-    std::function<bool(const QString &)> accepts = field.accepts;
-    if (!accepts && field.kind != FieldKind::Text) {
-        // The filter of the grammar the draft reads the field with.
-        if (field.kind == FieldKind::Money)
-            accepts = [rules = field.amount](const QString &typed) {
-                return state::typableAmount(typed, rules);
-            };
-        else
-            accepts = [](const QString &typed) {
-                return state::typableNumber(typed, state::signedRules());
-            };
-    }
+    const std::function<bool(const QString &)> accepts = typingFilter(field);
     if (field.kind != FieldKind::Text)
         text->input()->setTextDirection(Qt::LeftToRight);
     const bool figures = field.kind != FieldKind::Text;
-    text->setOnChanged([this, key, accepts, cleans = field.cleans, figures](const QString &typed) {
-        typedInto(key, typed, accepts, cleans, figures);
-    });
+    const state::FormField *declared = &field;
+    text->setOnChanged(
+        [this, key, accepts, cleans = field.cleans, figures, declared, text](const QString &typed) {
+            if (!m_applying && !cleans && accepts && !accepts(typed))
+                text->flashMessage(typingRefusalText(*declared, typed, m_t));
+            typedInto(key, typed, accepts, cleans, figures);
+        });
     text->input()->setOnSubmitted([this](const QString &) {
         if (m_onSubmit)
             m_onSubmit();
@@ -141,6 +134,22 @@ void FormView::buildText(Entry &entry, const state::FormField &field)
     entry.text = text;
     entry.message = text;
     entry.frame = text;
+}
+
+void FormView::buildSegments(Entry &entry, const state::FormField &field)
+{
+    // A choice among a few words is a row of segments, not a list to open, in a field's frame
+    // like any other: its label above, its refusal under it.
+    auto *control = new kit::DashSegmentedControl(optionsOf(field, m_t));
+    control->setLabel(label(field));
+    control->setExpand(true);
+    control->setOnChanged([this, key = field.key](const QVariant &value) { edit(key, value); });
+    auto *framed = new kit::DashFormField;
+    framed->setInput(control, [](bool) {});
+    framed->setLabel(label(field));
+    entry.segments = control;
+    entry.message = framed;
+    entry.frame = framed;
 }
 
 void FormView::build(const state::FormField &field)
@@ -184,13 +193,7 @@ void FormView::build(const state::FormField &field)
     }
     case FieldKind::Select:
         if (field.look.segments) {
-            // A choice among a few words is a row of segments, not a list to open.
-            auto *control = new kit::DashSegmentedControl(optionsOf(field, m_t));
-            control->setLabel(label(field));
-            control->setExpand(true);
-            control->setOnChanged([this, key](const QVariant &value) { edit(key, value); });
-            entry.segments = control;
-            entry.frame = control;
+            buildSegments(entry, field);
             break;
         }
         [[fallthrough]];
@@ -268,6 +271,9 @@ void FormView::build(const state::FormField &field)
         entry.message->setDescription(m_t(field.hintKey));
     entry.field = &field;
     entry.frame->setObjectName(name);
+    // The segments answer to the field's name too, inside their frame.
+    if (entry.segments)
+        entry.segments->setObjectName(name);
     applyLook(entry, field);
     if (field.carded) {
         auto *card = new kit::DashCard(entry.frame, nullptr, design::VeltoSpace::lg);
@@ -334,10 +340,10 @@ void FormView::showLooks()
         const state::FieldLook &look = entry.field->look;
         if (look.labelKey) {
             const QString text = m_t(look.labelKey(m_draft));
+            if (entry.segments)
+                entry.segments->setLabel(text);
             if (entry.message)
                 entry.message->setLabel(text);
-            else if (entry.segments)
-                entry.segments->setLabel(text);
         }
         if (look.hintKey && entry.message)
             entry.message->setDescription(m_t(look.hintKey(m_draft)));
@@ -521,6 +527,13 @@ void FormView::setPlaceholder(const QString &key, const QString &placeholder)
         else if (entry.select)
             entry.select->select()->setPlaceholder(placeholder);
     }
+}
+
+void FormView::setToday(const QDate &today)
+{
+    for (const Entry &entry : m_entries)
+        if (entry.date)
+            entry.date->field()->setToday(today);
 }
 
 void FormView::setOnChanged(std::function<void(const QString &key)> onChanged)
@@ -708,6 +721,8 @@ void FormView::focusField(const QString &key)
             entry.select->select()->trigger()->setFocus(Qt::OtherFocusReason);
         else if (entry.time)
             entry.time->field()->input()->focusEditor(Qt::OtherFocusReason);
+        else if (entry.segments && !entry.segments->segments().empty())
+            entry.segments->segments().front()->setFocus(Qt::OtherFocusReason);
         else
             entry.frame->setFocus(Qt::OtherFocusReason);
     }

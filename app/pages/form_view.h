@@ -30,6 +30,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QDate;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -58,6 +59,14 @@ struct FormEditor
 // entry's own errors (`FormDraft::entryError`).
 using FocusEntry = std::function<QWidget *(int index, const QString &entryKey)>;
 
+// What a field takes as it is typed: its declared filter, else for a figure its kind's grammar
+// (money by its amount rules, any other figure as a plain decimal); none for free text.
+[[nodiscard]] std::function<bool(const QString &)> typingFilter(const state::FormField &field);
+// Why the field's filter dropped `typed`, in the user's words: its kind's grammar's reason (a
+// letter in a number, a second point, one decimal too many), else that it is not a number.
+[[nodiscard]] QString typingRefusalText(const state::FormField &field, const QString &typed,
+                                        const state::Translator &t);
+
 // Escape, the barrier, close and cancel of the route ask before leaving while `dirty()` holds;
 // for a dialog whose unsaved state is more than one form's.
 void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
@@ -85,6 +94,9 @@ public:
     void setFieldEnabled(const QString &key, bool enabled);
     void setDescription(const QString &key, const QString &description);
     void setPlaceholder(const QString &key, const QString &placeholder);
+    // The day the date fields' calendars open on and mark as today (the branch's business day,
+    // not the computer's date).
+    void setToday(const QDate &today);
     // Told after each change of the draft, with the field's key (empty: the whole form).
     void setOnChanged(std::function<void(const QString &key)> onChanged);
     // Enter in a text field.
@@ -121,6 +133,7 @@ private:
 
     void build(const state::FormField &field);
     void buildText(Entry &entry, const state::FormField &field);
+    void buildSegments(Entry &entry, const state::FormField &field);
     void show(const QString &key);
     void showErrors();
     void showLooks();

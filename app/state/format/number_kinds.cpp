@@ -203,9 +203,35 @@ std::optional<PlainNumber> scanNumber(const QString &text, const NumberRules &ru
 
 bool typableNumber(const QString &typed, const NumberRules &rules)
 {
+    return typingRefusal(typed, rules) == NumberRefusal::None;
+}
+
+NumberRefusal typingRefusal(const QString &typed, const NumberRules &rules)
+{
     NumberRefusal refusal = NumberRefusal::None;
     scan(typed, rules, true, refusal);
-    return refusal == NumberRefusal::None || refusal == NumberRefusal::Blank;
+    return refusal == NumberRefusal::Blank ? NumberRefusal::None : refusal;
+}
+
+const char *typingRefusalKey(NumberRefusal refusal, NumberKind kind)
+{
+    switch (refusal) {
+    case NumberRefusal::None:
+    case NumberRefusal::Blank:
+        return "";
+    case NumberRefusal::Negative:
+        return "common.forms.cantBeNegative";
+    case NumberRefusal::CommaDecimal:
+    case NumberRefusal::TooManyDecimals:
+    case NumberRefusal::NotWhole:
+        // The reason the whole text would be refused with.
+        return numberRefusalKey(kind, refusal);
+    case NumberRefusal::NotANumber:
+    case NumberRefusal::Zero:
+    case NumberRefusal::TooLarge:
+        break;
+    }
+    return "common.forms.digitsOnly";
 }
 
 const char *numberRefusalKey(NumberKind kind, NumberRefusal refusal)

@@ -73,6 +73,15 @@ struct PlainNumber
 // stays (its reason shows under the field) while a letter, a second point or a decimal too many
 // is refused as typed.
 [[nodiscard]] bool typableNumber(const QString &typed, const NumberRules &rules);
+// Why the filter above drops a keystroke or a paste that would make `typed`: None when it takes
+// it, NotANumber for a letter or a second point or sign, TooManyDecimals, NotWhole or
+// CommaDecimal. The field says it for a moment under itself. (A field whose own character filter
+// drops a minus says Negative's "Can't be negative".)
+[[nodiscard]] NumberRefusal typingRefusal(const QString &typed, const NumberRules &rules);
+// The text key of that reason in a field of that kind ("common.forms.digitsOnly" for a letter in
+// a number); empty for None.
+[[nodiscard]] const char *typingRefusalKey(NumberRefusal refusal,
+                                           NumberKind kind = NumberKind::Quantity);
 
 // A plain decimal of any sign and decimals (a figure whose range the field checks itself); the
 // kinds below are it with their own rules.

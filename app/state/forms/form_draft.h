@@ -18,6 +18,7 @@
 #include "state/i18n/strings.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -55,6 +56,10 @@ public:
     [[nodiscard]] std::optional<qint64> piastres(const QString &key) const;
     // A Number or Percent field's number, none while its text is not one.
     [[nodiscard]] std::optional<double> number(const QString &key) const;
+    // The same, none too while the field's checks refuse it (a minimum of -5 where none is
+    // allowed): what a preview, a price check or a total may use.
+    [[nodiscard]] std::optional<qint64> usablePiastres(const QString &key) const;
+    [[nodiscard]] std::optional<double> usableNumber(const QString &key) const;
 
     // The user's change: the field becomes edited and a refusal shown under it goes. Answers
     // whether the value changed.
@@ -87,6 +92,9 @@ public:
     // The list's first entry field, in entry then declared order, with an error to show.
     [[nodiscard]] std::optional<std::pair<int, QString>> firstEntryError(const QString &key) const;
 
+    // Shows the checks' messages of these fields only (a wizard's step); answers whether they
+    // all pass.
+    bool tryFields(const QStringList &keys);
     // Shows the checks' messages; answers whether the form may be sent. False too while a save
     // runs: a second press sends nothing.
     bool beginSubmit();
@@ -128,6 +136,7 @@ private:
     bool m_new = true;
     bool m_touched = false;
     bool m_tried = false;
+    QSet<QString> m_triedKeys; // fields whose checks show before the whole form was tried
     bool m_submitting = false;
     std::function<void(const QString &)> m_onChanged;
 };
