@@ -42,14 +42,15 @@ QCoro::Task<> runCreate(QPointer<PurchaseOrderDialog> dialog,
                         boost::json::object body)
 {
     std::exception_ptr failure;
+    api::PurchaseOrderFull saved;
     try {
         auto creating = createPurchaseOrder(container, key, branchId, std::move(body));
-        co_await creating;
+        saved = co_await creating;
     } catch (...) {
         failure = std::current_exception();
     }
     if (dialog)
-        dialog->finish(failure);
+        dialog->finish(failure, saved);
 }
 
 QWidget *labelled(const QString &label, QWidget *control)
@@ -76,12 +77,6 @@ bool sameCatalog(const QList<api::OrgIngredient> &a, const QList<api::OrgIngredi
             return false;
     }
     return true;
-}
-
-QString unitWord(const state::Translator &t, const QString &unit)
-{
-    const QString key = QStringLiteral("units.") + unit;
-    return t.exists(key) ? t(key) : unit;
 }
 
 } // namespace
@@ -352,7 +347,7 @@ void PurchaseOrderDialog::showLine(LineBox &line)
     const auto rules = m_container.read(state::catalogPortProvider);
     if (item && rules) {
         for (const QString &unit : rules->unitsOf(item->unit))
-            units.push_back(kit::dashOption(unit, unitWord(t, unit)));
+            units.push_back(kit::dashOption(unit, state::unitLabel(t, unit)));
     }
     line.unit->setOptions(std::move(units));
     line.unit->setValue(line.text.unit.isEmpty() ? QVariant() : QVariant(line.text.unit));
@@ -383,7 +378,7 @@ void PurchaseOrderDialog::refresh()
         state::TranslateOptions options;
         options.args["unit"]
             = (line->text.unit.isEmpty() ? t(QStringLiteral("inventory.purchasing.unitCostUnit"))
-                                         : unitWord(t, line->text.unit))
+                                         : state::unitLabel(t, line->text.unit))
                   .toStdString();
         line->unitCost->setText(
             t(QStringLiteral("inventory.purchasing.unitCostLocked"), options) + QStringLiteral(": ")
@@ -434,6 +429,8 @@ void PurchaseOrderDialog::chooseUnit(int id, const QString &unit)
     if (LineBox *target = line(id)) {
         target->text.unit = unit;
         estimate(*target);
+        // The select is controlled: it shows the unit only once the line holds it.
+        showLine(*target);
         refresh();
     }
 }
@@ -482,12 +479,14 @@ void PurchaseOrderDialog::submit()
                     std::move(*body));
 }
 
-void PurchaseOrderDialog::finish(std::exception_ptr failure)
+void PurchaseOrderDialog::finish(std::exception_ptr failure, const api::PurchaseOrder &saved)
 {
     const state::Translator t = m_container.read(state::tProvider);
     if (!failure) {
+        state::TranslateOptions options;
+        options.args["ref"] = poReference(saved.id, saved.reference).toStdString();
         pages::dialogSucceeded(this, m_route,
-                               t(QStringLiteral("inventory.purchasing.orderCreated")));
+                               t(QStringLiteral("inventory.purchasing.orderCreated"), options));
         return;
     }
     QString text = state::requestErrorText(failure, t);

@@ -82,7 +82,7 @@ public:
     void typeQuantity(int id, const QString &text);
     void typeTotal(int id, const QString &text);
     void submit();
-    void finish(std::exception_ptr failure);
+    void finish(std::exception_ptr failure, const api::PurchaseOrder &saved = {});
 
 private:
     void apply();

@@ -56,6 +56,17 @@ state::FormSpec customerForm(const selling::PhoneRule &phoneRule, bool editing)
     return spec;
 }
 
+state::FormSpec mergeForm()
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("into"), QStringLiteral("customers.mergeWith"))
+            .required()
+            .notSent(),
+    };
+    return spec;
+}
+
 bool isMemberMustSurvive(const std::exception_ptr &error)
 {
     return selling::refusedWith(error, QStringLiteral("CUSTOMER_MERGE_MEMBER_SURVIVES"));

@@ -529,7 +529,13 @@ TEST(CustomerDialogs, MergeTurnsOnceWhenTheServiceKeepsTheMember)
     const auto options = dialog->options();
     ASSERT_EQ(options.size(), 1);
     EXPECT_EQ(options.front().id, QStringLiteral("c2"));
-    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    // Merging with no one picked says so under the picker and sends nothing.
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(addressed.empty());
+    auto *into = harness.find<kit::DashFormField>("merge-into");
+    ASSERT_TRUE(into);
+    EXPECT_TRUE(into->message().has_value());
     // The picker opens the options in a popover; choosing a row closes it and picks.
     EXPECT_TRUE(dialog->picker()->isPlaceholder());
     dialog->picker()->activate();

@@ -263,11 +263,13 @@ bool answerLost(const std::exception_ptr &failure)
 namespace {
 
 // A write whose answer was lost may have been taken: the reads refetch either way.
-QCoro::Task<> markedWrite(const state::StaleMarker &marks, QCoro::Task<> write)
+QCoro::Task<api::PurchaseOrderFull> markedWrite(const state::StaleMarker &marks,
+                                                QCoro::Task<api::PurchaseOrderFull> write)
 {
     std::exception_ptr failure;
+    api::PurchaseOrderFull saved;
     try {
-        co_await write;
+        saved = co_await write;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -275,6 +277,7 @@ QCoro::Task<> markedWrite(const state::StaleMarker &marks, QCoro::Task<> write)
         marks();
     if (failure)
         std::rethrow_exception(failure);
+    co_return saved;
 }
 
 // The lines' nulls go as null too, as the body says (the request reader keeps only the top's).
@@ -290,40 +293,42 @@ template<typename Line> void keepLineNulls(QList<Line> &lines, const json::objec
     }
 }
 
-QCoro::Task<> sendCreate(std::shared_ptr<api::DashboardApi> api, QString branchId,
-                         json::object body)
+QCoro::Task<api::PurchaseOrderFull> sendCreate(std::shared_ptr<api::DashboardApi> api,
+                                               QString branchId, json::object body)
 {
     auto request = state::requestOf<api::CreatePurchaseOrderRequest>(body);
     keepLineNulls(request.lines, body);
-    (void)co_await api->purchasing().createPurchaseOrder(std::move(request), branchId);
+    co_return co_await api->purchasing().createPurchaseOrder(std::move(request), branchId);
 }
 
-QCoro::Task<> sendReceive(std::shared_ptr<api::DashboardApi> api, QString orderId,
-                          json::object body)
+QCoro::Task<api::PurchaseOrderFull> sendReceive(std::shared_ptr<api::DashboardApi> api,
+                                                QString orderId, json::object body)
 {
     auto request = state::requestOf<api::ReceivePurchaseOrderRequest>(body);
     keepLineNulls(request.lines, body);
-    (void)co_await api->purchasing().receivePurchaseOrder(std::move(request), orderId);
+    co_return co_await api->purchasing().receivePurchaseOrder(std::move(request), orderId);
 }
 
 } // namespace
 
-QCoro::Task<> createPurchaseOrder(platform::ProviderContainer *container, QString idempotencyKey,
-                                  QString branchId, json::object body)
+QCoro::Task<api::PurchaseOrderFull> createPurchaseOrder(platform::ProviderContainer *container,
+                                                        QString idempotencyKey, QString branchId,
+                                                        json::object body)
 {
     const state::StaleMarker marks(*container, stale::stock());
     auto api
         = state::apiWithIdempotencyKey(container->read(state::transportProvider), idempotencyKey);
-    co_await markedWrite(marks, sendCreate(std::move(api), branchId, std::move(body)));
+    co_return co_await markedWrite(marks, sendCreate(std::move(api), branchId, std::move(body)));
 }
 
-QCoro::Task<> receivePurchaseOrder(platform::ProviderContainer *container, QString idempotencyKey,
-                                   QString orderId, json::object body)
+QCoro::Task<api::PurchaseOrderFull> receivePurchaseOrder(platform::ProviderContainer *container,
+                                                         QString idempotencyKey, QString orderId,
+                                                         json::object body)
 {
     const state::StaleMarker marks(*container, stale::stock());
     auto api
         = state::apiWithIdempotencyKey(container->read(state::transportProvider), idempotencyKey);
-    co_await markedWrite(marks, sendReceive(std::move(api), orderId, std::move(body)));
+    co_return co_await markedWrite(marks, sendReceive(std::move(api), orderId, std::move(body)));
 }
 
 QCoro::Task<> submitPurchaseOrder(platform::ProviderContainer *container, QString orderId)

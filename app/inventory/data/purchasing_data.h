@@ -135,13 +135,13 @@ struct ReceiveTextCheck
 [[nodiscard]] bool answerLost(const std::exception_ptr &failure);
 
 // The writes, each under the dialog's one idempotency key, marking every stock read stale once
-// taken.
-[[nodiscard]] QCoro::Task<> createPurchaseOrder(platform::ProviderContainer *container,
-                                                QString idempotencyKey, QString branchId,
-                                                boost::json::object body);
-[[nodiscard]] QCoro::Task<> receivePurchaseOrder(platform::ProviderContainer *container,
-                                                 QString idempotencyKey, QString orderId,
-                                                 boost::json::object body);
+// taken; each answers the order as the service saved it.
+[[nodiscard]] QCoro::Task<api::PurchaseOrderFull>
+createPurchaseOrder(platform::ProviderContainer *container, QString idempotencyKey,
+                    QString branchId, boost::json::object body);
+[[nodiscard]] QCoro::Task<api::PurchaseOrderFull>
+receivePurchaseOrder(platform::ProviderContainer *container, QString idempotencyKey,
+                     QString orderId, boost::json::object body);
 [[nodiscard]] QCoro::Task<> submitPurchaseOrder(platform::ProviderContainer *container,
                                                 QString orderId);
 [[nodiscard]] QCoro::Task<> cancelPurchaseOrder(platform::ProviderContainer *container,

@@ -339,9 +339,12 @@ TEST(IngredientDialog, ANewCategoryWithoutANameIsNotSent)
     dialog->draft().setValue(QStringLiteral("category_id"), QStringLiteral("__new__"));
     dialog->draft().setValue(QStringLiteral("new_category"), QStringLiteral("   "));
     settle();
-    EXPECT_FALSE(dialog->saveButton()->isEnabled());
     dialog->submit();
     settle();
+    // Refused under the name it lacks, not by a Save that stays grey.
+    auto *name = dialog->form()->textField(QStringLiteral("new_category"));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->message().has_value());
     EXPECT_TRUE(
         h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/categories")).empty());
     EXPECT_TRUE(

@@ -170,7 +170,7 @@ TEST(AddonDialog, ClearingTheArabicNameOfAnAddOnClearsItInTheService)
     EXPECT_FALSE(dialog->groupField()->select()->value().toString().isEmpty());
     EXPECT_EQ(dialog->newGroupButton(), nullptr);
     AddonHarness::typeInto(dialog->names()->arabic(), QString());
-    EXPECT_TRUE(dialog->draft().nameAr.isEmpty());
+    EXPECT_TRUE(dialog->addonDraft().nameAr.isEmpty());
     dialog->save();
     settle();
     ASSERT_EQ(h.service.writes().size(), 1);
@@ -246,7 +246,7 @@ TEST(AddonDialog, AFailedSaveKeepsTheEntriesAndTakesTheNextPress)
     settle();
     EXPECT_EQ(h.service.writes().size(), 1);
     ASSERT_NE(h.topSurface(), nullptr);
-    EXPECT_FALSE(dialog->saving());
+    EXPECT_FALSE(dialog->busy());
     EXPECT_EQ(dialog->names()->english()->value(), QStringLiteral("Caramel shot"));
     EXPECT_EQ(dialog->priceField()->value(), QStringLiteral("4.5"));
 
