@@ -127,8 +127,6 @@ pages::FormDialogSpec bookingFrame(const state::Translator &t, bool edit)
     frame.saveLabel
         = t(edit ? QStringLiteral("common.save") : QStringLiteral("bookings.confirmBooking"));
     frame.saveKey = QStringLiteral("booking-submit");
-    // The dialog's own guard: the guest's confirmation alone is no edit to lose.
-    frame.guardLeaving = false;
     return frame;
 }
 

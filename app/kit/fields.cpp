@@ -384,8 +384,9 @@ void DashTextInput::buildEditor()
             }
             if (m_onChanged)
                 m_onChanged(text);
-            // The owner refused it by putting the text before it back.
-            if (text != before && m_line->text() == before)
+            // The owner refused it by putting the text before it back; an owner that took the
+            // edit in Latin digits (an Arabic-Indic 7 typed over a selected 7) refused nothing.
+            if (text != before && m_line->text() == before && dashLatinDigits(text) != before)
                 undo();
         });
         connect(m_line, &QLineEdit::returnPressed, this, [this] {

@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +114,19 @@ void DashFormField::setBare(bool bare)
     refresh();
 }
 
+void DashFormField::flashMessage(const QString &text)
+{
+    m_flash = text;
+    const int flash = ++m_flashes;
+    refresh();
+    QTimer::singleShot(2500, this, [this, flash] {
+        if (flash != m_flashes)
+            return;
+        m_flash.clear();
+        refresh();
+    });
+}
+
 std::optional<QString> DashFormField::message() const
 {
     return m_errorText;
@@ -139,6 +153,11 @@ void DashFormField::refresh()
         m_message->setText(*shown);
         colour(m_message, c.errorText());
         m_message->setAccessibleDescription(*shown);
+        m_keepsMessageLine = true;
+    } else if (!m_flash.isEmpty()) {
+        m_message->setText(m_flash);
+        colour(m_message, c.errorText());
+        m_message->setAccessibleDescription(m_flash);
         m_keepsMessageLine = true;
     } else {
         m_message->setText(m_description);

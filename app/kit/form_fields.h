@@ -42,6 +42,10 @@ public:
     void setLabelNote(const QString &note);
     // Whether the frame shows the label line and messages (switch and checkbox fields do not).
     void setBare(bool bare);
+    // Says for a moment under the field why it dropped what was typed or pasted; an error set
+    // meanwhile stands before it.
+    void flashMessage(const QString &text);
+    [[nodiscard]] const QString &flashed() const { return m_flash; }
 
     [[nodiscard]] std::optional<QString> message() const;
     [[nodiscard]] bool invalid() const { return message().has_value(); }
@@ -62,6 +66,8 @@ private:
     // Once an error has shown, its line stays when it clears, so the fields below do not move
     // under the pointer as the error comes and goes while the user types.
     bool m_keepsMessageLine = false;
+    QString m_flash;
+    int m_flashes = 0; // the latest flash's number: an earlier one's timer leaves it
     QLabel *m_label;
     QLabel *m_noteLabel;
     QLabel *m_message;

@@ -177,8 +177,6 @@ pages::FormDialogSpec itemFrame(const state::Translator &t, bool editing)
     frame.description
         = t(editing ? QStringLiteral("menu.itemEdit.desc") : QStringLiteral("menu.itemDesc"));
     frame.saveKey = QStringLiteral("item-save");
-    // The dialog's own guard: the sizes, recipe, picture and picks count too.
-    frame.guardLeaving = false;
     return frame;
 }
 

@@ -90,7 +90,6 @@ pages::FormDialogSpec dealFrame(const state::Translator &t, bool editing, bool c
         = t(canEdit ? QStringLiteral("common.cancel") : QStringLiteral("common.close"));
     frame.saveLabel = t(editing ? QStringLiteral("common.save") : QStringLiteral("deals.create"));
     frame.saveKey = QStringLiteral("deal-submit");
-    frame.guardLeaving = canEdit;
     return frame;
 }
 

@@ -10,10 +10,48 @@
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velto::pages {
+
+namespace {
+
+// Eats the presses that land in the window for a double-click's time after a dialog closed:
+// the press meant for the dialog's button must not reach the card under it.
+class FdPressBarrier final : public QObject
+{
+public:
+    explicit FdPressBarrier(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            return widget && m_window && widget->window() == m_window;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
 
 FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                        state::FormSpec form, FormHostSpec host, FormDialogSpec dialog,
@@ -34,7 +72,20 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
         = dialog.saveKey.isEmpty() ? m_spec.name + QStringLiteral("-save") : dialog.saveKey;
     frame.submitVariant = dialog.destructive ? kit::DashButtonVariant::Destructive
                                              : kit::DashButtonVariant::Primary;
-    frame.onSubmit = [this] { save(); };
+    frame.onSubmit = [this] { press(); };
+    m_steps = std::move(dialog.steps);
+    m_saveLabel = frame.submitLabel;
+    m_nextLabel = t(QStringLiteral("common.next"));
+    if (m_steps.size() > 1) {
+        m_back = new kit::DashButton(t(QStringLiteral("common.back")));
+        m_back->setObjectName(m_spec.name + QStringLiteral("-back"));
+        m_back->setVariant(kit::DashButtonVariant::Ghost);
+        m_back->setAction([this] {
+            if (m_step > 0 && !busy())
+                showStep(m_step - 1);
+        });
+        dialog.leadingActions.push_back(m_back);
+    }
     frame.leadingActions = std::move(dialog.leadingActions);
     const DialogFrame built = buildDialogFrame(this, route, std::move(frame));
     m_save = built.submit;
@@ -52,10 +103,76 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
     // takes the activation from the one the dialog stands in.
     m_column->addWidget(m_hint);
     m_hint->setVisible(!dialog.hint.isEmpty());
+    if (m_steps.size() > 1) {
+        m_stepLine = new QLabel;
+        m_stepLine->setObjectName(m_spec.name + QStringLiteral("-step"));
+        m_stepLine->setFont(design::DashType::bodyStrong().font());
+        m_column->addWidget(m_stepLine);
+    }
     buildForm(m_column);
-    if (dialog.guardLeaving)
-        guardLeavingWhile(
-            route, this, [this] { return unsaved(); }, t);
+    // Every way out asks alike; a dialog with more to lose than its form widens `editsToLose`.
+    QPointer<FormDialog> self(this);
+    guardLeavingWhile(
+        route, this, [self] { return self && self->editsToLose(); }, t);
+    if (m_steps.size() > 1)
+        showStep(0);
+}
+
+int FormDialog::stepOf(const QString &key) const
+{
+    for (std::size_t index = 0; index < m_steps.size(); ++index)
+        if (m_steps[index].keys.contains(key))
+            return int(index);
+    return -1;
+}
+
+void FormDialog::showStep(int step)
+{
+    m_step = step;
+    for (std::size_t index = 0; index < m_steps.size(); ++index)
+        for (const QString &key : m_steps[index].keys)
+            form()->setFieldVisible(key, int(index) == step);
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions options;
+    options.args["current"] = step + 1;
+    options.args["total"] = int(m_steps.size());
+    QString line = t(QStringLiteral("common.forms.stepOf"), options);
+    if (!m_steps[std::size_t(step)].title.isEmpty())
+        line += QStringLiteral(" · ") + m_steps[std::size_t(step)].title;
+    m_stepLine->setText(line);
+    m_back->setVisible(step > 0);
+    m_save->setLabel(step + 1 < int(m_steps.size()) ? m_nextLabel : m_saveLabel);
+}
+
+void FormDialog::press()
+{
+    if (busy())
+        return;
+    if (m_steps.size() <= 1 || m_step + 1 >= int(m_steps.size())) {
+        save();
+        return;
+    }
+    const QStringList &keys = m_steps[std::size_t(m_step)].keys;
+    // A refusal on this step holds it until the field changes.
+    if (refused() && keys.contains(refusedKey())) {
+        pointAt(refusedKey());
+        return;
+    }
+    if (!draft().tryFields(keys)) {
+        for (const QString &key : keys)
+            if (draft().error(key)) {
+                pointAt(key);
+                break;
+            }
+        return;
+    }
+    showStep(m_step + 1);
+}
+
+void FormDialog::reveal(const QString &key)
+{
+    if (const int step = stepOf(key); step >= 0 && step != m_step)
+        showStep(step);
 }
 
 FormDialog::~FormDialog() = default;
@@ -79,8 +196,11 @@ void FormDialog::stateChanged()
 
 void FormDialog::finished(const QString &toast)
 {
+    ended();
     if (!m_route)
         return;
+    if (QWidget *shown = window(); shown && shown != this)
+        new FdPressBarrier(shown);
     if (!toast.isEmpty())
         kit::DashToast::success(this, toast);
     m_route->pop(savedResult().isNull() ? QVariant(true) : savedResult());

@@ -1,6 +1,8 @@
 // A declared form in the dialog frame (dialog_frame.h), over the form host (form_host.h): its
-// title, an optional hint that may follow live data, cancel and the one save, the leave guard,
-// and closing with the success text once saved (the route answers true).
+// title, an optional hint that may follow live data, cancel and the one save, the leave guard
+// (Escape, the barrier, × and cancel ask alike before dropping edits; no dialog turns it off),
+// steps when the form is walked as a wizard, and closing with the success text once saved (the
+// route answers true; a press landing just after the close reaches nothing behind).
 //
 //     auto *dialog = new pages::FormDialog(container, route, customerForm(rule, editing),
 //                                          std::move(host), std::move(frame));
@@ -20,6 +22,14 @@ class DashOverlayRoute;
 
 namespace velto::pages {
 
+// One step of a dialog that walks its form in steps (a wizard): its title and the fields it
+// shows. A field in no step shows on every step.
+struct FormStep
+{
+    QString title;
+    QStringList keys;
+};
+
 struct FormDialogSpec
 {
     QString title;
@@ -30,8 +40,9 @@ struct FormDialogSpec
     QString saveKey;     // the save button's element key; "<name>-save" when empty
     bool destructive = false;
     kit::DashButtonVariant cancelVariant = kit::DashButtonVariant::Outline;
-    // Escape, the barrier, close and cancel ask before dropping unsaved edits.
-    bool guardLeaving = true;
+    // Walked in steps: Next checks the step's fields before the next shows, Back goes back, and
+    // the last step's press saves. A refusal brings its field's step back.
+    std::vector<FormStep> steps;
     int spacing = 16; // between the hint and the fields
     // Buttons of the dialog's own that stand before cancel in the action bar.
     std::vector<QWidget *> leadingActions;
@@ -48,6 +59,11 @@ public:
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
     [[nodiscard]] kit::DashOverlayRoute *route() const { return m_route; }
     [[nodiscard]] kit::DashButton *cancelButton() const { return m_cancel; }
+    [[nodiscard]] kit::DashButton *backButton() const { return m_back; }
+    // The step shown, from 0; 0 for a dialog without steps.
+    [[nodiscard]] int step() const { return m_step; }
+    // The main press: Next on a step before the last, else the save.
+    void press();
 
     // The record the dialog edits (a new record's form needs nothing).
     void load(const boost::json::object &record);
@@ -58,9 +74,19 @@ protected:
     [[nodiscard]] QVBoxLayout *column() const { return m_column; }
     void stateChanged() override;
     void finished(const QString &toast) override;
+    void reveal(const QString &key) override;
 
 private:
+    void showStep(int step);
+    [[nodiscard]] int stepOf(const QString &key) const;
+
     kit::DashOverlayRoute *m_route;
+    std::vector<FormStep> m_steps;
+    int m_step = 0;
+    QString m_saveLabel;
+    QString m_nextLabel;
+    kit::DashButton *m_back = nullptr;
+    class QLabel *m_stepLine = nullptr;
     kit::DashButton *m_save = nullptr;
     kit::DashButton *m_cancel = nullptr;
     QVBoxLayout *m_column = nullptr;

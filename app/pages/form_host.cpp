@@ -10,6 +10,7 @@
 #include "state/i18n/providers.h"
 
 #include "api/client/facade.h"
+#include "api/exception.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -47,7 +48,91 @@ QCoro::Task<> fhRun(QPointer<FormHost> host, state::StaleMarker stale,
         saved.after();
 }
 
+// A refusal is the service's answer to this body; a failure to reach it (or a service too busy
+// to answer) is not, and the same press may go again.
+bool fhRefusal(const std::exception_ptr &failure)
+{
+    const api::ApiException *answer = api::apiExceptionOf(failure);
+    if (!answer)
+        return false;
+    const int status = answer->status();
+    return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
+// What the writes of one save hold across its retries.
+struct FhWrites
+{
+    std::vector<FormWrite> writes;
+    // What each write sent last time it went through, by index.
+    std::vector<std::optional<boost::json::object>> sent;
+    FormSaved gathered;
+    std::vector<std::function<void()>> afters;
+};
+
+boost::json::object fhMembersOf(const boost::json::object &body, const QStringList &members)
+{
+    if (members.isEmpty())
+        return body;
+    boost::json::object part;
+    for (const QString &member : members)
+        if (const boost::json::value *value = body.if_contains(member.toStdString()))
+            part[member.toStdString()] = *value;
+    return part;
+}
+
+QCoro::Task<FormSaved> fhSeveral(std::shared_ptr<FhWrites> held,
+                                 std::shared_ptr<api::DashboardApi> api, boost::json::object body)
+{
+    // Kept across a retry: the writes that went through before the failure are not sent again,
+    // and their answers still make the record.
+    FormSaved &all = held->gathered;
+    for (std::size_t index = 0; index < held->writes.size(); ++index) {
+        const FormWrite &write = held->writes[index];
+        const boost::json::object part = fhMembersOf(body, write.members);
+        if (!write.members.isEmpty() && part.empty())
+            continue;
+        if (held->sent[index] && *held->sent[index] == part)
+            continue;
+        FormSaved saved = co_await write.send(api, body);
+        held->sent[index] = part;
+        if (saved.record) {
+            if (!all.record)
+                all.record = boost::json::object();
+            for (const auto &member : *saved.record)
+                (*all.record)[member.key()] = member.value();
+        }
+        if (!saved.toast.isEmpty())
+            all.toast = saved.toast;
+        if (!saved.result.isNull())
+            all.result = saved.result;
+        if (saved.after)
+            held->afters.push_back(std::move(saved.after));
+    }
+    FormSaved out = std::move(all);
+    if (!held->afters.empty())
+        out.after = [afters = std::move(held->afters)] {
+            for (const auto &after : afters)
+                after();
+        };
+    // The next submission starts afresh.
+    held->gathered = {};
+    held->afters.clear();
+    for (auto &sent : held->sent)
+        sent.reset();
+    co_return out;
+}
+
 } // namespace
+
+FormSave severalWrites(std::vector<FormWrite> writes)
+{
+    auto held = std::make_shared<FhWrites>();
+    held->sent.resize(writes.size());
+    held->writes = std::move(writes);
+    return [held](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return fhSeveral(held, std::move(api), std::move(body));
+    };
+}
 
 FormHost::FormHost(platform::ProviderContainer &container, state::FormSpec form, FormHostSpec spec,
                    QWidget *parent)
@@ -74,6 +159,8 @@ void FormHost::buildForm(QVBoxLayout *column)
     m_form = new FormView(*m_draft, t, m_spec.fieldPrefix);
     m_form->setOnSubmit([this] { save(); });
     m_form->setOnChanged([this](const QString &key) {
+        if (!key.isEmpty())
+            m_refused = false;
         if (!m_filling && !key.isEmpty()) {
             m_userEdited = true;
             m_userKeys.insert(key);
@@ -134,13 +221,24 @@ void FormHost::discard()
 
 void FormHost::save()
 {
-    if (busy() || !prepare())
+    if (m_finished || busy())
+        return;
+    if (m_refused) {
+        // The same form would be refused again: the reason stays where it is.
+        if (!m_refusedKey.isEmpty())
+            pointAt(m_refusedKey);
+        return;
+    }
+    if (!prepare())
         return;
     // What was typed last counts even if the field still holds the focus.
     if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
         focus->clearFocus();
-    if (!m_form->submit())
+    if (!m_form->submit()) {
+        if (const std::optional<QString> key = m_draft->firstError())
+            pointAt(*key);
         return;
+    }
     std::optional<FormSave> save = saving();
     if (!save || !*save) {
         m_draft->submitSucceeded();
@@ -160,10 +258,37 @@ void FormHost::save()
                 m_spec.toastFallback);
 }
 
+void FormHost::pointAt(const QString &key)
+{
+    reveal(key);
+    QWidget *widget = m_form->fieldWidget(key);
+    if (widget && widget->isVisibleTo(this)) {
+        m_form->focusField(key);
+        return;
+    }
+    // Nowhere to be seen: the failure names the field with its reason.
+    const state::FormField *field = m_draft->spec().field(key);
+    const std::optional<QString> error = m_draft->error(key);
+    if (!field || !error)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    if (field->labelKey.isEmpty()) {
+        failureTold(*error);
+        return;
+    }
+    state::TranslateOptions options;
+    options.args["field"] = t(field->labelKey).toStdString();
+    options.args["reason"] = error->toStdString();
+    failureTold(t(QStringLiteral("common.forms.fieldRefused"), options));
+}
+
 void FormHost::saveFailed(const std::exception_ptr &failure)
 {
+    m_refused = fhRefusal(failure);
+    m_refusedKey.clear();
     if (const std::optional<QString> placed = m_draft->submitFailed(failure)) {
-        m_form->focusField(*placed);
+        m_refusedKey = *placed;
+        pointAt(*placed);
     } else {
         const state::Translator t = m_container.read(state::tProvider);
         failureTold(m_spec.errorText ? m_spec.errorText(failure)
@@ -184,6 +309,7 @@ void FormHost::saveSucceeded(const FormSaved &saved)
     // The next submission is another write.
     m_key.clear();
     m_keyBody.clear();
+    m_refused = false;
     stateChanged();
     finished(saved.toast.isEmpty() ? m_spec.successText : saved.toast);
 }

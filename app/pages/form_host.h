@@ -3,7 +3,8 @@
 // saved. The host sends one save at a time under one idempotency key a submission (a retry of
 // the same body reuses it, a changed body or a save after a success mints another), marks the
 // stale paths once the service took the save (even when the host has gone by then), shows a
-// refusal under its field and focuses it, and tells the success text.
+// refusal under its field and focuses it, and tells the success text. After a refusal a press
+// sends nothing until the form changes, and once the host has finished no press reaches it.
 //
 //     pages::FormHostSpec spec;
 //     spec.name = QStringLiteral("customer-dialog");
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <boost/json/object.hpp>
@@ -31,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -62,6 +65,20 @@ struct FormSaved
 using FormSave = std::function<QCoro::Task<FormSaved>(std::shared_ptr<api::DashboardApi> api,
                                                       boost::json::object body)>;
 
+// One of the writes a save is made of (the order's names, then its lines): sent when the body
+// holds one of its members (a patch holds only the changed ones; no members: always), and,
+// once it went through, not sent again while its members hold what it sent.
+struct FormWrite
+{
+    QStringList members;
+    FormSave send;
+};
+
+// A save of several writes, in order, all under the submission's one idempotency key (a retry
+// resends only what did not go through). The saved record gathers the writes' records (a later
+// write's members over an earlier's); the last toast, route answer and after stand.
+[[nodiscard]] FormSave severalWrites(std::vector<FormWrite> writes);
+
 struct FormHostSpec
 {
     QString name;        // the host's object name
@@ -89,8 +106,12 @@ public:
     // A field the user set holds other than the record: leaving would drop it. Values the host
     // filled itself are not the user's to lose.
     [[nodiscard]] bool unsaved() const;
-    // The checks, then the save once; a second press while it runs sends nothing.
+    // The checks, then the save once; a second press while it runs, after a refusal until the
+    // form changes, or after the host finished, sends nothing.
     void save();
+    // The service refused the last save and nothing changed since; the field it named, if any.
+    [[nodiscard]] bool refused() const { return m_refused; }
+    [[nodiscard]] const QString &refusedKey() const { return m_refusedKey; }
     // Back to the record's values; live values fill the form again.
     void discard();
     // The key the running or last failed submission was sent with; empty before the first.
@@ -111,6 +132,11 @@ protected:
     virtual void follow() {}
     // A field changed (by the user, by fill or by a newer record).
     virtual void changed(const QString &key) { (void)key; }
+    // What leaving would lose: the user's unsaved edits, or more for a host that holds state of
+    // its own beside the form (its override adds to `unsaved()`).
+    [[nodiscard]] virtual bool editsToLose() const { return unsaved(); }
+    // Brings a refused field into view before it takes the focus (a wizard goes to its step).
+    virtual void reveal(const QString &key) { (void)key; }
     // Asked first on every save: false sends nothing (the host has told the user why).
     [[nodiscard]] virtual bool prepare() { return true; }
     // The save of the values now in the form; none sends nothing and counts as saved.
@@ -130,6 +156,10 @@ protected:
     void refill(const boost::json::object &record);
     // The next save is another write even with the same body (the record it goes to changed).
     void newSubmission() { m_key.clear(); }
+    // The host has finished for good (a dialog closing): no press reaches it from now on.
+    void ended() { m_finished = true; }
+    // A refused field takes the focus; one the user cannot see is named in the failure text.
+    void pointAt(const QString &key);
     // What the last successful save answered for the route; null before one.
     [[nodiscard]] const QVariant &savedResult() const { return m_result; }
 
@@ -144,6 +174,9 @@ private:
     boost::json::object m_keyBody; // the body the key was minted for
     QVariant m_result;
     bool m_focused = false;
+    bool m_refused = false;  // refused by the service; cleared by the next change
+    bool m_finished = false; // saved and gone (a dialog): no press reaches it any more
+    QString m_refusedKey;
     // Ended before the members go: the focus watch reads the form, a child deleted after them.
     QMetaObject::Connection m_focusWatch;
     bool m_filling = false;

@@ -18,6 +18,7 @@
 #include "kit/toast.h"
 #include "state/errors/request_error.h"
 #include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
 
 #include <QBoxLayout>
 #include <QDate>
@@ -66,6 +67,28 @@ std::vector<kit::DashOption> optionsOf(const state::FormField &field, const stat
 }
 
 } // namespace
+
+std::function<bool(const QString &)> typingFilter(const state::FormField &field)
+{
+    if (field.accepts || field.kind == FieldKind::Text)
+        return field.accepts;
+    // The filter of the grammar the draft reads the field with.
+    if (field.kind == FieldKind::Money)
+        return [rules = field.amount](const QString &typed) {
+            return state::typableAmount(typed, rules);
+        };
+    return [](const QString &typed) { return state::typableNumber(typed, state::signedRules()); };
+}
+
+QString typingRefusalText(const state::FormField &field, const QString &typed,
+                          const state::Translator &t)
+{
+    const state::NumberRefusal why = field.kind == FieldKind::Money
+                                         ? state::amountTypingRefusal(typed, field.amount)
+                                         : state::typingRefusal(typed, state::signedRules());
+    const char *key = field.accepts ? "" : state::typingRefusalKey(why);
+    return t(QString::fromLatin1(*key ? key : "common.forms.notANumber"));
+}
 
 FormView::FormView(state::FormDraft &draft, state::Translator translator, QString namePrefix,
                    QWidget *parent)
@@ -116,24 +139,17 @@ void FormView::buildText(Entry &entry, const state::FormField &field)
     text->setLabel(label(field));
     if (field.checks.maxLength && field.kind == FieldKind::Text)
         text->input()->setMaxLength(*field.checks.maxLength);
-    std::function<bool(const QString &)> accepts = field.accepts;
-    if (!accepts && field.kind != FieldKind::Text) {
-        // The filter of the grammar the draft reads the field with.
-        if (field.kind == FieldKind::Money)
-            accepts = [rules = field.amount](const QString &typed) {
-                return state::typableAmount(typed, rules);
-            };
-        else
-            accepts = [](const QString &typed) {
-                return state::typableNumber(typed, state::signedRules());
-            };
-    }
+    const std::function<bool(const QString &)> accepts = typingFilter(field);
     if (field.kind != FieldKind::Text)
         text->input()->setTextDirection(Qt::LeftToRight);
     const bool figures = field.kind != FieldKind::Text;
-    text->setOnChanged([this, key, accepts, cleans = field.cleans, figures](const QString &typed) {
-        typedInto(key, typed, accepts, cleans, figures);
-    });
+    const state::FormField *declared = &field;
+    text->setOnChanged(
+        [this, key, accepts, cleans = field.cleans, figures, declared, text](const QString &typed) {
+            if (!m_applying && !cleans && accepts && !accepts(typed))
+                text->flashMessage(typingRefusalText(*declared, typed, m_t));
+            typedInto(key, typed, accepts, cleans, figures);
+        });
     text->input()->setOnSubmitted([this](const QString &) {
         if (m_onSubmit)
             m_onSubmit();
@@ -189,8 +205,13 @@ void FormView::build(const state::FormField &field)
             control->setLabel(label(field));
             control->setExpand(true);
             control->setOnChanged([this, key](const QVariant &value) { edit(key, value); });
+            // In a field's frame like any other: its label above, its refusal under it.
+            auto *framed = new kit::DashFormField;
+            framed->setInput(control, [](bool) {});
+            framed->setLabel(label(field));
             entry.segments = control;
-            entry.frame = control;
+            entry.message = framed;
+            entry.frame = framed;
             break;
         }
         [[fallthrough]];
@@ -334,10 +355,10 @@ void FormView::showLooks()
         const state::FieldLook &look = entry.field->look;
         if (look.labelKey) {
             const QString text = m_t(look.labelKey(m_draft));
+            if (entry.segments)
+                entry.segments->setLabel(text);
             if (entry.message)
                 entry.message->setLabel(text);
-            else if (entry.segments)
-                entry.segments->setLabel(text);
         }
         if (look.hintKey && entry.message)
             entry.message->setDescription(m_t(look.hintKey(m_draft)));
@@ -708,6 +729,8 @@ void FormView::focusField(const QString &key)
             entry.select->select()->trigger()->setFocus(Qt::OtherFocusReason);
         else if (entry.time)
             entry.time->field()->input()->focusEditor(Qt::OtherFocusReason);
+        else if (entry.segments && !entry.segments->segments().empty())
+            entry.segments->segments().front()->setFocus(Qt::OtherFocusReason);
         else
             entry.frame->setFocus(Qt::OtherFocusReason);
     }

@@ -58,6 +58,14 @@ struct FormEditor
 // entry's own errors (`FormDraft::entryError`).
 using FocusEntry = std::function<QWidget *(int index, const QString &entryKey)>;
 
+// What a field takes as it is typed: its declared filter, else for a figure its kind's grammar
+// (money by its amount rules, any other figure as a plain decimal); none for free text.
+[[nodiscard]] std::function<bool(const QString &)> typingFilter(const state::FormField &field);
+// Why the field's filter dropped `typed`, in the user's words: its kind's grammar's reason (a
+// letter in a number, a second point, one decimal too many), else that it is not a number.
+[[nodiscard]] QString typingRefusalText(const state::FormField &field, const QString &typed,
+                                        const state::Translator &t);
+
 // Escape, the barrier, close and cancel of the route ask before leaving while `dirty()` holds;
 // for a dialog whose unsaved state is more than one form's.
 void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,

@@ -123,7 +123,6 @@ private:
         spec.title = t(QStringLiteral("staff.approveRequest"));
         spec.saveLabel = t(QStringLiteral("common.approve"));
         spec.cancelVariant = kit::DashButtonVariant::Ghost;
-        spec.guardLeaving = false;
         spec.spacing = 12;
         return spec;
     }

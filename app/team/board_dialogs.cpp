@@ -314,7 +314,6 @@ private:
         spec.description
             = t(flagHintKey(flag.kind), textArgs({{"m", QString::number(flag.minutesAway)}}));
         spec.spacing = 12;
-        spec.guardLeaving = false;
         spec.leadingActions.assign(footer.begin(), footer.end());
         return spec;
     }
@@ -480,7 +479,6 @@ private:
             = t(out ? QStringLiteral("board.punchOut") : QStringLiteral("board.punchIn"));
         spec.cancelVariant = kit::DashButtonVariant::Ghost;
         spec.spacing = 8;
-        spec.guardLeaving = false;
         return spec;
     }
 

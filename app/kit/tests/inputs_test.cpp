@@ -1,5 +1,6 @@
 #include "kit/controls.h"
 #include "kit/fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
 #include "kit/number_input.h"
 #include "kit/select.h"
@@ -422,6 +423,72 @@ TEST(TextInput, ARefusedKeyOverASelectionKeepsItSelected)
         QTest::keyClicks(line, QStringLiteral("x"));
         EXPECT_EQ(line->text(), QStringLiteral("12"));
         EXPECT_EQ(line->cursorPosition(), 1);
+    }
+}
+
+// An Arabic-Indic digit typed over a selection goes in, whatever the selection held: a field
+// whose owner shows figures in Latin digits took the conversion of "٧" over a selected "7" for
+// a refusal and undid it, so "٧٫٥" over "7" left ".5".
+TEST(TextInput, AnArabicIndicDigitTypedOverAnySelectionGoesIn)
+{
+    struct Case
+    {
+        const char *name;
+        QString start;
+        int from;
+        int length; // 0: the cursor at `from`
+        QString typed;
+        QString latinShown;  // a text field whose owner keeps figures in Latin digits
+        QString numberShown; // the kit's number input, which keeps the typing as typed
+    };
+    const Case cases[] = {
+        {"the same digit over all", QStringLiteral("7"), 0, 1, QString::fromUtf8("٧٫٥"),
+         QStringLiteral("7.5"), QString::fromUtf8("٧٫٥")},
+        {"another digit over all", QStringLiteral("8"), 0, 1, QString::fromUtf8("٧"),
+         QStringLiteral("7"), QString::fromUtf8("٧")},
+        {"the same digit over its end", QStringLiteral("17"), 1, 1, QString::fromUtf8("٧"),
+         QStringLiteral("17"), QString::fromUtf8("1٧")},
+        {"the same digit over its start", QStringLiteral("17"), 0, 1, QString::fromUtf8("١"),
+         QStringLiteral("17"), QString::fromUtf8("١7")},
+        {"the same digits over all", QStringLiteral("88"), 0, 2, QString::fromUtf8("٨٨"),
+         QStringLiteral("88"), QString::fromUtf8("٨٨")},
+        {"a digit at the cursor", QStringLiteral("7"), 1, 0, QString::fromUtf8("٧"),
+         QStringLiteral("77"), QString::fromUtf8("7٧")},
+    };
+    for (const Case &c : cases) {
+        for (const bool number : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (number ? " / number input" : " / text input"));
+            QWidget window;
+            auto *column = new QVBoxLayout(&window);
+            DashTextInput *input = nullptr;
+            DashNumberInput *numbers = nullptr;
+            if (number) {
+                numbers = new DashNumberInput;
+                numbers->setDecimals(std::nullopt);
+                numbers->setValue(c.start.toDouble());
+                column->addWidget(numbers);
+                input = numbers->input();
+            } else {
+                input = new DashTextInput;
+                input->setValue(c.start);
+                input->setOnChanged(
+                    [input](const QString &text) { input->setValue(dashLatinDigits(text)); });
+                column->addWidget(input);
+            }
+            window.show();
+            QLineEdit *line = input->lineEdit();
+            line->setFocus();
+            if (c.length > 0)
+                line->setSelection(c.from, c.length);
+            else
+                line->setCursorPosition(c.from);
+            // QTest types only ASCII: each character as the key event a keyboard sends.
+            for (const QChar ch : c.typed) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QCoreApplication::sendEvent(line, &key);
+            }
+            EXPECT_EQ(line->text(), number ? c.numberShown : c.latinShown);
+        }
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/widgets/providers.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -495,6 +496,235 @@ TEST(FormView, DeclaredPresentationShowsOnTheWidgets)
     settle();
     EXPECT_EQ(draft.text(QStringLiteral("role")), QStringLiteral("office"));
     EXPECT_TRUE(pin->labelWidget()->text().contains(t(QStringLiteral("common.notes"))));
+}
+
+// Every way out of a dialog with edits asks the one question: cancel, the surface's ×, Escape.
+TEST(FormDialog, CancelCloseAndEscapeAskAlikeWithEdits)
+{
+    const std::vector<std::pair<const char *, std::function<void(TableDialog *)>>> ways = {
+        {"cancel", [](TableDialog *dialog) { dialog->cancelButton()->activate(); }},
+        {"close",
+         [](TableDialog *dialog) {
+             for (auto *button : dialog->findChildren<kit::DashIconButton *>())
+                 if (button->isVisible())
+                     button->activate();
+         }},
+        {"escape",
+         [](TableDialog *) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(QApplication::focusWidget(), &escape);
+         }},
+    };
+    for (const auto &[name, leave] : ways) {
+        SCOPED_TRACE(name);
+        Host h;
+        TableDialog *dialog = h.open();
+        typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
+        leave(dialog);
+        settle();
+        EXPECT_EQ(h.dialog(), dialog);
+        const QString title
+            = h.container->read(state::tProvider)(QStringLiteral("common.forms.leaveTitle"));
+        bool asked = false;
+        for (auto *label : h.window.findChildren<QLabel *>())
+            asked = asked || (label->isVisible() && label->text() == title);
+        EXPECT_TRUE(asked);
+    }
+}
+
+// After the service refused a save, the same form is not sent again: the press points at the
+// refused field until the user changes something. A failure to reach the service is no refusal.
+TEST(FormDialog, ASecondPressAfterARefusalSendsNothingUntilTheFormChanges)
+{
+    Host h;
+    h.routes[QStringLiteral("PUT ") + kPath] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(409, QStringLiteral("TABLE_LABEL_TAKEN"), QStringLiteral("taken"));
+    };
+    TableDialog *dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T2"));
+    dialog->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.puts().size(), 1u);
+    EXPECT_TRUE(dialog->refused());
+    dialog->form()->textField(QStringLiteral("notes"))->input()->lineEdit()->setFocus();
+    dialog->saveButton()->activate();
+    settle();
+    EXPECT_EQ(h.puts().size(), 1u);
+    // The press went to the refused field, whose reason is under it.
+    EXPECT_TRUE(dialog->form()
+                    ->textField(QStringLiteral("label"))
+                    ->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(dialog->form()->textField(QStringLiteral("label"))->message().has_value());
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T3"));
+    EXPECT_FALSE(dialog->refused());
+    dialog->saveButton()->activate();
+    settle();
+    EXPECT_EQ(h.puts().size(), 2u);
+}
+
+TEST(FormDialog, TheSaveButtonIsBusyFromThePressUntilTheAnswer)
+{
+    Host h;
+    TableDialog *dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
+    EXPECT_FALSE(dialog->saveButton()->loading());
+    dialog->saveButton()->activate();
+    EXPECT_TRUE(dialog->saveButton()->loading());
+    settle();
+    EXPECT_EQ(h.puts().size(), 1u);
+}
+
+// The press that saved and closed the dialog has a twin (a double click): it must not reach
+// the button the dialog stood over.
+TEST(FormDialog, APressLandingJustAfterTheCloseReachesNothingBehind)
+{
+    Host h;
+    int behind = 0;
+    auto *under = new kit::DashButton(QStringLiteral("Open"), h.window.centralWidget());
+    under->setAction([&behind] { ++behind; });
+    under->setGeometry(400, 380, 200, 40);
+    under->show();
+    TableDialog *dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
+    dialog->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.dialog(), nullptr);
+    QTest::mouseClick(under, Qt::LeftButton);
+    EXPECT_EQ(behind, 0);
+    // Later on the card takes presses again.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(under, Qt::LeftButton);
+    EXPECT_EQ(behind, 1);
+}
+
+// A wizard: Next checks only the step's fields; the last press saves; a refusal for a field of
+// an earlier step brings that step back with its reason, and pressing again sends nothing.
+struct WizardDialog final : FormDialog
+{
+    WizardDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route)
+        : FormDialog(container, route, hostTableForm(), hostTableSpec(), frame())
+    {}
+    static FormDialogSpec frame()
+    {
+        FormDialogSpec spec = hostTableFrame();
+        spec.steps
+            = {{QStringLiteral("Name"), {QStringLiteral("label")}},
+               {QStringLiteral("Seats"), {QStringLiteral("seats"), QStringLiteral("notes")}}};
+        return spec;
+    }
+};
+
+TEST(FormDialog, StepsCheckEachStepAndARefusalBringsItsStepBack)
+{
+    Host h;
+    h.routes[QStringLiteral("PUT ") + kPath] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(409, QStringLiteral("TABLE_LABEL_TAKEN"), QStringLiteral("taken"));
+    };
+    h.route = showFormDialog(h.window.centralWidget(), [&h](kit::DashOverlayRoute *at) {
+        return new WizardDialog(*h.container, at);
+    });
+    settle();
+    auto *wizard
+        = dynamic_cast<WizardDialog *>(h.window.findChild<QWidget *>(QStringLiteral("table")));
+    ASSERT_NE(wizard, nullptr);
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(wizard->saveButton()->label(), t(QStringLiteral("common.next")));
+    EXPECT_FALSE(wizard->backButton()->isVisible());
+    EXPECT_FALSE(wizard->form()->fieldWidget(QStringLiteral("seats"))->isVisible());
+    // The name is required: Next stays, with the reason under the field.
+    wizard->saveButton()->activate();
+    settle();
+    EXPECT_EQ(wizard->step(), 0);
+    EXPECT_TRUE(wizard->form()->textField(QStringLiteral("label"))->message().has_value());
+    typeInto(wizard, QStringLiteral("label"), QStringLiteral("T2"));
+    wizard->saveButton()->activate();
+    settle();
+    EXPECT_EQ(wizard->step(), 1);
+    EXPECT_TRUE(wizard->form()->fieldWidget(QStringLiteral("seats"))->isVisible());
+    EXPECT_FALSE(wizard->form()->fieldWidget(QStringLiteral("label"))->isVisible());
+    EXPECT_EQ(wizard->saveButton()->label(), t(QStringLiteral("common.save")));
+    EXPECT_TRUE(h.puts().empty());
+    wizard->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.puts().size(), 1u);
+    EXPECT_EQ(wizard->step(), 0);
+    EXPECT_TRUE(wizard->form()->textField(QStringLiteral("label"))->message().has_value());
+    // Next on the refused step holds it; nothing is sent however often it is pressed.
+    wizard->saveButton()->activate();
+    wizard->saveButton()->activate();
+    settle();
+    EXPECT_EQ(wizard->step(), 0);
+    EXPECT_EQ(h.puts().size(), 1u);
+}
+
+// A field the user cannot see (hidden by the page) that fails its check is named in the failure.
+TEST(FormDialog, ARefusedFieldOutOfSightIsNamedWithItsReason)
+{
+    Host h;
+    TableDialog *dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QString());
+    dialog->form()->setFieldVisible(QStringLiteral("label"), false);
+    dialog->saveButton()->activate();
+    settle();
+    EXPECT_TRUE(h.puts().empty());
+    const state::Translator t = h.container->read(state::tProvider);
+    const std::vector<QString> toasts = h.toasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_TRUE(toasts[0].startsWith(t(QStringLiteral("common.name")) + QStringLiteral(": ")))
+        << toasts[0].toStdString();
+}
+
+// The order's names then its lines, under one key: a retry after the lines failed sends only
+// the lines again, with the same key; the saved record gathers both answers.
+TEST(FormHost, SeveralWritesSendWhatTheirMembersChangedUnderOneKey)
+{
+    Host h;
+    int lineFails = 1;
+    h.routes[QStringLiteral("PUT /tables/t1/notes")] = [&lineFails](const api::ApiRequest &) {
+        if (lineFails-- > 0)
+            throw api::ApiException(503, QStringLiteral("UNAVAILABLE"), QStringLiteral("down"));
+        return state::testing::jsonAnswer(R"({"notes":"by the door"})");
+    };
+    const auto put = [](QString path, std::shared_ptr<api::DashboardApi> api,
+                        json::object body) -> QCoro::Task<FormSaved> {
+        api::ApiRequest request;
+        request.method = QStringLiteral("PUT");
+        request.path = path;
+        request.body = json::value(std::move(body));
+        const api::ApiResponse answer = co_await api->transport()->send(std::move(request));
+        co_return FormSaved{json::parse(answer.body.toStdString()).as_object(), {}, {}};
+    };
+    FormHostSpec spec = hostTableSpec();
+    spec.save = severalWrites({
+        {{QStringLiteral("label"), QStringLiteral("seat_count")},
+         [put](auto api, json::object body) {
+             body.erase("notes");
+             return put(kPath, std::move(api), std::move(body));
+         }},
+        {{QStringLiteral("notes")},
+         [put](auto api, json::object body) {
+             return put(kPath + QStringLiteral("/notes"), std::move(api),
+                        json::object{{"notes", body.at("notes")}});
+         }},
+    });
+    auto *page = new FormPage(*h.container, hostTableForm(), std::move(spec));
+    h.window.setCentralWidget(page);
+    settle();
+    typeInto(page, QStringLiteral("label"), QStringLiteral("T9"));
+    typeInto(page, QStringLiteral("notes"), QStringLiteral("by the door"));
+    page->save();
+    settle();
+    page->save();
+    settle();
+    const auto names = h.puts();
+    const auto lines = h.sent(QStringLiteral("PUT"), kPath + QStringLiteral("/notes"));
+    ASSERT_EQ(names.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(keyOf(names[0]), keyOf(lines[0]));
+    EXPECT_EQ(keyOf(lines[0]), keyOf(lines[1]));
+    EXPECT_FALSE(page->draft().dirty());
+    EXPECT_EQ(page->draft().text(QStringLiteral("notes")), QStringLiteral("by the door"));
+    EXPECT_EQ(page->draft().text(QStringLiteral("label")), QStringLiteral("T9"));
 }
 
 } // namespace

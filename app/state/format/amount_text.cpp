@@ -58,4 +58,9 @@ bool typableAmount(const QString &typed, const AmountRules &rules)
     return typableNumber(typed, moneyGrammar(rules));
 }
 
+AmountRefusal amountTypingRefusal(const QString &typed, const AmountRules &rules)
+{
+    return typingRefusal(typed, moneyGrammar(rules));
+}
+
 } // namespace velto::state

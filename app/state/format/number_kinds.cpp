@@ -88,8 +88,11 @@ std::optional<PlainNumber> scan(const QString &text, const NumberRules &rules, b
         case Mark::Plus:
             if (started || point)
                 return refuse(NumberRefusal::NotANumber);
-            // A sign where the kind reads none stays, to be refused with its reason.
             out.negative = markOf(trimmed[i], digit) == Mark::Minus;
+            // Typed, a minus where the kind reads none is dropped with its reason; a whole text
+            // holding one is refused below with the same reason.
+            if (typing && out.negative && !rules.allowNegative)
+                return refuse(NumberRefusal::Negative);
             started = true;
             break;
         case Mark::Point:
@@ -203,9 +206,36 @@ std::optional<PlainNumber> scanNumber(const QString &text, const NumberRules &ru
 
 bool typableNumber(const QString &typed, const NumberRules &rules)
 {
+    return typingRefusal(typed, rules) == NumberRefusal::None;
+}
+
+NumberRefusal typingRefusal(const QString &typed, const NumberRules &rules)
+{
     NumberRefusal refusal = NumberRefusal::None;
     scan(typed, rules, true, refusal);
-    return refusal == NumberRefusal::None || refusal == NumberRefusal::Blank;
+    return refusal == NumberRefusal::Blank ? NumberRefusal::None : refusal;
+}
+
+const char *typingRefusalKey(NumberRefusal refusal)
+{
+    switch (refusal) {
+    case NumberRefusal::None:
+    case NumberRefusal::Blank:
+        return "";
+    case NumberRefusal::Negative:
+        return "common.forms.cantBeNegative";
+    case NumberRefusal::CommaDecimal:
+        return "common.forms.commaDecimal";
+    case NumberRefusal::TooManyDecimals:
+        return "common.forms.fewerDecimals";
+    case NumberRefusal::NotWhole:
+        return "common.forms.wholeNumber";
+    case NumberRefusal::NotANumber:
+    case NumberRefusal::Zero:
+    case NumberRefusal::TooLarge:
+        break;
+    }
+    return "common.forms.digitsOnly";
 }
 
 const char *numberRefusalKey(NumberKind kind, NumberRefusal refusal)

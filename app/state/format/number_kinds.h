@@ -69,10 +69,17 @@ struct PlainNumber
 [[nodiscard]] std::optional<PlainNumber> scanNumber(const QString &text, const NumberRules &rules,
                                                     NumberRefusal &refusal);
 // Whether a field of those rules may hold the text while it is typed: the same scan over a
-// prefix, so only what could still read is kept; a misplaced comma or a sign where none is read
-// stays (its reason shows under the field) while a letter, a second point or a decimal too many
-// is refused as typed.
+// prefix, so only what could still read is kept; a misplaced comma stays (its reason shows under
+// the field) while a letter, a second point, a minus where none is read or a decimal too many is
+// refused as typed.
 [[nodiscard]] bool typableNumber(const QString &typed, const NumberRules &rules);
+// Why the filter above drops a keystroke or a paste that would make `typed`: None when it takes
+// it, NotANumber for a letter or a second point or sign, TooManyDecimals, NotWhole or
+// CommaDecimal. The field says it for a moment under itself.
+[[nodiscard]] NumberRefusal typingRefusal(const QString &typed, const NumberRules &rules);
+// The text key of that reason ("common.forms.digitsOnly" for a letter in a number); empty for
+// None.
+[[nodiscard]] const char *typingRefusalKey(NumberRefusal refusal);
 
 // A plain decimal of any sign and decimals (a figure whose range the field checks itself); the
 // kinds below are it with their own rules.

@@ -358,6 +358,7 @@ void FormDraft::loadNew()
     m_new = true;
     m_touched = false;
     m_tried = false;
+    m_triedKeys.clear();
     m_refusals.clear();
     m_entryRefusals.clear();
     changed({});
@@ -456,6 +457,7 @@ void FormDraft::reset()
     m_values = m_base;
     m_touched = false;
     m_tried = false;
+    m_triedKeys.clear();
     m_refusals.clear();
     m_entryRefusals.clear();
     changed({});
@@ -546,7 +548,7 @@ std::optional<QString> FormDraft::error(const QString &key) const
 {
     if (const auto refusal = m_refusals.constFind(key); refusal != m_refusals.constEnd())
         return *refusal;
-    if (m_tried)
+    if (m_tried || m_triedKeys.contains(key))
         if (auto message = checkMessage(key))
             return message;
     // A refusal under one of its entries stands for the list, as an entry's check does.
@@ -576,7 +578,7 @@ std::optional<QString> FormDraft::entryError(const QString &key, int index,
         refusal != m_entryRefusals.constEnd())
         return *refusal;
     const FormField *field = m_spec.field(key);
-    if (!m_tried || !field)
+    if ((!m_tried && !m_triedKeys.contains(key)) || !field)
         return std::nullopt;
     return entryCheck(*field, index, entryKey);
 }
@@ -589,7 +591,7 @@ std::optional<std::pair<int, QString>> FormDraft::firstEntryError(const QString 
     const int count = int(m_values.value(key).toList().size());
     for (int index = 0; index < count; ++index)
         for (const FormField &sub : field->subForm->fields)
-            if ((m_tried && entryCheck(*field, index, sub.key))
+            if (((m_tried || m_triedKeys.contains(key)) && entryCheck(*field, index, sub.key))
                 || m_entryRefusals.contains(entryRefusalKey(key, index, sub.key)))
                 return std::pair(index, sub.key);
     return std::nullopt;
@@ -639,6 +641,18 @@ std::optional<QString> FormDraft::firstError() const
         if (error(field.key))
             return field.key;
     return std::nullopt;
+}
+
+bool FormDraft::tryFields(const QStringList &keys)
+{
+    bool pass = true;
+    for (const QString &key : keys) {
+        m_triedKeys.insert(key);
+        if (checkMessage(key) || firstEntryError(key))
+            pass = false;
+    }
+    changed({});
+    return pass;
 }
 
 bool FormDraft::beginSubmit()
@@ -702,6 +716,7 @@ void FormDraft::submitSucceeded(const std::optional<json::object> &saved)
     m_submitting = false;
     m_touched = false;
     m_tried = false;
+    m_triedKeys.clear();
     m_refusals.clear();
     m_entryRefusals.clear();
     if (saved) {

@@ -18,6 +18,7 @@
 #include "state/i18n/strings.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -87,6 +88,9 @@ public:
     // The list's first entry field, in entry then declared order, with an error to show.
     [[nodiscard]] std::optional<std::pair<int, QString>> firstEntryError(const QString &key) const;
 
+    // Shows the checks' messages of these fields only (a wizard's step); answers whether they
+    // all pass.
+    bool tryFields(const QStringList &keys);
     // Shows the checks' messages; answers whether the form may be sent. False too while a save
     // runs: a second press sends nothing.
     bool beginSubmit();
@@ -128,6 +132,7 @@ private:
     bool m_new = true;
     bool m_touched = false;
     bool m_tried = false;
+    QSet<QString> m_triedKeys; // fields whose checks show before the whole form was tried
     bool m_submitting = false;
     std::function<void(const QString &)> m_onChanged;
 };

@@ -170,8 +170,10 @@ TEST(NumberKinds, AFieldHoldsOnlyWhatItsKindCouldStillRead)
         bool typable[6];
     };
     const Row rows[] = {
-        // Partial texts on the way to a number.
-        {QStringLiteral("-"), {true, true, true, true, true, true}},
+        // Partial texts on the way to a number. None of these kinds reads a minus: typed, it is
+        // dropped (and the field says why).
+        {QStringLiteral("-"), {false, false, false, false, false, false}},
+        {QStringLiteral("-5"), {false, false, false, false, false, false}},
         {QStringLiteral("12."), {true, true, true, false, true, false}},
         {QStringLiteral("1,25"), {true, true, true, true, true, true}},
         {QStringLiteral("٣٫"), {true, true, true, false, true, false}},
@@ -200,6 +202,54 @@ TEST(NumberKinds, AFieldHoldsOnlyWhatItsKindCouldStillRead)
             }
         }
     }
+}
+
+// What a field says when its filter drops a keystroke or a paste: the reason the same scan gives,
+// in words of the field's own (a paste is the whole text it would make, refused whole).
+TEST(NumberKinds, ADroppedKeystrokeOrPasteHasItsReason)
+{
+    struct Row
+    {
+        const char *name;
+        QString typed;
+        NumberRules rules;
+        NumberRefusal refusal;
+        const char *key;
+    };
+    const NumberRules money{false, true, 2, 1e13};
+    const Row rows[] = {
+        {"a minus where none is read", QStringLiteral("-5"), money, R::Negative,
+         "common.forms.cantBeNegative"},
+        {"a minus where one is read", QStringLiteral("-5"), signedRules(), R::None, ""},
+        {"a letter in a number", QStringLiteral("12a"), money, R::NotANumber,
+         "common.forms.digitsOnly"},
+        // Pasted whole: never shortened into another number.
+        {"a paste in scientific notation", QStringLiteral("1e3"), signedRules(), R::NotANumber,
+         "common.forms.digitsOnly"},
+        {"a second point", QStringLiteral("1.2.3"), money, R::NotANumber,
+         "common.forms.digitsOnly"},
+        {"a decimal too many", QStringLiteral("1.234"), money, R::TooManyDecimals,
+         "common.forms.fewerDecimals"},
+        {"a point in a whole number", QStringLiteral("3."), wholeRules(), R::NotWhole,
+         "common.forms.wholeNumber"},
+        {"a comma before any digit", QStringLiteral(",5"), money, R::CommaDecimal,
+         "common.forms.commaDecimal"},
+        // Still on the way to a number: the comma stays, refused with its reason once read.
+        {"a comma being typed", QStringLiteral("12,5"), money, R::None, ""},
+        {"Arabic-Indic digits", QString::fromUtf8("١٢٫٥"), money, R::None, ""},
+        {"nothing yet", QString(), money, R::None, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(typingRefusal(row.typed, row.rules), row.refusal);
+        EXPECT_STREQ(typingRefusalKey(typingRefusal(row.typed, row.rules)), row.key);
+        EXPECT_EQ(typableNumber(row.typed, row.rules), row.refusal == R::None);
+    }
+    // The money kind gives the same reasons through its own rules.
+    EXPECT_EQ(amountTypingRefusal(QStringLiteral("-5"), AmountRules{}), R::Negative);
+    AmountRules signedMoney;
+    signedMoney.allowNegative = true;
+    EXPECT_EQ(amountTypingRefusal(QStringLiteral("-5"), signedMoney), R::None);
 }
 
 } // namespace
