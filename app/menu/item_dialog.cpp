@@ -296,8 +296,6 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     });
     column->addWidget(m_addonsSection);
 
-    pages::guardLeavingWhile(
-        route, this, [this] { return unsaved(); }, t);
     apply();
 }
 

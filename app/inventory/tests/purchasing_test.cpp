@@ -22,6 +22,7 @@
 #include "kit/tabs.h"
 #include "kit/toast.h"
 #include "state/data/header_transport.h"
+#include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
@@ -390,13 +391,19 @@ TEST(PurchaseOrderDialog, APrefillOpensWithUnitsQuantitiesAndEstimates)
     EXPECT_EQ(milk.total->text(), QStringLiteral("0.08"));
     const auto &lid = *dialog->lines()[1];
     EXPECT_EQ(lid.quantity->text(), QStringLiteral("2.5"));
-    // No cost, no estimate: the line wants a total before it can be ordered.
+    // No cost, no estimate: the line wants a total before it can be ordered, and says so.
     EXPECT_EQ(lid.total->text(), QString());
-    EXPECT_FALSE(dialog->orderButton()->isEnabled());
     EXPECT_EQ(dialog->supplierSelect()->value(), QVariant(QStringLiteral("s1")));
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(h.posts("/purchasing/branches/b1/orders").empty());
+    EXPECT_FALSE(dialog->lines()[0]->error->isVisibleTo(dialog));
+    EXPECT_TRUE(dialog->lines()[1]->error->isVisibleTo(dialog));
+    EXPECT_EQ(dialog->lines()[1]->error->text(),
+              h.container->read(state::tProvider)(QStringLiteral("common.requiredField")));
 }
 
-TEST(PurchaseOrderDialog, AnInvalidLineKeepsOrderDisabledAndTheTotalIsWhatIsSent)
+TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
 {
     Harness h;
     PurchaseOrderDialog *dialog = h.openOrder();
@@ -414,13 +421,16 @@ TEST(PurchaseOrderDialog, AnInvalidLineKeepsOrderDisabledAndTheTotalIsWhatIsSent
     typeInto(dialog->lines()[1]->quantity, QStringLiteral("1.2.3"));
     typeInto(dialog->lines()[1]->total, QStringLiteral("20"));
     settle();
-    EXPECT_FALSE(dialog->orderButton()->isEnabled());
     EXPECT_TRUE(dialog->lines()[1]->quantity->lineEdit()->parentWidget() != nullptr);
     EXPECT_EQ(dialog->grandTotal()->text().contains(QStringLiteral("100")), true);
     EXPECT_FALSE(dialog->grandTotal()->text().contains(QStringLiteral("120")));
     dialog->submit();
     settle();
     EXPECT_TRUE(h.posts("/purchasing/branches/b1/orders").empty());
+    // The line turned red says why, under it.
+    EXPECT_TRUE(dialog->lines()[1]->error->isVisibleTo(dialog));
+    EXPECT_EQ(dialog->lines()[1]->error->text(),
+              h.container->read(state::tProvider)(QStringLiteral("common.forms.notANumber")));
     // Emptying the bad line entirely lets the order go with the one good line.
     dialog->removeLine(second);
     settle();
@@ -483,6 +493,26 @@ TEST(PurchaseOrderDialog, TheUnitBoxShowsTheChosenUnit)
         dialog->chooseUnit(id, QStringLiteral("l"));
         settle();
         EXPECT_EQ(dialog->lines()[0]->unit->value(), QVariant(QStringLiteral("l")));
+    }
+}
+
+// Cancel asks as the close does once a line was edited; the lines a reorder filled in are no
+// edit of the user's.
+TEST(PurchaseOrderDialog, CancelAsksBeforeDroppingEditedLines)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "as filled");
+        Harness h;
+        PurchaseOrderDialog *dialog = h.openOrder(
+            PurchaseOrderPrefill{QStringLiteral("s1"), {{QStringLiteral("milk"), 3.0}}});
+        ASSERT_TRUE(dialog);
+        if (edited)
+            typeInto(dialog->lines()[0]->quantity, QStringLiteral("5"));
+        settle();
+        ASSERT_TRUE(dialog->cancelButton());
+        dialog->cancelButton()->activate();
+        settle();
+        EXPECT_EQ(h.route.isNull() || h.route->isFinished(), !edited);
     }
 }
 

@@ -146,9 +146,9 @@ TEST(RecordWasteDialog, ATypedQuantityIsHeldToWhatIsOnHandAndSentAsANumber)
          QStringLiteral("10.5"), std::nullopt, true},
         {"Arabic-Indic with the Arabic point", QStringLiteral("milk"), QStringLiteral("٢٫٥"),
          QStringLiteral("٢٫٥"), 2.5, false},
-        // A minus is kept so its refusal shows; nothing negative is sent.
-        {"a minus typed", QStringLiteral("milk"), QStringLiteral("-3"), QStringLiteral("-3"),
-         std::nullopt, false},
+        // A minus is refused at the keystroke, which says why: nothing negative is sent.
+        {"a minus typed", QStringLiteral("milk"), QStringLiteral("-3"), QStringLiteral("3"), 3.0,
+         false},
         {"a decimal comma", QStringLiteral("milk"), QStringLiteral("2,5"), QStringLiteral("2,5"),
          std::nullopt, false},
         {"a letter", QStringLiteral("milk"), QStringLiteral("2x"), QStringLiteral("2"), 2.0, false},
