@@ -137,9 +137,11 @@ MergeDialog::MergeDialog(platform::ProviderContainer &container, api::Customer d
     const state::Translator t = container.read(state::tProvider);
     m_spec.errorText = [self = QPointer<MergeDialog>(this), t](const std::exception_ptr &failure) {
         if (self && isMemberMustSurvive(failure) && !self->m_reversedAtSend) {
-            // The service keeps members: asked again the other way round, as another write.
+            // The service keeps members: asked again the other way round, as another write
+            // the next press may send.
             self->m_turned = true;
             self->newSubmission();
+            self->fill(QStringLiteral("turned"), true);
             self->follow();
             return QString();
         }
@@ -174,6 +176,7 @@ MergeDialog::MergeDialog(platform::ProviderContainer &container, api::Customer d
                                             frame->setErrorText(error);
                                         }});
 
+    form()->setFieldVisible(QStringLiteral("turned"), false);
     m_notes = new QWidget;
     auto *notesLayout = new QVBoxLayout(m_notes);
     notesLayout->setContentsMargins(0, 0, 0, 0);
@@ -244,6 +247,7 @@ void MergeDialog::pick(const api::Customer &customer)
 {
     m_picked = customer;
     m_turned = false;
+    fill(QStringLiteral("turned"), false);
     // The user's pick: the draft holds it, so leaving asks and the check reads it.
     (void)draft().setValue(QStringLiteral("into"), customer.id);
     follow();

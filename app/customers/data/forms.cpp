@@ -63,6 +63,8 @@ state::FormSpec mergeForm()
         state::textField(QStringLiteral("into"), QStringLiteral("customers.mergeWith"))
             .required()
             .notSent(),
+        // Set once the service kept the member and the merge turned round: another request.
+        state::switchField(QStringLiteral("turned"), QString()).notSent(),
     };
     return spec;
 }
