@@ -146,6 +146,8 @@ public:
     [[nodiscard]] DashPopover *popover() const { return m_popover; }
     [[nodiscard]] bool pastWarningShown() const;
     [[nodiscard]] const QDate &month() const { return m_month; }
+    // The day the calendar opens on and marks: the one set, else the computer's date.
+    [[nodiscard]] QDate today() const;
     // The calendar while the popover is open, else null.
     [[nodiscard]] DashCalendar *calendar() const { return m_calendar; }
     void open();
@@ -157,7 +159,6 @@ protected:
 
 private:
     void refresh();
-    [[nodiscard]] QDate today() const;
     QWidget *buildPanel();
 
     std::optional<QDate> m_value;

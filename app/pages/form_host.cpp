@@ -21,7 +21,8 @@ namespace {
 
 QCoro::Task<> fhRun(QPointer<FormHost> host, state::StaleMarker stale,
                     std::shared_ptr<api::DashboardApi> api, FormSave save, boost::json::object body,
-                    QString successText, QPointer<QWidget> toastFallback)
+                    QString successText, QPointer<QWidget> toastFallback,
+                    std::function<bool(const std::exception_ptr &)> staleAfter)
 {
     FormSaved saved;
     std::exception_ptr failure;
@@ -31,6 +32,8 @@ QCoro::Task<> fhRun(QPointer<FormHost> host, state::StaleMarker stale,
         failure = std::current_exception();
     }
     if (failure) {
+        if (staleAfter && staleAfter(failure))
+            stale();
         if (host)
             host->saveFailed(failure);
         co_return;
@@ -255,7 +258,7 @@ void FormHost::save()
     auto api = state::apiWithIdempotencyKey(m_container.read(state::transportProvider), m_key);
     (void)fhRun(QPointer<FormHost>(this), state::StaleMarker(m_container, m_spec.stale),
                 std::move(api), std::move(*save), std::move(body), m_spec.successText,
-                m_spec.toastFallback);
+                m_spec.toastFallback, m_spec.staleAfter);
 }
 
 void FormHost::pointAt(const QString &key)

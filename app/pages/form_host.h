@@ -88,6 +88,9 @@ struct FormHostSpec
     // The text of a failure no field takes; the request's error text when none.
     std::function<QString(const std::exception_ptr &failure)> errorText;
     FormSave save; // the host's own save; a host may answer another (`FormHost::saving`)
+    // A failure after which what the reads show is out of date anyway (someone else decided it
+    // first): the stale paths are marked as on a success.
+    std::function<bool(const std::exception_ptr &failure)> staleAfter;
     // Where the success text shows when the host has gone before the answer (the page that
     // opened a dialog); nowhere when none.
     QPointer<QWidget> toastFallback;

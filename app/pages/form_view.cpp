@@ -289,6 +289,9 @@ void FormView::build(const state::FormField &field)
         entry.message->setDescription(m_t(field.hintKey));
     entry.field = &field;
     entry.frame->setObjectName(name);
+    // The segments answer to the field's name too, inside their frame.
+    if (entry.segments)
+        entry.segments->setObjectName(name);
     applyLook(entry, field);
     if (field.carded) {
         auto *card = new kit::DashCard(entry.frame, nullptr, design::VeltoSpace::lg);
@@ -542,6 +545,13 @@ void FormView::setPlaceholder(const QString &key, const QString &placeholder)
         else if (entry.select)
             entry.select->select()->setPlaceholder(placeholder);
     }
+}
+
+void FormView::setToday(const QDate &today)
+{
+    for (const Entry &entry : m_entries)
+        if (entry.date)
+            entry.date->field()->setToday(today);
 }
 
 void FormView::setOnChanged(std::function<void(const QString &key)> onChanged)

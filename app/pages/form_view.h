@@ -30,6 +30,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QDate;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -93,6 +94,9 @@ public:
     void setFieldEnabled(const QString &key, bool enabled);
     void setDescription(const QString &key, const QString &description);
     void setPlaceholder(const QString &key, const QString &placeholder);
+    // The day the date fields' calendars open on and mark as today (the branch's business day,
+    // not the computer's date).
+    void setToday(const QDate &today);
     // Told after each change of the draft, with the field's key (empty: the whole form).
     void setOnChanged(std::function<void(const QString &key)> onChanged);
     // Enter in a text field.

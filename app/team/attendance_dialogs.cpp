@@ -23,6 +23,7 @@
 #include "api/client/staff.h"
 #include "design/theme.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -310,6 +311,8 @@ public:
         , m_people(std::move(people))
     {
         setObjectName(QStringLiteral("attendance-add"));
+        // Check-in and check-out open on the branch's business day, as the Date field starts.
+        form()->setToday(QDate::fromString(teamTodayIsoOf(container), Qt::ISODate));
         m_people->fixedBranch = std::move(branchId);
         const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
         const auto note = [&](const char *name, bool error) {

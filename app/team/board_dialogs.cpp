@@ -205,25 +205,12 @@ protected:
             request.explicitNulls.append(QStringLiteral("amount_piastres"));
         if (!request.reason)
             request.explicitNulls.append(QStringLiteral("reason"));
-        const state::StaleMarker marker(m_container, stale::staff());
         return pages::FormSave(
-            [request, id = m_flag.id, marker, mayDeduct = m_mayDeduct,
+            [request, id = m_flag.id, mayDeduct = m_mayDeduct,
              max = m_maxAmount](std::shared_ptr<api::DashboardApi> api,
                                 boost::json::object) -> QCoro::Task<pages::FormSaved> {
-                api::AttendanceFlag answer;
-                std::exception_ptr failure;
-                try {
-                    auto call = api->staff().resolveFlag(request, id);
-                    answer = co_await std::move(call);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                if (failure) {
-                    // Someone else decided it first: what is shown is out of date either way.
-                    if (state::isStaleRefusal(failure))
-                        marker();
-                    std::rethrow_exception(failure);
-                }
+                auto call = api->staff().resolveFlag(request, id);
+                const api::AttendanceFlag answer = co_await std::move(call);
                 pages::FormSaved saved;
                 saved.result = QVariant(
                     deductionWaits(request.action, request.amountPiastres, answer, mayDeduct, max));
@@ -300,6 +287,9 @@ private:
         pages::FormHostSpec spec;
         spec.name = QStringLiteral("board-flag");
         spec.stale = stale::staff();
+        // Someone else decided it first: what is shown is out of date either way.
+        spec.staleAfter
+            = [](const std::exception_ptr &failure) { return state::isStaleRefusal(failure); };
         return spec;
     }
 

@@ -144,6 +144,12 @@ state::FormSpec rdNewRequestForm(const QString &today)
                            ? QStringLiteral("staff.arrivingBy")
                            : QStringLiteral("staff.windowTo");
             })
+            // An excuse ends before midnight: said before the user tries to run past it.
+            .hintFollows([](const state::FormDraft &draft) {
+                return draft.text(QStringLiteral("kind")) == u"excuse"
+                           ? QStringLiteral("staff.excuseMidnightHint")
+                           : QString();
+            })
             .countingWhile([](const state::FormDraft &draft) { return rdFormOf(draft).needsTo(); }),
         state::textField(QStringLiteral("reason"), QStringLiteral("staff.reason"))
             .untrimmed()

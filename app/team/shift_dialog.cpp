@@ -7,7 +7,6 @@
 #include "team/data/week.h"
 #include "team/time_range_field.h"
 
-#include "pages/dialog_frame.h"
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
@@ -54,31 +53,46 @@ constexpr ShiftPreset kShiftPresets[] = {
     {"staff.presetNight", "22:00", "06:00"},
 };
 
-QCoro::Task<> wsSave(QPointer<WorkShiftDialog> dialog, QPointer<kit::DashOverlayRoute> route,
-                     platform::ProviderContainer *container, api::UpsertWorkShiftRequest body,
-                     std::optional<QString> id, std::function<void(std::exception_ptr)> done)
+QCoro::Task<pages::FormSaved> wsSave(std::shared_ptr<api::DashboardApi> api,
+                                     api::UpsertWorkShiftRequest body, std::optional<QString> id,
+                                     state::Translator t, QPointer<QWidget> warnAt)
 {
-    const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker staffStale(*container, stale::staff());
-    try {
-        const auto api = container->read(state::apiProvider);
-        // One await per statement: GCC 12 destroys a temporary of a conditional co_await twice.
-        auto request
-            = id ? api->staff().updateWorkShift(body, *id) : api->staff().createWorkShift(body);
-        const api::WorkShift saved = co_await std::move(request);
-        staffStale();
-        if (dialog) {
-            done(nullptr);
-            kit::DashToast::success(dialog, t(QStringLiteral("staff.shiftSaved")));
-            if (saved.overPresenceCap.value_or(false))
-                kit::DashToast::warning(dialog, t(QStringLiteral("staff.overPresenceCap")));
-            if (route)
-                route->pop();
-        }
-    } catch (...) {
-        if (dialog)
-            done(std::current_exception());
-    }
+    // One await per statement: GCC 12 destroys a temporary of a conditional co_await twice.
+    auto request
+        = id ? api->staff().updateWorkShift(body, *id) : api->staff().createWorkShift(body);
+    const api::WorkShift saved = co_await std::move(request);
+    pages::FormSaved out;
+    out.toast = t(QStringLiteral("staff.shiftSavedNamed"), textArgs({{"name", saved.name}}));
+    if (saved.overPresenceCap.value_or(false))
+        out.after = [warnAt, cap = t(QStringLiteral("staff.overPresenceCap"))] {
+            if (warnAt)
+                kit::DashToast::warning(warnAt, cap);
+        };
+    co_return out;
+}
+
+pages::FormHostSpec wsHost(platform::ProviderContainer &container)
+{
+    pages::FormHostSpec spec;
+    spec.name = QStringLiteral("shift-dialog");
+    spec.fieldPrefix = QStringLiteral("shift");
+    spec.stale = stale::staff();
+    platform::ProviderContainer *held = &container;
+    spec.errorText = [held](const std::exception_ptr &failure) {
+        return attendanceErrorText(failure, held->read(state::tProvider),
+                                   held->read(state::formatProvider));
+    };
+    return spec;
+}
+
+pages::FormDialogSpec wsFrame(const state::Translator &t, bool editing)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(editing ? QStringLiteral("staff.editShift") : QStringLiteral("staff.newShift"));
+    frame.description = t(QStringLiteral("staff.shiftDialogHintV2"));
+    frame.cancelVariant = kit::DashButtonVariant::Ghost;
+    frame.saveKey = QStringLiteral("shift-save");
+    return frame;
 }
 
 QString wsPresetTimes(const state::DashFormat &format, const ShiftPreset &preset)
@@ -93,76 +107,49 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
                                  kit::DashOverlayRoute *route, std::optional<api::WorkShift> shift,
                                  QList<api::Branch> branches, bool allowWholeBusiness,
                                  QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_route(route)
+    // One who may not set a shift for the whole business starts a new one at their first branch.
+    : FormDialog(
+        container, route,
+        shiftForm(allowWholeBusiness || branches.isEmpty() ? kWholeBusiness : branches.front().id),
+        wsHost(container), wsFrame(container.read(state::tProvider), shift.has_value()), parent)
     , m_shift(std::move(shift))
-    , m_draft(std::make_unique<state::FormDraft>(
-          // One who may not set a shift for the whole business starts a new one at their first
-          // branch.
-          shiftForm(allowWholeBusiness || branches.isEmpty() ? kWholeBusiness
-                                                             : branches.front().id),
-          container.read(state::tProvider)))
-    , m_watcher(this, container, [this] { followList(); })
 {
-    setObjectName(QStringLiteral("shift-dialog"));
     const state::Translator t = container.read(state::tProvider);
     if (m_shift)
-        m_draft->load(m_shift->toJson());
+        load(m_shift->toJson());
     // ... and moves one of the whole business to it.
     if (m_shift && !allowWholeBusiness && !branches.isEmpty()
-        && m_draft->text(QStringLiteral("branch")) == kWholeBusiness)
-        m_draft->setValue(QStringLiteral("branch"), branches.front().id);
-
-    pages::DialogFrameSpec frame;
-    frame.title = t(m_shift ? QStringLiteral("staff.editShift") : QStringLiteral("staff.newShift"));
-    frame.description = t(QStringLiteral("staff.shiftDialogHintV2"));
-    frame.cancelLabel = t(QStringLiteral("common.cancel"));
-    frame.cancelVariant = kit::DashButtonVariant::Ghost;
-    frame.submitLabel = t(QStringLiteral("common.save"));
-    frame.submitKey = QStringLiteral("shift-save");
-    frame.onSubmit = [this] { save(); };
-    const pages::DialogFrame built = pages::buildDialogFrame(this, route, std::move(frame));
-    m_save = built.submit;
+        && draft().text(QStringLiteral("branch")) == kWholeBusiness)
+        fill(QStringLiteral("branch"), branches.front().id);
 
     if (!m_shift)
-        buildPresets(built.column);
-    m_form = new pages::FormView(*m_draft, t, QStringLiteral("shift"));
-    m_form->setPlaceholder(QStringLiteral("name"), t(QStringLiteral("staff.shiftNamePlaceholder")));
+        buildPresets(column());
+    form()->setPlaceholder(QStringLiteral("name"), t(QStringLiteral("staff.shiftNamePlaceholder")));
     std::vector<kit::DashOption> options;
-    if (allowWholeBusiness || m_draft->text(QStringLiteral("branch")) == kWholeBusiness)
+    if (allowWholeBusiness || draft().text(QStringLiteral("branch")) == kWholeBusiness)
         options.push_back(
             kit::dashOption(kWholeBusiness, t(QStringLiteral("staff.wholeBusiness"))));
     for (const api::Branch &each : branches)
         options.push_back(kit::dashOption(each.id, each.name));
-    m_form->setOptions(QStringLiteral("branch"), std::move(options));
+    form()->setOptions(QStringLiteral("branch"), std::move(options));
     buildHours();
     buildDays();
     buildDayTimes();
     buildNumbers();
     for (const char *kept : {"halfDay", "otDay", "otNight"})
-        m_form->setFieldVisible(QString::fromLatin1(kept), false);
-    m_form->setOnChanged([this](const QString &) { refresh(); });
-    m_form->setOnSubmit([this] { save(); });
-    m_form->guardLeaving(route);
-    built.column->addWidget(m_form);
-    m_dayTimesOpen = hasDayTimes(*m_draft);
+        form()->setFieldVisible(QString::fromLatin1(kept), false);
+    m_dayTimesOpen = hasDayTimes(draft());
+    m_built = true;
     refresh();
-    followList();
+    follow();
 }
 
 WorkShiftDialog::~WorkShiftDialog() = default;
-
-bool WorkShiftDialog::saving() const
-{
-    return m_draft->submitting();
-}
 
 void WorkShiftDialog::buildPresets(QVBoxLayout *column)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    column->addWidget(new QLabel(t(QStringLiteral("staff.startFrom"))));
     // Two a row, so each preset's name and hours fit.
     auto *presets = new QGridLayout;
     presets->setSpacing(8);
@@ -177,7 +164,10 @@ void WorkShiftDialog::buildPresets(QVBoxLayout *column)
         presets->addWidget(chip, i / 2, i % 2);
         m_presets.push_back(chip);
     }
-    column->addLayout(presets);
+    // Above the form the host has already laid out.
+    const int at = column->indexOf(form());
+    column->insertWidget(at, new QLabel(t(QStringLiteral("staff.startFrom"))));
+    column->insertLayout(at + 1, presets);
 }
 
 void WorkShiftDialog::buildHours()
@@ -189,11 +179,11 @@ void WorkShiftDialog::buildHours()
     hours.startKey = QStringLiteral("shift-start");
     hours.endKey = QStringLiteral("shift-end");
     hours.onChanged = [this](const QString &start, const QString &end) {
-        m_draft->setValue(QStringLiteral("hours"), QStringList{start, end});
+        draft().setValue(QStringLiteral("hours"), QStringList{start, end});
     };
     m_hours = new TeamTimeRangeField(m_container, hours);
     TeamTimeRangeField *field = m_hours;
-    m_form->setEditor(QStringLiteral("hours"),
+    form()->setEditor(QStringLiteral("hours"),
                       {field,
                        [field](const QVariant &value) {
                            const QStringList parts = value.toStringList();
@@ -243,7 +233,7 @@ void WorkShiftDialog::buildDays()
     daysColumn->addLayout(quick);
     m_daysField->setInput(daysBox, [](bool) {});
     kit::DashFormField *field = m_daysField;
-    m_form->setEditor(QStringLiteral("days"), {field, [](const QVariant &) {},
+    form()->setEditor(QStringLiteral("days"), {field, [](const QVariant &) {},
                                                [field](const std::optional<QString> &error) {
                                                    field->setErrorText(error);
                                                }});
@@ -300,7 +290,7 @@ void WorkShiftDialog::buildDayTimes()
     }
     column->addWidget(m_dayTimesBody);
     // Each day shows its own problem; refresh() lays them out with the chosen days.
-    m_form->setEditor(QStringLiteral("day-times"),
+    form()->setEditor(QStringLiteral("day-times"),
                       {box, [](const QVariant &) {}, [](const std::optional<QString> &) {}});
 }
 
@@ -322,7 +312,7 @@ void WorkShiftDialog::buildNumbers()
     for (const Number &number : numbers) {
         const QString key = QString::fromLatin1(number.key);
         auto *field = new kit::DashNumberField;
-        field->setLabel(t(m_draft->spec().field(key)->labelKey));
+        field->setLabel(t(draft().spec().field(key)->labelKey));
         kit::DashNumberInput *input = field->input();
         input->setRange(0);
         input->setAllowEmpty(true);
@@ -338,9 +328,9 @@ void WorkShiftDialog::buildNumbers()
             input->setPresets(number.presets);
         }
         input->setOnChanged([this, key](std::optional<double> value) {
-            m_draft->setValue(key, value ? state::jsNumberString(*value) : QString());
+            draft().setValue(key, value ? state::jsNumberString(*value) : QString());
         });
-        m_form->setEditor(
+        form()->setEditor(
             key, {field,
                   [input](const QVariant &value) {
                       bool ok = false;
@@ -355,16 +345,16 @@ std::optional<QString> WorkShiftDialog::shownProblem(const QString &key) const
 {
     if (key.startsWith(QLatin1String("day:"))) {
         const int day = key.mid(4).toInt();
-        if (!m_draft->tried() || !shiftDays(*m_draft).contains(day))
+        if (!draft().tried() || !shiftDays(draft()).contains(day))
             return std::nullopt;
-        const auto [start, end] = shiftDayTime(*m_draft, day);
+        const auto [start, end] = shiftDayTime(draft(), day);
         const std::optional<QString> problem = dayTimeProblem(start, end);
         if (!problem)
             return std::nullopt;
         return m_container.read(state::tProvider)(*problem);
     }
     const bool hours = key == QLatin1String("start") || key == QLatin1String("end");
-    return m_draft->error(hours ? QStringLiteral("hours") : key);
+    return draft().error(hours ? QStringLiteral("hours") : key);
 }
 
 void WorkShiftDialog::applyPreset(int index)
@@ -374,15 +364,15 @@ void WorkShiftDialog::applyPreset(int index)
     for (const ShiftPreset &preset : kShiftPresets)
         labels.append(t(QString::fromLatin1(preset.key)));
     const ShiftPreset &preset = kShiftPresets[index];
-    if (presetMayRename(m_draft->text(QStringLiteral("name")), labels))
-        m_draft->setValue(QStringLiteral("name"), labels[index]);
-    m_draft->setValue(QStringLiteral("hours"), QStringList{QString::fromLatin1(preset.start),
-                                                           QString::fromLatin1(preset.end)});
+    if (presetMayRename(draft().text(QStringLiteral("name")), labels))
+        draft().setValue(QStringLiteral("name"), labels[index]);
+    draft().setValue(QStringLiteral("hours"), QStringList{QString::fromLatin1(preset.start),
+                                                          QString::fromLatin1(preset.end)});
 }
 
 void WorkShiftDialog::toggleDay(int day)
 {
-    QList<int> days = shiftDays(*m_draft);
+    QList<int> days = shiftDays(draft());
     if (days.contains(day))
         days.removeAll(day);
     else
@@ -392,18 +382,18 @@ void WorkShiftDialog::toggleDay(int day)
 
 void WorkShiftDialog::setDays(QList<int> days)
 {
-    m_draft->setValue(QStringLiteral("days"), daysValue(std::move(days)));
+    draft().setValue(QStringLiteral("days"), daysValue(std::move(days)));
 }
 
 void WorkShiftDialog::setName(const QString &name)
 {
-    m_draft->setValue(QStringLiteral("name"), name);
+    draft().setValue(QStringLiteral("name"), name);
 }
 
 void WorkShiftDialog::setDayTime(int day, const QString &start, const QString &end)
 {
-    m_draft->setValue(QStringLiteral("day-times"),
-                      withDayTime(m_draft->value(QStringLiteral("day-times")), day, start, end));
+    draft().setValue(QStringLiteral("day-times"),
+                     withDayTime(draft().value(QStringLiteral("day-times")), day, start, end));
 }
 
 // What the declared fields do not show themselves: the presets, the day chips and their buttons,
@@ -411,22 +401,22 @@ void WorkShiftDialog::setDayTime(int day, const QString &start, const QString &e
 void WorkShiftDialog::refresh()
 {
     // Fields report their first values while the form is still being built.
-    if (!m_save || !m_dayTimesBody)
+    if (!m_built)
         return;
     const state::Translator t = m_container.read(state::tProvider);
-    const QStringList hours = m_draft->value(QStringLiteral("hours")).toStringList();
+    const QStringList hours = draft().value(QStringLiteral("hours")).toStringList();
     for (std::size_t i = 0; i < m_presets.size(); ++i)
         m_presets[i]->setChipSelected(hours.value(0) == QString::fromLatin1(kShiftPresets[i].start)
                                       && hours.value(1)
                                              == QString::fromLatin1(kShiftPresets[i].end));
-    const QList<int> days = shiftDays(*m_draft);
+    const QList<int> days = shiftDays(draft());
     for (int day = 0; day < 7; ++day)
         m_dayChips[std::size_t(day)]->setChipSelected(days.contains(day));
     m_everyDay->setEnabled(days.size() < 7);
     m_clearDays->setEnabled(!days.isEmpty());
     QStringList own;
     for (const int day : kSaturdayFirst) {
-        const auto [start, end] = shiftDayTime(*m_draft, day);
+        const auto [start, end] = shiftDayTime(draft(), day);
         const bool selected = days.contains(day);
         m_dayRows[std::size_t(day)]->setVisible(selected);
         m_dayRanges[std::size_t(day)]->setRange(start, end);
@@ -442,51 +432,40 @@ void WorkShiftDialog::refresh()
                : t(QStringLiteral("staff.dayTimesSome"),
                    textArgs({{"days", own.join(t(QStringLiteral("common.listSeparator")))}}))));
     m_dayTimesBody->setVisible(m_dayTimesOpen);
-    m_save->setLoading(saving());
-    m_save->setPressEnabled(!saving());
 }
 
-void WorkShiftDialog::save()
+std::optional<pages::FormSave> WorkShiftDialog::saving()
 {
-    if (saving())
-        return;
-    if (!m_form->submit()) {
-        // A problem of a single day opens its section.
-        for (const int day : shiftDays(*m_draft))
-            if (shownProblem(QStringLiteral("day:") + QString::number(day)))
-                m_dayTimesOpen = true;
-        refresh();
+    return pages::FormSave(
+        [body = state::requestOf<api::UpsertWorkShiftRequest>(shiftBody(draft())),
+         id = m_shift ? std::optional<QString>(m_shift->id) : std::nullopt,
+         t = m_container.read(state::tProvider), warnAt = QPointer<QWidget>(window())](
+            std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return wsSave(std::move(api), body, id, t, warnAt);
+        });
+}
+
+void WorkShiftDialog::reveal(const QString &key)
+{
+    FormDialog::reveal(key);
+    // A problem of a single day opens its section; the checks say the form needs fixing.
+    for (const int day : shiftDays(draft()))
+        if (shownProblem(QStringLiteral("day:") + QString::number(day)))
+            m_dayTimesOpen = true;
+    refresh();
+    if (!refused())
         kit::DashToast::error(
             this, m_container.read(state::tProvider)(QStringLiteral("staff.fixShiftErrors")));
-        return;
-    }
-    refresh();
-    QPointer<WorkShiftDialog> self(this);
-    (void)wsSave(self, QPointer<kit::DashOverlayRoute>(m_route), &m_container,
-                 state::requestOf<api::UpsertWorkShiftRequest>(shiftBody(*m_draft)),
-                 m_shift ? std::optional<QString>(m_shift->id) : std::nullopt,
-                 [self](std::exception_ptr failure) {
-                     if (self)
-                         self->finishSave(failure);
-                 });
 }
 
-void WorkShiftDialog::finishSave(std::exception_ptr failure)
+void WorkShiftDialog::stateChanged()
 {
-    if (!failure) {
-        m_draft->submitSucceeded();
-        refresh();
-        return;
-    }
-    // A refusal naming a field lands under it; any other is the team's error text.
-    if (!m_draft->submitFailed(failure))
-        kit::DashToast::error(this, attendanceErrorText(failure, m_container.read(state::tProvider),
-                                                        m_container.read(state::formatProvider)));
+    FormDialog::stateChanged();
     refresh();
 }
 
 // A newer record of the shift refills the form while it is untouched; typing is kept.
-void WorkShiftDialog::followList()
+void WorkShiftDialog::follow()
 {
     if (!m_shift)
         return;
@@ -496,7 +475,7 @@ void WorkShiftDialog::followList()
         return;
     for (const api::WorkShift &listed : ***shifts) {
         if (listed.id == m_shift->id) {
-            m_draft->load(listed.toJson());
+            refill(listed.toJson());
             return;
         }
     }
@@ -506,12 +485,12 @@ kit::DashOverlayRoute *showShiftDialog(QWidget *context, platform::ProviderConta
                                        QList<api::Branch> branches, bool allowWholeBusiness,
                                        std::optional<api::WorkShift> shift)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, branches, allowWholeBusiness, shift](kit::DashOverlayRoute *route) {
             return new WorkShiftDialog(container, route, shift, branches, allowWholeBusiness);
         },
-        true, 672);
+        672);
 }
 
 } // namespace velto::team

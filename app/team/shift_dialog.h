@@ -1,12 +1,14 @@
 // The dialog in which a manager creates or edits a work shift, on its declared form
 // (team/data/shift_form.h): its name, branch, hours, weekdays, grace and break, overtime and
-// check-in settings. The problems show under their fields after the first save attempt; a save
-// with problems sends nothing, a second press while one runs sends nothing more, a refusal of the
-// service lands under its field, a newer record refills an untouched form and leaving with edits
-// asks first.
+// check-in settings, on the form host. The problems show under their fields after the first
+// save attempt (a problem of one day opens the days' own hours); the host sends one save at a
+// time, puts a refusal under its field, refills an untouched form from a newer record and asks
+// before dropping edits; the success names the shift.
 #pragma once
 
 #include "team/data/shift_form.h"
+
+#include "pages/form_dialog.h"
 
 #include "api/client/branches.h"
 #include "api/client/staff_shifts.h"
@@ -29,15 +31,11 @@ class DashOverlayRoute;
 class DashTextField;
 } // namespace velto::kit
 
-namespace velto::pages {
-class FormView;
-} // namespace velto::pages
-
 namespace velto::team {
 
 class TeamTimeRangeField;
 
-class WorkShiftDialog : public QWidget
+class WorkShiftDialog : public pages::FormDialog
 {
 public:
     WorkShiftDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
@@ -46,9 +44,6 @@ public:
 
     ~WorkShiftDialog() override;
 
-    [[nodiscard]] const state::FormDraft &draft() const { return *m_draft; }
-    [[nodiscard]] bool saving() const;
-    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
     [[nodiscard]] bool dayTimesOpen() const { return m_dayTimesOpen; }
     // The problem shown under a field, or none.
     [[nodiscard]] std::optional<QString> shownProblem(const QString &key) const;
@@ -61,9 +56,15 @@ public:
     void setName(const QString &name);
     // A weekday's own hours; both empty to keep the shift's.
     void setDayTime(int day, const QString &start, const QString &end);
-    void save();
     // Every field shows the values again (after a change made outside them).
     void refresh();
+
+protected:
+    std::optional<pages::FormSave> saving() override;
+    void reveal(const QString &key) override;
+    void stateChanged() override;
+    // A newer record of the shift refills the form while it is untouched; typing is kept.
+    void follow() override;
 
 private:
     void buildPresets(QVBoxLayout *column);
@@ -71,15 +72,9 @@ private:
     void buildDays();
     void buildDayTimes();
     void buildNumbers();
-    void followList();
-    void finishSave(std::exception_ptr failure);
 
-    platform::ProviderContainer &m_container;
-    kit::DashOverlayRoute *m_route;
     std::optional<api::WorkShift> m_shift;
-    std::unique_ptr<state::FormDraft> m_draft;
-    platform::widgets::ProviderWatcher m_watcher;
-    pages::FormView *m_form = nullptr;
+    bool m_built = false;
     TeamTimeRangeField *m_hours = nullptr;
     kit::DashFormField *m_daysField = nullptr;
     std::vector<kit::DashChoiceChip *> m_dayChips;
@@ -91,7 +86,6 @@ private:
     QWidget *m_dayTimesBody = nullptr;
     std::vector<QWidget *> m_dayRows;
     std::vector<TeamTimeRangeField *> m_dayRanges;
-    kit::DashButton *m_save = nullptr;
 };
 
 kit::DashOverlayRoute *showShiftDialog(QWidget *context, platform::ProviderContainer &container,

@@ -31,13 +31,18 @@ state::FieldCheckFunction pfRequiredText(QString key)
     return pfText(std::move(key), [](const QString &text) { return text.isEmpty(); });
 }
 
-// A money field held in piastres: at least `least` piastres, else the amount text.
+// A money field held in piastres: at least `least` piastres (0 or 1), each refusal with its own
+// reason: blank asks for an amount, text that does not read says why the grammar refuses it.
 state::FieldCheckFunction pfAmountAtLeast(qint64 least)
 {
     return [least](const QVariant &value, const FormDraft &) -> std::optional<QString> {
         const state::TypedAmount amount = state::readAmount(value.toString());
-        if (!amount.ok() || *amount.piastres < least)
+        if (amount.blank())
             return QStringLiteral("sulvane.amountRequired");
+        if (!amount.ok())
+            return QString::fromLatin1(state::amountRefusalKey(amount.refusal));
+        if (*amount.piastres < least)
+            return QStringLiteral("common.forms.moreThanZero");
         return std::nullopt;
     };
 }

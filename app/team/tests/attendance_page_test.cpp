@@ -15,7 +15,11 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "pages/form_view.h"
+
 #include "kit/buttons.h"
+#include "kit/dates.h"
+#include "kit/form_fields.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "state/testing/fake_transport.h"
@@ -605,6 +609,25 @@ TEST(AttendanceAdd, PunchesGoAsTheBranchsInstantsOnCairosChangeDays)
                                      + R"(","check_in_at":")" + c.sent
                                      + R"(","check_out_at":null,"employee_id":"e1",)"
                                        R"("reason":"forgot","status":null,"work_shift_id":null})");
+    }
+}
+
+// The check-in and check-out calendars open on the branch's business day, the day the Date field
+// starts on, not on the computer's date.
+TEST(AttendanceAdd, TheCheckInAndOutCalendarsOpenOnTheBusinessDay)
+{
+    RecordAddHarness h;
+    pages::FormDialog *dialog = h.open(QStringLiteral("b1"));
+    ASSERT_NE(dialog, nullptr);
+    const QDate day = QDate::fromString(dialog->draft().text(QStringLiteral("date")), Qt::ISODate);
+    ASSERT_TRUE(day.isValid());
+    ASSERT_NE(day, QDate::currentDate());
+    for (const char *key : {"in_date", "out_date"}) {
+        SCOPED_TRACE(key);
+        auto *field = dynamic_cast<kit::DashDateFormField *>(
+            dialog->form()->fieldWidget(QString::fromLatin1(key)));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->field()->today(), day);
     }
 }
 

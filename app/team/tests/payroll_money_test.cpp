@@ -130,6 +130,14 @@ TEST(PayrollMoneyFrame, ARefusalKeepsTheDialogWithItsValuesAndTakesSaveAgain)
     EXPECT_TRUE(dialog->saveButton()->isEnabled());
     EXPECT_EQ(h.toasts().size(), 1u);
     EXPECT_EQ(stale.marksOf(QStringLiteral("/staff")), 0);
+    // Unchanged, the refused form is not sent again; once the user edits it, it is.
+    dialog->saveButton()->activate();
+    settle();
+    EXPECT_EQ(
+        h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/payroll/periods/oct/status")).size(),
+        1u);
+    EXPECT_EQ(h.toasts().size(), 1u);
+    typeInto(dialog, QStringLiteral("reason"), QStringLiteral("late sheet"));
     dialog->saveButton()->activate();
     settle();
     EXPECT_EQ(

@@ -129,6 +129,11 @@ TEST(PayrollPrompts, StopWaiveAndRestoreSendTheTrimmedReasonAndTellARefusalInThe
         h.routes[route] = [answer = std::string(c.answer)](const api::ApiRequest &) {
             return state::testing::jsonAnswer(answer);
         };
+        // The refused form goes again only once the user changed it.
+        dialog->save();
+        settle();
+        EXPECT_EQ(h.sent(QString::fromLatin1(c.method), QString::fromLatin1(c.path)).size(), 1u);
+        typeInto(dialog, QStringLiteral("reason"), QStringLiteral("  Forgot to punch "));
         dialog->save();
         settle();
         const auto sent = h.sent(QString::fromLatin1(c.method), QString::fromLatin1(c.path));

@@ -530,7 +530,7 @@ TEST(WorkShiftDialog, EditingPatchesTheShiftAndARefusalKeepsTheForm)
     ASSERT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/staff/work-shifts/morning")).size(),
               1u);
     EXPECT_EQ(dialog->draft().text(QStringLiteral("name")), QStringLiteral("Early"));
-    EXPECT_FALSE(dialog->saving());
+    EXPECT_FALSE(dialog->busy());
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")), nullptr);
 }
 
@@ -577,7 +577,7 @@ TEST(WorkShiftDialog, ANewerRecordRefillsUntilTypedAndARefusalLandsUnderItsField
     EXPECT_EQ(dialog->shownProblem(QStringLiteral("name")), refused);
     EXPECT_EQ(dialog->findChild<kit::DashTextField *>(QStringLiteral("shift-name"))->message(),
               std::optional(refused));
-    EXPECT_FALSE(dialog->saving());
+    EXPECT_FALSE(dialog->busy());
 
     const QString cancel = h.container->read(state::tProvider)(QStringLiteral("common.cancel"));
     for (auto *button : dialog->findChildren<kit::DashButton *>())

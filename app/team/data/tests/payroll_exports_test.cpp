@@ -218,7 +218,7 @@ TEST(TeamPayrollForms, ReasonsAndAmounts)
     EXPECT_EQ(problem(overrideForm(), QStringLiteral("amount"), QString()),
               QStringLiteral("sulvane.amountRequired"));
     EXPECT_EQ(problem(recordAdvanceForm(), QStringLiteral("amount"), QStringLiteral("0")),
-              QStringLiteral("sulvane.amountRequired"));
+              QStringLiteral("common.forms.moreThanZero"));
     EXPECT_FALSE(problem(recordAdvanceForm(), QStringLiteral("amount"), QStringLiteral("0.01")));
     EXPECT_EQ(markPaidMethodOf(std::nullopt), QStringLiteral("cash"));
     EXPECT_EQ(markPaidMethodOf(QString()), QStringLiteral("cash"));

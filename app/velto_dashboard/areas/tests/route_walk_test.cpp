@@ -9,12 +9,15 @@
 
 #include "bridge_client/bridge_ports.h"
 #include "kit/buttons.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/tabs.h"
 #include "mock/areas/demo_answers.h"
 #include "mock/server.h"
+#include "pages/form_dialog.h"
+#include "pages/form_view.h"
 #include "platform/microtask.h"
 #include "platform/testing/program_folder.h"
 #include "platform/testing/run_task.h"
@@ -34,17 +37,21 @@
 #include "platform/provider_container.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -56,6 +63,22 @@ namespace {
 // The first screens wait for the demo seed and the native library; later pages for their reads.
 constexpr auto kFirstScreen = 120s;
 constexpr auto kPageSettle = 5s;
+
+// The dialogs that save which the dialog walk opens, each by the route that offers it and the
+// object name of the button that opens it (empty: the page header's primary action). A dialog
+// of another area joins the walk by a row here.
+struct WalkedDialog
+{
+    const char *route;
+    const char *opener;
+};
+
+constexpr WalkedDialog kWalkedDialogs[] = {
+    {"/staff/employees", ""},
+    {"/staff/shifts", ""},
+    {"/staff/attendance", ""},
+    {"/staff/requests", ""},
+};
 
 class RouteWalk : public ::testing::Test
 {
@@ -336,6 +359,130 @@ protected:
             << where.toStdString() << ": \"" << label.toStdString() << "\" would not close";
     }
 
+    // The form dialog shown on top, if one is.
+    [[nodiscard]] pages::FormDialog *shownFormDialog() const
+    {
+        pages::FormDialog *shown = nullptr;
+        for (QWidget *widget : window->findChildren<QWidget *>())
+            if (auto *dialog = dynamic_cast<pages::FormDialog *>(widget);
+                dialog && dialog->isVisible() && dialog->route() && !dialog->route()->isFinished())
+                shown = dialog;
+        return shown;
+    }
+
+    // Each way out of a dialog with edits asks first; a refused field shows its reason under it;
+    // a second press after the refusal sends nothing.
+    void walkDialog(const WalkedDialog &walked)
+    {
+        const QString where = QString::fromLatin1(walked.route);
+        SCOPED_TRACE(where.toStdString());
+        container().read(shell::dashRouterProvider)->go(where);
+        settleQuietly();
+        kit::DashPressable *opener = nullptr;
+        if (*walked.opener) {
+            opener
+                = pageSlot()->findChild<kit::DashPressable *>(QString::fromLatin1(walked.opener));
+        } else if (auto *header = pageSlot()->findChild<kit::DashPageHeader *>()) {
+            for (kit::DashButton *button : header->findChildren<kit::DashButton *>())
+                if (button->isVisible() && button->isActive()
+                    && button->variant() == kit::DashButtonVariant::Primary)
+                    opener = button;
+        }
+        ASSERT_NE(opener, nullptr) << "nothing opens the dialog";
+        opener->activate();
+        settleQuietly();
+        QPointer<pages::FormDialog> dialog(shownFormDialog());
+        ASSERT_TRUE(dialog) << "no form dialog opened";
+
+        // An edit: a digit reads in a text field and in a figure's alike.
+        QLineEdit *edit = nullptr;
+        for (QLineEdit *line : dialog->form()->findChildren<QLineEdit *>())
+            if (!edit && line->isVisible() && line->isEnabled() && !line->isReadOnly())
+                edit = line;
+        ASSERT_NE(edit, nullptr) << "no field to type in";
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("7"));
+        settleQuietly();
+        ASSERT_TRUE(dialog->unsaved()) << "typing made no edit";
+        const QString close = container().read(state::tProvider)(QStringLiteral("common.close"));
+        const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+            {"cancel", [&] { dialog->cancelButton()->activate(); }},
+            {"close",
+             [&] {
+                 for (auto *button : dialog->findChildren<kit::DashIconButton *>())
+                     if (button->isVisible() && button->accessibleName() == close) {
+                         button->activate();
+                         return;
+                     }
+                 ADD_FAILURE() << "no close button";
+             }},
+            {"escape",
+             [&] {
+                 edit->setFocus();
+                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                 QApplication::sendEvent(QApplication::focusWidget(), &escape);
+             }},
+        };
+        for (const auto &[way, leave] : ways) {
+            SCOPED_TRACE(way);
+            const std::size_t before = openOverlays().size();
+            leave();
+            settleQuietly();
+            ASSERT_TRUE(dialog) << "left without asking";
+            ASSERT_EQ(openOverlays().size(), before + 1) << "no question";
+            // Keep editing.
+            openOverlays().back()->dismiss();
+            settleQuietly();
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(openOverlays().size(), before);
+        }
+
+        // A field its checks refuse as the dialog stands, shown.
+        QString refused;
+        for (const state::FormField &field : dialog->draft().spec().fields) {
+            QWidget *widget = dialog->form()->fieldWidget(field.key);
+            if (refused.isEmpty() && widget && widget->isVisible()
+                && dialog->draft().checkMessage(field.key))
+                refused = field.key;
+        }
+        if (refused.isEmpty()) {
+            // Emptied, the edited field is refused if anything is.
+            edit->selectAll();
+            edit->del();
+            settleQuietly();
+            for (const state::FormField &field : dialog->draft().spec().fields)
+                if (refused.isEmpty() && dialog->draft().checkMessage(field.key))
+                    refused = field.key;
+        }
+        ASSERT_FALSE(refused.isEmpty()) << "nothing to refuse";
+        dialog->press();
+        settleQuietly();
+        ASSERT_TRUE(dialog);
+        const std::optional<QString> reason = dialog->draft().error(refused);
+        ASSERT_TRUE(reason.has_value()) << refused.toStdString();
+        if (auto *frame = dynamic_cast<kit::DashFormField *>(dialog->form()->fieldWidget(refused)))
+            EXPECT_EQ(frame->message(), reason) << refused.toStdString();
+        dialog->press();
+        EXPECT_FALSE(dialog->busy()) << "a second press after the refusal sent the form";
+        settleQuietly();
+
+        for (int round = 0; round < 4 && !openOverlays().empty(); ++round) {
+            for (kit::DashOverlayRoute *route : openOverlays())
+                route->dismiss();
+            settleQuietly();
+            // The question's own way to leave.
+            const QString discard
+                = container().read(state::tProvider)(QStringLiteral("common.forms.leave"));
+            for (kit::DashButton *button : window->findChildren<kit::DashButton *>())
+                if (button->isVisible() && button->label() == discard) {
+                    button->activate();
+                    break;
+                }
+            settleQuietly();
+        }
+        EXPECT_TRUE(openOverlays().empty()) << "the dialog would not close";
+    }
+
     // A path of the table with each parameter filled ("/menu/items/:itemId" → ".../walk").
     [[nodiscard]] static QString concrete(const QString &path)
     {
@@ -404,6 +551,15 @@ TEST_F(RouteWalk, EveryRouteAsTheOwnerThenAsABranchManager)
     walkEveryRoute(QStringLiteral("branch manager"));
     switchLanguageAndTheme(QStringLiteral("branch manager"));
     signOut();
+}
+
+// As the owner, every listed dialog: Cancel, × and Escape with edits ask alike; a refused field
+// has its reason under it and a second press after the refusal sends nothing.
+TEST_F(RouteWalk, EveryListedDialogAsksBeforeLeavingAndHoldsItsRefusal)
+{
+    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("layla@oakrun.test")));
+    for (const WalkedDialog &walked : kWalkedDialogs)
+        walkDialog(walked);
 }
 
 } // namespace
