@@ -155,8 +155,12 @@ private:
             shape();
     }
 
-    // The quantity held to what is on hand says why under its field; nothing goes until it reads.
-    [[nodiscard]] bool prepare() override { return wasteRequest(draft(), chosen()).has_value(); }
+    // The form's checks speak first, under their fields; past them, a quantity over what is on
+    // hand says why under its field and nothing goes.
+    [[nodiscard]] bool prepare() override
+    {
+        return !draft().valid() || wasteRequest(draft(), chosen()).has_value();
+    }
 
     [[nodiscard]] std::optional<pages::FormSave> saving() override
     {
@@ -264,8 +268,6 @@ private:
                 field->setErrorText(t(QString::fromLatin1(
                     state::numberRefusalKey(state::NumberKind::Quantity, refusal))));
         }
-        if (!busy() && saveButton())
-            saveButton()->setPressEnabled(wasteRequest(draft(), row).has_value());
     }
 
     void countFirst()

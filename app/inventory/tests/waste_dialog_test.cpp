@@ -183,7 +183,7 @@ TEST(RecordWasteDialog, ATypedQuantityIsHeldToWhatIsOnHandAndSentAsANumber)
         EXPECT_EQ(frame->invalid(), unreadable);
         kit::DashButton *submit = h.button("waste-submit");
         ASSERT_TRUE(submit);
-        EXPECT_EQ(submit->isActive(), row.sent.has_value());
+        // The press is always taken; what cannot go says why and sends nothing.
         submit->activate();
         settle();
         const auto bodies = h.bodies();

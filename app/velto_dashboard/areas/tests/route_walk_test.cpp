@@ -74,10 +74,8 @@ struct WalkedDialog
 };
 
 constexpr WalkedDialog kWalkedDialogs[] = {
-    {"/staff/employees", ""},
-    {"/staff/shifts", ""},
-    {"/staff/attendance", ""},
-    {"/staff/requests", ""},
+    {"/staff/employees", ""}, {"/staff/shifts", ""},          {"/staff/attendance", ""},
+    {"/staff/requests", ""},  {"/inventory/ingredients", ""},
 };
 
 class RouteWalk : public ::testing::Test
@@ -420,7 +418,8 @@ protected:
              [&] {
                  edit->setFocus();
                  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                 QApplication::sendEvent(QApplication::focusWidget(), &escape);
+                 QWidget *focus = QApplication::focusWidget();
+                 QApplication::sendEvent(focus ? focus : edit, &escape);
              }},
         };
         for (const auto &[way, leave] : ways) {
@@ -460,8 +459,10 @@ protected:
         ASSERT_TRUE(dialog);
         const std::optional<QString> reason = dialog->draft().error(refused);
         ASSERT_TRUE(reason.has_value()) << refused.toStdString();
-        if (auto *frame = dynamic_cast<kit::DashFormField *>(dialog->form()->fieldWidget(refused)))
+        if (auto *frame
+            = dynamic_cast<kit::DashFormField *>(dialog->form()->fieldWidget(refused))) {
             EXPECT_EQ(frame->message(), reason) << refused.toStdString();
+        }
         dialog->press();
         EXPECT_FALSE(dialog->busy()) << "a second press after the refusal sent the form";
         settleQuietly();
