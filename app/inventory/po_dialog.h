@@ -45,6 +45,7 @@ struct PurchaseOrderPrefill
 
 class PurchaseOrderDialog : public pages::FormDialog
 {
+    Q_OBJECT
 public:
     PurchaseOrderDialog(platform::ProviderContainer &container, QString branchId,
                         std::optional<PurchaseOrderPrefill> prefill, kit::DashOverlayRoute *route,

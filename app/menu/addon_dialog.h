@@ -26,6 +26,7 @@ namespace velto::menu {
 
 class AddonDialog : public pages::FormDialog
 {
+    Q_OBJECT
 public:
     // `opener` tells the success when the dialog has gone before the answer.
     AddonDialog(platform::ProviderContainer &container, QString orgId,

@@ -22,6 +22,7 @@ class RecipeBuilder;
 
 class AddonRecipeDialog : public pages::FormDialog
 {
+    Q_OBJECT
 public:
     AddonRecipeDialog(platform::ProviderContainer &container, QString orgId, api::AddonItem addon,
                       kit::DashOverlayRoute *route, QPointer<QWidget> opener = {});
