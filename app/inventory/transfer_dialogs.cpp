@@ -11,6 +11,8 @@
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "pages/dialog_frame.h"
+#include "pages/form_dialog.h"
+#include "pages/form_view.h"
 #include "state/authz/gates.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
@@ -234,103 +236,102 @@ private:
     bool m_busy = false;
 };
 
-class CloseTransferDialog : public QWidget
+QCoro::Task<pages::FormSaved> sendClose(std::shared_ptr<api::DashboardApi> api,
+                                        platform::ProviderContainer *container, QString id,
+                                        bool decline, boost::json::object body)
+{
+    const api::CloseTransferRequest request
+        = closeRequest(body.contains("reason") && body.at("reason").is_string()
+                           ? QString::fromUtf8(body.at("reason").as_string().data(),
+                                               qsizetype(body.at("reason").as_string().size()))
+                           : QString());
+    // Named apart: GCC 12 mishandles a task chosen inside ?:.
+    api::StockTransfer answer;
+    if (decline)
+        answer = co_await api->inventory().declineTransfer(request, id);
+    else
+        answer = co_await api->inventory().cancelStockTransfer(request, id);
+    const state::Translator t = container->read(state::tProvider);
+    pages::FormSaved saved;
+    saved.toast = t(decline ? QStringLiteral("inventory.transfers.declinedToast")
+                            : QStringLiteral("inventory.transfers.cancelledToast"),
+                    oneArg("ref", answer.reference));
+    saved.result = QVariant::fromValue(answer);
+    co_return saved;
+}
+
+pages::FormHostSpec closeHost(platform::ProviderContainer &container,
+                              const api::StockTransfer &transfer, bool decline,
+                              QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("transfer-close");
+    host.fieldPrefix = QStringLiteral("transfer-close");
+    host.stale = stale::stock();
+    host.toastFallback = std::move(opener);
+    host.errorText = [container = &container](const std::exception_ptr &failure) {
+        // Refused because the transfer changed meanwhile: the reads show what it is now.
+        if (state::isStaleRefusal(failure))
+            state::markStale(*container, stale::stock());
+        return state::requestErrorText(failure, container->read(state::tProvider));
+    };
+    host.save = [container = &container, id = transfer.id,
+                 decline](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return sendClose(std::move(api), container, id, decline, std::move(body));
+    };
+    return host;
+}
+
+pages::FormDialogSpec closeFrame(const state::Translator &t, const api::StockTransfer &transfer,
+                                 bool decline)
+{
+    pages::FormDialogSpec frame;
+    const auto ref = oneArg("ref", transfer.reference);
+    if (decline) {
+        frame.title = t(QStringLiteral("inventory.transfers.declineTitle"), ref);
+        frame.description = t(QStringLiteral("inventory.transfers.declineHint"),
+                              oneArg("to", transfer.destinationBranchName));
+    } else {
+        frame.title = t(QStringLiteral("inventory.transfers.cancelTitle"), ref);
+        frame.description = transfer.status == "dispatched"
+                                ? t(QStringLiteral("inventory.transfers.cancelInTransitHint"),
+                                    oneArg("from", transfer.sourceBranchName))
+                                : t(QStringLiteral("inventory.transfers.cancelHint"));
+    }
+    frame.cancelLabel = t(QStringLiteral("common.back"));
+    frame.saveLabel = t(decline ? QStringLiteral("inventory.transfers.decline")
+                                : QStringLiteral("inventory.transfers.cancel"));
+    frame.saveKey = QStringLiteral("transfer-close-submit");
+    frame.destructive = true;
+    return frame;
+}
+
+// A decline says why; a cancel may go without a reason.
+state::FormSpec closeForm(bool decline)
+{
+    state::FormSpec spec;
+    state::FormField reason
+        = state::textField(QStringLiteral("reason"), QStringLiteral("inventory.transfers.reason"))
+              .required(decline)
+              .lines(2, 4);
+    if (!decline)
+        reason.markedOptional();
+    spec.fields = {std::move(reason)};
+    return spec;
+}
+
+class CloseTransferDialog : public pages::FormDialog
 {
 public:
     CloseTransferDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                        api::StockTransfer transfer, bool decline)
-        : m_container(container)
-        , m_route(route)
-        , m_transfer(std::move(transfer))
-        , m_decline(decline)
+                        const api::StockTransfer &transfer, bool decline, QPointer<QWidget> opener)
+        : FormDialog(container, route, closeForm(decline),
+                     closeHost(container, transfer, decline, std::move(opener)),
+                     closeFrame(container.read(state::tProvider), transfer, decline))
     {
-        setObjectName(QStringLiteral("transfer-close"));
-        const state::Translator t = container.read(state::tProvider);
-        pages::DialogFrameSpec spec;
-        const auto ref = oneArg("ref", m_transfer.reference);
-        if (m_decline) {
-            spec.title = t(QStringLiteral("inventory.transfers.declineTitle"), ref);
-            spec.description = t(QStringLiteral("inventory.transfers.declineHint"),
-                                 oneArg("to", m_transfer.destinationBranchName));
-        } else {
-            spec.title = t(QStringLiteral("inventory.transfers.cancelTitle"), ref);
-            spec.description = m_transfer.status == "dispatched"
-                                   ? t(QStringLiteral("inventory.transfers.cancelInTransitHint"),
-                                       oneArg("from", m_transfer.sourceBranchName))
-                                   : t(QStringLiteral("inventory.transfers.cancelHint"));
-        }
-        spec.cancelLabel = t(QStringLiteral("common.back"));
-        spec.submitLabel = t(m_decline ? QStringLiteral("inventory.transfers.decline")
-                                       : QStringLiteral("inventory.transfers.cancel"));
-        spec.submitKey = QStringLiteral("transfer-close-submit");
-        spec.submitVariant = kit::DashButtonVariant::Destructive;
-        spec.onSubmit = [this] { submit(); };
-        const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-        m_submit = frame.submit;
-        if (frame.cancel)
-            frame.cancel->setObjectName(QStringLiteral("transfer-close-back"));
-        m_reason = new kit::DashTextField(frame.body);
-        m_reason->setObjectName(QStringLiteral("transfer-close-reason"));
-        m_reason->setLabel(t(QStringLiteral("inventory.transfers.reason")));
-        if (!m_decline)
-            m_reason->setLabelNote(QStringLiteral("(") + t(QStringLiteral("common.optional"))
-                                   + QLatin1Char(')'));
-        m_reason->setMultiline(2, 4);
-        m_reason->input()->setAccessibleName(t(QStringLiteral("inventory.transfers.reason")));
-        m_reason->setOnChanged([this](const QString &typed) {
-            m_text = typed;
-            shape();
-        });
-        frame.column->addWidget(m_reason);
-        shape();
+        if (cancelButton())
+            cancelButton()->setObjectName(QStringLiteral("transfer-close-back"));
     }
-
-private:
-    void shape()
-    {
-        // A decline says why; a cancel may go without a reason.
-        if (!m_busy)
-            m_submit->setPressEnabled(!m_decline || !m_text.trimmed().isEmpty());
-    }
-
-    void submit()
-    {
-        if (m_busy || (m_decline && m_text.trimmed().isEmpty()))
-            return;
-        m_busy = true;
-        m_submit->setLoading(true);
-        const QString id = m_transfer.id;
-        const api::CloseTransferRequest body = closeRequest(m_text);
-        const bool decline = m_decline;
-        QPointer<CloseTransferDialog> self(this);
-        const state::Translator t = m_container.read(state::tProvider);
-        (void)runTransferCall(
-            this, m_route, &m_container,
-            [id, body, decline](const api::InventoryApi &api) {
-                // Named apart: GCC 12 mishandles a task chosen inside ?:.
-                if (decline)
-                    return api.declineTransfer(body, id);
-                return api.cancelStockTransfer(body, id);
-            },
-            t(decline ? QStringLiteral("inventory.transfers.declinedToast")
-                      : QStringLiteral("inventory.transfers.cancelledToast")),
-            [self] {
-                if (!self)
-                    return;
-                self->m_busy = false;
-                self->m_submit->setLoading(false);
-                self->shape();
-            });
-    }
-
-    platform::ProviderContainer &m_container;
-    QPointer<kit::DashOverlayRoute> m_route;
-    api::StockTransfer m_transfer;
-    bool m_decline = false;
-    kit::DashTextField *m_reason = nullptr;
-    kit::DashButton *m_submit = nullptr;
-    QString m_text;
-    bool m_busy = false;
 };
 
 } // namespace
@@ -348,9 +349,10 @@ kit::DashOverlayRoute *showCloseTransferDialog(QWidget *context,
                                                platform::ProviderContainer &container,
                                                api::StockTransfer transfer, bool decline)
 {
-    return kit::showDashDialog(
-        context, [&container, transfer, decline](kit::DashOverlayRoute *route) {
-            return new CloseTransferDialog(container, route, transfer, decline);
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
+        context, [&container, transfer, decline, opener](kit::DashOverlayRoute *route) {
+            return new CloseTransferDialog(container, route, transfer, decline, opener);
         });
 }
 
