@@ -138,8 +138,14 @@ QString itemSaveStepText(const state::Translator &t, const ItemSaveError &error)
 QCoro::Task<pages::FormSaved> runItemSave(platform::ProviderContainer *container, NewMenuItem item,
                                           std::shared_ptr<ItemSaveProgress> progress)
 {
+    const QString name = item.name;
     co_await saveNewMenuItem(*container, std::move(item), std::move(progress));
-    co_return pages::FormSaved{};
+    state::TranslateOptions named;
+    named.args["name"] = name.toStdString();
+    co_return pages::FormSaved{
+        std::nullopt,
+        container->read(state::tProvider)(QStringLiteral("menu.itemSaved"), named),
+        {}};
 }
 
 QString itemSaveFailure(const state::Translator &t, const std::exception_ptr &failure,
