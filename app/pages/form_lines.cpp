@@ -101,6 +101,11 @@ void FormLines::setOptions(const QString &entryKey, std::vector<kit::DashOption>
     show(m_view.draft().value(m_key));
 }
 
+int FormLines::rowCount() const
+{
+    return int(m_rows.size());
+}
+
 kit::DashFormField *FormLines::field(int index, const QString &entryKey) const
 {
     if (index < 0 || index >= int(m_rows.size()))

@@ -51,7 +51,7 @@ public:
 
     // The choices of an entry's Select or ProviderSelect, in every row.
     void setOptions(const QString &entryKey, std::vector<kit::DashOption> options);
-    [[nodiscard]] int rowCount() const { return int(m_rows.size()); }
+    [[nodiscard]] int rowCount() const;
     // Row `index`'s field of `entryKey`, null when there is none.
     [[nodiscard]] kit::DashFormField *field(int index, const QString &entryKey) const;
     [[nodiscard]] kit::DashButton *addButton() const { return m_add; }

@@ -86,7 +86,11 @@ QString typingRefusalText(const state::FormField &field, const QString &typed,
     const state::NumberRefusal why = field.kind == FieldKind::Money
                                          ? state::amountTypingRefusal(typed, field.amount)
                                          : state::typingRefusal(typed, state::signedRules());
-    const char *key = field.accepts ? "" : state::typingRefusalKey(why);
+    const char *key = field.accepts
+                          ? ""
+                          : state::typingRefusalKey(why, field.kind == FieldKind::Money
+                                                             ? state::NumberKind::Money
+                                                             : state::NumberKind::Quantity);
     return t(QString::fromLatin1(*key ? key : "common.forms.notANumber"));
 }
 

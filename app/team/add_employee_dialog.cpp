@@ -7,7 +7,6 @@
 #include "team/data/week.h"
 #include "team/employee_controls.h"
 
-#include "pages/dialog_frame.h"
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
@@ -42,24 +41,44 @@ namespace {
 
 constexpr int kWideForm = 640;
 
-QCoro::Task<> aeSave(QPointer<AddEmployeeDialog> dialog, QPointer<kit::DashOverlayRoute> route,
-                     platform::ProviderContainer *container, api::CreateEmployeeRequest body,
-                     std::function<void(std::exception_ptr)> failed)
+QCoro::Task<pages::FormSaved> aeSave(std::shared_ptr<api::DashboardApi> api,
+                                     api::CreateEmployeeRequest body, QString added)
 {
-    const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker staffStale(*container, stale::staff());
-    try {
-        const auto api = container->read(state::apiProvider);
-        auto request = api->staff().createEmployee(body);
-        (void)co_await std::move(request);
-        staffStale();
-        pages::dialogSucceeded(dialog.data(), route,
-                               t(body.appAccess ? QStringLiteral("sulvane.employeeAdded")
-                                                : QStringLiteral("sulvane.employeeAddedNoApp")));
-    } catch (...) {
-        if (dialog)
-            failed(std::current_exception());
-    }
+    auto request = api->staff().createEmployee(body);
+    (void)co_await std::move(request);
+    co_return pages::FormSaved{std::nullopt, added, {}};
+}
+
+PhoneRule aePhoneRule(platform::ProviderContainer &container)
+{
+    auto till = container.read(state::tillPortProvider);
+    return [till](const QString &raw) { return till->phoneCanonical(raw); };
+}
+
+pages::FormHostSpec aeHost(platform::ProviderContainer &container)
+{
+    pages::FormHostSpec spec;
+    spec.name = QStringLiteral("add-employee-dialog");
+    spec.fieldPrefix = QStringLiteral("employee");
+    spec.stale = stale::staff();
+    platform::ProviderContainer *held = &container;
+    spec.errorText = [held](const std::exception_ptr &failure) {
+        return attendanceErrorText(failure, held->read(state::tProvider),
+                                   held->read(state::formatProvider));
+    };
+    return spec;
+}
+
+pages::FormDialogSpec aeFrame(const state::Translator &t, const QString &title)
+{
+    pages::FormDialogSpec frame;
+    // Opened for an account, the opening page names the dialog in its own words.
+    frame.title = title.isEmpty() ? t(QStringLiteral("sulvane.addEmployee")) : title;
+    frame.saveLabel = frame.title;
+    frame.saveKey = QStringLiteral("employee-save");
+    frame.cancelVariant = kit::DashButtonVariant::Ghost;
+    frame.spacing = 12;
+    return frame;
 }
 
 } // namespace
@@ -67,60 +86,33 @@ QCoro::Task<> aeSave(QPointer<AddEmployeeDialog> dialog, QPointer<kit::DashOverl
 AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
                                      kit::DashOverlayRoute *route, std::optional<QString> userId,
                                      QString title, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_route(route)
+    : FormDialog(container, route, newEmployeeForm(aePhoneRule(container)), aeHost(container),
+                 aeFrame(container.read(state::tProvider), title), parent)
     , m_openedFor(std::move(userId))
-    , m_watcher(this, container, [this] { apply(); })
+    , m_phoneRule(aePhoneRule(container))
 {
-    setObjectName(QStringLiteral("add-employee-dialog"));
-    const state::Translator t = container.read(state::tProvider);
-    auto till = container.read(state::tillPortProvider);
-    m_phoneRule = [till](const QString &raw) { return till->phoneCanonical(raw); };
-    m_draft = std::make_unique<state::FormDraft>(newEmployeeForm(m_phoneRule), t);
     // Opened for a user, the form starts linked to them: nothing the person has to keep.
     if (m_openedFor)
-        m_draft->load(
-            boost::json::object{{"kind", "linked"}, {"user_id", m_openedFor->toStdString()}});
+        load(boost::json::object{{"kind", "linked"}, {"user_id", m_openedFor->toStdString()}});
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    buildEditors(body);
-    place(body, column);
-    buildPay(body, column);
-
-    m_missing = teamNote(QString(), true, body);
-    m_missing->setObjectName(QStringLiteral("employee-missing"));
-    m_missing->setAccessibleDescription(QStringLiteral("live"));
-    column->addWidget(m_missing);
-
-    pages::DialogFrameSpec frame;
-    // Opened for an account, the opening page names the dialog in its own words.
-    frame.title = title.isEmpty() ? t(QStringLiteral("sulvane.addEmployee")) : title;
-    frame.body = body;
-    frame.cancelLabel = t(QStringLiteral("common.cancel"));
-    frame.cancelVariant = kit::DashButtonVariant::Ghost;
-    frame.submitLabel = frame.title;
-    frame.submitKey = QStringLiteral("employee-save");
-    frame.onSubmit = [this] { save(); };
-    m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
-    // Leaving asks first once the person changed something; what the dialog filled in itself
-    // (the only branch, a linked user's phone) is not theirs to lose.
-    state::FormDraft *draft = m_draft.get();
-    pages::guardLeavingWhile(
-        route, this, [draft] { return draft->touched() && draft->dirty(); }, t);
     m_hint = teamNote(QString(), false, this);
     m_hint->setObjectName(QStringLiteral("employee-kind-hint"));
-    // The kind's hint stands under the title, inside the surface's body.
-    column->insertWidget(0, m_hint);
+    // The kind's hint stands under the title, above the fields.
+    column()->insertWidget(column()->indexOf(form()), m_hint);
+    buildEditors(this);
+    place(this, column());
+    buildPay(this, column());
+    m_missing = teamNote(QString(), true, this);
+    m_missing->setObjectName(QStringLiteral("employee-missing"));
+    m_missing->setAccessibleDescription(QStringLiteral("live"));
+    column()->addWidget(m_missing);
 
     // The linked user's phone fills an empty phone as soon as the list arrives.
     m_watcher.listen(
         state::staffLinkableUsersProvider, [this](const auto *, const auto &) { fillPhone(); },
         platform::ListenOptions::firingImmediately());
-    apply();
+    m_built = true;
+    follow();
 }
 
 AddEmployeeDialog::~AddEmployeeDialog() = default;
@@ -130,39 +122,37 @@ AddEmployeeDialog::~AddEmployeeDialog() = default;
 void AddEmployeeDialog::buildEditors(QWidget *body)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_view = new pages::FormView(*m_draft, t, QStringLiteral("employee"), this);
-    m_view->hide();
-    state::FormDraft *draft = m_draft.get();
+    state::FormDraft *draft = &this->draft();
     const auto edit = [draft](const char *key) {
         return [draft, key](const auto &value) { draft->setValue(QLatin1String(key), value); };
     };
 
     m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), body);
     m_phone->setOnChanged(edit("phone"));
-    m_view->setEditor(
+    form()->setEditor(
         QStringLiteral("phone"),
         {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); }, {}});
     m_access
         = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(), body);
     m_access->setOnChanged(edit("appAccess"));
-    m_view->setEditor(
+    form()->setEditor(
         QStringLiteral("appAccess"),
         {m_access, [this](const QVariant &v) { m_access->setValue(v.toBool()); }, {}});
     m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), body);
     m_branches->setOnChanged([draft](const QStringList &ids) {
         draft->setValue(QStringLiteral("branches"), state::textListValue(ids));
     });
-    m_view->setEditor(
+    form()->setEditor(
         QStringLiteral("branches"),
         {m_branches, [this](const QVariant &v) { m_branches->setTicked(state::textsOf(v)); }, {}});
     m_hire = new EmployeeDateField(t, t(QStringLiteral("staff.hireDate")), body);
     m_hire->setToday(QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate));
     m_hire->setOnChanged(edit("hireDate"));
-    m_view->setEditor(QStringLiteral("hireDate"),
+    form()->setEditor(QStringLiteral("hireDate"),
                       {m_hire, [this](const QVariant &v) { m_hire->setValue(v.toString()); }, {}});
     m_salary = new SalaryCalculator(m_container, t(QStringLiteral("sulvane.salaryEgp")), body);
     m_salary->setOnChanged(edit("salary"));
-    m_view->setEditor(
+    form()->setEditor(
         QStringLiteral("salary"),
         {m_salary, [this](const QVariant &v) { m_salary->setMonthly(v.toString()); }, {}});
     if (!m_openedFor) {
@@ -176,23 +166,17 @@ void AddEmployeeDialog::buildEditors(QWidget *body)
         auto *kindField = new kit::DashFormField(body);
         kindField->setLabel(t(QStringLiteral("sulvane.employeeKind")));
         kindField->setInput(m_kind, [](bool) {});
-        m_view->setEditor(QStringLiteral("kind"), {kindField, {}, {}});
+        form()->setEditor(QStringLiteral("kind"), {kindField, {}, {}});
     }
-    m_view->selectField(QStringLiteral("user"))
+    form()
+        ->selectField(QStringLiteral("user"))
         ->select()
         ->setPlaceholder(t(QStringLiteral("sulvane.pickUser")));
-    m_view->setFieldEnabled(QStringLiteral("user"), !m_openedFor);
-    m_view->selectField(QStringLiteral("gender"))
+    form()->setFieldEnabled(QStringLiteral("user"), !m_openedFor);
+    form()
+        ->selectField(QStringLiteral("gender"))
         ->select()
         ->setPlaceholder(t(QStringLiteral("sulvane.notSet")));
-    m_view->setOnChanged([this](const QString &key) {
-        if (!key.isEmpty() && !m_assigning && key != QLatin1String("kind"))
-            m_touched.insert(key);
-        if (key == QLatin1String("user"))
-            fillPhone();
-        apply();
-    });
-    m_view->setOnSubmit([this] { save(); });
 }
 
 // The fields in the dialog's own order: the kind, the user, the name, the phone, the app access
@@ -200,7 +184,7 @@ void AddEmployeeDialog::buildEditors(QWidget *body)
 void AddEmployeeDialog::place(QWidget *body, QVBoxLayout *column)
 {
     const auto take = [this, body](const char *key, const char *name) {
-        QWidget *widget = m_view->takeField(QLatin1String(key));
+        QWidget *widget = form()->takeField(QLatin1String(key));
         widget->setParent(body);
         widget->setObjectName(QLatin1String(name));
         return widget;
@@ -227,7 +211,7 @@ void AddEmployeeDialog::place(QWidget *body, QVBoxLayout *column)
 void AddEmployeeDialog::buildPay(QWidget *body, QVBoxLayout *column)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    QWidget *salary = m_view->takeField(QStringLiteral("salary"));
+    QWidget *salary = form()->takeField(QStringLiteral("salary"));
     salary->setParent(body);
     column->addWidget(salary);
     m_noPay = new QWidget(body);
@@ -242,25 +226,20 @@ void AddEmployeeDialog::buildPay(QWidget *body, QVBoxLayout *column)
         inner->addWidget(teamNote(t(QStringLiteral("sulvane.salaryNoAccessHint")), false, m_noPay));
     }
     column->addWidget(m_noPay);
-    QWidget *gender = m_view->takeField(QStringLiteral("gender"));
+    QWidget *gender = form()->takeField(QStringLiteral("gender"));
     gender->setParent(body);
     gender->setObjectName(QStringLiteral("employee-gender"));
     column->addWidget(gender);
 }
 
-bool AddEmployeeDialog::saving() const
-{
-    return m_draft->submitting();
-}
-
 std::optional<QString> AddEmployeeDialog::shownProblem(const QString &key) const
 {
     // A refusal, or every check once a save was tried; before that, those of edited fields.
-    if (const auto shown = m_draft->error(key))
+    if (const auto shown = draft().error(key))
         return shown;
     if (!m_touched.contains(key))
         return std::nullopt;
-    return m_draft->checkMessage(key);
+    return draft().checkMessage(key);
 }
 
 QString AddEmployeeDialog::missingText() const
@@ -270,21 +249,33 @@ QString AddEmployeeDialog::missingText() const
 
 void AddEmployeeDialog::assign(const QString &key, const QVariant &value)
 {
-    m_assigning = true;
-    m_draft->assign(key, value);
-    m_assigning = false;
+    fill(key, value);
+}
+
+void AddEmployeeDialog::changed(const QString &key)
+{
+    if (!key.isEmpty() && userSet(key) && key != QLatin1String("kind"))
+        m_touched.insert(key);
+    if (key == QLatin1String("user"))
+        fillPhone();
+}
+
+void AddEmployeeDialog::stateChanged()
+{
+    FormDialog::stateChanged();
+    follow();
 }
 
 void AddEmployeeDialog::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    FormDialog::resizeEvent(event);
     m_jobLine->setDirection(window()->width() >= kWideForm ? QBoxLayout::LeftToRight
                                                            : QBoxLayout::TopToBottom);
 }
 
 void AddEmployeeDialog::setKind(const QString &kind)
 {
-    m_draft->setValue(QStringLiteral("kind"), kind);
+    draft().setValue(QStringLiteral("kind"), kind);
 }
 
 void AddEmployeeDialog::fillPhone()
@@ -292,21 +283,20 @@ void AddEmployeeDialog::fillPhone()
     const auto users = m_container.read(state::staffLinkableUsersProvider);
     if (!users.value())
         return;
-    const QString userId = m_draft->text(QStringLiteral("user"));
+    const QString userId = draft().text(QStringLiteral("user"));
     for (const api::LinkableUser &user : *users.value()) {
         if (user.userId != userId)
             continue;
-        if (user.phone && !user.phone->isEmpty()
-            && m_draft->text(QStringLiteral("phone")).isEmpty())
+        if (user.phone && !user.phone->isEmpty() && draft().text(QStringLiteral("phone")).isEmpty())
             assign(QStringLiteral("phone"), *user.phone);
         return;
     }
 }
 
-void AddEmployeeDialog::apply()
+void AddEmployeeDialog::follow()
 {
     // Fields report their first values while the form is still being built.
-    if (!m_save)
+    if (!m_built)
         return;
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
@@ -317,12 +307,12 @@ void AddEmployeeDialog::apply()
                                             : QList<api::Branch>();
     // The only branch cannot stay unticked.
     if (branches.size() == 1
-        && state::textsOf(m_draft->value(QStringLiteral("branches"))).isEmpty()) {
+        && state::textsOf(draft().value(QStringLiteral("branches"))).isEmpty()) {
         assign(QStringLiteral("branches"), state::textListValue({branches.front().id}));
         m_touched.insert(QStringLiteral("branches"));
     }
     const auto users = m_watcher.watch(state::staffLinkableUsersProvider);
-    const QString kind = m_draft->text(QStringLiteral("kind"));
+    const QString kind = draft().text(QStringLiteral("kind"));
     const bool linked = kind == u"linked";
 
     m_hint->setText(t(QStringLiteral("sulvane.kindHint_") + kind));
@@ -338,8 +328,8 @@ void AddEmployeeDialog::apply()
                                                  + (t.exists(roleKey) ? t(roleKey) : user.role)));
         }
     }
-    kit::DashSelectField *user = m_view->selectField(QStringLiteral("user"));
-    m_view->setOptions(QStringLiteral("user"), std::move(options));
+    kit::DashSelectField *user = form()->selectField(QStringLiteral("user"));
+    form()->setOptions(QStringLiteral("user"), std::move(options));
     if (!users.value() && users.hasError())
         user->setDescription(
             attendanceErrorText(users.error(), t, m_container.read(state::formatProvider)));
@@ -348,22 +338,23 @@ void AddEmployeeDialog::apply()
     else
         user->setDescription(QString());
     user->setErrorText(shownProblem(QStringLiteral("user")));
-    m_view->setFieldVisible(QStringLiteral("user"), linked);
+    form()->setFieldVisible(QStringLiteral("user"), linked);
 
-    m_view->textField(QStringLiteral("name"))->setErrorText(shownProblem(QStringLiteral("name")));
-    m_view->setFieldVisible(QStringLiteral("name"), !linked);
+    form()->textField(QStringLiteral("name"))->setErrorText(shownProblem(QStringLiteral("name")));
+    form()->setFieldVisible(QStringLiteral("name"), !linked);
     m_phone->setError(shownProblem(QStringLiteral("phone")));
     m_phone->setHint(kind == u"manual" ? t(QStringLiteral("sulvane.phoneOptional")) : QString());
-    m_view->setFieldVisible(QStringLiteral("appAccess"), linked);
+    form()->setFieldVisible(QStringLiteral("appAccess"), linked);
     m_branches->setBranches(branches);
-    m_branches->setTicked(state::textsOf(m_draft->value(QStringLiteral("branches"))));
+    m_branches->setTicked(state::textsOf(draft().value(QStringLiteral("branches"))));
     m_branches->setError(shownProblem(QStringLiteral("branches")));
-    m_view->textField(QStringLiteral("jobTitle"))
+    form()
+        ->textField(QStringLiteral("jobTitle"))
         ->setErrorText(shownProblem(QStringLiteral("jobTitle")));
     m_jobLine->setDirection(window()->width() >= kWideForm ? QBoxLayout::LeftToRight
                                                            : QBoxLayout::TopToBottom);
-    const QString hireDate = m_draft->text(QStringLiteral("hireDate"));
-    const QString salary = m_draft->text(QStringLiteral("salary"));
+    const QString hireDate = draft().text(QStringLiteral("hireDate"));
+    const QString salary = draft().text(QStringLiteral("salary"));
     m_salary->setVisible(m_mayEditPay);
     m_noPay->setVisible(!m_mayEditPay);
     m_salary->setHireDate(hireDate.isEmpty() ? teamTodayIsoOf(m_container) : hireDate);
@@ -371,58 +362,42 @@ void AddEmployeeDialog::apply()
     m_salary->setNote(salary.trimmed().isEmpty() ? t(QStringLiteral("sulvane.salaryEmptyHint"))
                                                  : QString());
 
-    const QStringList missing = newEmployeeMissing(*m_draft, m_phoneRule, t);
+    const QStringList missing = newEmployeeMissing(draft(), m_phoneRule, t);
     m_missing->setText(
         t(QStringLiteral("sulvane.addNeeds"),
           textArgs({{"what", missing.join(t(QStringLiteral("common.listSeparator")))}})));
-    m_missing->setVisible(!missing.isEmpty() && !saving());
-    m_save->setLoading(saving());
-    m_save->setPressEnabled(!saving() && m_draft->valid());
+    m_missing->setVisible(!missing.isEmpty() && !busy());
 }
 
-void AddEmployeeDialog::save()
+bool AddEmployeeDialog::prepare()
 {
-    const bool mayEditPay = m_mayEditPay;
-    // The checks, then one save at a time.
-    if (!m_view->submit())
-        return;
-    apply();
-    QPointer<AddEmployeeDialog> self(this);
-    (void)aeSave(self, QPointer<kit::DashOverlayRoute>(m_route), &m_container,
-                 newEmployeeBody(*m_draft, m_phoneRule, mayEditPay),
-                 [self](std::exception_ptr failure) {
-                     if (self)
-                         self->finishSave(failure);
-                 });
+    // What the form lets through is the one who may edit pay's, asked now.
+    m_sendPay = m_mayEditPay;
+    return true;
 }
 
-// A refusal naming a field shows under it; any other failure in the toast, the entries kept.
-void AddEmployeeDialog::finishSave(std::exception_ptr failure)
+std::optional<pages::FormSave> AddEmployeeDialog::saving()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    if (const std::optional<QString> placed = m_draft->submitFailed(failure)) {
-        m_view->focusField(*placed);
-        apply();
-        return;
-    }
-    QPointer<AddEmployeeDialog> self(this);
-    pages::dialogFailed(
-        this, attendanceErrorText(failure, t, m_container.read(state::formatProvider)), [self] {
-            if (self)
-                self->apply();
-        });
+    api::CreateEmployeeRequest body = newEmployeeBody(draft(), m_phoneRule, m_sendPay);
+    QString added = t(body.appAccess ? QStringLiteral("sulvane.employeeAdded")
+                                     : QStringLiteral("sulvane.employeeAddedNoApp"));
+    return pages::FormSave([body = std::move(body), added = std::move(added)](
+                               std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+        return aeSave(std::move(api), body, added);
+    });
 }
 
 kit::DashOverlayRoute *showAddEmployeeDialog(QWidget *context,
                                              platform::ProviderContainer &container,
                                              std::optional<QString> userId, QString title)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, userId, title](kit::DashOverlayRoute *route) {
             return new AddEmployeeDialog(container, route, userId, title);
         },
-        true, 448);
+        448);
 }
 
 void warmAddEmployee(platform::ProviderContainer &container)

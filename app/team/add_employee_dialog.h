@@ -1,12 +1,14 @@
 // The dialog that adds one employee: one who uses the staff app, one kept on the books without
 // it, or one linked to a dashboard user (fixed when opened for a user), on its declared form
-// (newEmployeeForm). Problems show under a field once the person edited it, or every one once a
-// save was tried, and a refusal of the service under the field it names; a line under the form
-// says what still stands between them and saving. The salary goes through the calculator only
-// for those who may edit pay.
+// (newEmployeeForm), on the form host. Problems show under a field once the person edited it, or
+// every one once a save was tried (Save stays pressable and points at the first), and a refusal
+// of the service under the field it names; a line under the form says what still stands between
+// them and saving. The salary goes through the calculator only for those who may edit pay.
 #pragma once
 
 #include "team/data/employee_form.h"
+
+#include "pages/form_dialog.h"
 
 #include "platform/widgets/providers.h"
 
@@ -22,10 +24,6 @@ class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
-namespace velto::pages {
-class FormView;
-} // namespace velto::pages
-
 namespace velto::kit {
 class DashButton;
 class DashCheckboxField;
@@ -40,17 +38,13 @@ class EmployeeDateField;
 class PhoneField;
 class SalaryCalculator;
 
-class AddEmployeeDialog : public QWidget
+class AddEmployeeDialog : public pages::FormDialog
 {
 public:
     AddEmployeeDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                       std::optional<QString> userId, QString title = {}, QWidget *parent = nullptr);
     ~AddEmployeeDialog() override;
 
-    // The form as typed; a change through it is the person's (the field counts as edited).
-    [[nodiscard]] state::FormDraft &form() const { return *m_draft; }
-    [[nodiscard]] bool saving() const;
-    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
     [[nodiscard]] SalaryCalculator *calculator() const { return m_salary; }
     [[nodiscard]] PhoneField *phoneField() const { return m_phone; }
     [[nodiscard]] BranchChecklist *branches() const { return m_branches; }
@@ -60,32 +54,31 @@ public:
     [[nodiscard]] QString missingText() const;
 
     void setKind(const QString &kind);
-    void save();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The kind, the linked users, the branches and the right to edit pay shape the form.
+    void follow() override;
+    void changed(const QString &key) override;
+    void stateChanged() override;
+    [[nodiscard]] bool prepare() override;
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
 
 private:
     void buildEditors(QWidget *body);
     void buildPay(QWidget *body, QVBoxLayout *column);
     void place(QWidget *body, QVBoxLayout *column);
-    void apply();
     void fillPhone();
     // A change the dialog makes itself: the field does not count as edited.
     void assign(const QString &key, const QVariant &value);
-    void finishSave(std::exception_ptr failure);
 
-    platform::ProviderContainer &m_container;
-    kit::DashOverlayRoute *m_route;
     std::optional<QString> m_openedFor;
-    platform::widgets::ProviderWatcher m_watcher;
-    std::unique_ptr<state::FormDraft> m_draft;
     // The fields the person has edited.
     QSet<QString> m_touched;
-    bool m_assigning = false;
+    bool m_built = false;
     bool m_mayEditPay = false;
+    bool m_sendPay = false;
     PhoneRule m_phoneRule;
-    pages::FormView *m_view = nullptr;
     QLabel *m_hint = nullptr;
     kit::DashSegmentedControl *m_kind = nullptr;
     PhoneField *m_phone = nullptr;
@@ -96,7 +89,6 @@ private:
     SalaryCalculator *m_salary = nullptr;
     QWidget *m_noPay = nullptr;
     QLabel *m_missing = nullptr;
-    kit::DashButton *m_save = nullptr;
 };
 
 kit::DashOverlayRoute *showAddEmployeeDialog(QWidget *context,

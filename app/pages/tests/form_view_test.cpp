@@ -4,6 +4,8 @@
 // fields), and leaving asks first.
 #include "pages/form_view.h"
 
+#include "pages/form_lines.h"
+
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
@@ -695,6 +697,142 @@ TEST(FormViewSubForms, AListSwitchedOffIsNeitherCheckedNorSent)
     ASSERT_TRUE(h.view->submit());
     EXPECT_EQ(json::value(h.draft.body().at("tables")),
               json::parse(R"([{"label":"T1","seats":4}])"));
+}
+
+// A keystroke or paste the field drops says why under the field for a moment, in the grammar's
+// words; a paste that would not read is refused whole, never shortened into another number.
+TEST(FormView, ADroppedKeystrokeOrPasteSaysWhyAndAPasteIsRefusedWhole)
+{
+    struct Row
+    {
+        const char *name;
+        int at; // where it goes in "12"
+        QString typed;
+        const char *reason;
+    };
+    const Row rows[] = {
+        {"a minus where none is read", 0, QStringLiteral("-"), "common.forms.cantBeNegative"},
+        {"a letter", 2, QStringLiteral("a"), "common.forms.digitsOnly"},
+        {"a paste in scientific notation", 2, QStringLiteral("1e3"), "common.forms.digitsOnly"},
+        {"a third decimal", 2, QStringLiteral(".555"), "common.forms.tooManyDecimals"},
+    };
+    const state::Translator t = english();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        state::FormSpec spec;
+        state::AmountRules rules;
+        rules.maxDecimals = 2;
+        spec.fields = {state::moneyField(QStringLiteral("price"), QStringLiteral("common.price"))
+                           .amountRules(rules)};
+        Harness h(std::move(spec));
+        h.draft.loadNew();
+        kit::DashTextField *price = h.view->textField(QStringLiteral("price"));
+        type(price, QStringLiteral("12"));
+        QLineEdit *line = price->input()->lineEdit();
+        line->setCursorPosition(row.at);
+        line->insert(row.typed);
+        settle();
+        EXPECT_EQ(line->text(), QStringLiteral("12"));
+        EXPECT_EQ(h.draft.text(QStringLiteral("price")), QStringLiteral("12"));
+        EXPECT_EQ(price->flashed(), t(QString::fromLatin1(row.reason)));
+        // A moment later (a coarse timer may run a twentieth late) the line goes back to what it
+        // said.
+        QTest::qWait(3000);
+        EXPECT_TRUE(price->flashed().isEmpty());
+    }
+}
+
+// A segmented choice is framed like any field: its label above, its refusal under it.
+TEST(FormView, ASegmentedFieldShowsItsLabelAndItsRefusal)
+{
+    state::FormSpec spec;
+    spec.fields
+        = {state::selectField(
+               QStringLiteral("pay"), QStringLiteral("common.type"),
+               {state::fieldOption(QStringLiteral("paid"), QStringLiteral("common.all")),
+                state::fieldOption(QStringLiteral("unpaid"), QStringLiteral("common.none"))})
+               .segmented()
+               .required()};
+    Harness h(std::move(spec));
+    h.draft.loadNew();
+    settle();
+    auto *frame = dynamic_cast<kit::DashFormField *>(h.view->fieldWidget(QStringLiteral("pay")));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->labelWidget()->isVisibleTo(&h.window));
+    EXPECT_TRUE(frame->labelWidget()->text().contains(english()(QStringLiteral("common.type"))));
+    EXPECT_FALSE(h.view->submit());
+    settle();
+    EXPECT_EQ(frame->message(), h.draft.error(QStringLiteral("pay")));
+    EXPECT_TRUE(frame->message().has_value());
+    EXPECT_TRUE(frame->messageWidget()->isVisibleTo(&h.window));
+}
+
+// A figure the checks refuse is no figure to use: a preview or a total reads none.
+TEST(FormView, AValueTheChecksRefuseIsNotUsable)
+{
+    state::FormSpec spec;
+    state::AmountRules rules;
+    rules.allowNegative = true;
+    spec.fields = {
+        state::numberField(QStringLiteral("min"), QStringLiteral("common.quantity")).range(0, 9),
+        state::moneyField(QStringLiteral("price"), QStringLiteral("common.price"))
+            .amountRules(rules)
+            .range(0, std::nullopt),
+    };
+    Harness h(std::move(spec));
+    h.draft.loadNew();
+    h.draft.setValue(QStringLiteral("min"), QStringLiteral("-5"));
+    h.draft.setValue(QStringLiteral("price"), QStringLiteral("-7.05"));
+    EXPECT_EQ(h.draft.number(QStringLiteral("min")), -5.0);
+    EXPECT_EQ(h.draft.usableNumber(QStringLiteral("min")), std::nullopt);
+    EXPECT_EQ(h.draft.usablePiastres(QStringLiteral("price")), std::nullopt);
+    h.draft.setValue(QStringLiteral("min"), QStringLiteral("5"));
+    h.draft.setValue(QStringLiteral("price"), QStringLiteral("7.05"));
+    EXPECT_EQ(h.draft.usableNumber(QStringLiteral("min")), 5.0);
+    EXPECT_EQ(h.draft.usablePiastres(QStringLiteral("price")), 705);
+}
+
+// The host's rows of sub-forms: one row of fields an entry, typed through the entry's grammar,
+// a row's check under that row's field, rows added and removed.
+TEST(FormLines, RowsTypeThroughTheirGrammarShowTheirChecksAndComeAndGo)
+{
+    RoomHarness r;
+    auto *lines = new FormLines(*r.h.view, QStringLiteral("tables"), english());
+    settle();
+    ASSERT_EQ(lines->rowCount(), 1);
+    auto *seats = dynamic_cast<kit::DashTextField *>(lines->field(0, QStringLiteral("seats")));
+    ASSERT_NE(seats, nullptr);
+    EXPECT_EQ(seats->input()->text(), QStringLiteral("4"));
+    // The unseen key travels with its row; a letter in the seats is dropped with its reason.
+    QLineEdit *line = seats->input()->lineEdit();
+    line->setFocus();
+    line->setCursorPosition(1);
+    QTest::keyClicks(line, QStringLiteral("x0"));
+    settle();
+    EXPECT_EQ(line->text(), QStringLiteral("40"));
+    EXPECT_FALSE(seats->flashed().isEmpty());
+    // The row is refused under its own field once a save is tried.
+    EXPECT_FALSE(r.h.view->submit());
+    settle();
+    EXPECT_TRUE(lines->field(0, QStringLiteral("seats"))->message().has_value());
+    EXPECT_FALSE(lines->field(0, QStringLiteral("label"))->message().has_value());
+
+    lines->addButton()->activate();
+    settle();
+    ASSERT_EQ(lines->rowCount(), 2);
+    auto *label = dynamic_cast<kit::DashTextField *>(lines->field(1, QStringLiteral("label")));
+    type(label, QStringLiteral("T2"));
+    settle();
+    const QVariantList rows = r.h.draft.value(QStringLiteral("tables")).toList();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].toMap().value(QStringLiteral("label")), QStringLiteral("T2"));
+    lines->removeButton(0)->activate();
+    settle();
+    ASSERT_EQ(lines->rowCount(), 1);
+    EXPECT_EQ(dynamic_cast<kit::DashTextField *>(lines->field(0, QStringLiteral("label")))
+                  ->input()
+                  ->text(),
+              QStringLiteral("T2"));
 }
 
 } // namespace

@@ -216,7 +216,7 @@ NumberRefusal typingRefusal(const QString &typed, const NumberRules &rules)
     return refusal == NumberRefusal::Blank ? NumberRefusal::None : refusal;
 }
 
-const char *typingRefusalKey(NumberRefusal refusal)
+const char *typingRefusalKey(NumberRefusal refusal, NumberKind kind)
 {
     switch (refusal) {
     case NumberRefusal::None:
@@ -225,11 +225,10 @@ const char *typingRefusalKey(NumberRefusal refusal)
     case NumberRefusal::Negative:
         return "common.forms.cantBeNegative";
     case NumberRefusal::CommaDecimal:
-        return "common.forms.commaDecimal";
     case NumberRefusal::TooManyDecimals:
-        return "common.forms.fewerDecimals";
     case NumberRefusal::NotWhole:
-        return "common.forms.wholeNumber";
+        // The reason the whole text would be refused with.
+        return numberRefusalKey(kind, refusal);
     case NumberRefusal::NotANumber:
     case NumberRefusal::Zero:
     case NumberRefusal::TooLarge:

@@ -77,9 +77,10 @@ struct PlainNumber
 // it, NotANumber for a letter or a second point or sign, TooManyDecimals, NotWhole or
 // CommaDecimal. The field says it for a moment under itself.
 [[nodiscard]] NumberRefusal typingRefusal(const QString &typed, const NumberRules &rules);
-// The text key of that reason ("common.forms.digitsOnly" for a letter in a number); empty for
-// None.
-[[nodiscard]] const char *typingRefusalKey(NumberRefusal refusal);
+// The text key of that reason in a field of that kind ("common.forms.digitsOnly" for a letter in
+// a number); empty for None.
+[[nodiscard]] const char *typingRefusalKey(NumberRefusal refusal,
+                                           NumberKind kind = NumberKind::Quantity);
 
 // A plain decimal of any sign and decimals (a figure whose range the field checks itself); the
 // kinds below are it with their own rules.

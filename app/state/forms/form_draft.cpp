@@ -431,6 +431,16 @@ std::optional<double> FormDraft::number(const QString &key) const
     return typedNumber(text(key));
 }
 
+std::optional<qint64> FormDraft::usablePiastres(const QString &key) const
+{
+    return checkMessage(key) ? std::nullopt : piastres(key);
+}
+
+std::optional<double> FormDraft::usableNumber(const QString &key) const
+{
+    return checkMessage(key) ? std::nullopt : number(key);
+}
+
 bool FormDraft::setValue(const QString &key, const QVariant &value)
 {
     if (!m_spec.field(key) || m_values.value(key) == value)

@@ -56,6 +56,10 @@ public:
     [[nodiscard]] std::optional<qint64> piastres(const QString &key) const;
     // A Number or Percent field's number, none while its text is not one.
     [[nodiscard]] std::optional<double> number(const QString &key) const;
+    // The same, none too while the field's checks refuse it (a minimum of -5 where none is
+    // allowed): what a preview, a price check or a total may use.
+    [[nodiscard]] std::optional<qint64> usablePiastres(const QString &key) const;
+    [[nodiscard]] std::optional<double> usableNumber(const QString &key) const;
 
     // The user's change: the field becomes edited and a refusal shown under it goes. Answers
     // whether the value changed.

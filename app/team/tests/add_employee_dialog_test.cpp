@@ -112,8 +112,8 @@ struct AddHarness : pages::testing::AreaFixture
     }
     void fillOmar()
     {
-        dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Omar"));
-        dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("010 1234 5678"));
+        dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Omar"));
+        dialog->draft().setValue(QStringLiteral("phone"), QStringLiteral("010 1234 5678"));
         dialog->branches()->tick(QStringLiteral("b2"), true);
         dialog->branches()->tick(QStringLiteral("b1"), true);
     }
@@ -127,7 +127,7 @@ TEST(SalaryCalculator, RatesComeFromThePayRulesAndARateTypedSetsTheMonthly)
     ASSERT_TRUE(calculator->isVisible());
     calculator->typeMonthly(QStringLiteral("5200"));
     settle();
-    EXPECT_EQ(h.dialog->form().text(QStringLiteral("salary")), QStringLiteral("5200"));
+    EXPECT_EQ(h.dialog->draft().text(QStringLiteral("salary")), QStringLiteral("5200"));
     EXPECT_EQ(calculator->shownText(SalaryKind::Daily), QStringLiteral("200"));
     EXPECT_EQ(calculator->shownText(SalaryKind::Hourly), QStringLiteral("25"));
     EXPECT_EQ(calculator->basisText(),
@@ -136,16 +136,16 @@ TEST(SalaryCalculator, RatesComeFromThePayRulesAndARateTypedSetsTheMonthly)
     // 150 a day on the default basis: 3,900 a month and 18.75 an hour; the typed text stays.
     calculator->typeRate(SalaryKind::Daily, QStringLiteral("150"));
     settle();
-    EXPECT_EQ(h.dialog->form().text(QStringLiteral("salary")), QStringLiteral("3900"));
+    EXPECT_EQ(h.dialog->draft().text(QStringLiteral("salary")), QStringLiteral("3900"));
     EXPECT_EQ(calculator->shownText(SalaryKind::Daily), QStringLiteral("150"));
     EXPECT_EQ(calculator->shownText(SalaryKind::Hourly), QStringLiteral("18.75"));
     calculator->typeRate(SalaryKind::Daily, QString());
     settle();
-    EXPECT_EQ(h.dialog->form().text(QStringLiteral("salary")), QString());
+    EXPECT_EQ(h.dialog->draft().text(QStringLiteral("salary")), QString());
     EXPECT_EQ(calculator->shownText(SalaryKind::Hourly), QString());
 
     // 3,000 from 17 March: 15 of 31 days.
-    h.dialog->form().setValue(QStringLiteral("hireDate"), QStringLiteral("2025-03-17"));
+    h.dialog->draft().setValue(QStringLiteral("hireDate"), QStringLiteral("2025-03-17"));
     calculator->typeMonthly(QStringLiteral("3000"));
     settle();
     EXPECT_TRUE(calculator->firstPayText().contains(QStringLiteral("1,451.61")))
@@ -159,13 +159,18 @@ TEST(AddEmployeeDialog, SavesTheKindsRequestAndClosesWithItsToast)
 {
     AddHarness h(kAddRights);
     h.open();
-    // Nothing typed: the button does nothing, and the line says what is missing.
-    EXPECT_FALSE(h.dialog->saveButton()->isActive());
+    // Nothing typed: the line says what is missing, and a press sends nothing but shows each
+    // missing field's reason under it.
     EXPECT_EQ(h.dialog->missingText(),
               QStringLiteral("Still needed: a name, a phone number, a branch"));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
+    h.dialog->saveButton()->activate();
+    settle();
+    EXPECT_TRUE(h.creates().empty());
+    EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("name")).has_value());
+    EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("phone")).has_value());
     h.fillOmar();
-    h.dialog->form().setValue(QStringLiteral("salary"), QStringLiteral("5,200"));
+    h.dialog->draft().setValue(QStringLiteral("salary"), QStringLiteral("5,200"));
     settle();
     EXPECT_EQ(h.dialog->missingText(), QString());
     ASSERT_TRUE(h.dialog->saveButton()->isActive());
@@ -192,8 +197,8 @@ TEST(AddEmployeeDialog, ARefusedCreateKeepsTheFormAndShowsTheRefusal)
     settle();
     ASSERT_NE(h.shown(), nullptr);
     EXPECT_EQ(h.creates().size(), 1u);
-    EXPECT_FALSE(h.dialog->saving());
-    EXPECT_EQ(h.dialog->form().text(QStringLiteral("name")), QStringLiteral("Omar"));
+    EXPECT_FALSE(h.dialog->busy());
+    EXPECT_EQ(h.dialog->draft().text(QStringLiteral("name")), QStringLiteral("Omar"));
     EXPECT_TRUE(h.dialog->saveButton()->isActive());
     EXPECT_EQ(h.toastTitles().size(), 1u);
 }
@@ -204,20 +209,19 @@ TEST(AddEmployeeDialog, ProblemsShowOnceTouchedAndTheKindDecidesThePhone)
     h.open();
     // Untouched, the empty phone says nothing yet; typed and cleared, it does.
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
-    h.dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("0"));
-    h.dialog->form().setValue(QStringLiteral("phone"), QString());
+    h.dialog->draft().setValue(QStringLiteral("phone"), QStringLiteral("0"));
+    h.dialog->draft().setValue(QStringLiteral("phone"), QString());
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")),
               QStringLiteral("The staff app needs a phone number"));
     // A manual employee needs no phone and sends none.
     h.dialog->setKind(QStringLiteral("manual"));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
-    h.dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Sayed"));
+    h.dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Sayed"));
     h.dialog->branches()->tick(QStringLiteral("b1"), true);
-    h.dialog->form().setValue(QStringLiteral("salary"), QStringLiteral("12,5"));
+    h.dialog->draft().setValue(QStringLiteral("salary"), QStringLiteral("12,5"));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("salary")),
               QStringLiteral("Type the salary in pounds, like 5000 or 5,250.50"));
-    EXPECT_FALSE(h.dialog->saveButton()->isActive());
-    h.dialog->form().setValue(QStringLiteral("salary"), QString());
+    h.dialog->draft().setValue(QStringLiteral("salary"), QString());
     h.dialog->save();
     settle();
     ASSERT_EQ(h.creates().size(), 1u);
@@ -234,35 +238,35 @@ TEST(AddEmployeeDialog, OpenedForAUserLinksItAndFillsItsPhoneUnlessOneWasTyped)
     h.open(QStringLiteral("u1"), QStringLiteral("Make an employee"));
     EXPECT_EQ(h.window.findChild<kit::DashSegmentedControl *>(QStringLiteral("employee-kind")),
               nullptr);
-    EXPECT_EQ(h.dialog->form().text(QStringLiteral("kind")), QStringLiteral("linked"));
-    EXPECT_EQ(h.dialog->form().text(QStringLiteral("phone")), QStringLiteral("01098765432"));
+    EXPECT_EQ(h.dialog->draft().text(QStringLiteral("kind")), QStringLiteral("linked"));
+    EXPECT_EQ(h.dialog->draft().text(QStringLiteral("phone")), QStringLiteral("01098765432"));
     EXPECT_EQ(h.dialog->saveButton()->label(), QStringLiteral("Make an employee"));
 
     AddHarness typed(kAddRights);
     typed.open();
     typed.dialog->setKind(QStringLiteral("linked"));
-    typed.dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("011 1111 2222"));
-    typed.dialog->form().setValue(QStringLiteral("user"), QStringLiteral("u1"));
-    EXPECT_EQ(typed.dialog->form().text(QStringLiteral("phone")), QStringLiteral("011 1111 2222"));
+    typed.dialog->draft().setValue(QStringLiteral("phone"), QStringLiteral("011 1111 2222"));
+    typed.dialog->draft().setValue(QStringLiteral("user"), QStringLiteral("u1"));
+    EXPECT_EQ(typed.dialog->draft().text(QStringLiteral("phone")), QStringLiteral("011 1111 2222"));
 }
 
 TEST(AddEmployeeDialog, TheOnlyBranchStaysTickedAndPayIsForThoseWhoMayEditIt)
 {
     AddHarness h({QStringLiteral("hr.staff.create")}, kOneBranch);
     h.open();
-    EXPECT_EQ(state::textsOf(h.dialog->form().value(QStringLiteral("branches"))),
+    EXPECT_EQ(state::textsOf(h.dialog->draft().value(QStringLiteral("branches"))),
               QStringList{QStringLiteral("b1")});
     h.dialog->branches()->tick(QStringLiteral("b1"), false);
     settle();
-    EXPECT_EQ(state::textsOf(h.dialog->form().value(QStringLiteral("branches"))),
+    EXPECT_EQ(state::textsOf(h.dialog->draft().value(QStringLiteral("branches"))),
               QStringList{QStringLiteral("b1")});
     EXPECT_FALSE(h.dialog->calculator()->isVisible());
     EXPECT_TRUE(
         h.window.findChild<QWidget *>(QStringLiteral("employee-salary-no-access"))->isVisible());
     // A salary set before the right was known never goes.
-    h.dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Omar"));
-    h.dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("010 1234 5678"));
-    h.dialog->form().setValue(QStringLiteral("salary"), QStringLiteral("4000"));
+    h.dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Omar"));
+    h.dialog->draft().setValue(QStringLiteral("phone"), QStringLiteral("010 1234 5678"));
+    h.dialog->draft().setValue(QStringLiteral("salary"), QStringLiteral("4000"));
     h.dialog->save();
     settle();
     ASSERT_EQ(h.creates().size(), 1u);
@@ -292,7 +296,7 @@ TEST(AddEmployeeDialog, LeavingAsksOnlyAfterThePersonTyped)
 
     AddHarness typed({QStringLiteral("hr.staff.create")}, kOneBranch);
     typed.open();
-    typed.dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Omar"));
+    typed.dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Omar"));
     ASSERT_TRUE(cancel(typed));
     EXPECT_NE(typed.shown(), nullptr);
     EXPECT_NE(typed.window.findChild<kit::DashConfirmDialog *>(), nullptr);

@@ -524,6 +524,28 @@ TEST(ApprovalsPage, ApproveWithPayRefusesALongNote)
     EXPECT_EQ(h.patches().size(), 1u);
 }
 
+// The confirmation with a form asks like every dialog before a typed note goes.
+TEST(ApprovalsPage, ApproveWithPayAsksBeforeDroppingATypedNote)
+{
+    ApprovalsHarness h(kApOwner);
+    const std::string request = apRequestJson("r1", "leave", "Mona", "2026-05-09T08:00:00Z");
+    h.requests = "[" + request + "]";
+    h.open();
+    (void)showApproveWithPayDialog(
+        &h.window, *h.container,
+        api::StaffRequest::fromJson(boost::json::parse(request).as_object()));
+    settle();
+    auto *dialog = dynamic_cast<pages::FormDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("approve-with-pay")));
+    ASSERT_NE(dialog, nullptr);
+    (void)dialog->draft().setValue(QStringLiteral("note"), QStringLiteral("back on Sunday"));
+    settle();
+    dialog->cancelButton()->activate();
+    settle();
+    EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("approve-with-pay")), nullptr);
+    EXPECT_NE(h.window.findChild<kit::DashConfirmDialog *>(), nullptr);
+}
+
 TEST(ApprovalsPage, ResumingReloadsOnlyAfterThirtySeconds)
 {
     ApprovalsHarness h({QStringLiteral("hr.schedule.edit")});

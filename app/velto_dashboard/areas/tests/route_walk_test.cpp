@@ -9,6 +9,7 @@
 
 #include "bridge_client/bridge_ports.h"
 #include "kit/buttons.h"
+#include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
@@ -74,8 +75,11 @@ struct WalkedDialog
 };
 
 constexpr WalkedDialog kWalkedDialogs[] = {
-    {"/staff/employees", ""}, {"/staff/shifts", ""},          {"/staff/attendance", ""},
-    {"/staff/requests", ""},  {"/inventory/ingredients", ""},
+    {"/staff/employees", ""},
+    {"/staff/shifts", ""},
+    {"/staff/attendance", "attendance-add-record"},
+    {"/staff/requests", "requests-new"},
+    {"/inventory/ingredients", ""},
 };
 
 class RouteWalk : public ::testing::Test
@@ -393,8 +397,13 @@ protected:
         ASSERT_TRUE(dialog) << "no form dialog opened";
 
         // An edit: a digit reads in a text field and in a figure's alike.
-        QLineEdit *edit = nullptr;
-        for (QLineEdit *line : dialog->form()->findChildren<QLineEdit *>())
+        // The first declared field typed into that is shown, else any line shown.
+        QWidget *edit = nullptr;
+        for (const state::FormField &field : dialog->draft().spec().fields)
+            if (kit::DashTextField *text = dialog->form()->textField(field.key);
+                !edit && text && text->isVisible() && text->input()->editor()->isEnabled())
+                edit = text->input()->editor();
+        for (QLineEdit *line : dialog->findChildren<QLineEdit *>())
             if (!edit && line->isVisible() && line->isEnabled() && !line->isReadOnly())
                 edit = line;
         ASSERT_NE(edit, nullptr) << "no field to type in";
@@ -417,8 +426,8 @@ protected:
             {"escape",
              [&] {
                  edit->setFocus();
-                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                  QWidget *focus = QApplication::focusWidget();
+                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                  QApplication::sendEvent(focus ? focus : edit, &escape);
              }},
         };
@@ -446,8 +455,9 @@ protected:
         }
         if (refused.isEmpty()) {
             // Emptied, the edited field is refused if anything is.
-            edit->selectAll();
-            edit->del();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Delete);
             settleQuietly();
             for (const state::FormField &field : dialog->draft().spec().fields)
                 if (refused.isEmpty() && dialog->draft().checkMessage(field.key))
