@@ -44,32 +44,6 @@ namespace velto::inventory {
 
 namespace {
 
-using TransferCall = std::function<QCoro::Task<api::StockTransfer>(const api::InventoryApi &)>;
-
-// The pattern of both dialogs: the call, every stock read stale after it (or after a refusal
-// that says the transfer changed), then the toast and the answer while the dialog stands.
-QCoro::Task<> runTransferCall(QPointer<QWidget> dialog, QPointer<kit::DashOverlayRoute> route,
-                              platform::ProviderContainer *container, TransferCall call,
-                              QString toast, std::function<void()> failed)
-{
-    const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker marks(*container, stale::stock());
-    const auto api = container->read(state::apiProvider);
-    try {
-        api::StockTransfer answer = co_await call(api->inventory());
-        marks();
-        if (!dialog || !route)
-            co_return;
-        kit::DashToast::success(dialog, toast);
-        route->pop(QVariant::fromValue(answer));
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (state::isStaleRefusal(failure))
-            marks();
-        pages::dialogFailed(dialog, state::requestErrorText(failure, t), failed);
-    }
-}
-
 state::TranslateOptions oneArg(const char *name, const QString &value)
 {
     state::TranslateOptions options;
@@ -77,36 +51,82 @@ state::TranslateOptions oneArg(const char *name, const QString &value)
     return options;
 }
 
-class ReceiveTransferDialog : public QWidget
+QCoro::Task<pages::FormSaved> sendReceive(std::shared_ptr<api::DashboardApi> api,
+                                          platform::ProviderContainer *container, QString id,
+                                          api::ReceiveTransferRequest request)
+{
+    const api::StockTransfer answer = co_await api->inventory().receiveTransfer(request, id);
+    const state::Translator t = container->read(state::tProvider);
+    pages::FormSaved saved;
+    saved.toast
+        = t(QStringLiteral("inventory.transfers.receivedToast"), oneArg("ref", answer.reference));
+    saved.result = QVariant::fromValue(answer);
+    co_return saved;
+}
+
+// What a refusal saying the transfer changed meanwhile needs: the reads show what it is now.
+std::function<QString(const std::exception_ptr &)>
+transferErrorText(platform::ProviderContainer *container)
+{
+    return [container](const std::exception_ptr &failure) {
+        if (state::isStaleRefusal(failure))
+            state::markStale(*container, stale::stock());
+        return state::requestErrorText(failure, container->read(state::tProvider));
+    };
+}
+
+// The lines' typing as the form's one value ("lines", the dialog's own rows show it): each
+// change of a quantity or a note is a change of the form.
+state::FormSpec receiveForm()
+{
+    state::FormSpec spec;
+    spec.fields = {state::textField(QStringLiteral("lines"), QString()).notSent()};
+    return spec;
+}
+
+pages::FormHostSpec receiveHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("transfer-receive");
+    host.fieldPrefix = QStringLiteral("transfer-receive");
+    host.stale = stale::stock();
+    host.toastFallback = std::move(opener);
+    host.errorText = transferErrorText(&container);
+    return host;
+}
+
+pages::FormDialogSpec receiveFrame(const state::Translator &t, const api::StockTransfer &transfer)
+{
+    pages::FormDialogSpec frame;
+    frame.title
+        = t(QStringLiteral("inventory.transfers.receiveTitle"), oneArg("ref", transfer.reference));
+    frame.description = t(QStringLiteral("inventory.transfers.receiveHint"));
+    frame.saveLabel = t(QStringLiteral("inventory.transfers.receive"));
+    frame.saveKey = QStringLiteral("receive-submit");
+    frame.spacing = 12;
+    return frame;
+}
+
+class ReceiveTransferDialog : public pages::FormDialog
 {
 public:
     ReceiveTransferDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                          api::StockTransfer transfer)
-        : m_container(container)
-        , m_route(route)
+                          api::StockTransfer transfer, QPointer<QWidget> opener)
+        : FormDialog(container, route, receiveForm(), receiveHost(container, std::move(opener)),
+                     receiveFrame(container.read(state::tProvider), transfer))
         , m_transfer(std::move(transfer))
         , m_rules(container.read(state::catalogPortProvider))
     {
-        setObjectName(QStringLiteral("transfer-receive"));
         const state::Translator t = container.read(state::tProvider);
         const state::DashFormat format = container.read(state::formatProvider);
-        pages::DialogFrameSpec spec;
-        spec.title = t(QStringLiteral("inventory.transfers.receiveTitle"),
-                       oneArg("ref", m_transfer.reference));
-        spec.description = t(QStringLiteral("inventory.transfers.receiveHint"));
-        spec.cancelLabel = t(QStringLiteral("common.cancel"));
-        spec.submitLabel = t(QStringLiteral("inventory.transfers.receive"));
-        spec.submitKey = QStringLiteral("receive-submit");
-        spec.onSubmit = [this] { submit(); };
-        const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-        frame.column->setSpacing(12);
-        m_submit = frame.submit;
-        if (frame.cancel)
-            frame.cancel->setObjectName(QStringLiteral("receive-cancel"));
+        form()->setFieldVisible(QStringLiteral("lines"), false);
+        if (cancelButton())
+            cancelButton()->setObjectName(QStringLiteral("receive-cancel"));
+        QWidget *body = this;
         for (const api::StockTransferLine &line : m_transfer.lines) {
             // Everything arrived as sent until the user says otherwise.
             m_typed.insert(line.id, state::numberFieldText(line.qtySent));
-            auto *card = new QWidget(frame.body);
+            auto *card = new QWidget(body);
             card->setObjectName(QStringLiteral("receive-line-") + line.id);
             auto *column = new QVBoxLayout(card);
             column->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +158,7 @@ public:
                     return;
                 }
                 m_typed.insert(id, typed);
-                shape();
+                edited();
             });
             row->addWidget(qty, 0, Qt::AlignTop);
             column->addLayout(row);
@@ -152,16 +172,44 @@ public:
             note->setObjectName(QStringLiteral("receive-note-") + line.id);
             note->setOnChanged([this, id](const QString &typed) {
                 m_notes.insert(id, typed);
-                shape();
+                edited();
             });
             column->addWidget(note);
             m_lines.insert(line.id, {shortBy, note});
-            frame.column->addWidget(card);
+            this->column()->addWidget(card);
         }
         shape();
     }
 
 private:
+    // The user's typing, kept in the form so leaving asks and a refused receipt may go again.
+    void edited()
+    {
+        QStringList parts;
+        for (const api::StockTransferLine &line : m_transfer.lines)
+            parts << m_typed.value(line.id) << m_notes.value(line.id);
+        (void)draft().setValue(QStringLiteral("lines"), parts.join(QChar(0x1f)));
+        shape();
+    }
+
+    // A line over or under what was sent says why under it: nothing goes until it may.
+    [[nodiscard]] bool prepare() override
+    {
+        return m_rules && receiveRequest(*m_rules, m_transfer, m_typed, m_notes).has_value();
+    }
+
+    [[nodiscard]] std::optional<pages::FormSave> saving() override
+    {
+        const std::optional<api::ReceiveTransferRequest> request
+            = receiveRequest(*m_rules, m_transfer, m_typed, m_notes);
+        if (!request)
+            return std::nullopt;
+        return [container = &m_container, id = m_transfer.id,
+                request = *request](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return sendReceive(std::move(api), container, id, request);
+        };
+    }
+
     struct LineWidgets
     {
         design::VeltoClippedText *shortBy = nullptr;
@@ -194,46 +242,13 @@ private:
             widgets.note->setErrorText(checked.needsNote ? std::optional<QString>(hint)
                                                          : std::nullopt);
         }
-        if (!m_busy)
-            m_submit->setPressEnabled(
-                receiveRequest(*m_rules, m_transfer, m_typed, m_notes).has_value());
     }
 
-    void submit()
-    {
-        if (m_busy || !m_rules)
-            return;
-        const std::optional<api::ReceiveTransferRequest> request
-            = receiveRequest(*m_rules, m_transfer, m_typed, m_notes);
-        if (!request)
-            return;
-        m_busy = true;
-        m_submit->setLoading(true);
-        const QString id = m_transfer.id;
-        const api::ReceiveTransferRequest body = *request;
-        QPointer<ReceiveTransferDialog> self(this);
-        (void)runTransferCall(
-            this, m_route, &m_container,
-            [id, body](const api::InventoryApi &api) { return api.receiveTransfer(body, id); },
-            m_container.read(state::tProvider)(QStringLiteral("inventory.transfers.receivedToast")),
-            [self] {
-                if (!self)
-                    return;
-                self->m_busy = false;
-                self->m_submit->setLoading(false);
-                self->shape();
-            });
-    }
-
-    platform::ProviderContainer &m_container;
-    QPointer<kit::DashOverlayRoute> m_route;
     api::StockTransfer m_transfer;
     std::shared_ptr<state::CatalogPort> m_rules;
     QHash<QString, QString> m_typed;
     QHash<QString, QString> m_notes;
     QHash<QString, LineWidgets> m_lines;
-    kit::DashButton *m_submit = nullptr;
-    bool m_busy = false;
 };
 
 QCoro::Task<pages::FormSaved> sendClose(std::shared_ptr<api::DashboardApi> api,
@@ -269,12 +284,7 @@ pages::FormHostSpec closeHost(platform::ProviderContainer &container,
     host.fieldPrefix = QStringLiteral("transfer-close");
     host.stale = stale::stock();
     host.toastFallback = std::move(opener);
-    host.errorText = [container = &container](const std::exception_ptr &failure) {
-        // Refused because the transfer changed meanwhile: the reads show what it is now.
-        if (state::isStaleRefusal(failure))
-            state::markStale(*container, stale::stock());
-        return state::requestErrorText(failure, container->read(state::tProvider));
-    };
+    host.errorText = transferErrorText(&container);
     host.save = [container = &container, id = transfer.id,
                  decline](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
         return sendClose(std::move(api), container, id, decline, std::move(body));
@@ -340,9 +350,11 @@ kit::DashOverlayRoute *showReceiveTransferDialog(QWidget *context,
                                                  platform::ProviderContainer &container,
                                                  api::StockTransfer transfer)
 {
-    return kit::showDashDialog(context, [&container, transfer](kit::DashOverlayRoute *route) {
-        return new ReceiveTransferDialog(container, route, transfer);
-    });
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
+        context, [&container, transfer, opener](kit::DashOverlayRoute *route) {
+            return new ReceiveTransferDialog(container, route, transfer, opener);
+        });
 }
 
 kit::DashOverlayRoute *showCloseTransferDialog(QWidget *context,

@@ -192,14 +192,13 @@ TEST(TransferDrawer, ADispatchedTransferIsReceivedAndMoreThanSentNeedsANote)
     QTest::keyClicks(qty->input()->lineEdit(), QStringLiteral("12"));
     settle();
     EXPECT_TRUE(note->isVisible());
+    // The note it needs says so under it; the press sends nothing until it is there.
     EXPECT_TRUE(note->invalid());
-    EXPECT_FALSE(submit->isActive());
     submit->activate();
     settle();
     EXPECT_TRUE(h.receipts.empty());
     QTest::keyClicks(note->input()->lineEdit(), QStringLiteral(" extra crate "));
     settle();
-    EXPECT_TRUE(submit->isActive());
     submit->activate();
     settle();
     ASSERT_EQ(h.receipts.size(), 1u);
