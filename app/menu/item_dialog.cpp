@@ -162,8 +162,8 @@ QString itemSaveFailure(const state::Translator &t, const std::exception_ptr &fa
             message += QLatin1Char(' ') + t(QStringLiteral("menu.itemSave.resume"));
         return message;
     } catch (...) {
-        return state::requestErrorText(std::current_exception(), t);
     }
+    return state::requestErrorText(failure, t);
 }
 
 pages::FormHostSpec itemHost(const state::Translator &t)
