@@ -225,7 +225,9 @@ private:
     bool m_selected = false;
 };
 
-QString otHint(const state::Translator &t, const QString &key)
+} // namespace
+
+QString orgTemplateHint(const state::Translator &t, const QString &key)
 {
     if (key == QLatin1String("restaurant"))
         return t(QStringLiteral("orgs.editor.wizard.restaurantHint"));
@@ -233,8 +235,6 @@ QString otHint(const state::Translator &t, const QString &key)
         return t(QStringLiteral("orgs.editor.wizard.cafeHint"));
     return {};
 }
-
-} // namespace
 
 OrgTemplateCards::OrgTemplateCards(const state::Translator &t,
                                    std::function<void(const QString &)> choose, QWidget *parent)
@@ -283,7 +283,7 @@ void OrgTemplateCards::rebuild()
     std::vector<QWidget *> cards;
     m_cards.clear();
     for (const Shape &shape : m_shapes) {
-        auto *card = new OrgTemplateCard(shape.name, otHint(m_t, shape.key));
+        auto *card = new OrgTemplateCard(shape.name, orgTemplateHint(m_t, shape.key));
         card->setObjectName(QStringLiteral("wizard-template-") + shape.key);
         card->setChosen(shape.key == m_selected);
         card->setOnTap([choose = m_choose, key = shape.key] { choose(key); });

@@ -121,6 +121,10 @@ private:
     QLabel *m_failure = nullptr;
 };
 
+// What a template sets up, in a line ("Counter service and quick orders."); empty for a template
+// the app has no words for.
+[[nodiscard]] QString orgTemplateHint(const state::Translator &t, const QString &key);
+
 // The template field of the wizard's declared form over its cards; `cards` is told the widget.
 [[nodiscard]] pages::FormEditor orgTemplateEditor(const state::Translator &t,
                                                   std::function<void(const QString &)> choose,

@@ -191,6 +191,7 @@ void ProvisionWizard::follow()
     std::vector<OrgTemplateCards::Shape> templates;
     const auto answer = m_watcher.watch(orgTemplatesProvider);
     if (const auto *list = answer.value()) {
+        m_templateList = *list;
         const bool arabic = t.language() == QLatin1String("ar");
         for (const api::OrgTemplate &shape : *list)
             templates.push_back({shape.key, arabic ? shape.nameAr : shape.nameEn});
@@ -290,11 +291,23 @@ void ProvisionWizard::applyStep()
         rate.args["rate"] = state::numberFieldText(
                                 typedPercent(draft().text(QStringLiteral("taxRate"))).value_or(0))
                                 .toStdString();
+        // What the chosen template sets up, from its own data: a café has no waiters.
+        QStringList lines;
+        const QString chosen = draft().text(QStringLiteral("template"));
+        const auto shape = std::find_if(
+            m_templateList.begin(), m_templateList.end(),
+            [&chosen](const api::OrgTemplate &entry) { return entry.key == chosen; });
+        if (shape != m_templateList.end()) {
+            if (const QString hint = orgTemplateHint(t, shape->key); !hint.isEmpty())
+                lines << hint;
+        }
+        lines << t(QStringLiteral("orgs.editor.wizard.summaryVoid"))
+              << t(QStringLiteral("orgs.editor.wizard.summaryRefund"));
+        if (shape != m_templateList.end() && shape->roles.contains(QStringLiteral("waiter")))
+            lines << t(QStringLiteral("orgs.editor.wizard.summaryWaiter"));
+        lines << t(QStringLiteral("orgs.editor.wizard.summaryTax"), rate);
         setHint(t(QStringLiteral("orgs.editor.wizard.summaryTitle")) + QStringLiteral("\n• ")
-                + t(QStringLiteral("orgs.editor.wizard.summaryVoid")) + QStringLiteral("\n• ")
-                + t(QStringLiteral("orgs.editor.wizard.summaryRefund")) + QStringLiteral("\n• ")
-                + t(QStringLiteral("orgs.editor.wizard.summaryWaiter")) + QStringLiteral("\n• ")
-                + t(QStringLiteral("orgs.editor.wizard.summaryTax"), rate));
+                + lines.join(QStringLiteral("\n• ")));
     } else {
         setHint(QString());
     }

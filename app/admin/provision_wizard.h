@@ -7,6 +7,8 @@
 
 #include "pages/form_dialog.h"
 
+#include "api/client/orgs.h"
+
 #include <QPointer>
 
 #include <memory>
@@ -58,6 +60,7 @@ private:
     kit::DashButton *m_back = nullptr;
     kit::DashImageUploader *m_logo = nullptr;
     OrgTemplateCards *m_templates = nullptr;
+    QList<api::OrgTemplate> m_templateList; // as the service lists them
     QPointer<QWidget> m_opener;
 };
 

@@ -192,19 +192,16 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
     if (m_entry)
         load(bookingRecord(format.rules(), m_zone, *m_entry));
 
-    // The guest's confirmation is a choice about sending, not part of the booking: dropping it
-    // alone loses nothing.
-    QPointer<BookingDialog> self(this);
-    pages::guardLeavingWhile(
-        route, this,
-        [self] {
-            if (!self || self->busy())
-                return false;
-            return self->draft().dirtyCount()
-                   > (self->draft().dirty(QStringLiteral("confirm")) ? 1 : 0);
-        },
-        t);
     apply();
+}
+
+// The guest's confirmation is a choice about sending, not part of the booking: dropping it alone
+// loses nothing.
+bool BookingDialog::editsToLose() const
+{
+    if (busy())
+        return false;
+    return draft().dirtyCount() > (draft().dirty(QStringLiteral("confirm")) ? 1 : 0);
 }
 
 BookingDialog::~BookingDialog() = default;

@@ -69,6 +69,7 @@ public:
 protected:
     void follow() override { apply(); }
     void changed(const QString &key) override { edited(key); }
+    [[nodiscard]] bool editsToLose() const override;
     // The start and the party, which the dialog's line tells, once the guest's fields read.
     [[nodiscard]] bool prepare() override;
     void failureTold(const QString &text) override;

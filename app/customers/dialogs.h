@@ -69,46 +69,44 @@ kit::DashOverlayRoute *showCustomerDialog(QWidget *context, platform::ProviderCo
                                           std::optional<api::Customer> customer,
                                           std::function<void(const api::CustomerDetail &)> onSaved);
 
-class MergeDialog : public QWidget
+class MergeDialog : public pages::FormDialog
 {
 public:
     MergeDialog(platform::ProviderContainer &container, api::Customer duplicate,
                 std::function<void(const api::CustomerDetail &)> onMerged,
-                kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+                kit::DashOverlayRoute *route, QPointer<QWidget> opener = {});
 
-    [[nodiscard]] bool merging() const { return m_merging; }
+    [[nodiscard]] bool merging() const { return busy(); }
     [[nodiscard]] bool turned() const { return m_turned; }
     [[nodiscard]] const std::optional<api::Customer> &picked() const { return m_picked; }
-    [[nodiscard]] kit::DashButton *submitButton() const { return m_submit; }
+    [[nodiscard]] kit::DashButton *submitButton() const { return saveButton(); }
     [[nodiscard]] kit::DashSelectTrigger *picker() const { return m_picker; }
     [[nodiscard]] kit::DashPopover *pickerPopover() const { return m_popover; }
     // The options shown for the current search, the duplicate left out.
     [[nodiscard]] QList<api::Customer> options() const;
     void pick(const api::Customer &customer);
     void setQuery(const QString &query);
-    void submit();
-    void finish(std::exception_ptr failure, bool reversedAtSend);
+    void submit() { save(); }
 
 private:
-    void apply();
+    void follow() override;
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
+    void failureTold(const QString &text) override;
     [[nodiscard]] QWidget *buildOptions();
 
-    platform::ProviderContainer &m_container;
     api::Customer m_duplicate;
     std::function<void(const api::CustomerDetail &)> m_onMerged;
-    QPointer<kit::DashOverlayRoute> m_route;
-    platform::widgets::ProviderWatcher m_watcher;
     std::optional<api::Customer> m_picked;
     QString m_query;
     bool m_turned = false;
-    bool m_merging = false;
+    // The direction the running merge was sent in.
+    bool m_reversedAtSend = false;
     kit::DashSelectTrigger *m_picker = nullptr;
     kit::DashPopover *m_popover = nullptr;
     QPointer<QWidget> m_list;       // the open options' list
     QPointer<QWidget> m_listScroll; // and the scroll that holds it
 
     QWidget *m_notes = nullptr;
-    kit::DashButton *m_submit = nullptr;
     QStringList m_listShown;
 };
 

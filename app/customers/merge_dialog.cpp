@@ -4,7 +4,7 @@
 #include "selling/people.h"
 #include "selling/phone_rule.h"
 
-#include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
 #include "kit/display.h"
@@ -35,37 +35,43 @@ namespace velto::customers {
 
 namespace {
 
-QCoro::Task<> sendMerge(QPointer<MergeDialog> dialog, platform::ProviderContainer *container,
-                        QString fromId, QString keptId, bool reversedAtSend,
-                        std::function<void(const api::CustomerDetail &)> onMerged,
-                        QPointer<kit::DashOverlayRoute> route)
+QCoro::Task<pages::FormSaved> sendMerge(std::shared_ptr<api::DashboardApi> api,
+                                        platform::ProviderContainer *container, QString fromId,
+                                        QString keptId,
+                                        std::function<void(const api::CustomerDetail &)> onMerged)
 {
+    api::MergeCustomerRequest request;
+    request.into = keptId;
+    const api::CustomerDetail survivor = co_await api->customers().mergeCustomer(fromId, request);
     const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker invalidate(*container, stale::people());
-    std::optional<api::CustomerDetail> survivor;
-    std::exception_ptr failure;
-    try {
-        api::MergeCustomerRequest request;
-        request.into = keptId;
-        survivor = co_await container->read(state::apiProvider)
-                       ->customers()
-                       .mergeCustomer(fromId, request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (dialog)
-            dialog->finish(failure, reversedAtSend);
-        co_return;
-    }
-    invalidate();
-    if (!dialog)
-        co_return;
-    kit::DashToast::success(dialog, t(QStringLiteral("customers.merged")));
-    if (route)
-        route->pop();
-    if (onMerged)
-        onMerged(*survivor);
+    co_return pages::FormSaved{std::nullopt,
+                               selling::translateWith(t, QStringLiteral("customers.merged"),
+                                                      {{"name", survivor.customer.name}}),
+                               [onMerged, survivor] {
+                                   if (onMerged)
+                                       onMerged(survivor);
+                               }};
+}
+
+pages::FormHostSpec mergeHost(QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("merge-dialog");
+    host.fieldPrefix = QStringLiteral("merge");
+    host.stale = stale::people();
+    host.toastFallback = std::move(opener);
+    return host;
+}
+
+pages::FormDialogSpec mergeFrame(const state::Translator &t, const api::Customer &duplicate)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("customers.mergeTitle"));
+    frame.description = selling::translateWith(t, QStringLiteral("customers.mergeBody"),
+                                               {{"name", duplicate.name}});
+    frame.saveLabel = t(QStringLiteral("customers.merge"));
+    frame.saveKey = QStringLiteral("merge-submit");
+    return frame;
 }
 
 // One customer to merge with: the check of the picked one, the name in its own direction, a
@@ -122,31 +128,29 @@ protected:
 
 MergeDialog::MergeDialog(platform::ProviderContainer &container, api::Customer duplicate,
                          std::function<void(const api::CustomerDetail &)> onMerged,
-                         kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+                         kit::DashOverlayRoute *route, QPointer<QWidget> opener)
+    : FormDialog(container, route, mergeForm(), mergeHost(std::move(opener)),
+                 mergeFrame(container.read(state::tProvider), duplicate))
     , m_duplicate(std::move(duplicate))
     , m_onMerged(std::move(onMerged))
-    , m_route(route)
-    , m_watcher(this, container, [this] { apply(); })
 {
-    setObjectName(QStringLiteral("merge-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("customers.mergeTitle"));
-    spec.description = selling::translateWith(t, QStringLiteral("customers.mergeBody"),
-                                              {{"name", m_duplicate.name}});
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("customers.merge"));
-    spec.submitKey = QStringLiteral("merge-submit");
-    spec.onSubmit = [this] { submit(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_submit = frame.submit;
-
-    // The picker: a trigger that opens the searchable options in a popover.
-    auto *caption = new QLabel(t(QStringLiteral("customers.mergeWith")));
-    caption->setFont(design::DashType::smallMedium().font());
-    frame.column->addWidget(caption);
+    m_spec.errorText = [self = QPointer<MergeDialog>(this), t](const std::exception_ptr &failure) {
+        if (self && isMemberMustSurvive(failure) && !self->m_reversedAtSend) {
+            // The service keeps members: asked again the other way round, as another write
+            // the next press may send.
+            self->m_turned = true;
+            self->newSubmission();
+            self->fill(QStringLiteral("turned"), true);
+            self->follow();
+            return QString();
+        }
+        return state::requestErrorText(failure, t);
+    };
+    // The picker is the field's editor: a trigger that opens the searchable options in a
+    // popover, under the field's label and over its refusal.
+    auto *frame = new kit::DashFormField;
+    frame->setLabel(t(QStringLiteral("customers.mergeWith")));
     m_picker = new kit::DashSelectTrigger;
     m_picker->setObjectName(QStringLiteral("merge-pick"));
     m_picker->setLabel(t(QStringLiteral("customers.mergeWith")));
@@ -162,13 +166,22 @@ MergeDialog::MergeDialog(platform::ProviderContainer &container, api::Customer d
         if (controller)
             controller->toggle();
     });
-    frame.column->addWidget(m_picker);
+    QPointer<kit::DashSelectTrigger> picker(m_picker);
+    frame->setInput(m_picker, [picker](bool invalid) {
+        if (picker)
+            picker->setInvalid(invalid);
+    });
+    form()->setEditor(QStringLiteral("into"),
+                      pages::FormEditor{frame, {}, [frame](const std::optional<QString> &error) {
+                                            frame->setErrorText(error);
+                                        }});
 
+    form()->setFieldVisible(QStringLiteral("turned"), false);
     m_notes = new QWidget;
     auto *notesLayout = new QVBoxLayout(m_notes);
     notesLayout->setContentsMargins(0, 0, 0, 0);
-    frame.column->addWidget(m_notes);
-    apply();
+    column()->addWidget(m_notes);
+    MergeDialog::follow();
 }
 
 QList<api::Customer> MergeDialog::options() const
@@ -219,7 +232,7 @@ QWidget *MergeDialog::buildOptions()
     m_listShown.clear();
     QTimer::singleShot(0, this, [self = QPointer<MergeDialog>(this)] {
         if (self)
-            self->apply();
+            self->follow();
     });
     return options;
 }
@@ -227,18 +240,23 @@ QWidget *MergeDialog::buildOptions()
 void MergeDialog::setQuery(const QString &query)
 {
     m_query = query;
-    apply();
+    follow();
 }
 
 void MergeDialog::pick(const api::Customer &customer)
 {
     m_picked = customer;
     m_turned = false;
-    apply();
+    fill(QStringLiteral("turned"), false);
+    // The user's pick: the draft holds it, so leaving asks and the check reads it.
+    (void)draft().setValue(QStringLiteral("into"), customer.id);
+    follow();
 }
 
-void MergeDialog::apply()
+void MergeDialog::follow()
 {
+    if (!m_picker)
+        return;
     const state::Translator t = m_watcher.watch(state::tProvider);
     // The unfiltered first page loads from the start.
     (void)m_watcher.watch(mergePickProvider(QString()));
@@ -309,49 +327,45 @@ void MergeDialog::apply()
             t, QStringLiteral("customers.mergeConfirm"),
             {{"from", direction.from.name}, {"into", direction.kept.name}})));
         m_notes->layout()->addWidget(new selling::StatusNote(notes));
-        m_submit->setLabel(
-            direction.reversed ? selling::translateWith(
-                t, QStringLiteral("customers.mergeReversed"), {{"name", direction.kept.name}})
-                               : t(QStringLiteral("customers.merge")));
-    } else {
-        m_submit->setLabel(t(QStringLiteral("customers.merge")));
+        if (saveButton())
+            saveButton()->setLabel(
+                direction.reversed ? selling::translateWith(
+                    t, QStringLiteral("customers.mergeReversed"), {{"name", direction.kept.name}})
+                                   : t(QStringLiteral("customers.merge")));
+    } else if (saveButton()) {
+        saveButton()->setLabel(t(QStringLiteral("customers.merge")));
     }
-    m_submit->setEnabled(m_picked.has_value());
-    m_submit->setLoading(m_merging);
 }
 
-void MergeDialog::submit()
+std::optional<pages::FormSave> MergeDialog::saving()
 {
-    if (!m_picked || m_merging)
-        return;
+    if (!m_picked)
+        return std::nullopt;
     const MergeDirection direction = mergeDirection(m_duplicate, *m_picked, m_turned);
-    m_merging = true;
-    apply();
-    sendMerge(QPointer<MergeDialog>(this), &m_container, direction.from.id, direction.kept.id,
-              direction.reversed, m_onMerged, m_route);
+    m_reversedAtSend = direction.reversed;
+    return [container = &m_container, from = direction.from.id, kept = direction.kept.id,
+            onMerged = m_onMerged](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+        return sendMerge(std::move(api), container, from, kept, onMerged);
+    };
 }
 
-void MergeDialog::finish(std::exception_ptr failure, bool reversedAtSend)
+void MergeDialog::failureTold(const QString &text)
 {
-    m_merging = false;
-    if (isMemberMustSurvive(failure) && !reversedAtSend) {
-        // The service keeps members: ask again the other way round.
-        m_turned = true;
-    } else {
-        const state::Translator t = m_container.read(state::tProvider);
-        kit::DashToast::error(this, state::requestErrorText(failure, t));
-    }
-    apply();
+    // Told by the error text: the service keeps members, so the dialog turns round instead.
+    if (text.isEmpty())
+        return;
+    FormDialog::failureTold(text);
 }
 
 kit::DashOverlayRoute *showMergeDialog(QWidget *context, platform::ProviderContainer &container,
                                        const api::Customer &duplicate,
                                        std::function<void(const api::CustomerDetail &)> onMerged)
 {
-    return kit::showDashDialog(context,
-                               [&container, duplicate, onMerged](kit::DashOverlayRoute *route) {
-                                   return new MergeDialog(container, duplicate, onMerged, route);
-                               });
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
+        context, [&container, duplicate, onMerged, opener](kit::DashOverlayRoute *route) {
+            return new MergeDialog(container, duplicate, onMerged, route, opener);
+        });
 }
 
 } // namespace velto::customers

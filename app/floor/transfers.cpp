@@ -8,9 +8,12 @@
 #include "kit/equal_row.h"
 #include "selling/data/labels.h"
 
-#include "pages/dialog_frame.h"
+#include "kit/form_fields.h"
+#include "pages/form_view.h"
 #include "state/errors/request_error.h"
+#include "state/forms/form_body.h"
 
+#include "api/client/facade.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/press.h"
@@ -90,25 +93,39 @@ QCoro::Task<> runCancel(QPointer<TransferQueue> queue, platform::ProviderContain
         kit::DashToast::success(queue, t(QStringLiteral("floor.transferCancelled")));
 }
 
-QCoro::Task<> runFulfil(QPointer<FulfillDialog> dialog, QPointer<kit::DashOverlayRoute> route,
-                        platform::ProviderContainer *container, QString id, QString tableId,
-                        std::function<void()> failed)
+QCoro::Task<pages::FormSaved> runFulfil(std::shared_ptr<api::DashboardApi> api,
+                                        platform::ProviderContainer *container, QString id,
+                                        QString tableLabel, boost::json::object body)
 {
+    const api::TransferView moved = co_await api->floorTransfers().fulfillTransfer(
+        id, state::requestOf<api::FulfillTransferRequest>(body));
     const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker floorStale(*container, stale::tickets());
-    try {
-        api::FulfillTransferRequest request;
-        request.tableId = tableId;
-        (void)co_await container->read(state::apiProvider)
-            ->floorTransfers()
-            .fulfillTransfer(id, std::move(request));
-    } catch (...) {
-        pages::dialogFailed(dialog.data(), state::requestErrorText(std::current_exception(), t),
-                            failed);
-        co_return;
-    }
-    floorStale();
-    pages::dialogSucceeded(dialog.data(), route, t(QStringLiteral("floor.transferFulfilled")));
+    co_return pages::FormSaved{
+        std::nullopt,
+        selling::translateWith(t, QStringLiteral("floor.transferFulfilled"),
+                               {{"name", partyName(t, moved)}, {"table", tableLabel}}),
+        {}};
+}
+
+pages::FormHostSpec fulfilHost(QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("floor-fulfil-dialog");
+    host.fieldPrefix = QStringLiteral("floor-fulfil");
+    host.stale = stale::tickets();
+    host.toastFallback = std::move(opener);
+    return host;
+}
+
+pages::FormDialogSpec fulfilFrame(const state::Translator &t, const api::TransferView &transfer)
+{
+    pages::FormDialogSpec frame;
+    frame.title = selling::translateWith(t, QStringLiteral("floor.moveParty"),
+                                         {{"name", partyName(t, transfer)}});
+    frame.description = t(QStringLiteral("floor.moveDescription"));
+    frame.saveLabel = t(QStringLiteral("floor.confirmMove"));
+    frame.saveKey = QStringLiteral("floor-confirm-move");
+    return frame;
 }
 
 class CandidateTile : public kit::DashPressable
@@ -347,34 +364,35 @@ void TransferQueue::fulfil(const api::TransferView &transfer)
     platform::ProviderContainer *container = &m_container;
     const QList<api::FloorTable> tables = m_tables;
     const QList<api::FloorSection> sections = m_sections;
-    kit::showDashDialog(this,
-                        [container, transfer, tables, sections](kit::DashOverlayRoute *route) {
-                            return new FulfillDialog(*container, transfer, tables, sections, route);
-                        });
+    QPointer<QWidget> opener(this);
+    pages::showFormDialog(
+        this, [container, transfer, tables, sections, opener](kit::DashOverlayRoute *route) {
+            return new FulfillDialog(*container, transfer, tables, sections, route, opener);
+        });
 }
 
 FulfillDialog::FulfillDialog(platform::ProviderContainer &container, api::TransferView transfer,
                              QList<api::FloorTable> tables, QList<api::FloorSection> sections,
-                             kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+                             kit::DashOverlayRoute *route, QPointer<QWidget> opener)
+    : FormDialog(container, route, fulfilForm(), fulfilHost(std::move(opener)),
+                 fulfilFrame(container.read(state::tProvider), transfer))
     , m_transfer(std::move(transfer))
     , m_tables(std::move(tables))
     , m_sections(std::move(sections))
-    , m_route(route)
 {
-    setObjectName(QStringLiteral("floor-fulfil-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    pages::DialogFrameSpec spec;
-    spec.title = selling::translateWith(t, QStringLiteral("floor.moveParty"),
-                                        {{"name", partyName(t, m_transfer)}});
-    spec.description = t(QStringLiteral("floor.moveDescription"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("floor.confirmMove"));
-    spec.submitKey = QStringLiteral("floor-confirm-move");
-    spec.onSubmit = [this] { submit(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_confirm = frame.submit;
+    m_spec.save = [container = &container, id = m_transfer.id, tables = m_tables](
+                      std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        QString label;
+        if (const auto *table = body.if_contains("table_id"); table && table->is_string())
+            for (const api::FloorTable &entry : tables)
+                if (entry.id.toStdString() == std::string_view(table->as_string()))
+                    label = entry.label;
+        return runFulfil(std::move(api), container, id, label, std::move(body));
+    };
+    // The tiles are the field's editor, under its label and over its refusal.
+    auto *frame = new kit::DashFormField;
+    frame->setLabel(t(QStringLiteral("floor.freeTable")));
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -383,13 +401,19 @@ FulfillDialog::FulfillDialog(platform::ProviderContainer &container, api::Transf
     new QVBoxLayout(m_grid);
     m_grid->layout()->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(m_grid);
-    frame.column->addWidget(scroll);
+    frame->setInput(scroll, [](bool) {});
+    form()->setEditor(QStringLiteral("table_id"),
+                      pages::FormEditor{frame, {}, [frame](const std::optional<QString> &error) {
+                                            frame->setErrorText(error);
+                                        }});
     refresh();
 }
 
 void FulfillDialog::choose(const QString &tableId)
 {
     m_chosen = m_chosen == tableId ? std::nullopt : std::optional<QString>(tableId);
+    // The user's pick: the draft holds it, so leaving asks and the check reads it.
+    (void)draft().setValue(QStringLiteral("table_id"), m_chosen.value_or(QString()));
     refresh();
 }
 
@@ -428,23 +452,6 @@ void FulfillDialog::refresh()
         }
         m_grid->layout()->addWidget(new kit::OpsEqualRow(std::move(tiles), fulfilColumns));
     }
-    m_confirm->setLoading(m_busy);
-    m_confirm->setPressEnabled(m_chosen.has_value());
-}
-
-void FulfillDialog::submit()
-{
-    if (!m_chosen || m_busy)
-        return;
-    m_busy = true;
-    refresh();
-    QPointer<FulfillDialog> self(this);
-    runFulfil(self, m_route, &m_container, m_transfer.id, *m_chosen, [self] {
-        if (!self)
-            return;
-        self->m_busy = false;
-        self->refresh();
-    });
 }
 
 } // namespace velto::floor

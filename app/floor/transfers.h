@@ -3,6 +3,8 @@
 // or cancelled after asking.
 #pragma once
 
+#include "pages/form_dialog.h"
+
 #include "api/client/floor_transfers.h"
 #include "api/client/reservations.h"
 
@@ -48,29 +50,27 @@ private:
     QString m_shown;
 };
 
-class FulfillDialog : public QWidget
+// Moving a waiting party to a free table, on the form host: the table tiles are the form's one
+// field, which says under it when none was picked.
+class FulfillDialog : public pages::FormDialog
 {
 public:
     FulfillDialog(platform::ProviderContainer &container, api::TransferView transfer,
                   QList<api::FloorTable> tables, QList<api::FloorSection> sections,
-                  kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+                  kit::DashOverlayRoute *route, QPointer<QWidget> opener = {});
     void choose(const QString &tableId);
-    void submit();
+    void submit() { save(); }
     [[nodiscard]] const std::optional<QString> &chosen() const { return m_chosen; }
-    [[nodiscard]] kit::DashButton *confirmButton() const { return m_confirm; }
+    [[nodiscard]] kit::DashButton *confirmButton() const { return saveButton(); }
 
 private:
     void refresh();
 
-    platform::ProviderContainer &m_container;
     api::TransferView m_transfer;
     QList<api::FloorTable> m_tables;
     QList<api::FloorSection> m_sections;
-    QPointer<kit::DashOverlayRoute> m_route;
     std::optional<QString> m_chosen;
-    bool m_busy = false;
     QWidget *m_grid = nullptr;
-    kit::DashButton *m_confirm = nullptr;
 };
 
 // Three tile columns from a window 640 wide, else two.

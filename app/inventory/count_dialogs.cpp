@@ -13,6 +13,7 @@
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "pages/dialog_frame.h"
+#include "pages/form_dialog.h"
 #include "pages/form_view.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/stale_paths.h"
@@ -36,53 +37,68 @@ namespace {
 
 const QString kItems = QStringLiteral("org_ingredient_ids");
 
-QCoro::Task<> sendStart(QPointer<QWidget> dialog, QPointer<kit::DashOverlayRoute> route,
-                        platform::ProviderContainer *container, QString branchId,
-                        api::CreateStocktakeRequest request, std::function<void()> failed)
+QCoro::Task<pages::FormSaved> sendStart(platform::ProviderContainer *container, QString branchId,
+                                        api::CreateStocktakeRequest request)
 {
+    const api::StocktakeFull made = co_await startCount(*container, branchId, std::move(request));
     const state::Translator t = container->read(state::tProvider);
-    try {
-        (void)co_await startCount(*container, branchId, std::move(request));
-        pages::dialogSucceeded(dialog, route,
-                               t(QStringLiteral("inventory.stocktakes.countStarted")));
-    } catch (...) {
-        pages::dialogFailed(dialog, state::requestErrorText(std::current_exception(), t), failed);
-    }
+    state::TranslateOptions counted;
+    counted.count = double(made.items.size());
+    co_return pages::FormSaved{
+        std::nullopt, t(QStringLiteral("inventory.stocktakes.countStarted"), counted), {}};
+}
+
+pages::FormHostSpec startHost(QWidget *opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("count-scope-dialog");
+    host.fieldPrefix = QStringLiteral("count-scope");
+    host.toastFallback = opener;
+    return host;
+}
+
+pages::FormDialogSpec startFrame(const state::Translator &t)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("inventory.stocktakes.scopeTitle"));
+    frame.description = t(QStringLiteral("inventory.stocktakes.scopeHint"));
+    frame.saveLabel = t(QStringLiteral("inventory.stocktakes.startCount"));
+    frame.saveKey = QStringLiteral("count-scope-start");
+    return frame;
 }
 
 // The start dialog: the scope, then the category or the chosen ingredients it needs.
-class StartCountDialog : public QWidget
+class StartCountDialog : public pages::FormDialog
 {
 public:
     StartCountDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                     QString branchId)
-        : m_container(container)
-        , m_route(route)
+                     QString branchId, QWidget *opener)
+        : FormDialog(container, route, countStartForm(), startHost(opener),
+                     startFrame(container.read(state::tProvider)))
         , m_branchId(std::move(branchId))
-        , m_draft(countStartForm(), container.read(state::tProvider))
-        , m_watcher(this, container, [this] { apply(); })
     {
-        setObjectName(QStringLiteral("count-scope-dialog"));
         const state::Translator t = container.read(state::tProvider);
-        m_draft.loadNew();
-        pages::DialogFrameSpec spec;
-        spec.title = t(QStringLiteral("inventory.stocktakes.scopeTitle"));
-        spec.description = t(QStringLiteral("inventory.stocktakes.scopeHint"));
-        spec.cancelLabel = t(QStringLiteral("common.cancel"));
-        spec.submitLabel = t(QStringLiteral("inventory.stocktakes.startCount"));
-        spec.submitKey = QStringLiteral("count-scope-start");
-        spec.onSubmit = [this] { submit(); };
-        const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-        m_submit = frame.submit;
-        m_form = new pages::FormView(m_draft, t, QStringLiteral("count-scope"));
-        m_form->setOnChanged([this](const QString &) { shape(); });
-        m_form->guardLeaving(route);
+        m_form = form();
         buildItems(t);
-        frame.column->addWidget(m_form);
-        apply();
+        StartCountDialog::follow();
     }
 
 private:
+    void changed(const QString &) override
+    {
+        if (m_add)
+            shape();
+    }
+
+    [[nodiscard]] std::optional<pages::FormSave> saving() override
+    {
+        return [container = &m_container, branchId = m_branchId,
+                request = countStartRequest(draft())](std::shared_ptr<api::DashboardApi>,
+                                                      boost::json::object) {
+            return sendStart(container, branchId, request);
+        };
+    }
+
     void buildItems(const state::Translator &t)
     {
         auto *box = new QWidget;
@@ -95,11 +111,11 @@ private:
         m_add->select()->setPlaceholder(t(QStringLiteral("inventory.stocktakes.addItem")));
         m_add->select()->setSearchable(true);
         m_add->select()->setOnChanged([this](const QVariant &value) {
-            QStringList ids = m_draft.value(kItems).toStringList();
+            QStringList ids = draft().value(kItems).toStringList();
             if (!value.toString().isEmpty() && !ids.contains(value.toString()))
                 ids.append(value.toString());
             m_add->select()->setValue(QVariant());
-            m_draft.setValue(kItems, ids);
+            (void)draft().setValue(kItems, ids);
         });
         column->addWidget(m_add);
         m_chosen = new QWidget(box);
@@ -113,8 +129,10 @@ private:
                      [this](const std::optional<QString> &error) { m_add->setErrorText(error); }});
     }
 
-    void apply()
+    void follow() override
     {
+        if (!m_add)
+            return;
         const std::optional<QString> org = m_watcher.watch(state::orgIdProvider);
         m_categories.clear();
         m_catalog.clear();
@@ -137,10 +155,10 @@ private:
     // What the scope in force shows; the other scope's choice is kept for a switch back.
     void shape()
     {
-        const QString scope = m_draft.text(QStringLiteral("scope"));
+        const QString scope = draft().text(QStringLiteral("scope"));
         m_form->setFieldVisible(QStringLiteral("category_id"), scope == u"category");
         m_form->setFieldVisible(kItems, scope == u"items");
-        const QStringList ids = m_draft.value(kItems).toStringList();
+        const QStringList ids = draft().value(kItems).toStringList();
         std::vector<kit::DashOption> addable;
         for (const api::OrgIngredient &ingredient : m_catalog) {
             if (ids.contains(ingredient.id))
@@ -176,34 +194,17 @@ private:
                 = new kit::DashIconButton(QStringLiteral("x"), t(QStringLiteral("common.remove")));
             remove->setVariant(kit::DashButtonVariant::Ghost);
             remove->setAction([this, id] {
-                QStringList left = m_draft.value(kItems).toStringList();
+                QStringList left = draft().value(kItems).toStringList();
                 left.removeAll(id);
-                m_draft.setValue(kItems, left);
+                (void)draft().setValue(kItems, left);
             });
             row->addWidget(remove);
             layout->addWidget(line);
         }
     }
 
-    void submit()
-    {
-        if (!m_form->submit())
-            return;
-        QPointer<StartCountDialog> self(this);
-        (void)sendStart(this, m_route, &m_container, m_branchId, countStartRequest(m_draft),
-                        [self] {
-                            if (self)
-                                self->m_draft.submitFailed(nullptr);
-                        });
-    }
-
-    platform::ProviderContainer &m_container;
-    QPointer<kit::DashOverlayRoute> m_route;
     QString m_branchId;
-    state::FormDraft m_draft;
-    platform::widgets::ProviderWatcher m_watcher;
     pages::FormView *m_form = nullptr;
-    kit::DashButton *m_submit = nullptr;
     kit::DashSelectField *m_add = nullptr;
     QWidget *m_chosen = nullptr;
     QStringList m_shownIds;
@@ -397,9 +398,11 @@ private:
 kit::DashOverlayRoute *showStartCount(QWidget *context, platform::ProviderContainer &container,
                                       QString branchId)
 {
-    return kit::showDashDialog(context, [&container, branchId](kit::DashOverlayRoute *route) {
-        return new StartCountDialog(container, route, branchId);
-    });
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
+        context, [&container, branchId, opener](kit::DashOverlayRoute *route) {
+            return new StartCountDialog(container, route, branchId, opener);
+        });
 }
 
 kit::DashOverlayRoute *showVarianceReport(QWidget *context, platform::ProviderContainer &container,

@@ -3,7 +3,6 @@
 #include "inventory/data/ingredient_forms.h"
 #include "inventory/data/inventory_queries.h"
 
-#include "pages/dialog_frame.h"
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
@@ -36,28 +35,44 @@ namespace {
 constexpr int kIngredientDialogWidth = 512;
 constexpr int kParInputWidth = 96;
 
-QCoro::Task<> runIngredientSave(QPointer<IngredientDialog> dialog,
-                                QPointer<kit::DashOverlayRoute> route,
-                                platform::ProviderContainer *container, IngredientSave save,
-                                std::shared_ptr<IngredientSaveMemory> memory)
+QCoro::Task<pages::FormSaved> runIngredientSave(platform::ProviderContainer *container,
+                                                IngredientSave save,
+                                                std::shared_ptr<IngredientSaveMemory> memory)
 {
+    const api::OrgIngredient saved
+        = co_await saveIngredient(container, std::move(save), std::move(memory));
     const state::Translator t = container->read(state::tProvider);
-    std::exception_ptr failure;
-    try {
-        auto saving = saveIngredient(container, std::move(save), std::move(memory));
-        (void)co_await saving;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // A dialog closed while the save ran shows nothing; the save still marked the lists stale.
-    if (!dialog)
-        co_return;
-    dialog->finish(failure);
-    if (failure)
-        co_return;
-    pages::dialogSucceeded(dialog.data(), nullptr, t(QStringLiteral("common.savedChanges")));
-    if (route)
-        route->pop(QVariant(true));
+    state::TranslateOptions options;
+    options.args["name"] = saved.name.toStdString();
+    co_return pages::FormSaved{
+        saved.toJson(), t(QStringLiteral("inventory.catalog.saved"), options), {}};
+}
+
+QStringList branchIdsOf(const QList<api::Branch> &branches)
+{
+    QStringList ids;
+    for (const api::Branch &branch : branches)
+        ids.append(branch.id);
+    return ids;
+}
+
+pages::FormHostSpec ingredientHost(QWidget *opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("ingredient-dialog");
+    host.fieldPrefix = QStringLiteral("ingredient");
+    host.toastFallback = opener;
+    return host;
+}
+
+pages::FormDialogSpec ingredientFrame(const state::Translator &t, bool editing)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(editing ? QStringLiteral("inventory.catalog.editTitle")
+                            : QStringLiteral("inventory.catalog.newItem"));
+    frame.description = t(QStringLiteral("inventory.catalog.title"));
+    frame.saveKey = QStringLiteral("ingredient-save");
+    return frame;
 }
 
 QLabel *mutedLabel(const QString &text, QWidget *parent)
@@ -76,52 +91,33 @@ QLabel *mutedLabel(const QString &text, QWidget *parent)
 IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QString orgId,
                                    QList<api::Branch> branches,
                                    std::optional<api::OrgIngredient> ingredient,
-                                   kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+                                   kit::DashOverlayRoute *route, QWidget *opener)
+    : FormDialog(container, route, ingredientForm(ingredient.has_value(), branchIdsOf(branches)),
+                 ingredientHost(opener),
+                 ingredientFrame(container.read(state::tProvider), ingredient.has_value()))
     , m_orgId(std::move(orgId))
     , m_branches(std::move(branches))
     , m_item(std::move(ingredient))
-    , m_route(route)
-    , m_watcher(this, container, [this] { apply(); })
 {
-    setObjectName(QStringLiteral("ingredient-dialog"));
     const state::Translator t = container.read(state::tProvider);
     const bool editing = m_item.has_value();
-    QStringList branchIds;
-    for (const api::Branch &branch : m_branches)
-        branchIds.append(branch.id);
-    m_draft = std::make_unique<state::FormDraft>(ingredientForm(editing, branchIds), t);
     if (m_item)
-        m_draft->load(m_item->toJson());
-    else
-        m_draft->loadNew();
-
-    pages::DialogFrameSpec spec;
-    spec.title = t(editing ? QStringLiteral("inventory.catalog.editTitle")
-                           : QStringLiteral("inventory.catalog.newItem"));
-    spec.description = t(QStringLiteral("inventory.catalog.title"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("common.save"));
-    spec.submitKey = QStringLiteral("ingredient-save");
-    spec.onSubmit = [this] { submit(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_submit = frame.submit;
-
-    m_form = new pages::FormView(*m_draft, t, QStringLiteral("ingredient"));
-    m_form->placeSideBySide({QStringLiteral("category_id"), QStringLiteral("unit")});
-    m_form->placeSideBySide({QStringLiteral("cost_per_unit"), QStringLiteral("supplier_id")});
-    m_form->setPlaceholder(QStringLiteral("category_id"),
-                           t(QStringLiteral("inventory.catalog.category")));
-    m_form->setPlaceholder(QStringLiteral("supplier_id"),
-                           t(QStringLiteral("inventory.catalog.noSupplier")));
-    m_form->setPlaceholder(QStringLiteral("cost_per_unit"), state::kMissingText);
-    m_form->setPlaceholder(QStringLiteral("new_category"),
-                           t(QStringLiteral("inventory.catalog.newCategoryName")));
-    if (auto *supplier = m_form->selectField(QStringLiteral("supplier_id")))
+        load(m_item->toJson());
+    pages::FormView *view = form();
+    QVBoxLayout *column = this->column();
+    view->placeSideBySide({QStringLiteral("category_id"), QStringLiteral("unit")});
+    view->placeSideBySide({QStringLiteral("cost_per_unit"), QStringLiteral("supplier_id")});
+    view->setPlaceholder(QStringLiteral("category_id"),
+                         t(QStringLiteral("inventory.catalog.category")));
+    view->setPlaceholder(QStringLiteral("supplier_id"),
+                         t(QStringLiteral("inventory.catalog.noSupplier")));
+    view->setPlaceholder(QStringLiteral("cost_per_unit"), state::kMissingText);
+    view->setPlaceholder(QStringLiteral("new_category"),
+                         t(QStringLiteral("inventory.catalog.newCategoryName")));
+    if (auto *supplier = view->selectField(QStringLiteral("supplier_id")))
         supplier->select()->setSearchable(true, t(QStringLiteral("common.search")));
     for (const char *key : {"cost_per_unit", "pack_size", "yield_pct", "density_g_per_ml"}) {
-        if (auto *field = m_form->textField(QString::fromLatin1(key)))
+        if (auto *field = view->textField(QString::fromLatin1(key)))
             field->input()->setTextDirection(Qt::LeftToRight);
     }
     // The units a stored ingredient may move to stay within its measure.
@@ -132,13 +128,8 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
     for (const QString &unit : units) {
         unitOptions.push_back(kit::dashOption(unit, state::unitLabel(t, unit)));
     }
-    m_form->setOptions(QStringLiteral("unit"), std::move(unitOptions));
-    m_form->setFieldEnabled(QStringLiteral("unit"), units.size() > 1);
-    m_form->setOnChanged([this](const QString &key) { changed(key); });
-    // The default category the page fills in is no edit of the user's: only typing asks.
-    pages::guardLeavingWhile(
-        route, this, [this] { return m_draft->touched() && m_draft->dirty(); }, t);
-    frame.column->addWidget(m_form);
+    view->setOptions(QStringLiteral("unit"), std::move(unitOptions));
+    view->setFieldEnabled(QStringLiteral("unit"), units.size() > 1);
 
     m_notice = new QLabel(t(QStringLiteral("inventory.catalog.unitChangeNotice")));
     m_notice->setObjectName(QStringLiteral("ingredient-unit-notice"));
@@ -149,25 +140,25 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
     m_notice->setStyleSheet(
         QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; }")
             .arg(colours.warningSoft.name(), colours.warning.name()));
-    frame.column->addWidget(m_notice);
+    column->addWidget(m_notice);
 
     m_toggle = new kit::DashButton(t(QStringLiteral("inventory.catalog.advanced")));
     m_toggle->setObjectName(QStringLiteral("ingredient-advanced"));
     m_toggle->setVariant(kit::DashButtonVariant::Ghost);
     m_toggle->setIcon(QStringLiteral("chevron-down"));
     m_toggle->setAction([this] { setAdvancedOpen(!m_advancedOpen); });
-    frame.column->addWidget(m_toggle, 0, Qt::AlignLeading);
-    buildAdvanced(m_toggle);
-    frame.column->addWidget(m_advanced);
+    column->addWidget(m_toggle, 0, Qt::AlignLeading);
+    buildAdvanced();
+    column->addWidget(m_advanced);
     if (!editing && !m_branches.isEmpty()) {
         buildPars();
-        frame.column->addWidget(m_pars);
+        column->addWidget(m_pars);
     }
     changed(QString());
-    apply();
+    IngredientDialog::follow();
     // Focused as the dialog shows: a focus given while it was still being built went nowhere,
     // and the overlay then focused its first control.
-    if (auto *name = m_form->textField(QStringLiteral("name")))
+    if (auto *name = view->textField(QStringLiteral("name")))
         name->input()->setAutofocus(true);
 }
 
@@ -178,29 +169,29 @@ QWidget *IngredientDialog::unitNotice() const
     return m_notice;
 }
 
-void IngredientDialog::buildAdvanced(QWidget *toggle)
+void IngredientDialog::buildAdvanced()
 {
-    (void)toggle;
+    pages::FormView *view = form();
     m_advanced = new QWidget;
     m_advanced->setObjectName(QStringLiteral("ingredient-advanced-fields"));
     auto *column = new QVBoxLayout(m_advanced);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     const state::Translator t = m_container.read(state::tProvider);
-    if (auto *description = m_form->textField(QStringLiteral("description")))
+    if (auto *description = view->textField(QStringLiteral("description")))
         description->setMultiline(2, 4);
-    m_form->setPlaceholder(QStringLiteral("pack_unit"),
-                           t(QStringLiteral("inventory.catalog.packUnitPlaceholder")));
-    m_form->setPlaceholder(QStringLiteral("pack_size"), state::kMissingText);
-    m_form->setPlaceholder(QStringLiteral("yield_pct"), QStringLiteral("100"));
-    m_form->setPlaceholder(QStringLiteral("density_g_per_ml"), state::kMissingText);
-    column->addWidget(m_form->takeField(QStringLiteral("description")));
+    view->setPlaceholder(QStringLiteral("pack_unit"),
+                         t(QStringLiteral("inventory.catalog.packUnitPlaceholder")));
+    view->setPlaceholder(QStringLiteral("pack_size"), state::kMissingText);
+    view->setPlaceholder(QStringLiteral("yield_pct"), QStringLiteral("100"));
+    view->setPlaceholder(QStringLiteral("density_g_per_ml"), state::kMissingText);
+    column->addWidget(view->takeField(QStringLiteral("description")));
     for (const auto &[first, second] :
          {std::pair{"pack_unit", "pack_size"}, std::pair{"yield_pct", "density_g_per_ml"}}) {
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
-        row->addWidget(m_form->takeField(QString::fromLatin1(first)), 1);
-        row->addWidget(m_form->takeField(QString::fromLatin1(second)), 1);
+        row->addWidget(view->takeField(QString::fromLatin1(first)), 1);
+        row->addWidget(view->takeField(QString::fromLatin1(second)), 1);
         column->addLayout(row);
     }
     m_advanced->setVisible(false);
@@ -208,6 +199,7 @@ void IngredientDialog::buildAdvanced(QWidget *toggle)
 
 void IngredientDialog::buildPars()
 {
+    pages::FormView *view = form();
     const state::Translator t = m_container.read(state::tProvider);
     m_pars = new QWidget;
     m_pars->setObjectName(QStringLiteral("ingredient-pars"));
@@ -237,7 +229,7 @@ void IngredientDialog::buildPars()
         row->addWidget(name, 1);
         for (const bool max : {false, true}) {
             const QString key = parFieldKey(branch.id, max);
-            QWidget *field = m_form->takeField(key);
+            QWidget *field = view->takeField(key);
             field->setObjectName(QStringLiteral("ingredient-par-")
                                  + (max ? QStringLiteral("max-") : QStringLiteral("min-"))
                                  + branch.id);
@@ -249,13 +241,13 @@ void IngredientDialog::buildPars()
                                          + t(max ? QStringLiteral("inventory.catalog.parMax")
                                                  : QStringLiteral("inventory.catalog.parMin")));
             }
-            m_form->setPlaceholder(key, state::kMissingText);
+            view->setPlaceholder(key, state::kMissingText);
             row->addWidget(field, 0, Qt::AlignTop);
         }
         column->addLayout(row);
     }
     state::TranslateOptions options;
-    options.args["unit"] = state::fmtUnit(m_draft->text(QStringLiteral("unit"))).toStdString();
+    options.args["unit"] = state::fmtUnit(draft().text(QStringLiteral("unit"))).toStdString();
     auto *unit = mutedLabel(t(QStringLiteral("inventory.catalog.parsIn"), options), m_pars);
     unit->setObjectName(QStringLiteral("ingredient-pars-unit"));
     column->addWidget(unit);
@@ -277,28 +269,28 @@ void IngredientDialog::setAdvancedOpen(bool open)
 
 void IngredientDialog::changed(const QString &key)
 {
-    const bool making = m_draft->text(QStringLiteral("category_id")) == QLatin1String(kNewCategory);
-    m_form->setFieldVisible(QStringLiteral("new_category"), making);
+    // Called while the form is built, before the dialog's own widgets.
+    if (!m_notice)
+        return;
+    pages::FormView *view = form();
+    const bool making = draft().text(QStringLiteral("category_id")) == QLatin1String(kNewCategory);
+    view->setFieldVisible(QStringLiteral("new_category"), making);
     if (key == u"category_id" && making)
-        m_form->focusField(QStringLiteral("new_category"));
-    const bool unitChanged = m_item && m_draft->text(QStringLiteral("unit")) != m_item->unit;
+        view->focusField(QStringLiteral("new_category"));
+    const bool unitChanged = m_item && draft().text(QStringLiteral("unit")) != m_item->unit;
     m_notice->setVisible(unitChanged);
     if (m_pars && (key.isEmpty() || key == u"unit")) {
         const state::Translator t = m_container.read(state::tProvider);
         state::TranslateOptions options;
-        options.args["unit"] = state::fmtUnit(m_draft->text(QStringLiteral("unit"))).toStdString();
+        options.args["unit"] = state::fmtUnit(draft().text(QStringLiteral("unit"))).toStdString();
         if (auto *unit = m_pars->findChild<QLabel *>(QStringLiteral("ingredient-pars-unit")))
             unit->setText(t(QStringLiteral("inventory.catalog.parsIn"), options));
     }
-    const bool named = !m_draft->text(QStringLiteral("name")).trimmed().isEmpty();
-    const bool categoryNamed
-        = !making || !m_draft->text(QStringLiteral("new_category")).trimmed().isEmpty();
-    m_submit->setEnabled(named && categoryNamed);
-    m_submit->setLoading(m_draft->submitting());
 }
 
-void IngredientDialog::apply()
+void IngredientDialog::follow()
 {
+    pages::FormView *view = form();
     const state::Translator t = m_watcher.watch(state::tProvider);
     const auto categories = m_watcher.watch(state::ingredientCategoriesProvider(m_orgId));
     const QList<api::IngredientCategory> listed
@@ -310,12 +302,12 @@ void IngredientDialog::apply()
                                              t(QStringLiteral("inventory.catalog.newCategory")));
     making.icon = QStringLiteral("plus");
     options.push_back(std::move(making));
-    m_form->setOptions(QStringLiteral("category_id"), std::move(options));
+    view->setOptions(QStringLiteral("category_id"), std::move(options));
     // A new ingredient files under the default category until the user picks one.
-    if (!m_item && !m_draft->dirty(QStringLiteral("category_id"))
-        && m_draft->text(QStringLiteral("category_id")).isEmpty()) {
+    if (!m_item && !draft().dirty(QStringLiteral("category_id"))
+        && draft().text(QStringLiteral("category_id")).isEmpty()) {
         if (const auto fallback = defaultCategory(false, listed))
-            m_draft->assign(QStringLiteral("category_id"), *fallback);
+            fill(QStringLiteral("category_id"), *fallback);
     }
     const auto suppliers = m_watcher.watch(inventorySuppliersProvider(m_orgId));
     std::vector<kit::DashOption> supplierOptions;
@@ -323,7 +315,7 @@ void IngredientDialog::apply()
         for (const api::Supplier &supplier : activeSuppliers(*suppliers.value()))
             supplierOptions.push_back(kit::dashOption(supplier.id, supplier.name));
     }
-    m_form->setOptions(QStringLiteral("supplier_id"), std::move(supplierOptions));
+    view->setOptions(QStringLiteral("supplier_id"), std::move(supplierOptions));
     if (!m_item)
         return;
     // A newer copy refills the form while the user has not typed.
@@ -331,9 +323,9 @@ void IngredientDialog::apply()
     if (!catalog.value())
         return;
     for (const api::OrgIngredient &row : *catalog.value()) {
-        if (row.id == m_item->id && !m_draft->touched()) {
+        if (row.id == m_item->id) {
             m_item = row;
-            m_draft->load(row.toJson());
+            refill(row.toJson());
         }
     }
 }
@@ -343,36 +335,27 @@ IngredientSave IngredientDialog::saveOf() const
     IngredientSave save;
     save.orgId = m_orgId;
     save.item = m_item;
-    save.body = m_draft->body();
-    if (m_draft->text(QStringLiteral("category_id")) == QLatin1String(kNewCategory))
-        save.newCategoryName = m_draft->text(QStringLiteral("new_category")).trimmed();
+    save.body = draft().body();
+    if (draft().text(QStringLiteral("category_id")) == QLatin1String(kNewCategory))
+        save.newCategoryName = draft().text(QStringLiteral("new_category")).trimmed();
     if (!m_item) {
         for (const api::Branch &branch : m_branches) {
             BranchPars pars;
             pars.branchId = branch.id;
-            pars.min = state::readQuantity(m_draft->text(parFieldKey(branch.id, false))).value;
-            pars.max = state::readQuantity(m_draft->text(parFieldKey(branch.id, true))).value;
+            pars.min = state::readQuantity(draft().text(parFieldKey(branch.id, false))).value;
+            pars.max = state::readQuantity(draft().text(parFieldKey(branch.id, true))).value;
             save.pars.append(pars);
         }
     }
     return save;
 }
 
-void IngredientDialog::submit()
+std::optional<pages::FormSave> IngredientDialog::saving()
 {
-    if (!m_form->submit())
-        return;
-    changed(QString());
-    runIngredientSave(QPointer<IngredientDialog>(this), m_route, &m_container, saveOf(), m_memory);
-}
-
-void IngredientDialog::finish(std::exception_ptr failure)
-{
-    if (failure)
-        m_form->failed(failure);
-    else
-        m_draft->submitSucceeded();
-    changed(QString());
+    return [container = &m_container, save = saveOf(),
+            memory = m_memory](std::shared_ptr<api::DashboardApi>, boost::json::object) {
+        return runIngredientSave(container, save, memory);
+    };
 }
 
 kit::DashOverlayRoute *showIngredientDialog(QWidget *context,
@@ -380,12 +363,13 @@ kit::DashOverlayRoute *showIngredientDialog(QWidget *context,
                                             QList<api::Branch> branches,
                                             std::optional<api::OrgIngredient> ingredient)
 {
-    return kit::showDashDialog(
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
         context,
-        [&container, orgId, branches, ingredient](kit::DashOverlayRoute *route) {
-            return new IngredientDialog(container, orgId, branches, ingredient, route);
+        [&container, orgId, branches, ingredient, opener](kit::DashOverlayRoute *route) {
+            return new IngredientDialog(container, orgId, branches, ingredient, route, opener);
         },
-        true, kIngredientDialogWidth);
+        kIngredientDialogWidth);
 }
 
 void warmIngredientDialog(platform::ProviderContainer &container, const QString &orgId)

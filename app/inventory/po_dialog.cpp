@@ -3,7 +3,7 @@
 #include "inventory/data/ingredients_data.h"
 #include "inventory/po_number_input.h"
 
-#include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 
 #include "kit/buttons.h"
 #include "kit/dates.h"
@@ -12,11 +12,12 @@
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "state/catalog/ingredients.h"
-#include "state/data/header_transport.h"
+#include "state/data/stale_paths.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
 #include "state/format/number_kinds.h"
 #include "state/format/typed_number.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 #include "state/ports/catalog.h"
@@ -37,19 +38,17 @@ namespace {
 
 constexpr int kPurchaseOrderDialogWidth = 672;
 
-QCoro::Task<> runCreate(QPointer<PurchaseOrderDialog> dialog,
-                        platform::ProviderContainer *container, QString key, QString branchId,
-                        boost::json::object body)
+QCoro::Task<pages::FormSaved> sendOrder(std::shared_ptr<api::DashboardApi> api,
+                                        platform::ProviderContainer *container, QString branchId,
+                                        boost::json::object body)
 {
-    std::exception_ptr failure;
-    try {
-        auto creating = createPurchaseOrder(container, key, branchId, std::move(body));
-        co_await creating;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (dialog)
-        dialog->finish(failure);
+    const api::PurchaseOrderFull saved = co_await createPurchaseOrder(
+        std::move(api), container, std::move(branchId), std::move(body));
+    const state::Translator t = container->read(state::tProvider);
+    state::TranslateOptions options;
+    options.args["ref"] = poReference(saved.id, saved.reference).toStdString();
+    co_return pages::FormSaved{
+        std::nullopt, t(QStringLiteral("inventory.purchasing.orderCreated"), options), {}};
 }
 
 QWidget *labelled(const QString &label, QWidget *control)
@@ -78,96 +77,137 @@ bool sameCatalog(const QList<api::OrgIngredient> &a, const QList<api::OrgIngredi
     return true;
 }
 
-QString unitWord(const state::Translator &t, const QString &unit)
+state::FormSpec poForm(platform::ProviderContainer &container,
+                       const std::shared_ptr<QList<api::OrgIngredient>> &catalog)
 {
-    const QString key = QStringLiteral("units.") + unit;
-    return t.exists(key) ? t(key) : unit;
+    const state::DashFormat format = container.read(state::formatProvider);
+    return purchaseOrderForm(
+        [catalog](const QString &id) {
+            for (const api::OrgIngredient &item : *catalog)
+                if (item.id == id)
+                    return item.unit;
+            return QString();
+        },
+        [format](const QString &isoDay) {
+            const QDate day = QDate::fromString(isoDay, Qt::ISODate);
+            return day.isValid() ? format.cairoDateISO(day.year(), day.month() - 1, day.day(), true)
+                                 : QString();
+        });
+}
+
+pages::FormHostSpec poHost(platform::ProviderContainer &container, const QString &branchId,
+                           QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("po-dialog");
+    host.fieldPrefix = QStringLiteral("po");
+    host.toastFallback = std::move(opener);
+    host.errorText = [t = container.read(state::tProvider)](const std::exception_ptr &failure) {
+        // The order may exist: the list has refetched, and a retry goes under the same key.
+        return answerLost(failure) ? t(QStringLiteral("inventory.purchasing.mayExist"))
+                                   : state::requestErrorText(failure, t);
+    };
+    host.save = [container = &container, branchId](std::shared_ptr<api::DashboardApi> api,
+                                                   boost::json::object body) {
+        return sendOrder(std::move(api), container, branchId, std::move(body));
+    };
+    return host;
+}
+
+pages::FormDialogSpec poFrame(const state::Translator &t)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("inventory.purchasing.newOrder"));
+    frame.description = t(QStringLiteral("inventory.purchasing.orders"));
+    frame.saveLabel = t(QStringLiteral("inventory.purchasing.order"));
+    frame.saveKey = QStringLiteral("po-submit");
+    return frame;
 }
 
 } // namespace
 
 PurchaseOrderDialog::PurchaseOrderDialog(platform::ProviderContainer &container, QString branchId,
                                          std::optional<PurchaseOrderPrefill> prefill,
-                                         kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+                                         kit::DashOverlayRoute *route, QPointer<QWidget> opener)
+    : PurchaseOrderDialog(container, std::move(branchId), std::move(prefill), route,
+                          std::move(opener), std::make_shared<QList<api::OrgIngredient>>())
+{}
+
+PurchaseOrderDialog::PurchaseOrderDialog(platform::ProviderContainer &container, QString branchId,
+                                         std::optional<PurchaseOrderPrefill> prefill,
+                                         kit::DashOverlayRoute *route, QPointer<QWidget> opener,
+                                         std::shared_ptr<QList<api::OrgIngredient>> catalog)
+    : FormDialog(container, route, poForm(container, catalog),
+                 poHost(container, branchId, std::move(opener)),
+                 poFrame(container.read(state::tProvider)))
     , m_branchId(std::move(branchId))
-    , m_route(route)
-    , m_key(state::mintIdempotencyKey())
-    , m_watcher(this, container, [this] { apply(); })
+    , m_catalog(std::move(catalog))
 {
-    setObjectName(QStringLiteral("po-dialog"));
     const state::Translator t = container.read(state::tProvider);
     m_orgId = container.read(state::currentScopeProvider).orgId.value_or(QString());
-    if (prefill)
-        m_supplierId = prefill->supplierId;
     if (!m_orgId.isEmpty()) {
-        const auto catalog = container.read(state::inventoryCatalogProvider(m_orgId));
-        if (catalog.value())
-            m_catalog = *catalog.value();
+        const auto read = container.read(state::inventoryCatalogProvider(m_orgId));
+        if (read.value())
+            *m_catalog = *read.value();
     }
+    pages::FormView *view = form();
+    if (kit::DashSelectField *supplier = view->selectField(QStringLiteral("supplier_id"))) {
+        supplier->select()->setSearchable(true, t(QStringLiteral("common.search")));
+        supplier->select()->setEmptyText(t(QStringLiteral("common.noResults")));
+    }
+    if (auto *expected = qobject_cast<kit::DashDateFormField *>(
+            view->fieldWidget(QStringLiteral("expected_at")))) {
+        const state::DashFormat format = container.read(state::formatProvider);
+        // The wall clock of the scope's zone, read as UTC fields.
+        const auto local = std::chrono::floor<std::chrono::days>(format.cairoNow());
+        const std::chrono::year_month_day day{local};
+        expected->field()->setToday(
+            QDate(int(day.year()), int(unsigned(day.month())), int(unsigned(day.day()))));
+        expected->field()->setWarnPast(true);
+    }
+    if (prefill && prefill->supplierId)
+        fill(QStringLiteral("supplier_id"), *prefill->supplierId);
 
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("inventory.purchasing.newOrder"));
-    spec.description = t(QStringLiteral("inventory.purchasing.orders"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("inventory.purchasing.order"));
-    spec.submitKey = QStringLiteral("po-submit");
-    spec.onSubmit = [this] { submit(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_submit = frame.submit;
-
-    auto *top = new QHBoxLayout;
-    top->setSpacing(12);
-    m_supplier = new kit::DashSelect({}, t(QStringLiteral("inventory.purchasing.supplier")));
-    m_supplier->setObjectName(QStringLiteral("po-supplier"));
-    m_supplier->setPlaceholder(t(QStringLiteral("inventory.purchasing.pickSupplier")));
-    m_supplier->setSearchable(true, t(QStringLiteral("common.search")));
-    m_supplier->setEmptyText(t(QStringLiteral("common.noResults")));
-    m_supplier->setExpand(true);
-    m_supplier->setOnChanged([this](const QVariant &value) {
-        m_supplierId = value.toString();
-        refresh();
-    });
-    top->addWidget(labelled(t(QStringLiteral("inventory.purchasing.supplier")), m_supplier), 1);
-    m_expectedField = new kit::DashDateField;
-    m_expectedField->setObjectName(QStringLiteral("po-expected"));
-    m_expectedField->setPlaceholder(t(QStringLiteral("inventory.purchasing.expectedAt")));
-    m_expectedField->setLabel(t(QStringLiteral("inventory.purchasing.expectedAt")));
-    const state::DashFormat format = container.read(state::formatProvider);
-    // The wall clock of the scope's zone, read as UTC fields.
-    const auto local = std::chrono::floor<std::chrono::days>(format.cairoNow());
-    const std::chrono::year_month_day day{local};
-    m_expectedField->setToday(
-        QDate(int(day.year()), int(unsigned(day.month())), int(unsigned(day.day()))));
-    m_expectedField->setWarnPast(true);
-    m_expectedField->setOnChanged([this](const QDate &day) { m_expected = day; });
-    top->addWidget(labelled(t(QStringLiteral("inventory.purchasing.expectedAt")), m_expectedField),
-                   1);
-    frame.column->addLayout(top);
-
-    m_reference = new kit::DashTextInput;
-    m_reference->setObjectName(QStringLiteral("po-reference"));
-    m_reference->setLabel(t(QStringLiteral("inventory.purchasing.reference")));
-    m_reference->setMaxLength(80);
-    frame.column->addWidget(labelled(t(QStringLiteral("inventory.purchasing.reference"))
-                                         + QStringLiteral(" (")
-                                         + t(QStringLiteral("common.optional")) + QLatin1Char(')'),
-                                     m_reference));
-
+    // The lines are the form's "lines" field, shown by the dialog's own rows.
+    m_linesBox = new QWidget;
+    auto *linesColumn = new QVBoxLayout(m_linesBox);
+    linesColumn->setContentsMargins(0, 0, 0, 0);
+    linesColumn->setSpacing(8);
     auto *linesLabel = new QLabel(t(QStringLiteral("inventory.purchasing.lines")));
     linesLabel->setFont(design::DashType::bodyMedium().font());
-    frame.column->addWidget(linesLabel);
+    linesColumn->addWidget(linesLabel);
     m_lineColumn = new QVBoxLayout;
     m_lineColumn->setSpacing(12);
-    frame.column->addLayout(m_lineColumn);
+    linesColumn->addLayout(m_lineColumn);
+    m_linesError = new QLabel;
+    m_linesError->setObjectName(QStringLiteral("po-lines-error"));
+    m_linesError->setWordWrap(true);
+    m_linesError->setFont(design::DashType::small().font());
+    QPalette palette = m_linesError->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().errorText());
+    m_linesError->setPalette(palette);
+    m_linesError->hide();
+    linesColumn->addWidget(m_linesError);
     m_addLine = new kit::DashButton(t(QStringLiteral("inventory.purchasing.addLine")));
     m_addLine->setObjectName(QStringLiteral("po-add-line"));
     m_addLine->setIcon(QStringLiteral("plus"));
     m_addLine->setVariant(kit::DashButtonVariant::Outline);
     m_addLine->setButtonSize(kit::DashButtonSize::Compact);
     m_addLine->setAction([this] { addLine(); });
-    frame.column->addWidget(m_addLine, 0, Qt::AlignLeading);
+    linesColumn->addWidget(m_addLine, 0, Qt::AlignLeading);
+    QPointer<PurchaseOrderDialog> self(this);
+    pages::FormEditor lines;
+    lines.widget = m_linesBox;
+    lines.showError = [self](const std::optional<QString> &) {
+        if (self)
+            self->refresh();
+    };
+    view->setEditor(QStringLiteral("lines"), std::move(lines),
+                    [self](int index, const QString &) -> QWidget * {
+                        if (!self || index < 0 || index >= int(self->m_lines.size()))
+                            return nullptr;
+                        return self->m_lines[std::size_t(index)]->box;
+                    });
 
     auto *totalRow = new QHBoxLayout;
     auto *totalLabel = new QLabel(t(QStringLiteral("inventory.purchasing.grandTotal")));
@@ -177,7 +217,7 @@ PurchaseOrderDialog::PurchaseOrderDialog(platform::ProviderContainer &container,
     m_total->setObjectName(QStringLiteral("po-total"));
     m_total->setFont(design::DashType::mono().font());
     totalRow->addWidget(m_total);
-    frame.column->addLayout(totalRow);
+    column()->addLayout(totalRow);
 
     if (prefill && !prefill->lines.isEmpty()) {
         for (const PurchaseOrderPrefillLine &line : prefill->lines)
@@ -185,17 +225,34 @@ PurchaseOrderDialog::PurchaseOrderDialog(platform::ProviderContainer &container,
     } else {
         appendLine(std::nullopt, QString());
     }
+    // The lines the dialog opens with are not the user's: nothing typed yet to lose.
+    QVariantList values;
+    for (const auto &line : m_lines)
+        values.append(poLineValue(line->text, line->totalEdited));
+    fill(QStringLiteral("lines"), values);
     layOutLines();
-    apply();
+    PurchaseOrderDialog::follow();
 }
 
 PurchaseOrderDialog::~PurchaseOrderDialog() = default;
+
+kit::DashSelect *PurchaseOrderDialog::supplierSelect() const
+{
+    kit::DashSelectField *field = form()->selectField(QStringLiteral("supplier_id"));
+    return field ? field->select() : nullptr;
+}
+
+kit::DashTextInput *PurchaseOrderDialog::referenceInput() const
+{
+    kit::DashTextField *field = form()->textField(QStringLiteral("reference"));
+    return field ? field->input() : nullptr;
+}
 
 const api::OrgIngredient *PurchaseOrderDialog::ingredient(const std::optional<QString> &id) const
 {
     if (!id)
         return nullptr;
-    for (const api::OrgIngredient &item : m_catalog) {
+    for (const api::OrgIngredient &item : *m_catalog) {
         if (item.id == *id)
             return &item;
     }
@@ -265,6 +322,14 @@ PurchaseOrderDialog::appendLine(const std::optional<QString> &ingredientId, cons
                       1);
     second->addWidget(labelled(t(QStringLiteral("inventory.purchasing.lineTotal")), line.total), 1);
     column->addLayout(second);
+    line.error = new QLabel(line.box);
+    line.error->setWordWrap(true);
+    line.error->setFont(design::DashType::small().font());
+    QPalette palette = line.error->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().errorText());
+    line.error->setPalette(palette);
+    line.error->hide();
+    column->addWidget(line.error);
     line.unitCost = new QLabel(line.box);
     line.unitCost->setFont(design::DashType::small().font());
     line.unitCost->setToolTip(t(QStringLiteral("inventory.purchasing.unitCostLockedHint")));
@@ -284,11 +349,37 @@ void PurchaseOrderDialog::layOutLines()
         line.quantity->setObjectName(QStringLiteral("po-line-qty-") + at);
         line.total->setObjectName(QStringLiteral("po-line-total-") + at);
         line.unitCost->setObjectName(QStringLiteral("po-line-unit-cost-") + at);
+        line.error->setObjectName(QStringLiteral("po-line-error-") + at);
         line.remove->setObjectName(QStringLiteral("po-line-remove-") + at);
         m_lineColumn->addWidget(line.box);
         showLine(line);
     }
     refresh();
+}
+
+void PurchaseOrderDialog::keepLines()
+{
+    QVariantList values;
+    for (const auto &line : m_lines)
+        values.append(poLineValue(line->text, line->totalEdited));
+    (void)draft().setValue(QStringLiteral("lines"), values);
+}
+
+void PurchaseOrderDialog::follow()
+{
+    apply();
+}
+
+void PurchaseOrderDialog::changed(const QString &key)
+{
+    (void)key;
+    if (m_total)
+        refresh();
+}
+
+void PurchaseOrderDialog::failureTold(const QString &text)
+{
+    FormDialog::failureTold(text);
 }
 
 void PurchaseOrderDialog::apply()
@@ -304,11 +395,10 @@ void PurchaseOrderDialog::apply()
         for (const api::Supplier &supplier : activeSuppliers(*suppliers.value()))
             options.push_back(kit::dashOption(supplier.id, supplier.name));
     }
-    m_supplier->setOptions(std::move(options));
-    m_supplier->setValue(m_supplierId ? QVariant(*m_supplierId) : QVariant());
+    form()->setOptions(QStringLiteral("supplier_id"), std::move(options));
     const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(m_orgId));
-    if (catalog.value() && !sameCatalog(*catalog.value(), m_catalog)) {
-        m_catalog = *catalog.value();
+    if (catalog.value() && !sameCatalog(*catalog.value(), *m_catalog)) {
+        *m_catalog = *catalog.value();
         // Lines made before the catalogue came take their ingredient's unit and estimate now.
         for (const auto &line : m_lines) {
             if (line->text.unit.isEmpty()) {
@@ -317,6 +407,14 @@ void PurchaseOrderDialog::apply()
             }
             estimate(*line);
         }
+        QVariantList values;
+        for (const auto &line : m_lines)
+            values.append(poLineValue(line->text, line->totalEdited));
+        // Filled in, not typed: the estimates are the dialog's.
+        if (!userSet(QStringLiteral("lines")))
+            fill(QStringLiteral("lines"), values);
+        else
+            keepLines();
     }
     for (const auto &line : m_lines)
         showLine(*line);
@@ -342,7 +440,7 @@ void PurchaseOrderDialog::showLine(LineBox &line)
 {
     const state::Translator t = m_container.read(state::tProvider);
     std::vector<kit::DashOption> ingredients;
-    for (const api::OrgIngredient &item : m_catalog)
+    for (const api::OrgIngredient &item : *m_catalog)
         ingredients.push_back(kit::dashOption(item.id, item.name));
     line.ingredient->setOptions(std::move(ingredients));
     line.ingredient->setValue(line.text.ingredientId ? QVariant(*line.text.ingredientId)
@@ -352,7 +450,7 @@ void PurchaseOrderDialog::showLine(LineBox &line)
     const auto rules = m_container.read(state::catalogPortProvider);
     if (item && rules) {
         for (const QString &unit : rules->unitsOf(item->unit))
-            units.push_back(kit::dashOption(unit, unitWord(t, unit)));
+            units.push_back(kit::dashOption(unit, state::unitLabel(t, unit)));
     }
     line.unit->setOptions(std::move(units));
     line.unit->setValue(line.text.unit.isEmpty() ? QVariant() : QVariant(line.text.unit));
@@ -361,46 +459,62 @@ void PurchaseOrderDialog::showLine(LineBox &line)
 
 void PurchaseOrderDialog::refresh()
 {
+    // Asked by the form while the dialog is still being built.
+    if (!m_total)
+        return;
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const auto rules = m_container.read(state::catalogPortProvider);
     QList<PoLineText> texts;
-    for (const auto &line : m_lines) {
+    const QString key = QStringLiteral("lines");
+    for (int index = 0; index < int(m_lines.size()); ++index) {
+        LineBox *line = m_lines[std::size_t(index)].get();
         texts.append(line->text);
-        const PoLineCheck check = checkPoLine(line->text);
-        const bool marked = check.state == PoLineState::Invalid;
-        line->ingredient->setInvalid(marked && check.ingredientMissing);
-        line->quantity->setInvalid(marked && check.quantityInvalid);
-        line->total->setInvalid(marked && check.totalInvalid);
+        // Each part's reason once Order was pressed, the first of them under the line.
+        const auto ingredientError = draft().entryError(key, index, QStringLiteral("ingredient"));
+        const auto quantityError = draft().entryError(key, index, QStringLiteral("quantity"));
+        const auto totalError = draft().entryError(key, index, QStringLiteral("total"));
+        line->ingredient->setInvalid(ingredientError.has_value());
+        line->quantity->setInvalid(quantityError.has_value());
+        line->total->setInvalid(totalError.has_value());
+        QStringList reasons;
+        for (const auto &reason : {ingredientError, quantityError, totalError})
+            if (reason && !reasons.contains(*reason))
+                reasons << *reason;
+        line->error->setText(reasons.join(QStringLiteral(" · ")));
+        line->error->setVisible(!reasons.isEmpty());
+        const bool marked = !reasons.isEmpty();
         const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
         line->box->setStyleSheet(
             QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; }")
                 .arg(line->box->objectName(), (marked ? colours.danger : colours.border).name()));
         std::optional<double> unitCost;
+        const PoLineCheck check = checkPoLine(line->text);
         const state::TypedValue<double> quantity = state::readQuantity(line->text.quantity);
         if (rules && check.totalPiastres && quantity.ok())
             unitCost = rules->unitCostFromTotal(*check.totalPiastres, *quantity.value);
         state::TranslateOptions options;
         options.args["unit"]
             = (line->text.unit.isEmpty() ? t(QStringLiteral("inventory.purchasing.unitCostUnit"))
-                                         : unitWord(t, line->text.unit))
+                                         : state::unitLabel(t, line->text.unit))
                   .toStdString();
         line->unitCost->setText(
             t(QStringLiteral("inventory.purchasing.unitCostLocked"), options) + QStringLiteral(": ")
             + state::ltr(unitCost ? format.fmtMoney(*unitCost) : state::kMissingText));
     }
+    // A list with no line to send says so under the lines.
+    const std::optional<QString> listError = draft().error(key);
+    const bool entryFirst = draft().firstEntryError(key).has_value();
+    m_linesError->setText(listError.value_or(QString()));
+    m_linesError->setVisible(listError.has_value() && !entryFirst);
     m_total->setText(state::ltr(format.fmtMoney(double(purchaseOrderTotal(texts)))));
-    PurchaseOrderDraft draft;
-    draft.lines = texts;
-    const bool ready = purchaseOrderBody(draft, {}).has_value();
-    m_submit->setEnabled(ready && !m_busy);
-    m_submit->setLoading(m_busy);
 }
 
 void PurchaseOrderDialog::addLine()
 {
     appendLine(std::nullopt, QString());
     layOutLines();
+    keepLines();
 }
 
 void PurchaseOrderDialog::removeLine(int id)
@@ -414,6 +528,7 @@ void PurchaseOrderDialog::removeLine(int id)
         }
     }
     layOutLines();
+    keepLines();
 }
 
 void PurchaseOrderDialog::chooseIngredient(int id, const QString &ingredientId)
@@ -426,7 +541,7 @@ void PurchaseOrderDialog::chooseIngredient(int id, const QString &ingredientId)
     target->text.unit = item ? item->unit : QString();
     estimate(*target);
     showLine(*target);
-    refresh();
+    keepLines();
 }
 
 void PurchaseOrderDialog::chooseUnit(int id, const QString &unit)
@@ -434,7 +549,9 @@ void PurchaseOrderDialog::chooseUnit(int id, const QString &unit)
     if (LineBox *target = line(id)) {
         target->text.unit = unit;
         estimate(*target);
-        refresh();
+        // The select is controlled: it shows the unit only once the line holds it.
+        showLine(*target);
+        keepLines();
     }
 }
 
@@ -443,7 +560,7 @@ void PurchaseOrderDialog::typeQuantity(int id, const QString &text)
     if (LineBox *target = line(id)) {
         target->text.quantity = text;
         estimate(*target);
-        refresh();
+        keepLines();
     }
 }
 
@@ -452,51 +569,8 @@ void PurchaseOrderDialog::typeTotal(int id, const QString &text)
     if (LineBox *target = line(id)) {
         target->text.total = text;
         target->totalEdited = true;
-        refresh();
+        keepLines();
     }
-}
-
-void PurchaseOrderDialog::submit()
-{
-    if (m_busy)
-        return;
-    PurchaseOrderDraft draft;
-    draft.supplierId = m_supplierId;
-    draft.reference = m_reference->text();
-    for (const auto &line : m_lines)
-        draft.lines.append(line->text);
-    if (m_expected) {
-        const state::DashFormat format = m_container.read(state::formatProvider);
-        draft.expectedAtIso = format.cairoDateISO(m_expected->year(), m_expected->month() - 1,
-                                                  m_expected->day(), true);
-    }
-    auto body = purchaseOrderBody(draft, [this](const QString &id) {
-        const api::OrgIngredient *item = ingredient(id);
-        return item ? item->unit : QString();
-    });
-    if (!body)
-        return;
-    m_busy = true;
-    refresh();
-    (void)runCreate(QPointer<PurchaseOrderDialog>(this), &m_container, m_key, m_branchId,
-                    std::move(*body));
-}
-
-void PurchaseOrderDialog::finish(std::exception_ptr failure)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    if (!failure) {
-        pages::dialogSucceeded(this, m_route,
-                               t(QStringLiteral("inventory.purchasing.orderCreated")));
-        return;
-    }
-    QString text = state::requestErrorText(failure, t);
-    if (answerLost(failure))
-        text = t(QStringLiteral("inventory.purchasing.mayExist"));
-    pages::dialogFailed(this, text, [this] {
-        m_busy = false;
-        refresh();
-    });
 }
 
 kit::DashOverlayRoute *showPurchaseOrderDialog(QWidget *context,
@@ -504,12 +578,13 @@ kit::DashOverlayRoute *showPurchaseOrderDialog(QWidget *context,
                                                QString branchId,
                                                std::optional<PurchaseOrderPrefill> prefill)
 {
-    return kit::showDashDialog(
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
         context,
-        [&container, branchId, prefill](kit::DashOverlayRoute *route) {
-            return new PurchaseOrderDialog(container, branchId, prefill, route);
+        [&container, branchId, prefill, opener](kit::DashOverlayRoute *route) {
+            return new PurchaseOrderDialog(container, branchId, prefill, route, opener);
         },
-        true, kPurchaseOrderDialogWidth);
+        kPurchaseOrderDialogWidth);
 }
 
 } // namespace velto::inventory

@@ -1,16 +1,16 @@
-// The purchase order dialog: a new order for one branch (supplier, expected day, reference and
-// its lines of catalogue ingredients, each with a purchase unit, a quantity and a line total in
-// pounds, estimated from the ingredient's cost until the user types one). A line that is not
-// blank and does not read is marked and keeps Order disabled; the grand total is what will be
-// sent. Every try of one opening goes under one idempotency key.
+// The purchase order dialog, on the form host with its lines: a new order for one branch
+// (supplier, expected day, reference and its lines of catalogue ingredients, each with a purchase
+// unit, a quantity and a line total in pounds, estimated from the ingredient's cost until the user
+// types one). A line that is not blank and does not read says why under it and nothing goes; the
+// grand total is what will be sent. A retry of the same order goes under the same key.
 #pragma once
 
 #include "inventory/data/purchasing_data.h"
 
-#include "api/client/inventory_catalog.h"
-#include "platform/widgets/providers.h"
+#include "pages/form_dialog.h"
 
-#include <QDate>
+#include "api/client/inventory_catalog.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -43,13 +43,13 @@ struct PurchaseOrderPrefill
     QList<PurchaseOrderPrefillLine> lines;
 };
 
-class PurchaseOrderDialog : public QWidget
+class PurchaseOrderDialog : public pages::FormDialog
 {
     Q_OBJECT
 public:
     PurchaseOrderDialog(platform::ProviderContainer &container, QString branchId,
                         std::optional<PurchaseOrderPrefill> prefill, kit::DashOverlayRoute *route,
-                        QWidget *parent = nullptr);
+                        QPointer<QWidget> opener = {});
     ~PurchaseOrderDialog() override;
 
     // One line as its controls show it.
@@ -62,18 +62,18 @@ public:
         kit::DashTextInput *quantity = nullptr;
         kit::DashTextInput *total = nullptr;
         QLabel *unitCost = nullptr;
+        QLabel *error = nullptr; // why the line does not read, once Order was pressed
         kit::DashButton *remove = nullptr;
         PoLineText text;
         bool totalEdited = false;
     };
 
-    [[nodiscard]] kit::DashButton *orderButton() const { return m_submit; }
+    [[nodiscard]] kit::DashButton *orderButton() const { return saveButton(); }
     [[nodiscard]] kit::DashButton *addLineButton() const { return m_addLine; }
-    [[nodiscard]] kit::DashSelect *supplierSelect() const { return m_supplier; }
-    [[nodiscard]] kit::DashTextInput *referenceInput() const { return m_reference; }
+    [[nodiscard]] kit::DashSelect *supplierSelect() const;
+    [[nodiscard]] kit::DashTextInput *referenceInput() const;
     [[nodiscard]] QLabel *grandTotal() const { return m_total; }
     [[nodiscard]] const std::vector<std::unique_ptr<LineBox>> &lines() const { return m_lines; }
-    [[nodiscard]] const QString &idempotencyKey() const { return m_key; }
 
     void addLine();
     void removeLine(int id);
@@ -81,10 +81,18 @@ public:
     void chooseUnit(int id, const QString &unit);
     void typeQuantity(int id, const QString &text);
     void typeTotal(int id, const QString &text);
-    void submit();
-    void finish(std::exception_ptr failure);
+    void submit() { press(); }
 
 private:
+    PurchaseOrderDialog(platform::ProviderContainer &container, QString branchId,
+                        std::optional<PurchaseOrderPrefill> prefill, kit::DashOverlayRoute *route,
+                        QPointer<QWidget> opener,
+                        std::shared_ptr<QList<api::OrgIngredient>> catalog);
+    void follow() override;
+    void changed(const QString &key) override;
+    void failureTold(const QString &text) override;
+    // The lines' values in the draft after the user's edit of one.
+    void keepLines();
     void apply();
     LineBox &appendLine(const std::optional<QString> &ingredientId, const QString &quantity);
     void layOutLines();
@@ -94,25 +102,17 @@ private:
     [[nodiscard]] LineBox *line(int id) const;
     [[nodiscard]] const api::OrgIngredient *ingredient(const std::optional<QString> &id) const;
 
-    platform::ProviderContainer &m_container;
     QString m_branchId;
     QString m_orgId;
-    QPointer<kit::DashOverlayRoute> m_route;
-    QString m_key;
-    QList<api::OrgIngredient> m_catalog;
-    std::optional<QString> m_supplierId;
-    std::optional<QDate> m_expected;
+    // Shared with the form's body, which names a line's unit by its ingredient.
+    std::shared_ptr<QList<api::OrgIngredient>> m_catalog;
     std::vector<std::unique_ptr<LineBox>> m_lines;
     int m_nextLineId = 0;
-    bool m_busy = false;
-    kit::DashSelect *m_supplier = nullptr;
-    kit::DashDateField *m_expectedField = nullptr;
-    kit::DashTextInput *m_reference = nullptr;
+    QWidget *m_linesBox = nullptr;
     QVBoxLayout *m_lineColumn = nullptr;
+    QLabel *m_linesError = nullptr;
     kit::DashButton *m_addLine = nullptr;
     QLabel *m_total = nullptr;
-    kit::DashButton *m_submit = nullptr;
-    platform::widgets::ProviderWatcher m_watcher;
 };
 
 // Opens the dialog 672 wide; its route finishes with true once the order is made, false after

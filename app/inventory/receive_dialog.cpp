@@ -41,14 +41,16 @@ QCoro::Task<> runReceive(QPointer<ReceiveDialog> dialog, platform::ProviderConta
                          QString key, QString orderId, boost::json::object body)
 {
     std::exception_ptr failure;
+    api::PurchaseOrderFull saved;
+    const int lines = int(body.at("lines").as_array().size());
     try {
         auto receiving = receivePurchaseOrder(container, key, orderId, std::move(body));
-        co_await receiving;
+        saved = co_await receiving;
     } catch (...) {
         failure = std::current_exception();
     }
     if (dialog)
-        dialog->finish(failure);
+        dialog->finish(failure, saved, lines);
 }
 
 QLabel *figure(const QString &text, QWidget *parent)
@@ -71,9 +73,11 @@ QLabel *heading(const QString &text, QWidget *parent, bool end)
     return label;
 }
 
-QString signedQuantity(const state::DashFormat &format, double quantity)
+// A delivery's quantity, signed, in the order line's stock unit.
+QString signedQuantity(const state::DashFormat &format, const state::Translator &t, double quantity,
+                       const QString &unit)
 {
-    const QString text = format.fmtNumber(std::abs(quantity));
+    const QString text = state::quantityText(format, t, std::abs(quantity), unit, {});
     if (quantity > 0)
         return QLatin1Char('+') + text;
     if (quantity < 0)
@@ -428,11 +432,15 @@ void ReceiveDialog::submit()
                      std::move(*body));
 }
 
-void ReceiveDialog::finish(std::exception_ptr failure)
+void ReceiveDialog::finish(std::exception_ptr failure, const api::PurchaseOrder &saved, int lines)
 {
     const state::Translator t = m_container.read(state::tProvider);
     if (!failure) {
-        pages::dialogSucceeded(this, m_route, t(QStringLiteral("inventory.purchasing.receive")));
+        state::TranslateOptions options;
+        options.count = lines;
+        options.args["ref"] = poReference(saved.id, saved.reference).toStdString();
+        pages::dialogSucceeded(this, m_route,
+                               t(QStringLiteral("inventory.purchasing.receivedLines"), options));
         return;
     }
     QString text = state::requestErrorText(failure, t);
@@ -449,10 +457,24 @@ void ReceiveDialog::openHistory(bool open)
     if (open && !m_historyOpen)
         m_container.invalidate(poReceiptsProvider(m_orderId));
     m_historyOpen = open;
+    // The control shows the tab the dialog holds, not the one it was made with.
+    m_tabs->setValue(open ? QStringLiteral("history") : QStringLiteral("receive"));
     m_receiveTab->setVisible(!open);
     m_historyTab->setVisible(open);
     if (open)
         buildHistory();
+}
+
+QString ReceiveDialog::stockUnitOf(const api::GoodsReceiptLine &line) const
+{
+    if (!m_order)
+        return {};
+    for (const api::PurchaseOrderLine &ordered : m_order->lines) {
+        if (line.purchaseOrderLineId ? ordered.id == *line.purchaseOrderLineId
+                                     : ordered.orgIngredientId == line.orgIngredientId)
+            return ordered.unit;
+    }
+    return {};
 }
 
 void ReceiveDialog::buildHistory()
@@ -508,7 +530,8 @@ void ReceiveDialog::buildHistory()
             auto *row = new QHBoxLayout;
             auto *name = new design::VeltoClippedText(line.ingredientName, card);
             row->addWidget(name, 1);
-            row->addWidget(figure(signedQuantity(format, line.quantity), card));
+            row->addWidget(
+                figure(signedQuantity(format, t, line.quantity, stockUnitOf(line)), card));
             row->addWidget(figure(line.lineCost ? format.fmtMoney(double(*line.lineCost))
                                                 : state::kMissingText,
                                   card));

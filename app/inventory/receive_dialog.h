@@ -41,7 +41,7 @@ public:
     void submit();
     void openHistory(bool open);
     // The request's end.
-    void finish(std::exception_ptr failure);
+    void finish(std::exception_ptr failure, const api::PurchaseOrder &saved = {}, int lines = 0);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -66,6 +66,8 @@ private:
     [[nodiscard]] Line lineEntry(const api::PurchaseOrderLine &line, QWidget *parent,
                                  const QHash<QString, ReceiveLineText> &carry);
     void buildHistory();
+    // The stock unit a delivery's quantity is counted in: its order line's.
+    [[nodiscard]] QString stockUnitOf(const api::GoodsReceiptLine &line) const;
     void refresh();
     [[nodiscard]] QList<ReceiveLineText> typed() const;
     [[nodiscard]] bool pastReceiving() const;

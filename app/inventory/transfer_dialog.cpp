@@ -638,7 +638,9 @@ void TransferDialog::finished(std::optional<api::StockTransfer> answer, std::exc
               : status == u"received"   ? QStringLiteral("inventory.transfers.receivedToast")
               : status == u"dispatched" ? QStringLiteral("inventory.transfers.dispatchedToast")
                                         : QStringLiteral("inventory.transfers.savedDraft");
-        kit::DashToast::success(this, t(toast));
+        state::TranslateOptions named;
+        named.args["ref"] = answer->reference.toStdString();
+        kit::DashToast::success(this, t(toast, named));
         if (m_route)
             m_route->pop(QVariant::fromValue(*answer));
         return;

@@ -11,6 +11,8 @@
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "pages/dialog_frame.h"
+#include "pages/form_dialog.h"
+#include "pages/form_view.h"
 #include "state/authz/gates.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
@@ -42,32 +44,6 @@ namespace velto::inventory {
 
 namespace {
 
-using TransferCall = std::function<QCoro::Task<api::StockTransfer>(const api::InventoryApi &)>;
-
-// The pattern of both dialogs: the call, every stock read stale after it (or after a refusal
-// that says the transfer changed), then the toast and the answer while the dialog stands.
-QCoro::Task<> runTransferCall(QPointer<QWidget> dialog, QPointer<kit::DashOverlayRoute> route,
-                              platform::ProviderContainer *container, TransferCall call,
-                              QString toast, std::function<void()> failed)
-{
-    const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker marks(*container, stale::stock());
-    const auto api = container->read(state::apiProvider);
-    try {
-        api::StockTransfer answer = co_await call(api->inventory());
-        marks();
-        if (!dialog || !route)
-            co_return;
-        kit::DashToast::success(dialog, toast);
-        route->pop(QVariant::fromValue(answer));
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (state::isStaleRefusal(failure))
-            marks();
-        pages::dialogFailed(dialog, state::requestErrorText(failure, t), failed);
-    }
-}
-
 state::TranslateOptions oneArg(const char *name, const QString &value)
 {
     state::TranslateOptions options;
@@ -75,36 +51,82 @@ state::TranslateOptions oneArg(const char *name, const QString &value)
     return options;
 }
 
-class ReceiveTransferDialog : public QWidget
+QCoro::Task<pages::FormSaved> sendReceive(std::shared_ptr<api::DashboardApi> api,
+                                          platform::ProviderContainer *container, QString id,
+                                          api::ReceiveTransferRequest request)
+{
+    const api::StockTransfer answer = co_await api->inventory().receiveTransfer(request, id);
+    const state::Translator t = container->read(state::tProvider);
+    pages::FormSaved saved;
+    saved.toast
+        = t(QStringLiteral("inventory.transfers.receivedToast"), oneArg("ref", answer.reference));
+    saved.result = QVariant::fromValue(answer);
+    co_return saved;
+}
+
+// What a refusal saying the transfer changed meanwhile needs: the reads show what it is now.
+std::function<QString(const std::exception_ptr &)>
+transferErrorText(platform::ProviderContainer *container)
+{
+    return [container](const std::exception_ptr &failure) {
+        if (state::isStaleRefusal(failure))
+            state::markStale(*container, stale::stock());
+        return state::requestErrorText(failure, container->read(state::tProvider));
+    };
+}
+
+// The lines' typing as the form's one value ("lines", the dialog's own rows show it): each
+// change of a quantity or a note is a change of the form.
+state::FormSpec receiveForm()
+{
+    state::FormSpec spec;
+    spec.fields = {state::textField(QStringLiteral("lines"), QString()).notSent()};
+    return spec;
+}
+
+pages::FormHostSpec receiveHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("transfer-receive");
+    host.fieldPrefix = QStringLiteral("transfer-receive");
+    host.stale = stale::stock();
+    host.toastFallback = std::move(opener);
+    host.errorText = transferErrorText(&container);
+    return host;
+}
+
+pages::FormDialogSpec receiveFrame(const state::Translator &t, const api::StockTransfer &transfer)
+{
+    pages::FormDialogSpec frame;
+    frame.title
+        = t(QStringLiteral("inventory.transfers.receiveTitle"), oneArg("ref", transfer.reference));
+    frame.description = t(QStringLiteral("inventory.transfers.receiveHint"));
+    frame.saveLabel = t(QStringLiteral("inventory.transfers.receive"));
+    frame.saveKey = QStringLiteral("receive-submit");
+    frame.spacing = 12;
+    return frame;
+}
+
+class ReceiveTransferDialog : public pages::FormDialog
 {
 public:
     ReceiveTransferDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                          api::StockTransfer transfer)
-        : m_container(container)
-        , m_route(route)
+                          api::StockTransfer transfer, QPointer<QWidget> opener)
+        : FormDialog(container, route, receiveForm(), receiveHost(container, std::move(opener)),
+                     receiveFrame(container.read(state::tProvider), transfer))
         , m_transfer(std::move(transfer))
         , m_rules(container.read(state::catalogPortProvider))
     {
-        setObjectName(QStringLiteral("transfer-receive"));
         const state::Translator t = container.read(state::tProvider);
         const state::DashFormat format = container.read(state::formatProvider);
-        pages::DialogFrameSpec spec;
-        spec.title = t(QStringLiteral("inventory.transfers.receiveTitle"),
-                       oneArg("ref", m_transfer.reference));
-        spec.description = t(QStringLiteral("inventory.transfers.receiveHint"));
-        spec.cancelLabel = t(QStringLiteral("common.cancel"));
-        spec.submitLabel = t(QStringLiteral("inventory.transfers.receive"));
-        spec.submitKey = QStringLiteral("receive-submit");
-        spec.onSubmit = [this] { submit(); };
-        const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-        frame.column->setSpacing(12);
-        m_submit = frame.submit;
-        if (frame.cancel)
-            frame.cancel->setObjectName(QStringLiteral("receive-cancel"));
+        form()->setFieldVisible(QStringLiteral("lines"), false);
+        if (cancelButton())
+            cancelButton()->setObjectName(QStringLiteral("receive-cancel"));
+        QWidget *body = this;
         for (const api::StockTransferLine &line : m_transfer.lines) {
             // Everything arrived as sent until the user says otherwise.
             m_typed.insert(line.id, state::numberFieldText(line.qtySent));
-            auto *card = new QWidget(frame.body);
+            auto *card = new QWidget(body);
             card->setObjectName(QStringLiteral("receive-line-") + line.id);
             auto *column = new QVBoxLayout(card);
             column->setContentsMargins(0, 0, 0, 0);
@@ -136,7 +158,7 @@ public:
                     return;
                 }
                 m_typed.insert(id, typed);
-                shape();
+                edited();
             });
             row->addWidget(qty, 0, Qt::AlignTop);
             column->addLayout(row);
@@ -150,16 +172,44 @@ public:
             note->setObjectName(QStringLiteral("receive-note-") + line.id);
             note->setOnChanged([this, id](const QString &typed) {
                 m_notes.insert(id, typed);
-                shape();
+                edited();
             });
             column->addWidget(note);
             m_lines.insert(line.id, {shortBy, note});
-            frame.column->addWidget(card);
+            this->column()->addWidget(card);
         }
         shape();
     }
 
 private:
+    // The user's typing, kept in the form so leaving asks and a refused receipt may go again.
+    void edited()
+    {
+        QStringList parts;
+        for (const api::StockTransferLine &line : m_transfer.lines)
+            parts << m_typed.value(line.id) << m_notes.value(line.id);
+        (void)draft().setValue(QStringLiteral("lines"), parts.join(QChar(0x1f)));
+        shape();
+    }
+
+    // A line over or under what was sent says why under it: nothing goes until it may.
+    [[nodiscard]] bool prepare() override
+    {
+        return m_rules && receiveRequest(*m_rules, m_transfer, m_typed, m_notes).has_value();
+    }
+
+    [[nodiscard]] std::optional<pages::FormSave> saving() override
+    {
+        const std::optional<api::ReceiveTransferRequest> request
+            = receiveRequest(*m_rules, m_transfer, m_typed, m_notes);
+        if (!request)
+            return std::nullopt;
+        return [container = &m_container, id = m_transfer.id,
+                request = *request](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return sendReceive(std::move(api), container, id, request);
+        };
+    }
+
     struct LineWidgets
     {
         design::VeltoClippedText *shortBy = nullptr;
@@ -192,145 +242,106 @@ private:
             widgets.note->setErrorText(checked.needsNote ? std::optional<QString>(hint)
                                                          : std::nullopt);
         }
-        if (!m_busy)
-            m_submit->setPressEnabled(
-                receiveRequest(*m_rules, m_transfer, m_typed, m_notes).has_value());
     }
 
-    void submit()
-    {
-        if (m_busy || !m_rules)
-            return;
-        const std::optional<api::ReceiveTransferRequest> request
-            = receiveRequest(*m_rules, m_transfer, m_typed, m_notes);
-        if (!request)
-            return;
-        m_busy = true;
-        m_submit->setLoading(true);
-        const QString id = m_transfer.id;
-        const api::ReceiveTransferRequest body = *request;
-        QPointer<ReceiveTransferDialog> self(this);
-        (void)runTransferCall(
-            this, m_route, &m_container,
-            [id, body](const api::InventoryApi &api) { return api.receiveTransfer(body, id); },
-            m_container.read(state::tProvider)(QStringLiteral("inventory.transfers.receivedToast")),
-            [self] {
-                if (!self)
-                    return;
-                self->m_busy = false;
-                self->m_submit->setLoading(false);
-                self->shape();
-            });
-    }
-
-    platform::ProviderContainer &m_container;
-    QPointer<kit::DashOverlayRoute> m_route;
     api::StockTransfer m_transfer;
     std::shared_ptr<state::CatalogPort> m_rules;
     QHash<QString, QString> m_typed;
     QHash<QString, QString> m_notes;
     QHash<QString, LineWidgets> m_lines;
-    kit::DashButton *m_submit = nullptr;
-    bool m_busy = false;
 };
 
-class CloseTransferDialog : public QWidget
+QCoro::Task<pages::FormSaved> sendClose(std::shared_ptr<api::DashboardApi> api,
+                                        platform::ProviderContainer *container, QString id,
+                                        bool decline, boost::json::object body)
+{
+    const api::CloseTransferRequest request
+        = closeRequest(body.contains("reason") && body.at("reason").is_string()
+                           ? QString::fromUtf8(body.at("reason").as_string().data(),
+                                               qsizetype(body.at("reason").as_string().size()))
+                           : QString());
+    // Named apart: GCC 12 mishandles a task chosen inside ?:.
+    api::StockTransfer answer;
+    if (decline)
+        answer = co_await api->inventory().declineTransfer(request, id);
+    else
+        answer = co_await api->inventory().cancelStockTransfer(request, id);
+    const state::Translator t = container->read(state::tProvider);
+    pages::FormSaved saved;
+    saved.toast = t(decline ? QStringLiteral("inventory.transfers.declinedToast")
+                            : QStringLiteral("inventory.transfers.cancelledToast"),
+                    oneArg("ref", answer.reference));
+    saved.result = QVariant::fromValue(answer);
+    co_return saved;
+}
+
+pages::FormHostSpec closeHost(platform::ProviderContainer &container,
+                              const api::StockTransfer &transfer, bool decline,
+                              QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("transfer-close");
+    host.fieldPrefix = QStringLiteral("transfer-close");
+    host.stale = stale::stock();
+    host.toastFallback = std::move(opener);
+    host.errorText = transferErrorText(&container);
+    host.save = [container = &container, id = transfer.id,
+                 decline](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return sendClose(std::move(api), container, id, decline, std::move(body));
+    };
+    return host;
+}
+
+pages::FormDialogSpec closeFrame(const state::Translator &t, const api::StockTransfer &transfer,
+                                 bool decline)
+{
+    pages::FormDialogSpec frame;
+    const auto ref = oneArg("ref", transfer.reference);
+    if (decline) {
+        frame.title = t(QStringLiteral("inventory.transfers.declineTitle"), ref);
+        frame.description = t(QStringLiteral("inventory.transfers.declineHint"),
+                              oneArg("to", transfer.destinationBranchName));
+    } else {
+        frame.title = t(QStringLiteral("inventory.transfers.cancelTitle"), ref);
+        frame.description = transfer.status == "dispatched"
+                                ? t(QStringLiteral("inventory.transfers.cancelInTransitHint"),
+                                    oneArg("from", transfer.sourceBranchName))
+                                : t(QStringLiteral("inventory.transfers.cancelHint"));
+    }
+    frame.cancelLabel = t(QStringLiteral("common.back"));
+    frame.saveLabel = t(decline ? QStringLiteral("inventory.transfers.decline")
+                                : QStringLiteral("inventory.transfers.cancel"));
+    frame.saveKey = QStringLiteral("transfer-close-submit");
+    frame.destructive = true;
+    return frame;
+}
+
+// A decline says why; a cancel may go without a reason.
+state::FormSpec closeForm(bool decline)
+{
+    state::FormSpec spec;
+    state::FormField reason
+        = state::textField(QStringLiteral("reason"), QStringLiteral("inventory.transfers.reason"))
+              .required(decline)
+              .lines(2, 4);
+    if (!decline)
+        reason.markedOptional();
+    spec.fields = {std::move(reason)};
+    return spec;
+}
+
+class CloseTransferDialog : public pages::FormDialog
 {
 public:
     CloseTransferDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                        api::StockTransfer transfer, bool decline)
-        : m_container(container)
-        , m_route(route)
-        , m_transfer(std::move(transfer))
-        , m_decline(decline)
+                        const api::StockTransfer &transfer, bool decline, QPointer<QWidget> opener)
+        : FormDialog(container, route, closeForm(decline),
+                     closeHost(container, transfer, decline, std::move(opener)),
+                     closeFrame(container.read(state::tProvider), transfer, decline))
     {
-        setObjectName(QStringLiteral("transfer-close"));
-        const state::Translator t = container.read(state::tProvider);
-        pages::DialogFrameSpec spec;
-        const auto ref = oneArg("ref", m_transfer.reference);
-        if (m_decline) {
-            spec.title = t(QStringLiteral("inventory.transfers.declineTitle"), ref);
-            spec.description = t(QStringLiteral("inventory.transfers.declineHint"),
-                                 oneArg("to", m_transfer.destinationBranchName));
-        } else {
-            spec.title = t(QStringLiteral("inventory.transfers.cancelTitle"), ref);
-            spec.description = m_transfer.status == "dispatched"
-                                   ? t(QStringLiteral("inventory.transfers.cancelInTransitHint"),
-                                       oneArg("from", m_transfer.sourceBranchName))
-                                   : t(QStringLiteral("inventory.transfers.cancelHint"));
-        }
-        spec.cancelLabel = t(QStringLiteral("common.back"));
-        spec.submitLabel = t(m_decline ? QStringLiteral("inventory.transfers.decline")
-                                       : QStringLiteral("inventory.transfers.cancel"));
-        spec.submitKey = QStringLiteral("transfer-close-submit");
-        spec.submitVariant = kit::DashButtonVariant::Destructive;
-        spec.onSubmit = [this] { submit(); };
-        const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-        m_submit = frame.submit;
-        if (frame.cancel)
-            frame.cancel->setObjectName(QStringLiteral("transfer-close-back"));
-        m_reason = new kit::DashTextField(frame.body);
-        m_reason->setObjectName(QStringLiteral("transfer-close-reason"));
-        m_reason->setLabel(t(QStringLiteral("inventory.transfers.reason")));
-        if (!m_decline)
-            m_reason->setLabelNote(QStringLiteral("(") + t(QStringLiteral("common.optional"))
-                                   + QLatin1Char(')'));
-        m_reason->setMultiline(2, 4);
-        m_reason->input()->setAccessibleName(t(QStringLiteral("inventory.transfers.reason")));
-        m_reason->setOnChanged([this](const QString &typed) {
-            m_text = typed;
-            shape();
-        });
-        frame.column->addWidget(m_reason);
-        shape();
+        if (cancelButton())
+            cancelButton()->setObjectName(QStringLiteral("transfer-close-back"));
     }
-
-private:
-    void shape()
-    {
-        // A decline says why; a cancel may go without a reason.
-        if (!m_busy)
-            m_submit->setPressEnabled(!m_decline || !m_text.trimmed().isEmpty());
-    }
-
-    void submit()
-    {
-        if (m_busy || (m_decline && m_text.trimmed().isEmpty()))
-            return;
-        m_busy = true;
-        m_submit->setLoading(true);
-        const QString id = m_transfer.id;
-        const api::CloseTransferRequest body = closeRequest(m_text);
-        const bool decline = m_decline;
-        QPointer<CloseTransferDialog> self(this);
-        const state::Translator t = m_container.read(state::tProvider);
-        (void)runTransferCall(
-            this, m_route, &m_container,
-            [id, body, decline](const api::InventoryApi &api) {
-                // Named apart: GCC 12 mishandles a task chosen inside ?:.
-                if (decline)
-                    return api.declineTransfer(body, id);
-                return api.cancelStockTransfer(body, id);
-            },
-            t(decline ? QStringLiteral("inventory.transfers.declinedToast")
-                      : QStringLiteral("inventory.transfers.cancelledToast")),
-            [self] {
-                if (!self)
-                    return;
-                self->m_busy = false;
-                self->m_submit->setLoading(false);
-                self->shape();
-            });
-    }
-
-    platform::ProviderContainer &m_container;
-    QPointer<kit::DashOverlayRoute> m_route;
-    api::StockTransfer m_transfer;
-    bool m_decline = false;
-    kit::DashTextField *m_reason = nullptr;
-    kit::DashButton *m_submit = nullptr;
-    QString m_text;
-    bool m_busy = false;
 };
 
 } // namespace
@@ -339,18 +350,21 @@ kit::DashOverlayRoute *showReceiveTransferDialog(QWidget *context,
                                                  platform::ProviderContainer &container,
                                                  api::StockTransfer transfer)
 {
-    return kit::showDashDialog(context, [&container, transfer](kit::DashOverlayRoute *route) {
-        return new ReceiveTransferDialog(container, route, transfer);
-    });
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
+        context, [&container, transfer, opener](kit::DashOverlayRoute *route) {
+            return new ReceiveTransferDialog(container, route, transfer, opener);
+        });
 }
 
 kit::DashOverlayRoute *showCloseTransferDialog(QWidget *context,
                                                platform::ProviderContainer &container,
                                                api::StockTransfer transfer, bool decline)
 {
-    return kit::showDashDialog(
-        context, [&container, transfer, decline](kit::DashOverlayRoute *route) {
-            return new CloseTransferDialog(container, route, transfer, decline);
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
+        context, [&container, transfer, decline, opener](kit::DashOverlayRoute *route) {
+            return new CloseTransferDialog(container, route, transfer, decline, opener);
         });
 }
 

@@ -11,7 +11,7 @@
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
-#include "pages/dialog_frame.h"
+#include "pages/form_dialog.h"
 #include "pages/form_view.h"
 #include "shell/services.h"
 #include "state/data/stale_paths.h"
@@ -68,66 +68,60 @@ private:
     design::DashTone m_tone;
 };
 
-QCoro::Task<> sendWaste(QPointer<QWidget> dialog, QPointer<kit::DashOverlayRoute> route,
-                        platform::ProviderContainer *container, QString branchId,
-                        api::CreateWasteRequest request, std::function<void()> failed)
+QCoro::Task<pages::FormSaved> sendWaste(platform::ProviderContainer *container, QString branchId,
+                                        api::CreateWasteRequest request)
 {
+    const api::StockMovement saved = co_await recordWaste(*container, branchId, std::move(request));
     const state::Translator t = container->read(state::tProvider);
-    try {
-        (void)co_await recordWaste(*container, branchId, std::move(request));
-    } catch (...) {
-        pages::dialogFailed(dialog, state::requestErrorText(std::current_exception(), t), failed);
-        co_return;
-    }
-    if (dialog && route) {
-        kit::DashToast::success(dialog, t(QStringLiteral("inventory.waste.recorded")));
-        route->pop(QVariant(true));
-    }
+    state::TranslateOptions named;
+    named.args["name"] = saved.ingredientName.toStdString();
+    co_return pages::FormSaved{
+        std::nullopt, t(QStringLiteral("inventory.waste.recorded"), named), {}};
 }
 
-class RecordWasteDialog : public QWidget
+pages::FormHostSpec wasteHost(QWidget *opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("waste-dialog");
+    host.fieldPrefix = QStringLiteral("waste");
+    host.toastFallback = opener;
+    return host;
+}
+
+pages::FormDialogSpec wasteFrame(const state::Translator &t)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("inventory.waste.recordTitle"));
+    frame.description = t(QStringLiteral("inventory.waste.title"));
+    frame.saveLabel = t(QStringLiteral("inventory.waste.record"));
+    frame.saveKey = QStringLiteral("waste-submit");
+    frame.spacing = 12;
+    return frame;
+}
+
+class RecordWasteDialog : public pages::FormDialog
 {
 public:
     RecordWasteDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                       QString branchId, std::optional<QString> preset,
-                      std::function<void(const QString &)> navigate)
-        : m_container(container)
-        , m_route(route)
+                      std::function<void(const QString &)> navigate, QWidget *opener)
+        : FormDialog(container, route, wasteForm(), wasteHost(opener),
+                     wasteFrame(container.read(state::tProvider)))
         , m_branchId(std::move(branchId))
         , m_navigate(std::move(navigate))
-        , m_draft(wasteForm(), container.read(state::tProvider))
-        , m_watcher(this, container, [this] { apply(); })
     {
-        setObjectName(QStringLiteral("waste-dialog"));
         const state::Translator t = container.read(state::tProvider);
-        m_draft.loadNew();
         if (preset)
-            m_draft.assign(QStringLiteral("ingredient"), *preset);
-        pages::DialogFrameSpec spec;
-        spec.title = t(QStringLiteral("inventory.waste.recordTitle"));
-        spec.description = t(QStringLiteral("inventory.waste.title"));
-        spec.cancelLabel = t(QStringLiteral("common.cancel"));
-        spec.submitLabel = t(QStringLiteral("inventory.waste.record"));
-        spec.submitKey = QStringLiteral("waste-submit");
-        spec.onSubmit = [this] { submit(); };
-        const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-        frame.column->setSpacing(12);
-        m_submit = frame.submit;
-        if (frame.cancel) {
-            frame.cancel->setObjectName(QStringLiteral("waste-cancel"));
-            frame.cancel->setAction([this] {
-                if (m_route)
-                    m_route->pop(QVariant(false));
-            });
-        }
-        m_callout = new QWidget(frame.body);
+            fill(QStringLiteral("ingredient"), *preset);
+        if (cancelButton())
+            cancelButton()->setObjectName(QStringLiteral("waste-cancel"));
+        // The callout stands above the fields.
+        m_callout = new QWidget;
         auto *callout = new QVBoxLayout(m_callout);
         callout->setContentsMargins(0, 0, 0, 0);
-        frame.column->addWidget(m_callout);
-        m_form = new pages::FormView(m_draft, t, QStringLiteral("waste"));
+        column()->insertWidget(column()->indexOf(form()), m_callout);
+        m_form = form();
         m_form->placeSideBySide({QStringLiteral("quantity"), QStringLiteral("reason")}, 160);
-        m_form->setOnChanged([this](const QString &) { shape(); });
-        m_form->setOnSubmit([this] { submit(); });
         if (kit::DashSelectField *ingredient = m_form->selectField(QStringLiteral("ingredient")))
             ingredient->select()->setSearchable(true);
         if (kit::DashTextField *quantity = m_form->textField(QStringLiteral("quantity"))) {
@@ -144,17 +138,44 @@ public:
         }
         if (kit::DashTextField *note = m_form->textField(QStringLiteral("note")))
             note->input()->setAccessibleName(t(QStringLiteral("inventory.waste.note")));
-        m_form->guardLeaving(route);
-        frame.column->addWidget(m_form);
-        apply();
+        RecordWasteDialog::follow();
     }
 
-    [[nodiscard]] pages::FormView *form() const { return m_form; }
-
 private:
+    void changed(const QString &) override
+    {
+        if (m_form)
+            shape();
+    }
+
+    void stateChanged() override
+    {
+        FormDialog::stateChanged();
+        if (m_form)
+            shape();
+    }
+
+    // The form's checks speak first, under their fields; past them, a quantity over what is on
+    // hand says why under its field and nothing goes.
+    [[nodiscard]] bool prepare() override
+    {
+        return !draft().valid() || wasteRequest(draft(), chosen()).has_value();
+    }
+
+    [[nodiscard]] std::optional<pages::FormSave> saving() override
+    {
+        const std::optional<api::CreateWasteRequest> request = wasteRequest(draft(), chosen());
+        if (!request)
+            return std::nullopt;
+        return [container = &m_container, branchId = m_branchId,
+                request = *request](std::shared_ptr<api::DashboardApi>, boost::json::object) {
+            return sendWaste(container, branchId, request);
+        };
+    }
+
     [[nodiscard]] const api::BranchStockRow *chosen() const
     {
-        const QString id = m_draft.text(QStringLiteral("ingredient"));
+        const QString id = draft().text(QStringLiteral("ingredient"));
         for (const api::BranchStockRow &row : m_rows) {
             if (row.orgIngredientId == id)
                 return &row;
@@ -162,7 +183,7 @@ private:
         return nullptr;
     }
 
-    void apply()
+    void follow() override
     {
         const state::Translator t = m_watcher.watch(state::tProvider);
         const state::DashFormat format = m_watcher.watch(state::formatProvider);
@@ -233,58 +254,35 @@ private:
         } else {
             m_form->setDescription(QStringLiteral("ingredient"), QString());
         }
-        const WasteQuantity quantity = wasteQuantity(m_draft.text(QStringLiteral("quantity")), row);
+        const WasteQuantity quantity = wasteQuantity(draft().text(QStringLiteral("quantity")), row);
         if (m_exceeds)
             m_exceeds->setVisible(quantity.exceeds);
         // A text that does not read (a minus, a decimal comma) says why at once: the record
         // button is off, so no save attempt would show it.
         if (kit::DashTextField *field = m_form->textField(QStringLiteral("quantity"))) {
             const state::NumberRefusal refusal
-                = state::readQuantity(m_draft.text(QStringLiteral("quantity"))).refusal;
+                = state::readQuantity(draft().text(QStringLiteral("quantity"))).refusal;
             if (refusal == state::NumberRefusal::None || refusal == state::NumberRefusal::Blank)
                 field->setErrorText(std::nullopt);
             else
                 field->setErrorText(t(QString::fromLatin1(
                     state::numberRefusalKey(state::NumberKind::Quantity, refusal))));
         }
-        if (!m_draft.submitting())
-            m_submit->setPressEnabled(wasteRequest(m_draft, row).has_value());
     }
 
     void countFirst()
     {
         const auto navigate = m_navigate;
-        if (m_route)
-            m_route->pop(QVariant(false));
+        if (route())
+            route()->pop(QVariant(false));
         if (navigate)
             navigate(QStringLiteral("/inventory/counts"));
     }
 
-    void submit()
-    {
-        const std::optional<api::CreateWasteRequest> request = wasteRequest(m_draft, chosen());
-        if (!request || !m_form->submit())
-            return;
-        m_submit->setLoading(true);
-        QPointer<RecordWasteDialog> self(this);
-        (void)sendWaste(this, m_route, &m_container, m_branchId, *request, [self] {
-            if (!self)
-                return;
-            self->m_draft.submitFailed(nullptr);
-            self->m_submit->setLoading(false);
-            self->shape();
-        });
-    }
-
-    platform::ProviderContainer &m_container;
-    QPointer<kit::DashOverlayRoute> m_route;
     QString m_branchId;
     std::function<void(const QString &)> m_navigate;
-    state::FormDraft m_draft;
-    platform::widgets::ProviderWatcher m_watcher;
     QList<api::BranchStockRow> m_rows;
     pages::FormView *m_form = nullptr;
-    kit::DashButton *m_submit = nullptr;
     QWidget *m_callout = nullptr;
     design::VeltoClippedText *m_exceeds = nullptr;
 };
@@ -297,9 +295,11 @@ kit::DashOverlayRoute *showRecordWasteDialog(QWidget *context,
                                              std::optional<QString> presetIngredientId,
                                              std::function<void(const QString &path)> navigate)
 {
-    return kit::showDashDialog(context, [&container, branchId, presetIngredientId,
-                                         navigate](kit::DashOverlayRoute *route) {
-        return new RecordWasteDialog(container, route, branchId, presetIngredientId, navigate);
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(context, [&container, branchId, presetIngredientId, navigate,
+                                           opener](kit::DashOverlayRoute *route) {
+        return new RecordWasteDialog(container, route, branchId, presetIngredientId, navigate,
+                                     opener);
     });
 }
 

@@ -17,8 +17,8 @@ class DashOverlayRoute;
 
 namespace velto::inventory {
 
-// The route finishes with true after a recorded waste, false after Cancel or the count-first
-// link (which then goes to the counts through `navigate`), none when dismissed.
+// The route finishes with true after a recorded waste, false after the count-first link (which
+// then goes to the counts through `navigate`), none after Cancel or when dismissed.
 kit::DashOverlayRoute *showRecordWasteDialog(QWidget *context,
                                              platform::ProviderContainer &container,
                                              QString branchId,

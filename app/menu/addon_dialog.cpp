@@ -5,17 +5,16 @@
 #include "menu/data/menu_queries.h"
 #include "menu/group_editor.h"
 
-#include "pages/dialog_frame.h"
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
-#include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "state/authz/state.h"
 #include "state/format/menu_text.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 
@@ -29,61 +28,57 @@ namespace velto::menu {
 
 namespace {
 
-QCoro::Task<> runAddonSave(QPointer<AddonDialog> dialog, QPointer<kit::DashOverlayRoute> route,
-                           platform::ProviderContainer *container, AddonDraft draft)
+QCoro::Task<pages::FormSaved> runAddonSave(platform::ProviderContainer *container, AddonDraft draft)
 {
+    const api::GroupOptionOut saved = co_await saveAddon(*container, std::move(draft));
     const state::Translator t = container->read(state::tProvider);
-    std::exception_ptr failure;
-    try {
-        co_await saveAddon(*container, std::move(draft));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!dialog)
-        co_return;
-    dialog->finish(failure);
-    if (!failure)
-        pages::dialogSucceeded(dialog.data(), route, t(QStringLiteral("common.savedChanges")));
+    state::TranslateOptions options;
+    options.args["name"]
+        = state::translatedName(saved.name, saved.nameTranslations, t.language()).toStdString();
+    co_return pages::FormSaved{std::nullopt, t(QStringLiteral("menu.addonSaved"), options), {}};
+}
+
+pages::FormDialogSpec addonFrame(const state::Translator &t, bool editing)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(editing ? QStringLiteral("menu.editAddon") : QStringLiteral("menu.newAddon"));
+    frame.description = t(QStringLiteral("menu.addonDesc"));
+    frame.saveKey = QStringLiteral("addon-save");
+    return frame;
+}
+
+pages::FormHostSpec addonHost(QWidget *opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("addon-dialog");
+    host.fieldPrefix = QStringLiteral("addon");
+    host.toastFallback = opener;
+    return host;
 }
 
 } // namespace
 
 AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
                          std::optional<api::AddonItem> addon, kit::DashOverlayRoute *route,
-                         QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+                         QWidget *opener)
+    : FormDialog(container, route, addonForm(addon.has_value()), addonHost(opener),
+                 addonFrame(container.read(state::tProvider), addon.has_value()))
     , m_orgId(std::move(orgId))
     , m_addon(std::move(addon))
-    , m_route(route)
-    , m_draft(std::make_unique<state::FormDraft>(addonForm(m_addon.has_value()),
-                                                 container.read(state::tProvider)))
-    , m_watcher(this, container, [this] { follow(); })
 {
-    setObjectName(QStringLiteral("addon-dialog"));
     const state::Translator t = container.read(state::tProvider);
+    // The body is the draft's as the add-on writes read it, the stored add-on's names included.
+    m_spec.save = [self = QPointer<AddonDialog>(this), container = &container](
+                      std::shared_ptr<api::DashboardApi>, boost::json::object) {
+        return runAddonSave(container, self->addonDraft());
+    };
     if (m_addon)
-        m_draft->load(addonRecord(*m_addon, {}));
-    pages::DialogFrameSpec spec;
-    spec.title = t(m_addon ? QStringLiteral("menu.editAddon") : QStringLiteral("menu.newAddon"));
-    spec.description = t(QStringLiteral("menu.addonDesc"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("common.save"));
-    spec.submitKey = QStringLiteral("addon-save");
-    spec.onSubmit = [this] { save(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_save = frame.submit;
-    m_form = new pages::FormView(*m_draft, t, QStringLiteral("addon"));
-    for (kit::DashTextField *field : {names()->english(), names()->arabic()}) {
+        load(addonRecord(*m_addon, {}));
+    pages::FormView *view = form();
+    for (kit::DashTextField *field : {names()->english(), names()->arabic()})
         field->input()->setMaxLength(kMenuNameLength);
-        field->input()->setOnSubmitted([this](const QString &) { save(); });
-    }
-    m_form->setOnSubmit([this] { save(); });
-    m_form->setOnChanged([this](const QString &) { m_save->setLoading(saving()); });
-    m_form->setPlaceholder(QStringLiteral("group"), t(QStringLiteral("common.select")));
-    m_form->setFieldEnabled(QStringLiteral("group"), !m_addon);
-    m_form->guardLeaving(route);
-    frame.column->addWidget(m_form);
+    view->setPlaceholder(QStringLiteral("group"), t(QStringLiteral("common.select")));
+    view->setFieldEnabled(QStringLiteral("group"), !m_addon);
 
     // The group and the price side by side, the group's note or button under the group.
     auto *pair = new QWidget;
@@ -94,7 +89,7 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
     auto *groupColumn = new QVBoxLayout(groupBox);
     groupColumn->setContentsMargins(0, 0, 0, 0);
     groupColumn->setSpacing(4);
-    groupColumn->addWidget(m_form->takeField(QStringLiteral("group")));
+    groupColumn->addWidget(view->takeField(QStringLiteral("group")));
     if (m_addon) {
         auto *locked = new QLabel(t(QStringLiteral("menu.addonTypeLocked")));
         locked->setWordWrap(true);
@@ -109,42 +104,37 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
         groupColumn->addWidget(m_newGroup, 0, Qt::AlignLeading);
     }
     row->addWidget(groupBox, 1, Qt::AlignTop);
-    row->addWidget(m_form->takeField(QStringLiteral("price")), 1, Qt::AlignTop);
-    frame.column->addWidget(pair);
-    frame.column->addWidget(m_form->takeField(QStringLiteral("is_active")));
-    follow();
+    row->addWidget(view->takeField(QStringLiteral("price")), 1, Qt::AlignTop);
+    column()->addWidget(pair);
+    column()->addWidget(view->takeField(QStringLiteral("is_active")));
+    AddonDialog::follow();
 }
 
 AddonDialog::~AddonDialog() = default;
 
 kit::DashBilingualField *AddonDialog::names() const
 {
-    return static_cast<kit::DashBilingualField *>(m_form->fieldWidget(QStringLiteral("name")));
+    return static_cast<kit::DashBilingualField *>(form()->fieldWidget(QStringLiteral("name")));
 }
 
 kit::DashSelectField *AddonDialog::groupField() const
 {
-    return m_form->selectField(QStringLiteral("group"));
+    return form()->selectField(QStringLiteral("group"));
 }
 
 kit::DashTextField *AddonDialog::priceField() const
 {
-    return m_form->textField(QStringLiteral("price"));
+    return form()->textField(QStringLiteral("price"));
 }
 
 kit::DashSwitchField *AddonDialog::activeField() const
 {
-    return m_form->switchField(QStringLiteral("is_active"));
+    return form()->switchField(QStringLiteral("is_active"));
 }
 
-AddonDraft AddonDialog::draft() const
+AddonDraft AddonDialog::addonDraft() const
 {
-    return addonDraftOf(*m_draft, m_addon);
-}
-
-bool AddonDialog::saving() const
-{
-    return m_draft->submitting();
+    return addonDraftOf(draft(), m_addon);
 }
 
 QString AddonDialog::storedGroup() const
@@ -179,7 +169,7 @@ void AddonDialog::follow()
     }
     if (shown != m_groupsShown) {
         m_groupsShown = shown;
-        m_form->setOptions(QStringLiteral("group"), std::move(options));
+        form()->setOptions(QStringLiteral("group"), std::move(options));
     }
     if (!m_addon)
         return;
@@ -192,31 +182,19 @@ void AddonDialog::follow()
         }
     }
     const QString group = storedGroup();
-    m_draft->load(addonRecord(*m_addon, group));
+    refill(addonRecord(*m_addon, group));
     // Typed before the groups came: the group shown is still the stored one.
-    (void)m_draft->assign(QStringLiteral("group"), group);
-}
-
-void AddonDialog::save()
-{
-    if (!m_form->submit())
-        return;
-    m_save->setLoading(true);
-    runAddonSave(QPointer<AddonDialog>(this), m_route, &m_container, draft());
-}
-
-void AddonDialog::finish(const std::exception_ptr &failure)
-{
-    if (failure)
-        m_form->failed(failure);
-    else
-        m_draft->submitSucceeded();
-    m_save->setLoading(saving());
+    fill(QStringLiteral("group"), group);
 }
 
 void AddonDialog::chooseGroup(const QString &groupId)
 {
-    (void)m_draft->setValue(QStringLiteral("group"), groupId);
+    (void)draft().setValue(QStringLiteral("group"), groupId);
+}
+
+void AddonDialog::presetGroup(const QString &groupId)
+{
+    fill(QStringLiteral("group"), groupId);
 }
 
 void AddonDialog::newGroup()
@@ -233,7 +211,7 @@ void AddonDialog::newGroup()
         if (!result || result->toString().isEmpty() || !self)
             return;
         self->m_container.invalidate(modifierGroupsProvider(GroupsKey{false, self->m_orgId}));
-        self->chooseGroup(result->toString());
+        self->presetGroup(result->toString());
     });
 }
 
@@ -241,9 +219,11 @@ kit::DashOverlayRoute *showAddonDialog(QWidget *context, platform::ProviderConta
                                        const QString &orgId,
                                        const std::optional<api::AddonItem> &addon)
 {
-    return kit::showDashDialog(context, [&container, orgId, addon](kit::DashOverlayRoute *route) {
-        return new AddonDialog(container, orgId, addon, route);
-    });
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(context,
+                                 [&container, orgId, addon, opener](kit::DashOverlayRoute *route) {
+                                     return new AddonDialog(container, orgId, addon, route, opener);
+                                 });
 }
 
 } // namespace velto::menu

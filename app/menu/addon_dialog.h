@@ -1,26 +1,17 @@
 // Creating an add-on inside one of the organisation's add-on groups, or editing an add-on's
-// names, price and whether it is active (its group stays). Until the user edits, a fresh answer
-// of the add-ons shows the stored values.
+// names, price and whether it is active (its group stays), on the form host. Until the user
+// edits, a fresh answer of the add-ons shows the stored values.
 #pragma once
 
 #include "menu/data/addon_writes.h"
 
+#include "pages/form_dialog.h"
+
 #include "api/client/menu_groups.h"
-#include "platform/provider_container.h"
-#include "platform/widgets/providers.h"
-#include "state/forms/form_draft.h"
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
-#include <exception>
-#include <memory>
 #include <optional>
-
-namespace velto::pages {
-class FormView;
-} // namespace velto::pages
 
 namespace velto::kit {
 class DashBilingualField;
@@ -33,47 +24,39 @@ class DashTextField;
 
 namespace velto::menu {
 
-class AddonDialog : public QWidget
+class AddonDialog : public pages::FormDialog
 {
     Q_OBJECT
 public:
+    // `opener` tells the success when the dialog has gone before the answer.
     AddonDialog(platform::ProviderContainer &container, QString orgId,
                 std::optional<api::AddonItem> addon, kit::DashOverlayRoute *route,
-                QWidget *parent = nullptr);
+                QWidget *opener = nullptr);
     ~AddonDialog() override;
 
     [[nodiscard]] kit::DashBilingualField *names() const;
     [[nodiscard]] kit::DashSelectField *groupField() const;
     [[nodiscard]] kit::DashTextField *priceField() const;
     [[nodiscard]] kit::DashSwitchField *activeField() const;
-    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
     [[nodiscard]] kit::DashButton *newGroupButton() const { return m_newGroup; }
     // What a save would send now.
-    [[nodiscard]] AddonDraft draft() const;
-    [[nodiscard]] bool saving() const;
-    void save();
+    [[nodiscard]] AddonDraft addonDraft() const;
     void newGroup();
-    // Picking a group in the select (a new add-on only).
+    // The user picks a group in the select (a new add-on only).
     void chooseGroup(const QString &groupId);
-    // The save's end: a failure is told under its field or in a toast.
-    void finish(const std::exception_ptr &failure);
+    // A group the dialog opens on or a new group just made: not the user's edit.
+    void presetGroup(const QString &groupId);
 
 private:
-    void follow();
+    void follow() override;
     // The group the stored add-on is in.
     [[nodiscard]] QString storedGroup() const;
 
-    platform::ProviderContainer &m_container;
     QString m_orgId;
     std::optional<api::AddonItem> m_addon;
-    QPointer<kit::DashOverlayRoute> m_route;
-    std::unique_ptr<state::FormDraft> m_draft;
-    platform::widgets::ProviderWatcher m_watcher;
     QString m_groupsShown;
     QList<api::GroupOut> m_groups;
-    pages::FormView *m_form = nullptr;
     kit::DashButton *m_newGroup = nullptr;
-    kit::DashButton *m_save = nullptr;
 };
 
 kit::DashOverlayRoute *showAddonDialog(QWidget *context, platform::ProviderContainer &container,

@@ -3,7 +3,9 @@
 #include "menu/data/addon_recipe.h"
 #include "menu/recipe_builder.h"
 
+#include "pages/form_view.h"
 #include "state/errors/request_error.h"
+#include "state/forms/form_draft.h"
 
 #include "kit/display.h"
 #include "kit/overlays.h"
@@ -18,59 +20,96 @@ namespace velto::menu {
 
 namespace {
 
-QCoro::Task<void> runAddonRecipeSave(QPointer<QWidget> dialog,
-                                     QPointer<kit::DashOverlayRoute> route,
-                                     platform::ProviderContainer *container, QString addonId,
-                                     QList<CleanRow> rows)
+QCoro::Task<pages::FormSaved> runAddonRecipeSave(platform::ProviderContainer *container,
+                                                 QString addonId, QString toast,
+                                                 QList<CleanRow> rows)
 {
-    const state::Translator t = container->read(state::tProvider);
-    try {
-        co_await saveAddonRecipe(*container, addonId, std::move(rows));
-    } catch (...) {
-        if (dialog)
-            kit::DashToast::error(dialog, state::requestErrorText(std::current_exception(), t));
-        // The builder keeps its rows unsaved.
-        throw;
-    }
-    if (!dialog)
-        co_return;
-    kit::DashToast::success(dialog, t(QStringLiteral("recipes.builder.saved")));
-    if (route)
-        route->pop();
+    co_await saveAddonRecipe(*container, addonId, std::move(rows));
+    co_return pages::FormSaved{std::nullopt, toast, {}};
+}
+
+// The builder's lines as the form's one value: each change of them is a change of the form.
+state::FormSpec recipeForm()
+{
+    state::FormSpec spec;
+    spec.fields = {state::textField(QStringLiteral("rows"), QString()).notSent()};
+    return spec;
+}
+
+QString rowsText(const QList<CleanRow> &rows)
+{
+    QStringList texts;
+    for (const CleanRow &row : rows)
+        texts << row.text();
+    return texts.join(QChar(1));
+}
+
+pages::FormHostSpec recipeHost(QPointer<QWidget> opener)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("addon-recipe-dialog");
+    host.fieldPrefix = QStringLiteral("addon-recipe");
+    host.toastFallback = std::move(opener);
+    return host;
+}
+
+pages::FormDialogSpec recipeFrame(const state::Translator &t, const api::AddonItem &addon)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("menu.addonRecipe.title"));
+    frame.description = state::translatedName(addon.name, addon.nameTranslations, t.language())
+                        + QStringLiteral(" — ") + t(QStringLiteral("menu.addonRecipe.desc"));
+    frame.saveKey = QStringLiteral("addon-recipe-save");
+    return frame;
 }
 
 } // namespace
 
 AddonRecipeDialog::AddonRecipeDialog(platform::ProviderContainer &container, QString orgId,
                                      api::AddonItem addon, kit::DashOverlayRoute *route,
-                                     QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+                                     QPointer<QWidget> opener)
+    : FormDialog(container, route, recipeForm(), recipeHost(std::move(opener)),
+                 recipeFrame(container.read(state::tProvider), addon))
     , m_orgId(std::move(orgId))
     , m_addon(std::move(addon))
-    , m_route(route)
-    , m_watcher(this, container, [this] { apply(); })
 {
-    setObjectName(QStringLiteral("addon-recipe-dialog"));
-    const state::Translator t = container.read(state::tProvider);
-    // The builder brings its own save: the surface has no actions (a dialog frame always has a
-    // submit, which stood empty under the builder).
+    form()->setFieldVisible(QStringLiteral("rows"), false);
     m_body = new QWidget;
     m_body->setLayout(new QVBoxLayout);
     m_body->layout()->setContentsMargins(0, 0, 0, 0);
-    kit::DashSurfaceSpec surface;
-    surface.title = t(QStringLiteral("menu.addonRecipe.title"));
-    surface.subtitle = state::translatedName(m_addon.name, m_addon.nameTranslations, t.language())
-                       + QStringLiteral(" — ") + t(QStringLiteral("menu.addonRecipe.desc"));
-    surface.body = m_body;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new kit::DashSurface(std::move(surface), route, this));
-    apply();
+    column()->addWidget(m_body);
+    AddonRecipeDialog::follow();
 }
 
-void AddonRecipeDialog::apply()
+bool AddonRecipeDialog::editsToLose() const
 {
+    return m_builder && m_builder->dirty() && !busy();
+}
+
+bool AddonRecipeDialog::prepare()
+{
+    // The builder's quantities say why under their lines; nothing goes while one is refused.
+    return m_builder && m_builder->checkQuantities();
+}
+
+std::optional<pages::FormSave> AddonRecipeDialog::saving()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions named;
+    named.args["name"]
+        = state::translatedName(m_addon.name, m_addon.nameTranslations, t.language()).toStdString();
+    return [container = &m_container, id = m_addon.id,
+            toast = t(QStringLiteral("menu.addonRecipe.saved"), named),
+            rows = m_builder ? cleanRecipeRows(m_builder->rows()) : QList<CleanRow>()](
+               std::shared_ptr<api::DashboardApi>, boost::json::object) {
+        return runAddonRecipeSave(container, id, toast, rows);
+    };
+}
+
+void AddonRecipeDialog::follow()
+{
+    if (!m_body)
+        return;
     const state::Translator t = m_watcher.watch(state::tProvider);
     const auto recipe = m_watcher.watch(addonIngredientsProvider(m_addon.id));
     const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(m_orgId));
@@ -115,10 +154,13 @@ void AddonRecipeDialog::apply()
     spec.priceForSize
         = [price = m_addon.defaultPrice](const QString &) { return std::optional<qint64>(price); };
     spec.canCreateIngredient = true;
-    QPointer<QWidget> self(this);
-    spec.onSave = [self, route = m_route, container = &m_container,
-                   id = m_addon.id](QList<CleanRow> rows, QList<RemovedLine>) {
-        return runAddonRecipeSave(self, route, container, id, std::move(rows));
+    // The dialog's save is the one save: the builder reports its lines as they change.
+    spec.live = true;
+    QPointer<AddonRecipeDialog> self(this);
+    spec.onChanged = [self](QList<CleanRow> rows) {
+        if (!self)
+            return;
+        (void)self->draft().setValue(QStringLiteral("rows"), rowsText(rows));
     };
     m_builder->setSpec(std::move(spec));
 }
@@ -127,12 +169,13 @@ kit::DashOverlayRoute *showAddonRecipeDialog(QWidget *context,
                                              platform::ProviderContainer &container,
                                              const QString &orgId, const api::AddonItem &addon)
 {
-    return kit::showDashDialog(
+    QPointer<QWidget> opener(context);
+    return pages::showFormDialog(
         context,
-        [&container, orgId, addon](kit::DashOverlayRoute *route) {
-            return new AddonRecipeDialog(container, orgId, addon, route);
+        [&container, orgId, addon, opener](kit::DashOverlayRoute *route) {
+            return new AddonRecipeDialog(container, orgId, addon, route, opener);
         },
-        true, 672);
+        672);
 }
 
 } // namespace velto::menu

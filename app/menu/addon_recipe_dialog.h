@@ -1,10 +1,12 @@
-// An add-on's recipe in the recipe builder, one size, saved by replacing the stored recipe.
+// An add-on's recipe in the recipe builder, one size, on the form host: saved by replacing the
+// stored recipe, asking before a close drops the builder's edits.
 #pragma once
 
-#include "api/client/menu_addons.h"
+#include "menu/data/recipe_model.h"
 
-#include "platform/provider_container.h"
-#include "platform/widgets/providers.h"
+#include "pages/form_dialog.h"
+
+#include "api/client/menu_addons.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,25 +20,25 @@ namespace velto::menu {
 
 class RecipeBuilder;
 
-class AddonRecipeDialog : public QWidget
+class AddonRecipeDialog : public pages::FormDialog
 {
     Q_OBJECT
 public:
     AddonRecipeDialog(platform::ProviderContainer &container, QString orgId, api::AddonItem addon,
-                      kit::DashOverlayRoute *route, QWidget *parent = nullptr);
+                      kit::DashOverlayRoute *route, QPointer<QWidget> opener = {});
 
     [[nodiscard]] RecipeBuilder *builder() const { return m_builder; }
     // "loading", "failed" or "builder".
     [[nodiscard]] const QString &state() const { return m_state; }
 
 private:
-    void apply();
+    void follow() override;
+    [[nodiscard]] bool editsToLose() const override;
+    [[nodiscard]] bool prepare() override;
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
 
-    platform::ProviderContainer &m_container;
     QString m_orgId;
     api::AddonItem m_addon;
-    QPointer<kit::DashOverlayRoute> m_route;
-    platform::widgets::ProviderWatcher m_watcher;
     QWidget *m_body = nullptr;
     QWidget *m_shown = nullptr;
     QString m_state;

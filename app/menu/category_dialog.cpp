@@ -18,11 +18,10 @@ namespace velto::menu {
 
 namespace {
 
-QCoro::Task<pages::FormSaved> saveCategory(std::shared_ptr<api::DashboardApi> api,
-                                           std::shared_ptr<api::DashboardApi> second, QString orgId,
-                                           std::optional<api::Category> stored,
-                                           boost::json::object body,
-                                           std::shared_ptr<std::optional<api::Category>> made)
+QCoro::Task<pages::FormSaved>
+saveCategory(std::shared_ptr<api::DashboardApi> api, std::shared_ptr<api::DashboardApi> second,
+             QString orgId, std::optional<api::Category> stored, boost::json::object body,
+             std::shared_ptr<std::optional<api::Category>> made, state::Translator t)
 {
     // Made by an earlier try whose later call failed: this one edits it rather than a second.
     if (*made)
@@ -31,7 +30,10 @@ QCoro::Task<pages::FormSaved> saveCategory(std::shared_ptr<api::DashboardApi> ap
     std::function<void(const api::Category &)> keep = [made](const api::Category &c) { *made = c; };
     const api::Category saved = co_await saveMenuCategory(std::move(api), std::move(second), orgId,
                                                           stored, std::move(body), std::move(keep));
-    co_return pages::FormSaved{saved.toJson(), {}, {}, QVariant(saved.id)};
+    state::TranslateOptions named;
+    named.args["name"] = saved.name.toStdString();
+    const QString toast = t(QStringLiteral("menu.categorySaved"), named);
+    co_return pages::FormSaved{saved.toJson(), toast, {}, QVariant(saved.id)};
 }
 
 pages::FormHostSpec categoryHost(platform::ProviderContainer &container, const QString &orgId,
@@ -43,12 +45,12 @@ pages::FormHostSpec categoryHost(platform::ProviderContainer &container, const Q
     host.stale = stale::catalog();
     host.successText = container.read(state::tProvider)(QStringLiteral("common.savedChanges"));
     // The Arabic patch after a name's is a second write: it goes without the first one's key.
-    host.save
-        = [&container, orgId, category, made = std::make_shared<std::optional<api::Category>>()](
-              std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-              return saveCategory(std::move(api), container.read(state::apiProvider), orgId,
-                                  category, std::move(body), made);
-          };
+    host.save = [&container, orgId, category,
+                 made = std::make_shared<std::optional<api::Category>>()](
+                    std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return saveCategory(std::move(api), container.read(state::apiProvider), orgId, category,
+                            std::move(body), made, container.read(state::tProvider));
+    };
     return host;
 }
 

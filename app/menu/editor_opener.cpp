@@ -82,7 +82,7 @@ shell::MenuEditorOpener menuEditorOpener()
             context, [&container, orgId, groupId](kit::DashOverlayRoute *route) {
                 auto *dialog = new AddonDialog(container, orgId, std::nullopt, route);
                 if (groupId)
-                    dialog->chooseGroup(*groupId);
+                    dialog->presetGroup(*groupId);
                 return dialog;
             });
         tellWhenClosed(route, std::move(closed));

@@ -138,8 +138,14 @@ QString itemSaveStepText(const state::Translator &t, const ItemSaveError &error)
 QCoro::Task<pages::FormSaved> runItemSave(platform::ProviderContainer *container, NewMenuItem item,
                                           std::shared_ptr<ItemSaveProgress> progress)
 {
+    const QString name = item.name;
     co_await saveNewMenuItem(*container, std::move(item), std::move(progress));
-    co_return pages::FormSaved{};
+    state::TranslateOptions named;
+    named.args["name"] = name.toStdString();
+    co_return pages::FormSaved{
+        std::nullopt,
+        container->read(state::tProvider)(QStringLiteral("menu.itemSaved"), named),
+        {}};
 }
 
 QString itemSaveFailure(const state::Translator &t, const std::exception_ptr &failure,
@@ -156,8 +162,8 @@ QString itemSaveFailure(const state::Translator &t, const std::exception_ptr &fa
             message += QLatin1Char(' ') + t(QStringLiteral("menu.itemSave.resume"));
         return message;
     } catch (...) {
-        return state::requestErrorText(std::current_exception(), t);
     }
+    return state::requestErrorText(failure, t);
 }
 
 pages::FormHostSpec itemHost(const state::Translator &t)
@@ -296,8 +302,6 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     });
     column->addWidget(m_addonsSection);
 
-    pages::guardLeavingWhile(
-        route, this, [this] { return unsaved(); }, t);
     apply();
 }
 

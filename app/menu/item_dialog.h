@@ -73,6 +73,8 @@ public:
     [[nodiscard]] bool saving() const { return busy(); }
     // Anything typed or picked that a close would drop.
     [[nodiscard]] bool unsaved() const;
+    // Every way out asks while anything of the item would be dropped, the form's fields or not.
+    [[nodiscard]] bool editsToLose() const override { return unsaved(); }
     [[nodiscard]] bool singlePrice() const { return isSinglePrice(m_item.sizes); }
     [[nodiscard]] const ItemSaveProgress &progress() const { return *m_progress; }
     [[nodiscard]] bool editing() const { return m_itemId.has_value(); }

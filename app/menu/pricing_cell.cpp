@@ -111,6 +111,7 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
             return;
         }
         m_typed = text;
+        setError(std::nullopt);
         if (m_onChange)
             m_onChange(std::nullopt, text);
     });
@@ -147,6 +148,22 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
     m_hint->setObjectName(QStringLiteral("pricing-hint-") + key);
     caption->addWidget(m_hint, 1);
     column->addLayout(caption);
+    m_error = new QLabel;
+    m_error->setObjectName(QStringLiteral("pricing-error-") + key);
+    m_error->setWordWrap(true);
+    m_error->setFont(design::DashType::small().font());
+    QPalette palette = m_error->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().errorText());
+    m_error->setPalette(palette);
+    m_error->hide();
+    column->addWidget(m_error);
+}
+
+void PricingCellControl::setError(const std::optional<QString> &error)
+{
+    m_error->setText(error.value_or(QString()));
+    m_error->setVisible(error.has_value());
+    m_price->setInvalid(error.has_value());
 }
 
 void PricingCellControl::setState(const ResolvedCell &cell, const PricingDraft &draft, bool dirty,

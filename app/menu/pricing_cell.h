@@ -70,6 +70,9 @@ public:
                   const QString &currencyLabel);
     // Without the right to edit prices the cell shows its price and availability only.
     void setEditable(bool editable);
+    // Why the typed price is refused, under the cell; none clears it (so does typing).
+    void setError(const std::optional<QString> &error);
+    [[nodiscard]] QLabel *errorLabel() const { return m_error; }
     [[nodiscard]] kit::DashTextInput *priceField() const { return m_price; }
     [[nodiscard]] kit::DashIconButton *eyeButton() const { return m_eye; }
     [[nodiscard]] kit::DashIconButton *clearButton() const { return m_clear; }
@@ -84,6 +87,7 @@ private:
     kit::DashIconButton *m_eye;
     kit::DashIconButton *m_clear;
     QLabel *m_hint = nullptr;
+    QLabel *m_error = nullptr;
     QWidget *m_mark = nullptr;
     bool m_large = false;
     bool m_own = false;

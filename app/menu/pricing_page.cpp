@@ -1,6 +1,7 @@
 #include "menu/pricing_page.h"
 
 #include "kit/save_bar.h"
+#include "menu/data/price_text.h"
 #include "menu/data/pricing_save.h"
 #include "menu/data/studio_queries.h"
 #include "menu/menu_controls.h"
@@ -23,6 +24,7 @@
 #include "kit/toast.h"
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
+#include "state/format/amount_text.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 #include "state/format/size_names.h"
@@ -251,6 +253,15 @@ void PricingPage::save()
     if (pending.isEmpty())
         return;
     if (const std::optional<PendingCell> invalid = firstInvalidCell(pending)) {
+        // Each refused price says why under its cell; the toast names the first.
+        for (const PendingCell &entry : pending) {
+            const QString typed = entry.draft.price.trimmed();
+            const state::TypedAmount price = readPrice(typed);
+            if (PricingCellControl *control = cell(entry.key); control && !typed.isEmpty())
+                control->setError(price.ok() ? std::nullopt
+                                             : std::optional<QString>(t(QString::fromLatin1(
+                                                 state::amountRefusalKey(price.refusal)))));
+        }
         state::TranslateOptions named;
         named.args["name"] = invalid->label.toStdString();
         kit::DashToast::error(this, t(QStringLiteral("menu.pricing.invalidPriceFor"), named));

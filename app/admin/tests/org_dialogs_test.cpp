@@ -429,6 +429,14 @@ TEST(ProvisionWizardTest, AConflictGoesBackToItsField)
         EXPECT_EQ(h.wizard()->step(), row.step);
         EXPECT_TRUE(h.wizard()->draft().error(*row.field).has_value());
         EXPECT_EQ(h.orgCount(), before);
+        // A second press on the spot the Create button stood sends nothing and moves no step
+        // while the refused field is unchanged.
+        const std::size_t sends
+            = h.sent(QStringLiteral("POST"), QStringLiteral("/orgs/provision")).size();
+        h.wizard()->submit();
+        settle();
+        EXPECT_EQ(h.wizard()->step(), row.step);
+        EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/orgs/provision")).size(), sends);
     }
 
     // A conflict naming neither stays on the owner's step with a toast.
@@ -445,6 +453,33 @@ TEST(ProvisionWizardTest, AConflictGoesBackToItsField)
     ASSERT_TRUE(h.wizard());
     EXPECT_EQ(h.wizard()->step(), 2);
     EXPECT_EQ(h.errorToasts().size(), 1U);
+}
+
+// The summary tells what the chosen template sets up, from the template's own data: a café is
+// counter service with no waiters, a restaurant has them.
+TEST(ProvisionWizardTest, TheSummaryFollowsTheChosenTemplate)
+{
+    for (const auto &[shape, waiters] : {std::pair{"cafe", false}, std::pair{"restaurant", true}}) {
+        SCOPED_TRACE(shape);
+        OdHarness h(QStringLiteral("/orgs?edit=new"));
+        h.open();
+        ASSERT_TRUE(h.wizard());
+        odFillWizard(*h.wizard(), QStringLiteral("Fresh Start"), QStringLiteral("new@owner.test"));
+        (void)h.wizard()->draft().setValue(QStringLiteral("template"), QString::fromLatin1(shape));
+        h.wizard()->submit();
+        settle();
+        h.wizard()->submit();
+        settle();
+        ASSERT_EQ(h.wizard()->step(), 2);
+        auto *hint = h.wizard()->findChild<QLabel *>(QStringLiteral("provision-wizard-hint"));
+        ASSERT_TRUE(hint);
+        const QString own = h.text(waiters ? QStringLiteral("orgs.editor.wizard.restaurantHint")
+                                           : QStringLiteral("orgs.editor.wizard.cafeHint"));
+        EXPECT_TRUE(hint->text().contains(own)) << hint->text().toStdString();
+        EXPECT_EQ(hint->text().contains(h.text(QStringLiteral("orgs.editor.wizard.summaryWaiter"))),
+                  waiters)
+            << hint->text().toStdString();
+    }
 }
 
 TEST(ProvisionWizardTest, ALogoFailingAfterTheCreationLeavesTheOrganisation)

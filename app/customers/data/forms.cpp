@@ -56,6 +56,19 @@ state::FormSpec customerForm(const selling::PhoneRule &phoneRule, bool editing)
     return spec;
 }
 
+state::FormSpec mergeForm()
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("into"), QStringLiteral("customers.mergeWith"))
+            .required()
+            .notSent(),
+        // Set once the service kept the member and the merge turned round: another request.
+        state::switchField(QStringLiteral("turned"), QString()).notSent(),
+    };
+    return spec;
+}
+
 bool isMemberMustSurvive(const std::exception_ptr &error)
 {
     return selling::refusedWith(error, QStringLiteral("CUSTOMER_MERGE_MEMBER_SURVIVES"));

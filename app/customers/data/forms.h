@@ -26,6 +26,9 @@ inline constexpr int kPhoneMax = 32;
 // edit sends every member, blank ones as ""; a phone another customer holds is refused under the
 // phone.
 [[nodiscard]] state::FormSpec customerForm(const selling::PhoneRule &phoneRule, bool editing);
+// The merge: the customer picked to merge with ("into", not sent: the direction decides the
+// request), required, and whether the service turned it round ("turned", the dialog's own).
+[[nodiscard]] state::FormSpec mergeForm();
 // The service refused to merge a loyalty member away.
 [[nodiscard]] bool isMemberMustSurvive(const std::exception_ptr &error);
 

@@ -379,6 +379,36 @@ TEST(CustomerDialogs, LeavingWithTypedEditsAsksFirst)
     EXPECT_TRUE(harness.dialog<CustomerDialog>("customer-dialog"));
 }
 
+// A customer picked to merge with is an edit: Cancel asks before dropping it, as the close does.
+TEST(CustomerDialogs, MergeCancelAsksOnceACustomerIsPicked)
+{
+    for (const bool picked : {false, true}) {
+        SCOPED_TRACE(picked ? "picked" : "untouched");
+        DialogHarness harness(kAll, QStringLiteral("en"));
+        harness.answer(QStringLiteral("GET /customers"),
+                       R"([{"id":"c2","name":"Mona A","is_member":false,"orders_count":0,
+                            "total_spent":0,"created_at":"2026-01-01T10:00:00Z",
+                            "updated_at":"2026-01-01T10:00:00Z"}])");
+        api::Customer duplicate;
+        duplicate.id = QStringLiteral("c1");
+        duplicate.name = QStringLiteral("Mona");
+        QPointer<kit::DashOverlayRoute> route
+            = showMergeDialog(harness.window.centralWidget(), *harness.container, duplicate, {});
+        auto *dialog = harness.dialog<MergeDialog>("merge-dialog");
+        ASSERT_TRUE(dialog);
+        settle();
+        if (picked) {
+            const auto options = dialog->options();
+            ASSERT_FALSE(options.isEmpty());
+            dialog->pick(options.front());
+            settle();
+        }
+        dialog->cancelButton()->activate();
+        settle();
+        EXPECT_EQ(route.isNull() || route->isFinished(), !picked);
+    }
+}
+
 // A lost answer followed by a second press sent a second adjustment under a new key, so the
 // service could book it twice.
 // The answer to the write is lost: it may be booked. The member is read again and the dialog says
@@ -529,7 +559,13 @@ TEST(CustomerDialogs, MergeTurnsOnceWhenTheServiceKeepsTheMember)
     const auto options = dialog->options();
     ASSERT_EQ(options.size(), 1);
     EXPECT_EQ(options.front().id, QStringLiteral("c2"));
-    EXPECT_FALSE(dialog->submitButton()->isEnabled());
+    // Merging with no one picked says so under the picker and sends nothing.
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(addressed.empty());
+    auto *into = harness.find<kit::DashFormField>("merge-into");
+    ASSERT_TRUE(into);
+    EXPECT_TRUE(into->message().has_value());
     // The picker opens the options in a popover; choosing a row closes it and picks.
     EXPECT_TRUE(dialog->picker()->isPlaceholder());
     dialog->picker()->activate();

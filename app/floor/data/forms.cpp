@@ -200,6 +200,15 @@ QList<api::FloorTable> transferCandidates(const api::TransferView &transfer,
     return candidates;
 }
 
+state::FormSpec fulfilForm()
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::textField(QStringLiteral("table_id"), QStringLiteral("floor.freeTable")).required(),
+    };
+    return spec;
+}
+
 } // namespace velto::floor
 
 std::size_t std::hash<velto::floor::FloorHistoryKey>::operator()(

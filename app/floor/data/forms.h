@@ -41,6 +41,9 @@ struct NewSection
 };
 [[nodiscard]] state::FormSpec sectionForm(const std::optional<NewSection> &created = std::nullopt);
 
+// Moving a waiting party: the free table it goes to ("table_id"), required.
+[[nodiscard]] state::FormSpec fulfilForm();
+
 // "T" and one more than the largest number of the labels of the form "T<digits>".
 [[nodiscard]] QString suggestLabel(const QStringList &labels);
 // 90 by 90 for "circle", else 120 by 80.

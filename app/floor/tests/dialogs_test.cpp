@@ -291,12 +291,19 @@ TEST_P(FloorDialogsTest, FulfilPicksOneFreeTableAndTappingItAgainLetsGo)
     // Only the free table is offered.
     EXPECT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("floor-candidate-t1")));
     EXPECT_FALSE(harness.window.findChild<QWidget *>(QStringLiteral("floor-candidate-t2")));
-    EXPECT_FALSE(dialog->confirmButton()->isActive());
+    // Nothing picked: the press says why under the tiles and sends nothing.
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(harness.sent(QStringLiteral("POST"), QStringLiteral("/floor/transfers/x1/fulfill"))
+                    .empty());
+    auto *field
+        = harness.window.findChild<kit::DashFormField *>(QStringLiteral("floor-fulfil-table_id"));
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->message().has_value());
     dialog->choose(QStringLiteral("t1"));
-    EXPECT_TRUE(dialog->confirmButton()->isActive());
+    EXPECT_FALSE(field->message().has_value());
     dialog->choose(QStringLiteral("t1"));
     EXPECT_FALSE(dialog->chosen().has_value());
-    EXPECT_FALSE(dialog->confirmButton()->isActive());
     dialog->choose(QStringLiteral("t1"));
     dialog->submit();
     settle();

@@ -1,5 +1,7 @@
 #include "inventory/data/purchasing_data.h"
 
+#include "state/forms/form_draft.h"
+
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
 #include "state/data/stale_paths.h"
@@ -179,6 +181,142 @@ purchaseOrderBody(const PurchaseOrderDraft &draft,
     return body;
 }
 
+namespace {
+
+PoLineText poLineOfEntry(const state::FormDraft &entry)
+{
+    PoLineText line;
+    const QString ingredient = entry.text(QStringLiteral("ingredient"));
+    if (!ingredient.isEmpty())
+        line.ingredientId = ingredient;
+    line.unit = entry.text(QStringLiteral("unit"));
+    line.quantity = entry.text(QStringLiteral("quantity"));
+    line.total = entry.text(QStringLiteral("total"));
+    return line;
+}
+
+// One line's entry: each part says why it does not read, once the line is not blank.
+std::shared_ptr<const state::FormSpec> poLineForm()
+{
+    static const std::shared_ptr<const state::FormSpec> spec = [] {
+        using Check = std::optional<QString>;
+        auto out = std::make_shared<state::FormSpec>();
+        out->fields = {
+            state::textField(QStringLiteral("ingredient"),
+                             QStringLiteral("inventory.purchasing.pickIngredient"))
+                .check([](const QVariant &, const state::FormDraft &entry) -> Check {
+                    const PoLineCheck check = checkPoLine(poLineOfEntry(entry));
+                    if (check.ingredientMissing)
+                        return QStringLiteral("common.requiredField");
+                    return std::nullopt;
+                }),
+            state::textField(QStringLiteral("unit"),
+                             QStringLiteral("inventory.purchasing.purchaseUnit")),
+            state::textField(QStringLiteral("quantity"),
+                             QStringLiteral("inventory.purchasing.qtyOrdered"))
+                .check([](const QVariant &value, const state::FormDraft &entry) -> Check {
+                    if (checkPoLine(poLineOfEntry(entry)).state == PoLineState::Blank)
+                        return std::nullopt;
+                    const state::TypedValue<double> quantity
+                        = state::readQuantity(value.toString());
+                    if (!quantity.ok())
+                        return QString::fromLatin1(
+                            state::numberRefusalKey(state::NumberKind::Quantity, quantity.refusal));
+                    if (*quantity.value <= 0)
+                        return QStringLiteral("common.forms.moreThanZero");
+                    return std::nullopt;
+                }),
+            state::textField(QStringLiteral("total"),
+                             QStringLiteral("inventory.purchasing.lineTotal"))
+                .check([](const QVariant &value, const state::FormDraft &entry) -> Check {
+                    if (checkPoLine(poLineOfEntry(entry)).state == PoLineState::Blank)
+                        return std::nullopt;
+                    const state::TypedAmount total = state::readAmount(value.toString());
+                    if (!total.ok())
+                        return QString::fromLatin1(state::amountRefusalKey(total.refusal));
+                    return std::nullopt;
+                }),
+            state::switchField(QStringLiteral("edited"), QString()).notSent(),
+        };
+        return std::shared_ptr<const state::FormSpec>(std::move(out));
+    }();
+    return spec;
+}
+
+} // namespace
+
+QList<PoLineText> poLinesOf(const QVariant &lines)
+{
+    QList<PoLineText> out;
+    for (const QVariant &entry : lines.toList()) {
+        const QVariantMap values = entry.toMap();
+        PoLineText line;
+        const QString ingredient = values.value(QStringLiteral("ingredient")).toString();
+        if (!ingredient.isEmpty())
+            line.ingredientId = ingredient;
+        line.unit = values.value(QStringLiteral("unit")).toString();
+        line.quantity = values.value(QStringLiteral("quantity")).toString();
+        line.total = values.value(QStringLiteral("total")).toString();
+        out.append(line);
+    }
+    return out;
+}
+
+QVariantMap poLineValue(const PoLineText &line, bool edited)
+{
+    return QVariantMap{{QStringLiteral("ingredient"), line.ingredientId.value_or(QString())},
+                       {QStringLiteral("unit"), line.unit},
+                       {QStringLiteral("quantity"), line.quantity},
+                       {QStringLiteral("total"), line.total},
+                       {QStringLiteral("edited"), edited}};
+}
+
+state::FormSpec purchaseOrderForm(std::function<QString(const QString &ingredientId)> baseUnitOf,
+                                  std::function<QString(const QString &isoDay)> endOfDay)
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::providerSelectField(QStringLiteral("supplier_id"),
+                                   QStringLiteral("inventory.purchasing.supplier"))
+            .notSent()
+            .placeholder(QStringLiteral("inventory.purchasing.pickSupplier")),
+        state::dateField(QStringLiteral("expected_at"),
+                         QStringLiteral("inventory.purchasing.expectedAt"))
+            .notSent(),
+        state::textField(QStringLiteral("reference"),
+                         QStringLiteral("inventory.purchasing.reference"))
+            .notSent()
+            .maxLength(80)
+            .markedOptional(),
+        state::subFormsField(QStringLiteral("lines"), QStringLiteral("inventory.purchasing.lines"),
+                             poLineForm())
+            .notSent()
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                for (const PoLineText &line : poLinesOf(value))
+                    if (checkPoLine(line).state != PoLineState::Blank)
+                        return std::nullopt;
+                return QStringLiteral("inventory.purchasing.needLine");
+            }),
+    };
+    spec.sideBySide = {{{QStringLiteral("supplier_id"), QStringLiteral("expected_at")}}};
+    spec.finishBody = [baseUnitOf = std::move(baseUnitOf), endOfDay = std::move(endOfDay)](
+                          json::object &body, const state::FormDraft &form) {
+        PurchaseOrderDraft draft;
+        const QString supplier = form.text(QStringLiteral("supplier_id"));
+        if (!supplier.isEmpty())
+            draft.supplierId = supplier;
+        const QString day = form.text(QStringLiteral("expected_at"));
+        if (!day.isEmpty() && endOfDay)
+            draft.expectedAtIso = endOfDay(day);
+        draft.reference = form.text(QStringLiteral("reference"));
+        draft.lines = poLinesOf(form.value(QStringLiteral("lines")));
+        if (auto made = purchaseOrderBody(draft, baseUnitOf))
+            for (auto &member : *made)
+                body[member.key()] = member.value();
+    };
+    return spec;
+}
+
 std::int64_t purchaseOrderTotal(const QList<PoLineText> &lines)
 {
     std::int64_t total = 0;
@@ -263,11 +401,13 @@ bool answerLost(const std::exception_ptr &failure)
 namespace {
 
 // A write whose answer was lost may have been taken: the reads refetch either way.
-QCoro::Task<> markedWrite(const state::StaleMarker &marks, QCoro::Task<> write)
+QCoro::Task<api::PurchaseOrderFull> markedWrite(const state::StaleMarker &marks,
+                                                QCoro::Task<api::PurchaseOrderFull> write)
 {
     std::exception_ptr failure;
+    api::PurchaseOrderFull saved;
     try {
-        co_await write;
+        saved = co_await write;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -275,6 +415,7 @@ QCoro::Task<> markedWrite(const state::StaleMarker &marks, QCoro::Task<> write)
         marks();
     if (failure)
         std::rethrow_exception(failure);
+    co_return saved;
 }
 
 // The lines' nulls go as null too, as the body says (the request reader keeps only the top's).
@@ -290,40 +431,40 @@ template<typename Line> void keepLineNulls(QList<Line> &lines, const json::objec
     }
 }
 
-QCoro::Task<> sendCreate(std::shared_ptr<api::DashboardApi> api, QString branchId,
-                         json::object body)
+QCoro::Task<api::PurchaseOrderFull> sendCreate(std::shared_ptr<api::DashboardApi> api,
+                                               QString branchId, json::object body)
 {
     auto request = state::requestOf<api::CreatePurchaseOrderRequest>(body);
     keepLineNulls(request.lines, body);
-    (void)co_await api->purchasing().createPurchaseOrder(std::move(request), branchId);
+    co_return co_await api->purchasing().createPurchaseOrder(std::move(request), branchId);
 }
 
-QCoro::Task<> sendReceive(std::shared_ptr<api::DashboardApi> api, QString orderId,
-                          json::object body)
+QCoro::Task<api::PurchaseOrderFull> sendReceive(std::shared_ptr<api::DashboardApi> api,
+                                                QString orderId, json::object body)
 {
     auto request = state::requestOf<api::ReceivePurchaseOrderRequest>(body);
     keepLineNulls(request.lines, body);
-    (void)co_await api->purchasing().receivePurchaseOrder(std::move(request), orderId);
+    co_return co_await api->purchasing().receivePurchaseOrder(std::move(request), orderId);
 }
 
 } // namespace
 
-QCoro::Task<> createPurchaseOrder(platform::ProviderContainer *container, QString idempotencyKey,
-                                  QString branchId, json::object body)
+QCoro::Task<api::PurchaseOrderFull> createPurchaseOrder(std::shared_ptr<api::DashboardApi> api,
+                                                        platform::ProviderContainer *container,
+                                                        QString branchId, json::object body)
 {
     const state::StaleMarker marks(*container, stale::stock());
-    auto api
-        = state::apiWithIdempotencyKey(container->read(state::transportProvider), idempotencyKey);
-    co_await markedWrite(marks, sendCreate(std::move(api), branchId, std::move(body)));
+    co_return co_await markedWrite(marks, sendCreate(std::move(api), branchId, std::move(body)));
 }
 
-QCoro::Task<> receivePurchaseOrder(platform::ProviderContainer *container, QString idempotencyKey,
-                                   QString orderId, json::object body)
+QCoro::Task<api::PurchaseOrderFull> receivePurchaseOrder(platform::ProviderContainer *container,
+                                                         QString idempotencyKey, QString orderId,
+                                                         json::object body)
 {
     const state::StaleMarker marks(*container, stale::stock());
     auto api
         = state::apiWithIdempotencyKey(container->read(state::transportProvider), idempotencyKey);
-    co_await markedWrite(marks, sendReceive(std::move(api), orderId, std::move(body)));
+    co_return co_await markedWrite(marks, sendReceive(std::move(api), orderId, std::move(body)));
 }
 
 QCoro::Task<> submitPurchaseOrder(platform::ProviderContainer *container, QString orderId)

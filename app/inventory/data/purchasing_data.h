@@ -8,19 +8,26 @@
 
 #include "api/client/purchasing.h"
 #include "platform/provider_container.h"
+#include "state/forms/form_spec.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <boost/json/object.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace velto::state {
 class CatalogPort;
 } // namespace velto::state
+
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
 
 namespace velto::inventory {
 
@@ -100,6 +107,17 @@ struct PurchaseOrderDraft
 [[nodiscard]] std::optional<boost::json::object>
 purchaseOrderBody(const PurchaseOrderDraft &draft,
                   const std::function<QString(const QString &ingredientId)> &baseUnitOf);
+// The order dialog's form: the supplier ("supplier_id"), the expected day ("expected_at", an ISO
+// day), the reference and the lines ("lines": entries of "ingredient", "unit", "quantity" and
+// "total" as typed, and "edited", set once the user typed the total). A line that is not blank
+// says under it why it does not read; the list needs one line. The body is the create body
+// (purchaseOrderBody), `endOfDay` writing the expected day as the instant the service takes.
+[[nodiscard]] state::FormSpec
+purchaseOrderForm(std::function<QString(const QString &ingredientId)> baseUnitOf,
+                  std::function<QString(const QString &isoDay)> endOfDay);
+// The typed lines a draft of that form holds.
+[[nodiscard]] QList<PoLineText> poLinesOf(const QVariant &lines);
+[[nodiscard]] QVariantMap poLineValue(const PoLineText &line, bool edited);
 // The sum of the lines that will be sent, in piastres.
 [[nodiscard]] std::int64_t purchaseOrderTotal(const QList<PoLineText> &lines);
 
@@ -134,14 +152,15 @@ struct ReceiveTextCheck
 // Whether a failure may have been taken by the service (no answer, a time-out, a 5xx).
 [[nodiscard]] bool answerLost(const std::exception_ptr &failure);
 
-// The writes, each under the dialog's one idempotency key, marking every stock read stale once
-// taken.
-[[nodiscard]] QCoro::Task<> createPurchaseOrder(platform::ProviderContainer *container,
-                                                QString idempotencyKey, QString branchId,
-                                                boost::json::object body);
-[[nodiscard]] QCoro::Task<> receivePurchaseOrder(platform::ProviderContainer *container,
-                                                 QString idempotencyKey, QString orderId,
-                                                 boost::json::object body);
+// The writes, each under the dialog's idempotency key (the order's `api` carries it), marking
+// every stock read stale once taken or when its answer was lost; each answers the order as the
+// service saved it.
+[[nodiscard]] QCoro::Task<api::PurchaseOrderFull>
+createPurchaseOrder(std::shared_ptr<api::DashboardApi> api, platform::ProviderContainer *container,
+                    QString branchId, boost::json::object body);
+[[nodiscard]] QCoro::Task<api::PurchaseOrderFull>
+receivePurchaseOrder(platform::ProviderContainer *container, QString idempotencyKey,
+                     QString orderId, boost::json::object body);
 [[nodiscard]] QCoro::Task<> submitPurchaseOrder(platform::ProviderContainer *container,
                                                 QString orderId);
 [[nodiscard]] QCoro::Task<> cancelPurchaseOrder(platform::ProviderContainer *container,

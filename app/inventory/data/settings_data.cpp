@@ -27,6 +27,19 @@ const state::FormSpec &thresholdForm()
     return spec;
 }
 
+state::FormSpec deleteCategoryForm(bool reassign)
+{
+    state::FormSpec out;
+    if (reassign)
+        out.fields = {
+            state::providerSelectField(QStringLiteral("target"),
+                                       QStringLiteral("inventory.settings.moveTo"))
+                .required()
+                .placeholder(QStringLiteral("inventory.settings.moveTo")),
+        };
+    return out;
+}
+
 QList<api::IngredientCategory> sortedCategories(QList<api::IngredientCategory> categories)
 {
     std::stable_sort(categories.begin(), categories.end(),

@@ -20,6 +20,9 @@ namespace velto::inventory {
 
 // "stocktake_variance_threshold_pct": a percentage from 0 to 100, required.
 [[nodiscard]] const state::FormSpec &thresholdForm();
+// Deleting a category: where its ingredients move ("target", the page gives the choices), asked
+// only while it files any.
+[[nodiscard]] state::FormSpec deleteCategoryForm(bool reassign);
 
 // By sort order, then by the names in lower case.
 [[nodiscard]] QList<api::IngredientCategory>

@@ -220,6 +220,11 @@ TEST(IngredientDialog, ARetryAfterAFailedParMakesNoSecondCategoryOrItem)
     settle();
     // The par failed: the dialog stays with its entries.
     ASSERT_TRUE(h.route && !h.route->isFinished());
+    // Refused as it is: pressing again unchanged sends nothing.
+    dialog->submit();
+    settle();
+    EXPECT_EQ(h.bodies("PUT", QStringLiteral("/inventory/branches/b1/stock/new1/par")).size(), 1u);
+    draft.setValue(QStringLiteral("par-min-b1"), QStringLiteral("6"));
     dialog->submit();
     settle();
     const auto categories = h.bodies("POST", QStringLiteral("/inventory/orgs/o1/categories"));
@@ -235,7 +240,7 @@ TEST(IngredientDialog, ARetryAfterAFailedParMakesNoSecondCategoryOrItem)
     const auto pars = h.bodies("PUT", QStringLiteral("/inventory/branches/b1/stock/new1/par"));
     ASSERT_EQ(pars.size(), 2u);
     EXPECT_TRUE(pars[1].at("par_max").is_null());
-    EXPECT_EQ(pars[1].at("par_min").to_number<double>(), 5);
+    EXPECT_EQ(pars[1].at("par_min").to_number<double>(), 6);
     // A branch with neither bound sends nothing.
     EXPECT_TRUE(
         h.sent(QStringLiteral("PUT"), QStringLiteral("/inventory/branches/b2/stock/new1/par"))
@@ -339,9 +344,12 @@ TEST(IngredientDialog, ANewCategoryWithoutANameIsNotSent)
     dialog->draft().setValue(QStringLiteral("category_id"), QStringLiteral("__new__"));
     dialog->draft().setValue(QStringLiteral("new_category"), QStringLiteral("   "));
     settle();
-    EXPECT_FALSE(dialog->saveButton()->isEnabled());
     dialog->submit();
     settle();
+    // Refused under the name it lacks, not by a Save that stays grey.
+    auto *name = dialog->form()->textField(QStringLiteral("new_category"));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->message().has_value());
     EXPECT_TRUE(
         h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/categories")).empty());
     EXPECT_TRUE(

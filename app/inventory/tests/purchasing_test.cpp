@@ -14,13 +14,17 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/table.h"
 #include "kit/tabs.h"
+#include "kit/toast.h"
 #include "state/data/header_transport.h"
+#include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
@@ -159,6 +163,15 @@ struct Harness : pages::testing::AreaFixture
     [[nodiscard]] std::vector<api::ApiRequest> posts(const char *path) const
     {
         return sent(QStringLiteral("POST"), QString::fromLatin1(path));
+    }
+
+    [[nodiscard]] QStringList toasts()
+    {
+        QStringList titles;
+        if (const auto *layer = kit::DashToastLayer::of(&window, false))
+            for (const auto &entry : layer->entries())
+                titles.append(entry->title);
+        return titles;
     }
 
     QPointer<kit::DashOverlayRoute> route;
@@ -315,21 +328,29 @@ TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
         R"([{"id":"r1","branch_id":"b1","is_return":true,"received_at":"2026-05-02T09:00:00Z",)"
         R"("received_by":"u1","received_by_name":null,"lines":[)"
         R"({"id":"g1","ingredient_name":"Full cream milk","line_cost":null,)"
-        R"("org_ingredient_id":"milk","quantity":-2,"unit_cost_exact":null},)"
+        R"("org_ingredient_id":"i-l1","purchase_order_line_id":"l1","quantity":-2,)"
+        R"("unit_cost_exact":null},)"
         R"({"id":"g2","ingredient_name":"Hot cup lid","line_cost":500,)"
-        R"("org_ingredient_id":"lid","quantity":3,"unit_cost_exact":166.666667}]}])");
+        R"("org_ingredient_id":"i-l2","quantity":3,"unit_cost_exact":166.666667}]}])");
     ReceiveDialog *dialog = h.openReceive();
     ASSERT_TRUE(dialog);
     dialog->openHistory(true);
     settle();
+    // The tabs show the history as the one open, not the receive tab the dialog opened on.
+    auto *tabs = dialog->findChild<kit::DashSegmentedControl *>(QStringLiteral("receive-tabs"));
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->segments().size(), 2u);
+    EXPECT_EQ(tabs->segments()[0]->selected(), std::optional<bool>(false));
+    EXPECT_EQ(tabs->segments()[1]->selected(), std::optional<bool>(true));
     QWidget *receipt = dialog->findChild<QWidget *>(QStringLiteral("receipt-r1"));
     ASSERT_TRUE(receipt);
     QStringList texts;
     for (const QLabel *label : receipt->findChildren<QLabel *>())
         texts.append(label->text());
     const QString all = texts.join(QLatin1Char('|'));
-    EXPECT_TRUE(all.contains(QStringLiteral("\u22122"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("+3"))) << all.toStdString();
+    // Counted in the order line's stock unit, found by the line or else by the ingredient.
+    EXPECT_TRUE(all.contains(QStringLiteral("\u22122 g"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("+3 g"))) << all.toStdString();
     // Without a name, who received it is the id the service gave.
     EXPECT_TRUE(texts.contains(QStringLiteral("u1"))) << all.toStdString();
     // The date keeps its own language's order, not forced left to right.
@@ -374,13 +395,19 @@ TEST(PurchaseOrderDialog, APrefillOpensWithUnitsQuantitiesAndEstimates)
     EXPECT_EQ(milk.total->text(), QStringLiteral("0.08"));
     const auto &lid = *dialog->lines()[1];
     EXPECT_EQ(lid.quantity->text(), QStringLiteral("2.5"));
-    // No cost, no estimate: the line wants a total before it can be ordered.
+    // No cost, no estimate: the line wants a total before it can be ordered, and says so.
     EXPECT_EQ(lid.total->text(), QString());
-    EXPECT_FALSE(dialog->orderButton()->isEnabled());
     EXPECT_EQ(dialog->supplierSelect()->value(), QVariant(QStringLiteral("s1")));
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(h.posts("/purchasing/branches/b1/orders").empty());
+    EXPECT_FALSE(dialog->lines()[0]->error->isVisibleTo(dialog));
+    EXPECT_TRUE(dialog->lines()[1]->error->isVisibleTo(dialog));
+    EXPECT_EQ(dialog->lines()[1]->error->text(),
+              h.container->read(state::tProvider)(QStringLiteral("common.requiredField")));
 }
 
-TEST(PurchaseOrderDialog, AnInvalidLineKeepsOrderDisabledAndTheTotalIsWhatIsSent)
+TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
 {
     Harness h;
     PurchaseOrderDialog *dialog = h.openOrder();
@@ -398,13 +425,16 @@ TEST(PurchaseOrderDialog, AnInvalidLineKeepsOrderDisabledAndTheTotalIsWhatIsSent
     typeInto(dialog->lines()[1]->quantity, QStringLiteral("1.2.3"));
     typeInto(dialog->lines()[1]->total, QStringLiteral("20"));
     settle();
-    EXPECT_FALSE(dialog->orderButton()->isEnabled());
     EXPECT_TRUE(dialog->lines()[1]->quantity->lineEdit()->parentWidget() != nullptr);
     EXPECT_EQ(dialog->grandTotal()->text().contains(QStringLiteral("100")), true);
     EXPECT_FALSE(dialog->grandTotal()->text().contains(QStringLiteral("120")));
     dialog->submit();
     settle();
     EXPECT_TRUE(h.posts("/purchasing/branches/b1/orders").empty());
+    // The line turned red says why, under it.
+    EXPECT_TRUE(dialog->lines()[1]->error->isVisibleTo(dialog));
+    EXPECT_EQ(dialog->lines()[1]->error->text(),
+              h.container->read(state::tProvider)(QStringLiteral("common.forms.notANumber")));
     // Emptying the bad line entirely lets the order go with the one good line.
     dialog->removeLine(second);
     settle();
@@ -445,6 +475,78 @@ TEST(PurchaseOrderDialog, ATypedTotalStaysAndALostAnswerRetriesUnderTheSameKey)
     EXPECT_FALSE(posts[0].headers.value(state::kIdempotencyHeader).isEmpty());
     EXPECT_EQ(json::parse(bodyOf(posts[1])).at("lines").at(0).at("line_cost").as_int64(), 1235);
     EXPECT_TRUE(h.route.isNull() || h.route->isFinished());
+}
+
+// The unit select is controlled: it shows a unit only once the line holds it, on a line the
+// user started and on one a reorder filled.
+TEST(PurchaseOrderDialog, TheUnitBoxShowsTheChosenUnit)
+{
+    for (const bool prefilled : {false, true}) {
+        SCOPED_TRACE(prefilled ? "prefilled line" : "new line");
+        Harness h;
+        std::optional<PurchaseOrderPrefill> prefill;
+        if (prefilled)
+            prefill = PurchaseOrderPrefill{QStringLiteral("s1"), {{QStringLiteral("milk"), 320.0}}};
+        PurchaseOrderDialog *dialog = h.openOrder(prefill);
+        ASSERT_TRUE(dialog);
+        const int id = dialog->lines()[0]->id;
+        if (!prefilled)
+            dialog->chooseIngredient(id, QStringLiteral("milk"));
+        settle();
+        EXPECT_EQ(dialog->lines()[0]->unit->value(), QVariant(QStringLiteral("ml")));
+        dialog->chooseUnit(id, QStringLiteral("l"));
+        settle();
+        EXPECT_EQ(dialog->lines()[0]->unit->value(), QVariant(QStringLiteral("l")));
+    }
+}
+
+// Cancel asks as the close does once a line was edited; the lines a reorder filled in are no
+// edit of the user's.
+TEST(PurchaseOrderDialog, CancelAsksBeforeDroppingEditedLines)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "as filled");
+        Harness h;
+        PurchaseOrderDialog *dialog = h.openOrder(
+            PurchaseOrderPrefill{QStringLiteral("s1"), {{QStringLiteral("milk"), 3.0}}});
+        ASSERT_TRUE(dialog);
+        if (edited)
+            typeInto(dialog->lines()[0]->quantity, QStringLiteral("5"));
+        settle();
+        ASSERT_TRUE(dialog->cancelButton());
+        dialog->cancelButton()->activate();
+        settle();
+        EXPECT_EQ(h.route.isNull() || h.route->isFinished(), !edited);
+    }
+}
+
+TEST(PurchaseOrderDialog, TheSuccessNamesTheOrderTheServiceSaved)
+{
+    Harness h;
+    PurchaseOrderDialog *dialog = h.openOrder();
+    ASSERT_TRUE(dialog);
+    const int id = dialog->lines()[0]->id;
+    dialog->chooseIngredient(id, QStringLiteral("milk"));
+    typeInto(dialog->lines()[0]->quantity, QStringLiteral("4"));
+    settle();
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(h.toasts().contains(QStringLiteral("Purchase order PO-1041 placed")))
+        << h.toasts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST(ReceiveDialog, TheSuccessCountsTheLinesReceivedOfTheOrder)
+{
+    Harness h;
+    h.order = orderJson("submitted", orderLine("l1", "Full cream milk", 10, 4, 10000) + ","
+                                         + orderLine("l2", "Hot cup lid", 5, 0, 500));
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    dialog->submit();
+    settle();
+    ASSERT_EQ(h.posts("/purchasing/orders/po1/receive").size(), 1u);
+    EXPECT_TRUE(h.toasts().contains(QStringLiteral("Received 2 lines of PO-1041")))
+        << h.toasts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST(SupplierDialog, EmptiedFieldsGoAsNull)

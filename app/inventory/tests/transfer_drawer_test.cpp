@@ -192,14 +192,13 @@ TEST(TransferDrawer, ADispatchedTransferIsReceivedAndMoreThanSentNeedsANote)
     QTest::keyClicks(qty->input()->lineEdit(), QStringLiteral("12"));
     settle();
     EXPECT_TRUE(note->isVisible());
+    // The note it needs says so under it; the press sends nothing until it is there.
     EXPECT_TRUE(note->invalid());
-    EXPECT_FALSE(submit->isActive());
     submit->activate();
     settle();
     EXPECT_TRUE(h.receipts.empty());
     QTest::keyClicks(note->input()->lineEdit(), QStringLiteral(" extra crate "));
     settle();
-    EXPECT_TRUE(submit->isActive());
     submit->activate();
     settle();
     ASSERT_EQ(h.receipts.size(), 1u);
@@ -228,14 +227,20 @@ TEST(TransferDrawer, ARequestIsDeclinedOnlyWithAReason)
     auto *reason
         = h.window.findChild<kit::DashTextField *>(QStringLiteral("transfer-close-reason"));
     ASSERT_TRUE(submit && reason);
-    EXPECT_FALSE(submit->isActive());
+    // Without a reason, or with blanks only, the press says why under the reason and sends
+    // nothing.
+    submit->activate();
+    settle();
+    EXPECT_TRUE(h.declines.empty());
+    EXPECT_TRUE(reason->message().has_value());
     reason->input()->setFocus();
     QTest::keyClicks(reason->input()->editor(), QStringLiteral("   "));
     settle();
-    EXPECT_FALSE(submit->isActive());
+    submit->activate();
+    settle();
+    EXPECT_TRUE(h.declines.empty());
     QTest::keyClicks(reason->input()->editor(), QStringLiteral("no stock "));
     settle();
-    ASSERT_TRUE(submit->isActive());
     submit->activate();
     settle();
     ASSERT_EQ(h.declines.size(), 1u);

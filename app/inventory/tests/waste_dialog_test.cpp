@@ -15,8 +15,10 @@
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
+#include "kit/toast.h"
 #include <QApplication>
 #include <QKeyEvent>
+
 #include <QLineEdit>
 #include <QMainWindow>
 
@@ -144,9 +146,9 @@ TEST(RecordWasteDialog, ATypedQuantityIsHeldToWhatIsOnHandAndSentAsANumber)
          QStringLiteral("10.5"), std::nullopt, true},
         {"Arabic-Indic with the Arabic point", QStringLiteral("milk"), QStringLiteral("٢٫٥"),
          QStringLiteral("٢٫٥"), 2.5, false},
-        // A minus is kept so its refusal shows; nothing negative is sent.
-        {"a minus typed", QStringLiteral("milk"), QStringLiteral("-3"), QStringLiteral("-3"),
-         std::nullopt, false},
+        // A minus is refused at the keystroke, which says why: nothing negative is sent.
+        {"a minus typed", QStringLiteral("milk"), QStringLiteral("-3"), QStringLiteral("3"), 3.0,
+         false},
         {"a decimal comma", QStringLiteral("milk"), QStringLiteral("2,5"), QStringLiteral("2,5"),
          std::nullopt, false},
         {"a letter", QStringLiteral("milk"), QStringLiteral("2x"), QStringLiteral("2"), 2.0, false},
@@ -181,7 +183,7 @@ TEST(RecordWasteDialog, ATypedQuantityIsHeldToWhatIsOnHandAndSentAsANumber)
         EXPECT_EQ(frame->invalid(), unreadable);
         kit::DashButton *submit = h.button("waste-submit");
         ASSERT_TRUE(submit);
-        EXPECT_EQ(submit->isActive(), row.sent.has_value());
+        // The press is always taken; what cannot go says why and sends nothing.
         submit->activate();
         settle();
         const auto bodies = h.bodies();
@@ -198,6 +200,44 @@ TEST(RecordWasteDialog, ATypedQuantityIsHeldToWhatIsOnHandAndSentAsANumber)
         ASSERT_TRUE(h.result);
         EXPECT_TRUE(h.result->toBool());
     }
+}
+
+// Cancel leaves as the close button and Escape do: with a typed quantity it asks first, and
+// untouched it closes recording nothing.
+TEST(RecordWasteDialog, CancelAsksBeforeDroppingATypedQuantity)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "untouched");
+        Harness h;
+        h.open(QStringLiteral("milk"));
+        if (typed)
+            typeInto(h.quantity(), QStringLiteral("2"));
+        settle();
+        kit::DashButton *cancel = h.button("waste-cancel");
+        ASSERT_TRUE(cancel);
+        cancel->activate();
+        settle();
+        EXPECT_EQ(h.finished, !typed);
+        EXPECT_FALSE(h.result && h.result->toBool());
+        EXPECT_TRUE(h.bodies().empty());
+    }
+}
+
+TEST(RecordWasteDialog, TheSuccessNamesTheIngredientRecorded)
+{
+    Harness h;
+    h.open(QStringLiteral("milk"));
+    typeInto(h.quantity(), QStringLiteral("2"));
+    settle();
+    h.button("waste-submit")->activate();
+    settle();
+    ASSERT_TRUE(h.finished);
+    QStringList titles;
+    if (const auto *layer = kit::DashToastLayer::of(&h.window, false))
+        for (const auto &entry : layer->entries())
+            titles.append(entry->title);
+    EXPECT_TRUE(titles.contains(QStringLiteral("Waste of Full cream milk recorded")))
+        << titles.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(RecordWasteDialog, ANoteOfBlanksGoesAsNullAndAChosenReasonGoesAsItsCode)

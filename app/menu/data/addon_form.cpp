@@ -15,9 +15,10 @@ state::FormSpec addonForm(bool editing)
                                    QStringLiteral("menu.groups.addonGroup"))
             .required(!editing)
             .notSent(),
-        // A blank price is a free add-on.
+        // A free add-on says 0: a blank price is refused here as on the add-on's card.
         state::moneyField(QStringLiteral("price"), QStringLiteral("menu.defaultPrice"))
             .wireName(QStringLiteral("default_price"))
+            .required()
             .amountRules(priceRules())
             .typingAs(typedPrice)
             .startingAt(QStringLiteral("0"))

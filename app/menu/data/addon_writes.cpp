@@ -11,7 +11,7 @@
 
 namespace velto::menu {
 
-QCoro::Task<void> saveAddon(platform::ProviderContainer &container, AddonDraft draft)
+QCoro::Task<api::GroupOptionOut> saveAddon(platform::ProviderContainer &container, AddonDraft draft)
 {
     std::optional<api::JsonObject> translations;
     if (!draft.nameAr.isEmpty())
@@ -25,22 +25,24 @@ QCoro::Task<void> saveAddon(platform::ProviderContainer &container, AddonDraft d
         throw std::range_error("Cannot save the add-on: its price is not a price");
     const qint64 price = typed.piastres.value_or(0);
     const auto api = container.read(state::apiProvider);
+    api::GroupOptionOut saved;
     if (draft.stored) {
         api::PatchOptionRequest request;
         request.isActive = draft.active;
         request.name = draft.name;
         request.nameTranslations = translations;
         request.price = price;
-        (void)co_await api->menu().patchOption(std::move(request), draft.stored->id);
+        saved = co_await api->menu().patchOption(std::move(request), draft.stored->id);
     } else {
         api::CreateOptionRequest request;
         request.isActive = draft.active;
         request.name = draft.name;
         request.nameTranslations = translations;
         request.price = price;
-        (void)co_await api->menu().createOption(std::move(request), draft.groupId);
+        saved = co_await api->menu().createOption(std::move(request), draft.groupId);
     }
     state::markStale(container, stale::catalog());
+    co_return saved;
 }
 
 } // namespace velto::menu

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/client/menu_addons.h"
+#include "api/client/menu_groups.h"
 
 #include "platform/provider_container.h"
 
@@ -24,7 +25,9 @@ struct AddonDraft
     bool active = true;
 };
 
-// Throws std::range_error, sending nothing, when the price is too large.
-[[nodiscard]] QCoro::Task<void> saveAddon(platform::ProviderContainer &container, AddonDraft draft);
+// Answers the add-on as the service saved it. Throws std::range_error, sending nothing, when the
+// price is too large.
+[[nodiscard]] QCoro::Task<api::GroupOptionOut> saveAddon(platform::ProviderContainer &container,
+                                                         AddonDraft draft);
 
 } // namespace velto::menu

@@ -90,6 +90,36 @@ TEST(AddonDialog, ANewAddOnNeedsANameAndAGroupAndGoesInWithItsPriceInPiastres)
     EXPECT_EQ(h.topSurface(), nullptr);
 }
 
+// A blank price is refused under the field, as the add-on's card refuses it, and nothing goes;
+// the saved add-on is named in the success.
+TEST(AddonDialog, ABlankPriceIsRefusedInTheDialog)
+{
+    AddonHarness h;
+    AddonDialog *dialog = h.openDialog(std::nullopt);
+    ASSERT_NE(dialog, nullptr);
+    AddonHarness::typeInto(dialog->names()->english(), QStringLiteral("Hazelnut shot"));
+    AddonHarness::typeInto(dialog->priceField(), QString());
+    const auto groups = h.service.groups(false);
+    const auto group = std::find_if(groups.begin(), groups.end(), [](const api::GroupOut &g) {
+        return g.legacyAddonType.has_value();
+    });
+    ASSERT_NE(group, groups.end());
+    dialog->chooseGroup(group->id);
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.service.writes().isEmpty());
+    EXPECT_TRUE(dialog->priceField()->message().has_value());
+    AddonHarness::typeInto(dialog->priceField(), QStringLiteral("0"));
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.service.writes().size(), 1);
+    EXPECT_EQ(h.topSurface(), nullptr);
+    const auto toasts = h.toasts();
+    EXPECT_TRUE(std::any_of(toasts.begin(), toasts.end(), [](const auto &toast) {
+        return toast.second == QStringLiteral("Add-on Hazelnut shot saved");
+    }));
+}
+
 // A price whose piastres pass what a JSON number carries went out floored into a wrapped 64-bit
 // integer; it is refused on its field, nothing is sent, and a fixed price saves.
 TEST(AddonDialog, AHugePriceIsRefusedOnItsFieldAndNothingIsSent)
@@ -170,7 +200,7 @@ TEST(AddonDialog, ClearingTheArabicNameOfAnAddOnClearsItInTheService)
     EXPECT_FALSE(dialog->groupField()->select()->value().toString().isEmpty());
     EXPECT_EQ(dialog->newGroupButton(), nullptr);
     AddonHarness::typeInto(dialog->names()->arabic(), QString());
-    EXPECT_TRUE(dialog->draft().nameAr.isEmpty());
+    EXPECT_TRUE(dialog->addonDraft().nameAr.isEmpty());
     dialog->save();
     settle();
     ASSERT_EQ(h.service.writes().size(), 1);
@@ -246,7 +276,7 @@ TEST(AddonDialog, AFailedSaveKeepsTheEntriesAndTakesTheNextPress)
     settle();
     EXPECT_EQ(h.service.writes().size(), 1);
     ASSERT_NE(h.topSurface(), nullptr);
-    EXPECT_FALSE(dialog->saving());
+    EXPECT_FALSE(dialog->busy());
     EXPECT_EQ(dialog->names()->english()->value(), QStringLiteral("Caramel shot"));
     EXPECT_EQ(dialog->priceField()->value(), QStringLiteral("4.5"));
 

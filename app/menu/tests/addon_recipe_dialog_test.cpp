@@ -68,7 +68,7 @@ TEST(AddonRecipeDialog, TheStoredLinesSeedTheBuilderAndASaveReplacesThem)
     // A blank row names no ingredient and is not sent.
     builder->addRow(QStringLiteral("one_size"));
     builder->typeQuantity(builder->rows().first().id, QStringLiteral("7"));
-    builder->save();
+    dialog->save();
     settle();
     ASSERT_EQ(h.service.writes().size(), 1);
     EXPECT_TRUE(h.service.writes().first().startsWith(QStringLiteral("PUT /modifier-options/")));
@@ -79,15 +79,23 @@ TEST(AddonRecipeDialog, TheStoredLinesSeedTheBuilderAndASaveReplacesThem)
     EXPECT_EQ(h.topSurface(), nullptr);
 }
 
-// The builder's save is the dialog's only action: an empty, unlabelled button stood under it.
-TEST(AddonRecipeDialog, OffersNoActionBesideTheBuildersSave)
+// The dialog's save is the one save: the builder shows none of its own, and no button stands
+// empty and unlabelled. A close with the builder's edits asks first.
+TEST(AddonRecipeDialog, OneSaveAndLeavingAsks)
 {
     AddonRecipeHarness h;
     AddonRecipeDialog *dialog = h.openDialog();
     ASSERT_NE(dialog, nullptr);
-    auto *surface = dialog->findChild<kit::DashSurface *>();
-    ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(surface->actionBar(), nullptr);
+    ASSERT_NE(dialog->builder(), nullptr);
+    EXPECT_FALSE(dialog->builder()->saveButton() && dialog->builder()->saveButton()->isVisible());
+    ASSERT_NE(dialog->saveButton(), nullptr);
+    EXPECT_FALSE(dialog->saveButton()->label().isEmpty());
+    dialog->builder()->typeQuantity(dialog->builder()->rows().first().id, QStringLiteral("7"));
+    settle();
+    ASSERT_NE(dialog->cancelButton(), nullptr);
+    dialog->cancelButton()->activate();
+    settle();
+    EXPECT_NE(h.topSurface(), nullptr);
     const auto buttons = dialog->findChildren<kit::DashButton *>();
     EXPECT_TRUE(std::none_of(buttons.begin(), buttons.end(), [](const kit::DashButton *button) {
         return button->label().isEmpty() && button->iconName().isEmpty();
@@ -103,7 +111,7 @@ TEST(AddonRecipeDialog, ARefusedSaveKeepsTheDialogAndTheEditsUnsaved)
     dialog->builder()->typeQuantity(dialog->builder()->rows().first().id, QStringLiteral("7"));
     h.service.refuse
         = [](const api::ApiRequest &request) { return request.method == QStringLiteral("PUT"); };
-    dialog->builder()->save();
+    dialog->save();
     settle();
     ASSERT_NE(h.topSurface(), nullptr);
     EXPECT_TRUE(dialog->builder()->dirty());

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velto::menu {
 namespace {
 
@@ -113,6 +115,11 @@ TEST(CategoryDialog, TheArabicNameChangesBesideTheNameAndThenClears)
     api::Category saved = h.storedById(category.id);
     EXPECT_EQ(saved.name, QStringLiteral("Warm drinks"));
     EXPECT_EQ(state::arOf(saved.nameTranslations), QStringLiteral("مشروبات دافئة"));
+    // The success names the category the service saved.
+    const auto toasts = h.toasts();
+    EXPECT_TRUE(std::any_of(toasts.begin(), toasts.end(), [](const auto &toast) {
+        return toast.second == QStringLiteral("Category Warm drinks saved");
+    }));
 
     h.openDialog(saved);
     h.type(h.dialog->names()->arabic(), QString());

@@ -378,6 +378,9 @@ TEST(MenuItemDialog, ASaveStoresTheItemAndCloses)
     EXPECT_EQ(body.at("base_price").to_number<qint64>(), 1250);
     EXPECT_EQ(h.topSurface(), nullptr);
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
+    // The success names the item saved.
+    EXPECT_TRUE(h.toasts().back().second.contains(QStringLiteral("Dialog latte")))
+        << h.toasts().back().second.toStdString();
     EXPECT_EQ(h.itemsNamed(QStringLiteral("Dialog latte")), 1);
 }
 

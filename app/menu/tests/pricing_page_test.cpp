@@ -324,6 +324,15 @@ TEST(PricingPage, AnUnreadablePriceStopsTheWholeSaveNamingItsItem)
     ASSERT_EQ(h.toasts().size(), 1u);
     EXPECT_EQ(h.toasts().front().first, kit::DashToastKind::Error);
     EXPECT_EQ(h.toasts().front().second, QString::fromUtf8("Check the price of Caffè Latte"));
+    // The refused cell says why under it; the one that reads says nothing; typing clears it.
+    PricingCellControl *large = h.page->cell(pricingCellKey(kInStore, h.large));
+    PricingCellControl *regular = h.page->cell(pricingCellKey(kInStore, h.regular));
+    ASSERT_TRUE(large && regular);
+    EXPECT_TRUE(large->errorLabel()->isVisibleTo(large));
+    EXPECT_EQ(large->errorLabel()->text(), QStringLiteral("Use a point for decimals"));
+    EXPECT_FALSE(regular->errorLabel()->isVisibleTo(regular));
+    h.type(kInStore, h.large, QStringLiteral("1.2"));
+    EXPECT_FALSE(large->errorLabel()->isVisibleTo(large));
 }
 
 // The unreadable price the toast names is the cell that takes the keyboard.

@@ -1,6 +1,7 @@
 #include "offers/data/combo_draft.h"
 
 #include "api/client/model.h"
+#include "offers/data/combo_validation.h"
 #include "offers/data/offers_format.h"
 #include "state/format/amount_text.h"
 #include "state/forms/form_body.h"
@@ -98,7 +99,10 @@ state::FormSpec comboForm()
             .hint(QStringLiteral("combos.priceHint"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 // Blank is refused too: a combo has a price.
-                if (!state::readAmount(value.toString()).ok())
+                const state::TypedAmount price = state::readAmount(value.toString());
+                if (auto why = grammarRefusal(state::NumberKind::Money, price.refusal))
+                    return why;
+                if (!price.ok())
                     return QStringLiteral("combos.errors.money");
                 return std::nullopt;
             }),
@@ -296,9 +300,8 @@ std::optional<json::object> ComboDraft::economicsBody(const state::FormDraft &ge
             if (!choice.targetId().isEmpty())
                 usable.push_back(choice);
         }
-        const std::optional<qint64> min = readPickCount(slot.min).value;
-        const std::optional<qint64> max = readPickCount(slot.max).value;
-        if (usable.isEmpty() || !min || !max || *max < 1 || *min > *max)
+        // A count the slot refuses (out of 0 to 10, a min over the max) is no count to price.
+        if (usable.isEmpty() || !readPickRange(slot).ok())
             continue;
         const QString shownName = slot.name.isEmpty() ? QStringLiteral("—") : slot.name;
         slotList.push_back(api::writeModel(slot.toWire(i, shownName, usable)));

@@ -253,7 +253,9 @@ state::FormSpec comboSettingsForm()
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (marginOk(value.toString()))
                     return std::nullopt;
-                return QStringLiteral("combos.errors.percent");
+                return grammarRefusal(state::NumberKind::Percent,
+                                      state::readNumber(value.toString().trimmed()).refusal)
+                    .value_or(QStringLiteral("combos.errors.percent"));
             })
             .range(std::nullopt, std::nullopt)
             .leftToRight()

@@ -1,6 +1,7 @@
 #include "offers/data/combo_validation.h"
 
 #include "offers/data/offers_format.h"
+#include "state/format/amount_text.h"
 
 #include <algorithm>
 
@@ -37,7 +38,9 @@ SlotErrors validateSlot(const SlotDraft &slot)
             seen.insert(mark);
         }
         if (!surchargeOk(choice.surcharge))
-            choiceErrors.surcharge = QStringLiteral("combos.errors.money");
+            choiceErrors.surcharge = grammarRefusal(state::NumberKind::Money,
+                                                    state::readAmount(choice.surcharge).refusal)
+                                         .value_or(QStringLiteral("combos.errors.money"));
         for (const SizeSurchargeDraft &size : choice.sizeSurcharges) {
             if (!surchargeOk(size.surcharge))
                 choiceErrors.badSizes.insert(size.label);
@@ -63,14 +66,21 @@ SlotErrors validateSlot(const SlotDraft &slot)
 PickRange readPickRange(const SlotDraft &slot)
 {
     PickRange range;
-    range.min = readPickCount(slot.min).value;
-    range.max = readPickCount(slot.max).value;
+    const state::TypedValue<std::int64_t> min = readPickCount(slot.min);
+    const state::TypedValue<std::int64_t> max = readPickCount(slot.max);
+    range.min = min.value;
+    range.max = max.value;
     const auto inRange
         = [](std::optional<qint64> count) { return count && *count >= 0 && *count <= 10; };
+    // A text the grammar refuses says why; one that reads is held to 0 to 10.
+    const auto refusal = [&](const state::TypedValue<std::int64_t> &count) {
+        return grammarRefusal(state::NumberKind::Whole, count.refusal)
+            .value_or(QStringLiteral("combos.errors.pickRange"));
+    };
     if (!inRange(range.min))
-        range.minError = QStringLiteral("combos.errors.pickRange");
+        range.minError = refusal(min);
     if (!inRange(range.max))
-        range.maxError = QStringLiteral("combos.errors.pickRange");
+        range.maxError = refusal(max);
     // An unreadable max is no 0; a min over it cannot be told.
     if (range.max != 0) {
         if (range.min && range.max && *range.min > *range.max && !range.minError)

@@ -33,6 +33,9 @@ state::FieldCheckFunction countCheck(std::optional<bool> forNForPrice, qint64 lo
     return [=](const QVariant &value, const state::FormDraft &draft) -> std::optional<QString> {
         if (forNForPrice && *forNForPrice != isNForPrice(draft))
             return std::nullopt;
+        if (auto why
+            = grammarRefusal(state::NumberKind::Whole, state::readWhole(value.toString()).refusal))
+            return why;
         if (!within(wholeNumber(value.toString()), low, high))
             return QString::fromLatin1(key);
         return std::nullopt;
@@ -229,7 +232,12 @@ state::FormSpec dealForm()
             })
             .check(
                 [](const QVariant &value, const state::FormDraft &draft) -> std::optional<QString> {
-                    if (isNForPrice(draft) && !state::readAmount(value.toString()).ok())
+                    if (!isNForPrice(draft))
+                        return std::nullopt;
+                    const state::TypedAmount price = state::readAmount(value.toString());
+                    if (auto why = grammarRefusal(state::NumberKind::Money, price.refusal))
+                        return why;
+                    if (!price.ok())
                         return QStringLiteral("deals.errors.price");
                     return std::nullopt;
                 }),
@@ -255,6 +263,9 @@ state::FormSpec dealForm()
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (value.toString().trimmed().isEmpty())
                     return std::nullopt;
+                if (auto why = grammarRefusal(state::NumberKind::Whole,
+                                              state::readWhole(value.toString()).refusal))
+                    return why;
                 const std::optional<qint64> limit = wholeNumber(value.toString());
                 if (!limit || *limit < 1)
                     return QStringLiteral("deals.errors.maxPerOrder");

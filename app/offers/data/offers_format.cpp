@@ -42,6 +42,19 @@ std::optional<double> wireDecimal(const QString &text)
 
 } // namespace
 
+std::optional<QString> grammarRefusal(state::NumberKind kind, state::NumberRefusal refusal)
+{
+    switch (refusal) {
+    case state::NumberRefusal::NotANumber:
+    case state::NumberRefusal::CommaDecimal:
+    case state::NumberRefusal::TooManyDecimals:
+    case state::NumberRefusal::NotWhole:
+        return QString::fromLatin1(state::numberRefusalKey(kind, refusal));
+    default:
+        return std::nullopt;
+    }
+}
+
 state::TypedValue<std::int64_t> readPickCount(const QString &text)
 {
     if (text.trimmed().isEmpty()) {

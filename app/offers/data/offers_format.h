@@ -26,6 +26,11 @@ namespace velto::offers {
 // digits and "1.0" read, a fraction or a decimal comma refused; blank is 0 (an optional slot), and
 // a sign reads so that "-1" is a count out of range the slot names, not a text it cannot.
 [[nodiscard]] state::TypedValue<std::int64_t> readPickCount(const QString &text);
+// The grammar's own reason a typed number does not read (a decimal comma, a letter, too many
+// decimals, a point in a whole number), as its text key; none when it reads or is refused for its
+// size or sign, which the field's own words tell with its limits.
+[[nodiscard]] std::optional<QString> grammarRefusal(state::NumberKind kind,
+                                                    state::NumberRefusal refusal);
 // Whether a pick count field may hold the text while it is typed (the same grammar).
 [[nodiscard]] bool typablePickCount(const QString &typed);
 

@@ -709,8 +709,9 @@ TEST(SlotsEditorTest, TheSubtitleSaysTheRangeOrWhyItIsNone)
         {u"", u"", "Pick 0"},
         {u"3", u"1", "The minimum is more than the maximum."},
         {u"3", u"0", "The maximum must be at least 1."},
-        {u"1,5", u"2", "Enter a whole number from 0 to 10."},
-        {u"1", u"x", "Enter a whole number from 0 to 10."},
+        // The grammar's reason, not the range: the count is no number yet.
+        {u"1,5", u"2", "Use a point for decimals"},
+        {u"1", u"x", "Enter a number"},
     };
     for (const auto &row : rows) {
         ComboDraft draft = editor->draft();
@@ -740,7 +741,7 @@ TEST(SlotsEditorTest, TheSubtitleSaysTheRangeOrWhyItIsNone)
     EXPECT_EQ(editor->draft().slots_[0].min, QStringLiteral("2,5"));
     EXPECT_EQ(
         editor->slotsEditor()->findChild<QLabel *>(QStringLiteral("slot-subtitle-") + key)->text(),
-        QStringLiteral("Enter a whole number from 0 to 10."));
+        QStringLiteral("Use a point for decimals"));
 }
 
 TEST(SlotsEditorTest, ChoicesKeepTheirSurchargeAcrossTargetsAndOfferOnlyTheOtherSizes)

@@ -188,14 +188,16 @@ TEST(ComboSettingsPageTest, ARefusedMarginSendsNothingAndAGoodOneSavesAsItsRate)
     CmbHarness h;
     ComboSettingsForm *form = h.open();
     ASSERT_TRUE(form);
-    for (const char *refused : {"100", "-1", "12,5"}) {
+    for (const auto &[refused, said] :
+         {std::pair{"100", "combos.errors.percent"}, std::pair{"-1", "combos.errors.percent"},
+          std::pair{"12,5", "common.forms.commaDecimal"}}) {
         SCOPED_TRACE(refused);
         form->draft().setValue(QStringLiteral("min_margin"), QString::fromLatin1(refused));
         form->save();
         settle();
         EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/settings/combos")).empty());
         EXPECT_EQ(form->draft().error(QStringLiteral("min_margin")),
-                  std::optional<QString>(h.text("combos.errors.percent")));
+                  std::optional<QString>(h.text(said)));
     }
     form->draft().setValue(QStringLiteral("min_margin"), QStringLiteral("12.345"));
     form->draft().setValue(QStringLiteral("qr"), false);

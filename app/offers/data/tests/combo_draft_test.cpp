@@ -194,6 +194,9 @@ TEST(ComboDraftTest, PriceCheckBodySendsOnlyWhatCanBePriced)
         {"negative price", "-1", pricedSlot("S", "1", "1", "i")},
         {"unreadable price", "ten", pricedSlot("S", "1", "1", "i")},
         {"min over max", "5", pricedSlot("S", "2", "1", "i")},
+        // A refused count is not priced as though it were one.
+        {"min below zero", "5", pricedSlot("S", "-5", "1", "i")},
+        {"max over ten", "5", pricedSlot("S", "1", "11", "i")},
         {"nothing picked", "5", pricedSlot("S", "1", "1", "")},
         {"max 0", "5", pricedSlot("S", "0", "0", "i")},
     };
@@ -213,11 +216,13 @@ TEST(ComboValidationTest, ANewDraftNeedsANamePriceAndAPick)
     EXPECT_EQ(general.checkMessage(QStringLiteral("name")),
               QStringLiteral("combos.errors.required"));
     EXPECT_EQ(general.checkMessage(QStringLiteral("price")), QStringLiteral("combos.errors.money"));
-    for (const char *price : {"-1", "12,555abc-", "1e3"}) {
+    // Below zero says the range; a text that is no amount says the grammar's reason.
+    for (const auto &[price, key] :
+         {std::pair{"-1", "combos.errors.money"}, std::pair{"12,50", "common.forms.commaDecimal"},
+          std::pair{"12,555abc-", "common.forms.notAnAmount"},
+          std::pair{"1e3", "common.forms.notAnAmount"}}) {
         general.setValue(QStringLiteral("price"), QLatin1String(price));
-        EXPECT_EQ(general.checkMessage(QStringLiteral("price")),
-                  QStringLiteral("combos.errors.money"))
-            << price;
+        EXPECT_EQ(general.checkMessage(QStringLiteral("price")), QString::fromLatin1(key)) << price;
     }
     general.setValue(QStringLiteral("price"), QStringLiteral("0"));
     EXPECT_FALSE(general.checkMessage(QStringLiteral("price")));
@@ -247,7 +252,9 @@ TEST(ComboValidationTest, PickCounts)
         {"11", "2", "combos.errors.pickRange", ""},
         // A count reads as a number that must be whole.
         {"1.0", "1", "", ""},
-        {"1.5", "2", "combos.errors.pickRange", ""},
+        // A text the grammar refuses says the grammar's reason, not the range.
+        {"1.5", "2", "common.forms.wholeNumber", ""},
+        {"12,50", "2", "common.forms.commaDecimal", ""},
         {"1", "-1", "combos.errors.minOverMax", "combos.errors.pickRange"},
     };
     for (const auto &row : rows) {
@@ -283,14 +290,14 @@ TEST(ComboValidationTest, PickCountsReadAsWholeNumbers)
         {u"1,000", 1000, "combos.errors.pickRange", 1000},
         {u"١٬٢٥٠", 1250, "combos.errors.pickRange", 1250},
         {u"-1", -1, "combos.errors.pickRange", -1},
-        {u"1,5", std::nullopt, "combos.errors.pickRange", 0},
-        {u"1,0000", std::nullopt, "combos.errors.pickRange", 0},
-        {u"2.5", std::nullopt, "combos.errors.pickRange", 0},
+        {u"1,5", std::nullopt, "common.forms.commaDecimal", 0},
+        {u"1,0000", std::nullopt, "common.forms.commaDecimal", 0},
+        {u"2.5", std::nullopt, "common.forms.wholeNumber", 0},
         {u"3.00", 3, "", 3},
-        {u"1e3", std::nullopt, "combos.errors.pickRange", 0},
-        {u"0x10", std::nullopt, "combos.errors.pickRange", 0},
-        {u"Infinity", std::nullopt, "combos.errors.pickRange", 0},
-        {u"12,555abc-", std::nullopt, "combos.errors.pickRange", 0},
+        {u"1e3", std::nullopt, "common.forms.notANumber", 0},
+        {u"0x10", std::nullopt, "common.forms.notANumber", 0},
+        {u"Infinity", std::nullopt, "common.forms.notANumber", 0},
+        {u"12,555abc-", std::nullopt, "common.forms.notANumber", 0},
         {nines, std::nullopt, "combos.errors.pickRange", 0},
     };
     for (const auto &row : rows) {

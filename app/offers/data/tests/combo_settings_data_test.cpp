@@ -160,11 +160,15 @@ TEST(ComboSettingsDataTest, AMarginOfAHundredOrBelowZeroIsRefusedAtItsField)
     state::FormDraft draft(comboSettingsForm(), cmbTexts());
     draft.load(
         json::parse(R"({"channels":{},"min_margin":null,"branch_overrides":[]})").as_object());
-    for (const char *typed : {"100", "-1", "12,5", "abc"}) {
+    // Out of range says the range; a text the grammar refuses says the grammar's reason.
+    for (const auto &[typed, key] :
+         {std::pair{"100", "combos.errors.percent"}, std::pair{"-1", "combos.errors.percent"},
+          std::pair{"12,5", "common.forms.commaDecimal"},
+          std::pair{"abc", "common.forms.notANumber"}}) {
         SCOPED_TRACE(typed);
         draft.setValue(QStringLiteral("min_margin"), QString::fromLatin1(typed));
         EXPECT_EQ(draft.checkMessage(QStringLiteral("min_margin")),
-                  std::optional<QString>(QStringLiteral("combos.errors.percent")));
+                  std::optional<QString>(QString::fromLatin1(key)));
     }
     for (const char *typed : {"0", "99.99", ""}) {
         SCOPED_TRACE(typed);

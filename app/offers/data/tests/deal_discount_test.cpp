@@ -177,11 +177,14 @@ TEST(DealDraftTest, ChecksEachFieldByItsKind)
         const char *key;   // empty: passes
     } rows[] = {
         {"price -1", {{"price", QStringLiteral("-1")}}, "price", "deals.errors.price"},
-        {"price letters", {{"price", QStringLiteral("abc")}}, "price", "deals.errors.price"},
+        // A text the grammar refuses says its reason, not the field's range.
+        {"price letters", {{"price", QStringLiteral("abc")}}, "price", "common.forms.notAnAmount"},
+        {"price comma", {{"price", QStringLiteral("12,50")}}, "price", "common.forms.commaDecimal"},
         // Counts are whole numbers: a point is refused, Arabic-Indic digits read.
-        {"qty 2.0", {{"qty", QStringLiteral("2.0")}}, "qty", "deals.errors.qtyN"},
+        {"qty 2.0", {{"qty", QStringLiteral("2.0")}}, "qty", "common.forms.wholeNumber"},
         {"qty ١٢", {{"qty", QStringLiteral("١٢")}}, "qty", ""},
-        {"qty 2.5", {{"qty", QStringLiteral("2.5")}}, "qty", "deals.errors.qtyN"},
+        {"qty 2.5", {{"qty", QStringLiteral("2.5")}}, "qty", "common.forms.wholeNumber"},
+        {"qty comma", {{"qty", QStringLiteral("12,50")}}, "qty", "common.forms.commaDecimal"},
         {"qty 1 for n", {{"qty", QStringLiteral("1")}}, "qty", "deals.errors.qtyN"},
         {"qty 20", {{"qty", QStringLiteral("20")}}, "qty", ""},
         {"qty 21", {{"qty", QStringLiteral("21")}}, "qty", "deals.errors.qtyN"},
@@ -204,6 +207,11 @@ TEST(DealDraftTest, ChecksEachFieldByItsKind)
         {"percent unused", {{"percent", QStringLiteral("0")}}, "percent", ""},
         {"get 21", {{"kind", buyGet}, {"get", QStringLiteral("21")}}, "get", "deals.errors.getQty"},
         {"limit 0", {{"max", QStringLiteral("0")}}, "max", "deals.errors.maxPerOrder"},
+        {"limit comma", {{"max", QStringLiteral("1,5")}}, "max", "common.forms.commaDecimal"},
+        {"percent comma",
+         {{"kind", buyGet}, {"percent", QStringLiteral("12,50")}},
+         "percent",
+         "common.forms.commaDecimal"},
         {"no limit", {{"max", QString()}}, "max", ""},
     };
     for (const auto &row : rows) {

@@ -296,7 +296,7 @@ TEST_F(OnboardingWizard, EachDialogMakesItsRecordAndMovesItsStep)
              editor->save();
              ASSERT_TRUE(gone(QStringLiteral("group-editor")));
              // The group made is the one chosen.
-             ASSERT_TRUE(waitFor([&] { return !dialog->draft().groupId.isEmpty(); }));
+             ASSERT_TRUE(waitFor([&] { return !dialog->addonDraft().groupId.isEmpty(); }));
              typeInto(dialog->names()->english(), QStringLiteral("Oat shot"));
              typeInto(dialog->priceField(), QStringLiteral("6"));
              dialog->save();

@@ -79,6 +79,7 @@ constexpr WalkedDialog kWalkedDialogs[] = {
     {"/staff/shifts", ""},
     {"/staff/attendance", "attendance-add-record"},
     {"/staff/requests", "requests-new"},
+    {"/inventory/ingredients", ""},
 };
 
 class RouteWalk : public ::testing::Test
