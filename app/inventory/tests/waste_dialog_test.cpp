@@ -147,8 +147,10 @@ TEST(RecordWasteDialog, ATypedQuantityIsHeldToWhatIsOnHandAndSentAsANumber)
         {"Arabic-Indic with the Arabic point", QStringLiteral("milk"), QStringLiteral("٢٫٥"),
          QStringLiteral("٢٫٥"), 2.5, false},
         // A minus is refused at the keystroke, which says why: nothing negative is sent.
-        {"a minus typed", QStringLiteral("milk"), QStringLiteral("-3"), QStringLiteral("3"), 3.0,
-         false},
+        // The minus stays where it was typed and is refused under the field, never turned into
+        // another quantity.
+        {"a minus typed", QStringLiteral("milk"), QStringLiteral("-3"), QStringLiteral("-3"),
+         std::nullopt, false},
         {"a decimal comma", QStringLiteral("milk"), QStringLiteral("2,5"), QStringLiteral("2,5"),
          std::nullopt, false},
         {"a letter", QStringLiteral("milk"), QStringLiteral("2x"), QStringLiteral("2"), 2.0, false},
