@@ -1,6 +1,7 @@
 #include "kit/foundation/l10n.h"
 
 #include "kit/foundation/rules_port.h"
+#include "state/format/digits.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -530,8 +531,8 @@ QString dashLatinDigits(const QString &text)
     out.reserve(text.size());
     for (const QChar c : text) {
         const ushort u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            out.append(QChar(u'0' + (u - 0x0660)));
+        if (const int digit = state::digitValue(c); digit >= 0)
+            out.append(QChar(char16_t(u'0' + digit)));
         else if (u == 0x066B)
             out.append(QLatin1Char('.'));
         else if (u == 0x066C)
