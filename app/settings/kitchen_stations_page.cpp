@@ -303,7 +303,7 @@ void KitchenStationsPage::showMode(const state::Translator &t)
     m_effective = nullptr;
     if (value && !value->effective.isEmpty()) {
         const QString key = QStringLiteral("settings.kitchen.mode.") + value->effective;
-        const QString label = t.exists(key) ? t(key) : value->effective;
+        const QString label = state::textOr(t, key, value->effective);
         auto *pill = new kit::DashStatusPill(t(QStringLiteral("settings.kitchen.effective"))
                                                  + QStringLiteral(": ") + label,
                                              design::DashTone::Info, m_modeRow);
