@@ -55,12 +55,9 @@ pages::FormHostSpec zoneHost(platform::ProviderContainer &container, const QStri
                               : QStringLiteral("settings.delivery.zoneCreated"));
     host.toastFallback = std::move(opener);
     host.errorText = [t](const std::exception_ptr &failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const api::ApiException &e) {
-            if (e.status() == 409)
+        if (const api::ApiException *e = api::apiExceptionOf(failure)) {
+            if (e->status() == 409)
                 return t(QStringLiteral("settings.delivery.errZoneDistanceExists"));
-        } catch (...) {
         }
         return state::requestErrorText(failure, t);
     };

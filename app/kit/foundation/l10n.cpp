@@ -411,14 +411,16 @@ QString DashKitLocalizations::errorTextOf(const QWidget *widget, std::exception_
         if (std::optional<QString> text = scope->m_errorText(error))
             return *text;
     }
+    const QString unknown = QStringLiteral("Error");
+    if (!error)
+        return unknown;
     try {
-        if (error)
-            std::rethrow_exception(error);
+        std::rethrow_exception(error);
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
+        return unknown; // no text of its own to show
     }
-    return QStringLiteral("Error");
 }
 
 QString dashLanguageOf(const QWidget *widget)
