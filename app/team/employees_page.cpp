@@ -313,7 +313,7 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
               kit::dashClearCell(cell);
               auto *pill = new kit::DashStatusPill(
                   state::textOr(tr(), QStringLiteral("staff.status_") + employee.employmentStatus,
-                        employee.employmentStatus),
+                                employee.employmentStatus),
                   statusTone(employee.employmentStatus), cell);
               pill->setObjectName(QStringLiteral("employee-status-") + employee.id);
               cell->layout()->addWidget(pill);

@@ -207,9 +207,10 @@ void ExpensesTab::apply()
             auto *card = new kit::DashListCard;
             card->setObjectName(QStringLiteral("payroll-expenses-list"));
             for (const api::ExpenseAdvance &expense : expenses) {
-                QStringList meta{expense.purpose, format.fmtDate(expense.givenOn.toStdString()),
-                                 state::textOr(t, QStringLiteral("sulvane.via_") + expense.via, expense.via),
-                                 expense.handedByName.value_or(QString())};
+                QStringList meta{
+                    expense.purpose, format.fmtDate(expense.givenOn.toStdString()),
+                    state::textOr(t, QStringLiteral("sulvane.via_") + expense.via, expense.via),
+                    expense.handedByName.value_or(QString())};
                 meta.removeAll(QString());
                 std::vector<QWidget *> trailing{
                     payrollFigure(format.fmtMoney(double(expense.amountPiastres)))};

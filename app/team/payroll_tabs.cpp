@@ -342,7 +342,8 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     paid.label = t(QStringLiteral("sulvane.paid"));
     paid.text = [tr, phase](const SlipRow &row) {
         if (row.paidMethod)
-            return state::textOr(tr(), QStringLiteral("sulvane.pay_") + *row.paidMethod, *row.paidMethod);
+            return state::textOr(tr(), QStringLiteral("sulvane.pay_") + *row.paidMethod,
+                                 *row.paidMethod);
         return phase() == PayPhase::Open ? tr()(QStringLiteral("sulvane.estimate"))
                                          : QStringLiteral("—");
     };
@@ -573,9 +574,9 @@ QWidget *PayLinesTab::lineRow(const api::Adjustment &line, bool mayRun, bool may
                   textArgs({{"reason", *line.decisionNote}}));
     meta.removeAll(QString());
     std::vector<QWidget *> trailing{payrollFigure(figure)};
-    trailing.push_back(
-        new kit::DashStatusPill(state::textOr(t, QStringLiteral("sulvane.adj_") + line.status, line.status),
-                                ptLineTone(line.status)));
+    trailing.push_back(new kit::DashStatusPill(
+        state::textOr(t, QStringLiteral("sulvane.adj_") + line.status, line.status),
+        ptLineTone(line.status)));
     const QString key = QStringLiteral("payline-") + line.kind + u'-' + line.id;
     const bool held = m_deciding.contains(line.id);
     if (mayRun && line.status == u"pending") {

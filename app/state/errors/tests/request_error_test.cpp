@@ -97,8 +97,10 @@ std::vector<QString> gLogged;
 TEST(LogFailure, SaysWhatFailedAndWhy)
 {
     gLogged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &text) { gLogged.push_back(text); });
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+              gLogged.push_back(text);
+          });
     state::logFailure("the roles did not reload", failed(503, std::nullopt, "HTTP 503"));
     state::logFailure("the cancel did not reach the core", std::make_exception_ptr(7));
     qInstallMessageHandler(previous);

@@ -13,9 +13,10 @@ TEST(DigitsTest, ReadsTheThreeSetsAndNothingBesideThem)
         char16_t c;
         int value;
     } rows[] = {
-        {u'0', 0},    {u'9', 9},    {0x0660, 0},  {0x0669, 9},  {0x06F0, 0},  {0x06F9, 9},
-        {u'/', -1},   {u':', -1},   {0x065F, -1}, {0x066A, -1}, {0x066B, -1}, {0x06EF, -1},
-        {0x06FA, -1}, {0x0966, -1}, // Devanagari zero: a digit to Unicode, not a set the app reads
+        {u'0', 0},    {u'9', 9},    {0x0660, 0},  {0x0669, 9},  {0x06F0, 0},
+        {0x06F9, 9},  {u'/', -1},   {u':', -1},   {0x065F, -1}, {0x066A, -1},
+        {0x066B, -1}, {0x06EF, -1}, {0x06FA, -1}, {0x0966, -1}, // Devanagari zero: a digit to
+                                                                // Unicode, not a set the app reads
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(int(row.c));
