@@ -1,5 +1,6 @@
 #include "admin/person_access_sheet.h"
 
+#include "state/errors/request_error.h"
 #include "admin/access_assignments.h"
 #include "admin/admin_widgets.h"
 #include "admin/capability_list.h"
@@ -63,6 +64,8 @@ QCoro::Task<> runOverride(QPointer<PersonAccessSheet> sheet, platform::ProviderC
     try {
         (void)co_await platform::readFuture(*container, userAccessProvider(key));
     } catch (...) {
+        // The page shows the read's own state; the log says why.
+        state::logFailure("the person's access did not reload after a change", std::current_exception());
     }
     if (sheet)
         sheet->endWriting(capability);

@@ -74,7 +74,7 @@ std::pair<QString, design::DashTone> rvWhat(const api::ReplayFlag &flag, const s
     if (!read.detailKey.isEmpty())
         return {t(read.detailKey), design::DashTone(read.tone)};
     const QString key = QStringLiteral("access.review.reasons.") + flag.reason;
-    return {t.exists(key) ? t(key) : flag.reason, rvReasonTone(flag.reason)};
+    return {state::textOr(t, key, flag.reason), rvReasonTone(flag.reason)};
 }
 
 QWidget *rvCell(QWidget *parent)

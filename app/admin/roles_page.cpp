@@ -1,5 +1,6 @@
 #include "admin/roles_page.h"
 
+#include "state/errors/request_error.h"
 #include "admin/access_tabs.h"
 #include "admin/admin_widgets.h"
 #include "admin/ask_manager_card.h"
@@ -67,6 +68,8 @@ QCoro::Task<> runGrantChange(QPointer<RolesPage> page, platform::ProviderContain
     try {
         (void)co_await platform::readFuture(*container, accessRolesProvider);
     } catch (...) {
+        // The page shows the read's own state; the log says why.
+        state::logFailure("the roles did not reload after a grant change", std::current_exception());
     }
     if (page)
         page->endPending(capability);

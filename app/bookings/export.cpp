@@ -39,7 +39,7 @@ bookingExportColumns(const state::Translator &t, const selling::PhoneRule &phone
         {t(QStringLiteral("common.status")),
          [t](const Row &b) {
              const QString key = QStringLiteral("bookings.status.") + b.status;
-             return ExportValue(t.exists(key) ? t(key) : b.status);
+             return ExportValue(state::textOr(t, key, b.status));
          },
          T::Text, 16},
         {t(QStringLiteral("bookings.source")),

@@ -130,6 +130,7 @@ VeltoBridge::apiStream(const ApiCall &call, const QString &streamId, StreamSinkC
             try {
                 text = r.text();
             } catch (...) {
+                qWarning("velto: a stream did not start and its panic text did not read");
             }
             bridge->closePort(*port);
             if (cb->onError)

@@ -227,7 +227,7 @@ QWidget *recentOrders(platform::ProviderContainer &container,
     }
     const auto statusLabel = [&](const QString &status) {
         const QString key = QStringLiteral("orderStatus.") + status;
-        return t.exists(key) ? t(key) : status;
+        return state::textOr(t, key, status);
     };
     const auto reference = [&](const api::CustomerOrder &order, QWidget *context) {
         const QString id = order.id;

@@ -22,6 +22,7 @@
 #include "platform/widgets/router.h"
 #include "state/authz/state.h"
 #include "state/blocks/delivery_channels.h"
+#include "state/blocks/delivery_report.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
@@ -262,28 +263,6 @@ void HomeMarginWatchCard::changeEvent(QEvent *event)
 
 // ---- Delivery -----------------------------------------------------------------------------------
 
-namespace {
-
-state::DeliverySalesReport blockReport(const api::DeliverySalesReport &report)
-{
-    state::DeliverySalesReport out;
-    out.avgOrderValue = report.avgOrderValue;
-    out.cancelledOrders = report.cancelledOrders;
-    out.totalDeliveryFees = report.totalDeliveryFees;
-    out.totalGoodsRevenue
-        = report.totalGoodsRevenue.value_or(report.totalRevenue - report.totalDeliveryFees);
-    out.totalOrders = report.totalOrders;
-    out.totalRevenue = report.totalRevenue;
-    for (const auto &channel : report.channels)
-        out.channels.append({channel.avgOrderValue, channel.cancelledOrders, channel.channel,
-                             channel.deliveryFees,
-                             channel.goodsRevenue.value_or(channel.revenue - channel.deliveryFees),
-                             channel.orders, channel.revenue});
-    return out;
-}
-
-} // namespace
-
 HomeDeliverySection::HomeDeliverySection(platform::ProviderContainer &container, QWidget *parent)
     : HomeCardFrame(QStringLiteral("home-delivery"), parent)
     , m_container(container)
@@ -312,7 +291,7 @@ void HomeDeliverySection::update()
     const bool broken = !held && failed(state);
     std::optional<state::DeliverySalesReport> report;
     if (const auto *value = state.value(); value && !held)
-        report = blockReport(*value);
+        report = state::deliverySalesOf(*value);
     if (held && body() && m_shownLanguage == t.language())
         return;
     // A new report in the same language goes into the shown channels, whose figures have counted

@@ -166,7 +166,7 @@ double branchBarValue(double pct)
 QString paymentLabel(const state::Translator &t, const QString &method)
 {
     const QString key = QStringLiteral("payments.") + method;
-    return t.exists(key) ? t(key) : method;
+    return state::textOr(t, key, method);
 }
 
 bool nudgeNeedsStatus(const NudgeFacts &facts)

@@ -87,7 +87,7 @@ state::TranslateOptions ceArgs(std::initializer_list<std::pair<const char *, QSt
 QString ceReasonLabel(const state::Translator &t, const QString &code)
 {
     const QString key = QStringLiteral("inventory.varianceReasons.") + code;
-    return t.exists(key) ? t(key) : code;
+    return state::textOr(t, key, code);
 }
 
 // Told of the finalise's end even once the editor is gone: the page opens the report.

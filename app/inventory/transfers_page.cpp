@@ -268,40 +268,19 @@ QCoro::Task<> runTransfersExport(QPointer<TransfersPage> page,
                                  platform::ProviderContainer *container, TransfersKey key)
 {
     const state::Translator t = container->read(state::tProvider);
-    QList<api::StockTransfer> transfers;
-    {
-        pages::GatherProgress progress(
-            page,
-            [t](std::int64_t read, std::optional<std::int64_t> total) {
-                return transfersGatheredText(t, read, total);
-            },
-            t(QStringLiteral("common.cancel")));
-        try {
-            transfers = co_await fetchAllTransfers(container->read(state::transportProvider),
-                                                   std::move(key), progress.watch());
-        } catch (const state::ExportStoppedError &) {
-            if (page)
-                page->exportFinished();
-            co_return;
-        } catch (const state::ExportTooLargeError &tooLarge) {
-            if (page) {
-                kit::DashToast::error(page, tooLarge.message(t));
-                page->exportFinished();
-            }
-            co_return;
-        } catch (...) {
-            if (page) {
-                kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
-                page->exportFinished();
-            }
-            co_return;
-        }
-    }
-    if (!page)
-        co_return;
-    co_await pages::exportWorkbook(page.data(), container, transfersWorkbook(t, transfers));
-    if (page)
-        page->exportFinished();
+    auto exporting = pages::exportGathered(
+        page.data(), container,
+        [t](std::int64_t read, std::optional<std::int64_t> total) {
+            return transfersGatheredText(t, read, total);
+        },
+        [container, key = std::move(key),
+         t](state::ExportGatherWatch watch) -> QCoro::Task<state::ExcelConfig> {
+            const QList<api::StockTransfer> transfers = co_await fetchAllTransfers(
+                container->read(state::transportProvider), key, std::move(watch));
+            co_return transfersWorkbook(t, transfers);
+        },
+        [page] { page->exportFinished(); });
+    co_await std::move(exporting);
 }
 
 } // namespace

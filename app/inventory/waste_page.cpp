@@ -250,40 +250,19 @@ QCoro::Task<> runWasteExport(QPointer<WastePage> page, platform::ProviderContain
                              QString branchKey)
 {
     const state::Translator t = container->read(state::tProvider);
-    QList<api::StockMovement> rows;
-    {
-        pages::GatherProgress progress(
-            page,
-            [t](std::int64_t read, std::optional<std::int64_t> total) {
-                return gatheredText(t, read, total);
-            },
-            t(QStringLiteral("common.cancel")));
-        try {
-            rows = co_await fetchWholeWasteLog(container->read(state::transportProvider), branchKey,
-                                               progress.watch());
-        } catch (const state::ExportStoppedError &) {
-            if (page)
-                page->exportFinished();
-            co_return;
-        } catch (const state::ExportTooLargeError &tooLarge) {
-            if (page) {
-                kit::DashToast::error(page, tooLarge.message(t));
-                page->exportFinished();
-            }
-            co_return;
-        } catch (...) {
-            if (page) {
-                kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
-                page->exportFinished();
-            }
-            co_return;
-        }
-    }
-    if (!page)
-        co_return;
-    co_await pages::exportWorkbook(page.data(), container, wasteWorkbook(t, std::move(rows)));
-    if (page)
-        page->exportFinished();
+    auto exporting = pages::exportGathered(
+        page.data(), container,
+        [t](std::int64_t read, std::optional<std::int64_t> total) {
+            return gatheredText(t, read, total);
+        },
+        [container, branchKey = std::move(branchKey),
+         t](state::ExportGatherWatch watch) -> QCoro::Task<state::ExcelConfig> {
+            QList<api::StockMovement> rows = co_await fetchWholeWasteLog(
+                container->read(state::transportProvider), branchKey, std::move(watch));
+            co_return wasteWorkbook(t, std::move(rows));
+        },
+        [page] { page->exportFinished(); });
+    co_await std::move(exporting);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "kit/table_sort.h"
 
+#include "state/format/digits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -124,12 +126,8 @@ std::optional<double> dashFigureValue(const QString &text)
     bool point = false;
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
-        if (u >= u'0' && u <= u'9')
-            digits.append(ch);
-        else if (u >= 0x0660 && u <= 0x0669)
-            digits.append(QChar(u'0' + (u - 0x0660)));
-        else if (u >= 0x06F0 && u <= 0x06F9)
-            digits.append(QChar(u'0' + (u - 0x06F0)));
+        if (const int digit = state::digitValue(ch); digit >= 0)
+            digits.append(QChar(char16_t(u'0' + digit)));
         else if ((u == u'.' || u == 0x066B) && !point && !digits.isEmpty()) {
             digits.append(QLatin1Char('.'));
             point = true;

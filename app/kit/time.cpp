@@ -5,6 +5,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/misc.h"
+#include "state/format/digits.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
@@ -30,15 +31,7 @@ using design::VeltoSpace;
 
 QString DashTime::latinDigits(const QString &text)
 {
-    QString out = text;
-    for (QChar &ch : out) {
-        const char16_t u = ch.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            ch = QChar(u'0' + (u - 0x0660));
-        else if (u >= 0x06F0 && u <= 0x06F9)
-            ch = QChar(u'0' + (u - 0x06F0));
-    }
-    return out;
+    return state::latinDigits(text);
 }
 
 namespace {

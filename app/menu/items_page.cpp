@@ -90,25 +90,17 @@ QCoro::Task<> exportMenu(QPointer<QWidget> page, platform::ProviderContainer *co
                          QList<api::AddonItem> addons)
 {
     const state::Translator t = container->read(state::tProvider);
-    QList<api::MenuItemWithCosts> items;
-    try {
-        std::shared_ptr<api::DashboardApi> api
-            = state::apiWithHeaders(container->read(state::transportProvider));
-        items = co_await readMenuForExport(api, std::move(query));
-    } catch (const state::ExportTooLargeError &error) {
-        if (page)
-            kit::DashToast::error(page, error.message(t));
-        co_return;
-    } catch (...) {
-        if (page)
-            kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
-        co_return;
-    }
-    if (!page)
-        co_return;
-    co_await pages::exportWorkbook(
-        page, container,
-        menuWorkbook(t, std::move(items), std::move(categories), std::move(addons)));
+    auto exporting = pages::exportGathered(
+        page, container, {},
+        [container, query = std::move(query), categories = std::move(categories),
+         addons = std::move(addons),
+         t](state::ExportGatherWatch) -> QCoro::Task<state::ExcelConfig> {
+            std::shared_ptr<api::DashboardApi> api
+                = state::apiWithHeaders(container->read(state::transportProvider));
+            QList<api::MenuItemWithCosts> items = co_await readMenuForExport(api, query);
+            co_return menuWorkbook(t, std::move(items), categories, addons);
+        });
+    co_await std::move(exporting);
 }
 
 } // namespace

@@ -137,11 +137,9 @@ QCoro::Task<> runComboDelete(QPointer<ComboEditor> self, platform::ProviderConta
 QString comboSaveErrorText(std::exception_ptr error, const ComboDraft &draft,
                            const state::Translator &t)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const api::ApiException &refusal) {
-        if (refusal.code() == QStringLiteral("COMBO_SLOT_INVALID") && refusal.details()) {
-            const boost::json::value *vars = refusal.details()->if_contains("vars");
+    if (const api::ApiException *refusal = api::apiExceptionOf(error)) {
+        if (refusal->code() == QStringLiteral("COMBO_SLOT_INVALID") && refusal->details()) {
+            const boost::json::value *vars = refusal->details()->if_contains("vars");
             const boost::json::value *index
                 = vars && vars->is_object() ? vars->as_object().if_contains("slot_index") : nullptr;
             if (index && (index->is_int64() || index->is_uint64())) {
@@ -162,7 +160,6 @@ QString comboSaveErrorText(std::exception_ptr error, const ComboDraft &draft,
                 return t(QStringLiteral("errors.codes.COMBO_SLOT_INVALID"), options);
             }
         }
-    } catch (...) {
     }
     return state::errorMessage(error, t);
 }

@@ -28,6 +28,7 @@
 #include "shell/delivery_channels.h"
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
+#include "state/blocks/delivery_report.h"
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
 #include "state/i18n/providers.h"
@@ -140,24 +141,6 @@ std::vector<pages::ListField> ordersFields(const state::Translator &t)
     };
     fields.push_back(std::move(channel));
     return fields;
-}
-
-state::DeliverySalesReport channelsReport(const api::DeliverySalesReport &report)
-{
-    state::DeliverySalesReport out;
-    out.avgOrderValue = report.avgOrderValue;
-    out.cancelledOrders = report.cancelledOrders;
-    out.totalDeliveryFees = report.totalDeliveryFees;
-    out.totalGoodsRevenue
-        = report.totalGoodsRevenue.value_or(report.totalRevenue - report.totalDeliveryFees);
-    out.totalOrders = report.totalOrders;
-    out.totalRevenue = report.totalRevenue;
-    for (const auto &channel : report.channels)
-        out.channels.append({channel.avgOrderValue, channel.cancelledOrders, channel.channel,
-                             channel.deliveryFees,
-                             channel.goodsRevenue.value_or(channel.revenue - channel.deliveryFees),
-                             channel.orders, channel.revenue});
-    return out;
 }
 
 QString reportSignature(const api::DeliverySalesReport &report)
@@ -543,7 +526,8 @@ void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
     if (show && m_delivery && m_deliveryLanguage == t.language()) {
         if (auto *channels = m_delivery->findChild<QWidget *>(QStringLiteral("DeliveryChannels"))) {
             static_cast<shell::DashDeliveryChannels *>(channels)->setView(
-                state::deliveryChannelsView(channelsReport(*m_lastDelivery), awaiting, format, t));
+                state::deliveryChannelsView(state::deliverySalesOf(*m_lastDelivery), awaiting,
+                                            format, t));
             return;
         }
     }
@@ -564,7 +548,7 @@ void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
     header->setSubtitle(t(QStringLiteral("delivery.byChannel")));
     column->addWidget(header);
     const auto view
-        = state::deliveryChannelsView(channelsReport(*m_lastDelivery), awaiting, format, t);
+        = state::deliveryChannelsView(state::deliverySalesOf(*m_lastDelivery), awaiting, format, t);
     column->addWidget(new shell::DashDeliveryChannels(view, format, m_delivery));
     m_deliveryHost->addWidget(m_delivery);
 }

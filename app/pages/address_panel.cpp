@@ -160,4 +160,19 @@ void AddressPanel::finished(const QString &id)
     });
 }
 
+std::unique_ptr<AddressPanel>
+editDialogPanel(QWidget *page, const std::shared_ptr<platform::widgets::PageNavigator> &navigator,
+                std::function<AddressRecord(const QString &value)> record,
+                std::function<kit::DashOverlayRoute *(const QString &value)> open)
+{
+    AddressPanelSpec edit;
+    edit.parameter = QStringLiteral("edit");
+    edit.record = std::move(record);
+    edit.open = std::move(open);
+    auto panel = std::make_unique<AddressPanel>(page, navigator, std::move(edit));
+    // The page owns the panel, and the page's end ends the callback.
+    navigator->onChanged(page, [shown = panel.get()] { shown->sync(); });
+    return panel;
+}
+
 } // namespace velto::pages

@@ -107,4 +107,12 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
+// The "?edit=" dialog of a list page's records, synced whenever the address moves: `record` says
+// whether a value's record is at hand (listedRecordOf), `open` shows its dialog. The page still
+// calls sync() when its records change.
+[[nodiscard]] std::unique_ptr<AddressPanel>
+editDialogPanel(QWidget *page, const std::shared_ptr<platform::widgets::PageNavigator> &navigator,
+                std::function<AddressRecord(const QString &value)> record,
+                std::function<kit::DashOverlayRoute *(const QString &value)> open);
+
 } // namespace velto::pages

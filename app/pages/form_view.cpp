@@ -22,6 +22,7 @@
 #include <QBoxLayout>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -55,6 +56,20 @@ struct FormView::Entry
 };
 
 namespace {
+
+Q_LOGGING_CATEGORY(formFieldLog, "velto.forms")
+
+// A declared field's entry. A key the form does not declare is the asking page's fault, said in
+// every build: a field renamed in its form would otherwise hand the page a null widget.
+template<typename Entries>
+const typename Entries::value_type *declaredEntry(const Entries &entries, const QString &key)
+{
+    for (const auto &entry : entries)
+        if (entry.key == key)
+            return &entry;
+    qCCritical(formFieldLog, "no field \"%s\" is declared in this form", qPrintable(key));
+    return nullptr;
+}
 
 std::vector<kit::DashOption> optionsOf(const state::FormField &field, const state::Translator &t)
 {
@@ -374,7 +389,7 @@ void FormView::placeSideBySide(const state::FieldRow &spec)
     row->setSpacing(12);
     int at = -1;
     for (const QString &key : spec.keys) {
-        QWidget *widget = fieldWidget(key);
+        QWidget *widget = declares(key) ? fieldWidget(key) : nullptr;
         if (!widget)
             continue;
         const int index = m_column->indexOf(widget);
@@ -490,7 +505,8 @@ void FormView::setEditor(const QString &key, FormEditor editor)
 
 void FormView::setFieldVisible(const QString &key, bool visible)
 {
-    if (QWidget *widget = fieldWidget(key))
+    // A field only some forms of the page declare is shown or hidden where it is.
+    if (QWidget *widget = declares(key) ? fieldWidget(key) : nullptr)
         widget->setVisible(visible);
 }
 
@@ -756,44 +772,40 @@ void FormView::guardLeaving(kit::DashOverlayRoute *route)
         route, this, [draft] { return draft->dirty(); }, m_t);
 }
 
+bool FormView::declares(const QString &key) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&key](const Entry &entry) { return entry.key == key; });
+}
+
 QWidget *FormView::fieldWidget(const QString &key) const
 {
-    for (const Entry &entry : m_entries)
-        if (entry.key == key)
-            return entry.frame;
-    return nullptr;
+    const auto *entry = declaredEntry(m_entries, key);
+    return entry ? entry->frame : nullptr;
 }
 
 kit::DashTextField *FormView::textField(const QString &key) const
 {
-    for (const Entry &entry : m_entries)
-        if (entry.key == key)
-            return entry.text;
-    return nullptr;
+    const auto *entry = declaredEntry(m_entries, key);
+    return entry ? entry->text : nullptr;
 }
 
 kit::DashSelectField *FormView::selectField(const QString &key) const
 {
-    for (const Entry &entry : m_entries)
-        if (entry.key == key)
-            return entry.select;
-    return nullptr;
+    const auto *entry = declaredEntry(m_entries, key);
+    return entry ? entry->select : nullptr;
 }
 
 kit::DashSegmentedControl *FormView::segments(const QString &key) const
 {
-    for (const Entry &entry : m_entries)
-        if (entry.key == key)
-            return entry.segments;
-    return nullptr;
+    const auto *entry = declaredEntry(m_entries, key);
+    return entry ? entry->segments : nullptr;
 }
 
 kit::DashSwitchField *FormView::switchField(const QString &key) const
 {
-    for (const Entry &entry : m_entries)
-        if (entry.key == key)
-            return entry.toggle;
-    return nullptr;
+    const auto *entry = declaredEntry(m_entries, key);
+    return entry ? entry->toggle : nullptr;
 }
 
 } // namespace velto::pages

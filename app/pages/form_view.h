@@ -117,6 +117,10 @@ public:
     void guardLeaving(kit::DashOverlayRoute *route);
 
     [[nodiscard]] state::FormDraft &draft() const { return m_draft; }
+    // Whether the form declares the key. The widget accessors below fail loudly for a key it does
+    // not (logged under "velto.forms" in every build, a test's failure in the tests): ask this
+    // first for a field that only some forms of a page declare.
+    [[nodiscard]] bool declares(const QString &key) const;
     [[nodiscard]] QWidget *fieldWidget(const QString &key) const;
     [[nodiscard]] kit::DashTextField *textField(const QString &key) const;
     [[nodiscard]] kit::DashSelectField *selectField(const QString &key) const;

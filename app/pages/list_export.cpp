@@ -69,6 +69,35 @@ QCoro::Task<> exportWorkbook(QPointer<QWidget> page, platform::ProviderContainer
     }
 }
 
+QCoro::Task<> exportGathered(QPointer<QWidget> page, platform::ProviderContainer *container,
+                             GatherProgress::Text progressText, GatheredWorkbook gather,
+                             std::function<void()> finished)
+{
+    const state::Translator t = container->read(state::tProvider);
+    std::optional<state::ExcelConfig> workbook;
+    {
+        std::optional<GatherProgress> progress;
+        if (progressText)
+            progress.emplace(page, std::move(progressText), t(QStringLiteral("common.cancel")));
+        try {
+            auto reading = gather(progress ? progress->watch() : state::ExportGatherWatch{});
+            workbook = co_await std::move(reading);
+        } catch (const state::ExportStoppedError &) {
+            // The user stopped it: nothing to say.
+        } catch (const state::ExportTooLargeError &tooLarge) {
+            if (page)
+                kit::DashToast::error(page, tooLarge.message(t));
+        } catch (...) {
+            if (page)
+                kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
+        }
+    }
+    if (workbook && page)
+        co_await exportWorkbook(page, container, std::move(*workbook));
+    if (page && finished)
+        finished();
+}
+
 struct GatherProgress::Shared
 {
     Text text;

@@ -62,6 +62,21 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
+// A list's workbook made from rows read whole first; `watch` says how far the reading has come
+// and whether to stop.
+using GatheredWorkbook
+    = std::function<QCoro::Task<state::ExcelConfig>(state::ExportGatherWatch watch)>;
+
+// The export of a list read whole first, through exportWorkbook: with `progressText`, under a
+// gathering toast whose Cancel stops the reading with no file written. A list past the row limit,
+// or a failed read, ends as an error toast on the page; `finished` runs once at the end while the
+// page lives, however it ended. Never throws.
+[[nodiscard]] QCoro::Task<> exportGathered(QPointer<QWidget> page,
+                                           platform::ProviderContainer *container,
+                                           GatherProgress::Text progressText,
+                                           GatheredWorkbook gather,
+                                           std::function<void()> finished = {});
+
 // One sheet of the rows under the columns, named and titled `title`.
 template<typename Row>
 [[nodiscard]] state::ExcelConfig listWorkbook(const QString &title, const QString &filePrefix,

@@ -10,7 +10,10 @@
 #include "state/memory/remembered_state.h"
 #include "state/scope/state.h"
 
+#include <QLoggingCategory>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velto::pages {
 
@@ -46,10 +49,67 @@ std::optional<QString> reportActiveTab(const std::vector<state::DashRouteTab> &s
     return shown.front().id;
 }
 
+std::vector<QString> missingReportTabs(const ReportSpec &spec)
+{
+    std::vector<QString> missing;
+    if (spec.tabs.empty())
+        return missing;
+    for (const state::DashRouteTab &tab : state::dashRouteInfo(spec.path).tabs) {
+        const bool named = std::any_of(spec.tabs.begin(), spec.tabs.end(),
+                                       [&](const ReportTab &entry) { return entry.id == tab.id; });
+        if (!named)
+            missing.push_back(tab.id);
+    }
+    return missing;
+}
+
+namespace {
+
+Q_LOGGING_CATEGORY(reportTabLog, "velto.reports")
+
+// The spec's per-tab answers made from its entries, when it gives them.
+ReportSpec answeredByEntries(ReportSpec spec)
+{
+    if (spec.tabs.empty())
+        return spec;
+    for (const QString &tab : missingReportTabs(spec))
+        qCCritical(reportTabLog, "the report %s has no entry for its tab \"%s\"",
+                   qPrintable(spec.path), qPrintable(tab));
+    auto entries = std::make_shared<const std::vector<ReportTab>>(std::move(spec.tabs));
+    spec.tabs.clear();
+    const auto entryOf = [entries](const QString &tab) -> const ReportTab * {
+        for (const ReportTab &entry : *entries)
+            if (entry.id == tab)
+                return &entry;
+        return nullptr;
+    };
+    spec.makeView = [entryOf](const QString &tab) -> QWidget * {
+        const ReportTab *entry = entryOf(tab);
+        return entry && entry->view ? entry->view() : new QWidget;
+    };
+    spec.warm = [entryOf](const QString &tab) {
+        if (const ReportTab *entry = entryOf(tab); entry && entry->warm)
+            entry->warm();
+    };
+    spec.exportOf = [entryOf](const QString &tab) -> std::optional<ReportExport> {
+        const ReportTab *entry = entryOf(tab);
+        if (!entry || !entry->exportOf || !entry->run)
+            return std::nullopt;
+        return entry->exportOf();
+    };
+    spec.exportTab = [entryOf](const QString &tab, bool excel, std::function<void()> done) {
+        if (const ReportTab *entry = entryOf(tab); entry && entry->run)
+            entry->run(excel, std::move(done));
+    };
+    return spec;
+}
+
+} // namespace
+
 ReportPage::ReportPage(platform::ProviderContainer &container, ReportSpec spec, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
-    , m_spec(std::move(spec))
+    , m_spec(answeredByEntries(std::move(spec)))
     , m_watcher(this, container, [this] { apply(); })
 {
     m_outer = new QVBoxLayout(this);

@@ -43,6 +43,20 @@ struct ReportExport
     QString queue;
 };
 
+// One tab of a report, found by its id of the route's tab table: its view, what it reads ahead,
+// and its export. A tab's entry answers for that tab alone, so a tab the table gains and the page
+// does not know shows no other tab's view or sheet.
+struct ReportTab
+{
+    QString id;
+    std::function<QWidget *()> view;
+    // None: nothing to read ahead.
+    std::function<void()> warm;
+    // None: the tab has no export; with one, `run` makes it (`done` as for ReportSpec::exportTab).
+    std::function<std::optional<ReportExport>()> exportOf;
+    std::function<void(bool excel, std::function<void()> done)> run;
+};
+
 struct ReportSpec
 {
     // A path of the table: the tabs and their needs come from its tab table.
@@ -56,6 +70,9 @@ struct ReportSpec
     QString memoryKey;
     // A capability the whole report needs besides its tabs'; empty: one tab the user may open.
     QString needs;
+    // Each tab's entry. A spec that gives them needs no makeView, warm, exportOf or exportTab:
+    // the scaffold answers those from the entries.
+    std::vector<ReportTab> tabs;
     std::function<QWidget *(const QString &tab)> makeView;
     std::function<void(const QString &tab)> warm;
     // None: the tab has no export.
@@ -76,6 +93,10 @@ struct ReportSpec
 // The remembered tab when it shows, else the first shown; none when no tab shows.
 [[nodiscard]] std::optional<QString> reportActiveTab(const std::vector<state::DashRouteTab> &shown,
                                                      const QString &remembered);
+
+// The tabs of the spec's route table that its entries do not name (none for a spec without
+// entries); the page shows an empty view for one and says so in the log.
+[[nodiscard]] std::vector<QString> missingReportTabs(const ReportSpec &spec);
 
 class ReportPage : public QWidget
 {

@@ -434,23 +434,30 @@ BundlesReportPage::BundlesReportPage(platform::ProviderContainer &container,
     spec.name = QStringLiteral("bundles");
     spec.memoryKey = QStringLiteral("reports.bundles");
     spec.needs = QStringLiteral("reports.bundles");
-    spec.makeView = [this](const QString &tab) -> QWidget * {
-        // The export follows the kind shown, however the tab was chosen.
-        QMetaObject::invokeMethod(
-            this, [this] { apply(); }, Qt::QueuedConnection);
-        return new BundlesView(m_container, tab);
+    // The combos and the deals: one report of either kind, exported as shown.
+    const auto kind = [this](const char *id) {
+        pages::ReportTab entry;
+        entry.id = QString::fromLatin1(id);
+        entry.view = [this, tab = entry.id]() -> QWidget * {
+            // The export follows the kind shown, however the tab was chosen.
+            QMetaObject::invokeMethod(
+                this, [this] { apply(); }, Qt::QueuedConnection);
+            return new BundlesView(m_container, tab);
+        };
+        entry.warm = [this, tab = entry.id] {
+            if (const std::optional<BundlesKey> key = bundlesKeyOf(m_container, tab))
+                state::DashPrefetcher(m_container).warm(bundlesReportProvider(*key));
+        };
+        entry.exportOf = [this]() -> std::optional<pages::ReportExport> {
+            return pages::ReportExport{QStringLiteral("bundles-export"), m_hasRows,
+                                       QStringLiteral("bundles")};
+        };
+        entry.run = [this](bool excel, std::function<void()> done) {
+            runExport(excel, std::move(done));
+        };
+        return entry;
     };
-    spec.warm = [this](const QString &tab) {
-        if (const std::optional<BundlesKey> key = bundlesKeyOf(m_container, tab))
-            state::DashPrefetcher(m_container).warm(bundlesReportProvider(*key));
-    };
-    spec.exportOf = [this](const QString &) -> std::optional<pages::ReportExport> {
-        return pages::ReportExport{QStringLiteral("bundles-export"), m_hasRows,
-                                   QStringLiteral("bundles")};
-    };
-    spec.exportTab = [this](const QString &, bool excel, std::function<void()> done) {
-        runExport(excel, std::move(done));
-    };
+    spec.tabs = {kind("combo"), kind("deal")};
     m_report = new pages::ReportPage(container, std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

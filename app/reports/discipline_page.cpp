@@ -341,11 +341,8 @@ void StaffDisciplinePage::resumed()
 void StaffDisciplinePage::refreshFailed(const std::exception_ptr &error)
 {
     bool throttled = false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const api::ApiException &failure) {
-        throttled = failure.status() == 429;
-    } catch (...) {
+    if (const api::ApiException *failure = api::apiExceptionOf(error)) {
+        throttled = failure->status() == 429;
     }
     const QString id = throttled ? QStringLiteral("sulvane-refresh-429")
                                  : QStringLiteral("sulvane-refresh-failed");

@@ -68,20 +68,65 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
     spec.noAccessKey = QStringLiteral("reports.noAccess");
     spec.name = QStringLiteral("fin");
     spec.memoryKey = QStringLiteral("reports.financial");
-    spec.makeView = [this](const QString &tab) { return buildView(tab); };
-    spec.warm = [this](const QString &tab) { warmTab(tab); };
-    spec.exportOf = [](const QString &tab) -> std::optional<pages::ReportExport> {
-        if (tab == u"channel")
-            return pages::ReportExport{QStringLiteral("fin-channel-export"), true, {}};
-        if (finIsInventoryTab(tab))
-            return pages::ReportExport{QStringLiteral("fin-inventory-export"), true, {}};
-        return std::nullopt;
+    using Prefetcher = state::DashPrefetcher;
+    const auto tab = [this](const char *id, std::function<QWidget *()> view,
+                            std::function<void(Prefetcher &, const state::Scope &)> warm) {
+        pages::ReportTab entry;
+        entry.id = QString::fromLatin1(id);
+        entry.view = std::move(view);
+        entry.warm = [this, warm = std::move(warm)] {
+            Prefetcher prefetcher(m_container);
+            warm(prefetcher, m_container.read(state::currentScopeProvider));
+        };
+        return entry;
     };
-    spec.exportTab = [this](const QString &tab, bool excel, std::function<void()> done) {
-        if (tab == u"channel")
-            exportChannels(excel, std::move(done));
-        else
-            exportInventory(tab, excel, std::move(done));
+    // The stock tabs read the chosen scope's figures and export what they hold.
+    const auto stockTab = [this, tab](const char *id, std::function<QWidget *()> view) {
+        pages::ReportTab entry
+            = tab(id, std::move(view), [this, id](Prefetcher &prefetcher, const state::Scope &scope) {
+                  finWarmInventory(prefetcher, scope, QString::fromLatin1(id), m_inv);
+              });
+        entry.exportOf = [] {
+            return std::optional(pages::ReportExport{QStringLiteral("fin-inventory-export"), true, {}});
+        };
+        entry.run = [this, id = entry.id](bool excel, std::function<void()> done) {
+            exportInventory(id, excel, std::move(done));
+        };
+        return entry;
+    };
+    pages::ReportTab channel = tab(
+        "channel", [this] { return new FinChannelTab(m_container); },
+        [](Prefetcher &prefetcher, const state::Scope &scope) {
+            prefetcher.warm(finChannelsProvider(finSalesRange(scope)));
+        });
+    channel.exportOf = [] {
+        return std::optional(pages::ReportExport{QStringLiteral("fin-channel-export"), true, {}});
+    };
+    channel.run = [this](bool excel, std::function<void()> done) {
+        exportChannels(excel, std::move(done));
+    };
+    spec.tabs = {
+        tab(
+            "profitability",
+            [this] { return new ProfitabilityView(m_container, m_navigator); },
+            [](Prefetcher &prefetcher, const state::Scope &scope) {
+                prefetchFinancial(prefetcher, scope);
+            }),
+        tab(
+            "revenue",
+            [this] {
+                return new FinRevenueTab(m_container, m_gran, [this](const QString &gran) {
+                    m_report->remember([&] { m_gran = gran; });
+                });
+            },
+            [this](Prefetcher &prefetcher, const state::Scope &scope) {
+                finWarmRevenue(prefetcher, scope, m_gran);
+            }),
+        std::move(channel),
+        stockTab("valuation", [this] { return new FinValuationTab(m_container, m_inv); }),
+        stockTab("supplierSpend", [this] { return new FinStockTable(m_container, m_inv, true); }),
+        stockTab("materialCostTrend",
+                 [this] { return new FinStockTable(m_container, m_inv, false); }),
     };
     spec.filters = [this](const QString &tab) { return scopeFilter(tab); };
     spec.rememberMore = [this] {
@@ -157,17 +202,7 @@ void FinancialPage::selectInventoryScope(InventoryScope scope)
 
 void FinancialPage::warmTab(const QString &tab)
 {
-    const state::Scope scope = m_container.read(state::currentScopeProvider);
-    state::DashPrefetcher prefetcher(m_container);
-    if (tab == u"profitability") {
-        prefetchFinancial(prefetcher, scope);
-    } else if (tab == u"revenue") {
-        finWarmRevenue(prefetcher, scope, m_gran);
-    } else if (tab == u"channel") {
-        prefetcher.warm(finChannelsProvider(finSalesRange(scope)));
-    } else if (finIsInventoryTab(tab)) {
-        finWarmInventory(prefetcher, scope, tab, m_inv);
-    }
+    m_report->warmTab(tab);
 }
 
 void FinancialPage::exportInventory(const QString &tab, bool excel, std::function<void()> done)
@@ -246,27 +281,6 @@ void FinancialPage::exportChannels(bool excel, std::function<void()> done)
     }
     platform::runDetached(finExcel(page, container, std::move(sheets), std::move(done)),
                           "channel excel");
-}
-
-QWidget *FinancialPage::buildView(const QString &tab)
-{
-    QWidget *view = nullptr;
-    if (tab == u"revenue") {
-        view = new FinRevenueTab(m_container, m_gran, [this](const QString &gran) {
-            m_report->remember([&] { m_gran = gran; });
-        });
-    } else if (tab == u"channel") {
-        view = new FinChannelTab(m_container);
-    } else if (tab == u"valuation") {
-        view = new FinValuationTab(m_container, m_inv);
-    } else if (tab == u"supplierSpend") {
-        view = new FinStockTable(m_container, m_inv, true);
-    } else if (tab == u"materialCostTrend") {
-        view = new FinStockTable(m_container, m_inv, false);
-    } else {
-        view = new ProfitabilityView(m_container, m_navigator);
-    }
-    return view;
 }
 
 QWidget *FinancialPage::scopeFilter(const QString &tab)

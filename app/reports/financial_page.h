@@ -63,7 +63,6 @@ public:
     void exportTab(bool excel);
 
 private:
-    [[nodiscard]] QWidget *buildView(const QString &tab);
     [[nodiscard]] QWidget *scopeFilter(const QString &tab);
     void exportChannels(bool excel, std::function<void()> done);
     void exportInventory(const QString &tab, bool excel, std::function<void()> done);

@@ -118,19 +118,23 @@ void InventoryReportsPage::apply()
             spec.noAccessKey = QStringLiteral("reports.noAccess");
             spec.name = QStringLiteral("inv");
             spec.memoryKey = QStringLiteral("reports.inventory");
-            spec.makeView = [this](const QString &tab) { return makeView(tab); };
-            spec.warm = [this](const QString &tab) { warm(tab, m_of); };
-            spec.exportOf = [this](const QString &tab) -> std::optional<pages::ReportExport> {
-                if (tab == u"lowStock")
-                    return std::nullopt;
-                const state::Scope now = m_container.read(state::currentScopeProvider);
-                const bool keyed = invKey(now, m_of).has_value();
-                return pages::ReportExport{QStringLiteral("inv-export"),
-                                           keyed && rowCount(tab, false) > 0,
-                                           QStringLiteral("inv")};
-            };
-            spec.exportTab = [this](const QString &tab, bool excel, std::function<void()> done) {
-                runExport(tab, excel, std::move(done));
+            spec.tabs = {
+                periodTab("consumption",
+                          [this] {
+                              return new InvPeriodTable(m_container, QStringLiteral("consumption"),
+                                                        m_of);
+                          }),
+                periodTab("shrinkage",
+                          [this] {
+                              return new InvPeriodTable(m_container, QStringLiteral("shrinkage"),
+                                                        m_of);
+                          }),
+                periodTab("waste",
+                          [this] {
+                              return new InvPeriodTable(m_container, QStringLiteral("waste"), m_of);
+                          }),
+                periodTab("poLeadTime", [this] { return new InvLeadTimeView(m_container, m_of); }),
+                lowStockTab(),
             };
             spec.filters = [this](const QString &tab) { return scopeFilter(tab); };
             spec.rememberMore = [this] {
@@ -189,15 +193,22 @@ int InventoryReportsPage::rowCount(const QString &tab, bool watch)
     return 0;
 }
 
-QWidget *InventoryReportsPage::makeView(const QString &tab)
+void InventoryReportsPage::viewChanged()
 {
     // A new tab reads another answer: the page watches it again for its export.
     QMetaObject::invokeMethod(
         this, [this] { apply(); }, Qt::QueuedConnection);
-    if (tab == u"lowStock")
-        return new InvLowStockTab(m_container);
-    const state::Scope scope = m_container.read(state::currentScopeProvider);
-    if (!invKey(scope, m_of)) {
+}
+
+pages::ReportTab InventoryReportsPage::periodTab(const char *id, std::function<QWidget *()> view)
+{
+    pages::ReportTab entry;
+    entry.id = QString::fromLatin1(id);
+    entry.view = [this, view = std::move(view)]() -> QWidget * {
+        viewChanged();
+        const state::Scope scope = m_container.read(state::currentScopeProvider);
+        if (invKey(scope, m_of))
+            return view();
         const state::Translator t = m_container.read(state::tProvider);
         auto *empty = new kit::DashEmptyState(
             t(QStringLiteral("reports.inventory.report.pickBranch")), {}, QStringLiteral("store"));
@@ -208,10 +219,30 @@ QWidget *InventoryReportsPage::makeView(const QString &tab)
         column->addWidget(empty);
         column->addStretch(1);
         return host;
-    }
-    if (tab == u"poLeadTime")
-        return new InvLeadTimeView(m_container, m_of);
-    return new InvPeriodTable(m_container, tab, m_of);
+    };
+    entry.warm = [this, tab = entry.id] { warm(tab, m_of); };
+    entry.exportOf = [this, tab = entry.id]() -> std::optional<pages::ReportExport> {
+        const state::Scope now = m_container.read(state::currentScopeProvider);
+        const bool keyed = invKey(now, m_of).has_value();
+        return pages::ReportExport{QStringLiteral("inv-export"), keyed && rowCount(tab, false) > 0,
+                                   QStringLiteral("inv")};
+    };
+    entry.run = [this, tab = entry.id](bool excel, std::function<void()> done) {
+        runExport(tab, excel, std::move(done));
+    };
+    return entry;
+}
+
+pages::ReportTab InventoryReportsPage::lowStockTab()
+{
+    pages::ReportTab entry;
+    entry.id = QStringLiteral("lowStock");
+    entry.view = [this] {
+        viewChanged();
+        return new InvLowStockTab(m_container);
+    };
+    entry.warm = [this] { warm(QStringLiteral("lowStock"), m_of); };
+    return entry;
 }
 
 QWidget *InventoryReportsPage::scopeFilter(const QString &tab)

@@ -6,6 +6,7 @@
 
 #include "reports/data/foundations.h"
 
+#include "pages/report_page.h"
 #include "shell/area.h"
 
 #include "platform/widgets/page_navigator.h"
@@ -57,7 +58,11 @@ public:
 private:
     void apply();
     void applyExport();
-    QWidget *makeView(const QString &tab);
+    // A tab of the period's figures of the chosen scope, read once a branch or the organisation
+    // is chosen; and the branch's low stock.
+    pages::ReportTab periodTab(const char *id, std::function<QWidget *()> view);
+    pages::ReportTab lowStockTab();
+    void viewChanged();
     QWidget *scopeFilter(const QString &tab);
     void warm(const QString &tab, InventoryScope of);
     // watch: from the page's own making, so a new answer makes it again.

@@ -661,34 +661,54 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
     spec.name = QStringLiteral("legal");
     spec.memoryKey = QStringLiteral("reports.legal");
     spec.needs = QStringLiteral("reports.legal");
-    spec.makeView = [this](const QString &tab) -> QWidget * {
-        if (tab == u"tax")
-            return new LegalTaxView(m_container);
-        return new LegalAuditView(m_container, tab, [this](bool any) {
-            if (kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr)
-                button->setExportEnabled(any);
-        });
-    };
-    spec.warm = [this](const QString &tab) {
-        const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
-        if (!query)
-            return;
-        if (tab == u"tax")
+    pages::ReportTab tax;
+    tax.id = QStringLiteral("tax");
+    tax.view = [this] { return new LegalTaxView(m_container); };
+    tax.warm = [this] {
+        if (const auto query = opsOrgRange(m_container.read(state::currentScopeProvider)))
             state::DashPrefetcher(m_container).warm(legalTaxProvider(*query));
-        else if (legalAuditBuilt(tab))
-            state::DashPrefetcher(m_container).warm(legalAuditProvider(LegalAuditKey{tab, *query}));
     };
-    spec.exportOf = [this](const QString &tab) -> std::optional<pages::ReportExport> {
-        if (tab != u"tax")
-            return pages::ReportExport{QStringLiteral("legal-export-") + tab,
-                                       legalAuditShown(auditOnScreen(tab)),
-                                       QStringLiteral("legal")};
+    tax.exportOf = [this]() -> std::optional<pages::ReportExport> {
         return pages::ReportExport{QStringLiteral("legal-export-tax"),
                                    m_tax && legalTaxShown(*m_tax), QStringLiteral("legal")};
     };
-    spec.exportTab = [this](const QString &tab, bool excel, std::function<void()> done) {
-        runExport(tab, excel, std::move(done));
+    tax.run = [this](bool excel, std::function<void()> done) {
+        runExport(QStringLiteral("tax"), excel, std::move(done));
     };
+    // The audit trails: one list each, read and exported alike.
+    const auto audit = [this](const char *id) {
+        pages::ReportTab entry;
+        entry.id = QString::fromLatin1(id);
+        entry.view = [this, tab = entry.id] {
+            return new LegalAuditView(m_container, tab, [this](bool any) {
+                if (kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr)
+                    button->setExportEnabled(any);
+            });
+        };
+        entry.warm = [this, tab = entry.id] {
+            const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
+            if (query && legalAuditBuilt(tab))
+                state::DashPrefetcher(m_container).warm(legalAuditProvider(LegalAuditKey{tab, *query}));
+        };
+        entry.exportOf = [this, tab = entry.id]() -> std::optional<pages::ReportExport> {
+            return pages::ReportExport{QStringLiteral("legal-export-") + tab,
+                                       legalAuditShown(auditOnScreen(tab)), QStringLiteral("legal")};
+        };
+        entry.run = [this, tab = entry.id](bool excel, std::function<void()> done) {
+            runExport(tab, excel, std::move(done));
+        };
+        return entry;
+    };
+    spec.tabs = {std::move(tax),
+                 audit("refunds"),
+                 audit("voids"),
+                 audit("discounts"),
+                 audit("waivers"),
+                 audit("priceOverrides"),
+                 audit("manualDeductions"),
+                 audit("deductionOverrides"),
+                 audit("loyaltyAdjustments"),
+                 audit("attendanceCorrections")};
     m_report = new pages::ReportPage(container, std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -338,18 +338,20 @@ void LoyaltyReportPage::apply()
         spec.memoryKey = QStringLiteral("reports.loyalty");
         spec.needs = QStringLiteral("loyalty.members.list");
         platform::ProviderContainer *container = &m_container;
-        spec.makeView = [container](const QString &tab) -> QWidget * {
-            return new LoyaltyTabView(*container, tab);
+        const auto tab = [container](const char *id, auto read) {
+            pages::ReportTab entry;
+            entry.id = QString::fromLatin1(id);
+            entry.view = [container, id = entry.id] { return new LoyaltyTabView(*container, id); };
+            entry.warm = [container, read] {
+                const LoyaltyKey key = loyaltyKeyOf(container->read(state::currentScopeProvider));
+                state::DashPrefetcher(*container).warm(read(key));
+            };
+            return entry;
         };
-        spec.warm = [container](const QString &tab) {
-            const LoyaltyKey key = loyaltyKeyOf(container->read(state::currentScopeProvider));
-            state::DashPrefetcher warm(*container);
-            if (tab == u"campaigns")
-                warm.warm(loyaltyCampaignsProvider(key));
-            else if (tab == u"liability")
-                warm.warm(loyaltyLiabilityProvider(key));
-            else
-                warm.warm(loyaltyBehaviorProvider(key));
+        spec.tabs = {
+            tab("overview", [](const LoyaltyKey &key) { return loyaltyBehaviorProvider(key); }),
+            tab("campaigns", [](const LoyaltyKey &key) { return loyaltyCampaignsProvider(key); }),
+            tab("liability", [](const LoyaltyKey &key) { return loyaltyLiabilityProvider(key); }),
         };
         m_report = new pages::ReportPage(m_container, std::move(spec), this);
         m_content = m_report;

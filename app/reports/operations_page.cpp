@@ -30,37 +30,83 @@ QString opsPeriodLabel(const state::Translator &t, const state::Scope &scope)
     return t(state::presetLabelKey(scope.preset), options);
 }
 
-// The sheets of a tab, read again for the export with its marker and a limit of 1000 rows.
-QCoro::Task<state::ExcelConfig> opsExportConfig(platform::ProviderContainer *container, QString tab,
-                                                state::Scope scope, state::Translator t)
+// What a tab's export reads with: the service, the period and the scope, in the page's language.
+struct OpsExportRead
 {
-    const auto api = state::apiWithHeaders(container->read(state::transportProvider));
-    const FinRangeKey key = finSalesRange(scope);
-    const auto from = state::periodInstant(key.from);
-    const auto to = state::periodInstant(key.to);
+    std::shared_ptr<api::DashboardApi> api;
+    FinRangeKey key;
+    state::Scope scope;
+    state::Translator t;
+};
+
+using OpsSheetsRead = QCoro::Task<QList<state::ExcelSheet>> (*)(OpsExportRead read);
+
+// Each exporting tab's sheets, read again for the export with a limit of 1000 rows.
+QCoro::Task<QList<state::ExcelSheet>> opsItemsExport(OpsExportRead read)
+{
+    const auto from = state::periodInstant(read.key.from);
+    const auto to = state::periodInstant(read.key.to);
+    auto itemsTask = read.api->reports().branchCombinedItemSales(read.key.id, from, to, 1000);
+    auto addonsTask = read.api->reports().branchAddonSales(read.key.id, from, to, 1000);
+    QList<api::CombinedItemSalesRow> items = co_await std::move(itemsTask);
+    QList<api::AddonSalesRow> addons = co_await std::move(addonsTask);
+    co_return opsItemsSheets(read.t, std::move(items), std::move(addons));
+}
+
+QCoro::Task<QList<state::ExcelSheet>> opsTellersExport(OpsExportRead read)
+{
+    QList<api::TellerStats> rows = co_await read.api->reports().branchTellerStats(
+        read.key.id, state::periodInstant(read.key.from), state::periodInstant(read.key.to), 1000);
+    co_return QList<state::ExcelSheet>{opsTellersSheet(read.t, std::move(rows))};
+}
+
+QCoro::Task<QList<state::ExcelSheet>> opsWaitersExport(OpsExportRead read)
+{
+    const api::WaiterStatsReport report = co_await read.api->reports().branchWaiterStats(
+        read.key.id, state::periodInstant(read.key.from), state::periodInstant(read.key.to), 1000);
+    co_return QList<state::ExcelSheet>{opsWaitersSheet(read.t, report)};
+}
+
+QCoro::Task<QList<state::ExcelSheet>> opsBranchesExport(OpsExportRead read)
+{
+    const api::OrgComparisonReport report = co_await read.api->reports().orgBranchComparison(
+        read.scope.orgId.value_or(QString()), state::periodInstant(read.key.from),
+        state::periodInstant(read.key.to), 1000);
+    co_return QList<state::ExcelSheet>{opsBranchesSheet(read.t, report.branches)};
+}
+
+// The tab's workbook: its sheets, with the marker of the tab and the period.
+QCoro::Task<state::ExcelConfig> opsExportConfig(platform::ProviderContainer *container, QString tab,
+                                                state::Scope scope, state::Translator t,
+                                                OpsSheetsRead sheets)
+{
+    OpsExportRead read{state::apiWithHeaders(container->read(state::transportProvider)),
+                       finSalesRange(scope), scope, t};
     state::ExcelConfig config;
     config.filePrefix = QStringLiteral("Velto-Analytics-") + tab;
     config.meta = opsPeriodLabel(t, scope);
-    if (tab == u"items") {
-        auto itemsTask = api->reports().branchCombinedItemSales(key.id, from, to, 1000);
-        auto addonsTask = api->reports().branchAddonSales(key.id, from, to, 1000);
-        QList<api::CombinedItemSalesRow> items = co_await std::move(itemsTask);
-        QList<api::AddonSalesRow> addons = co_await std::move(addonsTask);
-        config.sheets = opsItemsSheets(t, std::move(items), std::move(addons));
-    } else if (tab == u"tellers") {
-        QList<api::TellerStats> rows
-            = co_await api->reports().branchTellerStats(key.id, from, to, 1000);
-        config.sheets = {opsTellersSheet(t, std::move(rows))};
-    } else if (tab == u"waiters") {
-        const api::WaiterStatsReport report
-            = co_await api->reports().branchWaiterStats(key.id, from, to, 1000);
-        config.sheets = {opsWaitersSheet(t, report)};
-    } else {
-        const api::OrgComparisonReport report = co_await api->reports().orgBranchComparison(
-            scope.orgId.value_or(QString()), from, to, 1000);
-        config.sheets = {opsBranchesSheet(t, report.branches)};
-    }
+    auto reading = sheets(std::move(read));
+    config.sheets = co_await std::move(reading);
     co_return config;
+}
+
+// A tab's export as a spreadsheet (`excel`, `done` once it ended) or a CSV.
+void opsRunExport(QWidget *page, platform::ProviderContainer &containerRef, const QString &tab,
+                  OpsSheetsRead sheets, bool excel, std::function<void()> done)
+{
+    const state::Scope scope = containerRef.read(state::currentScopeProvider);
+    const state::Translator t = containerRef.read(state::tProvider);
+    platform::ProviderContainer *container = &containerRef;
+    FinSheets workbook = [container, tab, scope, t, sheets]() {
+        return opsExportConfig(container, tab, scope, t, sheets);
+    };
+    QPointer<QWidget> shown(page);
+    if (!excel) {
+        platform::runDetached(finCsv(shown, container, std::move(workbook)), "operations csv");
+        return;
+    }
+    platform::runDetached(finExcel(shown, container, std::move(workbook), std::move(done)),
+                          "operations excel");
 }
 
 } // namespace
@@ -92,25 +138,64 @@ OperationsPage::OperationsPage(platform::ProviderContainer &container,
     spec.name = QStringLiteral("ops");
     spec.memoryKey = QStringLiteral("reports.operations");
     spec.needs = QStringLiteral("orders.read");
-    spec.makeView = [this](const QString &tab) -> QWidget * {
-        if (tab == u"overview")
-            return new OpsOverviewView(m_container);
-        if (opsExports(tab))
-            return new OpsListView(m_container, tab);
-        return new OpsTablesView(m_container);
+    const auto listTab = [this](const char *id, OpsSheetsRead sheets, auto warm) {
+        const QString tab = QString::fromLatin1(id);
+        pages::ReportTab entry;
+        entry.id = tab;
+        entry.view = [this, tab] { return new OpsListView(m_container, tab); };
+        entry.warm = [this, warm] {
+            warm(m_container.read(state::currentScopeProvider), state::DashPrefetcher(m_container));
+        };
+        entry.exportOf = [this, tab]() -> std::optional<pages::ReportExport> {
+            const state::Scope scope = m_container.read(state::currentScopeProvider);
+            // One workbook at a time, whichever tab asked.
+            return pages::ReportExport{QStringLiteral("ops-export-") + tab,
+                                       tab != u"branches" || scope.orgId.has_value(),
+                                       QStringLiteral("ops")};
+        };
+        entry.run = [this, tab, sheets](bool excel, std::function<void()> done) {
+            opsRunExport(this, m_container, tab, sheets, excel, std::move(done));
+        };
+        return entry;
     };
-    spec.warm = [this](const QString &tab) { warmTab(tab); };
-    spec.exportOf = [this](const QString &tab) -> std::optional<pages::ReportExport> {
-        if (!opsExports(tab))
-            return std::nullopt;
+    pages::ReportTab tables;
+    tables.id = QStringLiteral("tables");
+    tables.view = [this] { return new OpsTablesView(m_container); };
+    tables.warm = [this] {
         const state::Scope scope = m_container.read(state::currentScopeProvider);
-        // One workbook at a time, whichever tab asked.
-        return pages::ReportExport{QStringLiteral("ops-export-") + tab,
-                                   tab != u"branches" || scope.orgId.has_value(),
-                                   QStringLiteral("ops")};
+        const state::Translator t = m_container.read(state::tProvider);
+        state::DashPrefetcher(m_container).warm(opsTablesProvider(opsTablesKey(scope, t.language())));
     };
-    spec.exportTab = [this](const QString &tab, bool excel, std::function<void()> done) {
-        runExport(tab, excel, std::move(done));
+    pages::ReportTab overview;
+    overview.id = QStringLiteral("overview");
+    overview.view = [this] { return new OpsOverviewView(m_container); };
+    overview.warm = [this] {
+        const state::Scope scope = m_container.read(state::currentScopeProvider);
+        const state::ItemIds excluded = m_container.read(state::excludedItemsProvider(scope.orgId));
+        state::DashPrefetcher(m_container)
+            .warm(opsSalesProvider(opsSalesKey(scope, state::excludeItemsParam(excluded))));
+    };
+    spec.tabs = {
+        std::move(tables),
+        std::move(overview),
+        listTab("items", opsItemsExport,
+                [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
+                    prefetcher.warm(opsItemsProvider(finSalesRange(scope)));
+                    prefetcher.warm(opsAddonsProvider(finSalesRange(scope)));
+                }),
+        listTab("tellers", opsTellersExport,
+                [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
+                    prefetcher.warm(opsTellersProvider(finSalesRange(scope)));
+                }),
+        listTab("waiters", opsWaitersExport,
+                [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
+                    prefetcher.warm(opsWaitersProvider(finSalesRange(scope)));
+                }),
+        listTab("branches", opsBranchesExport,
+                [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
+                    if (const auto org = opsOrgRange(scope))
+                        prefetcher.warm(opsBranchesProvider(*org));
+                }),
     };
     m_report = new pages::ReportPage(container, std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
@@ -152,42 +237,7 @@ void OperationsPage::exportTab(bool excel)
 
 void OperationsPage::warmTab(const QString &tab)
 {
-    const state::Scope scope = m_container.read(state::currentScopeProvider);
-    state::DashPrefetcher prefetcher(m_container);
-    const FinRangeKey range = finSalesRange(scope);
-    if (tab == u"overview") {
-        const state::ItemIds excluded = m_container.read(state::excludedItemsProvider(scope.orgId));
-        prefetcher.warm(opsSalesProvider(opsSalesKey(scope, state::excludeItemsParam(excluded))));
-    } else if (tab == u"items") {
-        prefetcher.warm(opsItemsProvider(range));
-        prefetcher.warm(opsAddonsProvider(range));
-    } else if (tab == u"tellers") {
-        prefetcher.warm(opsTellersProvider(range));
-    } else if (tab == u"waiters") {
-        prefetcher.warm(opsWaitersProvider(range));
-    } else if (tab == u"branches") {
-        if (const auto org = opsOrgRange(scope))
-            prefetcher.warm(opsBranchesProvider(*org));
-    } else {
-        const state::Translator t = m_container.read(state::tProvider);
-        prefetcher.warm(opsTablesProvider(opsTablesKey(scope, t.language())));
-    }
-}
-
-void OperationsPage::runExport(const QString &tab, bool excel, std::function<void()> done)
-{
-    const state::Scope scope = m_container.read(state::currentScopeProvider);
-    const state::Translator t = m_container.read(state::tProvider);
-    platform::ProviderContainer *container = &m_container;
-    FinSheets sheets
-        = [container, tab, scope, t]() { return opsExportConfig(container, tab, scope, t); };
-    QPointer<QWidget> page(this);
-    if (!excel) {
-        platform::runDetached(finCsv(page, container, std::move(sheets)), "operations csv");
-        return;
-    }
-    platform::runDetached(finExcel(page, container, std::move(sheets), std::move(done)),
-                          "operations excel");
+    m_report->warmTab(tab);
 }
 
 } // namespace velto::reports

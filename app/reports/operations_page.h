@@ -51,8 +51,6 @@ public:
     void exportTab(bool excel);
 
 private:
-    void runExport(const QString &tab, bool excel, std::function<void()> done);
-
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     pages::ReportPage *m_report = nullptr;

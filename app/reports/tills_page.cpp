@@ -92,24 +92,29 @@ TillsReportPage::TillsReportPage(platform::ProviderContainer &container,
     spec.name = QStringLiteral("tills");
     spec.memoryKey = QStringLiteral("reports.tills");
     spec.needs = QStringLiteral("till.read.branch");
-    spec.makeView = [this](const QString &tab) -> QWidget * {
-        if (tab == u"sales")
-            return new TillSalesView(m_container);
-        if (tab == u"timing")
-            return new TillTimingView(m_container);
-        return new TillSessionsView(m_container);
+    // Every tab reads the sessions of the period and exports the sessions of the answer on
+    // screen; each shows them its own way.
+    const auto tab = [this](const char *id, std::function<QWidget *()> view) {
+        pages::ReportTab entry;
+        entry.id = QString::fromLatin1(id);
+        entry.view = std::move(view);
+        entry.warm = [this] {
+            const state::Scope scope = m_container.read(state::currentScopeProvider);
+            state::DashPrefetcher(m_container).warm(tillSessionsProvider(finSalesRange(scope)));
+        };
+        entry.exportOf = [this]() -> std::optional<pages::ReportExport> {
+            return pages::ReportExport{QStringLiteral("tills-export"), m_hasRows,
+                                       QStringLiteral("tills")};
+        };
+        entry.run = [this](bool excel, std::function<void()> done) {
+            runExport(excel, std::move(done));
+        };
+        return entry;
     };
-    spec.warm = [this](const QString &) {
-        const state::Scope scope = m_container.read(state::currentScopeProvider);
-        state::DashPrefetcher(m_container).warm(tillSessionsProvider(finSalesRange(scope)));
-    };
-    // One export for every tab: the sessions of the answer on screen.
-    spec.exportOf = [this](const QString &) -> std::optional<pages::ReportExport> {
-        return pages::ReportExport{QStringLiteral("tills-export"), m_hasRows,
-                                   QStringLiteral("tills")};
-    };
-    spec.exportTab = [this](const QString &, bool excel, std::function<void()> done) {
-        runExport(excel, std::move(done));
+    spec.tabs = {
+        tab("sessions", [this] { return new TillSessionsView(m_container); }),
+        tab("sales", [this] { return new TillSalesView(m_container); }),
+        tab("timing", [this] { return new TillTimingView(m_container); }),
     };
     spec.filters = [this](const QString &) -> QWidget * { return new TillsCountLine(m_container); };
     m_report = new pages::ReportPage(container, std::move(spec), this);

@@ -36,12 +36,8 @@ using api::TillSessionRow;
 
 bool refusedRange(const std::exception_ptr &error)
 {
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const api::ApiException &failure) {
-        return failure.status() == 400;
-    } catch (...) {
+    if (const api::ApiException *failure = api::apiExceptionOf(error)) {
+        return failure->status() == 400;
     }
     return false;
 }

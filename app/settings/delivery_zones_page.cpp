@@ -55,12 +55,9 @@ pages::FormHostSpec zoneHost(platform::ProviderContainer &container, const QStri
                               : QStringLiteral("settings.delivery.zoneCreated"));
     host.toastFallback = std::move(opener);
     host.errorText = [t](const std::exception_ptr &failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const api::ApiException &e) {
-            if (e.status() == 409)
+        if (const api::ApiException *e = api::apiExceptionOf(failure)) {
+            if (e->status() == 409)
                 return t(QStringLiteral("settings.delivery.errZoneDistanceExists"));
-        } catch (...) {
         }
         return state::requestErrorText(failure, t);
     };
@@ -220,14 +217,12 @@ DeliveryZonesPage::DeliveryZonesPage(std::shared_ptr<platform::widgets::PageNavi
     setObjectName(QStringLiteral("dzn-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
-    pages::AddressPanelSpec edit;
-    edit.parameter = QStringLiteral("edit");
-    edit.record = [this](const QString &value) {
-        return pages::listedRecordOf(value, m_listed, m_branchId.has_value());
-    };
-    edit.open = [this](const QString &value) { return openEdit(value); };
-    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
-    m_navigator->onChanged(this, [this] { m_edit->sync(); });
+    m_edit = pages::editDialogPanel(
+        this, m_navigator,
+        [this](const QString &value) {
+            return pages::listedRecordOf(value, m_listed, m_branchId.has_value());
+        },
+        [this](const QString &value) { return openEdit(value); });
     update();
 }
 

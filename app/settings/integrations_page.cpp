@@ -97,14 +97,13 @@ IntegrationsPage::IntegrationsPage(std::shared_ptr<platform::widgets::PageNaviga
     setObjectName(QStringLiteral("integrations-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
-    pages::AddressPanelSpec edit;
-    edit.parameter = QStringLiteral("edit");
-    edit.record = [this](const QString &value) {
-        return pages::listedRecordOf(value, m_listed, m_manage && value == QLatin1String("new"));
-    };
-    edit.open = [this](const QString &) { return openIssue(); };
-    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
-    m_navigator->onChanged(this, [this] { m_edit->sync(); });
+    m_edit = pages::editDialogPanel(
+        this, m_navigator,
+        [this](const QString &value) {
+            return pages::listedRecordOf(value, m_listed,
+                                         m_manage && value == QLatin1String("new"));
+        },
+        [this](const QString &) { return openIssue(); });
     update();
 }
 

@@ -92,14 +92,12 @@ KitchenStationsPage::KitchenStationsPage(
     setObjectName(QStringLiteral("kitchen-stations-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
-    pages::AddressPanelSpec edit;
-    edit.parameter = QStringLiteral("edit");
-    edit.record = [this](const QString &value) {
-        return pages::listedRecordOf(value, m_listed, m_branchId.has_value());
-    };
-    edit.open = [this](const QString &value) { return openEdit(value); };
-    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
-    m_navigator->onChanged(this, [this] { m_edit->sync(); });
+    m_edit = pages::editDialogPanel(
+        this, m_navigator,
+        [this](const QString &value) {
+            return pages::listedRecordOf(value, m_listed, m_branchId.has_value());
+        },
+        [this](const QString &value) { return openEdit(value); });
     update();
 }
 
@@ -303,7 +301,7 @@ void KitchenStationsPage::showMode(const state::Translator &t)
     m_effective = nullptr;
     if (value && !value->effective.isEmpty()) {
         const QString key = QStringLiteral("settings.kitchen.mode.") + value->effective;
-        const QString label = t.exists(key) ? t(key) : value->effective;
+        const QString label = state::textOr(t, key, value->effective);
         auto *pill = new kit::DashStatusPill(t(QStringLiteral("settings.kitchen.effective"))
                                                  + QStringLiteral(": ") + label,
                                              design::DashTone::Info, m_modeRow);

@@ -531,7 +531,7 @@ QWidget *LinksPreview::buildSocials(const api::PublicLinksPage &page, const QStr
         for (const auto &platform : state::socialPlatforms())
             if (link.key == QLatin1String(platform.key))
                 icon = QString::fromLatin1(platform.icon);
-        auto *chip = new kit::DashButton(t.exists(key) ? t(key) : link.label, section);
+        auto *chip = new kit::DashButton(state::textOr(t, key, link.label), section);
         chip->setObjectName(QStringLiteral("links-preview-social"));
         chip->setIcon(icon);
         chip->setIconColor(design::hexColor(accent));

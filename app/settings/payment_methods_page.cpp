@@ -135,14 +135,12 @@ PaymentMethodsPage::PaymentMethodsPage(std::shared_ptr<platform::widgets::PageNa
     setObjectName(QStringLiteral("pm-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
-    pages::AddressPanelSpec edit;
-    edit.parameter = QStringLiteral("edit");
-    edit.record = [this](const QString &value) {
-        return pages::listedRecordOf(value, m_listed, m_orgId.has_value());
-    };
-    edit.open = [this](const QString &value) { return openEdit(value); };
-    m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
-    m_navigator->onChanged(this, [this] { m_edit->sync(); });
+    m_edit = pages::editDialogPanel(
+        this, m_navigator,
+        [this](const QString &value) {
+            return pages::listedRecordOf(value, m_listed, m_orgId.has_value());
+        },
+        [this](const QString &value) { return openEdit(value); });
     m_switches = std::make_unique<PmSwitches>(
         m_watcher.container(),
         PmSwitches::Events{[this](const std::exception_ptr &failure) {

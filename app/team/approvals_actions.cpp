@@ -59,7 +59,7 @@ QCoro::Task<ApprovalAnswer> acRun(QPointer<ApprovalsQueue> page,
                 kit::DashToast::warning(
                     page,
                     t(QStringLiteral("sulvane.limitWarning"),
-                      textArgs({{"limit", t.exists(kindKey) ? t(kindKey) : warning.kind},
+                      textArgs({{"limit", state::textOr(t, kindKey, warning.kind)},
                                 {"minutes", fmtHours(t.language(), int(warning.minutes))},
                                 {"cap", fmtHours(t.language(), int(warning.limitMinutes))}})));
             }
@@ -111,7 +111,7 @@ QCoro::Task<> acBatch(QPointer<ApprovalsQueue> page, platform::ProviderContainer
         const QString kindKey = QStringLiteral("sulvane.warn_") + warning.kind;
         kit::DashToast::warning(
             page, t(QStringLiteral("sulvane.limitWarning"),
-                    textArgs({{"limit", t.exists(kindKey) ? t(kindKey) : warning.kind},
+                    textArgs({{"limit", state::textOr(t, kindKey, warning.kind)},
                               {"minutes", fmtHours(t.language(), int(warning.minutes))},
                               {"cap", fmtHours(t.language(), int(warning.limitMinutes))}})));
     }

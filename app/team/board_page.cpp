@@ -529,7 +529,7 @@ QWidget *TeamBoard::presenceRow(const api::PresenceRow &row, const QString &day,
     auto *wrap = new kit::DashWrapLayout(trailing, 8, 4);
     wrap->setContentsMargins(0, 0, 0, 0);
     const QString stateKey = QStringLiteral("board.state_") + row.state;
-    auto *pill = new kit::DashStatusPill(t.exists(stateKey) ? t(stateKey) : row.state,
+    auto *pill = new kit::DashStatusPill(state::textOr(t, stateKey, row.state),
                                          bpStateTone(row.state), trailing);
     pill->setObjectName(QStringLiteral("board-person-state"));
     wrap->addWidget(pill);

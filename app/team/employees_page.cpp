@@ -49,11 +49,6 @@ namespace {
 const QString kStatus = QStringLiteral("status");
 const QString kDepartment = QStringLiteral("department");
 
-QString orKey(const state::Translator &t, const QString &key, const QString &fallback)
-{
-    return t.exists(key) ? t(key) : fallback;
-}
-
 QWidget *epCell(QWidget *parent, bool column = false)
 {
     auto *cell = new QWidget(parent);
@@ -211,7 +206,7 @@ void addNameColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
         = [tr](QWidget *cell, const api::Employee &employee, const kit::DashCellContext &) {
               kit::dashClearCell(cell);
               auto *badge = new kit::DashBadge(
-                  orKey(tr(), QStringLiteral("staff.kind_") + employee.kind, employee.kind),
+                  state::textOr(tr(), QStringLiteral("staff.kind_") + employee.kind, employee.kind),
                   design::DashTone::Neutral, cell);
               cell->layout()->addWidget(badge);
               static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
@@ -265,7 +260,7 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     role.text = [tr](const api::Employee &employee) {
         if (!employee.role || employee.role->isEmpty())
             return state::kMissingText;
-        return orKey(tr(), QStringLiteral("roles.") + *employee.role, *employee.role);
+        return state::textOr(tr(), QStringLiteral("roles.") + *employee.role, *employee.role);
     };
     role.minWidth = 136;
     columns.push_back(role);
@@ -317,8 +312,8 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
         = [tr](QWidget *cell, const api::Employee &employee, const kit::DashCellContext &) {
               kit::dashClearCell(cell);
               auto *pill = new kit::DashStatusPill(
-                  orKey(tr(), QStringLiteral("staff.status_") + employee.employmentStatus,
-                        employee.employmentStatus),
+                  state::textOr(tr(), QStringLiteral("staff.status_") + employee.employmentStatus,
+                                employee.employmentStatus),
                   statusTone(employee.employmentStatus), cell);
               pill->setObjectName(QStringLiteral("employee-status-") + employee.id);
               cell->layout()->addWidget(pill);

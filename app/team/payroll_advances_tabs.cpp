@@ -27,11 +27,6 @@ namespace velto::team {
 
 namespace {
 
-QString paOr(const state::Translator &t, const QString &key, const QString &fallback)
-{
-    return t.exists(key) ? t(key) : fallback;
-}
-
 design::DashTone paAdvanceTone(const QString &status)
 {
     if (status == u"pending")
@@ -139,7 +134,7 @@ void AdvancesTab::apply()
                               {{"amount", format.fmtMoney(double(advance.remainingPiastres))}})),
                         true));
                 trailing.push_back(new kit::DashStatusPill(
-                    paOr(t, QStringLiteral("staff.req_") + advance.status, advance.status),
+                    state::textOr(t, QStringLiteral("staff.req_") + advance.status, advance.status),
                     paAdvanceTone(advance.status)));
                 if (mayDecide && advance.status == u"pending") {
                     auto *review = new kit::DashButton(t(QStringLiteral("sulvane.review")));
@@ -212,10 +207,10 @@ void ExpensesTab::apply()
             auto *card = new kit::DashListCard;
             card->setObjectName(QStringLiteral("payroll-expenses-list"));
             for (const api::ExpenseAdvance &expense : expenses) {
-                QStringList meta{expense.purpose,
-                                 format.fmtDate(state::readDateText(expense.givenOn)),
-                                 paOr(t, QStringLiteral("sulvane.via_") + expense.via, expense.via),
-                                 expense.handedByName.value_or(QString())};
+                QStringList meta{
+                    expense.purpose, format.fmtDate(state::readDateText(expense.givenOn)),
+                    state::textOr(t, QStringLiteral("sulvane.via_") + expense.via, expense.via),
+                    expense.handedByName.value_or(QString())};
                 meta.removeAll(QString());
                 std::vector<QWidget *> trailing{
                     payrollFigure(format.fmtMoney(double(expense.amountPiastres)))};

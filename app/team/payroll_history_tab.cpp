@@ -26,11 +26,6 @@ namespace velto::team {
 
 namespace {
 
-QString phOr(const state::Translator &t, const QString &key, const QString &fallback)
-{
-    return t.exists(key) ? t(key) : fallback;
-}
-
 PayPhase phPhaseOf(const api::PayrollPeriod &period)
 {
     return payPhaseOf(period.status);
@@ -106,7 +101,7 @@ private:
                     row->setSubtitle(
                         method.isEmpty()
                             ? t(QStringLiteral("sulvane.unpaid"))
-                            : phOr(t, QStringLiteral("sulvane.pay_") + method, method));
+                            : state::textOr(t, QStringLiteral("sulvane.pay_") + method, method));
                     row->setValue(format.fmtMoney(double(slip.netPiastres)), true);
                     card->addRow(row);
                 }

@@ -50,11 +50,6 @@ namespace velto::team {
 
 namespace {
 
-QString ptOr(const state::Translator &t, const QString &key, const QString &fallback)
-{
-    return t.exists(key) ? t(key) : fallback;
-}
-
 QWidget *ptCell(QWidget *parent)
 {
     auto *cell = new QWidget(parent);
@@ -348,7 +343,8 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     paid.label = t(QStringLiteral("sulvane.paid"));
     paid.text = [tr, phase](const SlipRow &row) {
         if (row.paidMethod)
-            return ptOr(tr(), QStringLiteral("sulvane.pay_") + *row.paidMethod, *row.paidMethod);
+            return state::textOr(tr(), QStringLiteral("sulvane.pay_") + *row.paidMethod,
+                                 *row.paidMethod);
         return phase() == PayPhase::Open ? tr()(QStringLiteral("sulvane.estimate"))
                                          : QStringLiteral("—");
     };
@@ -580,9 +576,9 @@ QWidget *PayLinesTab::lineRow(const api::Adjustment &line, bool mayRun, bool may
                   textArgs({{"reason", *line.decisionNote}}));
     meta.removeAll(QString());
     std::vector<QWidget *> trailing{payrollFigure(figure)};
-    trailing.push_back(
-        new kit::DashStatusPill(ptOr(t, QStringLiteral("sulvane.adj_") + line.status, line.status),
-                                ptLineTone(line.status)));
+    trailing.push_back(new kit::DashStatusPill(
+        state::textOr(t, QStringLiteral("sulvane.adj_") + line.status, line.status),
+        ptLineTone(line.status)));
     const QString key = QStringLiteral("payline-") + line.kind + u'-' + line.id;
     const bool held = m_deciding.contains(line.id);
     if (mayRun && line.status == u"pending") {

@@ -32,13 +32,9 @@ QHash<QString, ShownRefreshToast> &shownRefreshToasts()
 
 QString refreshToastId(const std::exception_ptr &error)
 {
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const api::ApiException &failure) {
-        if (failure.status() == 429)
+    if (const api::ApiException *failure = api::apiExceptionOf(error)) {
+        if (failure->status() == 429)
             return QStringLiteral("sulvane-refresh-429");
-    } catch (...) {
     }
     return QStringLiteral("sulvane-refresh-failed");
 }

@@ -436,7 +436,7 @@ QWidget *RequestsInbox::buildRow(const api::StaffRequest &r, QWidget *parent)
     auto *actions = new QHBoxLayout;
     actions->setSpacing(4);
     const QString statusKey = QStringLiteral("staff.req_") + r.status;
-    auto *status = new kit::DashStatusPill(t.exists(statusKey) ? t(statusKey) : r.status,
+    auto *status = new kit::DashStatusPill(state::textOr(t, statusKey, r.status),
                                            rqStatusTone(r.status), row);
     status->setObjectName(QStringLiteral("requests-status-pill"));
     actions->addWidget(status);

@@ -32,7 +32,7 @@ using DeAction = std::function<QCoro::Task<DeWarnings>(const api::StaffApi &staf
 QString deLimitText(const state::Translator &t, const api::LabourWarning &warning)
 {
     const QString key = QStringLiteral("sulvane.warn_") + warning.kind;
-    return t.exists(key) ? t(key) : warning.kind;
+    return state::textOr(t, key, warning.kind);
 }
 
 QCoro::Task<> deRun(QPointer<ScheduleDayEditor> editor, platform::ProviderContainer *container,

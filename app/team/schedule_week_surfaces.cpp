@@ -55,7 +55,7 @@ void ssSetHint(QWidget *surface, QString &shown, const QString &hint)
 QString ssWarning(const state::Translator &t, const QString &kind)
 {
     const QString key = QStringLiteral("sulvane.warn_") + kind;
-    return t.exists(key) ? t(key) : kind;
+    return state::textOr(t, key, kind);
 }
 
 QWidget *ssWarningPill(const state::Translator &t, const api::LabourWarning &warning,

@@ -44,7 +44,7 @@ QString rtDate(const state::DashFormat &format, const QString &iso)
 QString rtCodeText(const state::Translator &t, const QString &prefix, const QString &code)
 {
     const QString key = prefix + code;
-    return t.exists(key) ? t(key) : code;
+    return state::textOr(t, key, code);
 }
 
 kit::DashStatCardSpec rtCard(const ReportTexts &texts, const char *label, qint64 value,

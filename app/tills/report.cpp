@@ -434,7 +434,7 @@ QString openingDifferenceText(const state::DashFormat &format, qint64 opening, q
 QString reconciliationStatusLabel(const state::Translator &t, const QString &status)
 {
     const QString key = QStringLiteral("tills.reconciliation.") + status;
-    return t.exists(key) ? t(key) : status;
+    return state::textOr(t, key, status);
 }
 
 ReconciliationTable::ReconciliationTable(platform::ProviderContainer &container,

@@ -1,8 +1,28 @@
 // Test main of the app's widgets libraries: one QApplication, offscreen unless the caller chose a
-// platform.
+// platform. A page asking its form for a field the form does not declare, or a report without an
+// entry for a tab of its route, fails the test it runs in, whichever test opened the page.
 #include <QApplication>
+#include <QByteArray>
 #include <gtest/gtest.h>
 #include <velto_test_shard.h>
+
+#include <cstring>
+
+namespace {
+
+QtMessageHandler gPrevious = nullptr;
+
+void failOnPageFault(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtCriticalMsg && context.category
+        && (std::strcmp(context.category, "velto.forms") == 0
+            || std::strcmp(context.category, "velto.reports") == 0))
+        ADD_FAILURE() << context.category << ": " << text.toStdString();
+    if (gPrevious)
+        gPrevious(type, context, text);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -12,6 +32,7 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     if (!velto::testing::applyTestShard())
         return 2;
+    gPrevious = qInstallMessageHandler(failOnPageFault);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,6 @@
-// The native core's one error type: a kind, a message and the lower error it wraps.
+// The platform layer's error type: a kind of fault, a message and the lower error it wraps. What
+// the core answers its callers with is `core::CoreError` (native/core/error.h), which says where
+// one of these becomes one of those.
 // Any thread may create, copy and read errors; they hold no shared mutable state.
 #pragma once
 

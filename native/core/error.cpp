@@ -4,23 +4,23 @@ namespace velto::core {
 
 std::string CoreError::display() const
 {
-    switch (kind) {
+    switch (kind_) {
     case Kind::offline:
-        return "offline: " + first;
+        return "offline: " + first_;
     case Kind::auth:
-        return "auth required: " + first;
+        return "auth required: " + first_;
     case Kind::forbidden:
-        return "forbidden: " + first + "/" + second;
+        return "forbidden: " + first_ + "/" + second_;
     case Kind::invalid:
-        return "invalid: " + first + ": " + second;
+        return "invalid: " + first_ + ": " + second_;
     case Kind::server:
-        return "server " + std::to_string(status) + ": " + code;
+        return "server " + std::to_string(status_) + ": " + code_;
     case Kind::transient:
-        return "transient: " + first;
+        return "transient: " + first_;
     case Kind::internal:
-        return "internal: " + first;
+        return "internal: " + first_;
     }
-    return first;
+    return first_;
 }
 
 } // namespace velto::core

@@ -385,11 +385,8 @@ QCoro::Task<> BranchBuilder::saveTask(QPointer<BranchBuilder> self)
         co_return;
     }
     bool changed = false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const api::ApiException &refusal) {
-        changed = api::isPlanChangedConflict(refusal);
-    } catch (...) {
+    if (const api::ApiException *refusal = api::apiExceptionOf(failure)) {
+        changed = api::isPlanChangedConflict(*refusal);
     }
     if (changed) {
         self->closeReview();

@@ -126,7 +126,7 @@ QString roleKindKey(const QString &kind)
 QString roleKindLabel(const QString &kind, const state::Translator &t)
 {
     const QString key = roleKindKey(kind);
-    return !kind.isEmpty() && t.exists(key) ? t(key) : kind;
+    return kind.isEmpty() ? kind : state::textOr(t, key, kind);
 }
 
 } // namespace velto::admin

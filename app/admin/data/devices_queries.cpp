@@ -81,13 +81,13 @@ DevicesSearch DevicesSearch::parse(const std::optional<QString> &view,
 QString deviceKindLabel(const state::Translator &t, const QString &kind)
 {
     const QString key = dvLabelKey("devices.kinds.", kind);
-    return t.exists(key) ? t(key) : kind;
+    return state::textOr(t, key, kind);
 }
 
 QString activationStateLabel(const state::Translator &t, const QString &state)
 {
     const QString key = dvLabelKey("devices.activation.states.", state);
-    return t.exists(key) ? t(key) : state;
+    return state::textOr(t, key, state);
 }
 
 QString groupActivationCode(const QString &code)

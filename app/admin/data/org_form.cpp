@@ -1,6 +1,7 @@
 #include "admin/data/org_form.h"
 
 #include "state/format/dash_format.h"
+#include "state/format/digits.h"
 #include "state/format/number_kinds.h"
 #include "state/format/typed_number.h"
 #include "state/forms/form_body.h"
@@ -86,8 +87,7 @@ state::FormField ofPercentField(const char *key, const char *wire, const char *l
         .startingAt(QStringLiteral("0"))
         .typing([](const QString &typed) {
             for (const QChar c : typed) {
-                const bool arabicDigit = c.unicode() >= 0x0660 && c.unicode() <= 0x0669;
-                if (!c.isDigit() && !arabicDigit && c != QLatin1Char('-') && c != QLatin1Char('.')
+                if (!state::isTypedDigit(c) && c != QLatin1Char('-') && c != QLatin1Char('.')
                     && c.unicode() != 0x066B)
                     return false;
             }

@@ -105,7 +105,7 @@ int roleCount(const QList<api::UserPublic> &users, const QString &role)
 QString roleLabel(const QString &role, const state::Translator &t)
 {
     const QString key = QStringLiteral("roles.") + role;
-    return !role.isEmpty() && t.exists(key) ? t(key) : role;
+    return role.isEmpty() ? role : state::textOr(t, key, role);
 }
 
 QString lockedReasonText(const std::optional<QString> &reason, const state::Translator &t)

@@ -154,7 +154,7 @@ TEST(RoleDialogTest, RenamingSendsOnlyTheNamesAndARefusalKeepsTheTyping)
     };
     h.open(tillRole());
     ASSERT_TRUE(h.dialog);
-    EXPECT_FALSE(h.dialog->form()->fieldWidget(QStringLiteral("kind")));
+    EXPECT_FALSE(h.dialog->form()->declares(QStringLiteral("kind")));
     h.type("name_en", QStringLiteral("Front till"));
     h.dialog->submit();
     settle();

@@ -612,10 +612,11 @@ TEST(UserDialogTest, APlatformUserPicksTheOrganisationOfANewAccount)
         settle();
         h.dialog = static_cast<UserDialog *>(h.window.findChild<QWidget *>("user-dialog"));
         ASSERT_TRUE(h.dialog);
-        kit::DashSelectField *org = h.dialog->form()->selectField(QStringLiteral("org_id"));
-        EXPECT_EQ(org != nullptr, row.picks);
-        if (!org)
+        EXPECT_EQ(h.dialog->form()->declares(QStringLiteral("org_id")), row.picks);
+        if (!row.picks)
             continue;
+        kit::DashSelectField *org = h.dialog->form()->selectField(QStringLiteral("org_id"));
+        ASSERT_TRUE(org);
         QStringList labels;
         for (const kit::DashOption &option : org->select()->options())
             labels << option.label;

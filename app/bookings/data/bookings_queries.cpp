@@ -61,7 +61,7 @@ QString bookingFilterLabel(const state::Translator &t, const QString &filter)
     if (filter == QLatin1String("all"))
         return t(QStringLiteral("common.all"));
     const QString key = QStringLiteral("bookings.status.") + filter;
-    return t.exists(key) ? t(key) : filter;
+    return state::textOr(t, key, filter);
 }
 
 bool isHeldBooking(const api::BookingView &booking, const api::ApiDateTime &now)

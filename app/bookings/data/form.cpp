@@ -1,6 +1,7 @@
 #include "bookings/data/form.h"
 
 #include "bookings/data/day.h"
+#include "state/format/digits.h"
 #include "state/format/number_kinds.h"
 #include "state/forms/form_spec.h"
 
@@ -73,14 +74,10 @@ QString textOf(const boost::json::value *value)
     return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
 }
 
-// Whole numbers only, in Latin or Arabic-Indic digits.
+// Whole numbers only, in any digit set the readers take.
 bool digitsOnly(const QString &typed)
 {
-    return std::all_of(typed.begin(), typed.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'0' && u <= u'9') || (u >= 0x0660 && u <= 0x0669)
-               || (u >= 0x06F0 && u <= 0x06F9);
-    });
+    return state::allTypedDigits(typed);
 }
 
 std::optional<QString> guestNameCheck(const QVariant &value, const state::FormDraft &)

@@ -1,5 +1,8 @@
 #include "customers/data/details.h"
 
+#include "state/format/dash_format.h"
+#include "state/format/digits.h"
+
 #include <QDate>
 
 #include <array>
@@ -33,7 +36,7 @@ QString formatAddressLine(const api::CustomerAddress &address, const state::Tran
 QString addressChannel(const state::Translator &t, const QString &channel)
 {
     const QString key = QStringLiteral("customers.addresses.channel.") + channel;
-    return t.exists(key) ? t(key) : channel;
+    return state::textOr(t, key, channel);
 }
 
 std::optional<QString> formatBirthday(std::optional<qint64> month, std::optional<qint64> day,
@@ -46,24 +49,15 @@ std::optional<QString> formatBirthday(std::optional<qint64> month, std::optional
     static const std::array<const char *, 12> english
         = {"January", "February", "March",     "April",   "May",      "June",
            "July",    "August",   "September", "October", "November", "December"};
-    static const std::array<const char16_t *, 12> arabic
-        = {u"يناير", u"فبراير", u"مارس",   u"أبريل",  u"مايو",   u"يونيو",
-           u"يوليو", u"أغسطس",  u"سبتمبر", u"أكتوبر", u"نوفمبر", u"ديسمبر"};
     const int index = date.month() - 1;
-    if (locale.startsWith(QLatin1String("ar")))
-        return arabicIndic(QString::number(date.day())) + QLatin1Char(' ')
-               + QString::fromUtf16(arabic[std::size_t(index)]);
+    if (locale.startsWith(QLatin1String("ar"))) {
+        // A month's name reads no zone, so the format needs no time rules.
+        const state::DashFormat arabic(locale, std::string(), nullptr);
+        return state::arabicIndicDigits(QString::number(date.day())) + QLatin1Char(' ')
+               + arabic.monthName(date.month());
+    }
     return QString::number(date.day()) + QLatin1Char(' ')
            + QString::fromLatin1(english[std::size_t(index)]);
-}
-
-QString arabicIndic(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out)
-        if (c.unicode() >= u'0' && c.unicode() <= u'9')
-            c = QChar(char16_t(c.unicode() + 1584));
-    return out;
 }
 
 QString orderReference(const api::CustomerOrder &order)

@@ -20,7 +20,6 @@ namespace velto::customers {
 // month of a leap year); none without a month 1 to 12 and a day above 0.
 [[nodiscard]] std::optional<QString>
 formatBirthday(std::optional<qint64> month, std::optional<qint64> day, const QString &locale);
-[[nodiscard]] QString arabicIndic(const QString &text);
 // An order's reference: its own, else the id when it has at most 8 characters, else its first 8.
 [[nodiscard]] QString orderReference(const api::CustomerOrder &order);
 

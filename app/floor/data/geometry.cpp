@@ -19,12 +19,8 @@ GeoSnapshot emptySnapshot()
 
 bool isConflict(const std::exception_ptr &failure)
 {
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const api::ApiException &error) {
-        return error.status() == 409;
-    } catch (...) {
+    if (const api::ApiException *error = api::apiExceptionOf(failure)) {
+        return error->status() == 409;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "inventory/data/count_rules.h"
 
+#include "state/format/digits.h"
+
 #include <QSet>
 
 #include <cmath>
@@ -58,10 +60,8 @@ CountEntry readCountEntry(const QString &typed)
     text.reserve(typed.size());
     for (const QChar c : typed) {
         const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            text.append(QChar(u'0' + (u - 0x0660)));
-        else if (u >= 0x06F0 && u <= 0x06F9)
-            text.append(QChar(u'0' + (u - 0x06F0)));
+        if (const int digit = state::digitValue(c); digit >= 0)
+            text.append(QChar(char16_t(u'0' + digit)));
         else if (u == 0x066B)
             text.append(u'.');
         else if (u == 0x2212)
@@ -109,8 +109,7 @@ QList<api::ItemCountInput> buildCountPayload(const QStringList &ids,
 bool countNumberChar(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= 0x0660 && u <= 0x0669) || (u >= 0x06F0 && u <= 0x06F9)
-           || u == u'.' || u == 0x066B || u == u'-' || u == 0x2212;
+    return state::isTypedDigit(c) || u == u'.' || u == 0x066B || u == u'-' || u == 0x2212;
 }
 
 bool poNumberChar(QChar c)

@@ -42,7 +42,7 @@ QString stocktakeScopeLabel(const state::Translator &t, const api::Stocktake &st
 QString stocktakeStatusLabel(const state::Translator &t, const QString &status)
 {
     const QString key = QStringLiteral("inventory.stocktakes.st_") + status;
-    return t.exists(key) ? t(key) : status;
+    return state::textOr(t, key, status);
 }
 
 } // namespace velto::inventory

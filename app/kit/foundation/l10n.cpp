@@ -1,6 +1,7 @@
 #include "kit/foundation/l10n.h"
 
 #include "kit/foundation/rules_port.h"
+#include "state/format/digits.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -410,14 +411,16 @@ QString DashKitLocalizations::errorTextOf(const QWidget *widget, std::exception_
         if (std::optional<QString> text = scope->m_errorText(error))
             return *text;
     }
+    const QString unknown = QStringLiteral("Error");
+    if (!error)
+        return unknown;
     try {
-        if (error)
-            std::rethrow_exception(error);
+        std::rethrow_exception(error);
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
+        return unknown; // no text of its own to show
     }
-    return QStringLiteral("Error");
 }
 
 QString dashLanguageOf(const QWidget *widget)
@@ -541,8 +544,8 @@ QString dashLatinDigits(const QString &text)
     out.reserve(text.size());
     for (const QChar c : text) {
         const ushort u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            out.append(QChar(u'0' + (u - 0x0660)));
+        if (const int digit = state::digitValue(c); digit >= 0)
+            out.append(QChar(char16_t(u'0' + digit)));
         else if (u == 0x066B)
             out.append(QLatin1Char('.'));
         else if (u == 0x066C)

@@ -1,5 +1,7 @@
 #include "kit/foundation/number_text.h"
 
+#include "state/format/digits.h"
+
 namespace velto::kit {
 
 std::optional<QString> numberTextInput(const QString &typed)
@@ -7,12 +9,9 @@ std::optional<QString> numberTextInput(const QString &typed)
     QString out;
     out.reserve(typed.size());
     for (const QChar c : typed) {
-        const char16_t unit = c.unicode();
-        if (unit >= u'\u0660' && unit <= u'\u0669')
-            out.append(QChar(u'0' + (unit - u'\u0660')));
-        else if (unit >= u'\u06F0' && unit <= u'\u06F9')
-            out.append(QChar(u'0' + (unit - u'\u06F0')));
-        else if ((unit >= u'0' && unit <= u'9') || unit == u'.' || unit == u'-')
+        if (const int digit = state::digitValue(c); digit >= 0)
+            out.append(QChar(char16_t(u'0' + digit)));
+        else if (c == QLatin1Char('.') || c == QLatin1Char('-'))
             out.append(c);
         else
             return std::nullopt;

@@ -187,6 +187,8 @@ TEST(KitFormats, FigureIsolationAndDirection)
     }
     EXPECT_EQ(dashLatinDigits("\u0661\u066C\u0662\u0663\u0664\u066B\u0665\u066A\u200F"),
               "1,234.5%");
+    // A Persian keyboard's digits read as the Arabic-Indic ones do.
+    EXPECT_EQ(dashLatinDigits("\u06F1\u066C\u06F2\u06F3\u06F4\u066B\u06F5"), "1,234.5");
 }
 
 TEST(KitScope, ScopeAndFallbacks)

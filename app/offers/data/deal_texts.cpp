@@ -76,15 +76,12 @@ QString poolText(const state::Translator &t, const QList<api::DealPoolEntry> &en
 
 QString dealErrorText(const std::exception_ptr &error, const state::Translator &t)
 {
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const api::ApiException &e) {
-        const auto &details = e.details();
+    if (const api::ApiException *e = api::apiExceptionOf(error)) {
+        const auto &details = e->details();
         const boost::json::value *vars = details ? details->if_contains("vars") : nullptr;
         const boost::json::value *field
             = vars && vars->is_object() ? vars->get_object().if_contains("field") : nullptr;
-        if (e.code() == QStringLiteral("DEAL_INVALID") && field && field->is_string()) {
+        if (e->code() == QStringLiteral("DEAL_INVALID") && field && field->is_string()) {
             static const std::pair<const char *, const char *> labels[] = {
                 {"name", "deals.fields.name"},
                 {"qty", "deals.fields.qty"},
@@ -106,7 +103,6 @@ QString dealErrorText(const std::exception_ptr &error, const state::Translator &
             options.args["field"] = shown.toStdString();
             return t(QStringLiteral("errors.codes.DEAL_INVALID"), options);
         }
-    } catch (...) {
     }
     return state::errorMessage(error, t);
 }

@@ -296,7 +296,7 @@ std::optional<QString> bpsLabel(std::optional<std::int64_t> bps)
 
 QString orTranslated(const state::Translator &t, const QString &key, const QString &fallback)
 {
-    return t.exists(key) ? t(key) : fallback;
+    return state::textOr(t, key, fallback);
 }
 
 QString paymentText(const state::Translator &t, const state::DashFormat &format,

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMainWindow>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace velto::pages {
@@ -150,6 +151,83 @@ TEST(ReportPageTest, EachTabExportsItsOwnAndOneWorkbookIsMadeAtATime)
     EXPECT_FALSE(h.page->exportButton()->button()->loading());
     h.page->exportTab(true);
     EXPECT_EQ(h.exported.back(), (std::pair<QString, bool>{"revenue", true}));
+}
+
+// Entries per tab: each tab answers with its own view, warm-up and export; a tab of the route's
+// table the entries forget shows nothing of another tab's and is said loudly when the page is made.
+TEST(ReportPageTest, EntriesAnswerForTheirOwnTabAndAForgottenTabIsRefused)
+{
+    ReportHarness h({QStringLiteral("orders.read")});
+    const auto entry = [&h](const char *id, bool exports) {
+        ReportTab tab;
+        tab.id = QString::fromLatin1(id);
+        tab.view = [id] { return new QLabel(QString::fromLatin1(id)); };
+        tab.warm = [&h, id] { h.warmed.push_back(QString::fromLatin1(id)); };
+        if (exports) {
+            tab.exportOf = [id] {
+                return std::optional(ReportExport{QStringLiteral("fin-export-") + id, true, {}});
+            };
+            tab.run = [&h, id](bool excel, std::function<void()>) {
+                h.exported.emplace_back(QString::fromLatin1(id), excel);
+            };
+        }
+        return tab;
+    };
+    const auto open = [&h](std::vector<ReportTab> tabs) {
+        ReportSpec spec;
+        spec.path = kReportPath;
+        spec.titleKey = QStringLiteral("reports.financial.title");
+        spec.noAccessKey = QStringLiteral("reports.noAccess");
+        spec.name = QStringLiteral("fin");
+        spec.memoryKey = QStringLiteral("reports.financial.entries");
+        spec.tabs = std::move(tabs);
+        delete h.page;
+        h.page = new ReportPage(*h.container, std::move(spec));
+        h.window.setCentralWidget(h.page);
+        settle();
+    };
+    const std::vector<ReportTab> whole
+        = {entry("profitability", false), entry("revenue", true),
+           entry("channel", true),        entry("valuation", true),
+           entry("supplierSpend", true),  entry("materialCostTrend", true)};
+    {
+        ReportSpec spec;
+        spec.path = kReportPath;
+        spec.tabs = whole;
+        EXPECT_TRUE(missingReportTabs(spec).empty());
+        spec.tabs.erase(spec.tabs.begin() + 2);
+        EXPECT_EQ(missingReportTabs(spec), std::vector<QString>{"channel"});
+    }
+    // The text of the label a tab's view is, or holds; empty for a view without one.
+    const auto shown = [&h]() -> QString {
+        QWidget *view = h.page->tabView();
+        if (auto *label = qobject_cast<QLabel *>(view))
+            return label->text();
+        auto *inner = view ? view->findChild<QLabel *>() : nullptr;
+        return inner ? inner->text() : QString();
+    };
+    open(whole);
+    EXPECT_EQ(shown(), QStringLiteral("profitability"));
+    EXPECT_EQ(h.page->exportButton(), nullptr);
+    h.page->selectTab(QStringLiteral("revenue"));
+    settle();
+    h.page->warmTab(QStringLiteral("channel"));
+    h.page->exportTab(false);
+    EXPECT_EQ(h.warmed, std::vector<QString>{"channel"});
+    EXPECT_EQ(h.exported, (std::vector<std::pair<QString, bool>>{{"revenue", false}}));
+
+    // The channel tab forgotten: refused when the page is made, and choosing it shows no other
+    // tab's view and exports nothing.
+    std::vector<ReportTab> forgetful = whole;
+    forgetful.erase(forgetful.begin() + 2);
+    EXPECT_NONFATAL_FAILURE(open(forgetful), "no entry for its tab \"channel\"");
+    h.page->selectTab(QStringLiteral("channel"));
+    settle();
+    EXPECT_EQ(h.page->shownTab(), QStringLiteral("channel"));
+    EXPECT_EQ(shown(), QString());
+    h.exported.clear();
+    h.page->exportTab(true);
+    EXPECT_TRUE(h.exported.empty());
 }
 
 } // namespace

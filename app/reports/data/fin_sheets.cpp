@@ -16,7 +16,7 @@ double finRoundOne(double value)
 QString channelLabel(const state::Translator &t, const QString &channel)
 {
     const QString key = QStringLiteral("channels.") + channel;
-    return t.exists(key) ? t(key) : channel;
+    return state::textOr(t, key, channel);
 }
 
 state::ExcelSheet finLedgerSheet(const state::Translator &t, QList<api::MarginLedgerRow> rows)
@@ -35,7 +35,7 @@ state::ExcelSheet finLedgerSheet(const state::Translator &t, QList<api::MarginLe
              if (!row.class_)
                  return state::ExportValue(QString());
              const QString key = QStringLiteral("reports.class.") + *row.class_;
-             return state::ExportValue(t.exists(key) ? t(key) : *row.class_);
+             return state::ExportValue(state::textOr(t, key, *row.class_));
          },
          Type::Text, 12},
         {t(QStringLiteral("reports.columns.sold")),

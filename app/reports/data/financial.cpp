@@ -207,7 +207,7 @@ bool finBelowTarget(const api::MarginLedgerRow &row, double targetPct)
 QString finSignalLabel(const state::Translator &t, const QString &kind)
 {
     const QString key = QStringLiteral("reports.signals.label.") + kind;
-    return t.exists(key) ? t(key) : kind;
+    return state::textOr(t, key, kind);
 }
 
 FinTone finSignalTone(const QString &kind)

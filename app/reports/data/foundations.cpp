@@ -16,7 +16,7 @@ QString inventoryScopeName(InventoryScope scope)
 QString paymentMethodLabel(const state::Translator &t, const QString &method)
 {
     const QString key = QStringLiteral("payments.") + method;
-    return t.exists(key) ? t(key) : method;
+    return state::textOr(t, key, method);
 }
 
 QString localDateParam(const state::DashFormat &format, const QString &instant)

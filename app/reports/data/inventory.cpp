@@ -63,7 +63,7 @@ QCoro::Task<QList<api::LowStockRow>> loadLowStock(platform::Ref ref, InvLowStock
 QString invReasonOf(const state::Translator &t, const QString &prefix, const QString &code)
 {
     const QString key = prefix + code;
-    return !code.isEmpty() && t.exists(key) ? t(key) : code;
+    return code.isEmpty() ? code : state::textOr(t, key, code);
 }
 
 state::ExportValue invMinor(const std::optional<qint64> &value)

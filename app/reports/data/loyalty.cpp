@@ -134,7 +134,7 @@ bool liabilityLabelShown(int count, int index, int every)
 QString loyaltyCampaignName(const state::Translator &t, const QString &code)
 {
     const QString key = QStringLiteral("reports.loyalty.campaign.") + code;
-    return t.exists(key) ? t(key) : code;
+    return state::textOr(t, key, code);
 }
 
 QString loyaltyRateText(const QString &language, double fraction)

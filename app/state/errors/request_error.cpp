@@ -60,9 +60,11 @@ QString requestStatusText(const api::ApiException &failure, const Translator &t)
 
 QString requestErrorText(const std::exception_ptr &error, const Translator &t)
 {
+    const auto unknown = [&t] { return t(QStringLiteral("errors.unknown")); };
+    if (!error)
+        return unknown();
     try {
-        if (error)
-            std::rethrow_exception(error);
+        std::rethrow_exception(error);
     } catch (const ExportTooLargeError &tooLarge) {
         return tooLarge.message(t);
     } catch (const api::ApiException &failure) {
@@ -80,8 +82,23 @@ QString requestErrorText(const std::exception_ptr &error, const Translator &t)
         }
         return requestStatusText(failure, t);
     } catch (...) {
+        return unknown(); // a local fault: the service said nothing to show
     }
-    return t(QStringLiteral("errors.unknown"));
+}
+
+void logFailure(const char *what, const std::exception_ptr &error)
+{
+    QByteArray why = "no failure";
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            why = e.what();
+        } catch (...) {
+            why = "a failure of no standard kind";
+        }
+    }
+    qWarning("velto: %s: %s", what, why.constData());
 }
 
 } // namespace velto::state

@@ -21,4 +21,8 @@ namespace velto::state {
 // without its status prefix, then the status's text.
 [[nodiscard]] QString requestStatusText(const api::ApiException &failure, const Translator &t);
 
+// Says in the log what failed and why, for a failure no one waits on (a reload after a write,
+// whose page shows the read's own state) that must not pass unseen.
+void logFailure(const char *what, const std::exception_ptr &error);
+
 } // namespace velto::state

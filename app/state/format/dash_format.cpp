@@ -498,7 +498,7 @@ QString fmtUnit(const std::optional<QString> &unit)
 QString unitLabel(const Translator &t, const QString &unit)
 {
     const QString key = QStringLiteral("units.") + unit;
-    return !unit.isEmpty() && t.exists(key) ? t(key) : fmtUnit(unit);
+    return unit.isEmpty() ? fmtUnit(unit) : textOr(t, key, fmtUnit(unit));
 }
 
 QString quantityText(const DashFormat &format, const Translator &t, double quantity,

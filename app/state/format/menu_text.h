@@ -3,6 +3,8 @@
 // (parseFloat, Number(), String(n)), ASCII only whatever the interface language.
 #pragma once
 
+#include "state/format/digits.h"
+
 #include <QString>
 
 #include <boost/json/value.hpp>
@@ -37,8 +39,6 @@ using ScaleQty = std::function<double(double quantity, double factor)>;
 [[nodiscard]] QString fmtQty(double quantity, const ScaleQty &scaleQty);
 // The text under "ar" of a translations object; empty otherwise.
 [[nodiscard]] QString arOf(const boost::json::value &translations);
-// Arabic-Indic and Extended Arabic-Indic digits as ASCII digits.
-[[nodiscard]] QString latinDigits(const QString &text);
 // A typed decimal as the menu's number fields keep it: Arabic-Indic digits and the Arabic decimal
 // separator "٫" as ASCII; everything else, ASCII included, as typed.
 [[nodiscard]] QString decimal(const QString &text);

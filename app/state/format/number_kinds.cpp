@@ -1,5 +1,7 @@
 #include "state/format/number_kinds.h"
 
+#include "state/format/digits.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -16,13 +18,8 @@ enum class Mark { Digit, Point, Comma, Minus, Plus, Invisible, Other };
 Mark markOf(QChar c, char &digit)
 {
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') {
-        digit = char(u);
-        return Mark::Digit;
-    }
-    // Arabic-Indic and Eastern Arabic-Indic (Persian) digits.
-    if ((u >= 0x0660 && u <= 0x0669) || (u >= 0x06F0 && u <= 0x06F9)) {
-        digit = char('0' + (u & 0x0F));
+    if (const int value = digitValue(c); value >= 0) {
+        digit = char('0' + value);
         return Mark::Digit;
     }
     if (u == u'.' || u == 0x066B)

@@ -421,6 +421,11 @@ bool Translator::exists(const QString &key) const
     return m_strings->exists(m_language, key);
 }
 
+QString textOr(const Translator &t, const QString &key, const QString &fallback)
+{
+    return t.exists(key) ? t(key) : fallback;
+}
+
 Qt::LayoutDirection Translator::textDirection() const
 {
     return isRtl() ? Qt::RightToLeft : Qt::LeftToRight;

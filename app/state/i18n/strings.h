@@ -130,4 +130,10 @@ private:
     QString m_language;
 };
 
+// The key's text, or the fallback as it is when no table has the key: for a key made from a code
+// the service sends (a status, a method) that the strings may not name yet. Unlike
+// TranslateOptions::defaultValue, the miss is expected, so it is not logged, and the fallback is
+// shown as sent, never read for placeholders.
+[[nodiscard]] QString textOr(const Translator &t, const QString &key, const QString &fallback);
+
 } // namespace velto::state

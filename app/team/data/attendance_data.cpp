@@ -51,7 +51,7 @@ QString punchMethodText(const state::Translator &t, const std::optional<QString>
 QString attendanceStatusText(const state::Translator &t, const QString &status)
 {
     const QString key = QStringLiteral("staff.att_") + status;
-    return t.exists(key) ? t(key) : status;
+    return state::textOr(t, key, status);
 }
 
 std::optional<QString> recordCoverer(const QList<api::AttendanceRecord> &rows,

@@ -57,16 +57,12 @@ std::optional<QString> peSpecificKey(const api::ApiException &e, const PayrollEr
 QString sulvaneErrorMessage(const std::exception_ptr &error, const state::Translator &t,
                             const state::DashFormat &format, const PayrollErrorContext &context)
 {
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const api::ApiException &e) {
-        if (const auto key = peSpecificKey(e, context)) {
+    if (const api::ApiException *e = api::apiExceptionOf(error)) {
+        if (const auto key = peSpecificKey(*e, context)) {
             const QString textKey = QStringLiteral("errors.codes.") + *key;
             if (t.exists(textKey))
                 return t(textKey);
         }
-    } catch (...) {
     }
     return attendanceErrorText(error, t, format);
 }

@@ -1,6 +1,7 @@
 #include "team/data/rules_form.h"
 
 #include "state/format/amount_text.h"
+#include "state/format/digits.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/strings.h"
 
@@ -55,8 +56,7 @@ bool rfIsWholeKey(const char *key)
 // Whole minutes, days and counts take digits only.
 bool rfWholeTyping(const QString &typed)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9\\x{0660}-\\x{0669}]*$"));
-    return digits.match(typed).hasMatch();
+    return state::allTypedDigits(typed);
 }
 
 QString rfNumberText(const json::value *value)

@@ -138,13 +138,13 @@ void warmTillReport(platform::ProviderContainer &container, const QString &tillI
 QString tillStatusLabel(const state::Translator &t, const QString &status)
 {
     const QString key = QStringLiteral("tillStatus.") + status;
-    return t.exists(key) ? t(key) : status;
+    return state::textOr(t, key, status);
 }
 
 QString paymentMethodLabel(const state::Translator &t, const QString &method)
 {
     const QString key = QStringLiteral("payments.") + method;
-    return t.exists(key) ? t(key) : method;
+    return state::textOr(t, key, method);
 }
 
 bool isFlaggedTill(const api::Till &till)

@@ -381,7 +381,10 @@ private:
             m_cancelSent = true;
             try {
                 m_core->apiStreamCancel(m_streamId);
+            } catch (const std::exception &e) {
+                qWarning("velto: a stream's cancel did not reach the core: %s", e.what());
             } catch (...) {
+                qWarning("velto: a stream's cancel did not reach the core");
             }
             m_listener.reset();
         }

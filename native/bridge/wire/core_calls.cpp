@@ -35,8 +35,8 @@ VeltoError velto_error_of(const core::CoreError &e)
 {
     using K = core::CoreError::Kind;
     VeltoError v;
-    v.first = e.first;
-    switch (e.kind) {
+    v.first = std::string(e.message());
+    switch (e.kind()) {
     case K::offline:
         v.kind = VeltoError::Kind::offline;
         break;
@@ -45,16 +45,18 @@ VeltoError velto_error_of(const core::CoreError &e)
         break;
     case K::forbidden:
         v.kind = VeltoError::Kind::forbidden;
-        v.second = e.second;
+        v.first = std::string(e.error_code());
+        v.second = std::string(e.message());
         break;
     case K::invalid:
         v.kind = VeltoError::Kind::validation;
-        v.second = e.second;
+        v.first = std::string(e.field());
+        v.second = std::string(e.message());
         break;
     case K::server:
         v.kind = VeltoError::Kind::server;
-        v.status = e.status;
-        v.code = e.code;
+        v.status = e.status();
+        v.code = std::string(e.error_code());
         break;
     case K::transient:
         v.kind = VeltoError::Kind::transient;

@@ -225,9 +225,9 @@ void ledger_schema_v4(SQLite::Database &db)
     LedgerDb ledger(db);
     auto throw_on = [](const auto &result) {
         if (!result)
-            throw std::runtime_error(result.error().first.rfind("db: ", 0) == 0
-                                         ? result.error().first.substr(4)
-                                         : result.error().first);
+            throw std::runtime_error(std::string(result.error().message().rfind("db: ", 0) == 0
+                                                     ? result.error().message().substr(4)
+                                                     : result.error().message()));
     };
     auto parse = [](const std::string &text) { return ledger_json_parse(text); };
     std::string device_branch;

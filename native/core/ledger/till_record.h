@@ -1,6 +1,7 @@
 // The core's typed form of one till, as the ledger keeps it in ledger_tills.raw: read by the one
 // record layer (keyed or positional form, unknown members skipped, a repeated member refused),
-// written with all 27 members (optional ones as null). Plain values; any thread.
+// written with every member the record's field table names (optional ones as null). Plain
+// values; any thread.
 #pragma once
 
 #include "base/error.h"
@@ -51,7 +52,7 @@ struct TillRecord
 [[nodiscard]] base::Result<TillRecord> till_record_from_value(const boost::json::value &value);
 // The record from JSON text; refusals carry the position as well.
 [[nodiscard]] base::Result<TillRecord> till_record_from_text(std::string_view text);
-// All 27 members, none left out.
+// Every member of the field table, none left out.
 [[nodiscard]] boost::json::value till_record_to_value(const TillRecord &record);
 
 } // namespace velto::core

@@ -100,16 +100,16 @@ namespace pay_out_detail {
 
 std::optional<std::string> pay_out_notice_key(const CoreError &refusal)
 {
-    if (refusal.is_forbidden() && refusal.first == "EMPLOYEE_INACTIVE")
+    if (refusal.is_forbidden() && refusal.error_code() == "EMPLOYEE_INACTIVE")
         return "till.advance_tag_inactive";
     if (!refusal.is_server())
         return std::nullopt;
-    if (refusal.status == 403 && refusal.code == "MODULE_OFF")
+    if (refusal.status() == 403 && refusal.error_code() == "MODULE_OFF")
         return "till.advance_tag_sulvane_off";
-    if (refusal.status == 403 && refusal.code == "EMPLOYEE_INACTIVE")
+    if (refusal.status() == 403 && refusal.error_code() == "EMPLOYEE_INACTIVE")
         return "till.advance_tag_inactive";
-    if (refusal.status == 404) {
-        std::string lower = refusal.first;
+    if (refusal.status() == 404) {
+        std::string lower(refusal.message());
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (lower.find("employee") != std::string::npos)

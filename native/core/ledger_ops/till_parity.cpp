@@ -196,7 +196,7 @@ base::Task<ParityCheckResult> check_till_parity(std::shared_ptr<Core> core, std:
                 waiting.skipped = "parity skipped: dead ops " + dead;
         // An amount that does not read stays so until its row changes: said, never compared.
         if (!summary && summary.error().is_internal())
-            waiting.skipped = "parity skipped: " + summary.error().first;
+            waiting.skipped = "parity skipped: " + std::string(summary.error().message());
         co_return waiting;
     }
     auto fetching = fetch_till_report(core->net(), core->net().api_config(), till_id);
@@ -204,9 +204,9 @@ base::Task<ParityCheckResult> check_till_parity(std::shared_ptr<Core> core, std:
     if (!fetched) {
         ParityCheckResult waiting;
         // A report that does not decode stays so until the service's figures change.
-        if (fetched.error().is_internal() && fetched.error().first.starts_with("decode:"))
-            waiting.skipped
-                = "parity skipped: the till report does not decode: " + fetched.error().first;
+        if (fetched.error().is_internal() && fetched.error().message().starts_with("decode:"))
+            waiting.skipped = "parity skipped: the till report does not decode: "
+                              + std::string(fetched.error().message());
         co_return waiting;
     }
     (void)till_report_cache_put(store, till_id, fetched->raw);

@@ -294,14 +294,14 @@ bool is_connection_failure(base::HttpFailure failure)
 
 bool core_error_is_retryable(const CoreError &error)
 {
-    switch (error.kind) {
+    switch (error.kind()) {
     case CoreError::Kind::offline:
     case CoreError::Kind::transient:
         return true;
     case CoreError::Kind::server:
-        return error.status == 407 || error.status == 408 || error.status == 511;
+        return error.status() == 407 || error.status() == 408 || error.status() == 511;
     case CoreError::Kind::internal:
-        return error.first.rfind("decode:", 0) == 0;
+        return error.message().rfind("decode:", 0) == 0;
     case CoreError::Kind::auth:
     case CoreError::Kind::forbidden:
     case CoreError::Kind::invalid:

@@ -243,19 +243,19 @@ CoreError attendance_failure(std::string_view locale, CoreError error,
     CoreError e = sulvane_error_message(locale, std::move(error), answer);
     if (!e.is_server())
         return e;
-    if (e.code == "REASON_REQUIRED")
-        e.first = i18n_tr(locale, reason_required_key("POST", path));
-    const std::string code = e.code;
+    if (e.error_code() == "REASON_REQUIRED")
+        e = e.with_message(i18n_tr(locale, reason_required_key("POST", path)));
+    const std::string code(e.error_code());
+    const std::string said = body_text.empty() ? std::string(e.message()) : body_text;
     if (attendance_in(code, kOwnTextCodes)) {
-        e.first = i18n_tr(locale, default_error_key(code));
+        e = e.with_message(i18n_tr(locale, default_error_key(code)));
     } else if (attendance_in(code, kTimeTextCodes)) {
-        e.first = refusal_text_times(locale, checkout_error_code(path, code),
-                                     body_text.empty() ? e.first : body_text,
-                                     zone ? zone() : std::string(kFallbackZone));
+        e = e.with_message(refusal_text_times(locale, checkout_error_code(path, code), said,
+                                              zone ? zone() : std::string(kFallbackZone)));
     } else if (code == "SALARY_MISSING" || code == "ADVANCE_OVER_CAP") {
-        e.first = refusal_text_amounts(locale, code, body_text.empty() ? e.first : body_text);
+        e = e.with_message(refusal_text_amounts(locale, code, said));
     } else {
-        e.first = strip_error_prefix(e.first);
+        e = e.with_message(strip_error_prefix(std::string(e.message())));
     }
     return e;
 }
@@ -277,7 +277,7 @@ base::Task<CoreResult<json::value>> sulvane_send_queued_op(Core &core, OutboxRow
     if (!failed) {
         auto sending = net.send_authorized("POST", built->path, built->body);
         auto sent = co_await std::move(sending);
-        if (!sent && sent.error().error.is_auth() && sent.error().error.first == "TOKEN_EXPIRED"
+        if (!sent && sent.error().error.is_auth() && sent.error().error.message() == "TOKEN_EXPIRED"
             && net.has_staff_device()) {
             auto refreshing = net.refresh_token(net.token());
             if (auto refreshed = co_await std::move(refreshing); !refreshed) {
@@ -332,19 +332,19 @@ ReplayOutcome sulvane_refusal_outcome(std::string_view locale, const OutboxRow &
     std::optional<uint16_t> status;
     std::string code;
     std::string message;
-    switch (error.kind) {
+    switch (error.kind()) {
     case CoreError::Kind::server:
-        status = error.status;
-        code = error.code;
-        message = error.first;
+        status = error.status();
+        code = error.error_code();
+        message = error.message();
         break;
     case CoreError::Kind::invalid:
         status = 400;
-        message = error.second;
+        message = error.message();
         break;
     case CoreError::Kind::forbidden:
         status = 403;
-        message = error.second;
+        message = error.message();
         break;
     default:
         return replay_outcome_of_error(std::move(error), ReplayPolicy::idempotent);

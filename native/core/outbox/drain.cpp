@@ -322,9 +322,10 @@ base::Task<OutboxDrain::Replayed> OutboxDrain::replay_row(const OutboxRow &row)
         if (sent) {
             replayed.answer = std::move(*sent);
             replayed.outcome = ReplayOutcome::of(C::done);
-        } else if (sent.error().is_forbidden() && sent.error().first == "PRIVACY_NOT_ACCEPTED") {
+        } else if (sent.error().is_forbidden()
+                   && sent.error().error_code() == "PRIVACY_NOT_ACCEPTED") {
             // Waits until the employee accepts the privacy notice.
-            replayed.outcome = ReplayOutcome::of(C::waits, sent.error().second);
+            replayed.outcome = ReplayOutcome::of(C::waits, std::string(sent.error().message()));
         } else {
             replayed.outcome
                 = sulvane_refusal_outcome(host_.locale(), row, std::move(sent.error()));
@@ -363,7 +364,7 @@ ReplayOutcome drain_conflicted_sale(Store &store, const OutboxRow &row, int64_t 
             server_id = st.getColumn(0).getString();
         st.reset();
     } catch (const std::exception &e) {
-        return ReplayOutcome::of(C::transient, core_error_from_db(e).first);
+        return ReplayOutcome::of(C::transient, std::string(core_error_from_db(e).message()));
     }
     if (server_id)
         return ReplayOutcome::of(C::done, *server_id);

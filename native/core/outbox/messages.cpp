@@ -281,21 +281,21 @@ std::optional<std::string_view> sulvane_error_key(std::string_view code)
 CoreError localize_core_error(std::string_view locale, CoreError error)
 {
     using K = CoreError::Kind;
-    switch (error.kind) {
+    switch (error.kind()) {
     case K::server:
-        if (error.status == 429 && error.code != "PIN_THROTTLED")
+        if (error.status() == 429 && error.error_code() != "PIN_THROTTLED")
             return CoreError::server(429, "RATE_LIMITED",
                                      i18n_tr(locale, "staff.err_rate_limited"));
-        if (auto key = sulvane_error_key(error.code))
-            error.first = i18n_tr(locale, *key);
+        if (auto key = sulvane_error_key(error.error_code()))
+            error = error.with_message(i18n_tr(locale, *key));
         return error;
     case K::auth:
-        if (auto key = sulvane_error_key(error.first))
-            error.first = i18n_tr(locale, *key);
+        if (auto key = sulvane_error_key(error.message()))
+            error = error.with_message(i18n_tr(locale, *key));
         return error;
     case K::forbidden:
-        if (auto key = sulvane_error_key(error.first))
-            error.second = i18n_tr(locale, *key);
+        if (auto key = sulvane_error_key(error.error_code()))
+            error = error.with_message(i18n_tr(locale, *key));
         return error;
     default:
         return error;

@@ -28,18 +28,18 @@ int64_t outbox_backoff_ms(int64_t attempt, int64_t seed)
 ReplayOutcome replay_outcome_of_error(CoreError error, ReplayPolicy policy)
 {
     using C = ReplayOutcome::Class;
-    switch (error.kind) {
+    switch (error.kind()) {
     case CoreError::Kind::offline:
         return ReplayOutcome::of(C::offline);
     case CoreError::Kind::auth:
         return ReplayOutcome::of(C::auth);
     case CoreError::Kind::forbidden:
-        return ReplayOutcome::of(C::forbidden, std::move(error.second));
+        return ReplayOutcome::of(C::forbidden, std::string(error.message()));
     case CoreError::Kind::invalid:
-        return ReplayOutcome::of(C::refused, std::move(error.second));
+        return ReplayOutcome::of(C::refused, std::string(error.message()));
     case CoreError::Kind::server: {
-        std::string message = std::move(error.first);
-        if (error.status == 404) {
+        std::string message = std::string(error.message());
+        if (error.status() == 404) {
             if (policy == ReplayPolicy::idempotent)
                 return ReplayOutcome::of(
                     C::refused, "the server does not have what this needs yet \u2014 " + message);
@@ -47,24 +47,24 @@ ReplayOutcome replay_outcome_of_error(CoreError error, ReplayPolicy policy)
                 return ReplayOutcome::of(C::refused, "order not found on server \u2014 " + message);
             return ReplayOutcome::of(C::refused, std::move(message));
         }
-        if (error.status == 409)
+        if (error.status() == 409)
             return policy == ReplayPolicy::strict
                        ? ReplayOutcome::of(C::refused, std::move(message))
                        : ReplayOutcome::of(C::done);
-        if (error.status == 429)
+        if (error.status() == 429)
             return ReplayOutcome::of(C::throttled, std::move(message));
         // An outage or a busy service answers these, with or without a coded body: the command
         // itself was never judged, so refusing it would lose it.
-        if (error.status >= 500 || error.status == 408 || error.status == 423
-            || error.status == 425)
+        if (error.status() >= 500 || error.status() == 408 || error.status() == 423
+            || error.status() == 425)
             return ReplayOutcome::of(C::transient, std::move(message));
         return ReplayOutcome::of(C::refused, std::move(message));
     }
     case CoreError::Kind::transient:
     case CoreError::Kind::internal:
-        return ReplayOutcome::of(C::transient, std::move(error.first));
+        return ReplayOutcome::of(C::transient, std::string(error.message()));
     }
-    return ReplayOutcome::of(C::transient, std::move(error.first));
+    return ReplayOutcome::of(C::transient, std::string(error.message()));
 }
 
 int64_t now_ms()

@@ -282,7 +282,7 @@ base::Task<tl::expected<RawAnswer, ApiFailure>> api_raw_request(Core &core, RawR
     if (net.token_expired()) {
         auto renewing = net.refresh_token(net.token());
         auto renewed = co_await std::move(renewing);
-        if (!renewed && renewed.error().kind == CoreError::Kind::auth)
+        if (!renewed && renewed.error().kind() == CoreError::Kind::auth)
             co_return tl::unexpected(api_failure_from_error(locale, renewed.error()));
     }
     std::optional<std::string> token = net.token();
@@ -319,14 +319,14 @@ base::Task<tl::expected<RawAnswer, ApiFailure>> api_raw_request(Core &core, RawR
 ApiFailure api_failure_from_error(const std::string &locale, const CoreError &error)
 {
     ApiFailure f;
-    f.kind = raw_kind_of(error.kind);
-    switch (error.kind) {
+    f.kind = raw_kind_of(error.kind());
+    switch (error.kind()) {
     case CoreError::Kind::offline:
-        if (error.first == kBlockedUpstream) {
+        if (error.message() == kBlockedUpstream) {
             f.kind = ApiFailureKind::blocked_upstream;
             f.status = 403;
             f.message = i18n_tr(locale, "err.blocked_upstream");
-            f.detail = error.first;
+            f.detail = std::string(error.message());
         } else {
             f.message = fallback_failure_text(locale, FailureText::network);
         }
@@ -334,36 +334,36 @@ ApiFailure api_failure_from_error(const std::string &locale, const CoreError &er
     case CoreError::Kind::auth:
         f.status = 401;
         f.message = fallback_failure_text(locale, FailureText::session_expired);
-        f.detail = error.first;
-        if (raw_is_code_shaped(error.first))
-            f.code = error.first;
+        f.detail = std::string(error.message());
+        if (raw_is_code_shaped(error.message()))
+            f.code = std::string(error.message());
         break;
     case CoreError::Kind::forbidden:
         f.status = 403;
         f.message = fallback_failure_text(locale, FailureText::no_permission);
-        f.detail = error.first + ": " + error.second;
+        f.detail = std::string(error.error_code()) + ": " + std::string(error.message());
         break;
     case CoreError::Kind::invalid:
         f.message = fallback_failure_text(locale, FailureText::unexpected);
-        f.detail = error.first + ": " + error.second;
+        f.detail = std::string(error.field()) + ": " + std::string(error.message());
         break;
     case CoreError::Kind::server:
-        f.status = error.status;
+        f.status = error.status();
         f.message = fallback_failure_text(locale, FailureText::unexpected);
-        f.detail = error.first;
+        f.detail = std::string(error.message());
         break;
     case CoreError::Kind::transient:
         // The service was reached: an answer past a cap is not the connection's fault.
-        if (error.first.starts_with(kAnswerTooLarge)) {
+        if (error.message().starts_with(kAnswerTooLarge)) {
             f.message = fallback_failure_text(locale, FailureText::answer_too_large);
-            f.detail = error.first;
+            f.detail = std::string(error.message());
         } else {
             f.message = fallback_failure_text(locale, FailureText::network);
         }
         break;
     case CoreError::Kind::internal:
         f.message = fallback_failure_text(locale, FailureText::unexpected);
-        f.detail = error.first;
+        f.detail = std::string(error.message());
         break;
     }
     return f;
@@ -379,8 +379,8 @@ ApiFailure api_failure_from_response(const std::string &locale, uint16_t status,
     f.code = error_body_code(bytes);
     if (!body.empty())
         f.detail = body;
-    if (error.kind == CoreError::Kind::offline) {
-        if (error.first == kBlockedUpstream) {
+    if (error.kind() == CoreError::Kind::offline) {
+        if (error.message() == kBlockedUpstream) {
             f.kind = ApiFailureKind::blocked_upstream;
             f.message = i18n_tr(locale, "err.blocked_upstream");
         } else {
@@ -389,7 +389,7 @@ ApiFailure api_failure_from_response(const std::string &locale, uint16_t status,
         }
         return f;
     }
-    f.kind = raw_kind_of(error.kind);
+    f.kind = raw_kind_of(error.kind());
     const bool arabic = is_arabic_locale(locale);
     if (f.code) {
         const std::string key = "err." + raw_ascii_lower(*f.code);

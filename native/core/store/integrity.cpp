@@ -175,7 +175,7 @@ IntegrityReport store_integrity_check(Store &store, const std::string &db_path)
     auto db = store_open_readonly(db_path);
     std::string problem;
     if (!db) {
-        problem = db.error().first;
+        problem = db.error().message();
     } else {
         try {
             SQLite::Statement check(**db, "PRAGMA quick_check");
@@ -190,7 +190,7 @@ IntegrityReport store_integrity_check(Store &store, const std::string &db_path)
             else
                 problem = lines.empty() ? std::string("no answer") : lines;
         } catch (const std::exception &e) {
-            problem = core_error_from_db(e).first;
+            problem = core_error_from_db(e).message();
         }
     }
     if (report.ok) {
@@ -202,7 +202,7 @@ IntegrityReport store_integrity_check(Store &store, const std::string &db_path)
         auto rows = db ? integrity_outbox_json(**db)
                        : CoreResult<OutboxExport>(tl::unexpected(db.error()));
         if (!rows) {
-            where = "outbox export failed to read: " + rows.error().first;
+            where = "outbox export failed to read: " + std::string(rows.error().message());
         } else if (auto written = integrity_write_export(db_path, rows->json); !written) {
             where = "outbox export failed to write: " + written.error();
         } else {

@@ -76,7 +76,7 @@ std::optional<UnusableStore> store_diagnose(const std::string &path)
         // opened as the store.
         if (auto owner = store_check_owner(db, path); !owner) {
             unusable.reason = UnusableStore::Reason::corrupt;
-            unusable.detail = owner.error().first;
+            unusable.detail = owner.error().message();
             unusable.queued_commands = rescue_count_queued_in_file(path);
             return unusable;
         }

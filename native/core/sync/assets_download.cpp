@@ -399,7 +399,7 @@ base::Task<CoreResult<void>> fetch_missing(std::shared_ptr<Core> core, std::stri
         RawRequest request{"POST", "/sync/assets", {}, {}, batch_body(branch_id, batch)};
         auto sending = core->net().send(std::move(request));
         auto answer = co_await std::move(sending);
-        if (!answer && answer.error().first.starts_with(kAnswerTooLarge)) {
+        if (!answer && answer.error().message().starts_with(kAnswerTooLarge)) {
             if (end - begin > 1) {
                 const std::size_t middle = begin + (end - begin) / 2;
                 spans.emplace_back(middle, end);

@@ -27,11 +27,11 @@ std::string realtime_failure_code(const CoreError &error)
 {
     static constexpr const char *kKinds[]
         = {"offline", "auth", "forbidden", "invalid", "server", "transient", "internal"};
-    std::string text = kKinds[static_cast<std::size_t>(error.kind)];
-    if (error.status != 0)
-        text += " " + std::to_string(error.status);
-    if (!error.code.empty())
-        text += " " + error.code;
+    std::string text = kKinds[static_cast<std::size_t>(error.kind())];
+    if (error.status() != 0)
+        text += " " + std::to_string(error.status());
+    if (error.is_server() && !error.error_code().empty())
+        text += " " + std::string(error.error_code());
     return text;
 }
 

@@ -1,4 +1,5 @@
 #include "state/blocks/delivery_channels.h"
+#include "state/blocks/delivery_report.h"
 
 #include "state/testing/time_port.h"
 
@@ -65,6 +66,36 @@ TEST_F(DeliveryChannelsTest, ChannelCards)
     EXPECT_EQ(named.cards[1].label, "Pickup");
     EXPECT_EQ(deliveryCardsPerRow(640), 2);
     EXPECT_EQ(deliveryCardsPerRow(639), 1);
+}
+
+// Goods revenue the service leaves out is revenue less fees; one it sends is kept as sent.
+TEST(DeliverySalesOfTest, GoodsRevenueFallsBackToRevenueLessFees)
+{
+    velto::api::DeliverySalesReport report;
+    report.totalRevenue = 10000;
+    report.totalDeliveryFees = 1500;
+    report.totalOrders = 4;
+    velto::api::DeliveryChannelSales sent;
+    sent.channel = QStringLiteral("talabat");
+    sent.revenue = 6000;
+    sent.deliveryFees = 1000;
+    sent.goodsRevenue = 4800;
+    velto::api::DeliveryChannelSales left;
+    left.channel = QStringLiteral("own");
+    left.revenue = 4000;
+    left.deliveryFees = 500;
+    report.channels = {sent, left};
+
+    const DeliverySalesReport block = deliverySalesOf(report);
+    EXPECT_EQ(block.totalGoodsRevenue, 8500);
+    EXPECT_EQ(block.totalOrders, 4);
+    ASSERT_EQ(block.channels.size(), 2);
+    EXPECT_EQ(block.channels[0].goodsRevenue, 4800);
+    EXPECT_EQ(block.channels[1].goodsRevenue, 3500);
+    EXPECT_EQ(block.channels[1].channel, QStringLiteral("own"));
+
+    report.totalGoodsRevenue = 9000;
+    EXPECT_EQ(deliverySalesOf(report).totalGoodsRevenue, 9000);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace velto;
 namespace json = boost::json;
@@ -85,4 +86,26 @@ TEST(RequestErrorText, AnExportPastTheRowLimitSaysHowLarge)
     const QString text = state::requestErrorText(
         std::make_exception_ptr(state::ExportTooLargeError(250000)), texts());
     EXPECT_TRUE(text.contains(QStringLiteral("250,000"))) << text.toStdString();
+}
+
+namespace {
+
+std::vector<QString> gLogged;
+
+} // namespace
+
+TEST(LogFailure, SaysWhatFailedAndWhy)
+{
+    gLogged.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+              gLogged.push_back(text);
+          });
+    state::logFailure("the roles did not reload", failed(503, std::nullopt, "HTTP 503"));
+    state::logFailure("the cancel did not reach the core", std::make_exception_ptr(7));
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(gLogged.size(), 2u);
+    EXPECT_TRUE(gLogged[0].contains(QStringLiteral("the roles did not reload")));
+    EXPECT_TRUE(gLogged[0].contains(QStringLiteral("503"))) << gLogged[0].toStdString();
+    EXPECT_TRUE(gLogged[1].contains(QStringLiteral("the cancel did not reach the core")));
 }

@@ -96,6 +96,20 @@ TEST_F(StringsTest, MissingKeysUseDefaults)
               "missing: nope, nope2, nope3; English in another language: ");
 }
 
+TEST_F(StringsTest, TextOrShowsTheFallbackAsSentWithoutLoggingAMiss)
+{
+    const auto shared = std::make_shared<Strings>(
+        StringTables{{"en", *strings.table("en")}, {"ar", *strings.table("ar")}});
+    const Translator english{shared, "en"};
+    const Translator arabic{shared, "ar"};
+    EXPECT_EQ(textOr(english, "only.english", "raw"), "Only English");
+    // Arabic reads the English text before the fallback.
+    EXPECT_EQ(textOr(arabic, "only.english", "raw"), "Only English");
+    // A code the strings do not name shows as sent, placeholders and all.
+    EXPECT_EQ(textOr(english, "status.on_hold", "on_hold {{x}}"), "on_hold {{x}}");
+    EXPECT_TRUE(shared->log().missing().empty());
+}
+
 TEST(InterpolateTest, PlaceholderForms)
 {
     boost::json::object args;

@@ -164,7 +164,7 @@ TEST_F(CartHoldTest, RefusalsWriteNothing)
         put("cart:lines", row.lines);
         auto held = cart_hold(*core, std::nullopt, "x", std::nullopt, "t-1");
         ASSERT_FALSE(held);
-        EXPECT_EQ(held.error().kind, row.kind);
+        EXPECT_EQ(held.error().kind(), row.kind);
         EXPECT_NE(held.error().display().find(row.text), std::string::npos)
             << held.error().display();
         EXPECT_EQ(kv("held:mirror"), "<absent>");
@@ -279,7 +279,7 @@ TEST_F(CartHoldTest, HeldParkRefusesFinishedOrdersAndOtherTillsEdits)
                                          "2026-03-01T08:00:00Z", std::nullopt});
         if (row.refusal) {
             ASSERT_FALSE(parked);
-            EXPECT_EQ(parked.error().kind, CoreError::Kind::invalid);
+            EXPECT_EQ(parked.error().kind(), CoreError::Kind::invalid);
             EXPECT_NE(parked.error().display().find(*row.refusal), std::string::npos);
             EXPECT_EQ(kv("held:mirror"), before);
         } else {

@@ -54,7 +54,7 @@ TEST_F(FloorMirrorTest, ARebuildStoresTheRecordsOrNothing)
         auto l = store->lock();
         auto rebuilt = floor_mirror_rebuild(l, sections, tables);
         ASSERT_FALSE(rebuilt);
-        EXPECT_EQ(rebuilt.error().kind, CoreError::Kind::internal);
+        EXPECT_EQ(rebuilt.error().kind(), CoreError::Kind::internal);
     }
     EXPECT_EQ(kv("floor:sections"), "[]");
     EXPECT_EQ(kv("floor:tables"), "[]");

@@ -189,7 +189,7 @@ TEST(ApprovalHeader, SixMembersInNameOrderAsciiOnlyAndBounded)
     approval.id = std::string(kApprovalHeaderLimit, 'a');
     auto long_one = approval_header_value(approval);
     ASSERT_FALSE(long_one);
-    EXPECT_EQ(long_one.error().kind, CoreError::Kind::invalid);
+    EXPECT_EQ(long_one.error().kind(), CoreError::Kind::invalid);
 }
 
 TEST(StoredAppLineForm, AllMembersRequiredInEitherForm)

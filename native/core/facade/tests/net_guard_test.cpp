@@ -111,7 +111,7 @@ TEST(NetUrls, BasePathQueryAndPathQueryAreKept)
     for (const char *path : {"", "me"}) {
         auto refused = net.url_of(path, {});
         ASSERT_FALSE(refused);
-        EXPECT_EQ(refused.error().second, std::string("must start with '/': ") + path);
+        EXPECT_EQ(refused.error().message(), std::string("must start with '/': ") + path);
     }
 }
 
@@ -205,9 +205,9 @@ TEST_F(NetLimitsTest, AnswersPastTheCapAreRefusedWithAClearError)
         SCOPED_TRACE(path);
         auto answer = run(net.send(RawRequest{"GET", path, {}, {}, {}}));
         ASSERT_FALSE(answer);
-        EXPECT_EQ(answer.error().kind, CoreError::Kind::transient);
-        EXPECT_NE(answer.error().first.find("larger than 1000 bytes"), std::string::npos)
-            << answer.error().first;
+        EXPECT_EQ(answer.error().kind(), CoreError::Kind::transient);
+        EXPECT_NE(answer.error().message().find("larger than 1000 bytes"), std::string::npos)
+            << answer.error().message();
     }
     auto fits = run(net.send(RawRequest{"GET", "/fits", {}, {}, {}}));
     ASSERT_TRUE(fits);
@@ -270,7 +270,7 @@ TEST_F(NetLimitsTest, OneOversizedEventEndsTheStream)
             return true;
         });
         ASSERT_FALSE(fed);
-        EXPECT_NE(fed.error().first.find("larger than 200 bytes"), std::string::npos);
+        EXPECT_NE(fed.error().message().find("larger than 200 bytes"), std::string::npos);
         EXPECT_EQ(emitted, 1);
     }
     // Events within the cap, fed in pieces cut anywhere, come out whole.

@@ -164,13 +164,13 @@ TEST_F(Lifecycle, BranchListKeepsActiveBranchesOfTheSessionsOrganisation)
 {
     auto listing = run(core->list_branches());
     ASSERT_FALSE(listing);
-    EXPECT_EQ(listing.error().kind, CoreError::Kind::auth);
+    EXPECT_EQ(listing.error().kind(), CoreError::Kind::auth);
     auto state = lifecycle_session(true);
     state.snapshot.org_id.reset();
     core->apply_login(state);
     listing = run(core->list_branches());
     ASSERT_FALSE(listing);
-    EXPECT_EQ(listing.error().second, "session has no org");
+    EXPECT_EQ(listing.error().message(), "session has no org");
 
     core->apply_login(lifecycle_session(true));
     core->set_active_scope({std::string("other-org"), std::nullopt});
@@ -189,8 +189,8 @@ TEST_F(Lifecycle, BranchListKeepsActiveBranchesOfTheSessionsOrganisation)
     branches_type = "text/plain";
     listing = run(core->list_branches());
     ASSERT_FALSE(listing);
-    EXPECT_EQ(listing.error().first, "decode: Received `text/plain` content type response that "
-                                     "cannot be converted to `Vec<models::Branch>`");
+    EXPECT_EQ(listing.error().message(), "decode: Received `text/plain` content type response that "
+                                         "cannot be converted to `Vec<models::Branch>`");
 }
 
 TEST_F(Lifecycle, BranchListGivesUpAfterFiveSeconds)
@@ -200,8 +200,8 @@ TEST_F(Lifecycle, BranchListGivesUpAfterFiveSeconds)
     const auto started = std::chrono::steady_clock::now();
     auto listing = run(core->list_branches());
     ASSERT_FALSE(listing);
-    EXPECT_EQ(listing.error().kind, CoreError::Kind::offline);
-    EXPECT_EQ(listing.error().first, "the server did not answer in time");
+    EXPECT_EQ(listing.error().kind(), CoreError::Kind::offline);
+    EXPECT_EQ(listing.error().message(), "the server did not answer in time");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(7));
 }
 

@@ -60,9 +60,9 @@ TEST(SignInChecks, NothingIsSentForBlankOrMalformedInput)
         SCOPED_TRACE(row.name);
         auto result = run(core.sign_in(row.email, row.password, row.org));
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().kind, CoreError::Kind::invalid);
-        EXPECT_EQ(result.error().first, row.field);
-        EXPECT_EQ(result.error().second, row.detail);
+        EXPECT_EQ(result.error().kind(), CoreError::Kind::invalid);
+        EXPECT_EQ(result.error().field(), row.field);
+        EXPECT_EQ(result.error().message(), row.detail);
     }
     EXPECT_EQ(requests.load(), 0);
     EXPECT_EQ(login_request_build(" a@b.c ", " pw ", std::string("  ")).value(),
@@ -193,8 +193,8 @@ TEST_F(SignInService, AnUnreadableAnswerLeavesTheOldSession)
         login_answer = row.body;
         auto result = run(core->sign_in("mona@velto.test", "pw", std::nullopt));
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().kind, CoreError::Kind::internal);
-        EXPECT_EQ(result.error().first.rfind("decode: ", 0), 0u) << result.error().first;
+        EXPECT_EQ(result.error().kind(), CoreError::Kind::internal);
+        EXPECT_EQ(result.error().message().rfind("decode: ", 0), 0u) << result.error().message();
         EXPECT_EQ(core->net().token(), "t1");
         EXPECT_EQ(core->session_state()->token, "t1");
     }
@@ -207,7 +207,7 @@ TEST_F(SignInService, ARoleThisBuildDoesNotKnowIsKeptAsText)
     ASSERT_NE(at, std::string::npos);
     login_answer.replace(at, 18, R"("role":"area_lead")");
     auto snapshot = run(core->sign_in("mona@velto.test", "pw", std::nullopt));
-    ASSERT_TRUE(snapshot) << snapshot.error().first;
+    ASSERT_TRUE(snapshot) << snapshot.error().message();
     EXPECT_EQ(snapshot->role, "area_lead");
 }
 
@@ -226,7 +226,7 @@ TEST_F(SignInService, ASignOutWhileSigningInIsNotUndone)
     signing_in.join();
     ASSERT_TRUE(result);
     ASSERT_FALSE(*result);
-    EXPECT_EQ(result->error().kind, CoreError::Kind::auth);
+    EXPECT_EQ(result->error().kind(), CoreError::Kind::auth);
     EXPECT_FALSE(core->is_authenticated());
     EXPECT_FALSE(core->net().token());
     EXPECT_FALSE(core->load_session_text());

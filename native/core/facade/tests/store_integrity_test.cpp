@@ -175,10 +175,10 @@ TEST(StoreIntegrity, ADamagedOutboxPageLosesOnlyItsOwnRowsAndStopsTheQueue)
     // Nothing more is queued into a file that failed its check; a later passing check lifts it.
     auto refused = store_outbox_push(*recorder, op_of("after"));
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().first.find(
+    EXPECT_NE(refused.error().message().find(
                   "cannot queue the command: local store failed its integrity check"),
               std::string::npos)
-        << refused.error().first;
+        << refused.error().message();
     ASSERT_TRUE(recorder->kv_put("store:integrity", "ok"));
     EXPECT_TRUE(store_outbox_push(*recorder, op_of("after")));
 }
@@ -265,7 +265,7 @@ TEST(StoreIntegrity, AFailedCheckAtCoreOpenIsToldToTheStoresListener)
     if (HasFatalFailure())
         return;
     auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", damaged, "en", "0.7.0"});
-    ASSERT_TRUE(core) << core.error().first;
+    ASSERT_TRUE(core) << core.error().message();
     std::mutex m;
     std::condition_variable cv;
     std::vector<StoreAlert> told;
@@ -293,7 +293,7 @@ TEST(StoreIntegrity, AHealthyCoreOpenRaisesNoAlert)
     TempFolder folder;
     const auto path = folder.file("ok.db");
     auto core = facade::open_core(CoreConfig{"http://127.0.0.1:9", "prod", path, "en", "0.7.0"});
-    ASSERT_TRUE(core) << core.error().first;
+    ASSERT_TRUE(core) << core.error().message();
     std::optional<std::string> recorded;
     for (int i = 0; i < 2000 && !recorded; ++i) {
         recorded = (*core)->store().kv_get("store:integrity").value_or(std::nullopt);

@@ -155,8 +155,8 @@ TEST(StoreOpen, AMissingFolderFailsAsAStoreError)
     TempFolder folder;
     auto store = ledger::open_store(folder.file("missing/velto.db"));
     ASSERT_FALSE(store);
-    EXPECT_EQ(store.error().kind, CoreError::Kind::internal);
-    EXPECT_EQ(store.error().first.rfind("db: ", 0), 0u) << store.error().first;
+    EXPECT_EQ(store.error().kind(), CoreError::Kind::internal);
+    EXPECT_EQ(store.error().message().rfind("db: ", 0), 0u) << store.error().message();
 }
 
 TEST(StoreOpen, AFileOfANewerBuildOpensReadOnlyAndUntouched)
@@ -175,8 +175,8 @@ TEST(StoreOpen, AFileOfANewerBuildOpensReadOnlyAndUntouched)
     EXPECT_EQ(**store->kv_get("lan_device_id"), "d1");
     auto put = store->kv_put("k", "v");
     ASSERT_FALSE(put);
-    EXPECT_EQ(put.error().kind, CoreError::Kind::internal);
-    EXPECT_EQ(put.error().first.rfind("db: ", 0), 0u);
+    EXPECT_EQ(put.error().kind(), CoreError::Kind::internal);
+    EXPECT_EQ(put.error().message().rfind("db: ", 0), 0u);
     EXPECT_FALSE(store->kv_delete("lan_device_id"));
     EXPECT_FALSE(store->blob_put("b", {1}));
     {
@@ -287,7 +287,7 @@ TEST(StoreOpen, AnInterruptedMigrationResumesAtTheStepThatFailed)
     }
     auto failed = ledger::open_store(path);
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().first.rfind("db: ", 0), 0u);
+    EXPECT_EQ(failed.error().message().rfind("db: ", 0), 0u);
     {
         SQLite::Database db(path, SQLite::OPEN_READWRITE);
         EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt64(), 6);

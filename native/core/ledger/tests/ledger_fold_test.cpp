@@ -378,7 +378,7 @@ TEST_F(LedgerFold, AnOverflowingTillIsUnreadableNeverWrapped)
           R"({"id":"c1","till_id":"t","kind":"pay_in","amount":9223372036854775000})", 2);
     auto got = ledger_till_summary_of(*store_, "t");
     ASSERT_FALSE(got);
-    EXPECT_EQ(got.error().kind, CoreError::Kind::internal);
+    EXPECT_EQ(got.error().kind(), CoreError::Kind::internal);
 }
 
 TEST_F(LedgerFold, ServerIdLookupsAndRefusedCommandsForReview)

@@ -269,7 +269,7 @@ TEST_F(LedgerRows, APeerCopyNeverTakesOverTheDevicesOwnRows)
     for (const auto &[type, payload] : kBad) {
         auto written = ledger_write_row(db, type, "N", json::parse(payload), WriteOrigin::Peer, 1);
         ASSERT_FALSE(written) << payload;
-        EXPECT_EQ(written.error().kind, CoreError::Kind::invalid) << payload;
+        EXPECT_EQ(written.error().kind(), CoreError::Kind::invalid) << payload;
     }
     EXPECT_EQ(l.db().execAndGet("SELECT COUNT(*) FROM ledger_orders").getInt64(), 2);
     EXPECT_EQ(l.db().execAndGet("SELECT COUNT(*) FROM ledger_refunds").getInt64(), 0);

@@ -593,7 +593,7 @@ TEST(OutboxQueue, ARowOfTheWrongColumnTypeFailsTheRead)
     sql_exec(*store, "UPDATE outbox SET clock_offset_ms='soon'");
     auto rows = store_outbox_list(*store);
     ASSERT_FALSE(rows);
-    EXPECT_EQ(rows.error().first.rfind("db: ", 0), 0u);
+    EXPECT_EQ(rows.error().message().rfind("db: ", 0), 0u);
 }
 
 } // namespace

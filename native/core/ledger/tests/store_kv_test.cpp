@@ -38,7 +38,7 @@ TEST(StoreKv, AValueOfAnotherTypeIsAnErrorNotAbsence)
     sql_exec(*store, "INSERT INTO kv VALUES ('n', x'0102', 'x')");
     auto read = store->kv_get("n");
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().first.rfind("db: ", 0), 0u);
+    EXPECT_EQ(read.error().message().rfind("db: ", 0), 0u);
 }
 
 TEST(StoreKv, PrefixScanMatchesTheWholePrefixLiterally)
@@ -151,7 +151,7 @@ TEST(StoreTransaction, KeepsTheBodysWritesOnlyWhenItSucceeds)
         EXPECT_EQ(sql_int(*store, "SELECT COUNT(*) FROM kv WHERE k='t'"), row.kept ? 1 : 0);
         if (row.error) {
             ASSERT_FALSE(done);
-            EXPECT_EQ(done.error().first.rfind(row.error, 0), 0u) << done.error().first;
+            EXPECT_EQ(done.error().message().rfind(row.error, 0), 0u) << done.error().message();
         } else {
             EXPECT_EQ(done, 7);
         }
@@ -173,7 +173,7 @@ TEST(StoreTransaction, AFailedBeginRunsNothing)
     });
     EXPECT_FALSE(ran);
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error().first.rfind("db: ", 0), 0u);
+    EXPECT_EQ(done.error().message().rfind("db: ", 0), 0u);
     l.db().exec("ROLLBACK");
 }
 

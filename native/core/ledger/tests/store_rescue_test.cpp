@@ -123,8 +123,8 @@ TEST(StoreRescue, AnotherDatabasesLogOrFileInTheStoresPlaceIsRefusedAndKept)
         }
         auto opened = ledger::open_store(path);
         ASSERT_FALSE(opened);
-        EXPECT_NE(opened.error().first.find("belongs to another database"), std::string::npos)
-            << opened.error().first;
+        EXPECT_NE(opened.error().message().find("belongs to another database"), std::string::npos)
+            << opened.error().message();
         const auto diagnosis = store_diagnose(path);
         ASSERT_TRUE(diagnosis);
         EXPECT_EQ(diagnosis->reason, UnusableStore::Reason::corrupt);

@@ -71,9 +71,9 @@ TEST(LanLine, TamperedForeignOrMalformedLinesAreRefused)
         SCOPED_TRACE(row.name);
         auto read = lan_read_line(row.key, row.line);
         ASSERT_FALSE(read);
-        EXPECT_EQ(read.error().first, "lan line");
+        EXPECT_EQ(read.error().field(), "lan line");
     }
-    EXPECT_EQ(lan_read_line(kMeshKey, flipped).error().second, "bad signature");
+    EXPECT_EQ(lan_read_line(kMeshKey, flipped).error().message(), "bad signature");
 }
 
 // The read side took an empty key, a replayed line, any clock and any size.
@@ -114,18 +114,18 @@ TEST(LanLine, TheReaderHoldsKeyReplaysClockAndSize)
         SCOPED_TRACE(row.name);
         auto read = reader.read(row.line, kNow);
         if (row.refusal.empty()) {
-            EXPECT_TRUE(read) << read.error().second;
+            EXPECT_TRUE(read) << read.error().message();
         } else {
             ASSERT_FALSE(read);
-            EXPECT_EQ(read.error().second, row.refusal);
+            EXPECT_EQ(read.error().message(), row.refusal);
         }
     }
     // The sending side's key floor holds for reading too: an empty key is no key.
-    EXPECT_EQ(lan_read_line("", line_of("", "m-7", kNow)).error().second,
+    EXPECT_EQ(lan_read_line("", line_of("", "m-7", kNow)).error().message(),
               "the mesh key is too short");
     EXPECT_EQ(lan_read_line(std::string(31, 'k'), line_of(std::string(31, 'k'), "m-8", kNow))
                   .error()
-                  .second,
+                  .message(),
               "the mesh key is too short");
 }
 
@@ -162,7 +162,7 @@ TEST(LanMeshTargets, OnlyLivePeersOfTheBranchAndConfiguredOnesOnTheLocalNetwork)
     options.key = std::string(31, 'k');
     auto short_key = LanMesh::create(options, test_runtime().context());
     ASSERT_FALSE(short_key);
-    EXPECT_EQ(short_key.error().first, "lan key");
+    EXPECT_EQ(short_key.error().field(), "lan key");
 }
 
 TEST(LanMeshTargets, TheSeenSetForgetsTheOldestPast4096)
@@ -239,7 +239,7 @@ TEST(LanMeshSend, ALoopbackPeerReceivesOneSignedLine)
     const std::string line = arrived.get();
     ASSERT_TRUE(line.ends_with("\n"));
     auto read = lan_read_line(kMeshKey, line);
-    ASSERT_TRUE(read) << read.error().second;
+    ASSERT_TRUE(read) << read.error().message();
     EXPECT_EQ(*read, mesh_message());
 }
 

@@ -139,8 +139,8 @@ TEST(EventStream, LinesAndEventsPastTheirCapsEndTheStream)
                 error = fed.error;
             }
             ASSERT_TRUE(error);
-            EXPECT_EQ(error->kind, CoreError::Kind::transient);
-            EXPECT_NE(error->first.find(row.error), std::string::npos) << error->first;
+            EXPECT_EQ(error->kind(), CoreError::Kind::transient);
+            EXPECT_NE(error->message().find(row.error), std::string::npos) << error->message();
             EXPECT_EQ(events, (std::vector<StreamEvent>{{"message", "ok", std::nullopt}}));
         }
     }

@@ -88,15 +88,15 @@ TEST_F(CoreOwnRequests, ErrorStatusKeepsStatusBodyAndMappedError)
     EXPECT_EQ(failed.error().status, 403);
     EXPECT_EQ(text(failed.error().body), R"({"code":"PIN_WRONG_BRANCH","message":"no"})");
     // A code without a rule of its own keeps the whole body for the caller.
-    EXPECT_EQ(failed.error().error.kind, CoreError::Kind::server);
-    EXPECT_EQ(failed.error().error.code, "PIN_WRONG_BRANCH");
-    EXPECT_EQ(failed.error().error.first, R"({"code":"PIN_WRONG_BRANCH","message":"no"})");
+    EXPECT_EQ(failed.error().error.kind(), CoreError::Kind::server);
+    EXPECT_EQ(failed.error().error.error_code(), "PIN_WRONG_BRANCH");
+    EXPECT_EQ(failed.error().error.message(), R"({"code":"PIN_WRONG_BRANCH","message":"no"})");
 
     NetClient nowhere{"http://127.0.0.1:9", "1.2.3"};
     auto offline = run(nowhere.send_authorized("GET", "/x", std::nullopt));
     ASSERT_FALSE(offline);
     EXPECT_FALSE(offline.error().status);
-    EXPECT_EQ(offline.error().error.kind, CoreError::Kind::offline);
+    EXPECT_EQ(offline.error().error.kind(), CoreError::Kind::offline);
 }
 
 // A captive portal's page carries a Date too; only the service's answers set its clock.
@@ -246,8 +246,8 @@ TEST_F(CoreTokenRefresh, AnswersWithoutATokenOrRefusedChangeNothing)
         answer = body;
         auto refreshed = run(net.refresh_token(std::string("old")));
         ASSERT_FALSE(refreshed) << body;
-        EXPECT_EQ(refreshed.error().kind, CoreError::Kind::transient);
-        EXPECT_EQ(refreshed.error().first, "refresh: no token");
+        EXPECT_EQ(refreshed.error().kind(), CoreError::Kind::transient);
+        EXPECT_EQ(refreshed.error().message(), "refresh: no token");
         EXPECT_EQ(net.token(), "old");
         EXPECT_TRUE(net.token_expiry());
     }
@@ -255,8 +255,8 @@ TEST_F(CoreTokenRefresh, AnswersWithoutATokenOrRefusedChangeNothing)
     answer = R"({"code":"TOKEN_EXPIRED","message":"expired"})";
     auto refused = run(net.refresh_token(std::string("old")));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().kind, CoreError::Kind::auth);
-    EXPECT_EQ(refused.error().first, "TOKEN_EXPIRED");
+    EXPECT_EQ(refused.error().kind(), CoreError::Kind::auth);
+    EXPECT_EQ(refused.error().message(), "TOKEN_EXPIRED");
     EXPECT_EQ(net.token(), "old");
 }
 
@@ -322,10 +322,20 @@ TEST(CoreErrorMapping, ServiceAnswersMapByCodeThenStatus)
         SCOPED_TRACE(row.name);
         const CoreError e = net_error_from_response(
             row.status, std::vector<uint8_t>(row.body.begin(), row.body.end()));
-        EXPECT_EQ(e.kind, row.kind);
-        EXPECT_EQ(e.first, row.first);
-        EXPECT_EQ(e.second, row.second);
-        EXPECT_EQ(e.code, row.code);
+        EXPECT_EQ(e.kind(), row.kind);
+        // What each slot of the row means follows the kind, as the accessors read it.
+        if (row.kind == K::forbidden) {
+            EXPECT_EQ(e.error_code(), row.first);
+            EXPECT_EQ(e.message(), row.second);
+        } else if (row.kind == K::invalid) {
+            EXPECT_EQ(e.field(), row.first);
+            EXPECT_EQ(e.message(), row.second);
+        } else {
+            EXPECT_EQ(e.message(), row.first);
+        }
+        if (row.kind == K::server) {
+            EXPECT_EQ(e.error_code(), row.code);
+        }
     }
 }
 

@@ -128,10 +128,10 @@ TEST(FacadeMessages, AttendanceCodesPickKeysAndVariables)
         SCOPED_TRACE(row.name);
         const CoreError e = message(row.locale, row.body);
         EXPECT_TRUE(e.is_server());
-        EXPECT_EQ(e.status, 409);
+        EXPECT_EQ(e.status(), 409);
         EXPECT_EQ(e.message(), row.text);
     }
-    EXPECT_EQ(message("en", R"({"code":"OTP_WRONG"})").code, "OTP_WRONG");
+    EXPECT_EQ(message("en", R"({"code":"OTP_WRONG"})").error_code(), "OTP_WRONG");
 }
 
 TEST(FacadeMessages, OffDayReadsTheServiceWeekday)

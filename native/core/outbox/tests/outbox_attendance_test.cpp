@@ -229,21 +229,21 @@ TEST(AttendanceFailure, MessagesFollowTheCodeAndPath)
         = attendance_failure("ar", CoreError::server(409, "SHIFT_STARTED", "Conflict: started"),
                              409, body(R"({"code":"SHIFT_STARTED","message":"Conflict: started"})"),
                              "/staff/open-shifts/1/claim", zone);
-    EXPECT_EQ(started.first, i18n_tr("ar", "staff.err_shift_started"));
-    EXPECT_NE(started.first, i18n_tr("en", "staff.err_shift_started"));
-    EXPECT_EQ(started.code, "SHIFT_STARTED");
-    EXPECT_EQ(started.status, 409);
+    EXPECT_EQ(started.message(), i18n_tr("ar", "staff.err_shift_started"));
+    EXPECT_NE(started.message(), i18n_tr("en", "staff.err_shift_started"));
+    EXPECT_EQ(started.error_code(), "SHIFT_STARTED");
+    EXPECT_EQ(started.status(), 409);
 
     auto unknown = attendance_failure(
         "en", CoreError::server(409, "ODD_CODE", "Conflict: Try later"), 409,
         body(R"({"code":"ODD_CODE","message":"Conflict: Try later"})"), "/x", zone);
-    EXPECT_EQ(unknown.first, "Try later");
-    EXPECT_EQ(unknown.code, "ODD_CODE");
+    EXPECT_EQ(unknown.message(), "Try later");
+    EXPECT_EQ(unknown.error_code(), "ODD_CODE");
 
     auto reason = attendance_failure("en", CoreError::server(400, "REASON_REQUIRED", "reason"), 400,
                                      body(R"({"code":"REASON_REQUIRED","message":"reason"})"),
                                      "/staff/attendance/punch?x=1", zone);
-    EXPECT_EQ(reason.first, i18n_tr("en", "staff.err_reason_required_punch"));
+    EXPECT_EQ(reason.message(), i18n_tr("en", "staff.err_reason_required_punch"));
 }
 
 // A core signed in against a loopback attendance service.

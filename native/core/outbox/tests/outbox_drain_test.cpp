@@ -914,7 +914,7 @@ TEST_F(DrainFixture, AFailedFoldLeavesTheRowUnacknowledged)
     queue(order_op("a"));
     auto done = run(failing_drain.drain());
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error().first, "db: disk I/O error");
+    EXPECT_EQ(done.error().message(), "db: disk I/O error");
     EXPECT_EQ(status_of("a"), "pending");
     EXPECT_TRUE(store->lock().outbox_in_flight().empty());
     EXPECT_FALSE(*store->kv_get("folded"));
@@ -1058,7 +1058,7 @@ TEST_F(DrainFixture, WhatTheAnswerBringsCommitsWithTheAcknowledgement)
     ASSERT_TRUE(store->kv_put("test:full", "1"));
     auto done = run(drain.drain());
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error().first, "db: id map full");
+    EXPECT_EQ(done.error().message(), "db: id map full");
     EXPECT_EQ(status_of("a"), "pending");
     EXPECT_FALSE(*store->kv_get("order_base:t1"));
     EXPECT_FALSE(*store->kv_get("loyalty_refused:a"));
@@ -1169,7 +1169,7 @@ TEST_F(DrainFixture, AFailedAcknowledgementLeavesTheRowsSentAfterItToBeSentAgain
     queue(order_op("c"));
     auto done = run(folding_drain.drain());
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error().first, "db: disk I/O error");
+    EXPECT_EQ(done.error().message(), "db: disk I/O error");
     const auto first = sent_ops();
     const std::vector<std::string> all{key_of("a"), key_of("b"), key_of("c")};
     ASSERT_GE(first.size(), 1u);

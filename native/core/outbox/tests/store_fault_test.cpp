@@ -54,7 +54,8 @@ TEST(StoreFault, AFailedWriteDuringMigrationNeverLeavesAHalfStep)
             {
                 auto store = ledger::open_store(path, FaultVfs::kName);
                 if (!store) {
-                    EXPECT_EQ(store.error().first.rfind("db: ", 0), 0u) << store.error().first;
+                    EXPECT_EQ(store.error().message().rfind("db: ", 0), 0u)
+                        << store.error().message();
                 } else {
                     // A store that opened has the whole schema.
                     EXPECT_EQ(sql_int(**store, "PRAGMA user_version"), 9);
@@ -149,7 +150,7 @@ TEST(StoreFault, AnOpenThatCouldNotAddAnOutboxColumnFailsWithTheColumnsName)
         auto store = ledger::open_store(path, FaultVfs::kName);
         vfs.disarm();
         if (!store) {
-            if (store.error().first.find("cannot add the outbox column ") != std::string::npos)
+            if (store.error().message().find("cannot add the outbox column ") != std::string::npos)
                 refused = true;
             continue;
         }

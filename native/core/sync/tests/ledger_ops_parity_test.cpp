@@ -297,7 +297,7 @@ TEST_F(TillParity, ATillWhoseIdIsNotAUuidIsNeverAskedFor)
             << id;
     auto direct = run(fetch_till_report(core_->net(), core_->net().api_config(), ".."));
     ASSERT_FALSE(direct);
-    EXPECT_EQ(direct.error().kind, CoreError::Kind::invalid);
+    EXPECT_EQ(direct.error().kind(), CoreError::Kind::invalid);
     EXPECT_EQ(targets().size(), 1u);
 }
 

@@ -91,11 +91,11 @@ protected:
             = "Cannot total the till: the " + named + " is not a whole number of piastres";
         auto summary = ledger_till_summary_of(*store, kAmountsTill);
         ASSERT_FALSE(summary) << "the summary counted it";
-        EXPECT_EQ(summary.error().first, error);
+        EXPECT_EQ(summary.error().message(), error);
         auto report = ledger_till_report_build(*store, kAmountsTill,
                                                [](const std::string &m) { return m; });
         ASSERT_FALSE(report) << "the till report counted it";
-        EXPECT_EQ(report.error().first, error);
+        EXPECT_EQ(report.error().message(), error);
     }
     std::shared_ptr<Store> store;
 };
@@ -116,8 +116,9 @@ TEST_F(UnreadableAmounts, AFedOrderTotalIsNamedByEveryReader)
         LedgerDb db(l);
         auto split = ledger_order_refund_split(db, kAmountsOrder);
         ASSERT_FALSE(split);
-        EXPECT_EQ(split.error().first, "Cannot total the till: the total_amount of order "
-                                           + kAmountsOrder + " is not a whole number of piastres");
+        EXPECT_EQ(split.error().message(), "Cannot total the till: the total_amount of order "
+                                               + kAmountsOrder
+                                               + " is not a whole number of piastres");
     }
     // A readable total still totals.
     SetUp();

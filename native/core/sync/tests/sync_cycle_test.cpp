@@ -239,7 +239,7 @@ TEST_F(SyncCycle, ACursorThatDoesNotMoveEndsTheCycleInsteadOfSpinning)
     answer(cycle_incremental(10, true));
     auto pulled = pull();
     ASSERT_FALSE(pulled);
-    EXPECT_EQ(pulled.error().first, "sync pull: the feed cursor did not advance");
+    EXPECT_EQ(pulled.error().message(), "sync pull: the feed cursor did not advance");
     EXPECT_EQ(bodies().size(), 1u);
     EXPECT_EQ(loop_->status().phase, "error");
 
@@ -254,7 +254,7 @@ TEST_F(SyncCycle, ACursorThatDoesNotMoveEndsTheCycleInsteadOfSpinning)
     answer(cycle_snapshot_page(cycle_all_types(), "[]", 4, 1));
     pulled = pull();
     ASSERT_FALSE(pulled);
-    EXPECT_EQ(pulled.error().first, "sync pull: the snapshot cursor did not advance");
+    EXPECT_EQ(pulled.error().message(), "sync pull: the snapshot cursor did not advance");
     EXPECT_EQ(bodies().size(), 2u);
 }
 
@@ -271,7 +271,7 @@ TEST_F(SyncCycle, AFeedCursorGoingBackIsRefusedBeforeTheCursorIsCommitted)
                + std::string(last ? "false" : "true") + "}");
         auto pulled = pull();
         ASSERT_FALSE(pulled);
-        EXPECT_EQ(pulled.error().first, "sync pull: the feed cursor did not advance");
+        EXPECT_EQ(pulled.error().message(), "sync pull: the feed cursor did not advance");
         EXPECT_TRUE(
             logged(*core_, "sync pull: internal: sync pull: the feed cursor did not advance"));
         EXPECT_EQ(kv("sync:next:" + kCycleBranch), "10");
@@ -359,7 +359,7 @@ TEST_F(SyncCycle, ASnapshotCursorSeenBeforeInTheCycleEndsIt)
         answer(cycle_snapshot_page(cycle_all_types(), "[]", cursor, 1));
     auto pulled = pull();
     ASSERT_FALSE(pulled);
-    EXPECT_EQ(pulled.error().first, "sync pull: the snapshot cursor did not advance");
+    EXPECT_EQ(pulled.error().message(), "sync pull: the snapshot cursor did not advance");
     EXPECT_EQ(bodies().size(), 3u);
 }
 
@@ -450,7 +450,7 @@ TEST_F(SyncCycle, AResyncOnTheFeedTurnsIntoASnapshotWithinTheCycle)
     answer(R"({"full":true,"server_time":"x","has_more":false,"resync_required":true})");
     auto refused = pull();
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().first, "sync pull: resync_required on a full snapshot");
+    EXPECT_EQ(refused.error().message(), "sync pull: resync_required on a full snapshot");
 }
 
 TEST_F(SyncCycle, ASnapshotMissingAKnownTypeStillCompletes)

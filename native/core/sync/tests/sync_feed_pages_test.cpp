@@ -307,7 +307,7 @@ TEST_F(FeedPages, AnAmountThatIsNotWholePiastresFailsTheSummaryNamingTheRow)
         EXPECT_EQ(sql_int(*store_, "SELECT COUNT(*) FROM " + c.table), 1);
         auto sum = summary();
         ASSERT_FALSE(sum);
-        EXPECT_EQ(sum.error().first,
+        EXPECT_EQ(sum.error().message(),
                   "Cannot total the till: the " + c.named + " is not a whole number of piastres");
         const auto member = c.named.substr(0, c.named.find(' '));
         EXPECT_TRUE(logged(member + " unread")) << member;

@@ -23,7 +23,7 @@ std::string answer(const std::string &members)
 TEST(PullAnswer, TheSmallestAnswerLeavesEveryOptionalMemberEmpty)
 {
     auto decoded = pull_response_from_json("  " + answer("") + "\n");
-    ASSERT_TRUE(decoded) << decoded.error().first;
+    ASSERT_TRUE(decoded) << decoded.error().message();
     const PullResponse &r = decoded->response;
     EXPECT_FALSE(r.full);
     EXPECT_FALSE(r.has_more);
@@ -44,7 +44,7 @@ TEST(PullAnswer, MembersAndNestedRecordsAreRead)
           R"("ledger_window":{"from":"2026-01-01"},"resync_required":null,"types":["menu"],)"
           R"("asset_bundle":{"bytes":10,"seq":3,"sha256":"ff","url":"/a"},"unknown":[1,{"x":2}])");
     auto decoded = pull_response_from_json(body);
-    ASSERT_TRUE(decoded) << decoded.error().first;
+    ASSERT_TRUE(decoded) << decoded.error().message();
     const PullResponse &r = decoded->response;
     ASSERT_TRUE(r.changes);
     ASSERT_EQ(r.changes->size(), 2u);
@@ -83,7 +83,7 @@ TEST(PullAnswer, RowsKeepTheirExactTextAndOrder)
         SCOPED_TRACE(row.name);
         const std::string body = answer(row.data);
         auto decoded = pull_response_from_json(body);
-        ASSERT_TRUE(decoded) << decoded.error().first;
+        ASSERT_TRUE(decoded) << decoded.error().message();
         EXPECT_EQ(decoded->data, row.rows);
     }
 }
@@ -91,7 +91,7 @@ TEST(PullAnswer, RowsKeepTheirExactTextAndOrder)
 TEST(PullAnswer, ARepeatedTopLevelMemberCountsOnceWithItsLastValue)
 {
     auto decoded = pull_response_from_json(answer(R"("next":"bad","next":5,"has_more":true)"));
-    ASSERT_TRUE(decoded) << decoded.error().first;
+    ASSERT_TRUE(decoded) << decoded.error().message();
     EXPECT_EQ(decoded->response.next, 5);
     EXPECT_TRUE(decoded->response.has_more);
 }
@@ -137,18 +137,18 @@ TEST(PullAnswer, WindowChecksumsAndChangeIdsReadAsTheirRecordsSay)
         SCOPED_TRACE(row.name);
         auto decoded = pull_response_from_json(answer(row.members));
         if (!row.refusal) {
-            EXPECT_TRUE(decoded) << decoded.error().first;
+            EXPECT_TRUE(decoded) << decoded.error().message();
             continue;
         }
         ASSERT_FALSE(decoded);
-        EXPECT_NE(decoded.error().first.find(row.refusal), std::string::npos)
-            << decoded.error().first;
+        EXPECT_NE(decoded.error().message().find(row.refusal), std::string::npos)
+            << decoded.error().message();
     }
     auto read = pull_response_from_json(answer(
         R"("ledger_window":["x"],"checksums":{"order":["ab",3],"menu":{"checksum":"m","count":-1},)"
         R"("order":{"count":4,"checksum":"cd","extra":[1,2]}},)"
         R"("changes":[{"type":"t","id":"{67E55044-10B1-426F-9247-BB680E5FE0C8}","op":"x","seq":1,"data":null}])"));
-    ASSERT_TRUE(read) << read.error().first;
+    ASSERT_TRUE(read) << read.error().message();
     EXPECT_EQ(read->response.ledger_window, (LedgerWindow{"x"}));
     // The same type twice keeps the second entry.
     EXPECT_EQ(*read->response.checksums,
@@ -204,10 +204,10 @@ TEST(PullAnswer, MalformedAnswersFailWholeAndNameTheFault)
         SCOPED_TRACE(row.name);
         auto decoded = pull_response_from_json(row.body);
         ASSERT_FALSE(decoded);
-        EXPECT_EQ(decoded.error().kind, CoreError::Kind::internal);
-        EXPECT_EQ(decoded.error().first.rfind("decode: ", 0), 0u) << decoded.error().first;
-        EXPECT_NE(decoded.error().first.find(row.names), std::string::npos)
-            << decoded.error().first;
+        EXPECT_EQ(decoded.error().kind(), CoreError::Kind::internal);
+        EXPECT_EQ(decoded.error().message().rfind("decode: ", 0), 0u) << decoded.error().message();
+        EXPECT_NE(decoded.error().message().find(row.names), std::string::npos)
+            << decoded.error().message();
     }
     // A valid change next to the faulty one does not rescue the answer.
     EXPECT_FALSE(pull_response_from_json(answer(

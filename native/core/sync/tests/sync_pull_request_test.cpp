@@ -74,9 +74,9 @@ TEST(PullExchange, EachKindOfPageAsksWithItsOwnQueryAndBody)
     EXPECT_EQ(without_device->body, R"({"branch_id":")" + kPullBranchLower + R"("})");
     auto bad_branch = pull_exchange_of({"branch-7", 1, SnapshotIncremental{}, {}, {}}, kDevice);
     ASSERT_FALSE(bad_branch);
-    EXPECT_EQ(bad_branch.error().kind, CoreError::Kind::invalid);
-    EXPECT_EQ(bad_branch.error().first, "branch_id");
-    EXPECT_EQ(bad_branch.error().second, "session branch is not a UUID");
+    EXPECT_EQ(bad_branch.error().kind(), CoreError::Kind::invalid);
+    EXPECT_EQ(bad_branch.error().field(), "branch_id");
+    EXPECT_EQ(bad_branch.error().message(), "session branch is not a UUID");
 }
 
 struct Seen
@@ -127,11 +127,11 @@ TEST(PullExchange, TheAnswerIsTheBodyUnlessItsStatusIsAnError)
         core->net().replace_token("tok");
         auto answer
             = run(sync_pull_request(*core, {kPullBranch, 12, SnapshotIncremental{}, {}, {}}));
-        ASSERT_EQ(answer.has_value(), row.ok) << (answer ? "" : answer.error().first);
+        ASSERT_EQ(answer.has_value(), row.ok) << (answer ? "" : answer.error().message());
         if (row.ok)
             EXPECT_EQ(*answer, row.body);
         else
-            EXPECT_EQ(answer.error().kind, row.kind);
+            EXPECT_EQ(answer.error().kind(), row.kind);
         std::lock_guard g(seen.lock);
         EXPECT_EQ(seen.targets, std::vector<std::string>{"/sync/pull?since=12"});
         EXPECT_EQ(seen.body.rfind(R"({"branch_id":")" + kPullBranchLower + R"(","device_id":")", 0),
@@ -153,7 +153,7 @@ TEST(PullExchange, ABranchThatIsNotAUuidSendsNothing)
         = std::make_unique<Core>(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
     auto answer = run(sync_pull_request(*core, {"../admin", 1, SnapshotIncremental{}, {}, {}}));
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error().first, "branch_id");
+    EXPECT_EQ(answer.error().field(), "branch_id");
     EXPECT_EQ(hits.load(), 0);
 }
 

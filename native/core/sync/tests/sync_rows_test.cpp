@@ -26,7 +26,7 @@ protected:
         auto l = store_->lock();
         LedgerDb db(l);
         auto written = sync_rows_upsert(db, "b1", type, id, seq, json::parse(data), pending);
-        EXPECT_TRUE(written) << (written ? "" : written.error().first);
+        EXPECT_TRUE(written) << (written ? "" : written.error().message());
         return written && *written;
     }
     void queue(const std::string &id, const char *op_type, const std::string &entity,
