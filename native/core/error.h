@@ -78,8 +78,21 @@ public:
     {
         return kind_ == Kind::invalid ? std::string_view(first_) : std::string_view();
     }
-    // The answer's status of Server, 0 for the others.
+    // The answer's status of Server, or of an outage's answer (see with_answer); 0 otherwise.
     [[nodiscard]] uint16_t status() const { return status_; }
+    // The code of Server's answer, or of an outage's answer (see with_answer); empty otherwise.
+    [[nodiscard]] std::string_view answer_code() const { return code_; }
+    // The same error telling the status and code-shaped code of the answer it came from, where
+    // it has none yet: what an event may say of an outage, never its message.
+    [[nodiscard]] CoreError with_answer(uint16_t status, std::string code) const
+    {
+        CoreError out = *this;
+        if (out.status_ == 0)
+            out.status_ = status;
+        if (out.code_.empty() && kind_ != Kind::forbidden)
+            out.code_ = std::move(code);
+        return out;
+    }
     // The same error with another message (the detail of Invalid, the message of Forbidden).
     [[nodiscard]] CoreError with_message(std::string message) const
     {
@@ -109,8 +122,9 @@ private:
     Kind kind_ = Kind::internal;
     std::string first_;   // text; code (forbidden); field (invalid); message (server)
     std::string second_;  // message (forbidden); detail (invalid)
-    uint16_t status_ = 0; // server only
-    std::string code_;    // server only: the service's error code, or the status's reason phrase
+    uint16_t status_ = 0; // server, or an outage's answer
+    std::string code_;    // server: the service's error code, or the status's reason phrase; an
+                          // outage's answer: its code-shaped code
 };
 
 template<class T> using CoreResult = tl::expected<T, CoreError>;

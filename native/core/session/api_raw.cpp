@@ -304,7 +304,7 @@ base::Task<tl::expected<RawAnswer, ApiFailure>> api_raw_request(Core &core, RawR
     if (std::holds_alternative<RawAnswer>(outcome) || std::holds_alternative<ErrorAnswer>(outcome))
         core.note_online(true);
     else if (const auto &error = std::get<CoreError>(outcome);
-             error.kind == CoreError::Kind::offline && error.first != kBlockedUpstream)
+             error.is_offline() && error.message() != kBlockedUpstream)
         core.note_online(false);
     if (auto *answer = std::get_if<RawAnswer>(&outcome))
         co_return std::move(*answer);

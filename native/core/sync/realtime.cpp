@@ -30,8 +30,8 @@ std::string realtime_failure_code(const CoreError &error)
     std::string text = kKinds[static_cast<std::size_t>(error.kind())];
     if (error.status() != 0)
         text += " " + std::to_string(error.status());
-    if (error.is_server() && !error.error_code().empty())
-        text += " " + std::string(error.error_code());
+    if (!error.answer_code().empty())
+        text += " " + std::string(error.answer_code());
     return text;
 }
 
@@ -130,14 +130,10 @@ rt_connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> 
         const std::string valid = base::to_valid_utf8(text);
         const auto status = static_cast<uint16_t>(body.status());
         const std::vector<uint8_t> bytes(valid.begin(), valid.end());
-        CoreError error = net_error_from_response(status, bytes);
         // An outage's error keeps its code in its text only: the status and code are what an
         // event may tell of it.
-        if (error.status == 0)
-            error.status = status;
-        if (error.code.empty())
-            error.code = rt_failure_code_of(bytes);
-        co_return tl::unexpected(std::move(error));
+        co_return tl::unexpected(
+            net_error_from_response(status, bytes).with_answer(status, rt_failure_code_of(bytes)));
     }
     Connected out{std::chrono::steady_clock::now()};
     if (task.cancel.is_cancelled())
