@@ -90,8 +90,9 @@ state::FormSpec poForm(platform::ProviderContainer &container,
         },
         [format](const QString &isoDay) {
             const QDate day = QDate::fromString(isoDay, Qt::ISODate);
-            return day.isValid() ? format.cairoDateISO(day.year(), day.month() - 1, day.day(), true)
-                                 : QString();
+            return day.isValid()
+                       ? format.dayBoundaryISOMonth0(day.year(), day.month() - 1, day.day(), true)
+                       : QString();
         });
 }
 
@@ -159,7 +160,7 @@ PurchaseOrderDialog::PurchaseOrderDialog(platform::ProviderContainer &container,
             view->fieldWidget(QStringLiteral("expected_at")))) {
         const state::DashFormat format = container.read(state::formatProvider);
         // The wall clock of the scope's zone, read as UTC fields.
-        const auto local = std::chrono::floor<std::chrono::days>(format.cairoNow());
+        const auto local = std::chrono::floor<std::chrono::days>(format.zoneNow());
         const std::chrono::year_month_day day{local};
         expected->field()->setToday(
             QDate(int(day.year()), int(unsigned(day.month())), int(unsigned(day.day()))));

@@ -71,7 +71,7 @@ QString orvikaDay(const QString &text, const state::DashFormat &format)
     const auto at = state::readDateText(text);
     if (!at)
         return text.left(10);
-    const state::BusinessDateParts parts = format.cairoParts(*at);
+    const state::BusinessDateParts parts = format.businessDateParts(*at);
     return QStringLiteral("%1-%2-%3")
         .arg(parts.year, 4, 10, QLatin1Char('0'))
         .arg(parts.month0 + 1, 2, 10, QLatin1Char('0'))

@@ -16,12 +16,13 @@ namespace velto::inventory {
 TodayBounds todayBounds(const state::DashFormat &format)
 {
     // The zone's wall clock, read as UTC fields.
-    const auto local = std::chrono::floor<std::chrono::days>(format.cairoNow());
+    const auto local = std::chrono::floor<std::chrono::days>(format.zoneNow());
     const std::chrono::year_month_day day{local};
     const int year = int(day.year());
     const int month0 = int(unsigned(day.month())) - 1;
     const int date = int(unsigned(day.day()));
-    return {format.cairoDateISO(year, month0, date), format.cairoDateISO(year, month0, date, true)};
+    return {format.dayBoundaryISOMonth0(year, month0, date),
+            format.dayBoundaryISOMonth0(year, month0, date, true)};
 }
 
 namespace {

@@ -21,7 +21,7 @@ QString paymentMethodLabel(const state::Translator &t, const QString &method)
 
 QString localDateParam(const state::DashFormat &format, const QString &instant)
 {
-    const state::BusinessDateParts parts = format.cairoParts(state::periodInstant(instant));
+    const state::BusinessDateParts parts = format.businessDateParts(state::periodInstant(instant));
     return QStringLiteral("%1-%2-%3")
         .arg(parts.year, 4, 10, QLatin1Char('0'))
         .arg(parts.month0 + 1, 2, 10, QLatin1Char('0'))

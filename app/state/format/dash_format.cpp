@@ -386,17 +386,17 @@ QString DashFormat::fmtHour(int hour) const
     return clock12(((hour % 24) + 24) % 24, 0);
 }
 
-Instant DashFormat::cairoNow() const
+Instant DashFormat::zoneNow() const
 {
     return inZone(rules(), now(), m_timezone);
 }
 
-QString DashFormat::cairoDateISO(int year, int month0, int day, bool endOfDay) const
+QString DashFormat::dayBoundaryISOMonth0(int year, int month0, int day, bool endOfDay) const
 {
     return dayBoundaryISO(rules(), m_timezone, year, month0, day, endOfDay);
 }
 
-BusinessDateParts DashFormat::cairoParts(Instant instant) const
+BusinessDateParts DashFormat::businessDateParts(Instant instant) const
 {
     const std::int64_t millis = floorMillis(instant);
     auto &port = rules();

@@ -77,7 +77,7 @@ public:
     [[nodiscard]] QString fmtPeriod(std::optional<Instant> value,
                                     PeriodGranularity granularity) const;
     [[nodiscard]] QString fmtPeriodNamed(std::optional<Instant> value, const QString &name) const;
-    [[nodiscard]] BusinessDateParts cairoParts(Instant value) const;
+    [[nodiscard]] BusinessDateParts businessDateParts(Instant value) const;
 
     // These never raise.
     [[nodiscard]] QString fmtStamp(const DateValue &value, std::optional<Instant> now = {}) const;
@@ -86,8 +86,9 @@ public:
     [[nodiscard]] QString fmtWireTime(const QString &text) const;
     [[nodiscard]] QString fmtHour(int hour) const;
 
-    [[nodiscard]] Instant cairoNow() const;
-    [[nodiscard]] QString cairoDateISO(int year, int month0, int day, bool endOfDay = false) const;
+    [[nodiscard]] Instant zoneNow() const;
+    [[nodiscard]] QString dayBoundaryISOMonth0(int year, int month0, int day,
+                                               bool endOfDay = false) const;
     [[nodiscard]] DashFormat copyWith(std::string timezone) const;
 
     [[nodiscard]] QString clock12(int hour, int minute) const;

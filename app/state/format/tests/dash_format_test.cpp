@@ -261,7 +261,7 @@ TEST_F(DashFormatTest, ElapsedAndDurations)
 TEST_F(DashFormatTest, BusinessDateAndBoundaries)
 {
     // 23:30Z on 1 March is already 2 March in Cairo.
-    EXPECT_EQ(english.cairoParts(instantAt("2024-03-01T23:30:00Z")),
+    EXPECT_EQ(english.businessDateParts(instantAt("2024-03-01T23:30:00Z")),
               (BusinessDateParts{2024, 2, 2}));
     EXPECT_EQ(dayBoundaryISO(rules, "Africa/Cairo", 2024, 0, 0), "2023-12-30T22:00:00.000Z");
     EXPECT_EQ(dayBoundaryISO(rules, "Africa/Cairo", 2024, 6, 1, true), "2024-07-01T20:59:59.999Z");

@@ -96,7 +96,7 @@ TEST(TimeZonesNoPortTest, ZoneCallsRaiseUntilStartUpProvidesTheRules)
     // A formatter made without the rules raises on the first zone question, not before.
     const DashFormat bare("en", "Africa/Cairo", nullptr);
     EXPECT_EQ(bare.fmtNumber(12), "12");
-    EXPECT_THROW((void)bare.cairoNow(), PortStateError);
+    EXPECT_THROW((void)bare.zoneNow(), PortStateError);
     velto::platform::ProviderContainer container;
     EXPECT_THROW((void)container.read(timePortProvider), std::logic_error);
 }
