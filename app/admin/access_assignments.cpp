@@ -136,7 +136,7 @@ void AssignmentsEditor::saveEnded(const std::exception_ptr &failure)
 {
     m_saving = false;
     if (failure) {
-        kit::DashToast::error(this, orgErrorWords(failure, m_container.read(state::tProvider)));
+        kit::DashToast::error(this, adminErrorText(failure, m_container.read(state::tProvider)));
         rebuild();
         return;
     }

@@ -16,7 +16,7 @@ pages::FormHostSpec adminFormHost(platform::ProviderContainer &container, QPoint
     host.stale = std::move(stale);
     platform::ProviderContainer *held = &container;
     host.errorText = [held](const std::exception_ptr &failure) {
-        return orgErrorWords(failure, held->read(state::tProvider));
+        return adminErrorText(failure, held->read(state::tProvider));
     };
     host.toastFallback = std::move(opener);
     return host;

@@ -38,7 +38,7 @@ QCoro::Task<> runPolicyChange(QPointer<AskManagerCard> card, platform::ProviderC
         co_await changePolicy(*container, std::move(entry));
     } catch (...) {
         if (card) {
-            kit::DashToast::error(card, orgErrorWords(std::current_exception(), t));
+            kit::DashToast::error(card, adminErrorText(std::current_exception(), t));
             card->endPending(capability);
         }
         co_return;
@@ -112,7 +112,7 @@ void AskManagerCard::apply()
         column->addSpacing(design::VeltoSpace::md);
         if (!policy.hasValue() && policy.hasError()) {
             column->addWidget(new kit::DashErrorState(
-                orgErrorWords(policy.error(), t),
+                adminErrorText(policy.error(), t),
                 [this] { m_container.invalidate(rolesPolicyProvider); }, policy.isLoading(), false,
                 m_body, {}, t(QStringLiteral("common.retry"))));
         } else if (!policy.hasValue()) {

@@ -43,7 +43,7 @@ QCoro::Task<> runBranchToggle(QPointer<BranchAccessDialog> dialog,
         co_await setUserBranch(*container, userId, branchId, assign);
     } catch (...) {
         if (dialog) {
-            kit::DashToast::error(dialog, orgErrorWords(std::current_exception(), t));
+            kit::DashToast::error(dialog, adminErrorText(std::current_exception(), t));
             dialog->endBusy(branchId);
         }
         co_return;
@@ -149,7 +149,7 @@ void BranchAccessDialog::apply()
         } else if (!assigned.hasValue()) {
             // Without the user's branches every switch would read as off: retry instead.
             auto *error = new kit::DashErrorState(
-                orgErrorWords(assigned.error(), t),
+                adminErrorText(assigned.error(), t),
                 [this] { m_container.invalidate(userBranchesProvider(m_user.id)); },
                 assigned.isLoading(), true, m_body, {}, t(QStringLiteral("common.retry")));
             error->setObjectName(QStringLiteral("branch-access-error"));

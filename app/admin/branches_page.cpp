@@ -291,7 +291,7 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
     spec.rows = [](const QList<api::Branch> &answer) {
         return std::vector<api::Branch>(answer.begin(), answer.end());
     };
-    spec.errorText = orgErrorWords;
+    spec.errorText = adminErrorText;
     spec.rowKey = [](const api::Branch &branch) { return QVariant(branch.id); };
     spec.rowLabel = [](const api::Branch &branch) { return branch.name; };
     spec.onRowTap = [this](const api::Branch &branch) {

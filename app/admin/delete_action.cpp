@@ -16,7 +16,7 @@ QCoro::Task<> runAdminDelete(QPointer<QWidget> page, platform::ProviderContainer
         co_await std::move(removal);
     } catch (...) {
         if (page)
-            kit::DashToast::error(page, orgErrorWords(std::current_exception(), t));
+            kit::DashToast::error(page, adminErrorText(std::current_exception(), t));
         co_return;
     }
     if (page)

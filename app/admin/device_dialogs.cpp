@@ -45,7 +45,7 @@ pages::FormHostSpec ddHost(platform::ProviderContainer &container, const char *n
     host.stale = std::move(stale);
     platform::ProviderContainer *held = &container;
     host.errorText = [held](const std::exception_ptr &failure) {
-        return orgErrorWords(failure, held->read(state::tProvider));
+        return adminErrorText(failure, held->read(state::tProvider));
     };
     host.toastFallback = std::move(opener);
     return host;

@@ -134,7 +134,7 @@ QCoro::Task<> runRevoke(QPointer<DevicesPage> page, platform::ProviderContainer 
     } catch (...) {
         if (page)
             kit::DashToast::error(
-                page, orgErrorWords(std::current_exception(), container->read(state::tProvider)));
+                page, adminErrorText(std::current_exception(), container->read(state::tProvider)));
     }
 }
 
@@ -214,7 +214,7 @@ void DevicesPage::buildDevices()
     spec.rows = [](const QList<api::Device> &answer) {
         return std::vector<api::Device>(answer.begin(), answer.end());
     };
-    spec.errorText = orgErrorWords;
+    spec.errorText = adminErrorText;
     spec.rowKey = [](const api::Device &device) { return QVariant(device.id); };
     spec.rowLabel = [](const api::Device &device) {
         return device.label ? device.code + QLatin1Char(' ') + *device.label : device.code;
@@ -326,7 +326,7 @@ void DevicesPage::buildCodes()
     spec.rows = [](const QList<api::ActivationCode> &answer) {
         return std::vector<api::ActivationCode>(answer.begin(), answer.end());
     };
-    spec.errorText = orgErrorWords;
+    spec.errorText = adminErrorText;
     spec.rowKey = [](const api::ActivationCode &code) { return QVariant(code.id); };
     spec.rowLabel = [](const api::ActivationCode &code) { return code.code; };
     spec.emptyTitle = t(QStringLiteral("devices.activation.empty"));
@@ -448,7 +448,7 @@ void DevicesPage::buildClients()
     spec.rows = [](const QList<api::ClientSeen> &answer) {
         return std::vector<api::ClientSeen>(answer.begin(), answer.end());
     };
-    spec.errorText = orgErrorWords;
+    spec.errorText = adminErrorText;
     spec.rowKey = [](const api::ClientSeen &row) {
         return QVariant(row.deviceId.value_or(QString()) + QLatin1Char('|')
                         + row.client.value_or(QString()) + QLatin1Char('|')

@@ -68,7 +68,7 @@ QCoro::Task<> odUpload(platform::ProviderContainer *container, QString orgId,
         logo = saved.logoUrl;
     } catch (...) {
         done(std::nullopt,
-             std::make_exception_ptr(OrgFailure(orgErrorWords(std::current_exception(), t))));
+             std::make_exception_ptr(OrgFailure(adminErrorText(std::current_exception(), t))));
         co_return;
     }
     stale();
@@ -86,7 +86,7 @@ QCoro::Task<> odRemoveLogo(QPointer<QWidget> dialog, platform::ProviderContainer
             ->orgs()
             .updateOrg(orgId, logoRemovalRequest());
     } catch (...) {
-        done(std::make_exception_ptr(OrgFailure(orgErrorWords(std::current_exception(), t))));
+        done(std::make_exception_ptr(OrgFailure(adminErrorText(std::current_exception(), t))));
         co_return;
     }
     stale();

@@ -239,7 +239,7 @@ OrgsPage::OrgsPage(platform::ProviderContainer &container,
         });
         return rows;
     };
-    spec.errorText = orgErrorWords;
+    spec.errorText = adminErrorText;
     spec.rowKey = [](const api::Org &org) { return QVariant(org.id); };
     spec.rowLabel = [](const api::Org &org) { return org.name; };
     spec.emptyTitle = t(QStringLiteral("orgs.empty"));

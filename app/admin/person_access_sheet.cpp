@@ -51,7 +51,7 @@ QCoro::Task<> runOverride(QPointer<PersonAccessSheet> sheet, platform::ProviderC
         co_await setUserOverride(*container, userId, std::move(request));
     } catch (...) {
         if (sheet) {
-            kit::DashToast::error(sheet, orgErrorWords(std::current_exception(), t));
+            kit::DashToast::error(sheet, adminErrorText(std::current_exception(), t));
             sheet->endWriting(capability);
         }
         co_return;
@@ -219,7 +219,7 @@ void PersonAccessSheet::apply()
         clearHostLayout(m_state);
         if (!access.hasValue() && access.hasError()) {
             m_state->layout()->addWidget(new kit::DashErrorState(
-                orgErrorWords(access.error(), t),
+                adminErrorText(access.error(), t),
                 [this] {
                     m_container.invalidate(userAccessProvider(UserAccessKey{m_place, m_user.id}));
                 },

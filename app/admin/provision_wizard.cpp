@@ -115,7 +115,7 @@ QCoro::Task<pages::FormSaved> pwSend(std::shared_ptr<api::DashboardApi> api, Pro
         } catch (...) {
             QWidget *where = wizard ? static_cast<QWidget *>(wizard.data()) : opener.data();
             if (where)
-                kit::DashToast::error(where, orgErrorWords(std::current_exception(), t));
+                kit::DashToast::error(where, adminErrorText(std::current_exception(), t));
         }
     }
     pages::FormSaved saved;
@@ -200,7 +200,7 @@ void ProvisionWizard::follow()
         m_templates->setTemplates(std::move(templates));
         // With no template to choose, the failure says why.
         m_templates->setFailure(
-            !answer.value() && answer.hasError() ? orgErrorWords(answer.error(), t) : QString());
+            !answer.value() && answer.hasError() ? adminErrorText(answer.error(), t) : QString());
     }
 }
 

@@ -285,7 +285,7 @@ ReviewPage::ReviewPage(platform::ProviderContainer &container,
     spec.rows = [](const QList<api::ReplayFlag> &answer) {
         return std::vector<api::ReplayFlag>(answer.begin(), answer.end());
     };
-    spec.errorText = orgErrorWords;
+    spec.errorText = adminErrorText;
     spec.rowKey = [](const api::ReplayFlag &flag) { return QVariant(flag.id); };
     spec.rowLabel
         = [](const api::ReplayFlag &flag) { return flag.authorName.value_or(QStringLiteral("—")); };
@@ -462,7 +462,7 @@ void ReviewPage::review(const api::ReplayFlag &flag)
 void ReviewPage::reviewEnded(qint64 id, const std::exception_ptr &failure)
 {
     if (failure)
-        kit::DashToast::error(this, orgErrorWords(failure, m_container.read(state::tProvider)));
+        kit::DashToast::error(this, adminErrorText(failure, m_container.read(state::tProvider)));
     m_inProgress.remove(id);
     apply();
 }
@@ -490,7 +490,7 @@ void ReviewPage::bulkEnded(const std::optional<api::BulkReviewResult> &result,
     const state::Translator t = m_container.read(state::tProvider);
     m_bulkBusy = false;
     if (failure || !result) {
-        kit::DashToast::error(this, orgErrorWords(failure, t));
+        kit::DashToast::error(this, adminErrorText(failure, t));
         apply();
         return;
     }

@@ -45,7 +45,7 @@ pages::FormHostSpec rdHost(platform::ProviderContainer &container,
     host.stale = stale::roles();
     platform::ProviderContainer *held = &container;
     host.errorText = [held](const std::exception_ptr &failure) {
-        return orgErrorWords(failure, held->read(state::tProvider));
+        return adminErrorText(failure, held->read(state::tProvider));
     };
     host.save = [id = role ? std::optional<QString>(role->id) : std::nullopt,
                  onSaved = std::move(onSaved)](std::shared_ptr<api::DashboardApi> api,

@@ -57,7 +57,7 @@ QCoro::Task<> runGrantChange(QPointer<RolesPage> page, platform::ProviderContain
         co_await changeRoleGrant(*container, roleId, std::move(request));
     } catch (...) {
         if (page) {
-            kit::DashToast::error(page, orgErrorWords(std::current_exception(), t));
+            kit::DashToast::error(page, adminErrorText(std::current_exception(), t));
             page->endPending(capability);
         }
         co_return;
@@ -84,7 +84,7 @@ QCoro::Task<> runRoleDelete(QPointer<RolesPage> page, platform::ProviderContaine
         co_await removeRole(*container, roleId);
     } catch (...) {
         if (page)
-            kit::DashToast::error(page, orgErrorWords(std::current_exception(), t));
+            kit::DashToast::error(page, adminErrorText(std::current_exception(), t));
         co_return;
     }
     if (page && navigator->location().queryValue(QStringLiteral("role")))

@@ -73,7 +73,7 @@ pages::FormHostSpec udHost(platform::ProviderContainer &container,
         = t(user ? QStringLiteral("users.updatedToast") : QStringLiteral("users.createdToast"));
     platform::ProviderContainer *held = &container;
     host.errorText = [held](const std::exception_ptr &failure) {
-        return orgErrorWords(failure, held->read(state::tProvider));
+        return adminErrorText(failure, held->read(state::tProvider));
     };
     host.save = [id = user ? std::optional<QString>(user->id) : std::nullopt](
                     std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
@@ -167,7 +167,7 @@ void UserDialog::pinSuggested(const QString &pin, const std::exception_ptr &fail
     if (kit::DashButton *button = generatePinButton())
         button->setLoading(false);
     if (failure) {
-        kit::DashToast::error(this, orgErrorWords(failure, m_container.read(state::tProvider)));
+        kit::DashToast::error(this, adminErrorText(failure, m_container.read(state::tProvider)));
         return;
     }
     (void)draft().setValue(QStringLiteral("pin"), pin);

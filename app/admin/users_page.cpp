@@ -300,7 +300,7 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     spec.rows = [](const QList<api::UserPublic> &answer) {
         return std::vector<api::UserPublic>(answer.begin(), answer.end());
     };
-    spec.errorText = orgErrorWords;
+    spec.errorText = adminErrorText;
     spec.rowKey = [](const api::UserPublic &user) { return QVariant(user.id); };
     spec.rowLabel = [](const api::UserPublic &user) { return user.name; };
     spec.onRowTap

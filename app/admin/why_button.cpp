@@ -87,7 +87,7 @@ void WhyButton::explained(const std::optional<api::Explanation> &explanation,
 {
     m_loading = false;
     if (failure)
-        kit::DashToast::error(this, orgErrorWords(failure, m_container.read(state::tProvider)));
+        kit::DashToast::error(this, adminErrorText(failure, m_container.read(state::tProvider)));
     else
         m_explanation = explanation;
     // Rebuilt with what is at hand now.

@@ -204,7 +204,7 @@ private:
 // "COMBO_SLOT_INVALID" names the slot by the draft's name at "slot_index" (or its position);
 // anything else is the request's own error text (a refusal naming a general field shows under
 // it instead).
-[[nodiscard]] QString comboSaveErrorText(std::exception_ptr error, const ComboDraft &draft,
-                                         const state::Translator &t);
+[[nodiscard]] QString comboErrorText(std::exception_ptr error, const ComboDraft &draft,
+                                     const state::Translator &t);
 
 } // namespace velto::offers

@@ -1,6 +1,6 @@
 #include "offers/combo_form.h"
 
-#include "offers/error_text.h"
+#include "offers/error_label.h"
 
 #include "design/theme.h"
 #include "design/tokens/motion.h"
@@ -166,7 +166,7 @@ QLabel *hintLine(const QString &text, QWidget *parent)
 
 QLabel *errorLine(QWidget *context, const QString &text, QWidget *parent)
 {
-    QLabel *label = offersErrorText(context, text);
+    QLabel *label = offersErrorLabel(context, text);
     label->setParent(parent);
     label->setWordWrap(true);
     label->setFont(design::DashType::small().font());

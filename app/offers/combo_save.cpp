@@ -109,7 +109,7 @@ QCoro::Task<> runComboSave(QPointer<ComboEditor> self, platform::ProviderContain
         const std::exception_ptr failure = std::current_exception();
         const bool placed = self && ComboSave::failed(*self, failure);
         if (!placed && toasts)
-            kit::DashToast::error(toasts, comboSaveErrorText(failure, draft, t));
+            kit::DashToast::error(toasts, comboErrorText(failure, draft, t));
     }
     if (self)
         ComboSave::done(*self);
@@ -134,8 +134,8 @@ QCoro::Task<> runComboDelete(QPointer<ComboEditor> self, platform::ProviderConta
         ComboSave::goBack(*self);
 }
 
-QString comboSaveErrorText(std::exception_ptr error, const ComboDraft &draft,
-                           const state::Translator &t)
+QString comboErrorText(std::exception_ptr error, const ComboDraft &draft,
+                       const state::Translator &t)
 {
     if (const api::ApiException *refusal = api::apiExceptionOf(error)) {
         if (refusal->code() == QStringLiteral("COMBO_SLOT_INVALID") && refusal->details()) {

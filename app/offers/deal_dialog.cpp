@@ -5,7 +5,7 @@
 #include "offers/data/deal_texts.h"
 #include "offers/data/fingerprint.h"
 #include "offers/data/offers_format.h"
-#include "offers/error_text.h"
+#include "offers/error_label.h"
 #include "offers/pool_editor.h"
 #include "offers/windows_editor.h"
 #include "pages/form_view.h"

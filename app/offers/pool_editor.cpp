@@ -1,7 +1,7 @@
 #include "offers/pool_editor.h"
 
 #include "offers/combo_form.h"
-#include "offers/error_text.h"
+#include "offers/error_label.h"
 
 #include "state/forms/form_draft.h"
 
@@ -48,7 +48,7 @@ PoolEditor::PoolEditor(const QString &name, platform::ProviderContainer &contain
     , m_draft(draft)
     , m_key(std::move(key))
     , m_column(new QVBoxLayout(this))
-    , m_listError(offersErrorText(this))
+    , m_listError(offersErrorLabel(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(8);
@@ -304,7 +304,7 @@ QWidget *PoolEditor::row(int index, const std::optional<QString> &error)
     }
     column->addLayout(line);
     if (error)
-        column->addWidget(offersErrorText(this, *error));
+        column->addWidget(offersErrorLabel(this, *error));
     return box;
 }
 

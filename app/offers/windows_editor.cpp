@@ -2,7 +2,7 @@
 
 #include "offers/data/offers_format.h"
 #include "offers/data/sale_windows.h"
-#include "offers/error_text.h"
+#include "offers/error_label.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -190,7 +190,7 @@ void WindowsEditor::refresh()
 void WindowsEditor::errorLine(QVBoxLayout *column, int index, const char *key)
 {
     if (const auto error = m_draft.entryError(QStringLiteral("windows"), index, QLatin1String(key)))
-        column->addWidget(offersErrorText(this, *error));
+        column->addWidget(offersErrorLabel(this, *error));
 }
 
 QWidget *WindowsEditor::focusEntry(int index, const QString &key)

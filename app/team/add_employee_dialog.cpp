@@ -1,8 +1,8 @@
 #include "team/add_employee_dialog.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/setup_data.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/employee_controls.h"
@@ -63,8 +63,8 @@ pages::FormHostSpec aeHost(platform::ProviderContainer &container)
     spec.stale = stale::staff();
     platform::ProviderContainer *held = &container;
     spec.errorText = [held](const std::exception_ptr &failure) {
-        return attendanceErrorText(failure, held->read(state::tProvider),
-                                   held->read(state::formatProvider));
+        return teamErrorText(failure, held->read(state::tProvider),
+                             held->read(state::formatProvider));
     };
     return spec;
 }
@@ -332,7 +332,7 @@ void AddEmployeeDialog::follow()
     form()->setOptions(QStringLiteral("user"), std::move(options));
     if (!users.value() && users.hasError())
         user->setDescription(
-            attendanceErrorText(users.error(), t, m_container.read(state::formatProvider)));
+            teamErrorText(users.error(), t, m_container.read(state::formatProvider)));
     else if (!m_openedFor && users.value() && users.value()->isEmpty())
         user->setDescription(t(QStringLiteral("sulvane.noLinkable")));
     else

@@ -2,9 +2,9 @@
 
 #include "team/data/approvals_queries.h"
 #include "team/data/attendance_data.h"
-#include "team/data/attendance_errors.h"
 #include "team/data/covered_by.h"
 #include "team/data/setup_data.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 
@@ -152,8 +152,8 @@ private:
             = container.read(state::tProvider)(QStringLiteral("staff.recordCorrected"));
         platform::ProviderContainer *held = &container;
         spec.errorText = [held](const std::exception_ptr &failure) {
-            return attendanceErrorText(failure, held->read(state::tProvider),
-                                       held->read(state::formatProvider));
+            return teamErrorText(failure, held->read(state::tProvider),
+                                 held->read(state::formatProvider));
         };
         return spec;
     }
@@ -480,8 +480,8 @@ private:
         spec.successText = container.read(state::tProvider)(QStringLiteral("records.recordAdded"));
         platform::ProviderContainer *held = &container;
         spec.errorText = [held](const std::exception_ptr &failure) {
-            return attendanceErrorText(failure, held->read(state::tProvider),
-                                       held->read(state::formatProvider));
+            return teamErrorText(failure, held->read(state::tProvider),
+                                 held->read(state::formatProvider));
         };
         return spec;
     }

@@ -4,10 +4,10 @@
 #include "team/attendance_words.h"
 #include "team/data/approvals_queries.h"
 #include "team/data/attendance_data.h"
-#include "team/data/attendance_errors.h"
 #include "team/data/attendance_export.h"
 #include "team/data/employees_queries.h"
 #include "team/data/setup_data.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/refresh_button.h"
@@ -102,8 +102,8 @@ QCoro::Task<> atExport(QPointer<QWidget> page, platform::ProviderContainer *cont
         failure = std::current_exception();
     }
     if (failure && page)
-        kit::DashToast::error(
-            page, attendanceErrorText(failure, t, container->read(state::formatProvider)));
+        kit::DashToast::error(page,
+                              teamErrorText(failure, t, container->read(state::formatProvider)));
     done();
 }
 
@@ -385,7 +385,7 @@ AttendancePage::listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> c
     };
     spec.context = [this] { return QStringList{m_from, m_to}; };
     spec.errorText = [this](const std::exception_ptr &error, const state::Translator &tr) {
-        return attendanceErrorText(error, tr, m_container.read(state::formatProvider));
+        return teamErrorText(error, tr, m_container.read(state::formatProvider));
     };
     spec.rowKey = [](const api::AttendanceRecord &r) { return QVariant(r.id); };
     spec.rowLabel

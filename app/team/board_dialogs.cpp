@@ -1,10 +1,10 @@
 #include "team/board_dialogs.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/board_data.h"
 #include "team/data/employees_queries.h"
 #include "team/data/payroll_errors.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 
 #include "pages/form_dialog.h"
@@ -127,8 +127,8 @@ public:
         cancelButton()->hide();
         m_spec.errorText = [this, held = &container](const std::exception_ptr &failure) {
             m_stale = state::isStaleRefusal(failure);
-            return attendanceErrorText(failure, held->read(state::tProvider),
-                                       held->read(state::formatProvider));
+            return teamErrorText(failure, held->read(state::tProvider),
+                                 held->read(state::formatProvider));
         };
         for (kit::DashButton *button : m_footer)
             wire(button);
@@ -448,9 +448,9 @@ private:
                                                 : QStringLiteral("board.punchedIn"));
         platform::ProviderContainer *held = &container;
         spec.errorText = [held](const std::exception_ptr &failure) {
-            return sulvaneErrorMessage(failure, held->read(state::tProvider),
-                                       held->read(state::formatProvider),
-                                       PayrollErrorContext{false, ReasonFor::PunchFor});
+            return payrollErrorText(failure, held->read(state::tProvider),
+                                    held->read(state::formatProvider),
+                                    PayrollErrorContext{false, ReasonFor::PunchFor});
         };
         return spec;
     }

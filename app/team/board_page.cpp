@@ -3,11 +3,11 @@
 #include "team/add_employee_dialog.h"
 #include "team/board_dialogs.h"
 #include "team/data/approvals_queries.h"
-#include "team/data/attendance_errors.h"
 #include "team/data/covered_by.h"
 #include "team/data/employees_queries.h"
 #include "team/data/payroll_queries.h"
 #include "team/data/setup_data.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/import_people_dialog.h"
 #include "team/page_gate.h"
@@ -311,8 +311,8 @@ void TeamBoard::apply()
     QString dayShown;
     if (day) {
         const auto instant = state::readDateText(*day);
-        dayShown = instant ? m_container.read(state::formatProvider).fmtDate(instant)
-                           : state::ltr(*day);
+        dayShown
+            = instant ? m_container.read(state::formatProvider).fmtDate(instant) : state::ltr(*day);
     }
     m_presenceTitle->setText(day ? t(QStringLiteral("board.rightNow")) + QStringLiteral(" · ")
                                        + dayShown
@@ -394,7 +394,7 @@ void TeamBoard::showFlags(const platform::AsyncValue<QList<api::AttendanceFlag>>
     const BoardKey board = key();
     if (flags.hasError() && !flags.hasValue()) {
         auto *error = new kit::DashErrorState(
-            attendanceErrorText(flags.error(), t, format),
+            teamErrorText(flags.error(), t, format),
             [this, board] { m_container.invalidate(teamFlagsProvider(board)); }, flags.isLoading(),
             true, nullptr, t(QStringLiteral("board.flagsLoadError")),
             t(QStringLiteral("common.retry")));
@@ -460,7 +460,7 @@ void TeamBoard::showPresence(const platform::AsyncValue<api::TeamPresence> &pres
     const BoardKey board = key();
     if (presence.hasError() && !presence.hasValue()) {
         auto *error = new kit::DashErrorState(
-            attendanceErrorText(presence.error(), t, format),
+            teamErrorText(presence.error(), t, format),
             [this, board] { m_container.invalidate(teamPresenceProvider(board)); },
             presence.isLoading(), true, nullptr, t(QStringLiteral("board.teamLoadError")),
             t(QStringLiteral("common.retry")));

@@ -1,8 +1,8 @@
 #include "team/departments_dialog.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/employees_queries.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 
 #include "pages/confirm.h"
@@ -66,7 +66,7 @@ pages::FormHostSpec departmentHost(platform::ProviderContainer &container)
     host.fieldPrefix = QStringLiteral("departments");
     host.stale = stale::departments();
     host.errorText = [t, format](const std::exception_ptr &failure) {
-        return attendanceErrorText(failure, t, format);
+        return teamErrorText(failure, t, format);
     };
     host.save = ddAdd;
     return host;
@@ -138,8 +138,8 @@ QCoro::Task<> ddRemove(QPointer<DepartmentsDialog> dialog, platform::ProviderCon
     } catch (...) {
         const auto error = std::current_exception();
         if (dialog)
-            kit::DashToast::error(
-                dialog, attendanceErrorText(error, t, container->read(state::formatProvider)));
+            kit::DashToast::error(dialog,
+                                  teamErrorText(error, t, container->read(state::formatProvider)));
     }
 }
 
@@ -246,7 +246,7 @@ void DepartmentsDialog::apply()
 
     if (!departments.value() && departments.hasError()) {
         auto *error = new kit::DashErrorState(
-            attendanceErrorText(departments.error(), t, m_container.read(state::formatProvider)),
+            teamErrorText(departments.error(), t, m_container.read(state::formatProvider)),
             [this] { m_container.invalidate(staffDepartmentsProvider); }, departments.isLoading(),
             false, m_shown, QString(), t(QStringLiteral("common.retry")));
         error->setObjectName(QStringLiteral("departments-error"));

@@ -1,7 +1,7 @@
 #include "team/employee_dialog.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/employee_writes.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/employee_controls.h"
@@ -449,11 +449,11 @@ void EmployeeDialog::finishSave(std::exception_ptr failure)
         return;
     }
     QPointer<EmployeeDialog> self(this);
-    pages::dialogFailed(
-        this, attendanceErrorText(failure, t, m_container.read(state::formatProvider)), [self] {
-            if (self)
-                self->apply();
-        });
+    pages::dialogFailed(this, teamErrorText(failure, t, m_container.read(state::formatProvider)),
+                        [self] {
+                            if (self)
+                                self->apply();
+                        });
 }
 
 kit::DashOverlayRoute *showEmployeeDialog(QWidget *context, platform::ProviderContainer &container,
@@ -487,8 +487,8 @@ QCoro::Task<bool> revokeEmployeePhone(QWidget *context, platform::ProviderContai
     } catch (...) {
         const auto error = std::current_exception();
         if (guard)
-            kit::DashToast::error(
-                guard, attendanceErrorText(error, t, container->read(state::formatProvider)));
+            kit::DashToast::error(guard,
+                                  teamErrorText(error, t, container->read(state::formatProvider)));
         co_return false;
     }
 }

@@ -1,10 +1,10 @@
 #include "team/employees_page.h"
 
 #include "team/add_employee_dialog.h"
-#include "team/data/attendance_errors.h"
 #include "team/data/employee_writes.h"
 #include "team/data/setup_data.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/departments_dialog.h"
 #include "team/employee_dialog.h"
@@ -121,8 +121,8 @@ QCoro::Task<> runEndEmployment(QPointer<QWidget> page, platform::ProviderContain
     } catch (...) {
         const auto error = std::current_exception();
         if (page)
-            kit::DashToast::error(
-                page, attendanceErrorText(error, t, container->read(state::formatProvider)));
+            kit::DashToast::error(page,
+                                  teamErrorText(error, t, container->read(state::formatProvider)));
     }
 }
 
@@ -382,7 +382,7 @@ EmployeesPage::EmployeesPage(platform::ProviderContainer &container,
         return std::vector<api::Employee>(answer.begin(), answer.end());
     };
     spec.errorText = [this](const std::exception_ptr &error, const state::Translator &tr) {
-        return attendanceErrorText(error, tr, m_container.read(state::formatProvider));
+        return teamErrorText(error, tr, m_container.read(state::formatProvider));
     };
     spec.rowKey = [](const api::Employee &employee) { return QVariant(employee.id); };
     spec.rowLabel = [](const api::Employee &employee) { return employee.name; };

@@ -1,7 +1,7 @@
 #include "team/import_people_dialog.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/employee_controls.h"
 
@@ -242,7 +242,7 @@ QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog, platform::ProviderCont
         const auto error = std::current_exception();
         if (dialog) {
             dialog->endPicking();
-            kit::DashToast::error(dialog, ipPickErrorText(error, t).value_or(attendanceErrorText(
+            kit::DashToast::error(dialog, ipPickErrorText(error, t).value_or(teamErrorText(
                                               error, t, container->read(state::formatProvider))));
         }
     }
@@ -274,7 +274,7 @@ QCoro::Task<> ipRun(QPointer<ImportPeopleDialog> dialog, platform::ProviderConta
             result = ImportResult{true, std::nullopt};
             ++added;
         } catch (...) {
-            result = ImportResult{false, attendanceErrorText(std::current_exception(), t, format)};
+            result = ImportResult{false, teamErrorText(std::current_exception(), t, format)};
         }
         if (dialog)
             dialog->recordResult(person.row, std::move(result));

@@ -21,8 +21,8 @@ pages::FormHostSpec payrollHost(platform::ProviderContainer &container, QString 
     spec.stale = stale::staff();
     platform::ProviderContainer *held = &container;
     spec.errorText = [held, errors](const std::exception_ptr &failure) {
-        return sulvaneErrorMessage(failure, held->read(state::tProvider),
-                                   held->read(state::formatProvider), errors);
+        return payrollErrorText(failure, held->read(state::tProvider),
+                                held->read(state::formatProvider), errors);
     };
     return spec;
 }

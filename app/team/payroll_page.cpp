@@ -67,9 +67,8 @@ QCoro::Task<> ppGenerate(QPointer<QWidget> page, platform::ProviderContainer *co
     } catch (...) {
         const auto error = std::current_exception();
         if (page)
-            kit::DashToast::error(page,
-                                  sulvaneErrorMessage(error, container->read(state::tProvider),
-                                                      container->read(state::formatProvider)));
+            kit::DashToast::error(page, payrollErrorText(error, container->read(state::tProvider),
+                                                         container->read(state::formatProvider)));
     }
 }
 
@@ -96,8 +95,7 @@ QCoro::Task<> ppExportLists(QPointer<PayrollBody> page, platform::ProviderContai
         const std::exception_ptr failure = std::current_exception();
         if (page)
             kit::DashToast::error(
-                page.data(),
-                sulvaneErrorMessage(failure, t, container->read(state::formatProvider)));
+                page.data(), payrollErrorText(failure, t, container->read(state::formatProvider)));
     }
     if (page)
         page->exportFinished();
@@ -118,7 +116,7 @@ QCoro::Task<> ppSaveCsv(QPointer<QWidget> page, platform::ProviderContainer *con
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (page)
-            kit::DashToast::error(page.data(), sulvaneErrorMessage(failure, t, format));
+            kit::DashToast::error(page.data(), payrollErrorText(failure, t, format));
     }
 }
 
@@ -492,7 +490,7 @@ void PayrollBody::apply()
     if (!shown.period) {
         if (!shown.loading && shown.error) {
             auto *error = new kit::DashErrorState(
-                sulvaneErrorMessage(shown.error, t, format),
+                payrollErrorText(shown.error, t, format),
                 [this] { m_container.invalidate(payrollCurrentProvider); }, false, true, nullptr,
                 QString(), t(QStringLiteral("common.retry")));
             error->setObjectName(QStringLiteral("payroll-error"));

@@ -84,7 +84,7 @@ void payrollStatesOf(QVBoxLayout *column, bool failedFirst, const std::exception
                      const std::function<QWidget *()> &rows)
 {
     if (failedFirst) {
-        auto *failure = new kit::DashErrorState(sulvaneErrorMessage(error, t, format), states.retry,
+        auto *failure = new kit::DashErrorState(payrollErrorText(error, t, format), states.retry,
                                                 loading, true, nullptr, t(states.errorTitle),
                                                 t(QStringLiteral("common.retry")));
         failure->setObjectName(states.name + QStringLiteral("-error"));

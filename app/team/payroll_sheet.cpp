@@ -50,7 +50,7 @@ QCoro::Task<> psDelete(QPointer<QWidget> sheet, platform::ProviderContainer *con
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (sheet)
-            kit::DashToast::error(sheet.data(), sulvaneErrorMessage(failure, t, format));
+            kit::DashToast::error(sheet.data(), payrollErrorText(failure, t, format));
         co_return;
     }
     staffStale();
@@ -71,7 +71,7 @@ QCoro::Task<> psSavePdf(QPointer<QWidget> sheet, platform::ProviderContainer *co
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (sheet)
-            kit::DashToast::error(sheet.data(), sulvaneErrorMessage(failure, t, format));
+            kit::DashToast::error(sheet.data(), payrollErrorText(failure, t, format));
     }
 }
 

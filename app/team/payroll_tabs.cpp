@@ -204,7 +204,7 @@ QCoro::Task<> ptDecide(QPointer<PayLinesTab> tab, platform::ProviderContainer *c
         const std::exception_ptr failure = std::current_exception();
         if (tab) {
             done(false);
-            kit::DashToast::error(tab.data(), sulvaneErrorMessage(failure, t, format));
+            kit::DashToast::error(tab.data(), payrollErrorText(failure, t, format));
         }
         co_return;
     }
@@ -426,7 +426,7 @@ PayslipsTab::PayslipsTab(platform::ProviderContainer &container,
     spec.rows = [](const std::vector<SlipRow> &rows) { return rows; };
     spec.keepShownWhileLoading = true;
     spec.errorText = [this](const std::exception_ptr &error, const state::Translator &tr) {
-        return sulvaneErrorMessage(error, tr, m_container.read(state::formatProvider));
+        return payrollErrorText(error, tr, m_container.read(state::formatProvider));
     };
     spec.rowKey = [](const SlipRow &row) { return QVariant(row.employeeId); };
     spec.rowLabel = [](const SlipRow &row) { return row.name; };
@@ -461,7 +461,7 @@ void PayslipsTab::apply()
     m_key = shown.period ? shown.period->id : QString();
     // A failed first read replaces the table; its retry reads the rows' own read again.
     const bool failed = shown.error && shown.rows.empty() && !shown.loading;
-    const QString errorShown = failed ? sulvaneErrorMessage(shown.error, t, format) : QString();
+    const QString errorShown = failed ? payrollErrorText(shown.error, t, format) : QString();
     if (errorShown != m_errorShown) {
         m_errorShown = errorShown;
         delete m_error;

@@ -1,6 +1,6 @@
 #include "team/refresh_toast.h"
 
-#include "team/data/attendance_errors.h"
+#include "team/data/team_errors.h"
 
 #include "api/exception.h"
 #include "kit/toast.h"
@@ -53,8 +53,8 @@ void showStaffRefreshFailure(QWidget *context, const std::exception_ptr &error)
             handle.dismiss();
         }
     }
-    const QString text = attendanceErrorText(error, container.read(state::tProvider),
-                                             container.read(state::formatProvider));
+    const QString text = teamErrorText(error, container.read(state::tProvider),
+                                       container.read(state::formatProvider));
     shown.insert(id, ShownRefreshToast{kit::DashToast::error(context, text), now});
 }
 

@@ -121,7 +121,7 @@ QWidget *rulesNote(const QString &icon, const QString &text, bool warning,
     return note;
 }
 
-QLabel *rulesErrorText(const QString &objectName)
+QLabel *rulesErrorLabel(const QString &objectName)
 {
     auto *label = new QLabel;
     label->setObjectName(objectName);
@@ -265,7 +265,7 @@ RulesLadderEditor::RulesLadderEditor(state::Translator t, state::DashFormat form
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
     m_column->addWidget(m_rowsHost);
-    m_error = rulesErrorText(QStringLiteral("rules-tier-problem"));
+    m_error = rulesErrorLabel(QStringLiteral("rules-tier-problem"));
     m_column->addWidget(m_error);
     m_add = new kit::DashButton(m_t(QStringLiteral("staff.addTier")));
     m_add->setObjectName(QStringLiteral("rules-add-tier"));

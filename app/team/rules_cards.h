@@ -39,7 +39,7 @@ namespace velto::team {
                                       const QString &icon, const std::vector<QWidget *> &children,
                                       const QString &objectName);
 [[nodiscard]] QLabel *rulesText(const QString &text, bool muted, bool small);
-[[nodiscard]] QLabel *rulesErrorText(const QString &objectName);
+[[nodiscard]] QLabel *rulesErrorLabel(const QString &objectName);
 // A note standing above the cards: the icon and the text on a rounded tint, the warning's when
 // `warning`, else neutral. The text label is named `objectName` + "-text".
 [[nodiscard]] QWidget *rulesNote(const QString &icon, const QString &text, bool warning,

@@ -1,9 +1,9 @@
 #include "team/rules_page.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/rules_changes.h"
 #include "team/data/rules_form.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/page_gate.h"
 #include "team/refresh_button.h"
@@ -238,7 +238,7 @@ void AttendanceRulesView::apply()
             QWidget *body = nullptr;
             if (failed) {
                 body = new kit::DashErrorState(
-                    attendanceErrorText(settings.error, t, m_container.read(state::formatProvider)),
+                    teamErrorText(settings.error, t, m_container.read(state::formatProvider)),
                     [this] {
                         if (m_branchId)
                             m_container.invalidate(rulesBranchSettingsProvider(*m_branchId));
@@ -456,8 +456,8 @@ void AttendanceRulesView::followBusiness()
                     const state::Translator tt = m_container.read(state::tProvider);
                     if (error) {
                         kit::DashToast::error(
-                            this, attendanceErrorText(error, tt,
-                                                      m_container.read(state::formatProvider)));
+                            this,
+                            teamErrorText(error, tt, m_container.read(state::formatProvider)));
                         return;
                     }
                     m_justSaved = true;
@@ -510,25 +510,25 @@ void AttendanceRulesView::save()
     const auto send = [this, body = *body] {
         m_saving = true;
         refreshCards();
-        (void)rpSend(QPointer<AttendanceRulesView>(this), &m_container, body,
-                     [this](bool ok, std::exception_ptr error) {
-                         const state::Translator tt = m_container.read(state::tProvider);
-                         m_saving = false;
-                         if (!ok) {
-                             const TeamFieldLabel label = [tt](const QString &field) {
-                                 return std::optional(ruleLabel(field, tt));
-                             };
-                             kit::DashToast::error(
-                                 this, attendanceErrorText(error, tt,
-                                                           m_container.read(state::formatProvider),
-                                                           label));
-                             refreshCards();
-                             return;
-                         }
-                         m_justSaved = true;
-                         kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
-                         refreshCards();
-                     });
+        (void)rpSend(
+            QPointer<AttendanceRulesView>(this), &m_container, body,
+            [this](bool ok, std::exception_ptr error) {
+                const state::Translator tt = m_container.read(state::tProvider);
+                m_saving = false;
+                if (!ok) {
+                    const TeamFieldLabel label = [tt](const QString &field) {
+                        return std::optional(ruleLabel(field, tt));
+                    };
+                    kit::DashToast::error(
+                        this,
+                        teamErrorText(error, tt, m_container.read(state::formatProvider), label));
+                    refreshCards();
+                    return;
+                }
+                m_justSaved = true;
+                kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
+                refreshCards();
+            });
     };
     // The first save of rules never saved goes straight through.
     if (!m_branchId && m_seededFrom && !rulesEverSaved(m_seededFrom->toJson())) {

@@ -359,7 +359,7 @@ void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
     column->addWidget(buildPayBasisCard());
     column->addWidget(buildPoliciesCard());
     column->addWidget(buildSulvaneCard(rosterRight));
-    m_moduleProblem = rulesErrorText(QStringLiteral("rules-module-problem"));
+    m_moduleProblem = rulesErrorLabel(QStringLiteral("rules-module-problem"));
     column->addWidget(m_moduleProblem);
 }
 

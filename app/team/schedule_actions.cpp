@@ -2,9 +2,9 @@
 // suggestions and holidays; each runs once at a time, and marks the staff reads stale once taken.
 #include "team/schedule_page.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/schedule_panels.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 
 #include "api/client/facade.h"
@@ -38,8 +38,8 @@ QCoro::Task<> scRunAction(QPointer<ScheduleView> view, platform::ProviderContain
     } catch (...) {
         const auto error = std::current_exception();
         if (view)
-            kit::DashToast::error(
-                view, attendanceErrorText(error, t, container->read(state::formatProvider)));
+            kit::DashToast::error(view,
+                                  teamErrorText(error, t, container->read(state::formatProvider)));
     }
     done();
 }

@@ -1,7 +1,7 @@
 #include "team/schedule_coverage_card.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/refresh_toast.h"
@@ -50,7 +50,7 @@ QCoro::Task<> ccSave(QPointer<ScheduleCoverageCard> card, platform::ProviderCont
     } catch (...) {
         const auto error = std::current_exception();
         if (card)
-            kit::DashToast::error(card, attendanceErrorText(error, t, format));
+            kit::DashToast::error(card, teamErrorText(error, t, format));
         done(false);
         co_return;
     }
@@ -148,7 +148,7 @@ void ScheduleCoverageCard::rebuild()
     if (!m_loaded.value()) {
         if (m_answer.hasError()) {
             auto *error = new kit::DashErrorState(
-                attendanceErrorText(m_answer.error(), t, m_container.read(state::formatProvider)),
+                teamErrorText(m_answer.error(), t, m_container.read(state::formatProvider)),
                 [this] { m_container.invalidate(scheduleCoverageProvider(m_branchId)); },
                 m_answer.isLoading(), false, content,
                 t(QStringLiteral("sulvane.coverageLoadError")), t(QStringLiteral("common.retry")));

@@ -1,7 +1,7 @@
 #include "team/schedule_day_editor.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/schedule_shift_times.h"

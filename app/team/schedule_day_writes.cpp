@@ -2,8 +2,8 @@
 // shift to another person; one at a time, each telling the labour limits the service warns of.
 #include "team/schedule_day_editor.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/schedule_shift_times.h"
 
@@ -50,7 +50,7 @@ QCoro::Task<> deRun(QPointer<ScheduleDayEditor> editor, platform::ProviderContai
     } catch (...) {
         const auto error = std::current_exception();
         if (editor)
-            kit::DashToast::error(editor, attendanceErrorText(error, t, format));
+            kit::DashToast::error(editor, teamErrorText(error, t, format));
         done(false, {});
         co_return;
     }

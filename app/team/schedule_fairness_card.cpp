@@ -1,7 +1,7 @@
 #include "team/schedule_fairness_card.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/schedule_panels.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/refresh_toast.h"
 
@@ -197,8 +197,8 @@ void ScheduleFairnessCard::rebuild()
     };
 
     if (!fairness.value() && fairness.hasError()) {
-        auto *error = fcText(attendanceErrorText(fairness.error(), t, format),
-                             design::DashType::body(), c.danger, content);
+        auto *error = fcText(teamErrorText(fairness.error(), t, format), design::DashType::body(),
+                             c.danger, content);
         error->setObjectName(QStringLiteral("fairness-error"));
         column->addWidget(error);
     } else if (!fairness.value()) {
@@ -310,8 +310,8 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
     heading->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(heading);
     if (!audits.value() && audits.hasError()) {
-        column->addWidget(fcText(attendanceErrorText(audits.error(), t, format),
-                                 design::DashType::body(), c.danger, content));
+        column->addWidget(fcText(teamErrorText(audits.error(), t, format), design::DashType::body(),
+                                 c.danger, content));
     } else if (audits.value() && audits.value()->isEmpty()) {
         auto *none = fcText(t(QStringLiteral("sulvane.noAudits")), design::DashType::body(),
                             c.textMuted, content);

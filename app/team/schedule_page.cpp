@@ -1,7 +1,7 @@
 #include "team/schedule_page.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/page_gate.h"
@@ -481,7 +481,7 @@ void ScheduleView::buildBelow()
                 self->decide(suggestion, accept);
         };
         panel.errorText = [t, format](const std::exception_ptr &error) {
-            return attendanceErrorText(error, t, format);
+            return teamErrorText(error, t, format);
         };
         column->addWidget(buildScheduleSuggestions(panel, m_below));
     }
@@ -519,7 +519,7 @@ void ScheduleView::buildMain(QVBoxLayout *column,
     if (!resolved) {
         if (branches.hasError() && !branches.hasValue()) {
             auto *error = new kit::DashErrorState(
-                attendanceErrorText(branches.error(), t, m_container.read(state::formatProvider)),
+                teamErrorText(branches.error(), t, m_container.read(state::formatProvider)),
                 [this] { m_container.invalidate(state::branchesProvider); }, branches.isLoading(),
                 true, m_shown, t(QStringLiteral("sulvane.branchesLoadError")),
                 t(QStringLiteral("common.retry")));
@@ -539,7 +539,7 @@ void ScheduleView::buildMain(QVBoxLayout *column,
     const bool failed = roster.hasError() && !roster.hasValue() && !roster.isRetrying();
     if (failed) {
         auto *error = new kit::DashErrorState(
-            attendanceErrorText(roster.error(), t, m_container.read(state::formatProvider)),
+            teamErrorText(roster.error(), t, m_container.read(state::formatProvider)),
             [this, key] { m_container.invalidate(scheduleRosterProvider(key)); },
             roster.isLoading(), true, m_shown, t(QStringLiteral("staff.rosterLoadError")),
             t(QStringLiteral("common.retry")));

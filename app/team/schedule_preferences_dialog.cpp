@@ -1,8 +1,8 @@
 #include "team/schedule_preferences_dialog.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/schedule_panels.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 
@@ -99,7 +99,7 @@ pages::FormHostSpec pdHost(platform::ProviderContainer &container, QString emplo
     host.stale = stale::staff();
     host.successText = t(QStringLiteral("sulvane.prefsSaved"));
     host.errorText = [t, format](const std::exception_ptr &failure) {
-        return attendanceErrorText(failure, t, format);
+        return teamErrorText(failure, t, format);
     };
     host.toastFallback = std::move(opener);
     host.save = [employeeId](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
@@ -320,7 +320,7 @@ void SchedulePreferencesDialog::rebuildLog()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (!log.value() && log.hasError()) {
-        column->addWidget(kit::wrappedStyledLabel(attendanceErrorText(log.error(), t, format),
+        column->addWidget(kit::wrappedStyledLabel(teamErrorText(log.error(), t, format),
                                                   design::DashType::body(), c.danger, m_logShown));
         return;
     }

@@ -1,8 +1,8 @@
 #include "team/shift_dialog.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/setup_data.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/time_range_field.h"
@@ -79,8 +79,8 @@ pages::FormHostSpec wsHost(platform::ProviderContainer &container)
     spec.stale = stale::staff();
     platform::ProviderContainer *held = &container;
     spec.errorText = [held](const std::exception_ptr &failure) {
-        return attendanceErrorText(failure, held->read(state::tProvider),
-                                   held->read(state::formatProvider));
+        return teamErrorText(failure, held->read(state::tProvider),
+                             held->read(state::formatProvider));
     };
     return spec;
 }

@@ -1,7 +1,7 @@
 #include "team/shift_roster_grid.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/setup_data.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/refresh_toast.h"
@@ -404,7 +404,7 @@ void ShiftRosterGrid::setCell(const QString &employeeId, std::optional<int> day,
         if (outcome.error) {
             const state::Translator t = container.read(state::tProvider);
             const QString reason
-                = attendanceErrorText(outcome.error, t, container.read(state::formatProvider));
+                = teamErrorText(outcome.error, t, container.read(state::formatProvider));
             kit::DashToast::error(self, outcome.change == RosterChange::Cleared
                                             ? t(QStringLiteral("staff.rosterCellCleared"),
                                                 textArgs({{"reason", reason}}))

@@ -1,9 +1,9 @@
 #include "team/shifts_page.h"
 
-#include "team/data/attendance_errors.h"
 #include "team/data/setup_data.h"
 #include "team/data/shift_roster.h"
 #include "team/data/staff_queries.h"
+#include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/refresh_button.h"
@@ -65,8 +65,8 @@ QCoro::Task<> spDeleteShift(QPointer<QWidget> page, platform::ProviderContainer 
     } catch (...) {
         const auto error = std::current_exception();
         if (page)
-            kit::DashToast::error(
-                page, attendanceErrorText(error, t, container->read(state::formatProvider)));
+            kit::DashToast::error(page,
+                                  teamErrorText(error, t, container->read(state::formatProvider)));
     }
 }
 

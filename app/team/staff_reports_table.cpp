@@ -1,6 +1,6 @@
 #include "team/staff_reports_table.h"
 
-#include "team/data/attendance_errors.h"
+#include "team/data/team_errors.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -29,9 +29,8 @@ QCoro::Task<> rtExport(QPointer<QWidget> table, platform::ProviderContainer *con
     // Saved or cancelled, nothing shows; only a failure does, while the table stands.
     const auto *failed = outcome.as<state::ExportFailed>();
     if (failed && table)
-        kit::DashToast::error(table,
-                              attendanceErrorText(failed->error, container->read(state::tProvider),
-                                                  container->read(state::formatProvider)));
+        kit::DashToast::error(table, teamErrorText(failed->error, container->read(state::tProvider),
+                                                   container->read(state::formatProvider)));
 }
 
 } // namespace
@@ -108,8 +107,7 @@ void ReportTable::setReport(ReportModel model, const ReportReadState &state)
     m_model = std::move(model);
     if (state.failed) {
         const state::Translator t = m_container.read(state::tProvider);
-        const QString text
-            = attendanceErrorText(state.error, t, m_container.read(state::formatProvider));
+        const QString text = teamErrorText(state.error, t, m_container.read(state::formatProvider));
         const QString shown = text + QString::number(state.loading);
         if (!m_error || shown != m_errorShown) {
             delete m_error;

@@ -350,7 +350,7 @@ QWidget *BranchBuilder::errorState()
 {
     const state::Translator t = m_container.read(state::tProvider);
     auto *error = new kit::DashErrorState(
-        orgErrorWords(m_unreadable ? m_unreadable : m_answer.error(), t),
+        adminErrorText(m_unreadable ? m_unreadable : m_answer.error(), t),
         [this] { m_container.invalidate(branchPlanProvider(m_branchId)); }, m_answer.isLoading(),
         false, nullptr, t(QStringLiteral("common.loadFailed")), t(QStringLiteral("common.retry")));
     error->setObjectName(QStringLiteral("bb-error"));

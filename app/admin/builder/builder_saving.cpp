@@ -400,9 +400,9 @@ QCoro::Task<> BranchBuilder::saveTask(QPointer<BranchBuilder> self)
             self->m_draft.discard();
             self->m_container.invalidate(branchPlanProvider(branchId));
         };
-        kit::DashToast::show(self, orgErrorWords(failure, t), std::move(options));
+        kit::DashToast::show(self, adminErrorText(failure, t), std::move(options));
     } else {
-        kit::DashToast::error(self, orgErrorWords(failure, t));
+        kit::DashToast::error(self, adminErrorText(failure, t));
     }
     self->refresh();
 }
@@ -418,7 +418,7 @@ void BranchBuilder::loadVersion(const api::PlanVersionView &version)
         loaded = versionPlanOf(version, *current);
     } catch (...) {
         const state::Translator t = m_container.read(state::tProvider);
-        kit::DashToast::error(this, orgErrorWords(std::current_exception(), t));
+        kit::DashToast::error(this, adminErrorText(std::current_exception(), t));
         return;
     }
     m_draft.replace(loaded);

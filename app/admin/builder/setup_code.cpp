@@ -164,7 +164,7 @@ QCoro::Task<> SetupCode::issueTask(QPointer<SetupCode> self)
     if (issued)
         self->m_code = std::move(issued);
     else
-        kit::DashToast::error(self, orgErrorWords(failure, t));
+        kit::DashToast::error(self, adminErrorText(failure, t));
     self->m_busy = false;
     self->rebuild();
 }

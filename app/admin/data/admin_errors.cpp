@@ -52,7 +52,7 @@ OrgFailure::OrgFailure(QString words, int status)
     : api::ApiException(status, std::nullopt, std::move(words))
 {}
 
-QString orgErrorWords(const std::exception_ptr &error, const state::Translator &t)
+QString adminErrorText(const std::exception_ptr &error, const state::Translator &t)
 {
     const api::ApiException *failure = api::apiExceptionOf(error);
     if (!failure)
@@ -77,7 +77,7 @@ std::optional<ProvisionConflict> provisionConflictTarget(const std::exception_pt
     if (!failure || failure->status() != 409)
         return std::nullopt;
     const QString sentence = rawServerSentence(*failure);
-    const QString words = orgErrorWords(error, t);
+    const QString words = adminErrorText(error, t);
     if (sentence.contains(QLatin1String("slug"), Qt::CaseInsensitive))
         return ProvisionConflict{QStringLiteral("slug"), words, 0};
     if (sentence.contains(QLatin1String("email"), Qt::CaseInsensitive))

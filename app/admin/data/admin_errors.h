@@ -20,7 +20,7 @@ public:
     explicit OrgFailure(QString words, int status = 0);
 };
 
-[[nodiscard]] QString orgErrorWords(const std::exception_ptr &error, const state::Translator &t);
+[[nodiscard]] QString adminErrorText(const std::exception_ptr &error, const state::Translator &t);
 
 // The field of the provisioning form a conflict names, with its words and the form's step.
 struct ProvisionConflict

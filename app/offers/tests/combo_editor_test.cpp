@@ -496,7 +496,7 @@ TEST(ComboSaveErrorTextTest, TheRefusedSlotIsNamedByTheDraft)
          QStringLiteral("service says")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(comboSaveErrorText(refusal(c.details), draft, t), c.expected) << c.name;
+        EXPECT_EQ(comboErrorText(refusal(c.details), draft, t), c.expected) << c.name;
 }
 
 TEST(ComboEditorTest, ADeleteAsksThenSendsAndGoesBack)

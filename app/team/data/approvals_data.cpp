@@ -421,7 +421,7 @@ QString approvalsErrorText(const std::exception_ptr &error, const Translator &t,
                            const DashFormat &format)
 {
     // The owner's over-cap text and the status variants come with the payroll error text.
-    return sulvaneErrorMessage(error, t, format);
+    return payrollErrorText(error, t, format);
 }
 
 } // namespace velto::team

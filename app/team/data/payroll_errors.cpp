@@ -1,6 +1,6 @@
 #include "team/data/payroll_errors.h"
 
-#include "team/data/attendance_errors.h"
+#include "team/data/team_errors.h"
 
 #include "state/i18n/strings.h"
 
@@ -54,8 +54,8 @@ std::optional<QString> peSpecificKey(const api::ApiException &e, const PayrollEr
 
 } // namespace
 
-QString sulvaneErrorMessage(const std::exception_ptr &error, const state::Translator &t,
-                            const state::DashFormat &format, const PayrollErrorContext &context)
+QString payrollErrorText(const std::exception_ptr &error, const state::Translator &t,
+                         const state::DashFormat &format, const PayrollErrorContext &context)
 {
     if (const api::ApiException *e = api::apiExceptionOf(error)) {
         if (const auto key = peSpecificKey(*e, context)) {
@@ -64,7 +64,7 @@ QString sulvaneErrorMessage(const std::exception_ptr &error, const state::Transl
                 return t(textKey);
         }
     }
-    return attendanceErrorText(error, t, format);
+    return teamErrorText(error, t, format);
 }
 
 } // namespace velto::team

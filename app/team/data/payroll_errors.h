@@ -24,9 +24,8 @@ struct PayrollErrorContext
     std::optional<ReasonFor> reasonFor;
 };
 
-[[nodiscard]] QString sulvaneErrorMessage(const std::exception_ptr &error,
-                                          const state::Translator &t,
-                                          const state::DashFormat &format,
-                                          const PayrollErrorContext &context = {});
+[[nodiscard]] QString payrollErrorText(const std::exception_ptr &error, const state::Translator &t,
+                                       const state::DashFormat &format,
+                                       const PayrollErrorContext &context = {});
 
 } // namespace velto::team

@@ -1,6 +1,6 @@
-#include "team/data/attendance_errors.h"
 #include "team/data/setup_data.h"
 #include "team/data/shift_roster.h"
+#include "team/data/team_errors.h"
 #include "team/refresh_button.h"
 #include "team/shift_dialog.h"
 #include "team/shift_roster_grid.h"
@@ -251,7 +251,7 @@ TEST(ShiftRosterGrid, ARefusedReplacementPutsTheRemovedShiftBack)
         auto *layer = kit::DashToastLayer::of(&h.window, false);
         ASSERT_NE(layer, nullptr);
         ASSERT_EQ(layer->entries().size(), 1u);
-        const QString reason = attendanceErrorText(
+        const QString reason = teamErrorText(
             std::make_exception_ptr(api::ApiException(409, QStringLiteral("SHIFTS_OVERLAP"),
                                                       QStringLiteral("Shifts overlap"))),
             h.container->read(state::tProvider), h.container->read(state::formatProvider));

@@ -79,7 +79,7 @@ TEST(OrgErrorWords, CodesMessagesAndTheArabicRule)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(orgErrorWords(row.error, texts(row.language)), row.words);
+        EXPECT_EQ(adminErrorText(row.error, texts(row.language)), row.words);
     }
 }
 

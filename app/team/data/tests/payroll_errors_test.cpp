@@ -1,5 +1,5 @@
-#include "team/data/attendance_errors.h"
 #include "team/data/payroll_errors.h"
+#include "team/data/team_errors.h"
 
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
@@ -95,11 +95,10 @@ TEST(TeamPayrollErrors, SpecificTextsByWhereTheRefusalCameFrom)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(sulvaneErrorMessage(row.error, t, format, row.context),
-                  QString::fromUtf8(row.text));
+        EXPECT_EQ(payrollErrorText(row.error, t, format, row.context), QString::fromUtf8(row.text));
     }
     // The owner's text missing: the code's own text.
     const auto overCap = refused("ADVANCE_OVER_CAP", json::object{{"over_cap", true}});
-    EXPECT_EQ(sulvaneErrorMessage(overCap, payrollTexts(false), format),
-              attendanceErrorText(overCap, payrollTexts(false), format));
+    EXPECT_EQ(payrollErrorText(overCap, payrollTexts(false), format),
+              teamErrorText(overCap, payrollTexts(false), format));
 }

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace velto::offers {
 
-[[nodiscard]] QLabel *offersErrorText(QWidget *context, const std::optional<QString> &text = {});
+[[nodiscard]] QLabel *offersErrorLabel(QWidget *context, const std::optional<QString> &text = {});
 void showOffersError(QLabel *label, const std::optional<QString> &text);
 
 } // namespace velto::offers

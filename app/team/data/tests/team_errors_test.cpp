@@ -1,4 +1,4 @@
-#include "team/data/attendance_errors.h"
+#include "team/data/team_errors.h"
 
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
@@ -104,16 +104,16 @@ TEST(TeamAttendanceErrors, CodesVariantsAndFallbacks)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const QString text = attendanceErrorText(row.error, t, format);
+        const QString text = teamErrorText(row.error, t, format);
         if (std::string_view(row.name) == "paid month shows its phase")
             EXPECT_TRUE(text.startsWith(QString::fromUtf8(row.text))) << text.toStdString();
         else
             EXPECT_EQ(text, QString::fromUtf8(row.text));
     }
     // A page's own label for a field comes first.
-    EXPECT_EQ(attendanceErrorText(refusal(400, QStringLiteral("SHIFT_SETTING_INVALID"),
-                                          {{"field", "grace_minutes"}}),
-                                  t, format,
-                                  [](const QString &) { return QStringLiteral("Late after"); }),
+    EXPECT_EQ(teamErrorText(refusal(400, QStringLiteral("SHIFT_SETTING_INVALID"),
+                                    {{"field", "grace_minutes"}}),
+                            t, format,
+                            [](const QString &) { return QStringLiteral("Late after"); }),
               QStringLiteral("Late after is off"));
 }

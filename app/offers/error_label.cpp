@@ -1,4 +1,4 @@
-#include "offers/error_text.h"
+#include "offers/error_label.h"
 
 #include "design/theme.h"
 
@@ -6,7 +6,7 @@
 
 namespace velto::offers {
 
-QLabel *offersErrorText(QWidget *context, const std::optional<QString> &text)
+QLabel *offersErrorLabel(QWidget *context, const std::optional<QString> &text)
 {
     auto *label = new QLabel;
     QPalette palette = label->palette();

@@ -1,4 +1,4 @@
-#include "team/data/attendance_errors.h"
+#include "team/data/team_errors.h"
 
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
@@ -181,8 +181,8 @@ QString aeSuffix(const QString &code, const json::object &raw, const json::objec
 
 } // namespace
 
-QString attendanceErrorText(const std::exception_ptr &error, const state::Translator &t,
-                            const state::DashFormat &format, const TeamFieldLabel &fieldLabel)
+QString teamErrorText(const std::exception_ptr &error, const state::Translator &t,
+                      const state::DashFormat &format, const TeamFieldLabel &fieldLabel)
 {
     try {
         const api::ApiException *failure = api::apiExceptionOf(error);

@@ -20,9 +20,8 @@ namespace velto::team {
 // A settings field's label as the page names it, or nothing to use the default.
 using TeamFieldLabel = std::function<std::optional<QString>(const QString &field)>;
 
-[[nodiscard]] QString attendanceErrorText(const std::exception_ptr &error,
-                                          const state::Translator &t,
-                                          const state::DashFormat &format,
-                                          const TeamFieldLabel &fieldLabel = {});
+[[nodiscard]] QString teamErrorText(const std::exception_ptr &error, const state::Translator &t,
+                                    const state::DashFormat &format,
+                                    const TeamFieldLabel &fieldLabel = {});
 
 } // namespace velto::team
