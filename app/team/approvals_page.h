@@ -3,8 +3,8 @@
 // section; approved or rejected one at a time or approved in a batch.
 #pragma once
 
+#include "pages/resume_clock.h"
 #include "team/data/approvals_data.h"
-#include "team/resume_clock.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -89,7 +89,7 @@ private:
     QList<Pending> m_visible;
     QString m_signature;
     std::function<void()> m_invalidateWatched;
-    StaffResumeClock m_resume{this, [this] { resumed(); }};
+    pages::ResumeClock m_resume{this, [this] { resumed(); }};
     QSet<QString> m_listened;
     QList<FailedSource> m_failed;
     bool m_waiting = false;

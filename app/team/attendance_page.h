@@ -3,8 +3,8 @@
 // under the period's totals.
 #pragma once
 
+#include "pages/resume_clock.h"
 #include "team/data/attendance_summary.h"
-#include "team/resume_clock.h"
 
 #include "pages/list_page.h"
 
@@ -75,7 +75,7 @@ private:
     std::optional<state::DashFormat> m_dayFormat;
     QHash<QString, QString> m_dayTexts;
     std::unique_ptr<List> m_list;
-    StaffResumeClock m_resume{this, [this] { resumed(); }};
+    pages::ResumeClock m_resume{this, [this] { resumed(); }};
     SulvaneRefreshButton *m_refresh = nullptr;
     kit::DashExportButton *m_export = nullptr;
     kit::DashButton *m_add = nullptr;

@@ -4,8 +4,8 @@
 // app comes back after 30 seconds or more.
 #pragma once
 
+#include "pages/resume_clock.h"
 #include "team/data/board_data.h"
-#include "team/resume_clock.h"
 
 #include "platform/clock.h"
 #include "platform/widgets/page_navigator.h"
@@ -58,7 +58,7 @@ private:
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
-    StaffResumeClock m_resume{this, [this] { resumed(); }};
+    pages::ResumeClock m_resume{this, [this] { resumed(); }};
     std::unique_ptr<platform::TimerHandle> m_poll;
     std::optional<Qt::ApplicationState> m_appState;
     std::vector<BoardKey> m_listened; // the scopes whose refresh failures are told

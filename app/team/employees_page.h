@@ -4,8 +4,8 @@
 // comes back after half a minute.
 #pragma once
 
+#include "pages/resume_clock.h"
 #include "team/data/employees_queries.h"
-#include "team/resume_clock.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -82,7 +82,7 @@ private:
     std::optional<bool> m_actionsFor;
     std::optional<bool> m_emptyWithAdd;
     bool m_salaryShown = false;
-    StaffResumeClock m_resume{this, [this] { resumed(); }};
+    pages::ResumeClock m_resume{this, [this] { resumed(); }};
     // The filters whose read reports a failed refresh.
     std::unordered_set<EmployeesFilter> m_refreshListened;
     QList<api::Branch> m_branches;

@@ -3,8 +3,8 @@
 // payslips, and the approval that moves an open period on.
 #pragma once
 
+#include "pages/resume_clock.h"
 #include "team/data/payroll_queries.h"
-#include "team/resume_clock.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -86,7 +86,7 @@ private:
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     platform::widgets::ProviderWatcher m_watcher;
-    StaffResumeClock m_resume;
+    pages::ResumeClock m_resume;
     SulvaneRefreshButton *m_refresh = nullptr;
     QWidget *m_phase = nullptr; // holds the phase pill
     kit::DashButton *m_approve = nullptr;

@@ -3,8 +3,8 @@
 // filed for someone. What may be decided comes with each request.
 #pragma once
 
+#include "pages/resume_clock.h"
 #include "team/data/approvals_queries.h"
-#include "team/resume_clock.h"
 
 #include "platform/widgets/providers.h"
 
@@ -59,7 +59,7 @@ private:
     QHash<QString, QString> m_names;
     std::unordered_set<RequestsKey> m_listened;
     QString m_signature;
-    StaffResumeClock m_resume{this, [this] { resumed(); }};
+    pages::ResumeClock m_resume{this, [this] { resumed(); }};
     SulvaneRefreshButton *m_refresh = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_shown = nullptr;

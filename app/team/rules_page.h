@@ -4,9 +4,9 @@
 // branch's overrides it may hand back to the business.
 #pragma once
 
+#include "pages/resume_clock.h"
 #include "team/data/rules_queries.h"
 #include "team/data/rules_values.h"
-#include "team/resume_clock.h"
 
 #include "state/forms/form_draft.h"
 
@@ -96,7 +96,7 @@ private:
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     platform::widgets::ProviderWatcher m_watcher;
-    StaffResumeClock m_resume;
+    pages::ResumeClock m_resume;
 
     std::optional<QString> m_branchId;
     std::unique_ptr<state::FormDraft> m_draft;

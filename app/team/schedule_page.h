@@ -3,9 +3,9 @@
 // posted and cancelled from the grid. Shown to users who may read the schedule.
 #pragma once
 
+#include "pages/resume_clock.h"
 #include "team/data/schedule_panels.h"
 #include "team/data/schedule_roster.h"
-#include "team/resume_clock.h"
 
 #include "platform/async_value.h"
 
@@ -107,7 +107,7 @@ private:
     bool m_coverage = false;
     // Actions under way by key: a second press of the same action is ignored until it ends.
     QSet<QString> m_inFlight;
-    StaffResumeClock m_resume{this, [this] { resumed(); }};
+    pages::ResumeClock m_resume{this, [this] { resumed(); }};
     QString m_signature;
     // What the parts under the week were last made for. They are made on a zero timer, which
     // runs on a later turn of the loop than the week's, where a queued call would run in the same.

@@ -4,8 +4,8 @@
 // component. The page writes nothing itself.
 #pragma once
 
+#include "pages/resume_clock.h"
 #include "team/data/setup_data.h"
-#include "team/resume_clock.h"
 
 #include "state/modules/state.h"
 
@@ -61,7 +61,7 @@ private:
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     platform::widgets::ProviderWatcher m_watcher;
-    StaffResumeClock m_resume;
+    pages::ResumeClock m_resume;
     std::optional<state::SetupStep> m_current;
     state::SetupProgress m_progress;
     TeamSetupData m_data;

@@ -3,7 +3,7 @@
 // each weekday.
 #pragma once
 
-#include "team/resume_clock.h"
+#include "pages/resume_clock.h"
 
 #include "api/client/staff_shifts.h"
 #include "platform/widgets/page_navigator.h"
@@ -69,7 +69,7 @@ private:
     QWidget *m_list = nullptr;
     ShiftRosterGrid *m_roster = nullptr;
     QString m_signature;
-    StaffResumeClock m_resume{this, [this] { resumed(); }};
+    pages::ResumeClock m_resume{this, [this] { resumed(); }};
 };
 
 } // namespace velto::team

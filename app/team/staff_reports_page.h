@@ -3,8 +3,8 @@
 // tables that save as CSV. The range and tab are remembered under "team.reports".
 #pragma once
 
+#include "pages/resume_clock.h"
 #include "team/data/staff_reports.h"
-#include "team/resume_clock.h"
 #include "team/staff_reports_tabs.h"
 
 #include "platform/provider_container.h"
@@ -61,7 +61,7 @@ private:
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
-    StaffResumeClock m_resume;
+    pages::ResumeClock m_resume;
     std::unique_ptr<state::DashRememberedState> m_memory;
 
     std::optional<std::pair<QString, QString>> m_chosenRange;
