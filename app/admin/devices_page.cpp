@@ -1,6 +1,6 @@
 #include "admin/devices_page.h"
 
-#include "admin/client_versions_parts.h"
+#include "admin/clients_tab_widgets.h"
 #include "admin/data/admin_errors.h"
 #include "admin/data/admin_params.h"
 #include "admin/device_dialogs.h"

@@ -6,7 +6,7 @@
 #include "admin/data/branches_queries.h"
 #include "admin/data/org_form.h"
 #include "admin/data/orgs_queries.h"
-#include "admin/org_form_parts.h"
+#include "admin/org_form_editors.h"
 
 #include "pages/form_view.h"
 #include "pages/image_pick.h"

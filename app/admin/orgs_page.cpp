@@ -6,7 +6,7 @@
 #include "admin/data/branches_queries.h"
 #include "admin/data/orgs_queries.h"
 #include "admin/org_dialog.h"
-#include "admin/org_form_parts.h"
+#include "admin/org_form_editors.h"
 #include "admin/provision_wizard.h"
 #include "admin/row_action.h"
 

@@ -1,6 +1,6 @@
 #include "home/cards.h"
 
-#include "home/card_parts.h"
+#include "home/card_widgets.h"
 
 #include "home/figures.h"
 #include "home/watch.h"
@@ -38,7 +38,7 @@
 
 namespace velto::home {
 
-using namespace card_parts;
+using namespace card_widgets;
 
 // ---- Frames -----------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "orders/sheet.h"
 
-#include "orders/sheet_parts.h"
+#include "orders/sheet_rows.h"
 
 #include "selling/customer_link.h"
 

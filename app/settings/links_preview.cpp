@@ -1,6 +1,6 @@
 #include "settings/links_preview.h"
 
-#include "settings/links_preview_parts.h"
+#include "settings/links_preview_frame.h"
 
 #include "design/icons.h"
 #include "design/theme.h"

@@ -14,7 +14,7 @@
 #include "team/payroll_dialogs.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
-#include "team/row_parts.h"
+#include "team/row_widgets.h"
 #include "team/rules_banner.h"
 #include "team/staff_reports_table.h"
 

@@ -3,7 +3,7 @@
 
 #include "team/data/team_format.h"
 #include "team/payroll_dialogs.h"
-#include "team/payroll_parts.h"
+#include "team/payroll_rows.h"
 #include "team/refresh_toast.h"
 #include "team/rules_cards.h"
 

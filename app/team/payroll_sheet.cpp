@@ -5,8 +5,8 @@
 #include "team/data/staff_queries.h"
 #include "team/data/team_format.h"
 #include "team/payroll_dialogs.h"
-#include "team/payroll_parts.h"
 #include "team/payroll_pdf.h"
+#include "team/payroll_rows.h"
 #include "team/rules_cards.h"
 
 #include "pages/confirm.h"

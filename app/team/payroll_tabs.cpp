@@ -4,7 +4,7 @@
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/payroll_dialogs.h"
-#include "team/payroll_parts.h"
+#include "team/payroll_rows.h"
 #include "team/refresh_toast.h"
 
 #include "pages/list_page.h"

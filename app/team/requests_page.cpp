@@ -10,7 +10,7 @@
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
 #include "team/requests_dialogs.h"
-#include "team/row_parts.h"
+#include "team/row_widgets.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"

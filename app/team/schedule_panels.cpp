@@ -2,7 +2,7 @@
 
 #include "team/data/schedule_panels.h"
 #include "team/data/team_format.h"
-#include "team/row_parts.h"
+#include "team/row_widgets.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"

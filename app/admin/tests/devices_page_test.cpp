@@ -1,7 +1,7 @@
 // The devices page against the demo service: the pick-branch state, a branch's devices with their
 // apps and its enrolment codes, issuing and revoking a code, the device code rule, the clients tab
 // and its window in the address.
-#include "admin/client_versions_parts.h"
+#include "admin/clients_tab_widgets.h"
 #include "admin/data/devices_queries.h"
 #include "admin/device_dialogs.h"
 #include "admin/devices_page.h"

@@ -3,7 +3,7 @@
 // as sent, the wizard's steps, a conflict sent back to its field, a logo failing after the
 // creation, and one creation however often Create is pressed.
 #include "admin/org_dialog.h"
-#include "admin/org_form_parts.h"
+#include "admin/org_form_editors.h"
 #include "admin/orgs_page.h"
 #include "admin/provision_wizard.h"
 

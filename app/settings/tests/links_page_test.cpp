@@ -4,7 +4,7 @@
 // in the preview, whose links open only when the app's opener would open them.
 #include "settings/links_page.h"
 #include "settings/links_preview.h"
-#include "settings/links_preview_parts.h"
+#include "settings/links_preview_frame.h"
 
 #include "pages/testing/area_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "team/board_page.h"
 
 #include "team/board_dialogs.h"
-#include "team/row_parts.h"
+#include "team/row_widgets.h"
 
 #include "pages/form_dialog.h"
 #include "pages/form_view.h"

@@ -1,4 +1,4 @@
-#include "orders/sheet_parts.h"
+#include "orders/sheet_rows.h"
 
 #include "orders/sheet.h"
 

@@ -1,4 +1,4 @@
-#include "team/row_parts.h"
+#include "team/row_widgets.h"
 
 #include "kit/foundation/styled_label.h"
 #include "kit/misc.h"

@@ -1,4 +1,4 @@
-#include "admin/client_versions_parts.h"
+#include "admin/clients_tab_widgets.h"
 
 #include "kit/controls.h"
 #include "kit/display.h"

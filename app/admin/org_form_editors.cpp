@@ -1,4 +1,4 @@
-#include "admin/org_form_parts.h"
+#include "admin/org_form_editors.h"
 
 #include "admin/data/org_form.h"
 

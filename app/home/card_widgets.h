@@ -20,7 +20,7 @@ namespace velto::kit {
 class DashWrapLayout;
 } // namespace velto::kit
 
-namespace velto::home::card_parts {
+namespace velto::home::card_widgets {
 
 using design::DashType;
 
@@ -47,4 +47,4 @@ QWidget *emptyState(const QString &message);
 state::Translator translator(platform::ProviderContainer &container);
 state::DashFormat formatOf(platform::ProviderContainer &container);
 
-} // namespace velto::home::card_parts
+} // namespace velto::home::card_widgets

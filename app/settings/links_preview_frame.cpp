@@ -1,4 +1,4 @@
-#include "settings/links_preview_parts.h"
+#include "settings/links_preview_frame.h"
 
 #include "design/icons.h"
 #include "design/theme.h"

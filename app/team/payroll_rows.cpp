@@ -1,4 +1,4 @@
-#include "team/payroll_parts.h"
+#include "team/payroll_rows.h"
 
 #include "team/rules_cards.h"
 

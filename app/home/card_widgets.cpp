@@ -1,4 +1,4 @@
-#include "home/card_parts.h"
+#include "home/card_widgets.h"
 
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
@@ -11,7 +11,7 @@
 
 #include <QLabel>
 
-namespace velto::home::card_parts {
+namespace velto::home::card_widgets {
 
 namespace {
 
@@ -102,4 +102,4 @@ state::DashFormat formatOf(platform::ProviderContainer &container)
     return container.read(state::formatProvider);
 }
 
-} // namespace velto::home::card_parts
+} // namespace velto::home::card_widgets
