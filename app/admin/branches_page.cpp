@@ -16,7 +16,7 @@
 
 #include "kit/display.h"
 #include "kit/equal_row.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table.h"

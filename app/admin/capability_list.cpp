@@ -7,7 +7,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_text.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"

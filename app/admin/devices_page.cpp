@@ -14,7 +14,6 @@
 #include "kit/display.h"
 #include "kit/equal_row.h"
 #include "kit/foundation/l10n.h"
-#include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/stats.h"

@@ -7,7 +7,7 @@
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "platform/widgets/providers.h"
 #include "state/i18n/providers.h"
 

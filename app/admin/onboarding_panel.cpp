@@ -14,7 +14,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "platform/async_value.h"
 #include "platform/provider_container.h"

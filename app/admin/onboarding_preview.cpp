@@ -5,7 +5,7 @@
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/stats.h"
 #include "kit/uploader.h"
 #include "platform/async_value.h"

@@ -20,7 +20,6 @@
 #include "kit/display.h"
 #include "kit/equal_row.h"
 #include "kit/foundation/l10n.h"
-#include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table.h"

@@ -16,7 +16,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "state/authz/state.h"

@@ -19,7 +19,6 @@
 #include "kit/equal_row.h"
 
 #include "kit/display.h"
-#include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table.h"

@@ -12,7 +12,6 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"

@@ -27,7 +27,6 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/scroll_ancestor.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"

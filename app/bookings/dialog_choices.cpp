@@ -23,7 +23,6 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"

@@ -26,7 +26,7 @@
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/stats.h"

@@ -23,7 +23,6 @@
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/stats.h"
 #include "kit/table.h"

@@ -6,12 +6,12 @@
 #include "selling/data/loyalty_ledger.h"
 #include "selling/people.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"

@@ -14,7 +14,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "shell/router.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"

@@ -9,13 +9,13 @@
 
 #include "state/errors/request_error.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/foundation/wrap_text.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"

@@ -25,7 +25,6 @@
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "platform/clock.h"

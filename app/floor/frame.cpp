@@ -11,11 +11,11 @@
 #include "selling/data/labels.h"
 #include "selling/status.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"

@@ -19,7 +19,7 @@
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"

@@ -17,7 +17,7 @@
 #include "kit/buttons.h"
 #include "kit/charts.h"
 #include "kit/display.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/stats.h"
 #include "platform/widgets/router.h"
 #include "state/authz/state.h"

@@ -3,8 +3,9 @@
 #include "design/theme.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
+#include "kit/entrance.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -4,11 +4,11 @@
 
 #include "pages/dialog_frame.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "state/data/header_transport.h"
 #include "state/errors/request_error.h"

@@ -3,7 +3,7 @@
 // ring, press scale, loading spinner and sizes are the same everywhere; and the export control.
 
 #include "kit/foundation/press.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include "design/tokens/spacing.h"
 

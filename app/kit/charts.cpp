@@ -2,7 +2,7 @@
 
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include "design/tokens/motion.h"
 #include "design/tokens/spacing.h"

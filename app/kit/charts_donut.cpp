@@ -3,7 +3,6 @@
 #include "kit/charts.h"
 
 #include "kit/foundation/l10n.h"
-#include "kit/misc.h"
 
 #include "design/tokens/motion.h"
 #include "design/tokens/spacing.h"

@@ -7,7 +7,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/select.h"
 
 #include "design/clipped_text.h"

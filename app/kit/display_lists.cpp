@@ -2,10 +2,11 @@
 // empty and error states, the loading row.
 #include "kit/display.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include "design/clipped_text.h"
 #include "design/icons.h"

@@ -1,5 +1,6 @@
 #include "kit/editable_cards.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -8,7 +9,6 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "kit/number_input.h"
 #include "kit/overlays.h"
 #include "kit/pagination.h"

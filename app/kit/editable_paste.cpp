@@ -9,7 +9,6 @@
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 
 #include "design/clipped_text.h"

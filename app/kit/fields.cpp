@@ -3,7 +3,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include "design/icons.h"
 #include "design/theme.h"

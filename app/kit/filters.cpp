@@ -1,9 +1,9 @@
 #include "kit/filters.h"
 
+#include "kit/breakpoints.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"

@@ -2,12 +2,13 @@
 
 #include "kit/foundation/wrap_layout.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include "design/clipped_text.h"
 

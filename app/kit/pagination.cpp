@@ -2,7 +2,7 @@
 
 #include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include "design/theme.h"
 #include "design/tokens/spacing.h"

@@ -1,7 +1,7 @@
 // The ledger strip: its stat cards in as many columns as fit, counted up once on entering.
 #include "kit/stats.h"
 
-#include "kit/misc.h"
+#include "kit/entrance.h"
 
 #include "design/tokens/spacing.h"
 

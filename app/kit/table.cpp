@@ -1,11 +1,11 @@
 #include "kit/table.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/page_storage.h"
 #include "kit/foundation/popover.h"
-#include "kit/misc.h"
 #include "kit/pagination.h"
 
 #include "design/clipped_text.h"

@@ -10,7 +10,6 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/page_storage.h"
 #include "kit/foundation/popover.h"
-#include "kit/misc.h"
 #include "kit/pagination.h"
 
 #include "design/clipped_text.h"

@@ -4,7 +4,6 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
-#include "kit/misc.h"
 #include "state/format/digits.h"
 
 #include "design/tokens/colors.h"

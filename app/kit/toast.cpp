@@ -3,7 +3,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 
 #include "design/icons.h"

@@ -8,7 +8,7 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/format/menu_text.h"

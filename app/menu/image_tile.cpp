@@ -1,6 +1,6 @@
 #include "menu/image_tile.h"
 
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/uploader.h"
 #include "platform/net_fetch/fetch.h"
 

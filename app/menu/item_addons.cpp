@@ -9,7 +9,6 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "state/format/menu_text.h"
 
 #include "design/theme.h"

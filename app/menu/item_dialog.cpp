@@ -26,7 +26,6 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/uploader.h"

@@ -23,7 +23,6 @@
 #include "kit/filters.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/tabs.h"

@@ -5,7 +5,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/press.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/page.h"
 
 #include "design/clipped_text.h"

@@ -4,7 +4,7 @@
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include "design/icons.h"
 #include "design/theme.h"

@@ -15,7 +15,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/pagination.h"
 #include "kit/pinned_scroller.h"

@@ -7,12 +7,12 @@
 
 #include "state/errors/request_error.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "kit/select.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"

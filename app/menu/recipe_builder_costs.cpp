@@ -14,7 +14,6 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "kit/select.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"

@@ -12,7 +12,7 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/foundation/popover.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/format/amount_text.h"

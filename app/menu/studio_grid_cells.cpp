@@ -9,7 +9,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "state/format/menu_text.h"
 #include "state/format/number_kinds.h"
 #include "state/session/org_selection.h"

@@ -11,7 +11,7 @@
 #include "kit/buttons.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "shell/services.h"

@@ -9,7 +9,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "state/format/dash_format.h"
 #include "state/format/size_names.h"
 #include "state/i18n/providers.h"

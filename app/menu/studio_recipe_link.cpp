@@ -12,7 +12,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"

@@ -13,7 +13,6 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
-#include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/select.h"

@@ -15,7 +15,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/number_text.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/select.h"

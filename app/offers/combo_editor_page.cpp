@@ -4,7 +4,6 @@
 #include "offers/combo_editor_steps.h"
 
 #include "kit/display.h"
-#include "kit/misc.h"
 #include "kit/page.h"
 #include "shell/access_panels.h"
 #include "state/authz/authz.h"

@@ -4,7 +4,7 @@
 #include "offers/data/offers_format.h"
 
 #include "kit/display.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "state/authz/gates.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"

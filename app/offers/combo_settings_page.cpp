@@ -2,10 +2,10 @@
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/toast.h"

@@ -14,7 +14,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/press.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/stats.h"

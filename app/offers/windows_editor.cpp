@@ -9,7 +9,6 @@
 #include "kit/dates.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
 #include "kit/select.h"
 #include "kit/time.h"
 #include "platform/clock.h"

@@ -13,7 +13,7 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/press.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "shell/services.h"

@@ -18,7 +18,6 @@
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/stats.h"

@@ -9,7 +9,6 @@
 
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
-#include "kit/misc.h"
 #include "kit/table_cells.h"
 #include "kit/table_texts.h"
 #include "shell/delivery_channels.h"

@@ -9,7 +9,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/overlay_layer.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "shell/services.h"
 #include "state/authz/state.h"

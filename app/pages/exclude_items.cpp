@@ -5,7 +5,7 @@
 #include "kit/fields.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
 #include "state/data/query_cache.h"

@@ -1,9 +1,9 @@
 #include "pages/list_filter_bar.h"
 
+#include "kit/breakpoints.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/filters.h"
-#include "kit/misc.h"
 #include "kit/select.h"
 
 #include <QHBoxLayout>

@@ -11,7 +11,6 @@
 
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
-#include "kit/misc.h"
 #include "kit/table.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"

@@ -8,7 +8,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "shell/services.h"

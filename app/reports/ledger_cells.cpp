@@ -7,7 +7,6 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
-#include "kit/misc.h"
 #include "kit/table_cells.h"
 #include "state/format/size_names.h"
 

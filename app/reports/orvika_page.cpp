@@ -10,7 +10,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/entrance.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"

@@ -8,7 +8,7 @@
 #include "kit/equal_row.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"

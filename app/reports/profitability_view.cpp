@@ -11,7 +11,6 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
-#include "kit/misc.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"

@@ -8,7 +8,7 @@
 #include "pages/report_page.h"
 
 #include "kit/buttons.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include "state/authz/authz.h"
 #include "state/data/query_cache.h"

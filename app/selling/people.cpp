@@ -4,7 +4,6 @@
 
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/wrap_text.h"
-#include "kit/misc.h"
 
 #include "state/format/dash_format.h"
 

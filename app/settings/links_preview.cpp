@@ -8,7 +8,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
 #include "shell/services.h"

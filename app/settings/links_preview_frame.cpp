@@ -5,7 +5,7 @@
 #include "design/tokens/typography.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "shell/brand.h"
 #include "shell/services.h"
 #include "state/i18n/providers.h"

@@ -18,7 +18,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/toast.h"
 #include "shell/access_panels.h"

@@ -4,7 +4,7 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"

@@ -14,7 +14,7 @@
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "shell/services.h"

@@ -19,7 +19,7 @@
 #include "kit/dates.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/select.h"
 
 #include <QHBoxLayout>

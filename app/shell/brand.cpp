@@ -10,7 +10,6 @@
 #include "design/tokens/typography.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/window_watch.h"
-#include "kit/misc.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,6 @@
 #include "design/tokens/typography.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
 #include "kit/stats.h"
 
 #include <QGridLayout>

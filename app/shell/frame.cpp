@@ -20,10 +20,10 @@
 
 #include "design/icons.h"
 #include "design/tokens/typography.h"
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/toast.h"
 

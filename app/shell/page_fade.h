@@ -8,7 +8,7 @@
 // The sign-in form's entrance is the same veil with a short rise.
 #pragma once
 
-#include "kit/misc.h"
+#include "kit/entrance.h"
 
 #include <QEasingCurve>
 #include <QPointer>

@@ -8,13 +8,13 @@
 
 #include "design/icons.h"
 #include "design/tokens/typography.h"
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 
 #include <QKeyEvent>

@@ -12,7 +12,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include <QPainter>
 #include <QScrollArea>

@@ -18,7 +18,7 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/toast.h"
 
 #include <QHBoxLayout>

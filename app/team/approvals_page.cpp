@@ -15,11 +15,11 @@
 
 #include "pages/confirm.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"

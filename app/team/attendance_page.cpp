@@ -17,7 +17,7 @@
 #include "kit/buttons.h"
 #include "kit/dates.h"
 #include "kit/display.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/table_cells.h"

@@ -12,7 +12,7 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "state/format/dash_format.h"

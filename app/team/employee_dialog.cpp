@@ -11,7 +11,6 @@
 
 #include "kit/buttons.h"
 #include "kit/form_fields.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"

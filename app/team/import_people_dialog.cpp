@@ -5,11 +5,11 @@
 #include "team/data/team_format.h"
 #include "team/employee_controls.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "kit/toast.h"

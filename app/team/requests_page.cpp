@@ -12,11 +12,11 @@
 #include "team/requests_dialogs.h"
 #include "team/row_widgets.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/toast.h"

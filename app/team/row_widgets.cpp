@@ -1,7 +1,7 @@
 #include "team/row_widgets.h"
 
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include "design/theme.h"
 

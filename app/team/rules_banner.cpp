@@ -3,7 +3,7 @@
 #include "team/data/setup_data.h"
 
 #include "kit/buttons.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "shell/services.h"
 #include "state/i18n/providers.h"
 

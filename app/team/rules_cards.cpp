@@ -8,7 +8,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/number_input.h"
 #include "kit/select.h"
 #include "state/format/amount_text.h"

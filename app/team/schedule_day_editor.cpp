@@ -10,7 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/time.h"

@@ -8,7 +8,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"

@@ -11,7 +11,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/pinned_scroller.h"
 #include "state/format/dash_format.h"
 

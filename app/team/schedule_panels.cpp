@@ -9,7 +9,7 @@
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"

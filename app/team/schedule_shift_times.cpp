@@ -2,7 +2,7 @@
 
 #include "team/data/schedule_roster.h"
 
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 

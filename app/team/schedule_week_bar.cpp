@@ -7,7 +7,7 @@
 #include "kit/dates.h"
 #include "kit/display.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 

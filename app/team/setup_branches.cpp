@@ -6,10 +6,10 @@
 
 #include "pages/form_view.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
-#include "kit/misc.h"
 #include "kit/number_input.h"
 #include "kit/toast.h"
 #include "shell/services.h"

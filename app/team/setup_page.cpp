@@ -15,7 +15,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/press.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/page.h"
 #include "shell/services.h"
 #include "state/authz/state.h"

@@ -3,8 +3,8 @@
 #include "team/data/rules_queries.h"
 #include "team/rules_cards.h"
 
+#include "kit/breakpoints.h"
 #include "kit/buttons.h"
-#include "kit/misc.h"
 #include "kit/toast.h"
 #include "shell/services.h"
 #include "state/errors/request_error.h"

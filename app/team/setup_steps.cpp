@@ -8,7 +8,6 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
-#include "kit/misc.h"
 #include "kit/toast.h"
 #include "shell/services.h"
 #include "state/errors/request_error.h"

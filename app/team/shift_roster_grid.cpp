@@ -6,10 +6,11 @@
 #include "team/data/week.h"
 #include "team/refresh_toast.h"
 
+#include "kit/breakpoints.h"
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/pinned_scroller.h"
 #include "kit/toast.h"
 #include "state/i18n/providers.h"

@@ -5,7 +5,7 @@
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/time.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"

@@ -18,7 +18,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"

@@ -9,7 +9,7 @@
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"

@@ -9,7 +9,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "state/data/core_providers.h"

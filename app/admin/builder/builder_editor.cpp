@@ -9,7 +9,6 @@
 #include "kit/display.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"

@@ -12,7 +12,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/page.h"
 
 #include "admin/data/plan_queries.h"

@@ -2,7 +2,7 @@
 
 #include "kit/buttons.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 
 #include "design/tokens/colors.h"

@@ -10,7 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "shell/services.h"

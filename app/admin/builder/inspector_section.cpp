@@ -8,7 +8,7 @@
 #include "kit/buttons.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "shell/services.h"
 
 #include "design/tokens/colors.h"

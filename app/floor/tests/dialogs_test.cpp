@@ -6,7 +6,7 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 

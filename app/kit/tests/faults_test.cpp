@@ -3,10 +3,10 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/entrance.h"
 #include "kit/fields.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/tactile.h"
-#include "kit/misc.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/select.h"

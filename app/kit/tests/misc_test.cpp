@@ -1,4 +1,6 @@
-#include "kit/misc.h"
+#include "kit/breakpoints.h"
+#include "kit/entrance.h"
+#include "kit/icon.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"

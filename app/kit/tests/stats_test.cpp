@@ -1,7 +1,7 @@
 // Stats: figure candidates and fitting, the count-up, stat cards, the strip's columns, progress.
 
+#include "kit/entrance.h"
 #include "kit/foundation/l10n.h"
-#include "kit/misc.h"
 #include "kit/stats.h"
 
 #include "design/tokens/motion.h"

@@ -10,7 +10,7 @@
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/time.h"
 #include "kit/toast.h"
 

@@ -11,7 +11,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/number_input.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"

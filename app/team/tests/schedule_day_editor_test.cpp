@@ -3,7 +3,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
-#include "kit/misc.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
