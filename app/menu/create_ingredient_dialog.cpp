@@ -1,5 +1,7 @@
 #include "menu/create_ingredient_dialog.h"
 
+#include "state/format/dash_format.h"
+
 #include "menu/data/menu_queries.h"
 #include "menu/menu_controls.h"
 
@@ -81,7 +83,7 @@ std::vector<state::FieldOption> ciUnits(const state::Translator &t)
 {
     std::vector<state::FieldOption> units;
     for (const QString &unit : kIngredientUnits)
-        units.push_back({unit, QString(), unitWord(t, unit)});
+        units.push_back({unit, QString(), state::unitLabel(t, unit)});
     return units;
 }
 

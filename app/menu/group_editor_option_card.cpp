@@ -264,7 +264,7 @@ void OptionCard::update(const OptionDraft &option, int index, const GroupDraft &
             if (!ingredient.isActive || ingredient.categoryId != draft.swapCategoryId)
                 continue;
             kit::DashOption choice = kit::dashOption(ingredient.id, ingredient.name);
-            choice.detail = unitWord(t, ingredient.unit);
+            choice.detail = state::unitLabel(t, ingredient.unit);
             choices.push_back(std::move(choice));
         }
         m_swap->setOptions(std::move(choices));
@@ -448,7 +448,7 @@ void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)
         amount->setInputEnabled(enabled);
         m_lineRows[j]
             ->findChild<QLabel *>(QStringLiteral("line-unit"))
-            ->setText(unitWord(t, line.unit));
+            ->setText(state::unitLabel(t, line.unit));
         const auto ingredientError
             = errorOf(errors, prefix + QStringLiteral("%1.ingredient_id").arg(j));
         const auto quantityError = errorOf(errors, prefix + QStringLiteral("%1.quantity").arg(j));

@@ -1,5 +1,7 @@
 #include "menu/label_grid.h"
 
+#include "state/format/dash_format.h"
+
 #include "menu/menu_controls.h"
 
 #include "kit/buttons.h"
@@ -188,7 +190,7 @@ void LabelGridEditor::relayout()
                 = (found == m_spec.ingredientsById.end() ? QString() : found->name).toStdString();
             aria.args["size"] = block->label.toStdString();
             input->setLabel(t(QStringLiteral("modeling.grid.cellAria"), aria));
-            auto *unit = new QLabel(unitWord(t, row.unit));
+            auto *unit = new QLabel(state::unitLabel(t, row.unit));
             unit->setFont(design::DashType::small().font());
             input->setTrailing(unit);
             input->setInputEnabled(m_spec.editable);

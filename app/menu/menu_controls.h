@@ -21,8 +21,6 @@
 
 namespace velto::menu {
 
-// The translated "units.<code>", the code itself when there is none.
-[[nodiscard]] QString unitWord(const state::Translator &t, const QString &unit);
 // The active ingredients not excluded, in catalogue order: id, name, unit word, category.
 [[nodiscard]] std::vector<kit::DashOption>
 ingredientOptions(const QList<api::OrgIngredient> &ingredients, const state::Translator &t,

@@ -128,7 +128,7 @@ void RecipeBuilder::refreshRow(const RecipeDraftRow &row, const design::VeltoCol
     // The unit's word is looked up again only when the unit changes.
     if (ref.unit && (ref.unitCode != row.ingredientUnit || ref.unitCode.isEmpty())) {
         ref.unitCode = row.ingredientUnit;
-        const QString unit = unitWord(t, row.ingredientUnit);
+        const QString unit = state::unitLabel(t, row.ingredientUnit);
         if (ref.unit->text() != unit)
             ref.unit->setText(unit);
     }

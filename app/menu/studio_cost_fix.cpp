@@ -1,5 +1,7 @@
 #include "menu/studio_cost_fix.h"
 
+#include "state/format/dash_format.h"
+
 #include "menu/data/menu_queries.h"
 #include "menu/data/studio_links.h"
 #include "menu/menu_controls.h"
@@ -86,7 +88,7 @@ void StudioFixCostButton::paintFace(QPainter &painter, const QRectF &rect,
 QWidget *StudioFixCostButton::buildContent()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const QString unit = unitWord(t, m_ingredient.unit);
+    const QString unit = state::unitLabel(t, m_ingredient.unit);
     state::TranslateOptions perUnit;
     perUnit.args["unit"] = unit.toStdString();
 

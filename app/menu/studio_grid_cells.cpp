@@ -1,6 +1,8 @@
 // The cells of the studio's recipe grid, each made once by id and set again from the pass.
 #include "menu/studio_grid.h"
 
+#include "state/format/dash_format.h"
+
 #include "menu/data/price_text.h"
 #include "menu/menu_controls.h"
 #include "menu/studio_column_menu.h"
@@ -348,7 +350,7 @@ QWidget *StudioRecipeGrid::quantityCell(int r, int column, const Pass &pass)
             auto *input = new kit::DashTextInput;
             // A row keeps its unit: the cell is keyed by the row.
             input->setTrailing(
-                gridText(unitWord(t, row.unit), design::DashType::small(), true, this));
+                gridText(state::unitLabel(t, row.unit), design::DashType::small(), true, this));
             input->setPlaceholder(QStringLiteral("—"));
             input->setTextDirection(Qt::LeftToRight);
             input->setSelectAllOnFocus(true);
@@ -401,7 +403,7 @@ QWidget *StudioRecipeGrid::quantityCell(int r, int column, const Pass &pass)
     alignAtEnd(static_cast<QLabel *>(widget), this);
     static_cast<QLabel *>(widget)->setText(value != row.cells.constEnd()
                                                ? state::ltr(*value) + QLatin1Char(' ')
-                                                     + unitWord(t, row.unit)
+                                                     + state::unitLabel(t, row.unit)
                                                : QStringLiteral("—"));
     return widget;
 }

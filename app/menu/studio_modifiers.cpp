@@ -493,7 +493,7 @@ void StudioModifiersSection::addOptionDetails(QVBoxLayout *column, const AttachD
                 QStringList parts;
                 for (const AttachRecipeLine &entry : option.optionRecipe)
                     parts << entry.name + QLatin1Char(' ') + quantityText(entry.quantity)
-                                 + QLatin1Char(' ') + unitWord(t, entry.unit);
+                                 + QLatin1Char(' ') + state::unitLabel(t, entry.unit);
                 recipe = parts.join(QStringLiteral(" · "));
             }
             wrap->addWidget(new StudioHint(recipe));

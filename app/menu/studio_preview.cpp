@@ -442,7 +442,7 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
     for (const api::PreviewDeduction &deduction : answer.deductions) {
         const QString quantity = state::ltr(format.fmtNumber(deduction.quantity, number));
         const QString line = (state::isolate(deduction.name) + QStringLiteral(" · ") + quantity
-                              + QLatin1Char(' ') + unitWord(t, deduction.unit))
+                              + QLatin1Char(' ') + state::unitLabel(t, deduction.unit))
                                  .toHtmlEscaped();
         state::TranslateOptions source;
         source.defaultValue = deduction.source;

@@ -742,7 +742,7 @@ void StudioOptionsSection::fill()
         w.ingredient->setValue(row.ingredientId.isEmpty() ? QVariant()
                                                           : QVariant(row.ingredientId));
         const bool deducts = !row.ingredientId.isEmpty();
-        w.unit->setText(unitWord(t, row.unit));
+        w.unit->setText(state::unitLabel(t, row.unit));
         w.quantity->setVisible(deducts);
         w.clear->setVisible(deducts && !m_readOnly);
         // Every catalogue ingredient, active or not: a saved one made inactive is still costed.

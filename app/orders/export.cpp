@@ -412,12 +412,12 @@ void OrdersExportSheet::refresh()
 
     m_snapshotBranch->setText(m_branchName.isEmpty() ? state::kMissingText : m_branchName);
     m_snapshotPayment->setText(
-        merged.paymentMethod ? orTranslated(t, QStringLiteral("payments.") + *merged.paymentMethod,
-                                            *merged.paymentMethod)
+        merged.paymentMethod ? state::textOr(t, QStringLiteral("payments.") + *merged.paymentMethod,
+                                             *merged.paymentMethod)
                              : t(QStringLiteral("orders.allPayments")));
     m_snapshotStatus->setText(
         merged.status
-            ? orTranslated(t, QStringLiteral("orderStatus.") + *merged.status, *merged.status)
+            ? state::textOr(t, QStringLiteral("orderStatus.") + *merged.status, *merged.status)
             : t(QStringLiteral("orders.allStatuses")));
 
     m_name->setPlaceholder(defaultFileName());

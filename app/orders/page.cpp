@@ -88,7 +88,7 @@ std::vector<pages::ListChoice> choicesOf(const state::Translator &t, const QStri
 {
     std::vector<pages::ListChoice> choices;
     for (const QString &value : values)
-        choices.push_back({value, orTranslated(t, prefix + value, value)});
+        choices.push_back({value, state::textOr(t, prefix + value, value)});
     return choices;
 }
 

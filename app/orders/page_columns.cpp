@@ -425,13 +425,13 @@ std::vector<PaymentPiece> paymentPieces(const state::Translator &t, const state:
 {
     std::vector<PaymentPiece> pieces;
     if (order.paymentLegs.size() < 2) {
-        pieces.push_back({orTranslated(t, QStringLiteral("payments.") + order.paymentMethod,
-                                       order.paymentMethod),
+        pieces.push_back({state::textOr(t, QStringLiteral("payments.") + order.paymentMethod,
+                                        order.paymentMethod),
                           {}});
         return pieces;
     }
     for (const auto &leg : order.paymentLegs)
-        pieces.push_back({orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method),
+        pieces.push_back({state::textOr(t, QStringLiteral("payments.") + leg.method, leg.method),
                           kit::dashFigure(format.fmtMoney(double(leg.amount)))});
     return pieces;
 }

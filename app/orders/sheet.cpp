@@ -61,11 +61,11 @@ QWidget *paymentBadges(const state::Translator &t, const state::DashFormat &form
         badgeRow->addWidget(chip);
     };
     if (order.paymentLegs.size() < 2) {
-        badge(orTranslated(t, QStringLiteral("payments.") + order.paymentMethod,
-                           order.paymentMethod));
+        badge(state::textOr(t, QStringLiteral("payments.") + order.paymentMethod,
+                            order.paymentMethod));
     } else {
         for (const auto &leg : order.paymentLegs)
-            badge(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method)
+            badge(state::textOr(t, QStringLiteral("payments.") + leg.method, leg.method)
                   + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
     }
     return badges;
@@ -298,8 +298,8 @@ void OrderSheet::addNotices(QVBoxLayout *column, const api::OrderFull &order,
         auto *layout = new QVBoxLayout(notice);
         layout->addWidget(sheetLabel(t(QStringLiteral("orderStatus.voided"))));
         layout->addWidget(
-            sheetLabel(orTranslated(t, QStringLiteral("orders.voidReasons.") + *order.voidReason,
-                                    *order.voidReason),
+            sheetLabel(state::textOr(t, QStringLiteral("orders.voidReasons.") + *order.voidReason,
+                                     *order.voidReason),
                        QStringLiteral("void-reason-text"), true));
         addSheetCard(column, notice, QStringLiteral("voided-notice"));
     }
@@ -473,7 +473,7 @@ QWidget *OrderSheet::buildTimeline(const api::DeliveryOrder &record)
     const std::vector<DeliveryStep> steps = deliverySteps(record);
     if (steps.empty()) {
         auto *pill = new kit::DashStatusPill(
-            orTranslated(t, QStringLiteral("orderStatus.") + record.status, record.status),
+            state::textOr(t, QStringLiteral("orderStatus.") + record.status, record.status),
             design::DashTone::Danger);
         pill->setObjectName(QStringLiteral("delivery-timeline-stopped"));
         layout->addWidget(pill, 0, Qt::AlignLeading);

@@ -122,7 +122,7 @@ design::DashTone orderStatusTone(const QString &status)
 
 QString orderStatusLabel(const state::Translator &t, const QString &status)
 {
-    return orTranslated(t, QStringLiteral("orderStatus.") + status, status);
+    return state::textOr(t, QStringLiteral("orderStatus.") + status, status);
 }
 
 QString channelLabel(const state::Translator &t, const QString &channel)

@@ -28,15 +28,15 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_guard);
     kit::DashSaveBarTexts texts = std::move(page.texts);
-    const auto orKey = [&t](QString &text, const char *key) {
+    const auto fillUnset = [&t](QString &text, const char *key) {
         if (text.isEmpty())
             text = t(QString::fromLatin1(key));
     };
-    orKey(texts.unsaved, "common.forms.unsaved");
-    orKey(texts.notSavedYet, "common.forms.notSavedYet");
-    orKey(texts.allSaved, "common.forms.allSaved");
-    orKey(texts.discard, "common.forms.discard");
-    orKey(texts.save, "common.save");
+    fillUnset(texts.unsaved, "common.forms.unsaved");
+    fillUnset(texts.notSavedYet, "common.forms.notSavedYet");
+    fillUnset(texts.allSaved, "common.forms.allSaved");
+    fillUnset(texts.discard, "common.forms.discard");
+    fillUnset(texts.save, "common.save");
     m_bar = new kit::DashSaveBar(
         this, std::move(texts), [this] { discard(); }, [this] { save(); }, page.style);
     stateChanged();

@@ -1,5 +1,7 @@
 #include "menu/data/pricing_model.h"
+
 #include "menu/menu_controls.h"
+#include "state/format/dash_format.h"
 
 #include "pages/testing/area_fixture.h"
 #include "state/i18n/key_audit.h"
@@ -41,8 +43,10 @@ TEST(MenuStrings, UnitsShowAsWordsInBothLanguagesAndAnUnknownOneAsItsCode)
     const state::Translator ar(strings, QStringLiteral("ar"));
     for (const Row &row : rows) {
         SCOPED_TRACE(row.unit);
-        EXPECT_EQ(unitWord(en, QString::fromLatin1(row.unit)), QString::fromLatin1(row.english));
-        EXPECT_EQ(unitWord(ar, QString::fromLatin1(row.unit)), QString::fromUtf16(row.arabic));
+        EXPECT_EQ(state::unitLabel(en, QString::fromLatin1(row.unit)),
+                  QString::fromLatin1(row.english));
+        EXPECT_EQ(state::unitLabel(ar, QString::fromLatin1(row.unit)),
+                  QString::fromUtf16(row.arabic));
     }
 }
 

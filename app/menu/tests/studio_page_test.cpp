@@ -1,11 +1,13 @@
 // The item studio against the demo service: seeding, unsaved sections and their count, the grid's
 // costs and keyboard moves, and saving section by section, including a failure part way.
 #include "menu/data/menu_queries.h"
+
 #include "menu/data/price_text.h"
 #include "menu/data/studio_queries.h"
 #include "menu/menu_controls.h"
 #include "menu/studio_grid.h"
 #include "menu/studio_page.h"
+#include "state/format/dash_format.h"
 
 #include "kit/buttons.h"
 #include "kit/save_bar.h"
@@ -390,7 +392,8 @@ TEST(MenuStudioPage, TheOptionsSectionShowsItsAddOrItsEmptyNoteAndWhatADeduction
         ASSERT_FALSE(picked.ingredientId.isEmpty());
         const StudioOptionsSection::RowWidgets shown = options->rowWidgets().front();
         EXPECT_TRUE(shown.quantity->isVisibleTo(options));
-        EXPECT_EQ(shown.unit->text(), unitWord(h.container->read(state::tProvider), picked.unit));
+        EXPECT_EQ(shown.unit->text(),
+                  state::unitLabel(h.container->read(state::tProvider), picked.unit));
         StudioHarness::type(shown.quantity, QStringLiteral("10"));
         pages::testing::settle();
         EXPECT_TRUE(shown.cost->isVisibleTo(options));

@@ -294,20 +294,15 @@ std::optional<QString> bpsLabel(std::optional<std::int64_t> bps)
     return (negative ? QStringLiteral("-") : QString()) + text + QStringLiteral("%");
 }
 
-QString orTranslated(const state::Translator &t, const QString &key, const QString &fallback)
-{
-    return state::textOr(t, key, fallback);
-}
-
 QString paymentText(const state::Translator &t, const state::DashFormat &format,
                     const QString &paymentMethod, const QList<api::PaymentLeg> &legs,
                     const QString &separator)
 {
     if (legs.size() < 2)
-        return orTranslated(t, QStringLiteral("payments.") + paymentMethod, paymentMethod);
+        return state::textOr(t, QStringLiteral("payments.") + paymentMethod, paymentMethod);
     QStringList parts;
     for (const auto &leg : legs)
-        parts.append(orTranslated(t, QStringLiteral("payments.") + leg.method, leg.method)
+        parts.append(state::textOr(t, QStringLiteral("payments.") + leg.method, leg.method)
                      + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
     return parts.join(separator);
 }

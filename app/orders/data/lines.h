@@ -103,8 +103,6 @@ struct OrderCogs
 [[nodiscard]] std::optional<QString> bpsLabel(std::optional<std::int64_t> bps);
 [[nodiscard]] QString discountKindLabel(const state::Translator &t, const QString &kind);
 // t(key) when the tables hold the key, else the fallback unchanged.
-[[nodiscard]] QString orTranslated(const state::Translator &t, const QString &key,
-                                   const QString &fallback);
 
 // The payment text of an order: the method's label, or every leg's label and amount.
 [[nodiscard]] QString paymentText(const state::Translator &t, const state::DashFormat &format,

@@ -171,11 +171,11 @@ QString exportMeta(const QString &branchName, const OrdersExportFilters &filters
                       format.fmtDate(state::readDateText(filters.from)) + QStringLiteral(" → ")
                           + format.fmtDate(state::readDateText(filters.to))};
     if (filters.paymentMethod)
-        parts.append(orTranslated(t, QStringLiteral("payments.") + *filters.paymentMethod,
-                                  *filters.paymentMethod));
+        parts.append(state::textOr(t, QStringLiteral("payments.") + *filters.paymentMethod,
+                                   *filters.paymentMethod));
     if (filters.status)
         parts.append(
-            orTranslated(t, QStringLiteral("orderStatus.") + *filters.status, *filters.status));
+            state::textOr(t, QStringLiteral("orderStatus.") + *filters.status, *filters.status));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -194,7 +194,7 @@ QString exportPay(const state::Translator &t, const state::DashFormat &format,
 
 QString exportTranslated(const state::Translator &t, const QString &prefix, const QString &code)
 {
-    return orTranslated(t, prefix + code, code);
+    return state::textOr(t, prefix + code, code);
 }
 
 // One row an order.
