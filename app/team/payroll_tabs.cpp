@@ -248,6 +248,71 @@ double ptHeadingRoom(const QString &label)
 // Wider than any figure a payslip holds: a figure is never cut, the table scrolls first.
 constexpr double kPtFigureRoom = 400;
 
+// The paid column: the method's pill once paid, the mark-paid button while it may be pressed,
+// else the estimate or a dash.
+pages::ListColumn<SlipRow> ptPaidColumn(const std::function<state::Translator()> &tr,
+                                        const std::function<PayPhase()> &phase,
+                                        const std::function<bool()> &mayRun,
+                                        const std::function<void(const SlipRow &)> &markPaid)
+{
+    pages::ListColumn<SlipRow> paid;
+    paid.key = QStringLiteral("paid");
+    paid.label = tr()(QStringLiteral("sulvane.paid"));
+    paid.text = [tr, phase](const SlipRow &row) {
+        if (row.paidMethod)
+            return state::textOr(tr(), QStringLiteral("sulvane.pay_") + *row.paidMethod,
+                                 *row.paidMethod);
+        return phase() == PayPhase::Open ? tr()(QStringLiteral("sulvane.estimate"))
+                                         : QStringLiteral("—");
+    };
+    paid.createCell = ptCell;
+    paid.bindCell = [tr, phase, mayRun, markPaid, text = paid.text](
+                        QWidget *cell, const SlipRow &row, const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        if (row.paidMethod) {
+            cell->layout()->addWidget(
+                new kit::DashStatusPill(text(row), design::DashTone::Success, cell));
+        } else if (phase() == PayPhase::Approved && mayRun()) {
+            auto *button = new kit::DashButton(tr()(QStringLiteral("sulvane.markPaid")), cell);
+            button->setObjectName(QStringLiteral("payroll-mark-paid-") + row.employeeId);
+            button->setVariant(kit::DashButtonVariant::Outline);
+            button->setButtonSize(kit::DashButtonSize::Compact);
+            button->setAction([markPaid, row] { markPaid(row); });
+            cell->layout()->addWidget(button);
+        } else {
+            const auto &colours
+                = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+            ptCellText(cell, text(row), design::DashType::small(), colours.textMuted);
+        }
+        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+    };
+    // Measured without making the cells: the pill's, the button's or the text's own width.
+    paid.cellWidth
+        = [tr, phase, mayRun, text = paid.text,
+           buttons = std::make_shared<std::map<QString, double>>()](const SlipRow &row, QWidget *) {
+              if (row.paidMethod)
+                  return double(kit::DashStatusPill::sizeFor(text(row), false).width());
+              if (phase() == PayPhase::Approved && mayRun()) {
+                  const QString label = tr()(QStringLiteral("sulvane.markPaid"));
+                  auto found = buttons->find(label);
+                  if (found == buttons->end()) {
+                      kit::DashButton button(label);
+                      button.setVariant(kit::DashButtonVariant::Outline);
+                      button.setButtonSize(kit::DashButtonSize::Compact);
+                      found = buttons->emplace(label, double(button.sizeHint().width())).first;
+                  }
+                  return found->second;
+              }
+              static const QFont small = design::DashType::small().font();
+              const QString shown = text(row);
+              return std::ceil(kit::dashKeptLine(small, shown, ptOwnDirection(shown)).advance);
+          };
+    // As wide as what its cells hold on the rows shown: the button, a method's pill or a word.
+    paid.minWidth = ptHeadingRoom(paid.label);
+    paid.fitContentUpTo = 176;
+    return paid;
+}
+
 std::vector<pages::ListColumn<SlipRow>>
 ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()> &phase,
           const std::function<bool()> &mayRun, const std::function<void(const SlipRow &)> &markPaid)
@@ -338,62 +403,7 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     net.fitContentUpTo = kPtFigureRoom;
     columns.push_back(net);
 
-    pages::ListColumn<SlipRow> paid;
-    paid.key = QStringLiteral("paid");
-    paid.label = t(QStringLiteral("sulvane.paid"));
-    paid.text = [tr, phase](const SlipRow &row) {
-        if (row.paidMethod)
-            return state::textOr(tr(), QStringLiteral("sulvane.pay_") + *row.paidMethod,
-                                 *row.paidMethod);
-        return phase() == PayPhase::Open ? tr()(QStringLiteral("sulvane.estimate"))
-                                         : QStringLiteral("—");
-    };
-    paid.createCell = ptCell;
-    paid.bindCell = [tr, phase, mayRun, markPaid, text = paid.text](
-                        QWidget *cell, const SlipRow &row, const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
-        if (row.paidMethod) {
-            cell->layout()->addWidget(
-                new kit::DashStatusPill(text(row), design::DashTone::Success, cell));
-        } else if (phase() == PayPhase::Approved && mayRun()) {
-            auto *button = new kit::DashButton(tr()(QStringLiteral("sulvane.markPaid")), cell);
-            button->setObjectName(QStringLiteral("payroll-mark-paid-") + row.employeeId);
-            button->setVariant(kit::DashButtonVariant::Outline);
-            button->setButtonSize(kit::DashButtonSize::Compact);
-            button->setAction([markPaid, row] { markPaid(row); });
-            cell->layout()->addWidget(button);
-        } else {
-            const auto &colours
-                = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-            ptCellText(cell, text(row), design::DashType::small(), colours.textMuted);
-        }
-        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-    };
-    // Measured without making the cells: the pill's, the button's or the text's own width.
-    paid.cellWidth
-        = [tr, phase, mayRun, text = paid.text,
-           buttons = std::make_shared<std::map<QString, double>>()](const SlipRow &row, QWidget *) {
-              if (row.paidMethod)
-                  return double(kit::DashStatusPill::sizeFor(text(row), false).width());
-              if (phase() == PayPhase::Approved && mayRun()) {
-                  const QString label = tr()(QStringLiteral("sulvane.markPaid"));
-                  auto found = buttons->find(label);
-                  if (found == buttons->end()) {
-                      kit::DashButton button(label);
-                      button.setVariant(kit::DashButtonVariant::Outline);
-                      button.setButtonSize(kit::DashButtonSize::Compact);
-                      found = buttons->emplace(label, double(button.sizeHint().width())).first;
-                  }
-                  return found->second;
-              }
-              static const QFont small = design::DashType::small().font();
-              const QString shown = text(row);
-              return std::ceil(kit::dashKeptLine(small, shown, ptOwnDirection(shown)).advance);
-          };
-    // As wide as what its cells hold on the rows shown: the button, a method's pill or a word.
-    paid.minWidth = ptHeadingRoom(paid.label);
-    paid.fitContentUpTo = 176;
-    columns.push_back(paid);
+    columns.push_back(ptPaidColumn(tr, phase, mayRun, markPaid));
     // The name is the one column the menu may hide; the figures always stand.
     for (pages::ListColumn<SlipRow> &column : columns)
         column.toggleable = column.key == u"name";

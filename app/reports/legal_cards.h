@@ -1,0 +1,32 @@
+// The legal report's cards: the deduction overrides' history, the discounted sales and a
+// breakdown by kind or reason, built from the audit's answer.
+#pragma once
+
+#include "reports/data/legal.h"
+
+#include "api/client/reports_audit.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace velto::reports {
+
+[[nodiscard]] QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
+                                        const state::Translator &t,
+                                        const state::DashFormat &format);
+[[nodiscard]] QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
+                                              const state::Translator &t,
+                                              const state::DashFormat &format);
+// Points are in the programme's own unit (`mode`): a visits programme's are visits.
+[[nodiscard]] QWidget *legalBreakdownCard(const QString &heading, const char *name,
+                                          const char *icon,
+                                          const QList<api::AuditBreakdownEntry> &lines,
+                                          const state::Translator &t,
+                                          const state::DashFormat &format, bool reasons,
+                                          LegalAmount kind, const QString &mode);
+
+} // namespace velto::reports
