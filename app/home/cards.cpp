@@ -290,7 +290,8 @@ void HomeRevenueTrendCard::update()
             setSkeleton(256);
         return;
     }
-    if (failed(state)) {
+    // A failed read and a series of which no point reads show the same error, with retry.
+    const auto showFailed = [&] {
         auto &container = m_container;
         const auto series = *key;
         setBody(new HomeStateBox(
@@ -299,6 +300,9 @@ void HomeRevenueTrendCard::update()
                 [&container, series] { container.invalidate(homeTimeseriesProvider(series)); },
                 state.isLoading()),
             256));
+    };
+    if (failed(state)) {
+        showFailed();
         return;
     }
     const auto *points = state.value();
@@ -321,14 +325,7 @@ void HomeRevenueTrendCard::update()
         values.push_back(double(point.revenue));
     }
     if (labels.isEmpty()) {
-        auto &container = m_container;
-        const auto series = *key;
-        setBody(new HomeStateBox(
-            errorState(
-                t(QStringLiteral("dashboard.trendFailed")), t(QStringLiteral("common.retry")),
-                [&container, series] { container.invalidate(homeTimeseriesProvider(series)); },
-                state.isLoading()),
-            256));
+        showFailed();
         return;
     }
     auto *chart = new kit::DashLineChart;
