@@ -11,6 +11,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
+#include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 
 #include "design/tokens/colors.h"
@@ -54,6 +55,9 @@ QCoro::Task<> runBranchToggle(QPointer<BranchAccessDialog> dialog,
     try {
         (void)co_await platform::readFuture(*container, userBranchesProvider(userId));
     } catch (...) {
+        // The write went through; the dialog's own read shows its state, the log says why.
+        state::logFailure("the user's branches did not reload after a change",
+                          std::current_exception());
     }
     if (dialog)
         dialog->endBusy(branchId);

@@ -85,18 +85,14 @@ std::optional<QString> hoursRefusalText(const std::exception_ptr &failure,
                                         const api::BookingSettings &sent,
                                         const state::Translator &t)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const api::ApiException &refused) {
-        const auto day = unreadableHoursDay(sent.hours);
-        if (refused.status() != 400 || refused.code() || !day)
-            return std::nullopt;
-        state::TranslateOptions options;
-        options.args["day"] = dayNameOf(t, *day).toStdString();
-        return t(QStringLiteral("bookings.hoursUnreadable"), options);
-    } catch (...) {
-    }
-    return std::nullopt;
+    // Any other failure keeps the text the caller gives it.
+    const api::ApiException *refused = api::apiExceptionOf(failure);
+    const auto day = unreadableHoursDay(sent.hours);
+    if (!refused || refused->status() != 400 || refused->code() || !day)
+        return std::nullopt;
+    state::TranslateOptions options;
+    options.args["day"] = dayNameOf(t, *day).toStdString();
+    return t(QStringLiteral("bookings.hoursUnreadable"), options);
 }
 
 QCoro::Task<pages::FormSaved> putSettings(std::shared_ptr<api::DashboardApi> api,

@@ -11,7 +11,6 @@
 #include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
-#include "pages/dialog_frame.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -81,37 +80,44 @@ QFrame *divider(QWidget *parent)
     return line;
 }
 
+pages::FormHostSpec replenishHost()
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("replenish-dialog");
+    host.fieldPrefix = QStringLiteral("replenish");
+    return host;
+}
+
+pages::FormDialogSpec replenishFrame(const state::Translator &t, const QString &warehouse)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("inventory.transfers.replenishTitle"));
+    state::TranslateOptions hint;
+    hint.args["warehouse"] = warehouse.toStdString();
+    frame.description = t(QStringLiteral("inventory.transfers.replenishHint"), hint);
+    frame.saveKey = QStringLiteral("replenish-review");
+    frame.saveLabel = t(QStringLiteral("inventory.transfers.reviewTransfer"), lineCount(0));
+    frame.spacing = 12;
+    return frame;
+}
+
 } // namespace
 
 ReplenishDialog::ReplenishDialog(platform::ProviderContainer &container,
                                  kit::DashOverlayRoute *route, ReplenishLocation warehouse,
                                  std::vector<ReplenishLocation> branches, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_route(route)
+    : pages::FormDialog(container, route, state::FormSpec{}, replenishHost(),
+                        replenishFrame(container.read(state::tProvider), warehouse.name), parent)
     , m_warehouse(std::move(warehouse))
     , m_branches(std::move(branches))
-    , m_watcher(this, container, [this] { apply(); })
 {
-    setObjectName(QStringLiteral("replenish-dialog"));
     if (m_branches.size() == 1)
         m_branchId = m_branches.front().id;
     const state::Translator t = container.read(state::tProvider);
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("inventory.transfers.replenishTitle"));
-    state::TranslateOptions hint;
-    hint.args["warehouse"] = m_warehouse.name.toStdString();
-    spec.description = t(QStringLiteral("inventory.transfers.replenishHint"), hint);
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitKey = QStringLiteral("replenish-review");
-    spec.submitLabel = t(QStringLiteral("inventory.transfers.reviewTransfer"), lineCount(0));
-    spec.onSubmit = [this] { review(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    frame.column->setSpacing(12);
-    if (frame.cancel)
-        frame.cancel->setObjectName(QStringLiteral("replenish-cancel"));
-    m_review = frame.submit;
-    m_review->setOnIntent([this] {
+    if (cancelButton())
+        cancelButton()->setObjectName(QStringLiteral("replenish-cancel"));
+    column()->setSpacing(12);
+    saveButton()->setOnIntent([this] {
         state::DashPrefetcher warm(m_container);
         warm.warm(branchStockProvider(m_warehouse.id));
         warm.warm(state::authzAtProvider(m_branchId));
@@ -125,7 +131,7 @@ ReplenishDialog::ReplenishDialog(platform::ProviderContainer &container,
         options.push_back(std::move(option));
     }
     m_select = new kit::DashSelect(std::move(options), t(QStringLiteral("inventory.transfers.to")),
-                                   frame.body);
+                                   this);
     m_select->setObjectName(QStringLiteral("replenish-branch"));
     m_select->setPlaceholder(t(QStringLiteral("inventory.transfers.pickBranch")));
     m_select->setValue(m_branchId);
@@ -134,11 +140,11 @@ ReplenishDialog::ReplenishDialog(platform::ProviderContainer &container,
         state::DashPrefetcher(m_container)
             .warm(replenishmentProvider(suggestionKey(id.toString(), m_warehouse.id)));
     });
-    frame.column->addWidget(m_select);
-    auto *area = new QWidget(frame.body);
+    column()->addWidget(m_select);
+    auto *area = new QWidget(this);
     m_area = new QVBoxLayout(area);
     m_area->setContentsMargins(0, 0, 0, 0);
-    frame.column->addWidget(area);
+    column()->addWidget(area);
     apply();
 }
 
@@ -175,10 +181,32 @@ void ReplenishDialog::setQuantity(const QString &ingredientId, const QString &ty
 
 void ReplenishDialog::review()
 {
-    const ReplenishLines chosen = lines();
-    if (!chosen.sendable() || !m_route)
-        return;
-    m_route->pop(QVariant::fromValue(ReplenishChoice{m_branchId, chosen.lines}));
+    press();
+}
+
+bool ReplenishDialog::prepare()
+{
+    return lines().sendable();
+}
+
+// Nothing is written here: the choice is the route's answer, which the new-transfer dialog
+// opens with.
+std::optional<pages::FormSave> ReplenishDialog::saving()
+{
+    const QVariant choice = QVariant::fromValue(ReplenishChoice{m_branchId, lines().lines});
+    return [choice](std::shared_ptr<api::DashboardApi>,
+                    boost::json::object) -> QCoro::Task<pages::FormSaved> {
+        pages::FormSaved saved;
+        saved.result = choice;
+        co_return saved;
+    };
+}
+
+void ReplenishDialog::stateChanged()
+{
+    pages::FormDialog::stateChanged();
+    if (saveButton() && m_area)
+        shape();
 }
 
 void ReplenishDialog::apply()
@@ -353,21 +381,21 @@ void ReplenishDialog::shape()
     const ReplenishLines chosen = lines();
     for (auto it = m_unreadMarks.cbegin(); it != m_unreadMarks.cend(); ++it)
         it.value()->setVisible(chosen.unread.contains(it.key()));
-    m_review->setLabel(
+    saveButton()->setLabel(
         t(QStringLiteral("inventory.transfers.reviewTransfer"), lineCount(chosen.lines.size())));
-    m_review->setPressEnabled(chosen.sendable());
+    saveButton()->setPressEnabled(chosen.sendable() && !busy());
 }
 
 kit::DashOverlayRoute *showReplenishDialog(QWidget *context, platform::ProviderContainer &container,
                                            ReplenishLocation warehouse,
                                            std::vector<ReplenishLocation> branches)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, warehouse, branches](kit::DashOverlayRoute *route) {
             return new ReplenishDialog(container, route, warehouse, branches);
         },
-        true, 2048 / 3);
+        2048 / 3);
 }
 
 } // namespace velto::inventory

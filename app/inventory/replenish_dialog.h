@@ -6,11 +6,11 @@
 
 #include "inventory/data/transfer_save.h"
 
+#include "pages/form_dialog.h"
+
 #include "platform/async_value.h"
-#include "platform/widgets/providers.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <vector>
 
@@ -36,7 +36,7 @@ struct ReplenishChoice
     QList<api::TransferLineInput> lines;
 };
 
-class ReplenishDialog : public QWidget
+class ReplenishDialog : public pages::FormDialog
 {
     Q_OBJECT
 public:
@@ -48,12 +48,19 @@ public:
     [[nodiscard]] QString branchId() const { return m_branchId; }
     [[nodiscard]] const ReplenishForm &form() const { return m_form; }
     [[nodiscard]] ReplenishLines lines() const;
-    [[nodiscard]] kit::DashButton *reviewButton() const { return m_review; }
+    [[nodiscard]] kit::DashButton *reviewButton() const { return saveButton(); }
 
     void chooseBranch(const QString &id);
     void setTicked(const QString &ingredientId, bool ticked);
     void setQuantity(const QString &ingredientId, const QString &typed);
     void review();
+
+protected:
+    void follow() override { apply(); }
+    [[nodiscard]] bool editsToLose() const override { return m_touched; }
+    [[nodiscard]] bool prepare() override;
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
+    void stateChanged() override;
 
 private:
     void apply();
@@ -61,8 +68,6 @@ private:
     [[nodiscard]] QWidget *buildTable(const QList<api::ReplenishmentRow> &rows);
     void shape();
 
-    platform::ProviderContainer &m_container;
-    QPointer<kit::DashOverlayRoute> m_route;
     ReplenishLocation m_warehouse;
     std::vector<ReplenishLocation> m_branches;
     QString m_branchId;
@@ -74,9 +79,7 @@ private:
     QVBoxLayout *m_area = nullptr;
     QPointer<QWidget> m_content;
     kit::DashSelect *m_select = nullptr;
-    kit::DashButton *m_review = nullptr;
     QHash<QString, QWidget *> m_unreadMarks;
-    platform::widgets::ProviderWatcher m_watcher;
 };
 
 kit::DashOverlayRoute *showReplenishDialog(QWidget *context, platform::ProviderContainer &container,

@@ -338,6 +338,37 @@ TEST(BranchAccessDialogTest, SwitchesSendAtOnceAndWaitForTheReload)
     EXPECT_GT(h.transport->count(QStringLiteral("GET"), QStringLiteral("/users")), 1);
 }
 
+std::vector<QString> gLogged;
+
+// The fault: a reload of the user's branches that failed after a change passed unseen.
+TEST(BranchAccessDialogTest, AFailedReloadAfterAChangeIsLoggedAndTheSwitchFreed)
+{
+    UsersHarness h(QStringLiteral("/access/users?branches=u2"));
+    h.open();
+    auto *dialog = static_cast<BranchAccessDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("branch-access-dialog")));
+    ASSERT_TRUE(dialog);
+    h.routes[QStringLiteral("GET /users/u2/branches")] = [](const api::ApiRequest &) {
+        throw api::ApiException(503, std::nullopt, QStringLiteral("HTTP 503"));
+        return state::testing::jsonAnswer("[]");
+    };
+    gLogged.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+              gLogged.push_back(text);
+          });
+    dialog->toggle(QStringLiteral("b2"), false);
+    settle();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/users/u2/branches")).size(), 1U);
+    EXPECT_FALSE(dialog->isBusy(QStringLiteral("b2")));
+    const auto reload = std::find_if(gLogged.begin(), gLogged.end(), [](const QString &line) {
+        return line.contains(QStringLiteral("branches did not reload"));
+    });
+    ASSERT_NE(reload, gLogged.end());
+    EXPECT_TRUE(reload->contains(QStringLiteral("503"))) << reload->toStdString();
+}
+
 struct DialogHarness : UsersHarness
 {
     QPointer<UserDialog> dialog;

@@ -17,12 +17,16 @@
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/session/state.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/session_gateway.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -179,6 +183,52 @@ TEST(ReplenishDialog, SeedsFromTheSuggestionsAndReadsEitherScript)
 
 // The Arabic par range read "الحد 20–10": the dash between two numbers is no part of either, so
 // a right-to-left line put the maximum first.
+// The fault: Cancel dropped the ticks and quantities without asking. Every way out asks alike
+// once the user changed a line, and an untouched dialog closes at once.
+TEST(ReplenishDialog, EveryWayOutAsksOnceALineChanged)
+{
+    const std::vector<std::pair<const char *, std::function<void(ReplenishDialog *)>>> ways = {
+        {"cancel",
+         [](ReplenishDialog *dialog) {
+             dialog->findChild<kit::DashButton *>(QStringLiteral("replenish-cancel"))->activate();
+         }},
+        {"close",
+         [](ReplenishDialog *dialog) {
+             for (auto *button : dialog->findChildren<kit::DashIconButton *>())
+                 if (button->isVisible())
+                     button->activate();
+         }},
+        {"escape",
+         [](ReplenishDialog *dialog) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QWidget *focus = QApplication::focusWidget();
+             QApplication::sendEvent(focus ? focus : dialog, &escape);
+         }},
+    };
+    for (const auto &[name, leave] : ways) {
+        SCOPED_TRACE(name);
+        Harness h;
+        ReplenishDialog *untouched = h.open({{u"b1"_s, u"Maadi"_s}});
+        ASSERT_TRUE(untouched);
+        leave(untouched);
+        settle();
+        EXPECT_FALSE(h.route);
+        ReplenishDialog *dialog = h.open({{u"b1"_s, u"Maadi"_s}});
+        ASSERT_TRUE(dialog);
+        dialog->setTicked(u"milk"_s, false);
+        leave(dialog);
+        settle();
+        EXPECT_EQ(h.window.findChild<ReplenishDialog *>(QStringLiteral("replenish-dialog")),
+                  dialog);
+        const QString title
+            = h.container->read(state::tProvider)(QStringLiteral("common.forms.leaveTitle"));
+        bool asked = false;
+        for (auto *label : h.window.findChildren<QLabel *>())
+            asked = asked || (label->isVisible() && label->text() == title);
+        EXPECT_TRUE(asked);
+    }
+}
+
 TEST(ReplenishDialog, TheParRangeReadsFromItsMinimumInArabic)
 {
     Harness h(QStringLiteral("ar"));
