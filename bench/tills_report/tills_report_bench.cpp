@@ -350,31 +350,29 @@ double pressStepMs(Built &built)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// A stable least-significant-digit radix sort of (amount, row) pairs by amount, a byte a pass;
-// a byte every amount shares is skipped, so small amounts take two passes.
-void radixSortByAmount(std::vector<std::pair<qint64, int>> &items)
+// A stable least-significant-digit radix sort of packed (amount, row) items by the amount in
+// their high half, a byte a pass; a byte every amount shares is skipped, so small amounts take two
+// passes. The rows in the low half come in ascending order and stay so among equal amounts.
+void radixSortByAmount(std::vector<quint64> &items)
 {
-    // The sign bit flipped, so the unsigned order of the keys is the signed order of the amounts.
-    const auto keyOf = [](qint64 amount) { return quint64(amount) ^ (quint64(1) << 63); };
-    std::array<std::array<std::size_t, 256>, 8> counts{};
-    for (const auto &item : items) {
-        const quint64 key = keyOf(item.first);
-        for (int b = 0; b < 8; ++b)
-            ++counts[std::size_t(b)][(key >> (8 * b)) & 0xFF];
-    }
+    std::array<std::array<std::size_t, 256>, 4> counts{};
+    for (const quint64 item : items)
+        for (int b = 0; b < 4; ++b)
+            ++counts[std::size_t(b)][(item >> (32 + 8 * b)) & 0xFF];
     // Written whole before it is read: no zeroing.
-    auto spare = std::make_unique_for_overwrite<std::pair<qint64, int>[]>(items.size());
-    auto *from = items.data();
-    auto *to = spare.get();
-    for (int b = 0; b < 8; ++b) {
+    auto spare = std::make_unique_for_overwrite<quint64[]>(items.size());
+    quint64 *from = items.data();
+    quint64 *to = spare.get();
+    for (int b = 0; b < 4; ++b) {
         auto &count = counts[std::size_t(b)];
         if (std::find(count.begin(), count.end(), items.size()) != count.end())
             continue;
         std::size_t at = 0;
         for (std::size_t &c : count)
             at += std::exchange(c, at);
+        const int shift = 32 + 8 * b;
         for (std::size_t i = 0; i < items.size(); ++i)
-            to[count[(keyOf(from[i].first) >> (8 * b)) & 0xFF]++] = from[i];
+            to[count[(from[i] >> shift) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
     if (from != items.data())
@@ -386,25 +384,44 @@ double plainSortMs(const QList<api::TillSessionRow> &rows)
     QElapsedTimer timer;
     timer.start();
     // The table's order, none last and equal amounts in row order, with the least work: the rows
-    // with an amount in a stable radix sort by amount, those without after them as they come.
+    // with an amount packed beside it in one word and radix sorted by it, those without after
+    // them as they come. Amounts past 32 bits take a stable sort of (amount, row) pairs instead.
     const int count = int(rows.size());
-    std::vector<std::pair<qint64, int>> amounts;
-    amounts.reserve(std::size_t(count));
+    std::vector<quint64> packed;
+    packed.reserve(std::size_t(count));
     std::vector<int> none;
+    bool narrow = true;
     for (int row = 0; row < count; ++row) {
-        if (const std::optional<qint64> &amount = rows[row].cashDiscrepancy)
-            amounts.emplace_back(*amount, row);
-        else
+        if (const std::optional<qint64> &amount = rows[row].cashDiscrepancy) {
+            narrow = narrow && *amount == qint64(qint32(*amount));
+            // The sign bit flipped, so the unsigned order is the signed order of the amounts.
+            const quint64 key = quint32(qint32(*amount)) ^ 0x80000000u;
+            packed.push_back(key << 32 | quint32(row));
+        } else {
             none.push_back(row);
+        }
     }
-    radixSortByAmount(amounts);
     std::vector<int> order;
     order.reserve(std::size_t(count));
-    for (const auto &[amount, row] : amounts)
-        order.push_back(row);
+    if (narrow) {
+        radixSortByAmount(packed);
+        for (const quint64 item : packed)
+            order.push_back(int(quint32(item)));
+    } else {
+        std::vector<std::pair<qint64, int>> amounts;
+        for (const quint64 item : packed)
+            amounts.emplace_back(*rows[int(quint32(item))].cashDiscrepancy, int(quint32(item)));
+        std::stable_sort(amounts.begin(), amounts.end(),
+                         [](const auto &x, const auto &y) { return x.first < y.first; });
+        for (const auto &[amount, row] : amounts)
+            order.push_back(row);
+    }
     order.insert(order.end(), none.begin(), none.end());
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    if (order.size() != std::size_t(kSessions) || !std::is_sorted(amounts.begin(), amounts.end()))
+    if (order.size() != std::size_t(kSessions)
+        || !std::is_sorted(order.begin(), order.end() - qsizetype(none.size()), [&](int x, int y) {
+               return *rows[x].cashDiscrepancy < *rows[y].cashDiscrepancy;
+           }))
         std::exit(1);
     return ms;
 }
@@ -438,7 +455,7 @@ int main(int argc, char **argv)
         "; ratio %.2f (target <= 1.5)\n",
         plainMs, pageMs / plainMs);
     std::printf("tills_report sort by variance: median %.3f ms\n", sortMs);
-    std::printf("  %d optional amounts, (amount, row) pairs in a stable radix sort (baseline): "
+    std::printf("  %d optional amounts packed beside their rows, radix sorted (baseline): "
                 "median %.3f ms"
                 "; ratio %.2f (target <= 1.5)\n",
                 kSessions, plainSortMedian, sortMs / plainSortMedian);
