@@ -4,8 +4,8 @@
 // plain records (no tree between, texts through the tree's text pool), and the same visible cells
 // drawn one text per cell into an image of the same size. Then the variance sort: a header press on
 // the built table against the same order made from the decoded records with the least work (the
-// rows with an amount in a stable radix sort of (amount, row) pairs, those without after them).
-// Medians of several runs, each printed beside its baseline.
+// rows with an amount packed beside their row in one word and radix sorted, those without after
+// them). Medians of several runs, each printed beside its baseline.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
