@@ -4,8 +4,8 @@
 // plain records (no tree between, texts through the tree's text pool), and the same visible cells
 // drawn one text per cell into an image of the same size. Then the variance sort: a header press on
 // the built table against the same order made from the decoded records with the least work (the
-// rows with an amount in a stable sort of (amount, row) pairs, those without after them). Medians
-// of several runs, each printed beside its baseline.
+// rows with an amount packed beside their row in one word and radix sorted, those without after
+// them). Medians of several runs, each printed beside its baseline.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -32,11 +32,13 @@
 #include <boost/json/parse.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace velto;
@@ -348,30 +350,78 @@ double pressStepMs(Built &built)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// A stable least-significant-digit radix sort of packed (amount, row) items by the amount in
+// their high half, a byte a pass; a byte every amount shares is skipped, so small amounts take two
+// passes. The rows in the low half come in ascending order and stay so among equal amounts.
+void radixSortByAmount(std::vector<quint64> &items)
+{
+    std::array<std::array<std::size_t, 256>, 4> counts{};
+    for (const quint64 item : items)
+        for (int b = 0; b < 4; ++b)
+            ++counts[std::size_t(b)][(item >> (32 + 8 * b)) & 0xFF];
+    // Written whole before it is read: no zeroing.
+    auto spare = std::make_unique_for_overwrite<quint64[]>(items.size());
+    quint64 *from = items.data();
+    quint64 *to = spare.get();
+    for (int b = 0; b < 4; ++b) {
+        auto &count = counts[std::size_t(b)];
+        if (std::find(count.begin(), count.end(), items.size()) != count.end())
+            continue;
+        std::size_t at = 0;
+        for (std::size_t &c : count)
+            at += std::exchange(c, at);
+        const int shift = 32 + 8 * b;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            to[count[(from[i] >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items.data())
+        std::copy(from, from + items.size(), items.data());
+}
+
 double plainSortMs(const QList<api::TillSessionRow> &rows)
 {
     QElapsedTimer timer;
     timer.start();
     // The table's order, none last and equal amounts in row order, with the least work: the rows
-    // with an amount in a stable sort by amount, those without after them as they come.
-    std::vector<std::pair<qint64, int>> amounts;
-    amounts.reserve(std::size_t(rows.size()));
+    // with an amount packed beside it in one word and radix sorted by it, those without after
+    // them as they come. Amounts past 32 bits take a stable sort of (amount, row) pairs instead.
+    const int count = int(rows.size());
+    std::vector<quint64> packed;
+    packed.reserve(std::size_t(count));
     std::vector<int> none;
-    for (int row = 0; row < int(rows.size()); ++row) {
-        if (const std::optional<qint64> &amount = rows[row].cashDiscrepancy)
-            amounts.emplace_back(*amount, row);
-        else
+    bool narrow = true;
+    for (int row = 0; row < count; ++row) {
+        if (const std::optional<qint64> &amount = rows[row].cashDiscrepancy) {
+            narrow = narrow && *amount == qint64(qint32(*amount));
+            // The sign bit flipped, so the unsigned order is the signed order of the amounts.
+            const quint64 key = quint32(qint32(*amount)) ^ 0x80000000u;
+            packed.push_back(key << 32 | quint32(row));
+        } else {
             none.push_back(row);
+        }
     }
-    std::stable_sort(amounts.begin(), amounts.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<int> order;
-    order.reserve(std::size_t(rows.size()));
-    for (const auto &[amount, row] : amounts)
-        order.push_back(row);
+    order.reserve(std::size_t(count));
+    if (narrow) {
+        radixSortByAmount(packed);
+        for (const quint64 item : packed)
+            order.push_back(int(quint32(item)));
+    } else {
+        std::vector<std::pair<qint64, int>> amounts;
+        for (const quint64 item : packed)
+            amounts.emplace_back(*rows[int(quint32(item))].cashDiscrepancy, int(quint32(item)));
+        std::stable_sort(amounts.begin(), amounts.end(),
+                         [](const auto &x, const auto &y) { return x.first < y.first; });
+        for (const auto &[amount, row] : amounts)
+            order.push_back(row);
+    }
     order.insert(order.end(), none.begin(), none.end());
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    if (order.size() != std::size_t(kSessions))
+    if (order.size() != std::size_t(kSessions)
+        || !std::is_sorted(order.begin(), order.end() - qsizetype(none.size()), [&](int x, int y) {
+               return *rows[x].cashDiscrepancy < *rows[y].cashDiscrepancy;
+           }))
         std::exit(1);
     return ms;
 }
@@ -405,10 +455,10 @@ int main(int argc, char **argv)
         "; ratio %.2f (target <= 1.5)\n",
         plainMs, pageMs / plainMs);
     std::printf("tills_report sort by variance: median %.3f ms\n", sortMs);
-    std::printf(
-        "  %d optional amounts, (amount, row) pairs in a stable sort (baseline): median %.3f ms"
-        "; ratio %.2f (target <= 1.5)\n",
-        kSessions, plainSortMedian, sortMs / plainSortMedian);
+    std::printf("  %d optional amounts packed beside their rows, radix sorted (baseline): "
+                "median %.3f ms"
+                "; ratio %.2f (target <= 1.5)\n",
+                kSessions, plainSortMedian, sortMs / plainSortMedian);
     std::printf(
         "  the whole header press on the table, sort and page shown again: median %.3f ms\n",
         medianOf(press));
