@@ -41,12 +41,14 @@ namespace {
 
 constexpr int kWideForm = 640;
 
+// The success names the person as the service recorded them.
 QCoro::Task<pages::FormSaved> aeSave(std::shared_ptr<api::DashboardApi> api,
-                                     api::CreateEmployeeRequest body, QString added)
+                                     api::CreateEmployeeRequest body, state::Translator t,
+                                     QString addedKey)
 {
     auto request = api->staff().createEmployee(body);
-    (void)co_await std::move(request);
-    co_return pages::FormSaved{std::nullopt, added, {}};
+    const api::Employee created = co_await std::move(request);
+    co_return pages::FormSaved{std::nullopt, t(addedKey, textArgs({{"name", created.name}})), {}};
 }
 
 PhoneRule aePhoneRule(platform::ProviderContainer &container)
@@ -380,11 +382,11 @@ std::optional<pages::FormSave> AddEmployeeDialog::saving()
 {
     const state::Translator t = m_container.read(state::tProvider);
     api::CreateEmployeeRequest body = newEmployeeBody(draft(), m_phoneRule, m_sendPay);
-    QString added = t(body.appAccess ? QStringLiteral("sulvane.employeeAdded")
-                                     : QStringLiteral("sulvane.employeeAddedNoApp"));
-    return pages::FormSave([body = std::move(body), added = std::move(added)](
+    QString added = body.appAccess ? QStringLiteral("sulvane.employeeAdded")
+                                   : QStringLiteral("sulvane.employeeAddedNoApp");
+    return pages::FormSave([body = std::move(body), t, added = std::move(added)](
                                std::shared_ptr<api::DashboardApi> api, boost::json::object) {
-        return aeSave(std::move(api), body, added);
+        return aeSave(std::move(api), body, t, added);
     });
 }
 

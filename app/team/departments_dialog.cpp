@@ -5,7 +5,7 @@
 #include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 
-#include "pages/confirm.h"
+#include "pages/form_dialog.h"
 #include "pages/form_host.h"
 #include "pages/form_view.h"
 
@@ -17,7 +17,6 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/overlays.h"
-#include "kit/toast.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
@@ -127,21 +126,52 @@ private:
 
 namespace {
 
-QCoro::Task<> ddRemove(QPointer<DepartmentsDialog> dialog, platform::ProviderContainer *container,
-                       QString id)
+QCoro::Task<pages::FormSaved> ddRemove(std::shared_ptr<api::DashboardApi> api, QString id)
 {
-    const state::Translator t = container->read(state::tProvider);
-    const state::StaleMarker staffStale(*container, stale::departments());
-    try {
-        co_await container->read(state::apiProvider)->staff().deleteDepartment(id);
-        staffStale();
-    } catch (...) {
-        const auto error = std::current_exception();
-        if (dialog)
-            kit::DashToast::error(dialog,
-                                  teamErrorText(error, t, container->read(state::formatProvider)));
-    }
+    co_await api->staff().deleteDepartment(id);
+    co_return pages::FormSaved{};
 }
+
+// Deleting asks first: a confirmation on the form host, which tells the refusal and marks the
+// list stale once the service took it.
+class DepartmentDeleteDialog final : public pages::FormDialog
+{
+public:
+    DepartmentDeleteDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                           const api::Department &department)
+        : FormDialog(container, route, state::FormSpec{}, host(container, department),
+                     frame(container, department))
+    {}
+
+private:
+    static pages::FormHostSpec host(platform::ProviderContainer &container,
+                                    const api::Department &department)
+    {
+        pages::FormHostSpec host = departmentHost(container);
+        host.name = QStringLiteral("department-delete-dialog");
+        host.fieldPrefix.clear();
+        host.successText = container.read(state::tProvider)(
+            QStringLiteral("staff.departmentDeleted"), textArgs({{"name", department.name}}));
+        host.save
+            = [id = department.id](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+                  return ddRemove(std::move(api), id);
+              };
+        return host;
+    }
+    static pages::FormDialogSpec frame(platform::ProviderContainer &container,
+                                       const api::Department &department)
+    {
+        const state::Translator t = container.read(state::tProvider);
+        pages::FormDialogSpec spec;
+        spec.title = t(QStringLiteral("staff.deleteDepartmentTitle"),
+                       textArgs({{"name", department.name}}));
+        spec.description = t(QStringLiteral("staff.deleteDepartmentHint"));
+        spec.saveLabel = t(QStringLiteral("common.delete"));
+        spec.destructive = true;
+        spec.cancelVariant = kit::DashButtonVariant::Ghost;
+        return spec;
+    }
+};
 
 } // namespace
 
@@ -212,13 +242,9 @@ void DepartmentsDialog::add()
 
 void DepartmentsDialog::remove(const api::Department &department)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    pages::confirmThen(
-        this,
-        t(QStringLiteral("staff.deleteDepartmentTitle"), textArgs({{"name", department.name}})),
-        t(QStringLiteral("staff.deleteDepartmentHint")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true,
-        [this, id = department.id] { (void)ddRemove(this, &m_container, id); });
+    pages::showFormDialog(this, [this, department](kit::DashOverlayRoute *route) {
+        return new DepartmentDeleteDialog(m_container, route, department);
+    });
 }
 
 void DepartmentsDialog::apply()

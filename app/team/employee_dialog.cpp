@@ -6,7 +6,7 @@
 #include "team/data/week.h"
 #include "team/employee_controls.h"
 
-#include "pages/dialog_frame.h"
+#include "pages/form_dialog.h"
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
@@ -34,38 +34,100 @@ namespace {
 
 constexpr int kTwoColumns = 640;
 
-QCoro::Task<> edSave(QPointer<EmployeeDialog> dialog, QPointer<kit::DashOverlayRoute> route,
-                     platform::ProviderContainer *container, QString id,
-                     api::PutEmployeeRequest body, std::optional<QString> confirmModel,
-                     bool numberChanged, std::function<bool()> started,
-                     std::function<void(std::exception_ptr)> failed)
+PhoneRule edPhoneRule(platform::ProviderContainer &container)
 {
-    const state::Translator t = container->read(state::tProvider);
-    if (confirmModel) {
-        auto *ask = kit::showDashConfirm(
-            dialog, t(QStringLiteral("sulvane.revokeTitle"), textArgs({{"name", body.name}})),
-            t(numberChanged ? QStringLiteral("sulvane.signOutOnNewNumber")
-                            : QStringLiteral("sulvane.signOutOnAccessOff"),
-              textArgs({{"model", *confirmModel}})),
-            t(QStringLiteral("sulvane.saveAndSignOut")), t(QStringLiteral("common.cancel")), true);
-        const auto answer = co_await kit::dashRouteResult(ask);
-        if (!dialog || !answer || !answer->toBool()) {
-            if (dialog)
-                failed(nullptr);
-            co_return;
-        }
-    }
-    // The form's checks and one save at a time.
-    if (!started())
-        co_return;
-    try {
-        co_await putEmployee(*container, id, std::move(body));
-        pages::dialogSucceeded(dialog.data(), route, t(QStringLiteral("staff.employeeSaved")));
-    } catch (...) {
-        if (dialog)
-            failed(std::current_exception());
-    }
+    auto till = container.read(state::tillPortProvider);
+    return [till](const QString &raw) { return till->phoneCanonical(raw); };
 }
+
+pages::FormHostSpec edHost(platform::ProviderContainer &container, QString name)
+{
+    pages::FormHostSpec spec;
+    spec.name = std::move(name);
+    spec.fieldPrefix = QStringLiteral("employee");
+    spec.stale = stale::employees();
+    platform::ProviderContainer *held = &container;
+    spec.errorText = [held](const std::exception_ptr &failure) {
+        return teamErrorText(failure, held->read(state::tProvider),
+                             held->read(state::formatProvider));
+    };
+    return spec;
+}
+
+kit::DashButton *edRevokeButton(const state::Translator &t)
+{
+    auto *revoke = new kit::DashButton(t(QStringLiteral("sulvane.revokePhoneShort")));
+    revoke->setObjectName(QStringLiteral("employee-revoke"));
+    revoke->setVariant(kit::DashButtonVariant::Outline);
+    return revoke;
+}
+
+// The frame, with signing the phone out before cancel.
+pages::FormDialogSpec edFrame(const state::Translator &t, const api::Employee &employee,
+                              kit::DashButton *revoke)
+{
+    pages::FormDialogSpec frame;
+    frame.title = employee.name;
+    frame.description = t(employee.userId ? QStringLiteral("staff.employeeDialogLinked")
+                                          : QStringLiteral("staff.employeeDialogUnlinked"));
+    frame.cancelVariant = kit::DashButtonVariant::Ghost;
+    frame.saveKey = QStringLiteral("employee-save");
+    frame.leadingActions = {revoke};
+    return frame;
+}
+
+// The success names the person as the service saved them.
+QCoro::Task<pages::FormSaved> edPut(std::shared_ptr<api::DashboardApi> api, QString id,
+                                    api::PutEmployeeRequest body, state::Translator t)
+{
+    auto request = api->staff().putEmployee(std::move(body), std::move(id));
+    const api::Employee saved = co_await std::move(request);
+    co_return pages::FormSaved{
+        std::nullopt,
+        t(QStringLiteral("staff.employeeSaved"), textArgs({{"name", saved.name}})),
+        {}};
+}
+
+QCoro::Task<pages::FormSaved> edRevoke(std::shared_ptr<api::DashboardApi> api, QString id)
+{
+    co_await api->staff().revokeDevice(std::move(id));
+    co_return pages::FormSaved{};
+}
+
+// Signing the phone out on its own: a confirmation on the form host.
+class RevokePhoneDialog final : public pages::FormDialog
+{
+public:
+    RevokePhoneDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                      const api::Employee &employee)
+        : FormDialog(container, route, state::FormSpec{}, host(container, employee),
+                     frame(container.read(state::tProvider), employee))
+    {}
+
+private:
+    static pages::FormHostSpec host(platform::ProviderContainer &container,
+                                    const api::Employee &employee)
+    {
+        pages::FormHostSpec spec = edHost(container, QStringLiteral("employee-revoke-dialog"));
+        spec.successText = container.read(state::tProvider)(QStringLiteral("sulvane.phoneRevoked"),
+                                                            textArgs({{"name", employee.name}}));
+        spec.save
+            = [id = employee.id](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+                  return edRevoke(std::move(api), id);
+              };
+        return spec;
+    }
+    static pages::FormDialogSpec frame(const state::Translator &t, const api::Employee &employee)
+    {
+        pages::FormDialogSpec spec;
+        spec.title = t(QStringLiteral("sulvane.revokeTitle"), textArgs({{"name", employee.name}}));
+        spec.description = t(QStringLiteral("sulvane.revokeHint"));
+        spec.saveLabel = t(QStringLiteral("sulvane.revokePhoneShort"));
+        spec.destructive = true;
+        spec.cancelVariant = kit::DashButtonVariant::Ghost;
+        return spec;
+    }
+};
 
 // Whether a control takes a place in the form: only those hidden on purpose do not, whether the
 // dialog is shown yet or not.
@@ -78,19 +140,22 @@ bool partOfForm(const QWidget *widget)
 
 EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                                api::Employee employee, EmployeesFilter list, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_route(route)
+    : EmployeeDialog(container, route, std::move(employee), std::move(list),
+                     edRevokeButton(container.read(state::tProvider)), parent)
+{}
+
+EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                               api::Employee employee, EmployeesFilter list,
+                               kit::DashButton *revoke, QWidget *parent)
+    : FormDialog(container, route, employeeForm(edPhoneRule(container)),
+                 edHost(container, QStringLiteral("employee-dialog")),
+                 edFrame(container.read(state::tProvider), employee, revoke), parent)
     , m_record(std::move(employee))
     , m_list(std::move(list))
-    , m_watcher(this, container, [this] { apply(); })
+    , m_phoneRule(edPhoneRule(container))
+    , m_revoke(revoke)
 {
-    setObjectName(QStringLiteral("employee-dialog"));
-    const state::Translator t = container.read(state::tProvider);
-    auto till = container.read(state::tillPortProvider);
-    m_phoneRule = [till](const QString &raw) { return till->phoneCanonical(raw); };
-    m_draft = std::make_unique<state::FormDraft>(employeeForm(m_phoneRule), t);
-    m_draft->load(m_record.toJson());
+    load(m_record.toJson());
 
     m_gridBox = new QWidget;
     m_grid = new QGridLayout(m_gridBox);
@@ -124,30 +189,17 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
                            QStringLiteral("onPayroll"), QStringLiteral("salary"),
                            QStringLiteral("notes")};
     for (const auto &[key, name] : names) {
-        QWidget *widget = m_view->takeField(QLatin1String(key));
+        QWidget *widget = form()->takeField(QLatin1String(key));
         widget->setParent(m_gridBox);
         widget->setObjectName(QLatin1String(name));
         m_controls.push_back({QLatin1String(key), widget, !full.contains(QLatin1String(key))});
     }
 
-    m_revoke = new kit::DashButton(t(QStringLiteral("sulvane.revokePhoneShort")));
-    m_revoke->setObjectName(QStringLiteral("employee-revoke"));
-    m_revoke->setVariant(kit::DashButtonVariant::Outline);
     m_revoke->setAction([this] { (void)revokeEmployeePhone(this, &m_container, m_record); });
-    pages::DialogFrameSpec frame;
-    frame.title = m_record.name;
-    frame.description = t(m_record.userId ? QStringLiteral("staff.employeeDialogLinked")
-                                          : QStringLiteral("staff.employeeDialogUnlinked"));
-    frame.body = m_gridBox;
-    frame.leadingActions = {m_revoke};
-    frame.cancelLabel = t(QStringLiteral("common.cancel"));
-    frame.cancelVariant = kit::DashButtonVariant::Ghost;
-    frame.submitLabel = t(QStringLiteral("common.save"));
-    frame.submitKey = QStringLiteral("employee-save");
-    frame.onSubmit = [this] { save(); };
-    m_save = pages::buildDialogFrame(this, route, std::move(frame)).submit;
-    m_view->guardLeaving(route);
-    apply();
+    // The grid stands where the form's own column would.
+    column()->insertWidget(column()->indexOf(form()), m_gridBox);
+    m_built = true;
+    follow();
 }
 
 EmployeeDialog::~EmployeeDialog() = default;
@@ -158,9 +210,7 @@ void EmployeeDialog::buildEditors(QWidget *box)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const QDate today = QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate);
-    m_view = new pages::FormView(*m_draft, t, QStringLiteral("employee"), this);
-    m_view->hide();
-    state::FormDraft *draft = m_draft.get();
+    state::FormDraft *draft = &this->draft();
     const auto edit = [draft](const char *key) {
         return [draft, key](const auto &value) { draft->setValue(QLatin1String(key), value); };
     };
@@ -168,14 +218,14 @@ void EmployeeDialog::buildEditors(QWidget *box)
         auto *date = new EmployeeDateField(t, t(QLatin1String(labelKey)), box);
         date->setToday(today);
         date->setOnChanged(edit(key));
-        m_view->setEditor(QLatin1String(key),
+        form()->setEditor(QLatin1String(key),
                           {date, [date](const QVariant &v) { date->setValue(v.toString()); }, {}});
         return date;
     };
 
     m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), box);
     m_phone->setOnChanged(edit("phone"));
-    m_view->setEditor(
+    form()->setEditor(
         QStringLiteral("phone"),
         {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); }, {}});
     // The box with the signed-in phone under it, which follows the record.
@@ -190,14 +240,14 @@ void EmployeeDialog::buildEditors(QWidget *box)
     m_device = teamNote(QString(), true, accessBox);
     m_device->setObjectName(QStringLiteral("employee-device"));
     accessColumn->addWidget(m_device);
-    m_view->setEditor(
+    form()->setEditor(
         QStringLiteral("appAccess"),
         {accessBox, [this](const QVariant &v) { m_access->setValue(v.toBool()); }, {}});
     m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), box);
     m_branches->setOnChanged([draft](const QStringList &ids) {
         draft->setValue(QStringLiteral("branches"), state::textListValue(ids));
     });
-    m_view->setEditor(
+    form()->setEditor(
         QStringLiteral("branches"),
         {m_branches, [this](const QVariant &v) { m_branches->setTicked(state::textsOf(v)); }, {}});
     m_hire = dateEditor("hireDate", "staff.hireDate");
@@ -205,42 +255,31 @@ void EmployeeDialog::buildEditors(QWidget *box)
     m_onPayroll = new kit::DashCheckboxField(t(QStringLiteral("sulvane.onPayroll")),
                                              t(QStringLiteral("sulvane.onPayrollHint")), box);
     m_onPayroll->setOnChanged(edit("onPayroll"));
-    m_view->setEditor(
+    form()->setEditor(
         QStringLiteral("onPayroll"),
         {m_onPayroll, [this](const QVariant &v) { m_onPayroll->setValue(v.toBool()); }, {}});
     m_salary = new SalaryCalculator(m_container, t(QStringLiteral("staff.baseSalaryEgp")), box);
     m_salary->setHidePast(true);
     m_salary->setOnChanged(edit("salary"));
-    m_view->setEditor(
+    form()->setEditor(
         QStringLiteral("salary"),
         {m_salary, [this](const QVariant &v) { m_salary->setMonthly(v.toString()); }, {}});
 
-    m_view->setPlaceholder(QStringLiteral("jobTitle"),
+    form()->setPlaceholder(QStringLiteral("jobTitle"),
                            t(QStringLiteral("staff.jobTitlePlaceholder")));
-    m_view->setPlaceholder(QStringLiteral("employeeCode"), QStringLiteral("EMP-001"));
+    form()->setPlaceholder(QStringLiteral("employeeCode"), QStringLiteral("EMP-001"));
     for (const char *key : {"nationalId", "emergencyPhone", "payAccount"})
-        m_view->textField(QLatin1String(key))->input()->setTextDirection(Qt::LeftToRight);
-    m_view->textField(QStringLiteral("payAccount"))
+        form()->textField(QLatin1String(key))->input()->setTextDirection(Qt::LeftToRight);
+    form()
+        ->textField(QStringLiteral("payAccount"))
         ->setDescription(t(QStringLiteral("sulvane.payAccountHint")));
-    m_view->textField(QStringLiteral("notes"))->setMultiline(2, 6);
-    m_view->setOnChanged([this](const QString &) { apply(); });
-    m_view->setOnSubmit([this] { save(); });
-}
-
-bool EmployeeDialog::busy() const
-{
-    return m_draft->submitting();
-}
-
-bool EmployeeDialog::dirty() const
-{
-    return m_draft->dirty();
+    form()->textField(QStringLiteral("notes"))->setMultiline(2, 6);
 }
 
 std::optional<QString> EmployeeDialog::shownProblem(const QString &key) const
 {
     // Once a save was tried, and a refusal of the service under its field.
-    return m_draft->error(key);
+    return draft().error(key);
 }
 
 QString EmployeeDialog::deviceText() const
@@ -269,20 +308,32 @@ bool EmployeeDialog::salaryEditable() const
 
 void EmployeeDialog::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    FormDialog::resizeEvent(event);
     arrange();
 }
 
 void EmployeeDialog::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    FormDialog::showEvent(event);
     // Built before it had a window: the screen's width is known only now.
     arrange();
 }
 
-void EmployeeDialog::apply()
+void EmployeeDialog::changed(const QString &)
 {
-    if (!m_save)
+    follow();
+}
+
+void EmployeeDialog::stateChanged()
+{
+    FormDialog::stateChanged();
+    follow();
+}
+
+void EmployeeDialog::follow()
+{
+    // Fields report their first values while the dialog is still being built.
+    if (!m_built)
         return;
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
@@ -299,9 +350,7 @@ void EmployeeDialog::apply()
             if (row.id != m_record.id || row.toJson() == m_record.toJson())
                 continue;
             m_record = row;
-            if (!m_draft->dirty() && !m_draft->submitting())
-                m_draft->reset();
-            m_draft->load(m_record.toJson());
+            refill(m_record.toJson());
             break;
         }
     }
@@ -310,7 +359,7 @@ void EmployeeDialog::apply()
                                             ? **branchesState.value()
                                             : QList<api::Branch>();
     const auto departments = m_watcher.watch(staffDepartmentsProvider);
-    const auto text = [this](const char *key) { return m_draft->text(QLatin1String(key)); };
+    const auto text = [this](const char *key) { return draft().text(QLatin1String(key)); };
 
     m_phone->setError(shownProblem(QStringLiteral("phone")));
     m_device->setText(m_record.deviceModel
@@ -321,7 +370,7 @@ void EmployeeDialog::apply()
                                                                        : QString()}}))
                           : t(QStringLiteral("sulvane.noDevice")));
     m_branches->setBranches(branches);
-    m_branches->setTicked(state::textsOf(m_draft->value(QStringLiteral("branches"))));
+    m_branches->setTicked(state::textsOf(draft().value(QStringLiteral("branches"))));
     m_branches->setError(shownProblem(QStringLiteral("branches")));
     std::vector<kit::DashOption> departmentOptions{
         kit::dashOption(kNoChoice, t(QStringLiteral("staff.noDepartment")))};
@@ -329,7 +378,7 @@ void EmployeeDialog::apply()
         for (const api::Department &department : *rows)
             departmentOptions.push_back(kit::dashOption(department.id, department.name));
     }
-    m_view->setOptions(QStringLiteral("department"), std::move(departmentOptions));
+    form()->setOptions(QStringLiteral("department"), std::move(departmentOptions));
     m_termination->setError(shownProblem(QStringLiteral("terminationDate")));
     m_termination->setVisible(text("status") == u"terminated");
     m_onPayroll->setVisible(m_mayEditPayroll);
@@ -340,14 +389,12 @@ void EmployeeDialog::apply()
     m_salary->setPlaceholder(notSet ? t(QStringLiteral("sulvane.notSet")) : QString());
     m_salary->setNote(notSet ? t(QStringLiteral("sulvane.salaryNotSetHint")) : QString());
     m_salary->setError(shownProblem(QStringLiteral("salary")));
-    kit::DashTextField *account = m_view->textField(QStringLiteral("payAccount"));
+    kit::DashTextField *account = form()->textField(QStringLiteral("payAccount"));
     account->setLabel(t(text("payMethod") == u"bank" ? QStringLiteral("sulvane.iban")
                                                      : QStringLiteral("sulvane.walletNumber")));
     account->setVisible(text("payMethod") != u"cash");
 
     m_revoke->setVisible(m_mayEditStaff && m_record.deviceModel.has_value());
-    m_save->setLoading(busy());
-    m_save->setPressEnabled(!busy());
     arrange();
 }
 
@@ -400,96 +447,73 @@ void EmployeeDialog::arrange()
     m_grid->setColumnStretch(1, two ? 1 : 0);
 }
 
-void EmployeeDialog::save()
+bool EmployeeDialog::prepare()
 {
-    if (busy() || m_asking)
-        return;
+    if (m_asking)
+        return false;
     // The checks first: a form that fails them shows them and asks nothing.
-    if (!m_draft->valid()) {
-        m_view->submit();
-        return;
-    }
-    const bool numberChanged = phoneChanged(*m_draft, m_record, m_phoneRule);
-    const std::optional<QString> confirmModel
-        = m_record.deviceModel && (numberChanged || accessTurnedOff(*m_draft, m_record))
-              ? m_record.deviceModel
-              : std::nullopt;
-    m_asking = confirmModel.has_value();
-    QPointer<EmployeeDialog> self(this);
-    (void)edSave(
-        self, QPointer<kit::DashOverlayRoute>(m_route), &m_container, m_record.id,
-        employeeBody(*m_draft, m_phoneRule, salaryEditable(), m_mayEditPayroll), confirmModel,
-        numberChanged,
-        [self] {
-            if (!self)
-                return false;
-            self->m_asking = false;
-            return self->m_view->submit();
-        },
-        [self](std::exception_ptr failure) {
-            if (self)
-                self->finishSave(failure);
-        });
+    if (m_signOutAgreed || !draft().valid())
+        return true;
+    const bool numberChanged = phoneChanged(draft(), m_record, m_phoneRule);
+    if (!m_record.deviceModel || !(numberChanged || accessTurnedOff(draft(), m_record)))
+        return true;
+    (void)askSignOut(*m_record.deviceModel, numberChanged);
+    return false;
 }
 
-// A refusal naming a field shows under it; any other failure in the toast, the entries kept. A
-// sign-out question answered no (no failure) leaves the form as it was.
-void EmployeeDialog::finishSave(std::exception_ptr failure)
+QCoro::Task<> EmployeeDialog::askSignOut(QString model, bool numberChanged)
 {
-    m_asking = false;
-    if (!failure) {
-        apply();
-        return;
-    }
-    const state::Translator t = m_container.read(state::tProvider);
-    if (const std::optional<QString> placed = m_draft->submitFailed(failure)) {
-        m_view->focusField(*placed);
-        apply();
-        return;
-    }
     QPointer<EmployeeDialog> self(this);
-    pages::dialogFailed(this, teamErrorText(failure, t, m_container.read(state::formatProvider)),
-                        [self] {
-                            if (self)
-                                self->apply();
-                        });
+    const state::Translator t = m_container.read(state::tProvider);
+    m_asking = true;
+    auto *ask = kit::showDashConfirm(
+        this, t(QStringLiteral("sulvane.revokeTitle"), textArgs({{"name", m_record.name}})),
+        t(numberChanged ? QStringLiteral("sulvane.signOutOnNewNumber")
+                        : QStringLiteral("sulvane.signOutOnAccessOff"),
+          textArgs({{"model", model}})),
+        t(QStringLiteral("sulvane.saveAndSignOut")), t(QStringLiteral("common.cancel")), true);
+    const auto answer = co_await kit::dashRouteResult(ask);
+    if (!self)
+        co_return;
+    m_asking = false;
+    if (!answer || !answer->toBool())
+        co_return;
+    m_signOutAgreed = true;
+    save();
+    m_signOutAgreed = false;
+}
+
+std::optional<pages::FormSave> EmployeeDialog::saving()
+{
+    api::PutEmployeeRequest body
+        = employeeBody(draft(), m_phoneRule, salaryEditable(), m_mayEditPayroll);
+    return pages::FormSave(
+        [id = m_record.id, body = std::move(body), t = m_container.read(state::tProvider)](
+            std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return edPut(std::move(api), id, body, t);
+        });
 }
 
 kit::DashOverlayRoute *showEmployeeDialog(QWidget *context, platform::ProviderContainer &container,
                                           api::Employee employee, EmployeesFilter list)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, employee, list](kit::DashOverlayRoute *route) {
             return new EmployeeDialog(container, route, employee, list);
         },
-        true, 672);
+        672);
 }
 
 QCoro::Task<bool> revokeEmployeePhone(QWidget *context, platform::ProviderContainer *container,
                                       api::Employee employee)
 {
-    QPointer<QWidget> guard(context);
-    const state::Translator t = container->read(state::tProvider);
-    auto *ask = kit::showDashConfirm(
-        context, t(QStringLiteral("sulvane.revokeTitle"), textArgs({{"name", employee.name}})),
-        t(QStringLiteral("sulvane.revokeHint")), t(QStringLiteral("sulvane.revokePhoneShort")),
-        t(QStringLiteral("common.cancel")), true);
-    const auto answer = co_await kit::dashRouteResult(ask);
-    if (!guard || !answer || !answer->toBool())
-        co_return false;
-    try {
-        co_await revokeEmployeeDevice(*container, employee.id);
-        if (guard)
-            kit::DashToast::success(guard, t(QStringLiteral("sulvane.phoneRevoked")));
-        co_return true;
-    } catch (...) {
-        const auto error = std::current_exception();
-        if (guard)
-            kit::DashToast::error(guard,
-                                  teamErrorText(error, t, container->read(state::formatProvider)));
-        co_return false;
-    }
+    auto *route
+        = pages::showFormDialog(context, [container, employee](kit::DashOverlayRoute *route) {
+              return new RevokePhoneDialog(*container, route, employee);
+          });
+    const auto answer = co_await kit::dashRouteResult(route);
+    co_return answer && answer->toBool();
 }
 
 } // namespace velto::team

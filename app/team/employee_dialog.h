@@ -10,7 +10,7 @@
 #include "team/data/employee_form.h"
 #include "team/data/employees_queries.h"
 
-#include "platform/widgets/providers.h"
+#include "pages/form_dialog.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -41,19 +41,14 @@ class EmployeeDateField;
 class PhoneField;
 class SalaryCalculator;
 
-class EmployeeDialog : public QWidget
+class EmployeeDialog : public pages::FormDialog
 {
 public:
     EmployeeDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                    api::Employee employee, EmployeesFilter list, QWidget *parent = nullptr);
     ~EmployeeDialog() override;
 
-    // The form as typed; a change through it is the person's.
-    [[nodiscard]] state::FormDraft &form() const { return *m_draft; }
     [[nodiscard]] const api::Employee &record() const { return m_record; }
-    [[nodiscard]] bool busy() const;
-    [[nodiscard]] bool dirty() const;
-    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
     [[nodiscard]] kit::DashButton *revokeButton() const { return m_revoke; }
     // The signed-in phone under the app access box.
     [[nodiscard]] QString deviceText() const;
@@ -65,15 +60,22 @@ public:
     // The form's lines, each one or two field keys.
     [[nodiscard]] std::vector<QStringList> lines() const;
 
-    void save();
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void follow() override;
+    void changed(const QString &key) override;
+    void stateChanged() override;
+    // A save that would sign the phone out asks first; the save runs once the user agreed.
+    [[nodiscard]] bool prepare() override;
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
 
 private:
+    EmployeeDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                   api::Employee employee, EmployeesFilter list, kit::DashButton *revoke,
+                   QWidget *parent);
     void buildEditors(QWidget *box);
-    void finishSave(std::exception_ptr failure);
+    QCoro::Task<> askSignOut(QString model, bool numberChanged);
     struct Control
     {
         QString key;
@@ -81,26 +83,23 @@ private:
         bool half = true;
     };
 
-    void apply();
     void arrange();
     [[nodiscard]] bool salaryEditable() const;
 
-    platform::ProviderContainer &m_container;
-    kit::DashOverlayRoute *m_route;
     api::Employee m_record;
     EmployeesFilter m_list;
-    platform::widgets::ProviderWatcher m_watcher;
     PhoneRule m_phoneRule;
-    std::unique_ptr<state::FormDraft> m_draft;
     // The sign-out question is open: a second press asks nothing more.
     bool m_asking = false;
+    // The user agreed to the sign-out the next save makes.
+    bool m_signOutAgreed = false;
+    bool m_built = false;
     bool m_mayEditStaff = false;
     bool m_mayEditPayroll = false;
     std::vector<Control> m_controls;
     std::vector<QStringList> m_lines;
     QGridLayout *m_grid = nullptr;
     QWidget *m_gridBox = nullptr;
-    pages::FormView *m_view = nullptr;
     PhoneField *m_phone = nullptr;
     kit::DashCheckboxField *m_access = nullptr;
     QLabel *m_device = nullptr;
@@ -110,13 +109,13 @@ private:
     kit::DashCheckboxField *m_onPayroll = nullptr;
     SalaryCalculator *m_salary = nullptr;
     kit::DashButton *m_revoke = nullptr;
-    kit::DashButton *m_save = nullptr;
 };
 
 kit::DashOverlayRoute *showEmployeeDialog(QWidget *context, platform::ProviderContainer &container,
                                           api::Employee employee, EmployeesFilter list);
 
-// Asks, then signs the employee's staff-app phone out; true when it was.
+// Asks, then signs the employee's staff-app phone out (a confirmation on the form host); true
+// when it was.
 [[nodiscard]] QCoro::Task<bool> revokeEmployeePhone(QWidget *context,
                                                     platform::ProviderContainer *container,
                                                     api::Employee employee);

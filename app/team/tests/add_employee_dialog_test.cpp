@@ -184,7 +184,7 @@ TEST(AddEmployeeDialog, SavesTheKindsRequestAndClosesWithItsToast)
     EXPECT_EQ(h.shown(), nullptr);
     EXPECT_EQ(h.toastTitles(),
               std::vector<QString>{QStringLiteral(
-                  "Employee added. They can sign in to the staff app with their phone.")});
+                  "Omar added. They can sign in to the staff app with their phone.")});
 }
 
 TEST(AddEmployeeDialog, ARefusedCreateKeepsTheFormAndShowsTheRefusal)

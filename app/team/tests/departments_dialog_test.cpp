@@ -3,13 +3,17 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "pages/form_dialog.h"
+
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/overlays.h"
+#include "kit/toast.h"
 #include "state/data/header_transport.h"
 #include "state/testing/fake_transport.h"
 
 #include "api/client/staff_people.h"
+#include "api/exception.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -124,26 +128,78 @@ TEST(DepartmentsDialog, TheAddButtonAddsTheTypedName)
     EXPECT_FALSE(h.dialog->addButton()->isActive()); // empty again for the next
 }
 
-TEST(DepartmentsDialog, DeleteAsksFirstAndCancellingSendsNothing)
+// The confirmation shown on top of the departments, if one is.
+pages::FormDialog *deleteDialog(const DepartmentsHarness &h)
 {
-    DepartmentsHarness h({QStringLiteral("hr.staff.delete")});
-    ASSERT_NE(h.dialog, nullptr);
+    auto *dialog = dynamic_cast<pages::FormDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("department-delete-dialog")));
+    return dialog && dialog->route() && !dialog->route()->isFinished() ? dialog : nullptr;
+}
+
+std::vector<QString> toastsOf(const DepartmentsHarness &h, kit::DashToastKind kind)
+{
+    std::vector<QString> titles;
+    if (auto *layer = kit::DashToastLayer::of(const_cast<QMainWindow *>(&h.window), false))
+        for (const auto &entry : layer->entries())
+            if (entry->kind == kind)
+                titles.push_back(entry->title);
+    return titles;
+}
+
+api::Department barDepartment()
+{
     api::Department bar;
     bar.id = QStringLiteral("d1");
     bar.name = QStringLiteral("Bar");
+    return bar;
+}
+
+TEST(DepartmentsDialog, DeleteAsksFirstAndNamesWhatWentOnceDone)
+{
+    DepartmentsHarness h({QStringLiteral("hr.staff.delete")});
+    ASSERT_NE(h.dialog, nullptr);
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
-        h.dialog->remove(bar);
+        h.dialog->remove(barDepartment());
         settle();
-        auto *confirmDialog = h.window.findChild<kit::DashConfirmDialog *>();
-        ASSERT_NE(confirmDialog, nullptr);
-        static_cast<kit::DashButton *>(confirm ? confirmDialog->confirmButton()
-                                               : confirmDialog->cancelButton())
-            ->activate();
+        pages::FormDialog *ask = deleteDialog(h);
+        ASSERT_NE(ask, nullptr);
+        if (confirm)
+            ask->press();
+        else
+            ask->cancelButton()->activate();
         settle();
+        EXPECT_EQ(deleteDialog(h), nullptr);
         EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/staff/departments/d1")).size(),
                   confirm ? 1u : 0u);
     }
+    EXPECT_EQ(toastsOf(h, kit::DashToastKind::Success),
+              std::vector<QString>{QStringLiteral("Department Bar deleted")});
+    // The list reads the departments again once the service took the delete.
+    EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/staff/departments")).size(), 2u);
+}
+
+TEST(DepartmentsDialog, ARefusedDeleteStaysOpenWithItsReasonAndAPressAgainSendsNothing)
+{
+    DepartmentsHarness h({QStringLiteral("hr.staff.delete")});
+    ASSERT_NE(h.dialog, nullptr);
+    h.routes[QStringLiteral("DELETE /staff/departments/d1")] = [](const api::ApiRequest &) {
+        throw api::ApiException(409, QStringLiteral("CONFLICT"), QStringLiteral("in use"));
+        return api::ApiResponse{};
+    };
+    h.dialog->remove(barDepartment());
+    settle();
+    pages::FormDialog *ask = deleteDialog(h);
+    ASSERT_NE(ask, nullptr);
+    ask->press();
+    settle();
+    ASSERT_EQ(deleteDialog(h), ask) << "a refused delete closed the confirmation";
+    EXPECT_EQ(toastsOf(h, kit::DashToastKind::Error).size(), 1u);
+    EXPECT_TRUE(toastsOf(h, kit::DashToastKind::Success).empty());
+    ask->press();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/staff/departments/d1")).size(), 1u);
+    EXPECT_EQ(toastsOf(h, kit::DashToastKind::Error).size(), 1u);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "kit/buttons.h"
 #include "kit/overlays.h"
+#include "kit/toast.h"
+#include "pages/form_dialog.h"
 #include "state/forms/form_draft.h"
 #include "state/ports/sulvane.h"
 #include "state/ports/till.h"
@@ -96,6 +98,21 @@ struct EditHarness : pages::testing::AreaFixture
     {
         return window.findChild<kit::DashConfirmDialog *>();
     }
+    [[nodiscard]] pages::FormDialog *revokeDialog() const
+    {
+        auto *dialog = dynamic_cast<pages::FormDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("employee-revoke-dialog")));
+        return dialog && dialog->route() && !dialog->route()->isFinished() ? dialog : nullptr;
+    }
+    [[nodiscard]] std::vector<QString> toasts(kit::DashToastKind kind) const
+    {
+        std::vector<QString> titles;
+        if (auto *layer = kit::DashToastLayer::of(const_cast<QMainWindow *>(&window), false))
+            for (const auto &entry : layer->entries())
+                if (entry->kind == kind)
+                    titles.push_back(entry->title);
+        return titles;
+    }
     void answerConfirmation(bool yes)
     {
         auto *ask = confirmation();
@@ -145,7 +162,7 @@ TEST(EmployeeDialog, TheSalaryAndPayrollFollowTheRightAndWhatTheServiceShows)
         EditHarness h(row.caps, row.employee);
         EXPECT_EQ(h.dialog->showsField(QStringLiteral("salary")), row.salary);
         EXPECT_EQ(h.dialog->showsField(QStringLiteral("onPayroll")), row.payroll);
-        h.dialog->form().setValue(QStringLiteral("notes"), QStringLiteral("n"));
+        h.dialog->draft().setValue(QStringLiteral("notes"), QStringLiteral("n"));
         h.dialog->save();
         settle();
         ASSERT_EQ(h.puts().size(), 1u);
@@ -158,9 +175,9 @@ TEST(EmployeeDialog, TheSalaryAndPayrollFollowTheRightAndWhatTheServiceShows)
 TEST(EmployeeDialog, ProblemsShowAfterTheFirstSaveAndGoWhenMended)
 {
     EditHarness h(kEditor);
-    h.dialog->form().setValue(QStringLiteral("name"), QStringLiteral(" "));
-    h.dialog->form().setValue(QStringLiteral("status"), QStringLiteral("terminated"));
-    h.dialog->form().setValue(QStringLiteral("phone"), QString(33, QLatin1Char('1')));
+    h.dialog->draft().setValue(QStringLiteral("name"), QStringLiteral(" "));
+    h.dialog->draft().setValue(QStringLiteral("status"), QStringLiteral("terminated"));
+    h.dialog->draft().setValue(QStringLiteral("phone"), QString(33, QLatin1Char('1')));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("name")), std::nullopt);
     EXPECT_TRUE(h.dialog->showsField(QStringLiteral("terminationDate")));
     h.dialog->save();
@@ -169,7 +186,7 @@ TEST(EmployeeDialog, ProblemsShowAfterTheFirstSaveAndGoWhenMended)
     EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("name")).has_value());
     EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("terminationDate")).has_value());
     EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("phone"))->contains(QStringLiteral("32")));
-    h.dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Mona"));
+    h.dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Mona"));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("name")), std::nullopt);
     EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("terminationDate")).has_value());
 }
@@ -178,7 +195,7 @@ TEST(EmployeeDialog, ANewNumberAsksBeforeSigningThePhoneOutAndFormattingDoesNot)
 {
     {
         EditHarness h(kEditor);
-        h.dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("010 1234 5678"));
+        h.dialog->draft().setValue(QStringLiteral("phone"), QStringLiteral("010 1234 5678"));
         h.dialog->save();
         settle();
         EXPECT_EQ(h.confirmation(), nullptr);
@@ -186,14 +203,14 @@ TEST(EmployeeDialog, ANewNumberAsksBeforeSigningThePhoneOutAndFormattingDoesNot)
         EXPECT_EQ(h.shown(), nullptr);
     }
     EditHarness h(kEditor);
-    h.dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("011 1234 5678"));
+    h.dialog->draft().setValue(QStringLiteral("phone"), QStringLiteral("011 1234 5678"));
     h.dialog->save();
     settle();
     // Cancelling sends nothing and keeps the change in the form.
     h.answerConfirmation(false);
     EXPECT_TRUE(h.puts().empty());
     ASSERT_NE(h.shown(), nullptr);
-    EXPECT_EQ(h.dialog->form().text(QStringLiteral("phone")), QStringLiteral("011 1234 5678"));
+    EXPECT_EQ(h.dialog->draft().text(QStringLiteral("phone")), QStringLiteral("011 1234 5678"));
     h.dialog->save();
     settle();
     h.answerConfirmation(true);
@@ -207,17 +224,17 @@ TEST(EmployeeDialog, AReloadRefreshesAnUntouchedFormAndKeepsTyping)
     h.listed = "[" + employeeJson("Mona Samir", R"(,"salary_set":false)") + "]";
     state::markStale(*h.container, stale::employees());
     settle();
-    EXPECT_EQ(h.dialog->form().text(QStringLiteral("name")), QStringLiteral("Mona Samir"));
+    EXPECT_EQ(h.dialog->draft().text(QStringLiteral("name")), QStringLiteral("Mona Samir"));
     // The record lost its device: no sign-out button any more.
     EXPECT_FALSE(h.dialog->revokeButton()->isVisible());
     EXPECT_EQ(h.dialog->deviceText(), QStringLiteral("No phone signed in yet"));
 
-    h.dialog->form().setValue(QStringLiteral("notes"), QStringLiteral("typed"));
+    h.dialog->draft().setValue(QStringLiteral("notes"), QStringLiteral("typed"));
     h.listed = "[" + employeeJson("Mona Hassan", R"(,"salary_set":false)") + "]";
     state::markStale(*h.container, stale::employees());
     settle();
-    EXPECT_EQ(h.dialog->form().text(QStringLiteral("name")), QStringLiteral("Mona Samir"));
-    EXPECT_EQ(h.dialog->form().text(QStringLiteral("notes")), QStringLiteral("typed"));
+    EXPECT_EQ(h.dialog->draft().text(QStringLiteral("name")), QStringLiteral("Mona Samir"));
+    EXPECT_EQ(h.dialog->draft().text(QStringLiteral("notes")), QStringLiteral("typed"));
     EXPECT_EQ(h.dialog->record().name, QStringLiteral("Mona Hassan"));
 }
 
@@ -225,23 +242,52 @@ TEST(EmployeeDialog, CashSendsNoAccountAndThePhoneIsSignedOutOnItsOwn)
 {
     EditHarness h(kEditor);
     ASSERT_TRUE(h.dialog->revokeButton()->isVisible());
-    h.dialog->form().setValue(QStringLiteral("payMethod"), QStringLiteral("bank"));
-    h.dialog->form().setValue(QStringLiteral("payAccount"),
-                              QStringLiteral("EG380019000500000000263180002"));
+    h.dialog->draft().setValue(QStringLiteral("payMethod"), QStringLiteral("bank"));
+    h.dialog->draft().setValue(QStringLiteral("payAccount"),
+                               QStringLiteral("EG380019000500000000263180002"));
     EXPECT_TRUE(h.dialog->showsField(QStringLiteral("payAccount")));
-    h.dialog->form().setValue(QStringLiteral("payMethod"), QStringLiteral("cash"));
+    h.dialog->draft().setValue(QStringLiteral("payMethod"), QStringLiteral("cash"));
     EXPECT_FALSE(h.dialog->showsField(QStringLiteral("payAccount")));
     h.dialog->revokeButton()->activate();
     settle();
-    h.answerConfirmation(true);
+    ASSERT_NE(h.revokeDialog(), nullptr);
+    h.revokeDialog()->press();
+    settle();
+    EXPECT_EQ(h.revokeDialog(), nullptr);
     EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/staff/employees/e1/device")).size(),
               1u);
-    // The dialog stays open.
+    // The dialog stays open, the typing kept.
     ASSERT_NE(h.shown(), nullptr);
     h.dialog->save();
     settle();
     ASSERT_EQ(h.puts().size(), 1u);
     EXPECT_NE(bodyOf(h.puts()[0]).find(R"("pay_account":null)"), std::string::npos);
+    // Each success names the person (the newest first).
+    EXPECT_EQ(h.toasts(kit::DashToastKind::Success),
+              (std::vector<QString>{QStringLiteral("Mona Adel saved"),
+                                    QStringLiteral("Mona Adel's phone signed out")}));
+}
+
+TEST(EmployeeDialog, ARefusedSignOutKeepsItsConfirmationAndAPressAgainSendsNothing)
+{
+    EditHarness h(kEditor);
+    h.routes[QStringLiteral("DELETE /staff/employees/e1/device")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(409, QStringLiteral("CONFLICT"), QStringLiteral("no"));
+    };
+    h.dialog->revokeButton()->activate();
+    settle();
+    pages::FormDialog *ask = h.revokeDialog();
+    ASSERT_NE(ask, nullptr);
+    ask->press();
+    settle();
+    ASSERT_EQ(h.revokeDialog(), ask);
+    ask->press();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/staff/employees/e1/device")).size(),
+              1u);
+    EXPECT_EQ(h.toasts(kit::DashToastKind::Error).size(), 1u);
+    EXPECT_TRUE(h.toasts(kit::DashToastKind::Success).empty());
 }
 
 // A refusal naming a field shows under it and the dialog stays with the typing; a second press
@@ -254,8 +300,8 @@ TEST(EmployeeDialog, ARefusalLandsUnderItsFieldAndOneSaveRunsAtATime)
         throw api::ApiException(422, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("taken"),
                                 boost::json::object{{"vars", {{"field", "employee_code"}}}});
     };
-    h.dialog->form().setValue(QStringLiteral("employeeCode"), QStringLiteral("EMP-7"));
-    h.dialog->form().setValue(QStringLiteral("phone"), QStringLiteral("011 1234 5678"));
+    h.dialog->draft().setValue(QStringLiteral("employeeCode"), QStringLiteral("EMP-7"));
+    h.dialog->draft().setValue(QStringLiteral("phone"), QStringLiteral("011 1234 5678"));
     h.dialog->save();
     h.dialog->save();
     settle();
@@ -265,9 +311,9 @@ TEST(EmployeeDialog, ARefusalLandsUnderItsFieldAndOneSaveRunsAtATime)
     ASSERT_EQ(h.shown(), h.dialog);
     EXPECT_FALSE(h.dialog->busy());
     EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("employeeCode")).has_value());
-    EXPECT_EQ(h.dialog->form().text(QStringLiteral("employeeCode")), QStringLiteral("EMP-7"));
+    EXPECT_EQ(h.dialog->draft().text(QStringLiteral("employeeCode")), QStringLiteral("EMP-7"));
     // Typing again takes the refusal away.
-    h.dialog->form().setValue(QStringLiteral("employeeCode"), QStringLiteral("EMP-8"));
+    h.dialog->draft().setValue(QStringLiteral("employeeCode"), QStringLiteral("EMP-8"));
     EXPECT_FALSE(h.dialog->shownProblem(QStringLiteral("employeeCode")).has_value());
 }
 
