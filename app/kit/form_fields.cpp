@@ -13,6 +13,7 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -65,7 +66,19 @@ DashFormField::DashFormField(QWidget *parent)
     // One line each: wrapping labels make grid rows squeeze the input under them.
     m_label->setWordWrap(false);
     m_noteLabel->setWordWrap(false);
+    // The kept line closes once the user has left the field.
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this, [this] {
+            if (m_keepsMessageLine && !typedIn())
+                refresh();
+        });
     refresh();
+}
+
+bool DashFormField::typedIn() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
 }
 
 DashFormField::~DashFormField() = default;
@@ -163,12 +176,14 @@ void DashFormField::refresh()
         m_message->setText(m_description);
         colour(m_message, c.textMuted);
         m_message->setAccessibleDescription(m_description);
+        if (!typedIn())
+            m_keepsMessageLine = false;
     }
     QSizePolicy policy = m_message->sizePolicy();
     policy.setRetainSizeWhenHidden(m_keepsMessageLine && !m_bare);
     m_message->setSizePolicy(policy);
-    if (m_message->text().isEmpty() && m_keepsMessageLine)
-        m_message->setMinimumHeight(m_message->fontMetrics().height());
+    m_message->setMinimumHeight(
+        m_message->text().isEmpty() && m_keepsMessageLine ? m_message->fontMetrics().height() : 0);
     m_message->setVisible(!m_bare && !m_message->text().isEmpty());
 }
 

@@ -54,6 +54,8 @@ public:
 
 private:
     void refresh();
+    // Whether the keyboard is in this field.
+    [[nodiscard]] bool typedIn() const;
 
     QWidget *m_input = nullptr;
     std::function<void(bool)> m_applyInvalid;
@@ -63,8 +65,8 @@ private:
     bool m_required = false;
     QString m_note;
     bool m_bare = false;
-    // Once an error has shown, its line stays when it clears, so the fields below do not move
-    // under the pointer as the error comes and goes while the user types.
+    // Once an error has shown, its line stays when it clears while the user types in the field, so
+    // the fields below do not move under the pointer; it closes once the field is left.
     bool m_keepsMessageLine = false;
     QString m_flash;
     int m_flashes = 0; // the latest flash's number: an earlier one's timer leaves it

@@ -123,6 +123,11 @@ void FormView::placeSideBySide(const state::FieldRow &spec)
         QWidget *widget = declares(key) ? fieldWidget(key) : nullptr;
         if (!widget)
             continue;
+        // A field on its panel or in its card moves with it: the frame alone left an empty
+        // grey panel behind in the column.
+        while (m_column->indexOf(widget) < 0 && widget->parentWidget()
+               && widget->parentWidget() != this)
+            widget = widget->parentWidget();
         const int index = m_column->indexOf(widget);
         if (at < 0 || (index >= 0 && index < at))
             at = index;

@@ -1,10 +1,12 @@
 #include "team/row_widgets.h"
 
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 
 #include "design/theme.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -36,7 +38,15 @@ void RowIconTile::paintEvent(QPaintEvent *)
 QLabel *rowText(const QString &text, const QColor &color, int pointDelta, QWidget *parent,
                 bool strong)
 {
-    auto *label = new QLabel(text, parent);
+    // A plain label takes its paragraph's direction from its first strong letter: a person's
+    // English words in an Arabic row stand isolated in a line that reads as the row does, so a
+    // note's full stop stays at its end and a line made of isolated parts keeps the row's order.
+    const Qt::LayoutDirection around
+        = parent ? parent->layoutDirection() : QGuiApplication::layoutDirection();
+    QString shown = kit::dashIsolateAgainst(text, around);
+    if (around == Qt::RightToLeft && !shown.isEmpty() && !kit::dashParagraphDirectionOf(shown))
+        shown.prepend(QChar(0x200F));
+    auto *label = new QLabel(shown, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QFont font = label->font();

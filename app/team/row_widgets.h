@@ -17,7 +17,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// Names and notes are the staff's own words: shown as plain text.
+// Names and notes are the staff's own words: shown as plain text, isolated from a row of the
+// other direction.
 [[nodiscard]] QLabel *rowText(const QString &text, const QColor &color, int pointDelta,
                               QWidget *parent, bool strong = false);
 

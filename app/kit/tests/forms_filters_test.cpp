@@ -62,9 +62,10 @@ TEST(FormFields, TheOwnersErrorShowsUnderTheFieldAndColoursItsLabel)
     EXPECT_NE(field->labelWidget()->palette().color(QPalette::WindowText), error);
 }
 
-// A field keeps its error's line once one has shown, so what stands under it stays put while the
-// error comes and goes; a field that never erred takes no line.
-TEST(FormFields, AnErrorLineStaysWhenTheErrorClears)
+// A field keeps its error's line once one has shown while the user types in it, so what stands
+// under it stays put as the error comes and goes; leaving the field closes the line, and an error
+// cleared while the field is not typed in closes it at once. A field that never erred takes none.
+TEST(FormFields, AnErrorLineStaysWhileTypedInAndClosesOnceLeft)
 {
     QWidget window;
     auto *column = new QVBoxLayout(&window);
@@ -80,9 +81,13 @@ TEST(FormFields, AnErrorLineStaysWhenTheErrorClears)
     column->addStretch(1);
     window.resize(400, 400);
     window.show();
-    QCoreApplication::processEvents();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     const int untouched = field->height();
+    const int belowUntouched = below->y();
     EXPECT_EQ(untouched, quiet->height());
+
+    field->input()->lineEdit()->setFocus();
     field->setErrorText(QString("Needs a name"));
     window.layout()->activate();
     const int withError = field->height();
@@ -94,6 +99,21 @@ TEST(FormFields, AnErrorLineStaysWhenTheErrorClears)
     EXPECT_EQ(below->y(), belowAt);
     EXPECT_TRUE(field->messageWidget()->accessibleDescription().isEmpty());
     EXPECT_EQ(quiet->height(), untouched);
+
+    quiet->input()->lineEdit()->setFocus();
+    QCoreApplication::processEvents();
+    window.layout()->activate();
+    EXPECT_EQ(field->height(), untouched);
+    EXPECT_EQ(below->y(), belowUntouched);
+
+    // Cleared from outside (a refusal answered, then the form reset) while typing elsewhere.
+    field->setErrorText(QString("Taken"));
+    window.layout()->activate();
+    EXPECT_EQ(field->height(), withError);
+    field->setErrorText(std::nullopt);
+    QCoreApplication::processEvents();
+    window.layout()->activate();
+    EXPECT_EQ(field->height(), untouched);
 }
 
 // A multi-line field is as tall as its lines allow, never taller, even with room to spare: the

@@ -135,7 +135,8 @@ TEST(UploaderNetwork, DecodesOnThePoolAndDropsAnswersNobodyWaitsFor)
             QSize(4, 4));
         auto orphaned = dashLoadImage(address, guard.get(), [&](const QImage &) { ++dropped; });
         auto aborted = dashLoadImage(address, &keeper, [&](const QImage &) { ++dropped; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answered == 3; }, 10000));
+        // The three loads of one address share one request.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered == 1; }, 10000));
         // Time for the answers to reach the UI thread, which must not decode them.
         QTest::qWait(500);
         EXPECT_EQ(kept, 0);
@@ -148,6 +149,49 @@ TEST(UploaderNetwork, DecodesOnThePoolAndDropsAnswersNobodyWaitsFor)
         EXPECT_EQ(dropped, 0);
         EXPECT_EQ(shown.size(), QSize(4, 4));
         EXPECT_EQ(shown.pixelColor(1, 1), QColor(Qt::red));
+        EXPECT_EQ(answered, 1);
+    }
+    server.stop();
+    listener.join();
+}
+
+// The brand page shows one logo in its uploader and on the card: one request while it runs, each
+// picture at its own size; the uploader's abort leaves the card's load; a later view asks again.
+TEST(UploaderNetwork, OneAddressShownTwiceIsFetchedOnce)
+{
+    const std::string red = pngOf(Qt::red);
+    httplib::Server server;
+    std::atomic<int> answered = 0;
+    server.Get("/logo.png", [&](const httplib::Request &, httplib::Response &res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        res.set_content(red, "image/png");
+        ++answered;
+    });
+    server.set_keep_alive_max_count(1);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listener([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::yield();
+    const QString address = QStringLiteral("http://127.0.0.1:%1/logo.png").arg(port);
+    {
+        QWidget window;
+        auto *uploader = new DashImageUploader(&window);
+        window.show();
+        uploader->setImageUrl(address);
+        QImage card;
+        auto load = dashLoadImage(
+            address, &window, [&](const QImage &image) { card = image; }, QSize(2, 2));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !card.isNull(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return centreOf(uploader) == QColor(Qt::red); }, 10000));
+        EXPECT_EQ(card.size(), QSize(2, 2));
+        EXPECT_EQ(answered, 1);
+
+        QImage second;
+        auto dropped = dashLoadImage(address, &window, [](const QImage &) {});
+        auto kept = dashLoadImage(address, &window, [&](const QImage &image) { second = image; });
+        dropped->abort();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !second.isNull(); }, 10000));
+        EXPECT_EQ(answered, 2);
     }
     server.stop();
     listener.join();

@@ -479,9 +479,13 @@ TEST(FormView, DeclaredPresentationShowsOnTheWidgets)
     EXPECT_EQ(password->input()->lineEdit()->placeholderText(),
               t(QStringLiteral("common.optional")));
     EXPECT_NE(window.findChild<kit::DashCard *>(QStringLiteral("u-email-card")), nullptr);
-    // Side by side at this width.
+    // Side by side at this width, the email's card along with it.
     EXPECT_EQ(password->mapTo(view, QPoint()).y(),
-              view->fieldWidget(QStringLiteral("email"))->mapTo(view, QPoint()).y());
+              window.findChild<kit::DashCard *>(QStringLiteral("u-email-card"))
+                  ->mapTo(view, QPoint())
+                  .y());
+    EXPECT_TRUE(window.findChild<kit::DashCard *>(QStringLiteral("u-email-card"))
+                    ->isAncestorOf(view->fieldWidget(QStringLiteral("email"))));
 
     int pressed = 0;
     view->setOnAction(QStringLiteral("make-pin"), [&pressed] { ++pressed; });

@@ -436,6 +436,33 @@ TEST(FormView, APairIsAsHighAsItsFieldsAndFollowsItsWidth)
     }
 }
 
+// A field on its panel paired with another moves with its panel: its frame alone left the panel
+// in the column, an empty grey bar between the pair and the next field.
+TEST(FormView, APanelledFieldPairedTakesItsPanelAlong)
+{
+    state::FormSpec spec = tableForm();
+    for (auto &field : spec.fields) {
+        if (field.key == QStringLiteral("active"))
+            field.onPanel();
+    }
+    spec.sideBySide = {{{QStringLiteral("price"), QStringLiteral("active")}, 300}};
+    Harness h(std::move(spec));
+    h.window.resize(600, 900);
+    settle();
+    QWidget *panel = nullptr;
+    for (QWidget *child : h.view->findChildren<QWidget *>()) {
+        if (child->objectName().endsWith(QStringLiteral("active-panel")))
+            panel = child;
+    }
+    ASSERT_NE(panel, nullptr);
+    const QWidget *active = h.view->fieldWidget(QStringLiteral("active"));
+    const QWidget *price = h.view->fieldWidget(QStringLiteral("price"));
+    ASSERT_TRUE(active && price);
+    // The panel holds its switch and stands beside the price, not alone under the pair.
+    EXPECT_TRUE(panel->isAncestorOf(active));
+    EXPECT_EQ(panel->mapTo(h.view, QPoint()).y(), price->mapTo(h.view, QPoint()).y());
+}
+
 TEST(FormView, LeavingADirtyDialogAsksFirst)
 {
     Harness h(tableForm());

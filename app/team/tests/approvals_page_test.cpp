@@ -10,12 +10,14 @@
 #include "kit/controls.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "state/format/dash_format.h"
 #include "state/forms/form_draft.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
 #include "api/exception.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
 
@@ -561,6 +563,40 @@ TEST(ApprovalsPage, ResumingReloadsOnlyAfterThirtySeconds)
     h.queue()->resumed();
     settle();
     EXPECT_EQ(reads(), first + 1);
+}
+
+TEST(ApprovalsPage, APersonsEnglishWordsStandIsolatedInTheArabicRow)
+{
+    const QString reason = QStringLiteral("Renewing my national ID first thing.");
+    for (const char *language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        const bool arabic = QString::fromLatin1(language) == u"ar";
+        ApprovalsHarness h({QStringLiteral("hr.leave.edit")}, QString::fromLatin1(language));
+        h.requests = "["
+                     + apRequestJson("r1", "late_arrival", "Mona Adel", "2026-05-09T08:00:00Z",
+                                     R"(,"reason":"Renewing my national ID first thing.")")
+                     + "]";
+        h.open();
+        auto *row = h.window.findChild<QWidget *>(QStringLiteral("approvals-row-q|r1"));
+        ASSERT_NE(row, nullptr);
+        auto *detail = row->findChild<QLabel *>(QStringLiteral("approvals-detail"));
+        ASSERT_NE(detail, nullptr);
+        // The line reads as its row does, the reason inside it whole in its own isolate (its
+        // full stop with it, not pushed to the line's far end).
+        EXPECT_EQ(detail->text().isRightToLeft(), arabic);
+        EXPECT_TRUE(detail->text().contains(state::isolate(reason)));
+        QLabel *name = nullptr;
+        for (QLabel *label : row->findChildren<QLabel *>()) {
+            if (label->text().contains(QStringLiteral("Mona Adel")))
+                name = label;
+        }
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text().isRightToLeft(), arabic);
+        if (arabic)
+            EXPECT_TRUE(name->text().contains(state::isolate(QStringLiteral("Mona Adel"))));
+        else
+            EXPECT_EQ(name->text(), QStringLiteral("Mona Adel"));
+    }
 }
 
 } // namespace
