@@ -323,32 +323,17 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
     m_new->setAction([this] { openEditor(QStringLiteral("new")); });
     m_new->setOnIntent([this] { warm(); });
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(design::VeltoSpace::xxxl);
-    m_stats = new kit::OpsEqualRow(
-        {}, [](int width) { return width >= 1024 ? 4 : 2; }, content);
-    m_stats->setObjectName(QStringLiteral("branches-stats"));
-    column->addWidget(m_stats);
-    column->addWidget(m_list->table(), 1);
-
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("branches.title"));
     header.subtitle = t(QStringLiteral("branches.subtitle"));
     header.actions = {m_export, m_newWarehouse, m_new};
-    m_scaffold = new kit::DashPageScaffold(std::move(header), content, kit::DashPageWidth::Full);
     PickOrgPageSpec pick;
     pick.title = t(QStringLiteral("branches.title"));
     pick.heading = t(QStringLiteral("branches.pickOrg"));
     pick.message = t(QStringLiteral("branches.pickOrgDescription"));
     pick.icon = QStringLiteral("git-branch");
-    m_pickOrg = new PickOrgPage(std::move(pick));
-    m_pickOrg->setObjectName(QStringLiteral("branches-pick-org"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scaffold);
-    outer->addWidget(m_pickOrg);
+    m_frame = layOutOrgList(this, m_list->table(), QStringLiteral("branches"), std::move(header),
+                            std::move(pick));
 
     pages::AddressPanelSpec edit;
     edit.parameter = QStringLiteral("edit");
@@ -470,8 +455,7 @@ void BranchesPage::apply()
     m_new->setVisible(m_canCreate);
     m_newWarehouse->setVisible(m_canCreate);
     m_orgId = m_watcher.watch(state::orgIdProvider);
-    m_pickOrg->setVisible(!m_orgId);
-    m_scaffold->setVisible(m_orgId.has_value());
+    m_frame.showOrg(m_orgId.has_value());
     m_branches.reset();
     if (m_orgId) {
         const auto answer = m_watcher.watch(adminBranchesProvider(*m_orgId));
@@ -518,7 +502,7 @@ void BranchesPage::applyStats()
         card->setObjectName(QStringLiteral("branches-stat"));
         cells.push_back(card);
     }
-    static_cast<kit::OpsEqualRow *>(m_stats)->setCells(std::move(cells));
+    m_frame.stats->setCells(std::move(cells));
 }
 
 void BranchesPage::openEditor(const std::optional<QString> &value)

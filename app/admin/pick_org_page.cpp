@@ -1,6 +1,8 @@
 #include "admin/pick_org_page.h"
 
+#include "design/tokens/spacing.h"
 #include "kit/display.h"
+#include "kit/equal_row.h"
 #include "kit/page.h"
 
 #include <QVBoxLayout>
@@ -19,6 +21,36 @@ PickOrgPage::PickOrgPage(PickOrgPageSpec spec, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
+}
+
+void OrgListFrame::showOrg(bool held) const
+{
+    pickOrg->setVisible(!held);
+    scaffold->setVisible(held);
+}
+
+OrgListFrame layOutOrgList(QWidget *page, QWidget *table, const QString &name,
+                           kit::DashPageHeaderSpec header, PickOrgPageSpec pick)
+{
+    OrgListFrame frame;
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(design::VeltoSpace::xxxl);
+    frame.stats = new kit::OpsEqualRow(
+        {}, [](int width) { return width >= 1024 ? 4 : 2; }, content);
+    frame.stats->setObjectName(name + QStringLiteral("-stats"));
+    column->addWidget(frame.stats);
+    column->addWidget(table, 1);
+    frame.scaffold
+        = new kit::DashPageScaffold(std::move(header), content, kit::DashPageWidth::Full);
+    frame.pickOrg = new PickOrgPage(std::move(pick));
+    frame.pickOrg->setObjectName(name + QStringLiteral("-pick-org"));
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame.scaffold);
+    outer->addWidget(frame.pickOrg);
+    return frame;
 }
 
 } // namespace velto::admin

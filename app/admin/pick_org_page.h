@@ -2,6 +2,9 @@
 // tabs in the header, no actions, and an empty state asking for an organisation.
 #pragma once
 
+#include "kit/equal_row.h"
+#include "kit/page.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -22,5 +25,19 @@ class PickOrgPage : public QWidget
 public:
     explicit PickOrgPage(PickOrgPageSpec spec, QWidget *parent = nullptr);
 };
+
+// An organisation's list page: the stats row above the table under the header, and beside it
+// the page asking for an organisation, one of the two shown by `showOrg`.
+struct OrgListFrame
+{
+    kit::OpsEqualRow *stats = nullptr;
+    QWidget *scaffold = nullptr;
+    QWidget *pickOrg = nullptr;
+
+    void showOrg(bool held) const;
+};
+// Lays `page` out so; the widgets are named "<name>-stats" and "<name>-pick-org".
+[[nodiscard]] OrgListFrame layOutOrgList(QWidget *page, QWidget *table, const QString &name,
+                                         kit::DashPageHeaderSpec header, PickOrgPageSpec pick);
 
 } // namespace velto::admin
