@@ -486,23 +486,7 @@ void BranchesPage::applyStats()
         {"branches.warehouses", warehouses},
         {"common.inactive", int(branches.size()) - active},
     };
-    QString shown = t.language() + QString::number(loading);
-    for (const auto &card : cards)
-        shown += QLatin1Char('|') + QString::number(card.second);
-    if (shown == m_statsShown)
-        return;
-    m_statsShown = shown;
-    std::vector<QWidget *> cells;
-    for (const auto &[label, value] : cards) {
-        kit::DashStatCardSpec spec;
-        spec.label = t(QString::fromLatin1(label));
-        spec.value = value;
-        spec.loading = loading;
-        auto *card = new kit::DashStatCard(std::move(spec));
-        card->setObjectName(QStringLiteral("branches-stat"));
-        cells.push_back(card);
-    }
-    m_frame.stats->setCells(std::move(cells));
+    m_frame.showStats(t, loading, cards);
 }
 
 void BranchesPage::openEditor(const std::optional<QString> &value)

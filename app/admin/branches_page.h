@@ -83,7 +83,6 @@ private:
     bool m_canCreate = false;
     bool m_canEdit = false;
     bool m_canDelete = false;
-    QString m_statsShown;
     OrgListFrame m_frame;
     kit::DashButton *m_new = nullptr;
     kit::DashButton *m_newWarehouse = nullptr;

@@ -4,6 +4,8 @@
 #include "kit/display.h"
 #include "kit/equal_row.h"
 #include "kit/page.h"
+#include "kit/stats.h"
+#include "state/i18n/strings.h"
 
 #include <QVBoxLayout>
 
@@ -29,10 +31,33 @@ void OrgListFrame::showOrg(bool held) const
     scaffold->setVisible(held);
 }
 
+void OrgListFrame::showStats(const state::Translator &t, bool loading,
+                             std::span<const std::pair<const char *, int>> cards)
+{
+    QString shown = t.language() + QString::number(loading);
+    for (const auto &card : cards)
+        shown += QLatin1Char('|') + QString::number(card.second);
+    if (shown == statsShown)
+        return;
+    statsShown = shown;
+    std::vector<QWidget *> cells;
+    for (const auto &[label, value] : cards) {
+        kit::DashStatCardSpec spec;
+        spec.label = t(QString::fromLatin1(label));
+        spec.value = value;
+        spec.loading = loading;
+        auto *card = new kit::DashStatCard(std::move(spec));
+        card->setObjectName(name + QStringLiteral("-stat"));
+        cells.push_back(card);
+    }
+    stats->setCells(std::move(cells));
+}
+
 OrgListFrame layOutOrgList(QWidget *page, QWidget *table, const QString &name,
                            kit::DashPageHeaderSpec header, PickOrgPageSpec pick)
 {
     OrgListFrame frame;
+    frame.name = name;
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <span>
+#include <utility>
+
+namespace velto::state {
+class Translator;
+} // namespace velto::state
+
 namespace velto::admin {
 
 struct PickOrgPageSpec
@@ -33,8 +40,13 @@ struct OrgListFrame
     kit::OpsEqualRow *stats = nullptr;
     QWidget *scaffold = nullptr;
     QWidget *pickOrg = nullptr;
+    QString name;
+    QString statsShown; // what the cards show, so an unchanged count makes no new cards
 
     void showOrg(bool held) const;
+    // One card per label and count, named "<name>-stat".
+    void showStats(const state::Translator &t, bool loading,
+                   std::span<const std::pair<const char *, int>> cards);
 };
 // Lays `page` out so; the widgets are named "<name>-stats" and "<name>-pick-org".
 [[nodiscard]] OrgListFrame layOutOrgList(QWidget *page, QWidget *table, const QString &name,

@@ -459,23 +459,7 @@ void UsersPage::applyStats()
         {"users.branchManagers", roleCount(users, QStringLiteral("branch_manager"))},
         {"users.tellers", roleCount(users, QStringLiteral("teller"))},
     };
-    QString shown = t.language() + QString::number(loading);
-    for (const auto &card : cards)
-        shown += QLatin1Char('|') + QString::number(card.second);
-    if (shown == m_statsShown)
-        return;
-    m_statsShown = shown;
-    std::vector<QWidget *> cells;
-    for (const auto &[label, value] : cards) {
-        kit::DashStatCardSpec spec;
-        spec.label = t(QString::fromLatin1(label));
-        spec.value = value;
-        spec.loading = loading;
-        auto *card = new kit::DashStatCard(std::move(spec));
-        card->setObjectName(QStringLiteral("users-stat"));
-        cells.push_back(card);
-    }
-    m_frame.stats->setCells(std::move(cells));
+    m_frame.showStats(t, loading, cards);
 }
 
 void UsersPage::openEditor(const QString &parameter, const std::optional<QString> &userId)

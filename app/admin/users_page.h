@@ -93,7 +93,6 @@ private:
     std::set<QString> m_linkable;
     double m_actionsWidth = 0;
     bool m_exporting = false;
-    QString m_statsShown;
     OrgListFrame m_frame;
     kit::DashButton *m_new = nullptr;
     kit::DashExportButton *m_export = nullptr;
