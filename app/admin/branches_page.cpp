@@ -496,18 +496,11 @@ void BranchesPage::openEditor(const std::optional<QString> &value)
 
 void BranchesPage::remove(const api::Branch &branch)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    state::TranslateOptions options;
-    options.args["name"] = branch.name.toStdString();
-    pages::confirmThen(
-        this, t(QStringLiteral("branches.deleteTitle"), options),
-        t(QStringLiteral("branches.deleteDescription")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true, [this, id = branch.id] {
-            runAdminDelete(
-                QPointer<QWidget>(this), &m_container,
-                [container = &m_container, id] { return deleteBranch(*container, id); },
-                QStringLiteral("branches.deletedToast"));
-        });
+    confirmAdminDelete(
+        this, m_container, branch.name,
+        {QStringLiteral("branches.deleteTitle"), QStringLiteral("branches.deleteDescription"),
+         QStringLiteral("branches.deletedToast")},
+        [container = &m_container, id = branch.id] { return deleteBranch(*container, id); });
 }
 
 state::ExcelConfig BranchesPage::workbook() const

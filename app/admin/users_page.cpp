@@ -474,18 +474,11 @@ void UsersPage::openEditor(const QString &parameter, const std::optional<QString
 
 void UsersPage::remove(const api::UserPublic &user)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    state::TranslateOptions options;
-    options.args["name"] = user.name.toStdString();
-    pages::confirmThen(
-        this, t(QStringLiteral("users.deleteTitle"), options),
-        t(QStringLiteral("users.deleteDescription")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true, [this, id = user.id] {
-            runAdminDelete(
-                QPointer<QWidget>(this), &m_container,
-                [container = &m_container, id] { return deleteUser(*container, id); },
-                QStringLiteral("users.deletedToast"));
-        });
+    confirmAdminDelete(
+        this, m_container, user.name,
+        {QStringLiteral("users.deleteTitle"), QStringLiteral("users.deleteDescription"),
+         QStringLiteral("users.deletedToast")},
+        [container = &m_container, id = user.id] { return deleteUser(*container, id); });
 }
 
 state::ExcelConfig UsersPage::workbook() const
