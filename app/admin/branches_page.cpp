@@ -323,32 +323,17 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
     m_new->setAction([this] { openEditor(QStringLiteral("new")); });
     m_new->setOnIntent([this] { warm(); });
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(design::VeltoSpace::xxxl);
-    m_stats = new kit::OpsEqualRow(
-        {}, [](int width) { return width >= 1024 ? 4 : 2; }, content);
-    m_stats->setObjectName(QStringLiteral("branches-stats"));
-    column->addWidget(m_stats);
-    column->addWidget(m_list->table(), 1);
-
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("branches.title"));
     header.subtitle = t(QStringLiteral("branches.subtitle"));
     header.actions = {m_export, m_newWarehouse, m_new};
-    m_scaffold = new kit::DashPageScaffold(std::move(header), content, kit::DashPageWidth::Full);
     PickOrgPageSpec pick;
     pick.title = t(QStringLiteral("branches.title"));
     pick.heading = t(QStringLiteral("branches.pickOrg"));
     pick.message = t(QStringLiteral("branches.pickOrgDescription"));
     pick.icon = QStringLiteral("git-branch");
-    m_pickOrg = new PickOrgPage(std::move(pick));
-    m_pickOrg->setObjectName(QStringLiteral("branches-pick-org"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scaffold);
-    outer->addWidget(m_pickOrg);
+    m_frame = layOutOrgList(this, m_list->table(), QStringLiteral("branches"), std::move(header),
+                            std::move(pick));
 
     pages::AddressPanelSpec edit;
     edit.parameter = QStringLiteral("edit");
@@ -470,8 +455,7 @@ void BranchesPage::apply()
     m_new->setVisible(m_canCreate);
     m_newWarehouse->setVisible(m_canCreate);
     m_orgId = m_watcher.watch(state::orgIdProvider);
-    m_pickOrg->setVisible(!m_orgId);
-    m_scaffold->setVisible(m_orgId.has_value());
+    m_frame.showOrg(m_orgId.has_value());
     m_branches.reset();
     if (m_orgId) {
         const auto answer = m_watcher.watch(adminBranchesProvider(*m_orgId));
@@ -502,23 +486,7 @@ void BranchesPage::applyStats()
         {"branches.warehouses", warehouses},
         {"common.inactive", int(branches.size()) - active},
     };
-    QString shown = t.language() + QString::number(loading);
-    for (const auto &card : cards)
-        shown += QLatin1Char('|') + QString::number(card.second);
-    if (shown == m_statsShown)
-        return;
-    m_statsShown = shown;
-    std::vector<QWidget *> cells;
-    for (const auto &[label, value] : cards) {
-        kit::DashStatCardSpec spec;
-        spec.label = t(QString::fromLatin1(label));
-        spec.value = value;
-        spec.loading = loading;
-        auto *card = new kit::DashStatCard(std::move(spec));
-        card->setObjectName(QStringLiteral("branches-stat"));
-        cells.push_back(card);
-    }
-    static_cast<kit::OpsEqualRow *>(m_stats)->setCells(std::move(cells));
+    m_frame.showStats(t, loading, cards);
 }
 
 void BranchesPage::openEditor(const std::optional<QString> &value)
@@ -528,18 +496,11 @@ void BranchesPage::openEditor(const std::optional<QString> &value)
 
 void BranchesPage::remove(const api::Branch &branch)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    state::TranslateOptions options;
-    options.args["name"] = branch.name.toStdString();
-    pages::confirmThen(
-        this, t(QStringLiteral("branches.deleteTitle"), options),
-        t(QStringLiteral("branches.deleteDescription")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true, [this, id = branch.id] {
-            runAdminDelete(
-                QPointer<QWidget>(this), &m_container,
-                [container = &m_container, id] { return deleteBranch(*container, id); },
-                QStringLiteral("branches.deletedToast"));
-        });
+    confirmAdminDelete(
+        this, m_container, branch.name,
+        {QStringLiteral("branches.deleteTitle"), QStringLiteral("branches.deleteDescription"),
+         QStringLiteral("branches.deletedToast")},
+        [container = &m_container, id = branch.id] { return deleteBranch(*container, id); });
 }
 
 state::ExcelConfig BranchesPage::workbook() const

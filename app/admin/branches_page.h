@@ -3,6 +3,7 @@
 // address's "edit" ("new", "new-warehouse" or a branch id). The export is the whole list.
 #pragma once
 
+#include "admin/pick_org_page.h"
 #include "api/client/branches.h"
 
 #include "kit/buttons.h"
@@ -51,7 +52,7 @@ public:
     [[nodiscard]] const api::Branch *shownRow(int row) const;
     [[nodiscard]] kit::DashButton *newButton() const { return m_new; }
     [[nodiscard]] kit::DashButton *newWarehouseButton() const { return m_newWarehouse; }
-    [[nodiscard]] QWidget *statGrid() const { return m_stats; }
+    [[nodiscard]] QWidget *statGrid() const { return m_frame.stats; }
     [[nodiscard]] kit::DashOverlayRoute *editor() const;
     [[nodiscard]] state::ExcelConfig workbook() const;
 
@@ -82,10 +83,7 @@ private:
     bool m_canCreate = false;
     bool m_canEdit = false;
     bool m_canDelete = false;
-    QString m_statsShown;
-    QWidget *m_pickOrg = nullptr;
-    QWidget *m_scaffold = nullptr;
-    QWidget *m_stats = nullptr;
+    OrgListFrame m_frame;
     kit::DashButton *m_new = nullptr;
     kit::DashButton *m_newWarehouse = nullptr;
     kit::DashExportButton *m_export = nullptr;

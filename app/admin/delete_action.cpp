@@ -3,6 +3,7 @@
 #include "admin/data/admin_errors.h"
 
 #include "kit/toast.h"
+#include "pages/confirm.h"
 #include "state/i18n/providers.h"
 
 namespace velto::admin {
@@ -21,6 +22,19 @@ QCoro::Task<> runAdminDelete(QPointer<QWidget> page, platform::ProviderContainer
     }
     if (page)
         kit::DashToast::success(page, t(successKey));
+}
+
+void confirmAdminDelete(QWidget *page, platform::ProviderContainer &container, const QString &name,
+                        AdminDeleteTexts texts, std::function<QCoro::Task<>()> remove)
+{
+    const state::Translator t = container.read(state::tProvider);
+    state::TranslateOptions options;
+    options.args["name"] = name.toStdString();
+    pages::confirmThen(
+        page, t(texts.titleKey, options), t(texts.descriptionKey),
+        t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
+        [page = QPointer<QWidget>(page), container = &container, remove = std::move(remove),
+         successKey = texts.successKey] { runAdminDelete(page, container, remove, successKey); });
 }
 
 } // namespace velto::admin

@@ -18,4 +18,15 @@ namespace velto::admin {
 QCoro::Task<> runAdminDelete(QPointer<QWidget> page, platform::ProviderContainer *container,
                              std::function<QCoro::Task<>()> remove, QString successKey);
 
+// The texts of a row's delete: the question naming the row, what it removes, the toast once done.
+struct AdminDeleteTexts
+{
+    QString titleKey; // given the row as "name"
+    QString descriptionKey;
+    QString successKey;
+};
+// Asks before deleting the row named `name`, then runs the delete as above.
+void confirmAdminDelete(QWidget *page, platform::ProviderContainer &container, const QString &name,
+                        AdminDeleteTexts texts, std::function<QCoro::Task<>()> remove);
+
 } // namespace velto::admin

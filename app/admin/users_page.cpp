@@ -12,11 +12,11 @@
 #include "admin/row_action.h"
 #include "admin/user_dialog.h"
 
+#include "kit/equal_row.h"
 #include "pages/address_panel.h"
 #include "pages/confirm.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
-#include "kit/equal_row.h"
 
 #include "kit/display.h"
 #include "kit/page.h"
@@ -216,40 +216,43 @@ std::vector<AdminRowAction> UsersPage::rowActions(const api::UserPublic &user)
     const std::optional<QString> org
         = user.orgId && !user.orgId->isEmpty() ? user.orgId : std::nullopt;
     if (m_canReadAccess)
-        add("shield", "users.permissions", "user-access", [this, id = user.id] {
-            openEditor(QStringLiteral("access"), id);
-        }).onIntent = [this, id = user.id, org] {
-            state::DashPrefetcher prefetcher(m_container);
-            prefetcher.warm(userAccessProvider(UserAccessKey{std::nullopt, id}));
-            prefetcher.warm(accessRolesProvider);
-            if (org)
-                prefetcher.warm(adminBranchesProvider(*org));
-        };
+        add("shield", "users.permissions", "user-access",
+            [this, id = user.id] { openEditor(QStringLiteral("access"), id); })
+            .onIntent
+            = [this, id = user.id, org] {
+                  state::DashPrefetcher prefetcher(m_container);
+                  prefetcher.warm(userAccessProvider(UserAccessKey{std::nullopt, id}));
+                  prefetcher.warm(accessRolesProvider);
+                  if (org)
+                      prefetcher.warm(adminBranchesProvider(*org));
+              };
     // Every branch change asks for the right to change permissions, one's own branches too.
     if (assignableRole(user.role.value()) && m_canEditAccess)
-        add("git-branch", "users.assignBranches", "user-branches", [this, id = user.id] {
-            openEditor(QStringLiteral("branches"), id);
-        }).onIntent = [this, id = user.id, org] {
-            state::DashPrefetcher prefetcher(m_container);
-            prefetcher.warm(userBranchesProvider(id));
-            if (org)
-                prefetcher.warm(adminBranchesProvider(*org));
-        };
+        add("git-branch", "users.assignBranches", "user-branches",
+            [this, id = user.id] { openEditor(QStringLiteral("branches"), id); })
+            .onIntent
+            = [this, id = user.id, org] {
+                  state::DashPrefetcher prefetcher(m_container);
+                  prefetcher.warm(userBranchesProvider(id));
+                  if (org)
+                      prefetcher.warm(adminBranchesProvider(*org));
+              };
     if (m_linkable.count(user.id))
         add("briefcase-business", "users.makeEmployee", "user-make-employee",
             [this, id = user.id] { makeEmployee(id); })
-            .onIntent = [this] {
-            const auto opener = m_container.read(shell::addEmployeeOpenerProvider);
-            if (opener && opener->warm)
-                opener->warm(m_container);
-        };
+            .onIntent
+            = [this] {
+                  const auto opener = m_container.read(shell::addEmployeeOpenerProvider);
+                  if (opener && opener->warm)
+                      opener->warm(m_container);
+              };
     if (m_canEdit)
         add("pencil", "common.edit", "user-edit",
             [this, id = user.id] { openEditor(QStringLiteral("edit"), id); });
     // Nobody may delete their own account.
     if (m_canDelete && user.id != m_selfId)
-        add("trash-2", "common.delete", "user-delete", [this, user] { remove(user); })
-            .destructive = true;
+        add("trash-2", "common.delete", "user-delete", [this, user] { remove(user); }).destructive
+            = true;
     return actions;
 }
 
@@ -257,8 +260,8 @@ void UsersPage::makeEmployee(const QString &userId)
 {
     const auto opener = m_container.read(shell::addEmployeeOpenerProvider);
     if (opener && opener->show)
-        opener->show(this, userId, m_container.read(state::tProvider)(QStringLiteral("users.makeEmployee")),
-                     {});
+        opener->show(this, userId,
+                     m_container.read(state::tProvider)(QStringLiteral("users.makeEmployee")), {});
 }
 
 void UsersPage::applyActionsWidth()
@@ -271,7 +274,8 @@ void UsersPage::applyActionsWidth()
         return;
     m_actionsWidth = width;
     m_list->table()->setActionsCell(
-        adminActionsCell, [this](QWidget *cell, int row, const kit::DashCellContext &) {
+        adminActionsCell,
+        [this](QWidget *cell, int row, const kit::DashCellContext &) {
             if (const api::UserPublic *user = m_list->row(row))
                 bindAdminActions(cell, rowActions(*user));
         },
@@ -326,34 +330,18 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
             state::DashPrefetcher(m_container).warm(orgsListProvider);
     });
 
-    m_content = new QWidget;
-    auto *content = new QVBoxLayout(m_content);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(design::VeltoSpace::xxxl);
-    m_stats = new kit::OpsEqualRow(
-        {}, [](int width) { return width >= 1024 ? 4 : 2; }, m_content);
-    m_stats->setObjectName(QStringLiteral("users-stats"));
-    content->addWidget(m_stats);
-    content->addWidget(m_list->table(), 1);
-
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("users.title"));
     header.subtitle = t(QStringLiteral("users.subtitle"));
     header.tabs = new AccessSectionTabs(container, m_navigator);
     header.actions = {m_export, m_new};
-    m_scaffold
-        = new kit::DashPageScaffold(std::move(header), m_content, kit::DashPageWidth::Full);
     PickOrgPageSpec pick;
     pick.title = t(QStringLiteral("users.title"));
     pick.heading = t(QStringLiteral("users.pickOrg"));
     pick.icon = QStringLiteral("users");
     pick.tabs = new AccessSectionTabs(container, m_navigator);
-    m_pickOrg = new PickOrgPage(std::move(pick));
-    m_pickOrg->setObjectName(QStringLiteral("users-pick-org"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scaffold);
-    outer->addWidget(m_pickOrg);
+    m_frame = layOutOrgList(this, m_list->table(), QStringLiteral("users"), std::move(header),
+                            std::move(pick));
 
     const auto panel = [this](const char *parameter, auto open) {
         pages::AddressPanelSpec spec;
@@ -443,8 +431,7 @@ void UsersPage::apply()
                 m_linkable.insert(user.userId);
         }
     }
-    m_pickOrg->setVisible(!m_orgId);
-    m_scaffold->setVisible(m_orgId.has_value());
+    m_frame.showOrg(m_orgId.has_value());
     m_users.reset();
     if (m_orgId) {
         const auto answer = m_watcher.watch(usersListProvider(*m_orgId));
@@ -472,23 +459,7 @@ void UsersPage::applyStats()
         {"users.branchManagers", roleCount(users, QStringLiteral("branch_manager"))},
         {"users.tellers", roleCount(users, QStringLiteral("teller"))},
     };
-    QString shown = t.language() + QString::number(loading);
-    for (const auto &card : cards)
-        shown += QLatin1Char('|') + QString::number(card.second);
-    if (shown == m_statsShown)
-        return;
-    m_statsShown = shown;
-    std::vector<QWidget *> cells;
-    for (const auto &[label, value] : cards) {
-        kit::DashStatCardSpec spec;
-        spec.label = t(QString::fromLatin1(label));
-        spec.value = value;
-        spec.loading = loading;
-        auto *card = new kit::DashStatCard(std::move(spec));
-        card->setObjectName(QStringLiteral("users-stat"));
-        cells.push_back(card);
-    }
-    static_cast<kit::OpsEqualRow *>(m_stats)->setCells(std::move(cells));
+    m_frame.showStats(t, loading, cards);
 }
 
 void UsersPage::openEditor(const QString &parameter, const std::optional<QString> &userId)
@@ -503,17 +474,11 @@ void UsersPage::openEditor(const QString &parameter, const std::optional<QString
 
 void UsersPage::remove(const api::UserPublic &user)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    state::TranslateOptions options;
-    options.args["name"] = user.name.toStdString();
-    pages::confirmThen(
-        this, t(QStringLiteral("users.deleteTitle"), options),
-        t(QStringLiteral("users.deleteDescription")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true,
-        [this, id = user.id] { runAdminDelete(
-            QPointer<QWidget>(this), &m_container,
-            [container = &m_container, id] { return deleteUser(*container, id); },
-            QStringLiteral("users.deletedToast")); });
+    confirmAdminDelete(
+        this, m_container, user.name,
+        {QStringLiteral("users.deleteTitle"), QStringLiteral("users.deleteDescription"),
+         QStringLiteral("users.deletedToast")},
+        [container = &m_container, id = user.id] { return deleteUser(*container, id); });
 }
 
 state::ExcelConfig UsersPage::workbook() const

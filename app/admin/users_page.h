@@ -4,6 +4,7 @@
 // "edit", "branches" and "access". The export is every user of the list, whatever the search.
 #pragma once
 
+#include "admin/pick_org_page.h"
 #include "admin/row_action.h"
 #include "api/client/users.h"
 
@@ -49,7 +50,7 @@ public:
     [[nodiscard]] int shownRows() const;
     [[nodiscard]] const api::UserPublic *shownRow(int row) const;
     [[nodiscard]] kit::DashButton *newButton() const { return m_new; }
-    [[nodiscard]] QWidget *statGrid() const { return m_stats; }
+    [[nodiscard]] QWidget *statGrid() const { return m_frame.stats; }
     // The open editor of a parameter ("edit", "branches", "access"), or null.
     [[nodiscard]] kit::DashOverlayRoute *editor(const QString &parameter) const;
     // The workbook the export writes.
@@ -92,11 +93,7 @@ private:
     std::set<QString> m_linkable;
     double m_actionsWidth = 0;
     bool m_exporting = false;
-    QString m_statsShown;
-    QWidget *m_pickOrg = nullptr;
-    QWidget *m_content = nullptr;
-    QWidget *m_scaffold = nullptr;
-    QWidget *m_stats = nullptr;
+    OrgListFrame m_frame;
     kit::DashButton *m_new = nullptr;
     kit::DashExportButton *m_export = nullptr;
 };

@@ -44,11 +44,6 @@ const QString kSearch = QStringLiteral("q");
 const QString kMembers = QStringLiteral("onlyMembers");
 const QString kSource = QStringLiteral("source");
 
-QString sourceLabel(const state::Translator &t, const std::optional<QString> &source)
-{
-    return t(QStringLiteral("customers.source.") + *source);
-}
-
 std::vector<pages::ListField> customersFields(const state::Translator &t)
 {
     pages::ListField search;
@@ -62,7 +57,7 @@ std::vector<pages::ListField> customersFields(const state::Translator &t)
     source.label = t(QStringLiteral("customers.source.label"));
     source.allLabel = t(QStringLiteral("customers.source.all"));
     for (const QString &value : customerSources())
-        source.choices.push_back({value, sourceLabel(t, value)});
+        source.choices.push_back({value, customerSourceText(t, value)});
     source.width = 176;
     source.objectName = QStringLiteral("customers-source");
     pages::ListField members;

@@ -37,11 +37,6 @@ namespace velto::customers {
 
 namespace {
 
-QString sourceText(const state::Translator &t, const std::optional<QString> &source)
-{
-    return t(QStringLiteral("customers.source.") + *source);
-}
-
 // The cells' fonts, made once: a row painted again makes none.
 const QFont &bodyFont()
 {
@@ -368,16 +363,18 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::figureColumns(const sta
     source.key = QStringLiteral("source");
     source.label = t(QStringLiteral("customers.source.label"));
     source.text = [tr](const PersonRow &row) {
-        return isCustomerSource(row.customer.source) ? sourceText(tr(), row.customer.source)
-                                                     : state::kMissingText;
+        return isCustomerSource(row.customer.source)
+                   ? customerSourceText(tr(), *row.customer.source)
+                   : state::kMissingText;
     };
     source.minWidth = 120;
     source.phoneRole = kit::DashPhoneRole::Hidden;
     source.paint = [tr](QPainter &painter, const QRectF &cell, const PersonRow &row,
                         const kit::DashCellContext &context) {
         CellLine line;
-        line.text = isCustomerSource(row.customer.source) ? sourceText(tr(), row.customer.source)
-                                                          : state::kMissingText;
+        line.text = isCustomerSource(row.customer.source)
+                        ? customerSourceText(tr(), *row.customer.source)
+                        : state::kMissingText;
         line.muted = true;
         paintLine(painter, cell, line, context);
     };
@@ -385,7 +382,7 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::figureColumns(const sta
     source.exportWidth = 16;
     source.exportValue = [tr](const PersonRow &row) {
         return ExportValue(isCustomerSource(row.customer.source)
-                               ? sourceText(tr(), row.customer.source)
+                               ? customerSourceText(tr(), *row.customer.source)
                                : QString());
     };
     columns.push_back(source);

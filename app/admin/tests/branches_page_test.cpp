@@ -293,6 +293,42 @@ TEST(BranchesPageTest, ANewBranchWithoutAnOrganisationSaysSoAndStays)
     EXPECT_EQ(h.server->context().db().table(QStringLiteral("branches")).length(), before);
 }
 
+// A row's delete asks first, naming the branch: cancelling sends nothing, confirming sends the one
+// delete and says it is done.
+TEST(BranchesPageTest, DeletingARowAsksFirstThenDeletesOnce)
+{
+    const QString zamalek = mock::SeedIds::zamalek();
+    BranchesHarness h;
+    h.open();
+    const QString path = QStringLiteral("/branches/") + zamalek;
+    const auto press = [&](bool confirm) {
+        auto *remove = qobject_cast<kit::DashButton *>(
+            h.page->findChild<QWidget *>(QStringLiteral("branch-delete-") + zamalek));
+        ASSERT_TRUE(remove);
+        remove->activate();
+        settle();
+        auto *ask = h.window.findChild<kit::DashConfirmDialog *>();
+        ASSERT_TRUE(ask);
+        bool named = false;
+        for (const auto *line : ask->findChildren<design::VeltoClippedText *>())
+            named = named || line->text().contains(h.stored(zamalek).name);
+        for (const auto *line : ask->findChildren<QLabel *>())
+            named = named || line->text().contains(h.stored(zamalek).name);
+        EXPECT_TRUE(named);
+        static_cast<kit::DashButton *>(confirm ? ask->confirmButton() : ask->cancelButton())
+            ->activate();
+        settle();
+    };
+    press(false);
+    EXPECT_TRUE(h.sent(QStringLiteral("DELETE"), path).empty());
+    press(true);
+    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), path).size(), 1U);
+    const std::vector<QString> toasts = h.toasts();
+    EXPECT_NE(
+        std::find(toasts.begin(), toasts.end(), h.text(QStringLiteral("branches.deletedToast"))),
+        toasts.end());
+}
+
 TEST(BranchesPageTest, ANewWarehouseIsOneCreationAndListed)
 {
     BranchesHarness h(QStringLiteral("/branches?edit=new-warehouse"));

@@ -206,6 +206,15 @@ TEST_P(CustomersPageTest, ListsWithTheBalanceAndSendsOnlyTheFiltersSet)
     EXPECT_EQ(harness.page->table()->shown().size(), 3u);
     EXPECT_EQ(harness.columns(), (std::vector<QString>{"name", "phone", "balance", "source",
                                                        "orders", "spent", "lastVisit"}));
+    // The source reads as its name in the language, as the members pane names it.
+    const state::Translator t(harness.strings, QString::fromLatin1(GetParam()));
+    const auto columns = harness.page->table()->visibleColumns();
+    const auto source = std::find_if(columns.begin(), columns.end(), [](const kit::DashColumn *c) {
+        return c->key == QStringLiteral("source");
+    });
+    ASSERT_NE(source, columns.end());
+    EXPECT_EQ((*source)->value(0), customerSourceText(t, QStringLiteral("pos")));
+    EXPECT_NE((*source)->value(0), QStringLiteral("pos"));
 
     harness.page->setSearch(QStringLiteral("  nour "));
     harness.page->setSource(QStringLiteral("table_qr"));

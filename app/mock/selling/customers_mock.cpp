@@ -3,6 +3,7 @@
 #include "mock/selling/customers_backend.h"
 #include "mock/selling/customers_seed.h"
 #include "mock/selling/support.h"
+#include "state/format/digits.h"
 
 #include <memory>
 
@@ -63,13 +64,8 @@ std::optional<QString> customerSearchDigits(const QString &text)
 {
     QString digits;
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            digits += c;
-        else if (u >= 0x0660 && u <= 0x0669)
-            digits += QChar(u'0' + (u - 0x0660));
-        else if (u >= 0x06F0 && u <= 0x06F9)
-            digits += QChar(u'0' + (u - 0x06F0));
+        if (const int digit = state::digitValue(c); digit >= 0)
+            digits += QChar(char16_t(u'0' + digit));
     }
     if (digits.startsWith(QLatin1String("00")))
         digits.remove(0, 2);

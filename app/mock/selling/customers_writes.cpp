@@ -6,6 +6,7 @@
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/support.h"
+#include "state/format/digits.h"
 
 #include <algorithm>
 
@@ -218,13 +219,8 @@ std::optional<QString> CustomersBackend::cleanPhone(const std::optional<QString>
     if (!value)
         return std::nullopt;
     const QString phone = value->trimmed();
-    // Arabic-Indic and extended Arabic-Indic digits are digits too (a phone typed in Arabic).
-    const auto digit = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'0' && u <= u'9') || (u >= 0x0660 && u <= 0x0669)
-               || (u >= 0x06F0 && u <= 0x06F9);
-    };
-    if (!std::any_of(phone.begin(), phone.end(), digit))
+    // A phone typed in Arabic or on a Persian keyboard has digits too.
+    if (!std::any_of(phone.begin(), phone.end(), state::isTypedDigit))
         return std::nullopt;
     return phone.left(40);
 }

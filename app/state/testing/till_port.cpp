@@ -1,4 +1,5 @@
 #include "state/testing/till_port.h"
+#include "state/format/digits.h"
 
 #include <QStringView>
 
@@ -51,12 +52,9 @@ std::optional<QString> LocalTillPort::phoneCanonical(const QString &raw)
     for (const char32_t c : QStringView(raw).toUcs4()) {
         if (++characters > kMostPhoneCharacters)
             return std::nullopt;
-        if (c >= U'0' && c <= U'9')
-            digits += QChar(char16_t(c));
-        else if (c >= 0x0660 && c <= 0x0669)
-            digits += QChar(char16_t(u'0' + (c - 0x0660)));
-        else if (c >= 0x06F0 && c <= 0x06F9)
-            digits += QChar(char16_t(u'0' + (c - 0x06F0)));
+        // Every digit is in the BMP: a character past it is no digit.
+        if (const int digit = c <= 0xFFFF ? state::digitValue(QChar(char16_t(c))) : -1; digit >= 0)
+            digits += QChar(char16_t(u'0' + digit));
     }
     QString candidate;
     if (digits.startsWith(QLatin1String("00")))

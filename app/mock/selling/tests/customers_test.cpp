@@ -13,6 +13,8 @@
 #include "mock/selling/tests/test_support.h"
 #include "mock/tests/test_support.h"
 
+#include "state/format/digits.h"
+
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
@@ -176,9 +178,11 @@ TEST(SellingCustomersMockTest, SearchFiltersAndPaging)
     ASSERT_TRUE(digits.startsWith(QLatin1String("20")) || digits.startsWith(QLatin1Char('0')));
     const QString national
         = digits.startsWith(QLatin1String("20")) ? QLatin1Char('0') + digits.mid(2) : digits;
-    QString arabic;
-    for (const QChar c : national)
-        arabic += QChar(char16_t(0x0660 + c.digitValue()));
+    // The same phone typed in Arabic and on a Persian keyboard finds the same customers.
+    const QString arabic = state::arabicIndicDigits(national);
+    QString persian = arabic;
+    for (QChar &c : persian)
+        c = QChar(char16_t(c.unicode() + (u'۰' - u'٠')));
 
     auto ids = [](const QList<api::Customer> &list) {
         QStringList out;
@@ -189,6 +193,7 @@ TEST(SellingCustomersMockTest, SearchFiltersAndPaging)
     const QStringList byPhone = ids(answerOf(api.listCustomers(national, 500)));
     EXPECT_TRUE(byPhone.contains(textAt(target, "id")));
     EXPECT_EQ(ids(answerOf(api.listCustomers(arabic, 500))), byPhone);
+    EXPECT_EQ(ids(answerOf(api.listCustomers(persian, 500))), byPhone);
     EXPECT_EQ(customerSearchDigits(QStringLiteral("00201")), QStringLiteral("201"));
     EXPECT_FALSE(customerSearchDigits(QStringLiteral("010")));
     EXPECT_TRUE(answerOf(api.listCustomers(QStringLiteral("010"), 500)).isEmpty()); // names only
