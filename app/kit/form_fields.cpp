@@ -68,7 +68,7 @@ DashFormField::DashFormField(QWidget *parent)
     m_noteLabel->setWordWrap(false);
     // The kept line closes once the user has left the field.
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        connect(app, &QApplication::focusChanged, this, [this] {
+        m_focusWatch = connect(app, &QApplication::focusChanged, this, [this] {
             if (m_keepsMessageLine && !typedIn())
                 refresh();
         });
@@ -81,7 +81,10 @@ bool DashFormField::typedIn() const
     return focus && (focus == this || isAncestorOf(focus));
 }
 
-DashFormField::~DashFormField() = default;
+DashFormField::~DashFormField()
+{
+    disconnect(m_focusWatch);
+}
 
 void DashFormField::setInput(QWidget *input, std::function<void(bool)> applyInvalid)
 {

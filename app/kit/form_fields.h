@@ -68,6 +68,9 @@ private:
     // Once an error has shown, its line stays when it clears while the user types in the field, so
     // the fields below do not move under the pointer; it closes once the field is left.
     bool m_keepsMessageLine = false;
+    // Cut in the destructor: the children's own destruction moves the focus, and by then the
+    // labels a refresh touches are gone.
+    QMetaObject::Connection m_focusWatch;
     QString m_flash;
     int m_flashes = 0; // the latest flash's number: an earlier one's timer leaves it
     QLabel *m_label;

@@ -65,6 +65,27 @@ TEST(FormFields, TheOwnersErrorShowsUnderTheFieldAndColoursItsLabel)
 // A field keeps its error's line once one has shown while the user types in it, so what stands
 // under it stays put as the error comes and goes; leaving the field closes the line, and an error
 // cleared while the field is not typed in closes it at once. A field that never erred takes none.
+// A field deleted while it held the focus and kept an error's line: its children's destruction
+// moved the focus, and the field refreshed labels already gone (a crash of every dialog closed
+// that way).
+TEST(FormFields, AFieldDeletedWhileTypedInAfterAnErrorClosesQuietly)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new DashTextField;
+    column->addWidget(field);
+    window.resize(400, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->input()->lineEdit()->setFocus();
+    field->setErrorText(QString("Needs a name"));
+    field->setErrorText(std::nullopt);
+    ASSERT_TRUE(field->input()->lineEdit()->hasFocus());
+    delete field;
+    EXPECT_EQ(window.findChild<DashTextField *>(), nullptr);
+}
+
 TEST(FormFields, AnErrorLineStaysWhileTypedInAndClosesOnceLeft)
 {
     QWidget window;
