@@ -118,7 +118,8 @@ void BookingRulesPage::rebuild()
     bool pickedStands = false;
     if (const auto *list = branches.value(); list && *list) {
         for (const api::Branch &branch : **list) {
-            if (!state::isSelling(branch))
+            // A closed branch takes no bookings, so it has no rules to set.
+            if (!branch.isActive || !state::isSelling(branch))
                 continue;
             options.push_back(kit::dashOption(branch.id, branch.name));
             pickedStands = pickedStands || (m_branchId && *m_branchId == branch.id);

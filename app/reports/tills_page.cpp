@@ -106,9 +106,8 @@ TillsReportPage::TillsReportPage(platform::ProviderContainer &container,
             return pages::ReportExport{QStringLiteral("tills-export"), m_hasRows,
                                        QStringLiteral("tills")};
         };
-        entry.run = [this](bool excel, std::function<void()> done) {
-            runExport(excel, std::move(done));
-        };
+        entry.run
+            = [this](bool excel, std::function<void()> done) { runExport(excel, std::move(done)); };
         return entry;
     };
     spec.tabs = {
@@ -175,7 +174,8 @@ void TillsReportPage::runExport(bool excel, std::function<void()> done)
     const state::Translator t = m_container.read(state::tProvider);
     QList<api::TillSessionRow> rows = m_rows ? *m_rows : QList<api::TillSessionRow>();
     state::ExcelConfig config;
-    config.filePrefix = QStringLiteral("Velto-") + t(QStringLiteral("reports.tills.title"));
+    // A fixed name like the other exports: the title's space would make a name a shell splits.
+    config.filePrefix = QStringLiteral("Velto-Till-Sessions");
     config.sheets = {tillsExportSheet(t, std::move(rows))};
     FinSheets sheets = [config] { return tillsConfig(config); };
     platform::ProviderContainer *container = &m_container;

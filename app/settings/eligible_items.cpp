@@ -11,7 +11,6 @@
 #include "state/i18n/providers.h"
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QLabel>
 
 namespace velto::settings {
@@ -41,22 +40,8 @@ EligibleItemsControl::EligibleItemsControl(platform::ProviderContainer &containe
     m_chips = new QWidget(this);
     m_chips->setObjectName(QStringLiteral("spl-chips"));
     new kit::DashWrapLayout(m_chips, 8, 8);
-    // The form lays the control out at the height of one line of chips; the row grows itself to
-    // every line it wraps to.
-    m_chips->installEventFilter(this);
     column->addWidget(m_chips);
     update();
-}
-
-bool EligibleItemsControl::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_chips
-        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
-        const int height = m_chips->layout()->heightForWidth(m_chips->width());
-        if (height > 0 && height != m_chips->minimumHeight())
-            m_chips->setMinimumHeight(height);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void EligibleItemsControl::setSelected(const QStringList &ids)

@@ -39,10 +39,6 @@ public:
     // A tap on the item in the list, or on its chip's remove button.
     void toggle(const QString &id);
 
-protected:
-    // The chips' row is as tall as its lines at the width it is given.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void update();
     void showChips();

@@ -453,14 +453,6 @@ void PaymentMethodsPage::build(const state::Translator &t, const QString &orgId)
 
 void PaymentMethodsPage::showStats(const state::Translator &t)
 {
-    QLayout *old = m_statRow->layout();
-    if (old) {
-        while (QLayoutItem *item = old->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        delete old;
-    }
     const std::vector<api::OrgPaymentMethod> &rows = m_list->rows();
     const int total = int(rows.size());
     const int active = int(std::count_if(rows.begin(), rows.end(),
@@ -480,6 +472,28 @@ void PaymentMethodsPage::showStats(const state::Translator &t)
     };
     // Four across on a wide window, else two rows of two.
     const int columns = window()->width() >= kWideStats && width() >= 640 ? 4 : 2;
+    // The same grid takes the new figures in place: made again, the row stood empty for a moment
+    // after every switch and the list under it jumped up and back.
+    auto *kept = qobject_cast<QGridLayout *>(m_statRow->layout());
+    if (kept && kept->columnCount() == columns && kept->count() == int(std::size(cards))) {
+        for (const auto &card : cards) {
+            auto *stat = m_statRow->findChild<kit::DashStatCard *>(QString::fromLatin1(card.name));
+            if (!stat)
+                continue;
+            kit::DashStatCardSpec spec = stat->spec();
+            spec.value = card.value;
+            spec.loading = m_list->awaiting();
+            stat->setSpec(std::move(spec));
+        }
+        return;
+    }
+    if (QLayout *old = m_statRow->layout()) {
+        while (QLayoutItem *item = old->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        delete old;
+    }
     auto *grid = new QGridLayout(m_statRow);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(12);

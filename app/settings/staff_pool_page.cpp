@@ -106,10 +106,17 @@ StaffPoolSettingsForm::StaffPoolSettingsForm(platform::ProviderContainer &contai
     QLabel *rule
         = kit::styledLabel(t(QStringLiteral("staffPool.pricingRule")), design::DashType::small(),
                            design::VeltoTheme::of(parent).colors().textMuted, section);
+    rule->setObjectName(QStringLiteral("spl-pricing-rule"));
     rule->setTextFormat(Qt::PlainText);
     rule->setWordWrap(true);
     rule->setMaximumWidth(480);
-    sectionColumn->addWidget(rule);
+    // In a row: a column measures a capped label at the column's full width, lines short, and
+    // took the missing height from the chips above it.
+    auto *ruleRow = new QHBoxLayout;
+    ruleRow->setContentsMargins(0, 0, 0, 0);
+    ruleRow->addWidget(rule);
+    ruleRow->addStretch(1);
+    sectionColumn->addLayout(ruleRow);
     m_items->setOnChanged(
         [this](const QStringList &ids) { draft().setValue(kSplItems, state::textListValue(ids)); });
     m_items->setControlEnabled(m_canEdit);

@@ -1,5 +1,5 @@
-// The bookings page of the settings: a selling branch picked on the page opens that branch's rules,
-// and the app's own branch stays as it was.
+// The bookings page of the settings: an open selling branch picked on the page opens that branch's
+// rules, and the app's own branch stays as it was.
 #include "bookings/area.h"
 #include "bookings/settings_dialog.h"
 #include "bookings/settings_page.h"
@@ -23,13 +23,13 @@ namespace {
 
 using pages::testing::settle;
 
-api::Branch branch(const char *id, const char *name, const char *kind)
+api::Branch branch(const char *id, const char *name, const char *kind, bool active = true)
 {
     api::Branch out;
     out.id = QString::fromLatin1(id);
     out.name = QString::fromLatin1(name);
     out.kind = api::BranchKind(kind);
-    out.isActive = true;
+    out.isActive = active;
     return out;
 }
 
@@ -51,7 +51,7 @@ struct PageHarness : pages::testing::AreaFixture
         extra.push_back(state::branchesProvider.overrideWithValue(
             std::make_shared<const QList<api::Branch>>(QList<api::Branch>{
                 branch("b1", "Zamalek", "branch"), branch("w1", "Store room", "warehouse"),
-                branch("b2", "Heliopolis", "branch")})));
+                branch("b2", "Heliopolis", "branch"), branch("b3", "Downtown", "branch", false)})));
         start(QStringLiteral("en"), std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
@@ -78,7 +78,7 @@ struct PageHarness : pages::testing::AreaFixture
     }
 };
 
-TEST(BookingRulesPageTest, OffersTheSellingBranchesAndOpensThePickedOnesRules)
+TEST(BookingRulesPageTest, OffersTheOpenSellingBranchesAndOpensThePickedOnesRules)
 {
     PageHarness h;
     ASSERT_TRUE(h.page && h.page->branchSelect() && h.page->editButton());

@@ -5,6 +5,7 @@
 
 #include "mock/clock.h"
 #include "mock/selling/support.h"
+#include "state/i18n/strings.h"
 
 #include <boost/json/array.hpp>
 
@@ -457,6 +458,22 @@ MockResponse CustomersBackend::listMembers(const MockRequest &request) const
         json::object{{"members", std::move(page)}, {"total", qint64(members.size())}});
 }
 
+namespace {
+
+// The gift's unit in the Arabic greeting, in the form the count's plural category takes.
+QString arabicGiftUnit(bool visits, const QString &form)
+{
+    if (form == QLatin1String("one"))
+        return visits ? QStringLiteral("ختم") : QStringLiteral("نقطة");
+    if (form == QLatin1String("two"))
+        return visits ? QStringLiteral("ختمان") : QStringLiteral("نقطتان");
+    if (form == QLatin1String("few"))
+        return visits ? QStringLiteral("أختام") : QStringLiteral("نقاط");
+    return visits ? QStringLiteral("ختم") : QStringLiteral("نقطة");
+}
+
+} // namespace
+
 MockResponse CustomersBackend::birthdayPreview(const MockRequest &request) const
 {
     request.requireCap("loyalty.use");
@@ -475,8 +492,10 @@ MockResponse CustomersBackend::birthdayPreview(const MockRequest &request) const
         if (own && !own->trimmed().isEmpty())
             return own->trimmed().replace(QStringLiteral("{name}"), name);
         const QString count = amount ? QString::number(*amount) : QString();
+        const QString form = state::pluralCategory(
+            arabic ? QStringLiteral("ar") : QStringLiteral("en"), double(amount.value_or(0)));
         if (arabic) {
-            const QString unit = visits ? QStringLiteral("أختام") : QStringLiteral("نقطة");
+            const QString unit = arabicGiftUnit(visits, form);
             return amount
                        ? QStringLiteral("كل سنة وأنت طيب يا %1! 🎉 أضفنا %2 %3 إلى بطاقتك في %4 — "
                                         "تعال واستمتع بشيء على حسابنا.")
@@ -484,7 +503,9 @@ MockResponse CustomersBackend::birthdayPreview(const MockRequest &request) const
                        : QStringLiteral("كل سنة وأنت طيب يا %1! 🎉 نتمنى لك يوماً سعيداً من %2.")
                              .arg(name, programme);
         }
-        const QString unit = visits ? QStringLiteral("stamps") : QStringLiteral("points");
+        const bool one = form == QLatin1String("one");
+        const QString unit = visits ? (one ? QStringLiteral("stamp") : QStringLiteral("stamps"))
+                                    : (one ? QStringLiteral("point") : QStringLiteral("points"));
         return amount ? QStringLiteral("Happy birthday, %1! 🎉 We've put %2 %3 on your %4 card — "
                                        "come and enjoy something on us.")
                             .arg(name, count, unit, programme)

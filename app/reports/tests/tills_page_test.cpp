@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -288,8 +289,12 @@ TEST(TillsReportPage, TheExportWritesEverySessionOfTheAnswerAndNothingWhenEmpty)
     EXPECT_TRUE(lines[0].contains(QStringLiteral("Status")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("Teller <b>0</b>")));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("Still open")));
+    // One word to a shell: no space, the day after the name.
     EXPECT_TRUE(
-        h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Till sessions-")));
+        QRegularExpression(QStringLiteral(R"(^Velto-Till-Sessions-\d{4}-\d{2}-\d{2}\.csv$)"))
+            .match(h.files->saved.front().suggestedName)
+            .hasMatch())
+        << h.files->saved.front().suggestedName.toStdString();
 }
 
 TEST(TillsReportPage, InArabicTheCountIsArabicAndTheHourChartRunsLeftToRight)

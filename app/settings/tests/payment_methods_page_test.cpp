@@ -226,6 +226,28 @@ TEST(PaymentMethodsPageTest, TwoQuickPressesEndAsTheSwitchShows)
     EXPECT_TRUE(talabat->value());
 }
 
+// A switch pressed keeps the rows where they are while the figures above are shown again: a
+// second press aimed at the next row lands on it.
+TEST(PaymentMethodsPageTest, ASwitchPressedLeavesTheRowsWhereTheyAre)
+{
+    PmHarness h;
+    h.open();
+    const auto top = [&h] {
+        auto *next = h.find<kit::DashSwitch>(QStringLiteral("pm-active-m4"));
+        return next ? next->mapTo(&h.window, QPoint(0, 0)).y() : -1;
+    };
+    const int before = top();
+    ASSERT_GE(before, 0);
+    h.page->toggle(h.method("m1"));
+    // Looked at after each round of events, not only once it all settled.
+    for (int round = 0; round < 8; ++round) {
+        QApplication::processEvents();
+        EXPECT_EQ(top(), before) << "round " << round;
+    }
+    settle();
+    EXPECT_EQ(top(), before);
+}
+
 TEST(PaymentMethodsPageTest, TheAddressOpensTheDialogOnceTheMethodIsListed)
 {
     {

@@ -124,12 +124,15 @@ TEST(SettingsShellTest, MarksTheEntryOfThePathAndGoesWhereItIsTold)
         EXPECT_EQ(h.navigator->visited, std::vector<QString>{"/settings/qr"});
     }
 
-    // A path no entry claims marks none; the picker shows the area's name.
+    // Below the rail's width the picker names the page shown, the zone rings too.
     ShellHarness h;
+    h.capabilities->push_back(QStringLiteral("delivery.settings.read"));
     h.open(QStringLiteral("/settings/delivery-zones"), 700);
     ASSERT_TRUE(h.frame->picker());
-    EXPECT_FALSE(h.frame->picker()->value().isValid());
     kit::DashSelect *picker = h.frame->picker();
+    EXPECT_EQ(picker->value().toString(), QStringLiteral("/settings/delivery-zones"));
+    EXPECT_FALSE(picker->trigger()->isPlaceholder());
+    EXPECT_EQ(picker->trigger()->text(), QStringLiteral("Zone rings"));
     picker->trigger()->activate();
     settle();
     ASSERT_TRUE(picker->openList());

@@ -159,8 +159,9 @@ TEST(StaffPoolPageTest, TheOrganisationsPoolShowsItsDrinksByNameInBothLanguages)
     }
 }
 
-// Eight drinks chosen make more than one line of chips in a narrow window: every chip shows whole
-// inside its row, its remove button with it, however many lines that takes.
+// Eight drinks chosen make more than one line of chips: every chip shows whole inside the control
+// the form gave room for, its remove button with it, and the pricing rule under it starts below
+// the last line rather than over it.
 TEST(StaffPoolPageTest, EveryChosenDrinksChipShowsWhenTheyWrap)
 {
     for (const int width : {1280, 700, 420}) {
@@ -171,21 +172,24 @@ TEST(StaffPoolPageTest, EveryChosenDrinksChipShowsWhenTheyWrap)
         h.window.resize(width, 900);
         settle();
         QWidget *chips = form->findChild<QWidget *>(QStringLiteral("spl-chips"));
-        ASSERT_TRUE(chips);
+        QWidget *rule = form->findChild<QWidget *>(QStringLiteral("spl-pricing-rule"));
+        ASSERT_TRUE(chips && rule);
+        QWidget *control = form->items();
+        const QRect room(control->mapTo(form, QPoint(0, 0)), control->size());
         const QList<QWidget *> each = chips->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         ASSERT_EQ(each.size(), 8);
         int bottom = 0;
         for (const QWidget *chip : each) {
             SCOPED_TRACE(chip->objectName().toStdString());
+            const QRect at(chip->mapTo(form, QPoint(0, 0)), chip->size());
             EXPECT_TRUE(chip->isVisibleTo(form));
-            EXPECT_TRUE(chips->rect().contains(chip->geometry()));
-            bottom = std::max(bottom, chip->geometry().bottom());
+            EXPECT_TRUE(room.contains(at));
+            bottom = std::max(bottom, at.bottom());
         }
-        // Narrow, the chips take more than one line, and the row is as tall as they are.
-        if (width <= 700) {
-            EXPECT_GT(bottom, each.front()->geometry().bottom());
-        }
-        EXPECT_GE(chips->height(), bottom);
+        // The chips take more than one line at every width here.
+        EXPECT_GT(bottom,
+                  QRect(each.front()->mapTo(form, QPoint(0, 0)), each.front()->size()).bottom());
+        EXPECT_GT(rule->mapTo(form, QPoint(0, 0)).y(), bottom);
     }
 }
 

@@ -200,7 +200,28 @@ TEST(SellingProgrammeMockTest, TheBirthdayPreviewSpeaksOfTheEditedGift)
         {R"({"birthday_reward_amount":2.8,"mode":"visits","program_name":"Oakrun"})",
          "Happy birthday, Nour! 🎉 We've put 2 stamps on your Oakrun card — come and enjoy "
          "something on us.",
-         "كل سنة وأنت طيب يا Nour! 🎉 أضفنا 2 أختام إلى بطاقتك في Oakrun — تعال واستمتع بشيء على "
+         "كل سنة وأنت طيب يا Nour! 🎉 أضفنا 2 ختمان إلى بطاقتك في Oakrun — تعال واستمتع بشيء على "
+         "حسابنا."},
+        // The unit takes the count's plural form in each language.
+        {R"({"birthday_reward_amount":1,"mode":"points","program_name":"Oakrun"})",
+         "Happy birthday, Nour! 🎉 We've put 1 point on your Oakrun card — come and enjoy "
+         "something on us.",
+         "كل سنة وأنت طيب يا Nour! 🎉 أضفنا 1 نقطة إلى بطاقتك في Oakrun — تعال واستمتع بشيء على "
+         "حسابنا."},
+        {R"({"birthday_reward_amount":1,"mode":"visits","program_name":"Oakrun"})",
+         "Happy birthday, Nour! 🎉 We've put 1 stamp on your Oakrun card — come and enjoy "
+         "something on us.",
+         "كل سنة وأنت طيب يا Nour! 🎉 أضفنا 1 ختم إلى بطاقتك في Oakrun — تعال واستمتع بشيء على "
+         "حسابنا."},
+        {R"({"birthday_reward_amount":5,"mode":"points","program_name":"Oakrun"})",
+         "Happy birthday, Nour! 🎉 We've put 5 points on your Oakrun card — come and enjoy "
+         "something on us.",
+         "كل سنة وأنت طيب يا Nour! 🎉 أضفنا 5 نقاط إلى بطاقتك في Oakrun — تعال واستمتع بشيء على "
+         "حسابنا."},
+        {R"({"birthday_reward_amount":20,"mode":"points","program_name":"Oakrun"})",
+         "Happy birthday, Nour! 🎉 We've put 20 points on your Oakrun card — come and enjoy "
+         "something on us.",
+         "كل سنة وأنت طيب يا Nour! 🎉 أضفنا 20 نقطة إلى بطاقتك في Oakrun — تعال واستمتع بشيء على "
          "حسابنا."},
     };
     for (const auto &row : rows) {

@@ -38,7 +38,7 @@ TEST(SettingsNavTest, ActiveEntryOfAPath)
         {"/settings/brand", "/settings/brand"},
         {"/settings/brand/logo", "/settings/brand"},
         {"/settings/branding", nullptr},
-        {"/settings/delivery-zones", nullptr},
+        {"/settings/delivery-zones", "/settings/delivery-zones"},
         {"/settings/delivery", "/settings/delivery"},
         {"/settings/unknown", nullptr},
         {"/orders", nullptr},
@@ -66,10 +66,10 @@ TEST(SettingsNavTest, ModulesCountOnlyOnceLoaded)
 
     state::OrgModulesState loaded = loading;
     loaded.loaded = true;
-    EXPECT_EQ(
-        pathsOf(settingsGroupsFor(owner, loaded)),
-        (std::vector<QString>{"/settings", "/settings/brand", "/settings/links",
-                              "/settings/delivery", "/settings/qr", "/settings/integrations"}));
+    EXPECT_EQ(pathsOf(settingsGroupsFor(owner, loaded)),
+              (std::vector<QString>{"/settings", "/settings/brand", "/settings/links",
+                                    "/settings/delivery", "/settings/delivery-zones",
+                                    "/settings/qr", "/settings/integrations"}));
 
     // The platform operator also sees WhatsApp, which names no module.
     const auto platform = pathsOf(settingsGroupsFor(authzWith({}, true), failed));
