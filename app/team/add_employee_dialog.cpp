@@ -63,11 +63,7 @@ pages::FormHostSpec aeHost(platform::ProviderContainer &container)
     spec.name = QStringLiteral("add-employee-dialog");
     spec.fieldPrefix = QStringLiteral("employee");
     spec.stale = stale::staff();
-    platform::ProviderContainer *held = &container;
-    spec.errorText = [held](const std::exception_ptr &failure) {
-        return teamErrorText(failure, held->read(state::tProvider),
-                             held->read(state::formatProvider));
-    };
+    spec.errorText = teamErrorTextOf(container);
     return spec;
 }
 

@@ -150,11 +150,7 @@ private:
         spec.stale = state::StalePaths{QStringLiteral("/staff/attendance")};
         spec.successText
             = container.read(state::tProvider)(QStringLiteral("staff.recordCorrected"));
-        platform::ProviderContainer *held = &container;
-        spec.errorText = [held](const std::exception_ptr &failure) {
-            return teamErrorText(failure, held->read(state::tProvider),
-                                 held->read(state::formatProvider));
-        };
+        spec.errorText = teamErrorTextOf(container);
         return spec;
     }
 
@@ -478,11 +474,7 @@ private:
         spec.name = QStringLiteral("attendance-add");
         spec.stale = state::StalePaths{QStringLiteral("/staff/attendance")};
         spec.successText = container.read(state::tProvider)(QStringLiteral("records.recordAdded"));
-        platform::ProviderContainer *held = &container;
-        spec.errorText = [held](const std::exception_ptr &failure) {
-            return teamErrorText(failure, held->read(state::tProvider),
-                                 held->read(state::formatProvider));
-        };
+        spec.errorText = teamErrorTextOf(container);
         return spec;
     }
 

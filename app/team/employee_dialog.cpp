@@ -46,11 +46,7 @@ pages::FormHostSpec edHost(platform::ProviderContainer &container, QString name)
     spec.name = std::move(name);
     spec.fieldPrefix = QStringLiteral("employee");
     spec.stale = stale::employees();
-    platform::ProviderContainer *held = &container;
-    spec.errorText = [held](const std::exception_ptr &failure) {
-        return teamErrorText(failure, held->read(state::tProvider),
-                             held->read(state::formatProvider));
-    };
+    spec.errorText = teamErrorTextOf(container);
     return spec;
 }
 

@@ -77,11 +77,7 @@ pages::FormHostSpec wsHost(platform::ProviderContainer &container)
     spec.name = QStringLiteral("shift-dialog");
     spec.fieldPrefix = QStringLiteral("shift");
     spec.stale = stale::staff();
-    platform::ProviderContainer *held = &container;
-    spec.errorText = [held](const std::exception_ptr &failure) {
-        return teamErrorText(failure, held->read(state::tProvider),
-                             held->read(state::formatProvider));
-    };
+    spec.errorText = teamErrorTextOf(container);
     return spec;
 }
 

@@ -2,7 +2,9 @@
 
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
+#include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
+#include "state/scope/state.h"
 
 #include "api/exception.h"
 
@@ -226,6 +228,16 @@ QString teamErrorText(const std::exception_ptr &error, const state::Translator &
     } catch (...) {
         return t(QStringLiteral("errors.unknown"));
     }
+}
+
+std::function<QString(const std::exception_ptr &failure)>
+teamErrorTextOf(platform::ProviderContainer &container)
+{
+    platform::ProviderContainer *held = &container;
+    return [held](const std::exception_ptr &failure) {
+        return teamErrorText(failure, held->read(state::tProvider),
+                             held->read(state::formatProvider));
+    };
 }
 
 } // namespace velto::team

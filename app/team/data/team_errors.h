@@ -10,6 +10,10 @@
 #include <functional>
 #include <optional>
 
+namespace velto::platform {
+class ProviderContainer;
+} // namespace velto::platform
+
 namespace velto::state {
 class DashFormat;
 class Translator;
@@ -23,5 +27,10 @@ using TeamFieldLabel = std::function<std::optional<QString>(const QString &field
 [[nodiscard]] QString teamErrorText(const std::exception_ptr &error, const state::Translator &t,
                                     const state::DashFormat &format,
                                     const TeamFieldLabel &fieldLabel = {});
+
+// teamErrorText in the container's language and format at the time of the failure, as a form
+// host asks for it; the container outlives the dialogs it opens.
+[[nodiscard]] std::function<QString(const std::exception_ptr &failure)>
+teamErrorTextOf(platform::ProviderContainer &container);
 
 } // namespace velto::team
