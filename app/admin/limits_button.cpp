@@ -7,6 +7,7 @@
 #include "kit/fields.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
+#include "state/format/digits.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
@@ -41,9 +42,8 @@ LimitsButton::LimitsButton(const state::CapabilityMeta &meta, state::Translator 
     m_button->setButtonSize(kit::DashButtonSize::Compact);
     m_button->setAction([this] { open(); });
     layout->addWidget(m_button);
-    m_popover = new kit::DashPopover(m_button, [this](kit::DashPopoverController *) {
-        return buildEditor();
-    });
+    m_popover = new kit::DashPopover(
+        m_button, [this](kit::DashPopoverController *) { return buildEditor(); });
     m_popover->setWidth(kEditorWidth);
     m_popover->setAlign(kit::DashPopoverAlign::End);
     m_popover->setMaxHeight(480);
@@ -55,8 +55,8 @@ void LimitsButton::setLimits(const std::optional<api::LimitsView> &limits)
 {
     const bool changed = !sameLimits(limits, m_limits);
     m_limits = limits;
-    m_button->setLabel(m_t(hasLimits(limits) ? QStringLiteral("access.limited")
-                                             : QStringLiteral("access.limit")));
+    m_button->setLabel(
+        m_t(hasLimits(limits) ? QStringLiteral("access.limited") : QStringLiteral("access.limit")));
     if (changed && isOpen() && !m_dirty) {
         fill();
         for (const auto &[kind, field] : m_fields) {
@@ -146,7 +146,8 @@ QWidget *LimitsButton::buildEditor()
             line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             // Digits of either script and either decimal point; the reader judges the rest.
             line->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[0-9\u0660-\u0669\u06f0-\u06f9.\u066b]*")),
+                QRegularExpression(QStringLiteral("[") + state::typedDigitClass()
+                                   + QStringLiteral(".\u066b]*")),
                 line));
         }
         field->setOnChanged([this, kind](const QString &text) { typed(kind, text); });
@@ -197,8 +198,7 @@ void LimitsButton::refreshValidity()
 
 void LimitsButton::save()
 {
-    const std::optional<api::LimitsView> limits
-        = limitsFromEntries(m_meta, m_entries, m_ownOnly);
+    const std::optional<api::LimitsView> limits = limitsFromEntries(m_meta, m_entries, m_ownOnly);
     if (!limits)
         return;
     m_popover->controller()->close();
