@@ -5,6 +5,7 @@
 #include "admin/data/devices_queries.h"
 #include "admin/device_dialogs.h"
 #include "admin/devices_page.h"
+#include "admin/tests/gated_transport.h"
 
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
@@ -17,18 +18,23 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
+#include "kit/page.h"
 #include "kit/select.h"
 #include "kit/table.h"
 #include "mock/admin/register.h"
+#include "mock/admin/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "platform/testing/run_task.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +90,19 @@ struct DevicesHarness : pages::testing::AreaFixture
     [[nodiscard]] QString text(const QString &key) const
     {
         return strings->table(QStringLiteral("en"))->at(key);
+    }
+    // The confirmation's own Revoke, not a row's.
+    [[nodiscard]] kit::DashButton *revokeConfirm()
+    {
+        auto *confirm = window.findChild<kit::DashButton *>(QStringLiteral("confirm-ok"));
+        if (!confirm) {
+            for (auto *button : window.findChildren<kit::DashButton *>())
+                if (button->label() == text(QStringLiteral("devices.activation.revoke"))
+                    && button->isVisible()
+                    && !button->objectName().startsWith(QLatin1String("revoke-")))
+                    confirm = button;
+        }
+        return confirm;
     }
 };
 
@@ -383,14 +402,7 @@ TEST(DevicesPageTest, IssuingACodeShowsItOnceAndRevokingFreesNothingMore)
 
     h.page->revoke(issued);
     settle();
-    auto *confirm = h.window.findChild<kit::DashButton *>(QStringLiteral("confirm-ok"));
-    if (!confirm) {
-        for (auto *button : h.window.findChildren<kit::DashButton *>())
-            if (button->label() == h.text(QStringLiteral("devices.activation.revoke"))
-                && button->isVisible()
-                && !button->objectName().startsWith(QLatin1String("revoke-")))
-                confirm = button;
-    }
+    kit::DashButton *confirm = h.revokeConfirm();
     ASSERT_TRUE(confirm);
     confirm->activate();
     settle();
@@ -404,6 +416,51 @@ TEST(DevicesPageTest, IssuingACodeShowsItOnceAndRevokingFreesNothingMore)
         }
     }
     EXPECT_FALSE(h.page->codesTable()->findChild<QWidget *>(QStringLiteral("revoke-") + issued.id));
+}
+
+// Revoking a code reloads the codes: neither while that reload is held nor when it lands may the
+// page jump away from the row just revoked, though the pressed button (holding focus) goes.
+TEST(DevicesPageTest, RevokingACodeKeepsThePageWhereItWasWhileTheCodesReload)
+{
+    // Zamalek holds a free code among its others.
+    DevicesHarness h(QStringLiteral("/devices"), mock::SeedIds::zamalek());
+    auto gated = std::make_shared<testing::GatedTransport>(h.transport->handler);
+    h.transport = gated;
+    h.open();
+    h.window.resize(1280, 480);
+    settle();
+    const QString list = QStringLiteral("GET /devices/activation-codes");
+    gated->gated = {list};
+    auto *revoke = h.page->codesTable()->findChild<kit::DashButton *>(
+        QStringLiteral("revoke-") + mock::admin::AdminSeed::activationCodeId(u"48213790"));
+    ASSERT_TRUE(revoke);
+    const QString revoked = revoke->objectName();
+    const std::size_t listed = h.page->codesTable()->processed().size();
+    auto *scaffold = h.page->findChild<kit::DashPageScaffold *>();
+    ASSERT_TRUE(scaffold);
+    QScrollBar *bar = scaffold->scrollArea()->verticalScrollBar();
+    scaffold->scrollArea()->ensureWidgetVisible(revoke);
+    settle();
+    const int at = bar->value();
+    ASSERT_GT(at, 0);
+
+    h.window.activateWindow();
+    revoke->setFocus(Qt::MouseFocusReason);
+    settle();
+    revoke->activate();
+    settle();
+    kit::DashButton *confirm = h.revokeConfirm();
+    ASSERT_TRUE(confirm);
+    confirm->activate();
+    settle();
+    ASSERT_EQ(gated->gates[list].size(), 1U);
+    EXPECT_EQ(h.page->codesTable()->processed().size(), listed);
+    EXPECT_EQ(bar->value(), at);
+    gated->release(list);
+    settle();
+    EXPECT_EQ(bar->value(), at);
+    for (auto *left : h.page->codesTable()->findChildren<QWidget *>(revoked))
+        EXPECT_FALSE(left->isVisibleTo(h.page));
 }
 
 TEST(DevicesPageTest, TheEditorSavesTheCodeInUpperCaseAndClearsABlankLabel)
