@@ -3,6 +3,7 @@
 #include "kit/buttons.h"
 
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QAccessible>
@@ -18,6 +19,8 @@ namespace velto::kit {
 namespace {
 
 constexpr int kBottomGap = 16;
+// Above and below the buttons inside the pill.
+constexpr int kInnerGap = 6;
 constexpr int kSideRoom = 24;
 constexpr int kMinWidth = 360;
 
@@ -31,7 +34,7 @@ DashSaveBar::DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<vo
 {
     setObjectName(QStringLiteral("dash-save-bar"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 6, 6, 6);
+    row->setContentsMargins(16, kInnerGap, 6, kInnerGap);
     row->setSpacing(8);
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("dash-save-bar-status"));
@@ -55,7 +58,9 @@ DashSaveBar::DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<vo
 
 int DashSaveBar::reservedHeight()
 {
-    return 64;
+    // The pill's own height and the gap under it, from the same figures as `place()` uses, so
+    // the end of a page always clears the bar.
+    return design::VeltoSize::touch + 2 * kInnerGap + kBottomGap;
 }
 
 void DashSaveBar::setTexts(DashSaveBarTexts texts)

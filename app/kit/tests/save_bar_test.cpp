@@ -100,6 +100,40 @@ TEST(SaveBar, ShowingAndRewordingMovesNothingBesideIt)
     EXPECT_EQ(below->geometry(), belowAt);
 }
 
+// A page scrolled to its end showed its last lines under the bar: the room it kept at its end
+// was less than the bar and the gap under it.
+TEST(SaveBar, APageScrolledToItsEndShowsItsLastWidgetAboveTheBar)
+{
+    QWidget page;
+    page.resize(700, 400);
+    auto *outer = new QVBoxLayout(&page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, DashSaveBar::reservedHeight());
+    for (int i = 0; i < 20; ++i)
+        column->addWidget(new QLabel(QStringLiteral("line %1").arg(i)));
+    auto *last = new QLabel(QStringLiteral("Staff drinks are taken from the pool"));
+    column->addWidget(last);
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    auto *bar = new DashSaveBar(
+        &page, texts(), [] {}, [] {}, DashSaveBarStyle::Status);
+    bar->setState(false, true, false);
+    page.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(bar->isVisible());
+    QScrollBar *vertical = scroll->verticalScrollBar();
+    ASSERT_GT(vertical->maximum(), 0);
+    vertical->setValue(vertical->maximum());
+    QApplication::processEvents();
+    const int lastBottom = last->mapTo(&page, QPoint(0, last->height() - 1)).y();
+    EXPECT_LT(lastBottom, bar->geometry().top());
+}
+
 // The pressed button, disabled or hidden once saved or discarded, made Qt pass the keyboard to
 // the next field on, and the scroll area around the host scrolled down to it.
 TEST(SaveBar, APressedButtonThatGoesAwayMovesNoScroll)

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -191,6 +193,38 @@ TEST(StaffPoolPageTest, EveryChosenDrinksChipShowsWhenTheyWrap)
                   QRect(each.front()->mapTo(form, QPoint(0, 0)), each.front()->size()).bottom());
         EXPECT_GT(rule->mapTo(form, QPoint(0, 0)).y(), bottom);
     }
+}
+
+// Scrolled to its end with an edit unsaved, the page's last lines, the drinks' pricing rule and
+// what comes under it, show whole above the save bar rather than under it.
+TEST(StaffPoolPageTest, ThePagesLastLinesShowAboveTheSaveBarAtItsEnd)
+{
+    SplHarness h;
+    StaffPoolSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    h.window.resize(900, 480);
+    form->draft().setValue(QStringLiteral("daily_allowance"), QStringLiteral("4"));
+    settle();
+    kit::DashSaveBar *bar = form->saveBar();
+    ASSERT_TRUE(bar->isVisible());
+    for (QScrollArea *scroll : h.page->findChildren<QScrollArea *>())
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+    int lastBottom = -1;
+    for (QWidget *widget : form->findChildren<QWidget *>()) {
+        // Only what shows words or a control: the boxes holding them reach to the page's end.
+        const auto inside = widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        const bool holds = std::any_of(inside.begin(), inside.end(),
+                                       [](const QWidget *child) { return child->isVisible(); });
+        if (widget == bar || bar->isAncestorOf(widget) || !widget->isVisible() || holds)
+            continue;
+        lastBottom
+            = std::max(lastBottom, widget->mapTo(&h.window, QPoint(0, widget->height() - 1)).y());
+    }
+    QWidget *rule = form->findChild<QWidget *>(QStringLiteral("spl-pricing-rule"));
+    ASSERT_TRUE(rule && rule->isVisible());
+    EXPECT_GE(lastBottom, rule->mapTo(&h.window, QPoint(0, rule->height() - 1)).y());
+    EXPECT_LT(lastBottom, bar->mapTo(&h.window, QPoint(0, 0)).y());
 }
 
 TEST(StaffPoolPageTest, ARefusedAllowanceSendsNothingAndAGoodOneSaves)
