@@ -336,7 +336,8 @@ void TransferDialog::rebuild()
         m_modeSwitch->setControlEnabled(!m_progress->saved);
         m_modeSwitch->setOnChanged(
             [this](const QVariant &value) { chooseRequest(value.toBool()); });
-        frame.column->addWidget(m_modeSwitch);
+        // At its own width from the leading edge, its options stay put when a scroll bar comes.
+        frame.column->addWidget(m_modeSwitch, 0, Qt::AlignLeading);
     }
 
     const QString sourceName = buildSides(frame);

@@ -1,12 +1,14 @@
 // The transfer dialog against a recording service: the request switch pressed on the option
 // already chosen keeps the sides, a line over the source's stock blocks Send but not a draft,
-// and a create whose answer was lost says the transfer may exist and retries with the same key.
+// and a create whose answer was lost says the transfer may exist and retries with the same key;
+// the mode switch stays where it was pressed as the mode changes the form's height.
 #include "inventory/transfer_dialog.h"
 
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/overlays.h"
 #include "state/data/header_transport.h"
 #include "state/ports/catalog.h"
@@ -15,7 +17,11 @@
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +55,7 @@ struct Harness : pages::testing::AreaFixture
     QPointer<kit::DashOverlayRoute> route;
     bool loseCreate = false;
 
-    Harness()
+    explicit Harness(const QString &language = QStringLiteral("en"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("inventory")))
     {
         answer(QStringLiteral("GET /branches"), kDialogBranches);
@@ -81,11 +87,13 @@ struct Harness : pages::testing::AreaFixture
         session.user.id = QStringLiteral("u1");
         session.user.name = QStringLiteral("Karim Adel");
         session.user.role = QStringLiteral("branch_manager");
-        start(QStringLiteral("en"),
+        start(language,
               {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
                    std::make_shared<state::testing::LocalCatalogPort>())),
                state::currentSessionProvider.overrideWithValue(state::SessionValue(session))});
         platform::widgets::setProviderContainer(&window, container.get());
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
         window.resize(1280, 800);
         window.setCentralWidget(new QWidget);
         window.show();
@@ -137,6 +145,42 @@ TEST(TransferDialog, PressingTheChosenRequestOptionAgainKeepsBothSides)
     EXPECT_EQ(dialog->sides().destinationId, QStringLiteral("b1"));
     ASSERT_TRUE(dialog->saveButton());
     EXPECT_FALSE(dialog->sendButton());
+}
+
+TEST(TransferDialog, TheModeSwitchStaysPutWhenTheModeChanges)
+{
+    // Send and Request differ in height (hint, on-hand line, receive now): the dialog keeps its
+    // top, so the switch just pressed is still under the pointer.
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness h(language);
+        TransferDialog *dialog = h.openSend(QStringLiteral("2"));
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->modeSwitch());
+        // The dialog fades and scales in: it is measured once it stands at its place.
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        settle();
+        // Its leading corner: a scroll bar coming in narrows the body from the trailing side.
+        const auto corner = [dialog, &language] {
+            kit::DashSegmentedControl *control = dialog->modeSwitch();
+            return control->mapToGlobal(
+                language == QStringLiteral("ar") ? control->rect().topRight() : QPoint(0, 0));
+        };
+        const QPoint start = corner();
+        for (const bool asRequest : {true, false, true}) {
+            SCOPED_TRACE(asRequest ? "request" : "send");
+            dialog->chooseRequest(asRequest);
+            settle();
+            ASSERT_EQ(dialog->sides().asRequest, asRequest);
+            ASSERT_TRUE(dialog->modeSwitch());
+            const QPoint now = corner();
+            EXPECT_LE(std::abs(now.x() - start.x()), 1);
+            EXPECT_LE(std::abs(now.y() - start.y()), 1);
+        }
+    }
 }
 
 TEST(TransferDialog, ALineOverTheSourcesStockBlocksSendButNotADraft)

@@ -85,14 +85,15 @@ void DashOverlayEntry::relayout()
         place = placeFor(preferred);
     }
     if (m_options.keepStillUnderPointer && m_placed && m_placedHost == size()
-        && m_placed->width() == place.width() && m_surface->underMouse()) {
+        && m_placed->width() == place.width()) {
         // The edge nearer the pointer stays: pressing Save as messages appear above it keeps
-        // the bottom, typing in a top field keeps the top.
+        // the bottom, typing in a top field keeps the top. Without the pointer on it the top
+        // stays, so a control it was just pressed with is still where it was.
         const int edge = *m_options.keepStillUnderPointer;
         const int lowest = std::max(edge, height() - edge - place.height());
         const int pointerY = mapFromGlobal(QCursor::pos()).y();
-        const int top = pointerY > m_placed->center().y() ? m_placed->bottom() + 1 - place.height()
-                                                          : m_placed->top();
+        const bool keepBottom = m_surface->underMouse() && pointerY > m_placed->center().y();
+        const int top = keepBottom ? m_placed->bottom() + 1 - place.height() : m_placed->top();
         place.moveTop(std::clamp(top, edge, lowest));
     }
     m_placed = place;
