@@ -61,6 +61,7 @@ CoreResult<std::shared_ptr<Core>> open_core(const CoreConfig &config,
     // The key store may take seconds (a locked keyring): asked here, on the opening job thread,
     // never later by a seal on a runtime worker. Without a key nothing is sealed nor kept.
     (void)core->secrets().load();
+    (void)replace_key_without_session(*core);
     if (newer) {
         const std::string text = "local store is newer than this build (schema "
                                  + std::to_string(Store::kSchemaVersion) + ")";
@@ -91,6 +92,17 @@ CoreResult<std::shared_ptr<Core>> open_core(const CoreConfig &config,
                                               base::Offset::Utc, base::Fraction::Auto));
     }
     return core;
+}
+
+bool replace_key_without_session(Core &core)
+{
+    for (const char *sealed : {"session:blob", "staff:device"}) {
+        const auto blob = core.store().blob_get(sealed);
+        // A store that cannot tell keeps its key: what it holds may still need it.
+        if (!blob || *blob)
+            return false;
+    }
+    return core.secrets().rotate();
 }
 
 } // namespace velto::core::facade

@@ -497,13 +497,17 @@ TEST(StoreKey, TheKeyIsAskedOnceAtCoreOpenAndNeverByASealOnAWorker)
             CoreConfig{"http://127.0.0.1:9", "prod", (dir / "v.db").string(), "en", "0.7.0"},
             std::nullopt, std::make_unique<CountingKeySource>(row.gives, &asked));
         ASSERT_TRUE(core);
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked.front(), std::this_thread::get_id());
+        // Asked at open, on the opening thread: the key, and its replacement while nothing
+        // sealed is stored.
+        ASSERT_FALSE(asked.empty());
+        for (const auto &thread : asked)
+            EXPECT_EQ(thread, std::this_thread::get_id());
+        const std::size_t at_open = asked.size();
 
         std::thread::id worker;
         velto::core::testing::run(sign_in_on_worker(*core, &worker));
         EXPECT_NE(worker, std::this_thread::get_id());
-        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked.size(), at_open);
         const auto sealed = (*core)->store().blob_get("session:blob");
         ASSERT_TRUE(sealed);
         EXPECT_EQ(sealed->has_value(), row.gives);
