@@ -1,26 +1,15 @@
 #include "mock/reports/inventory.h"
 
-#include "mock/home/handlers.h"
-#include "mock/home/lines.h"
-#include "mock/home/sales.h"
-#include "mock/inventory/waste.h"
+#include "mock/reports/report_stock.h"
 
-#include "mock/clock.h"
+#include "mock/home/handlers.h"
+
 #include "mock/db.h"
 #include "mock/persona.h"
-#include "mock/recipe_seed.h"
 #include "mock/request.h"
 #include "mock/response.h"
-#include "mock/seed.h"
-#include "mock/seed_ids.h"
-#include "mock/seed_tables.h"
-#include "mock/selling/deductions.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
-
-#include <QHash>
-#include <QSet>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -33,141 +22,6 @@ namespace json = boost::json;
 using selling::textAt;
 
 namespace {
-
-std::optional<double> invNumber(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_number() ? std::optional<double>(value->to_number<double>())
-                                       : std::nullopt;
-}
-
-double invRound2(double value)
-{
-    return std::round(value * 100.0) / 100.0;
-}
-
-bool invWithin(const std::optional<qint64> &at, InvBound from, InvBound to)
-{
-    return at && (!from || *at >= *from) && (!to || *at <= *to);
-}
-
-bool invListed(const std::vector<QString> &branches, const QString &id)
-{
-    return std::find(branches.begin(), branches.end(), id) != branches.end();
-}
-
-// One ingredient's use at quantity one of a sold line's item and size.
-struct InvUse
-{
-    QString id;
-    QString name;
-    QString unit;
-    double quantity = 0;
-    std::optional<double> cost;
-};
-
-InvUse invUseOf(const seed::RecipeIngredient &ingredient, double quantity)
-{
-    return {MenuSeedIds::ingredient(seedText(ingredient.key)), seedText(ingredient.name),
-            seedText(ingredient.unit), quantity,
-            ingredient.cost ? std::optional<double>(quantity * *ingredient.cost) : std::nullopt};
-}
-
-// The option an add-on names, and whether it swaps the recipe's own ingredient of its kind (a
-// milk) rather than adding one (an extra), as the till's stock used reads it.
-const seed::OptionIngredient *invOptionOf(const QString &addonItemId, bool &swaps)
-{
-    for (const seed::OptionIngredient &entry : seed::optionIngredients()) {
-        if (MockSeed::addonItemId(seedText(entry.group), seedText(entry.option)) != addonItemId)
-            continue;
-        for (const seed::SeedGroup *group : {&seed::milkGroup(), &seed::extrasGroup()}) {
-            if (group->key == entry.group)
-                swaps = group->effect == "swaps";
-        }
-        return &entry;
-    }
-    return nullptr;
-}
-
-// What one unit of a sold line used: its size's recipe as the orders' deductions give it, a
-// chosen milk in place of the recipe's and each extra's own ingredient.
-class InvRecipes
-{
-public:
-    const std::vector<InvUse> &of(const home::HomeLine &line)
-    {
-        QString key = line.menuItemId + u'|' + line.sizeKey;
-        for (const home::HomeAddon &addon : line.addons)
-            key += u'|' + (addon.name ? addon.name->id : QString());
-        auto found = m_cache.find(key);
-        if (found != m_cache.end())
-            return *found;
-        std::vector<InvUse> uses = recipeOf(line);
-        for (const home::HomeAddon &addon : line.addons) {
-            bool swaps = false;
-            const seed::OptionIngredient *option
-                = addon.name ? invOptionOf(addon.name->id, swaps) : nullptr;
-            const seed::RecipeIngredient *chosen
-                = option ? seed::ingredientByKey(option->ingredient) : nullptr;
-            if (!chosen)
-                continue;
-            if (!swaps) {
-                uses.push_back(invUseOf(*chosen, option->quantity));
-                continue;
-            }
-            for (InvUse &use : uses) {
-                const seed::RecipeIngredient *own = nullptr;
-                for (const seed::RecipeIngredient &candidate : seed::ingredients()) {
-                    if (MenuSeedIds::ingredient(seedText(candidate.key)) == use.id)
-                        own = &candidate;
-                }
-                if (own && own->category == chosen->category) {
-                    use = invUseOf(*chosen, use.quantity);
-                    break;
-                }
-            }
-        }
-        return *m_cache.insert(key, std::move(uses));
-    }
-
-private:
-    static std::vector<InvUse> recipeOf(const home::HomeLine &line)
-    {
-        json::object sold;
-        sold["menu_item_id"] = jsonString(line.menuItemId);
-        if (line.sizeKey != u"one_size")
-            sold["size_label"] = jsonString(line.sizeKey);
-        sold["quantity"] = 1;
-        std::vector<InvUse> uses;
-        const json::object costed = selling::withDeductions(sold);
-        if (const json::value *list = costed.if_contains("deductions_snapshot");
-            list && list->is_array()) {
-            for (const json::value &value : list->get_array()) {
-                if (!value.is_object())
-                    continue;
-                const json::object &d = value.get_object();
-                uses.push_back({textAt(d, "org_ingredient_id"), textAt(d, "ingredient_name"),
-                                textAt(d, "unit"), invNumber(d, "quantity").value_or(0),
-                                invNumber(d, "cost")});
-            }
-        }
-        return uses;
-    }
-
-    QHash<QString, std::vector<InvUse>> m_cache;
-};
-
-json::array invSortedByQuantity(std::vector<json::object> rows, const char *quantity)
-{
-    std::stable_sort(rows.begin(), rows.end(), [quantity](const auto &a, const auto &b) {
-        return a.at(quantity).as_double() > b.at(quantity).as_double();
-    });
-    json::array out;
-    out.reserve(rows.size());
-    for (json::object &row : rows)
-        out.push_back(std::move(row));
-    return out;
-}
 
 // The period's two ends, refused when unreadable or backwards.
 std::pair<InvBound, InvBound> invPeriod(const MockRequest &request)
@@ -195,196 +49,154 @@ std::vector<QString> invOrgBranches(const MockRequest &request, MockDb &db)
     return out;
 }
 
+// The organisation's branches that the persona runs (all of them for a persona without a branch
+// list); a manager's purchasing figures are of their own branches.
+std::vector<QString> invOrgBranchesSeen(const MockRequest &request)
+{
+    MockDb &db = request.db();
+    home::seedHomeTables(db);
+    std::vector<QString> branches = invOrgBranches(request, db);
+    if (const auto seen = personaBranchIds(request.persona()))
+        std::erase_if(branches, [&](const QString &id) {
+            return std::find(seen->begin(), seen->end(), id) == seen->end();
+        });
+    return branches;
+}
+
 using InvBuild = json::value (*)(MockDb &, const std::vector<QString> &, InvBound, InvBound);
 
+// A report's branch form over the branch in the path (every branch seen for the all-branches
+// id) and its organisation form over every branch of the organisation; a dated one reads the
+// period.
 void invRead(MockServer &server, const char *branchOperation, const char *orgOperation,
-             InvBuild build, MockRole role = MockRole::Owner)
+             InvBuild build, MockRole role = MockRole::Owner, bool dated = true)
 {
+    const auto answer = [build, dated](const MockRequest &request, MockDb &db,
+                                       const std::vector<QString> &branches) {
+        const auto [from, to] = dated ? invPeriod(request) : std::pair<InvBound, InvBound>{};
+        return MockResponse::ok(build(db, branches, from, to));
+    };
     server.onOperation(
         branchOperation,
-        [build](const MockRequest &request) {
+        [answer](const MockRequest &request) {
             request.requireCap("inventory.read");
             MockDb &db = request.db();
             home::seedHomeTables(db);
-            const auto branches
-                = home::reportBranches(request, db, request.param(QStringLiteral("branch_id")));
-            const auto [from, to] = invPeriod(request);
-            return MockResponse::ok(build(db, branches, from, to));
+            return answer(
+                request, db,
+                home::reportBranches(request, db, request.param(QStringLiteral("branch_id"))));
         },
         role);
     server.onOperation(
         orgOperation,
-        [build](const MockRequest &request) {
+        [answer](const MockRequest &request) {
             request.requireCap("inventory.read");
             MockDb &db = request.db();
             home::seedHomeTables(db);
-            const auto branches = invOrgBranches(request, db);
-            const auto [from, to] = invPeriod(request);
-            return MockResponse::ok(build(db, branches, from, to));
+            return answer(request, db, invOrgBranches(request, db));
         },
         role);
 }
 
 } // namespace
 
-json::array inventoryConsumption(MockDb &db, const std::vector<QString> &branches, InvBound from,
-                                 InvBound to)
+namespace {
+
+bool invListed(const std::vector<QString> &branches, const QString &id)
 {
-    struct Sum
-    {
-        InvUse use;
-        double quantity = 0;
-        std::optional<double> value = 0.0;
-    };
-    std::vector<Sum> sums;
+    return std::find(branches.begin(), branches.end(), id) != branches.end();
+}
+
+bool invWithin(qint64 at, InvBound from, InvBound to)
+{
+    return (!from || at >= *from) && (!to || at <= *to);
+}
+
+// One purchase order as received: its lines' branch and supplier, created with its earliest line
+// ordered and received with its latest line in.
+struct InvReceivedOrder
+{
+    QString id;
+    QString branchId;
+    std::string_view supplierKey;
+    qint64 createdAt = 0;
+    qint64 receivedAt = 0;
+};
+
+std::vector<InvReceivedOrder> invBuildReceivedOrders()
+{
+    std::vector<InvReceivedOrder> orders;
     std::map<QString, std::size_t> byId;
-    InvRecipes recipes;
-    const home::OrderLines lines(db);
-    for (const MockHeldRow &held : home::ordersIn(db, branches, from, to)) {
-        QString orderId;
-        bool counted = false;
-        held.read([&](const json::object &order) {
-            counted = home::isCounted(order);
-            orderId = textAt(order, "id");
-        });
-        if (!counted)
-            continue;
-        lines.visit(orderId, [&](const home::HomeLine &line) {
-            for (const InvUse &use : recipes.of(line)) {
-                auto [found, added] = byId.try_emplace(use.id, sums.size());
-                if (added)
-                    sums.push_back({use});
-                Sum &sum = sums[found->second];
-                const double times = double(line.quantity);
-                sum.quantity += use.quantity * times;
-                if (sum.value && use.cost)
-                    *sum.value += *use.cost * times;
-                else
-                    sum.value.reset();
-            }
-        });
-    }
-    std::vector<json::object> rows;
-    for (const Sum &sum : sums) {
-        const double quantity = invRound2(sum.quantity);
-        if (quantity <= 0)
-            continue;
-        json::object row;
-        row["consumed_qty"] = quantity;
-        if (sum.value)
-            row["consumed_value"] = std::int64_t(std::llround(*sum.value));
-        row["ingredient_name"] = jsonString(sum.use.name);
-        row["org_ingredient_id"] = jsonString(sum.use.id);
-        row["unit"] = jsonString(sum.use.unit);
-        rows.push_back(std::move(row));
-    }
-    return invSortedByQuantity(std::move(rows), "consumed_qty");
-}
-
-json::array inventoryShrinkage(MockDb &db, const std::vector<QString> &branches, InvBound from,
-                               InvBound to)
-{
-    QSet<QString> counts;
-    db.table(QStringLiteral("stocktakes")).each([&](const json::object &count) {
-        if (textAt(count, "status") != u"finalized"
-            || !invListed(branches, textAt(count, "branch_id"))
-            || !invWithin(parseIsoMillis(textAt(count, "finalized_at")), from, to))
-            return;
-        counts.insert(textAt(count, "id"));
-    });
-    struct Group
-    {
-        json::object row;
-        double quantity = 0;
-        std::optional<double> value = 0.0;
-    };
-    std::vector<Group> groups;
-    std::map<QString, std::size_t> byKey;
-    db.table(QStringLiteral("stocktake_items")).each([&](const json::object &item) {
-        const std::optional<double> variance = invNumber(item, "variance");
-        if (!variance || *variance >= 0 || !counts.contains(textAt(item, "stocktake_id")))
-            return;
-        QString reason = textAt(item, "variance_reason");
-        if (reason.isEmpty())
-            reason = QStringLiteral("unexplained");
-        const QString ingredient = textAt(item, "org_ingredient_id");
-        auto [found, added] = byKey.try_emplace(reason + u'|' + ingredient, groups.size());
+    for (const ReportDelivery &line : reportDeliveries()) {
+        auto [found, added] = byId.try_emplace(line.poId, orders.size());
         if (added) {
-            Group group;
-            group.row["ingredient_name"] = jsonString(textAt(item, "ingredient_name"));
-            group.row["org_ingredient_id"] = jsonString(ingredient);
-            group.row["reason"] = jsonString(reason);
-            group.row["unit"] = jsonString(textAt(item, "unit"));
-            groups.push_back(std::move(group));
+            orders.push_back(
+                {line.poId, line.branchId, line.supplierKey, line.orderedAt, line.receivedAt});
+            continue;
         }
-        Group &group = groups[found->second];
-        const double lost = -*variance;
-        group.quantity += lost;
-        const std::optional<double> cost = invNumber(item, "unit_cost");
-        if (group.value && cost)
-            *group.value += lost * *cost;
-        else
-            group.value.reset();
-    });
-    std::vector<json::object> rows;
-    for (Group &group : groups) {
-        group.row["shrinkage_qty"] = invRound2(group.quantity);
-        if (group.value)
-            group.row["shrinkage_value"] = std::int64_t(std::llround(*group.value));
-        rows.push_back(std::move(group.row));
+        InvReceivedOrder &order = orders[found->second];
+        order.createdAt = std::min(order.createdAt, line.orderedAt);
+        order.receivedAt = std::max(order.receivedAt, line.receivedAt);
     }
-    return invSortedByQuantity(std::move(rows), "shrinkage_qty");
+    return orders;
 }
 
-json::object inventoryLeadTime(MockDb &db, const std::vector<QString> &branches, InvBound from,
-                               InvBound to)
+const std::vector<InvReceivedOrder> &invReceivedOrders()
 {
-    // The id is empty for an order without a supplier id: an optional text here trips GCC's
-    // uninitialised-use warning inside the sort.
+    static const std::vector<InvReceivedOrder> orders = invBuildReceivedOrders();
+    return orders;
+}
+
+// The seeded deliveries to the listed branches received in the period, earliest first.
+template<typename Visit>
+void invDeliveriesIn(const std::vector<QString> &branches, InvBound from, InvBound to,
+                     Visit &&visit)
+{
+    for (const ReportDelivery &line : reportDeliveries()) {
+        if (invListed(branches, line.branchId) && invWithin(line.receivedAt, from, to))
+            visit(line);
+    }
+}
+
+} // namespace
+
+json::object inventoryPoLeadTime(const std::vector<QString> &branches, InvBound from, InvBound to)
+{
     struct Supplier
     {
-        QString id;
-        QString name;
+        std::string_view key;
         double days = 0;
         qint64 orders = 0;
     };
     std::vector<Supplier> suppliers;
-    std::map<QString, std::size_t> byKey;
-    MockTable &names = db.table(QStringLiteral("suppliers"));
+    std::map<std::string_view, std::size_t> byKey;
     double allDays = 0;
     qint64 all = 0;
-    db.table(QStringLiteral("purchase_orders")).each([&](const json::object &order) {
-        const std::optional<qint64> created = parseIsoMillis(textAt(order, "created_at"));
-        const std::optional<qint64> received = parseIsoMillis(textAt(order, "received_at"));
-        if (textAt(order, "status") != u"received" || !created
-            || !invListed(branches, textAt(order, "branch_id")) || !invWithin(received, from, to))
-            return;
+    for (const InvReceivedOrder &order : invReceivedOrders()) {
+        if (!invListed(branches, order.branchId) || !invWithin(order.receivedAt, from, to))
+            continue;
         // Whole seconds, as a fraction of days.
-        const double days = double((*received - *created) / 1000) / 86400.0;
-        const std::optional<QString> id = selling::optTextAt(order, "supplier_id");
-        const QString name = textAt(order, "supplier_name");
-        auto [found, added] = byKey.try_emplace(id.value_or(u'~' + name), suppliers.size());
-        if (added) {
-            const MockRow row = id ? names.find(*id) : MockRow();
-            suppliers.push_back({id.value_or(QString()), row ? textAt(*row, "name") : name});
-        }
+        const double days = double((order.receivedAt - order.createdAt) / 1000) / 86400.0;
+        auto [found, added] = byKey.try_emplace(order.supplierKey, suppliers.size());
+        if (added)
+            suppliers.push_back({order.supplierKey});
         Supplier &supplier = suppliers[found->second];
         supplier.days += days;
         ++supplier.orders;
         allDays += days;
         ++all;
-    });
+    }
     std::stable_sort(suppliers.begin(), suppliers.end(), [](const Supplier &a, const Supplier &b) {
         return a.days / double(a.orders) > b.days / double(b.orders);
     });
     json::array rows;
     for (const Supplier &supplier : suppliers) {
+        const ReportSupplier &seeded = reportSupplier(supplier.key);
         json::object row;
         row["avg_lead_time_days"] = supplier.days / double(supplier.orders);
         row["orders_received"] = supplier.orders;
-        if (!supplier.id.isEmpty())
-            row["supplier_id"] = jsonString(supplier.id);
-        row["supplier_name"] = jsonString(supplier.name);
+        row["supplier_id"] = jsonString(seeded.id());
+        row["supplier_name"] = jsonString(seedText(seeded.name));
         rows.push_back(std::move(row));
     }
     json::object answer;
@@ -397,176 +209,122 @@ json::object inventoryLeadTime(MockDb &db, const std::vector<QString> &branches,
     return answer;
 }
 
-namespace {
-
-// One delivered line of a goods receipt on a listed branch, in the period.
-struct InvDelivery
+json::array inventoryLowStock(MockDb &db, const std::vector<QString> &branches)
 {
-    qint64 receivedAt = 0;
-    QString orderId;
-    QString supplierId;
-    QString supplierName;
-    QString ingredientId;
-    QString ingredientName;
-    double quantity = 0;
-    qint64 lineCost = 0;
-    // The cost per purchase unit the order line priced it at; the receipt's own when unknown.
-    std::optional<qint64> unitCost;
-};
-
-std::vector<InvDelivery> invDeliveries(MockDb &db, const std::vector<QString> &branches,
-                                       InvBound from, InvBound to)
-{
-    std::map<QString, qint64> orderedCost;
-    db.table(QStringLiteral("purchase_order_lines")).each([&](const json::object &line) {
-        if (const std::optional<double> cost = invNumber(line, "unit_cost"))
-            orderedCost[textAt(line, "id")] = qint64(std::llround(*cost));
-    });
-    std::vector<InvDelivery> out;
-    db.table(QStringLiteral("goods_receipts")).each([&](const json::object &receipt) {
-        const std::optional<qint64> at = parseIsoMillis(textAt(receipt, "received_at"));
-        if (!invListed(branches, textAt(receipt, "branch_id")) || !invWithin(at, from, to))
-            return;
-        const json::value *lines = receipt.if_contains("lines");
-        if (!lines || !lines->is_array())
-            return;
-        for (const json::value &value : lines->get_array()) {
-            if (!value.is_object())
+    MockTable &names = db.table(QStringLiteral("branches"));
+    std::vector<json::object> rows;
+    for (const QString &branch : branches) {
+        const MockRow found = names.find(branch);
+        const QString branchName = found ? textAt(*found, "name") : QString();
+        const double scale = reportBranchScale(branch);
+        for (const ReportIngredient &ingredient : reportIngredients()) {
+            const double parMin = reportRound(scale * ingredient.reorderLevel);
+            const double onHand = reportOnHand(branch, ingredient.key);
+            if (parMin <= 0 || onHand > parMin)
                 continue;
-            const json::object &line = value.get_object();
-            InvDelivery delivery;
-            delivery.receivedAt = *at;
-            delivery.orderId = textAt(receipt, "purchase_order_id");
-            delivery.supplierId = textAt(receipt, "supplier_id");
-            delivery.supplierName = textAt(receipt, "supplier_name");
-            delivery.ingredientId = textAt(line, "org_ingredient_id");
-            delivery.ingredientName = textAt(line, "ingredient_name");
-            delivery.quantity = invNumber(line, "quantity").value_or(0);
-            delivery.lineCost = qint64(std::llround(invNumber(line, "line_cost").value_or(0)));
-            const auto ordered = orderedCost.find(textAt(line, "purchase_order_line_id"));
-            if (ordered != orderedCost.end())
-                delivery.unitCost = ordered->second;
-            else if (const std::optional<double> own = invNumber(line, "unit_cost"))
-                delivery.unitCost = qint64(std::llround(*own));
-            out.push_back(std::move(delivery));
+            const double parMax = reportRound(ingredient.reorderLevel * 3.0 * scale);
+            const ReportSupplier &supplier = reportSupplier(ingredient.supplierKey);
+            json::object row;
+            row["branch_id"] = jsonString(branch);
+            row["branch_name"] = jsonString(branchName);
+            row["ingredient_name"] = jsonString(seedText(ingredient.name));
+            row["on_hand"] = onHand;
+            row["org_ingredient_id"] = jsonString(ingredient.id());
+            row["par_max"] = parMax;
+            row["par_min"] = parMin;
+            row["suggested_qty"] = reportRound(std::max(0.0, parMax - onHand));
+            row["supplier_id"] = jsonString(supplier.id());
+            row["supplier_name"] = jsonString(seedText(supplier.name));
+            row["unit"] = jsonString(seedText(ingredient.unit));
+            rows.push_back(std::move(row));
         }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
+        const QString aBranch = textAt(a, "branch_name"), bBranch = textAt(b, "branch_name");
+        if (aBranch != bBranch)
+            return aBranch < bBranch;
+        return textAt(a, "ingredient_name") < textAt(b, "ingredient_name");
     });
-    std::stable_sort(out.begin(), out.end(), [](const InvDelivery &a, const InvDelivery &b) {
-        return a.receivedAt < b.receivedAt;
-    });
-    return out;
+    return json::array(rows.begin(), rows.end());
 }
 
-QString invSupplierName(MockDb &db, const QString &id, const QString &fallback)
-{
-    const MockRow row = id.isEmpty() ? MockRow() : db.table(QStringLiteral("suppliers")).find(id);
-    const QString name = row ? textAt(*row, "name") : QString();
-    return name.isEmpty() ? fallback : name;
-}
-
-} // namespace
-
-json::array inventorySupplierSpend(MockDb &db, const std::vector<QString> &branches, InvBound from,
-                                   InvBound to)
+json::array inventorySupplierSpend(const std::vector<QString> &branches, InvBound from, InvBound to)
 {
     struct Spend
     {
-        QString id;
-        QString name;
+        std::string_view key;
         qint64 total = 0;
         std::set<QString> orders;
     };
     std::vector<Spend> spends;
-    std::map<QString, std::size_t> byKey;
-    for (const InvDelivery &delivery : invDeliveries(db, branches, from, to)) {
-        const QString key
-            = delivery.supplierId.isEmpty() ? u'~' + delivery.supplierName : delivery.supplierId;
-        auto [found, added] = byKey.try_emplace(key, spends.size());
-        if (added) {
-            Spend made;
-            made.id = delivery.supplierId;
-            made.name = invSupplierName(db, delivery.supplierId, delivery.supplierName);
-            spends.push_back(std::move(made));
-        }
+    std::map<std::string_view, std::size_t> byKey;
+    invDeliveriesIn(branches, from, to, [&](const ReportDelivery &line) {
+        auto [found, added] = byKey.try_emplace(line.supplierKey, spends.size());
+        if (added)
+            spends.push_back({line.supplierKey, 0, {}});
         Spend &spend = spends[found->second];
-        spend.total += delivery.lineCost;
-        spend.orders.insert(delivery.orderId);
-    }
+        spend.total += qint64(std::llround(line.quantity * double(line.unitCost)));
+        spend.orders.insert(line.poId);
+    });
     std::stable_sort(spends.begin(), spends.end(),
                      [](const Spend &a, const Spend &b) { return a.total > b.total; });
     json::array rows;
     for (const Spend &spend : spends) {
+        const ReportSupplier &supplier = reportSupplier(spend.key);
         json::object row;
         row["orders"] = qint64(spend.orders.size());
-        if (!spend.id.isEmpty())
-            row["supplier_id"] = jsonString(spend.id);
-        row["supplier_name"] = jsonString(spend.name);
+        row["supplier_id"] = jsonString(supplier.id());
+        row["supplier_name"] = jsonString(seedText(supplier.name));
         row["total_spend"] = spend.total;
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-json::array inventoryMaterialCostTrend(MockDb &db, const std::vector<QString> &branches,
-                                       InvBound from, InvBound to)
+json::array inventoryMaterialCostTrend(const std::vector<QString> &branches, InvBound from,
+                                       InvBound to)
 {
-    struct Series
-    {
-        QString name;
-        QString supplierId;
-        QString supplierName;
+    std::vector<std::pair<double, json::object>> kept;
+    for (const ReportIngredient &ingredient : reportIngredients()) {
         std::vector<qint64> costs;
         qint64 lastAt = 0;
-    };
-    std::vector<std::pair<QString, Series>> series;
-    std::map<QString, std::size_t> byIngredient;
-    constexpr qint64 kCycleMs = 48LL * 3'600'000;
-    for (const InvDelivery &delivery : invDeliveries(db, branches, from, to)) {
-        // A return is no price paid.
-        if (!(delivery.quantity > 0) || !delivery.unitCost || delivery.ingredientId.isEmpty())
-            continue;
-        auto [found, added] = byIngredient.try_emplace(delivery.ingredientId, series.size());
-        if (added) {
-            Series made;
-            made.name = delivery.ingredientName;
-            series.emplace_back(delivery.ingredientId, std::move(made));
-        }
-        Series &one = series[found->second].second;
-        // Whole hours since the last cost taken: 48 h 59 min is still the same cycle.
-        const qint64 hours = (delivery.receivedAt - one.lastAt) / 3'600'000;
-        if (!one.costs.empty() && hours * 3'600'000 <= kCycleMs)
-            continue;
-        one.costs.push_back(*delivery.unitCost);
-        one.lastAt = delivery.receivedAt;
-        one.supplierId = delivery.supplierId;
-        one.supplierName = invSupplierName(db, delivery.supplierId, delivery.supplierName);
-    }
-    json::array rows;
-    std::vector<std::pair<double, json::object>> kept;
-    for (const auto &[id, one] : series) {
+        invDeliveriesIn(branches, from, to, [&](const ReportDelivery &line) {
+            // Whole hours since the last cost taken: 48 h 59 min is still the same cycle.
+            if (line.ingredientKey != ingredient.key
+                || (!costs.empty() && (line.receivedAt - lastAt) / kStockHourMs <= 48))
+                return;
+            costs.push_back(line.unitCost);
+            lastAt = line.receivedAt;
+        });
         int streak = 0;
-        for (std::size_t i = one.costs.size(); i >= 2 && one.costs[i - 1] > one.costs[i - 2]; --i)
+        for (std::size_t i = costs.size(); i >= 2 && costs[i - 1] > costs[i - 2]; --i)
             ++streak;
         if (streak < 3)
             continue;
-        const qint64 current = one.costs.back();
-        const qint64 base = one.costs[one.costs.size() - 1 - std::size_t(streak)];
-        const double rise
-            = base > 0 ? std::round(double(current - base) / double(base) * 1000.0) / 10.0 : 0.0;
+        const qint64 current = costs.back();
+        const qint64 base = costs[costs.size() - 1 - std::size_t(streak)];
+        const double rise = reportRound(double(current - base) / double(base) * 100.0);
+        const ReportSupplier &supplier = reportSupplier(ingredient.supplierKey);
         json::object row;
         row["base_cost"] = base;
+        if (ingredient.alternative && ingredient.alternative->unitCost < current) {
+            const ReportSupplier &cheaper = reportSupplier(ingredient.alternative->supplierKey);
+            row["cheaper_cost"] = ingredient.alternative->unitCost;
+            row["cheaper_supplier_id"] = jsonString(cheaper.id());
+            row["cheaper_supplier_name"] = jsonString(seedText(cheaper.name));
+        }
         row["current_cost"] = current;
-        if (!one.supplierId.isEmpty())
-            row["current_supplier_id"] = jsonString(one.supplierId);
-        row["current_supplier_name"] = jsonString(one.supplierName);
-        row["ingredient_name"] = jsonString(one.name);
-        row["org_ingredient_id"] = jsonString(id);
+        row["current_supplier_id"] = jsonString(supplier.id());
+        row["current_supplier_name"] = jsonString(seedText(supplier.name));
+        row["ingredient_name"] = jsonString(seedText(ingredient.name));
+        row["org_ingredient_id"] = jsonString(ingredient.id());
         row["pct_increase"] = rise;
         row["streak_length"] = streak;
         kept.emplace_back(rise, std::move(row));
     }
     std::stable_sort(kept.begin(), kept.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
+    json::array rows;
     for (auto &[rise, row] : kept)
         rows.push_back(std::move(row));
     return rows;
@@ -575,27 +333,27 @@ json::array inventoryMaterialCostTrend(MockDb &db, const std::vector<QString> &b
 void registerInventoryReportsMocks(MockServer &server)
 {
     invRead(server, "branch_consumption", "org_consumption",
-            [](MockDb &db, const std::vector<QString> &branches, InvBound from, InvBound to) {
-                return json::value(inventoryConsumption(db, branches, from, to));
+            [](MockDb &, const std::vector<QString> &branches, InvBound from, InvBound to) {
+                return json::value(inventoryConsumption(branches, from, to));
             });
     invRead(server, "branch_shrinkage", "org_shrinkage",
-            [](MockDb &db, const std::vector<QString> &branches, InvBound from, InvBound to) {
-                return json::value(inventoryShrinkage(db, branches, from, to));
+            [](MockDb &, const std::vector<QString> &branches, InvBound from, InvBound to) {
+                return json::value(inventoryShrinkageReport(branches, from, to));
             });
-    // The inventory demo owns the waste log and answers a branch's report; the organisation's
-    // stands in until it answers that too.
+    // The inventory demo owns the waste log and the stock levels and answers those routes where
+    // it does; these stand in for the rest.
     invRead(
         server, "branch_waste_report", "org_waste_report",
-        [](MockDb &db, const std::vector<QString> &branches, InvBound from, InvBound to) {
-            const auto at = [](InvBound bound) {
-                return bound ? std::optional<QDateTime>(
-                           QDateTime::fromMSecsSinceEpoch(*bound, QTimeZone::utc()))
-                             : std::nullopt;
-            };
-            return json::value(inventory::wasteReport(
-                db, QStringList(branches.begin(), branches.end()), at(from), at(to)));
+        [](MockDb &, const std::vector<QString> &branches, InvBound from, InvBound to) {
+            return json::value(inventoryWasteReport(branches, from, to));
         },
         MockRole::Fallback);
+    invRead(
+        server, "branch_low_stock", "org_low_stock",
+        [](MockDb &db, const std::vector<QString> &branches, InvBound, InvBound) {
+            return json::value(inventoryLowStock(db, branches));
+        },
+        MockRole::Fallback, false);
     server.onOperation("branch_po_lead_time", [](const MockRequest &request) {
         const QString branch = request.param(QStringLiteral("branch_id"));
         request.requireCap("purchasing.orders.read", branch == home::kAllBranches
@@ -605,11 +363,10 @@ void registerInventoryReportsMocks(MockServer &server)
         home::seedHomeTables(db);
         const auto branches = home::reportBranches(request, db, branch);
         const auto [from, to] = invPeriod(request);
-        return MockResponse::ok(inventoryLeadTime(db, branches, from, to));
+        return MockResponse::ok(inventoryPoLeadTime(branches, from, to));
     });
-    // Supplier spend and the cost trend read the deliveries the purchasing page received.
-    using InvPurchasing
-        = json::array (*)(MockDb &, const std::vector<QString> &, InvBound, InvBound);
+    // Supplier spend and the cost trend read the seeded deliveries.
+    using InvPurchasing = json::array (*)(const std::vector<QString> &, InvBound, InvBound);
     const std::pair<const char *, InvPurchasing> purchasing[]
         = {{"supplier_spend", inventorySupplierSpend},
            {"material_cost_trend", inventoryMaterialCostTrend}};
@@ -622,34 +379,21 @@ void registerInventoryReportsMocks(MockServer &server)
             home::seedHomeTables(db);
             const auto branches = home::reportBranches(request, db, branch);
             const auto [from, to] = invPeriod(request);
-            return MockResponse::ok(build(db, branches, from, to));
+            return MockResponse::ok(build(branches, from, to));
         });
         server.onOperation(std::string("org_") + name, [build](const MockRequest &request) {
             request.requireCap("purchasing.orders.read");
             request.requireSameOrg(request.param(QStringLiteral("org_id")));
-            MockDb &db = request.db();
-            home::seedHomeTables(db);
-            std::vector<QString> branches = invOrgBranches(request, db);
-            if (const auto seen = personaBranchIds(request.persona()))
-                std::erase_if(branches, [&](const QString &id) {
-                    return std::find(seen->begin(), seen->end(), id) == seen->end();
-                });
+            const auto branches = invOrgBranchesSeen(request);
             const auto [from, to] = invPeriod(request);
-            return MockResponse::ok(build(db, branches, from, to));
+            return MockResponse::ok(build(branches, from, to));
         });
     }
     server.onOperation("org_po_lead_time", [](const MockRequest &request) {
         request.requireCap("purchasing.orders.read");
-        MockDb &db = request.db();
-        home::seedHomeTables(db);
-        std::vector<QString> branches = invOrgBranches(request, db);
-        // A manager's organisation lead time is of the branches they run.
-        if (const auto seen = personaBranchIds(request.persona()))
-            std::erase_if(branches, [&](const QString &id) {
-                return std::find(seen->begin(), seen->end(), id) == seen->end();
-            });
+        const auto branches = invOrgBranchesSeen(request);
         const auto [from, to] = invPeriod(request);
-        return MockResponse::ok(inventoryLeadTime(db, branches, from, to));
+        return MockResponse::ok(inventoryPoLeadTime(branches, from, to));
     });
 }
 

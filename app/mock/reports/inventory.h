@@ -1,8 +1,7 @@
-// The demo service's inventory reports over the histories the other pages show: consumption from
-// the recipe deductions of the orders sold, shrinkage from the losses the finalised stock counts
-// found, purchase-order lead time, supplier spend and material cost trend from the received
-// orders' deliveries, and the organisation's waste report from the waste log while the inventory
-// demo answers only a branch's.
+// The demo service's inventory reports, all over the reports' stock seed: waste and shrinkage from
+// the seeded losses of the demo tenant's branches, consumption from the ingredients' daily use,
+// purchase-order lead time, supplier spend and material cost trend from the seeded deliveries,
+// and low stock from what each branch has on hand.
 #pragma once
 
 #include <QString>
@@ -11,6 +10,7 @@
 #include <boost/json/object.hpp>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace velto::mock {
@@ -23,27 +23,45 @@ namespace velto::mock::reports {
 // Epoch milliseconds; none leaves that side open. Both bounds count.
 using InvBound = std::optional<qint64>;
 
-// What the sold orders on the branches used up, by ingredient, most first; the value is absent
-// when any use of the ingredient has no cost (packaging never has one).
-[[nodiscard]] boost::json::array
-inventoryConsumption(MockDb &db, const std::vector<QString> &branches, InvBound from, InvBound to);
-// The shortfalls of the finalised counts, by reason ("unexplained" without one) and ingredient,
-// largest first; a group with a line of unknown cost has no value.
-[[nodiscard]] boost::json::array
-inventoryShrinkage(MockDb &db, const std::vector<QString> &branches, InvBound from, InvBound to);
-// The received purchase orders, by supplier, slowest first, with the mean over all of them.
-[[nodiscard]] boost::json::object
-inventoryLeadTime(MockDb &db, const std::vector<QString> &branches, InvBound from, InvBound to);
+// One seeded loss: thrown away (waste) or found missing at a stock count (shrinkage).
+struct StockLoss
+{
+    QString branchId;
+    std::string_view ingredientKey;
+    std::optional<QString> reason;
+    qint64 at = 0;
+    double quantity = 0; // two decimals, in the ingredient's unit
+};
 
-// What was spent with each supplier: the goods received on the branches in the period (a return
-// takes its cost off), with the number of purchase orders delivered; most spent first.
-[[nodiscard]] boost::json::array inventorySupplierSpend(MockDb &db,
-                                                        const std::vector<QString> &branches,
+// Built once; the same on every run.
+[[nodiscard]] const std::vector<StockLoss> &inventoryWaste();
+[[nodiscard]] const std::vector<StockLoss> &inventoryShrinkage();
+
+// By reason and ingredient, largest first; the value is absent for an ingredient without a price.
+[[nodiscard]] boost::json::array inventoryWasteReport(const std::vector<QString> &branches,
+                                                      InvBound from, InvBound to);
+// The same, "unexplained" for a count without a reason.
+[[nodiscard]] boost::json::array inventoryShrinkageReport(const std::vector<QString> &branches,
+                                                          InvBound from, InvBound to);
+// The daily use over the selling days of the last 30 (scaled per branch) plus the waste, by
+// ingredient, most first.
+[[nodiscard]] boost::json::array inventoryConsumption(const std::vector<QString> &branches,
+                                                      InvBound from, InvBound to);
+
+// The received purchase orders, by supplier, slowest first, with the mean over all of them.
+[[nodiscard]] boost::json::object inventoryPoLeadTime(const std::vector<QString> &branches,
+                                                      InvBound from, InvBound to);
+// The ingredients at or below their minimum on each branch, by branch name then ingredient name.
+[[nodiscard]] boost::json::array inventoryLowStock(MockDb &db,
+                                                   const std::vector<QString> &branches);
+
+// What was spent with each supplier on the branches in the period, with the number of purchase
+// orders; most spent first.
+[[nodiscard]] boost::json::array inventorySupplierSpend(const std::vector<QString> &branches,
                                                         InvBound from, InvBound to);
 // The ingredients whose delivered unit cost rose at least three times running, steepest first.
 // Deliveries of one ingredient within 48 hours of the last one counted are one purchase cycle.
-[[nodiscard]] boost::json::array inventoryMaterialCostTrend(MockDb &db,
-                                                            const std::vector<QString> &branches,
+[[nodiscard]] boost::json::array inventoryMaterialCostTrend(const std::vector<QString> &branches,
                                                             InvBound from, InvBound to);
 
 void registerInventoryReportsMocks(MockServer &server);
