@@ -147,12 +147,13 @@ const std::vector<InvReceivedOrder> &invReceivedOrders()
     return orders;
 }
 
-// The seeded deliveries to the listed branches received in the period, earliest first.
+// The deliveries to the listed branches received in the period, earliest first.
 template<typename Visit>
-void invDeliveriesIn(const std::vector<QString> &branches, InvBound from, InvBound to,
+void invDeliveriesIn(std::span<const ReportDelivery> deliveries,
+                     const std::vector<QString> &branches, InvBound from, InvBound to,
                      Visit &&visit)
 {
-    for (const ReportDelivery &line : reportDeliveries()) {
+    for (const ReportDelivery &line : deliveries) {
         if (invListed(branches, line.branchId) && invWithin(line.receivedAt, from, to))
             visit(line);
     }
@@ -258,7 +259,7 @@ json::array inventorySupplierSpend(const std::vector<QString> &branches, InvBoun
     };
     std::vector<Spend> spends;
     std::map<std::string_view, std::size_t> byKey;
-    invDeliveriesIn(branches, from, to, [&](const ReportDelivery &line) {
+    invDeliveriesIn(reportDeliveries(), branches, from, to, [&](const ReportDelivery &line) {
         auto [found, added] = byKey.try_emplace(line.supplierKey, spends.size());
         if (added)
             spends.push_back({line.supplierKey, 0, {}});
@@ -284,11 +285,17 @@ json::array inventorySupplierSpend(const std::vector<QString> &branches, InvBoun
 json::array inventoryMaterialCostTrend(const std::vector<QString> &branches, InvBound from,
                                        InvBound to)
 {
+    return materialCostTrendOf(reportDeliveries(), branches, from, to);
+}
+
+json::array materialCostTrendOf(std::span<const ReportDelivery> deliveries,
+                                const std::vector<QString> &branches, InvBound from, InvBound to)
+{
     std::vector<std::pair<double, json::object>> kept;
     for (const ReportIngredient &ingredient : reportIngredients()) {
         std::vector<qint64> costs;
         qint64 lastAt = 0;
-        invDeliveriesIn(branches, from, to, [&](const ReportDelivery &line) {
+        invDeliveriesIn(deliveries, branches, from, to, [&](const ReportDelivery &line) {
             // Whole hours since the last cost taken: 48 h 59 min is still the same cycle.
             if (line.ingredientKey != ingredient.key
                 || (!costs.empty() && (line.receivedAt - lastAt) / kStockHourMs <= 48))

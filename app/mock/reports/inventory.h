@@ -10,6 +10,7 @@
 #include <boost/json/object.hpp>
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,8 @@ class MockServer;
 } // namespace velto::mock
 
 namespace velto::mock::reports {
+
+struct ReportDelivery;
 
 // Epoch milliseconds; none leaves that side open. Both bounds count.
 using InvBound = std::optional<qint64>;
@@ -63,6 +66,10 @@ struct StockLoss
 // Deliveries of one ingredient within 48 hours of the last one counted are one purchase cycle.
 [[nodiscard]] boost::json::array inventoryMaterialCostTrend(const std::vector<QString> &branches,
                                                             InvBound from, InvBound to);
+// The same over the given deliveries, earliest received first.
+[[nodiscard]] boost::json::array materialCostTrendOf(std::span<const ReportDelivery> deliveries,
+                                                     const std::vector<QString> &branches,
+                                                     InvBound from, InvBound to);
 
 void registerInventoryReportsMocks(MockServer &server);
 

@@ -219,6 +219,68 @@ TEST(InventoryStockReports, TheCostTrendListsTheThreeIngredientsRisingThreeTimes
     EXPECT_TRUE(inventoryMaterialCostTrend({SeedIds::dokki()}, {}, {}).empty());
 }
 
+// Whole milk delivered to one branch at the hours given: a delivery within 48 whole hours of the
+// last cost taken is the same purchase cycle.
+json::array milkTrend(std::initializer_list<std::pair<qint64, qint64>> hoursAndCosts)
+{
+    std::vector<ReportDelivery> lines;
+    for (const auto &[minutes, cost] : hoursAndCosts) {
+        ReportDelivery line;
+        line.poId = QString::number(minutes);
+        line.ingredientKey = "whole_milk";
+        line.supplierKey = "meadow_dairy";
+        line.branchId = SeedIds::maadi();
+        line.receivedAt = kInvSept10 + minutes * kStockMinuteMs;
+        line.quantity = 1;
+        line.unitCost = cost;
+        lines.push_back(line);
+    }
+    return materialCostTrendOf(lines, {SeedIds::maadi()}, {}, {});
+}
+
+TEST(InventoryStockReports, TheCostTrendTakesOneCostPerCycleAndNeedsThreeRises)
+{
+    constexpr qint64 h = 60;
+    // 47 h after the first the dearer one is skipped, 48 h 59 min too; 49 h is a new cycle.
+    const json::array kept = milkTrend({{0, 3800},
+                                        {47 * h, 9999},
+                                        {96 * h, 3950},
+                                        {96 * h + 48 * h + 59, 1},
+                                        {96 * h + 49 * h, 4100},
+                                        {96 * h + 98 * h, 4300}});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].at("base_cost").as_int64(), 3800);
+    EXPECT_EQ(kept[0].at("streak_length").as_int64(), 3);
+    EXPECT_EQ(kept[0].at("pct_increase").as_double(), 13.2);
+    EXPECT_EQ(kept[0].at("cheaper_cost").as_int64(), 3900);
+    const struct
+    {
+        const char *what;
+        json::array rows;
+    } left[] = {
+        // A flat step ends the run: two rises.
+        {"flat",
+         milkTrend({{0, 3800}, {49 * h, 3950}, {98 * h, 3950}, {147 * h, 4100}, {196 * h, 4300}})},
+        // Three rises earlier do not count once the run ends with two.
+        {"earlier run", milkTrend({{0, 3000},
+                                   {49 * h, 3100},
+                                   {98 * h, 3200},
+                                   {147 * h, 3300},
+                                   {196 * h, 3200},
+                                   {245 * h, 3950},
+                                   {294 * h, 4100}})},
+        {"three costs", milkTrend({{0, 3950}, {49 * h, 4100}, {98 * h, 4300}})},
+    };
+    for (const auto &c : left)
+        EXPECT_TRUE(c.rows.empty()) << c.what;
+    // An offer at the current cost is no cheaper.
+    const json::array even
+        = milkTrend({{0, 3000}, {49 * h, 3100}, {98 * h, 3200}, {147 * h, 3900}});
+    ASSERT_EQ(even.size(), 1u);
+    EXPECT_FALSE(even[0].as_object().contains("cheaper_cost"));
+    EXPECT_FALSE(even[0].as_object().contains("cheaper_supplier_id"));
+}
+
 TEST(InventoryStockReports, LeadTimeAveragesTheReceivedOrdersBySupplier)
 {
     const json::object report = inventoryPoLeadTime(allFour(), {}, {});
