@@ -1,8 +1,12 @@
 #include "mock/reports/financial.h"
 
+#include "mock/reports/report_stock.h"
+
 #include "mock/home/sales.h"
 #include "mock/response.h"
+#include "mock/seed.h"
 #include "mock/seed_ids.h"
+#include "mock/selling/support.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -166,11 +170,61 @@ json::array peakPoints(MockDb &db, const std::vector<MockHeldRow> &orders, const
     return out;
 }
 
+namespace {
+
+// The sizes whose cost follows one ingredient's rising price.
+void addCostSpikes(std::vector<json::object> &rows)
+{
+    static const struct
+    {
+        const char16_t *item;
+        const char *size, *ingredient;
+    } spikes[] = {{u"avocado", "one_size", "avocados"}, {u"latte", "Regular", "whole_milk"}};
+    for (json::object &row : rows) {
+        if (row.at("quantity_sold").as_int64() <= 0)
+            continue;
+        for (const auto &spike : spikes) {
+            if (selling::textAt(row, "menu_item_id") != MockSeed::menuItemId(spike.item)
+                || selling::textAt(row, "size_label") != QLatin1String(spike.size))
+                continue;
+            const ReportIngredient &ingredient = reportIngredient(spike.ingredient);
+            json::object flag;
+            flag["kind"] = "cost_spike";
+            flag["link"] = "studio_recipe";
+            flag["params"] = json::object{{"ingredient", jsonString(seedText(ingredient.name))},
+                                          {"pct", reportRound(ingredient.streakPct())}};
+            row.at("flags").as_array().push_back(std::move(flag));
+        }
+    }
+}
+
+void suppress(std::vector<json::object> &rows, const std::vector<LedgerSuppression> &suppressions)
+{
+    for (json::object &row : rows) {
+        const QString item = selling::textAt(row, "menu_item_id");
+        const QString size = selling::textAt(row, "size_label");
+        json::array &flags = row.at("flags").as_array();
+        for (auto flag = flags.begin(); flag != flags.end();) {
+            const QString kind = selling::textAt(flag->as_object(), "kind");
+            const bool hidden = std::any_of(
+                suppressions.begin(), suppressions.end(), [&](const LedgerSuppression &s) {
+                    return s.menuItemId == item && s.sizeLabel == size && s.signalKind == kind;
+                });
+            flag = hidden ? flags.erase(flag) : flag + 1;
+        }
+    }
+}
+
+} // namespace
+
 json::object marginLedgerReport(const QString &branchId, bool current, std::optional<qint64> from,
                                 std::optional<qint64> to, const home::SalesSums &sums,
-                                const home::SalesSums &previous, const TargetInForce &target)
+                                const home::SalesSums &previous, const TargetInForce &target,
+                                const std::vector<LedgerSuppression> &suppressions)
 {
     home::MarginLedger ledger = home::marginLedger(sums, previous, from.has_value(), target.pct);
+    addCostSpikes(ledger.rows);
+    suppress(ledger.rows, suppressions);
     classifyLedgerRows(ledger.rows);
     json::object out;
     out["branch_id"] = jsonString(branchId);

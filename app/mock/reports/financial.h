@@ -54,10 +54,21 @@ private:
 // least 70 % of an even share, profitable when the unit margin is at least the mean.
 void classifyLedgerRows(std::vector<boost::json::object> &rows);
 
+// A recorded decision on one signal of one menu size, which hides that signal in the ledger.
+struct LedgerSuppression
+{
+    QString menuItemId;
+    QString sizeLabel;
+    QString signalKind;
+};
+
+// Rows sold of a menu size whose main ingredient's price kept rising carry a cost spike (the
+// ingredient and its rise); a signal a decision names is left out.
 [[nodiscard]] boost::json::object
 marginLedgerReport(const QString &branchId, bool current, std::optional<qint64> from,
                    std::optional<qint64> to, const home::SalesSums &sums,
-                   const home::SalesSums &previous, const TargetInForce &target);
+                   const home::SalesSums &previous, const TargetInForce &target,
+                   const std::vector<LedgerSuppression> &suppressions = {});
 
 // The orders' sales in 24 hour buckets or 7 weekday buckets of the zone, each averaged over
 // `days`.

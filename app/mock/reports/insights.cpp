@@ -206,6 +206,26 @@ DecisionStore::list(const QString &orgId, const std::optional<QString> &branchId
     return out;
 }
 
+std::vector<LedgerSuppression>
+DecisionStore::suppressing(const QString &orgId, const std::optional<QString> &branchId) const
+{
+    std::vector<LedgerSuppression> out;
+    std::lock_guard lock(m_lock);
+    for (const Decision &row : m_rows) {
+        if (row.orgId == orgId && (!row.branchId || row.branchId == branchId))
+            out.push_back({row.menuItemId, row.sizeLabel, row.signalKind});
+    }
+    return out;
+}
+
+DecisionStore::Branches decisionBranches(const MockRequest &request)
+{
+    return [&request](const std::optional<QString> &branchId) {
+        return branchId ? std::vector<QString>{*branchId}
+                        : home::reportBranches(request, request.db(), home::kAllBranches);
+    };
+}
+
 json::object decisionOut(const DecisionStore::Decision &decision, const home::SalesRollup &rollup,
                          const std::vector<QString> &branches, qint64 now)
 {
@@ -234,7 +254,8 @@ json::object decisionOut(const DecisionStore::Decision &decision, const home::Sa
 
 void registerInsightsMocks(MockServer &server,
                            const std::shared_ptr<home::SalesRollupCache> &rollups,
-                           const std::shared_ptr<MarginTargetStore> &targets)
+                           const std::shared_ptr<MarginTargetStore> &targets,
+                           const std::shared_ptr<DecisionStore> &decisions)
 {
     server.onOperation("repricing", [targets](const MockRequest &request) {
         request.requireCap("orders.read");
@@ -245,42 +266,32 @@ void registerInsightsMocks(MockServer &server,
         return MockResponse::ok(repricingReport(branchId, targets->inForce(orgId, branchId),
                                                 orgId == SeedIds::oakrunOrg()));
     });
-    const auto decisions = std::make_shared<DecisionStore>();
-    // A decision on the whole organisation is measured on every branch the reader sees.
-    const auto branchesOf = [](const MockRequest &request) {
-        return [&request](const std::optional<QString> &branchId) {
-            return branchId ? std::vector<QString>{*branchId}
-                            : home::reportBranches(request, request.db(), home::kAllBranches);
-        };
-    };
-    server.onOperation(
-        "list_decisions", [rollups, decisions, branchesOf](const MockRequest &request) {
-            request.requireCap("orders.read");
-            const std::optional<QString> orgId = request.q(QStringLiteral("org_id"));
-            if (!orgId)
-                request.badRequest(QStringLiteral("org_id is required"));
-            request.requireSameOrg(*orgId);
-            int limit = 50;
-            if (const auto text = request.q(QStringLiteral("limit"))) {
-                bool ok = false;
-                limit = text->toInt(&ok);
-                if (!ok)
-                    request.badRequest(
-                        QStringLiteral("Query deserialize error: invalid digit found in string"));
-            }
-            limit = std::clamp(limit, 1, 100);
-            home::seedHomeTables(request.db());
-            const auto rollup = rollups->of(request.db());
-            const auto branches = branchesOf(request);
-            decisions->seedOnce(*orgId, *rollup, branches, request.nowMs());
-            json::array out;
-            for (const auto &row :
-                 decisions->list(*orgId, request.q(QStringLiteral("branch_id")), limit))
-                out.push_back(decisionOut(row, *rollup, branches(row.branchId), request.nowMs()));
-            return MockResponse::ok(std::move(out));
-        });
-    server.onOperation("create_decision", [rollups, decisions,
-                                           branchesOf](const MockRequest &request) {
+    server.onOperation("list_decisions", [rollups, decisions](const MockRequest &request) {
+        request.requireCap("orders.read");
+        const std::optional<QString> orgId = request.q(QStringLiteral("org_id"));
+        if (!orgId)
+            request.badRequest(QStringLiteral("org_id is required"));
+        request.requireSameOrg(*orgId);
+        int limit = 50;
+        if (const auto text = request.q(QStringLiteral("limit"))) {
+            bool ok = false;
+            limit = text->toInt(&ok);
+            if (!ok)
+                request.badRequest(
+                    QStringLiteral("Query deserialize error: invalid digit found in string"));
+        }
+        limit = std::clamp(limit, 1, 100);
+        home::seedHomeTables(request.db());
+        const auto rollup = rollups->of(request.db());
+        const auto branches = decisionBranches(request);
+        decisions->seedOnce(*orgId, *rollup, branches, request.nowMs());
+        json::array out;
+        for (const auto &row :
+             decisions->list(*orgId, request.q(QStringLiteral("branch_id")), limit))
+            out.push_back(decisionOut(row, *rollup, branches(row.branchId), request.nowMs()));
+        return MockResponse::ok(std::move(out));
+    });
+    server.onOperation("create_decision", [rollups, decisions](const MockRequest &request) {
         request.requireCap("orders.read");
         const QString orgId = request.q(QStringLiteral("org_id")).value_or(request.orgId());
         request.requireSameOrg(orgId);
@@ -311,7 +322,7 @@ void registerInsightsMocks(MockServer &server,
             request.notFound(QStringLiteral("Menu item"));
         home::seedHomeTables(request.db());
         const auto rollup = rollups->of(request.db());
-        const auto branches = branchesOf(request);
+        const auto branches = decisionBranches(request);
         decisions->seedOnce(orgId, *rollup, branches, request.nowMs());
         DecisionStore::Decision row;
         row.branchId = text("branch_id");

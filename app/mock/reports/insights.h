@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace velto::mock {
+class MockRequest;
 class MockServer;
 } // namespace velto::mock
 
@@ -67,6 +68,10 @@ public:
     // Newest first, at most `limit`; with a branch, that branch's only.
     [[nodiscard]] std::vector<Decision>
     list(const QString &orgId, const std::optional<QString> &branchId, int limit) const;
+    // What hides a signal in a ledger of the branch (none: the organisation's): the decisions on
+    // the whole organisation and those on that branch, whatever their action.
+    [[nodiscard]] std::vector<LedgerSuppression>
+    suppressing(const QString &orgId, const std::optional<QString> &branchId) const;
 
 private:
     mutable std::mutex m_lock;
@@ -74,6 +79,10 @@ private:
     qint64 m_counter = 0;
     std::vector<Decision> m_rows;
 };
+
+// A decision's sales windows are of its branch, or of every branch the reader sees when it is
+// on the whole organisation.
+[[nodiscard]] DecisionStore::Branches decisionBranches(const MockRequest &request);
 
 // The decision as answered at `now`: its impact window (none during its first day) and whether
 // the 28 days are over.
@@ -85,6 +94,7 @@ private:
 // which stay empty until the demo keeps purchase orders.
 void registerInsightsMocks(MockServer &server,
                            const std::shared_ptr<home::SalesRollupCache> &rollups,
-                           const std::shared_ptr<MarginTargetStore> &targets);
+                           const std::shared_ptr<MarginTargetStore> &targets,
+                           const std::shared_ptr<DecisionStore> &decisions);
 
 } // namespace velto::mock::reports

@@ -143,7 +143,9 @@ void registerFinancialMocks(MockServer &server,
                             const std::shared_ptr<home::SalesRollupCache> &rollups)
 {
     const auto targets = std::make_shared<MarginTargetStore>();
-    server.onOperation("menu_margin_ledger", [rollups, targets](const MockRequest &request) {
+    const auto decisions = std::make_shared<DecisionStore>();
+    server.onOperation("menu_margin_ledger", [rollups, targets,
+                                              decisions](const MockRequest &request) {
         request.requireCap("orders.read");
         MockDb &db = tables(request);
         const QString branchId = request.param(QStringLiteral("branch_id"));
@@ -155,9 +157,14 @@ void registerFinancialMocks(MockServer &server,
         const home::SalesSums previous
             = window ? rollup->sumsIn(branches, window->first, window->second) : home::SalesSums{};
         const bool current = request.q(QStringLiteral("cost_basis")) == QStringLiteral("current");
-        return MockResponse::ok(marginLedgerReport(branchId, current, from, to,
-                                                   rollup->sumsIn(branches, from, to), previous,
-                                                   targets->inForce(request.orgId(), branchId)));
+        // The decisions recorded on the ledger's signals hide them.
+        decisions->seedOnce(request.orgId(), *rollup, decisionBranches(request), request.nowMs());
+        const auto suppressions = decisions->suppressing(
+            request.orgId(),
+            branchId == kAllBranches ? std::nullopt : std::optional<QString>(branchId));
+        return MockResponse::ok(marginLedgerReport(
+            branchId, current, from, to, rollup->sumsIn(branches, from, to), previous,
+            targets->inForce(request.orgId(), branchId), suppressions));
     });
     server.onOperation("get_margin_targets", [targets](const MockRequest &request) {
         request.requireCap("orders.read");
@@ -205,7 +212,7 @@ void registerFinancialMocks(MockServer &server,
     };
     server.onOperation("branch_sales_peak_hours", peaks(true));
     server.onOperation("branch_sales_peak_days", peaks(false));
-    registerInsightsMocks(server, rollups, targets);
+    registerInsightsMocks(server, rollups, targets, decisions);
     server.onOperation("branch_channel_breakdown", [rollups](const MockRequest &request) {
         request.requireCap("orders.read");
         MockDb &db = tables(request);

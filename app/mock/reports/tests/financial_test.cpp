@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace velto::mock::reports {
 namespace {
 
@@ -386,6 +388,72 @@ TEST_F(FinancialMock, AddOnsAndWaitersCountTheWindowsOrders)
     const json::value sales = jsonOf(ask(Persona::Owner, base + "/sales", kAllTime).body);
     EXPECT_EQ(waiters.at("total_orders").as_int64(), sales.at("total_orders").as_int64());
     EXPECT_LE(waiters.at("attributed_orders").as_int64(), waiters.at("total_orders").as_int64());
+}
+
+} // namespace
+} // namespace velto::mock::reports
+
+namespace velto::mock::reports {
+namespace {
+
+// The signals of one menu size in a ledger, by kind.
+std::map<std::string, json::object> signalsOf(const json::value &ledger, std::u16string_view item,
+                                              const char *size)
+{
+    std::map<std::string, json::object> out;
+    for (const json::value &row : ledger.at("rows").as_array()) {
+        if (row.at("menu_item_id").as_string() != MockSeed::menuItemId(item).toStdString()
+            || row.at("size_label").as_string() != size)
+            continue;
+        EXPECT_GT(row.at("quantity_sold").as_int64(), 0);
+        for (const json::value &flag : row.at("flags").as_array())
+            out[std::string(flag.at("kind").as_string())] = flag.as_object();
+    }
+    return out;
+}
+
+// The avocado toast's cost follows the avocados' three rises (3500 to 4100, 17.1 %), the latte's
+// the milk's; the organisation acted on the latte's spike and on the large mocha's margin weeks
+// ago, so those stay hidden. A decision on one branch hides the signal in that branch alone.
+TEST_F(FinancialMock, CostSpikesFollowThePriceRunsAndDecisionsHideTheirSignal)
+{
+    const json::value all = ledger(*this, kAllBranches);
+    const auto avocado = signalsOf(all, u"avocado", "one_size");
+    ASSERT_TRUE(avocado.contains("cost_spike"));
+    EXPECT_EQ(avocado.at("cost_spike").at("link").as_string(), "studio_recipe");
+    EXPECT_EQ(avocado.at("cost_spike").at("params"),
+              (json::object{{"ingredient", "Avocados"}, {"pct", 17.1}}));
+    EXPECT_FALSE(signalsOf(all, u"latte", "Regular").contains("cost_spike"));
+    EXPECT_FALSE(signalsOf(all, u"mocha", "Large").contains("below_target"));
+
+    server.setPersona(Persona::Owner);
+    api::ApiRequest decide;
+    decide.method = QStringLiteral("POST");
+    decide.path = QStringLiteral("/insights/decisions");
+    decide.query = query({{"org_id", SeedIds::oakrunOrg()}});
+    decide.body
+        = json::parse(R"({"action":"dismissed","branch_id":")" + SeedIds::maadi().toStdString()
+                      + R"(","menu_item_id":")" + MockSeed::menuItemId(u"avocado").toStdString()
+                      + R"(","signal_kind":"cost_spike","size_label":"one_size"})");
+    ASSERT_EQ(testing::respondNow(server, decide).status, 200);
+    EXPECT_FALSE(
+        signalsOf(ledger(*this, SeedIds::maadi()), u"avocado", "one_size").contains("cost_spike"));
+    EXPECT_TRUE(signalsOf(ledger(*this, SeedIds::zamalek()), u"avocado", "one_size")
+                    .contains("cost_spike"));
+    EXPECT_TRUE(
+        signalsOf(ledger(*this, kAllBranches), u"avocado", "one_size").contains("cost_spike"));
+}
+
+// A size that did not sell has no spike.
+TEST(FinancialDemo, AnUnsoldSizeHasNoCostSpike)
+{
+    const json::object report
+        = marginLedgerReport(kAllBranches, false, std::nullopt, std::nullopt, {}, {}, {});
+    ASSERT_FALSE(report.at("rows").as_array().empty());
+    for (const json::value &row : report.at("rows").as_array()) {
+        for (const json::value &flag : row.at("flags").as_array())
+            EXPECT_NE(flag.at("kind").as_string(), "cost_spike");
+    }
 }
 
 } // namespace
