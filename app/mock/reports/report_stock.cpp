@@ -188,13 +188,21 @@ const ReportSupplier &reportSupplier(std::string_view key)
 
 double reportBranchScale(const QString &branchId)
 {
-    double total = 0;
-    for (const seed::SeedBranch &branch : seed::branches())
-        total += branch.ordersPerDay;
-    const double mean = total / double(seed::branches().size());
-    for (const seed::SeedBranch &branch : seed::branches()) {
-        if (MockSeed::branchIdOf(seedText(branch.key)) == branchId)
-            return double(branch.ordersPerDay) / mean;
+    // Read for every branch of every stock report: the ids and weights are worked out once.
+    static const std::vector<std::pair<QString, double>> scales = [] {
+        double total = 0;
+        for (const seed::SeedBranch &branch : seed::branches())
+            total += branch.ordersPerDay;
+        const double mean = total / double(seed::branches().size());
+        std::vector<std::pair<QString, double>> out;
+        for (const seed::SeedBranch &branch : seed::branches())
+            out.emplace_back(MockSeed::branchIdOf(seedText(branch.key)),
+                             double(branch.ordersPerDay) / mean);
+        return out;
+    }();
+    for (const auto &[id, scale] : scales) {
+        if (id == branchId)
+            return scale;
     }
     return 1.0;
 }
