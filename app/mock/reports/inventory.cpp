@@ -98,20 +98,6 @@ void invRead(MockServer &server, const char *branchOperation, const char *orgOpe
         role);
 }
 
-} // namespace
-
-namespace {
-
-bool invListed(const std::vector<QString> &branches, const QString &id)
-{
-    return std::find(branches.begin(), branches.end(), id) != branches.end();
-}
-
-bool invWithin(qint64 at, InvBound from, InvBound to)
-{
-    return (!from || at >= *from) && (!to || at <= *to);
-}
-
 // One purchase order as received: its lines' branch and supplier, created with its earliest line
 // ordered and received with its latest line in.
 struct InvReceivedOrder
@@ -154,7 +140,7 @@ void invDeliveriesIn(std::span<const ReportDelivery> deliveries,
                      Visit &&visit)
 {
     for (const ReportDelivery &line : deliveries) {
-        if (invListed(branches, line.branchId) && invWithin(line.receivedAt, from, to))
+        if (reportListed(branches, line.branchId) && reportWithin(line.receivedAt, from, to))
             visit(line);
     }
 }
@@ -174,7 +160,7 @@ json::object inventoryPoLeadTime(const std::vector<QString> &branches, InvBound 
     double allDays = 0;
     qint64 all = 0;
     for (const InvReceivedOrder &order : invReceivedOrders()) {
-        if (!invListed(branches, order.branchId) || !invWithin(order.receivedAt, from, to))
+        if (!reportListed(branches, order.branchId) || !reportWithin(order.receivedAt, from, to))
             continue;
         // Whole seconds, as a fraction of days.
         const double days = double((order.receivedAt - order.createdAt) / 1000) / 86400.0;

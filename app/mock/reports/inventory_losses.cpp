@@ -103,16 +103,6 @@ std::vector<StockLoss> buildShrinkage()
     return out;
 }
 
-bool within(qint64 at, InvBound from, InvBound to)
-{
-    return (!from || at >= *from) && (!to || at <= *to);
-}
-
-bool listed(const std::vector<QString> &branches, const QString &id)
-{
-    return std::find(branches.begin(), branches.end(), id) != branches.end();
-}
-
 struct LossGroup
 {
     QString reason;
@@ -130,7 +120,7 @@ std::vector<LossGroup> groupLosses(const std::vector<StockLoss> &losses,
     std::vector<LossGroup> groups;
     std::map<std::pair<QString, std::string_view>, std::size_t> byKey;
     for (const StockLoss &loss : losses) {
-        if (!listed(branches, loss.branchId) || !within(loss.at, from, to))
+        if (!reportListed(branches, loss.branchId) || !reportWithin(loss.at, from, to))
             continue;
         const QString reason = loss.reason.value_or(noReason);
         auto [found, added] = byKey.try_emplace({reason, loss.ingredientKey}, groups.size());
@@ -217,8 +207,8 @@ json::array inventoryConsumption(const std::vector<QString> &branches, InvBound 
         for (const QString &branch : branches)
             quantity += reportBranchScale(branch) * ingredient.dailyUse * days;
         for (const StockLoss &loss : inventoryWaste()) {
-            if (loss.ingredientKey == ingredient.key && listed(branches, loss.branchId)
-                && within(loss.at, from, to))
+            if (loss.ingredientKey == ingredient.key && reportListed(branches, loss.branchId)
+                && reportWithin(loss.at, from, to))
                 quantity += loss.quantity;
         }
         const double consumed = reportRound(quantity, 2);

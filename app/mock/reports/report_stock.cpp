@@ -236,6 +236,16 @@ double reportOnHand(const QString &branchId, std::string_view ingredientKey)
                        * (random.nextDouble() * 1.5 + 1.1));
 }
 
+bool reportListed(const std::vector<QString> &branches, const QString &branchId)
+{
+    return std::find(branches.begin(), branches.end(), branchId) != branches.end();
+}
+
+bool reportWithin(qint64 at, std::optional<qint64> from, std::optional<qint64> to)
+{
+    return (!from || at >= *from) && (!to || at <= *to);
+}
+
 double reportRound(double value, int digits)
 {
     const double scale = std::pow(10.0, digits);

@@ -77,6 +77,12 @@ struct ReportDelivery
 // The quantity on hand; a few pairs are fixed (one below zero).
 [[nodiscard]] double reportOnHand(const QString &branchId, std::string_view ingredientKey);
 
+// Whether the branch is one of the listed.
+[[nodiscard]] bool reportListed(const std::vector<QString> &branches, const QString &branchId);
+// Whether the instant (epoch milliseconds) is in the period; an absent end leaves it open, and
+// both ends count.
+[[nodiscard]] bool reportWithin(qint64 at, std::optional<qint64> from, std::optional<qint64> to);
+
 // Half away from zero, to that many decimals.
 [[nodiscard]] double reportRound(double value, int digits = 1);
 
