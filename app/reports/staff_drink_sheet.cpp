@@ -12,6 +12,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
+#include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 
@@ -103,6 +104,15 @@ QString sdsMuted(const QString &text, const QColor &muted)
         .arg(muted.name(), text.toHtmlEscaped());
 }
 
+// A label aligns by its text's own direction, which put a Latin name on the left of a
+// right-to-left sheet: it keeps to the sheet's start whatever it reads.
+void sdsKeepToStart(QLabel *label, const state::Translator &t)
+{
+    const bool rightToLeft = t.language().startsWith(QStringLiteral("ar"));
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                        | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
 // One add-on: "+ name ×2", then its money, with what the pool gave on it.
 QLabel *sdsAddon(const api::OrderItemAddon &addon, const state::Translator &t,
                  const state::DashFormat &format, const QColor &muted)
@@ -133,6 +143,7 @@ QLabel *sdsAddon(const api::OrderItemAddon &addon, const state::Translator &t,
     label->setFont(design::DashType::small().font());
     label->setWordWrap(true);
     label->setObjectName(QStringLiteral("sds-addon"));
+    sdsKeepToStart(label, t);
     return label;
 }
 
@@ -201,7 +212,8 @@ QWidget *sdsLine(const api::OrderItemFull &line, state::CatalogPort &rules,
         staffPlain(state::translatedName(line.itemName, line.nameTranslations, t.language()),
                    design::DashType::bodyStrong()));
     if (line.sizeLabel && *line.sizeLabel != u"one_size")
-        wrap->addWidget(staffPlain(QStringLiteral("(") + *line.sizeLabel + QStringLiteral(")"),
+        wrap->addWidget(staffPlain(QStringLiteral("(") + state::sizeName(t, *line.sizeLabel)
+                                       + QStringLiteral(")"),
                                    design::DashType::body(), true));
     if (staff.line) {
         auto *pill = new kit::DashStatusPill(t(sdsKey("staffDrink")), kit::DashTone::Info);
@@ -221,6 +233,7 @@ QWidget *sdsLine(const api::OrderItemFull &line, state::CatalogPort &rules,
         QFont italic = notes->font();
         italic.setItalic(true);
         notes->setFont(italic);
+        sdsKeepToStart(notes, t);
         texts->addWidget(notes);
     }
     top->addLayout(texts, 1);

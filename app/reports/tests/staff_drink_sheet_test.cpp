@@ -75,6 +75,7 @@ struct StaffSheetHarness : pages::testing::AreaFixture
         = std::make_shared<state::testing::LocalCatalogPort>();
     std::vector<QString> opened;
     std::vector<QString> warmed;
+    QString language = QStringLiteral("en");
 
     StaffSheetHarness()
         : AreaFixture(pages::testing::bundledAreaStrings())
@@ -94,9 +95,10 @@ struct StaffSheetHarness : pages::testing::AreaFixture
             opener.warm = [this](QWidget *, const QString &id) { warmed.push_back(id); };
             extra.push_back(shell::orderSheetOpenerProvider.overrideWithValue(opener));
         }
-        AreaFixture::start(QStringLiteral("en"), std::move(extra));
+        AreaFixture::start(language, std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
+        window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         window.setCentralWidget(new QWidget);
         window.show();
         settle();
@@ -228,6 +230,28 @@ TEST(StaffDrinkOrderSheet, ShowsTheOrderWithEachStaffLinesMoneyAndTheCostOfGoods
     const QLabel *total = sheet->findChild<QWidget *>(QStringLiteral("sds-total"))
                               ->findChild<QLabel *>(QStringLiteral("sds-value"));
     EXPECT_TRUE(total->font().strikeOut());
+}
+
+TEST(StaffDrinkOrderSheet, InArabicALatinAddOnKeepsToTheSheetsStart)
+{
+    StaffSheetHarness h;
+    h.language = QStringLiteral("ar");
+    h.answer(QStringLiteral("GET /orders/o1"), kStaffOrder);
+    h.start(false);
+    StaffDrinkOrderSheet *sheet = h.open(QStringLiteral("o1"));
+    ASSERT_NE(sheet, nullptr);
+    const QList<QLabel *> addons = sheet->findChildren<QLabel *>(QStringLiteral("sds-addon"));
+    ASSERT_EQ(addons.size(), 2);
+    for (const QLabel *addon : addons) {
+        // "+ Oat milk" read left to right would stand at the left, the sheet's end.
+        EXPECT_TRUE(addon->alignment().testFlag(Qt::AlignRight));
+        EXPECT_TRUE(addon->alignment().testFlag(Qt::AlignAbsolute));
+    }
+    EXPECT_EQ(sheet->findChild<QWidget *>(QStringLiteral("sds-items"))
+                  ->findChildren<QLabel *>()
+                  .first()
+                  ->text(),
+              QStringLiteral("الأصناف"));
 }
 
 TEST(StaffDrinkOrderSheet, AnOrderWithoutLinesShowsItsTotalsAlone)
