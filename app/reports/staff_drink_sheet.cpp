@@ -423,6 +423,11 @@ StaffDrinkOrderSheet::StaffDrinkOrderSheet(platform::ProviderContainer &containe
     apply();
 }
 
+kit::DashSurface *StaffDrinkOrderSheet::surface() const
+{
+    return m_surface;
+}
+
 void StaffDrinkOrderSheet::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
