@@ -114,11 +114,18 @@ void sdsKeepToStart(QLabel *label, const state::Translator &t)
 }
 
 // One add-on: "+ name ×2", then its money, with what the pool gave on it.
+// The Arabic name where it is non-empty text, else the name as typed.
+QString sdsName(const QString &name, const api::JsonObject &translations,
+                const state::Translator &t)
+{
+    const QString shown = state::translatedName(name, translations, t.language());
+    return shown.isEmpty() ? name : shown;
+}
+
 QLabel *sdsAddon(const api::OrderItemAddon &addon, const state::Translator &t,
                  const state::DashFormat &format, const QColor &muted)
 {
-    QString html = (QStringLiteral("+ ")
-                    + state::translatedName(addon.addonName, addon.nameTranslations, t.language()))
+    QString html = (QStringLiteral("+ ") + sdsName(addon.addonName, addon.nameTranslations, t))
                        .toHtmlEscaped();
     if (addon.quantity >= 2)
         html += (QStringLiteral(" ×") + format.fmtNumber(double(addon.quantity))).toHtmlEscaped();
@@ -208,9 +215,8 @@ QWidget *sdsLine(const api::OrderItemFull &line, state::CatalogPort &rules,
     auto *head = new QWidget;
     auto *wrap = new kit::DashWrapLayout(head, 6, 4);
     wrap->setContentsMargins(0, 0, 0, 0);
-    wrap->addWidget(
-        staffPlain(state::translatedName(line.itemName, line.nameTranslations, t.language()),
-                   design::DashType::bodyStrong()));
+    wrap->addWidget(staffPlain(sdsName(line.itemName, line.nameTranslations, t),
+                               design::DashType::bodyStrong()));
     if (line.sizeLabel && *line.sizeLabel != u"one_size")
         wrap->addWidget(staffPlain(QStringLiteral("(") + state::sizeName(t, *line.sizeLabel)
                                        + QStringLiteral(")"),

@@ -43,7 +43,7 @@ const char *const kStaffOrder = R"({"id":"o1","branch_id":"b1",
                     "price":300},
                    {"id":"p2","field_name":"Syrup","name_translations":{},"order_item_id":"l1",
                     "price":200}]},
-     {"id":"l2","order_id":"o1","item_name":"Tea","name_translations":{},"size_label":"one_size",
+     {"id":"l2","order_id":"o1","item_name":"Tea","name_translations":{"ar":""},"size_label":"one_size",
       "quantity":1,"unit_price":2000,"line_total":2000,"cost_missing":false,"staff_drink_id":"",
       "deductions_snapshot":null,"addons":[],"optionals":[]},
      {"id":"l3","order_id":"o1","item_name":"Cake","name_translations":{},"quantity":1,
@@ -232,7 +232,7 @@ TEST(StaffDrinkOrderSheet, ShowsTheOrderWithEachStaffLinesMoneyAndTheCostOfGoods
     EXPECT_TRUE(total->font().strikeOut());
 }
 
-TEST(StaffDrinkOrderSheet, InArabicALatinAddOnKeepsToTheSheetsStart)
+TEST(StaffDrinkOrderSheet, InArabicNamesReadInArabicAndALatinAddOnKeepsToTheStart)
 {
     StaffSheetHarness h;
     h.language = QStringLiteral("ar");
@@ -247,11 +247,10 @@ TEST(StaffDrinkOrderSheet, InArabicALatinAddOnKeepsToTheSheetsStart)
         EXPECT_TRUE(addon->alignment().testFlag(Qt::AlignRight));
         EXPECT_TRUE(addon->alignment().testFlag(Qt::AlignAbsolute));
     }
-    EXPECT_EQ(sheet->findChild<QWidget *>(QStringLiteral("sds-items"))
-                  ->findChildren<QLabel *>()
-                  .first()
-                  ->text(),
-              QStringLiteral("الأصناف"));
+    // The Arabic name where there is one; an empty one leaves the name as typed.
+    const QStringList items = h.texts(QStringLiteral("sds-items"));
+    EXPECT_TRUE(items.contains(QStringLiteral("لاتيه")));
+    EXPECT_TRUE(items.contains(QStringLiteral("Tea")));
 }
 
 TEST(StaffDrinkOrderSheet, AnOrderWithoutLinesShowsItsTotalsAlone)

@@ -35,8 +35,7 @@ QString translatedName(const QString &name, const std::optional<api::JsonObject>
                        const QString &locale)
 {
     if (locale.startsWith(QStringLiteral("ar")) && translations) {
-        if (const auto *arabic = translations->if_contains("ar");
-            arabic && arabic->is_string() && !arabic->get_string().empty())
+        if (const auto *arabic = translations->if_contains("ar"); arabic && arabic->is_string())
             return QString::fromUtf8(arabic->get_string().data(),
                                      qsizetype(arabic->get_string().size()));
     }

@@ -18,7 +18,7 @@ namespace velto::state {
 [[nodiscard]] QString orderDisplayRef(const std::optional<QString> &displayNumber,
                                       std::int64_t orderNumber,
                                       const std::optional<QString> &orderRef);
-// The "ar" translation when the locale is Arabic and that translation is non-empty text, else
+// The "ar" translation when the locale is Arabic and that translation is text (even empty), else
 // the name.
 [[nodiscard]] QString translatedName(const QString &name,
                                      const std::optional<api::JsonObject> &translations,
