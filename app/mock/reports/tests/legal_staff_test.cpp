@@ -4,7 +4,6 @@
 #include "mock/reports/legal.h"
 
 #include "mock/admin/base_rows.h"
-#include "mock/home/handlers.h"
 #include "mock/reports/tests/test_support.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
