@@ -3,6 +3,7 @@
 #include "reports/data/foundations.h"
 #include "reports/data/staff_pool.h"
 #include "reports/lis_gate.h"
+#include "reports/staff_drink_sheet.h"
 
 #include "pages/page_route.h"
 
@@ -14,7 +15,6 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 
-#include "shell/order_sheet_opener.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -45,21 +45,6 @@ bool staffPoolAllowed(const state::Authz &authz)
 QString sp(const char *key)
 {
     return QStringLiteral("reports.staffPool.") + QLatin1String(key);
-}
-
-QLabel *staffPlain(const QString &text, const design::VeltoTextStyle &style, bool muted = false)
-{
-    auto *label = new QLabel(text);
-    // Notes, names and items are what the till and the service typed, never markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    label->setWordWrap(true);
-    if (muted) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, design::VeltoColors::of(label).textMuted);
-        label->setPalette(palette);
-    }
-    return label;
 }
 
 QString staffMoney(const state::DashFormat &format, std::optional<qint64> minor)
@@ -397,8 +382,7 @@ StaffPoolReportPage::~StaffPoolReportPage() = default;
 bool StaffPoolReportPage::mayOpenOrders() const
 {
     const state::Authz authz = m_container.read(state::authzProvider);
-    return authz.loaded() && authz.can(QStringLiteral("orders.read"))
-           && m_container.read(shell::orderSheetOpenerProvider).has_value();
+    return authz.loaded() && authz.can(QStringLiteral("orders.read"));
 }
 
 void StaffPoolReportPage::openOrder(int row)
@@ -408,8 +392,7 @@ void StaffPoolReportPage::openOrder(int row)
     const std::optional<QString> order = m_drinks->at(row).orderId;
     if (!order || order->isEmpty())
         return;
-    const auto opener = m_container.read(shell::orderSheetOpenerProvider);
-    opener->open(window(), *order, {}, {});
+    showStaffDrinkOrderSheet(window(), *order);
 }
 
 void StaffPoolReportPage::apply()
@@ -593,8 +576,7 @@ QWidget *StaffPoolReportPage::poolDay(const api::StaffPoolToday &pool)
         table->setOnRowIntent([this, shown](int row) {
             if (row < 0 || row >= shown->size() || !shown->at(row).orderId)
                 return;
-            if (const auto opener = m_container.read(shell::orderSheetOpenerProvider))
-                opener->warm(window(), *shown->at(row).orderId);
+            warmStaffDrinkOrder(window(), *shown->at(row).orderId);
         });
     }
     m_table = table;

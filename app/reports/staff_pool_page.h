@@ -1,14 +1,15 @@
 // The staff drinks report at "/reports/staff-pool": behind the report gate, for the branch the
 // shell picked, the pool on the period's last business day (allowance, used, remaining, over) and
 // every staff drink of the period with its summary; a drink rung on a till opens its order
-// through the orders area's sheet. It has no tabs, filters or export of its own.
+// through the orders area's sheet, or the report's own when no area registered one. It has no
+// tabs, filters or export of its own.
 #pragma once
 
 #include "api/client/staff_pool.h"
 #include "kit/table.h"
+#include "shell/area.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
-#include "shell/area.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"

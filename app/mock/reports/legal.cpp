@@ -112,6 +112,14 @@ bool legalWithin(const LegalScope &scope, const json::object &row, std::string_v
     return (!scope.from || ms >= *scope.from) && (!scope.to || ms <= *scope.to);
 }
 
+std::map<QString, QString> legalBranchNames(MockDb &db)
+{
+    std::map<QString, QString> names;
+    for (const MockRow &row : db.table(QStringLiteral("branches")).rows())
+        names[textAt(*row, "id")] = textAt(*row, "name");
+    return names;
+}
+
 bool legalHasBranch(const LegalScope &scope, const QString &branchId)
 {
     return std::find(scope.branchIds.begin(), scope.branchIds.end(), branchId)
@@ -217,6 +225,14 @@ json::object legalAuditReport(const LegalScope &scope, const std::vector<AuditRo
 
 void registerLegalMocks(MockServer &server)
 {
+    MockDb &db = server.context().db();
+    // Built on their first read; a second registration keeps the rows the first one made.
+    db.lazyTableIfAbsent(QStringLiteral("legal_payroll_deductions"), legalDeductionRows);
+    db.lazyTableIfAbsent(QStringLiteral("legal_payroll_audit_log"), legalPayrollLogRows);
+    db.lazyTableIfAbsent(QStringLiteral("legal_loyalty_transactions"), legalLoyaltyRows);
+    db.lazyTableIfAbsent(QStringLiteral("legal_attendance_records"), legalAttendanceRows);
+    for (const char *name : {"legal_refunds", "legal_discount_flags", "legal_discount_presets"})
+        (void)db.table(QString::fromLatin1(name));
     server.onOperation("org_tax_report", [](const MockRequest &request) {
         MockDb &db = request.db();
         const LegalScope scope = legalScope(request, db);
@@ -265,9 +281,7 @@ void registerLegalMocks(MockServer &server)
     server.onOperation("price_overrides", [](const MockRequest &request) {
         MockDb &db = request.db();
         const LegalScope scope = legalScope(request, db);
-        std::map<QString, QString> branchNames;
-        for (const MockRow &row : db.table(QStringLiteral("branches")).rows())
-            branchNames[textAt(*row, "id")] = textAt(*row, "name");
+        std::map<QString, QString> branchNames = legalBranchNames(db);
         std::vector<AuditRow> rows;
         for (const MockHeldRow &held : home::ordersIn(db, scope.branchIds, scope.from, scope.to)) {
             held.read([&](const json::object &order) {

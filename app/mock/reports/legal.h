@@ -1,11 +1,13 @@
 // The legal report's demo answers: the organisation's tax position over the demo orders and the
-// refunds recorded against them, for one organisation and an optional period.
+// refunds recorded against them, and the audits of what people changed by hand, for one
+// organisation and an optional period.
 #pragma once
 
 #include "mock/db.h"
 
 #include <boost/json/object.hpp>
 
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -55,19 +57,30 @@ struct AuditRow
 // The name of the user whose id is at `key`; none when the id or the user is unknown.
 [[nodiscard]] std::optional<QString> legalUserName(MockDb &db, const boost::json::object &row,
                                                    std::string_view key);
+// Every branch's name by its id.
+[[nodiscard]] std::map<QString, QString> legalBranchNames(MockDb &db);
 [[nodiscard]] bool legalHasBranch(const LegalScope &scope, const QString &branchId);
 
 // The discounted and the service-charge-waived orders the persona sees in the period.
 [[nodiscard]] boost::json::object legalDiscountsAudit(MockDb &db, const LegalScope &scope);
 [[nodiscard]] boost::json::object legalWaiversAudit(MockDb &db, const LegalScope &scope);
-// Over the team's pay lines and their history, the selling loyalty ledger and the attendance
-// records: what a person changed by hand.
+// Over the four seeded legal tables: manual and forgiven payroll deductions (with the log of each
+// waiver and override), manual loyalty adjustments and edited attendance records.
 [[nodiscard]] boost::json::object legalManualDeductionsAudit(MockDb &db, const LegalScope &scope);
 [[nodiscard]] boost::json::object legalDeductionOverridesAudit(MockDb &db, const LegalScope &scope);
 [[nodiscard]] boost::json::object legalLoyaltyAdjustmentsAudit(MockDb &db, const LegalScope &scope);
 [[nodiscard]] boost::json::object legalAttendanceCorrectionsAudit(MockDb &db,
                                                                   const LegalScope &scope);
 
+// The seeded tables' rows, fresh on every call; each reads no table.
+[[nodiscard]] std::vector<boost::json::object> legalAttendanceRows();
+[[nodiscard]] std::vector<boost::json::object> legalLoyaltyRows();
+[[nodiscard]] std::vector<boost::json::object> legalDeductionRows();
+[[nodiscard]] std::vector<boost::json::object> legalPayrollLogRows();
+// The id of the seeded deduction of that key ("m1" … "m9", "a1" … "a8").
+[[nodiscard]] QString legalDeductionId(const QString &key);
+
+// Declares the seeded tables (built on first read) and the empty ones, then the ten answers.
 void registerLegalMocks(MockServer &server);
 
 } // namespace velto::mock::reports

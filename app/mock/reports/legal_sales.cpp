@@ -27,14 +27,6 @@ bool legalCounted(const json::object &order)
     return status != QLatin1String("voided") && status != QLatin1String("refunded");
 }
 
-std::map<QString, QString> legalBranchNames(MockDb &db)
-{
-    std::map<QString, QString> names;
-    for (const MockRow &row : db.table(QStringLiteral("branches")).rows())
-        names[textAt(*row, "id")] = textAt(*row, "name");
-    return names;
-}
-
 // A preset's name from the offers' discounts, then the legal presets; neither table is made.
 std::optional<QString> legalPresetName(MockDb &db, const QString &id)
 {

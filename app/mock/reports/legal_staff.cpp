@@ -1,15 +1,16 @@
-// The staff and loyalty audits, read from the histories their own pages show: the team's pay
-// lines and the history of their corrections, its attendance records, and the selling loyalty
-// ledger. Nothing here writes.
+// The staff and loyalty audits over the four seeded legal tables: manual payroll deductions, the
+// waivers and overrides of deductions with the log of each change, manual loyalty adjustments
+// and edited attendance records. Nothing here writes.
 #include "mock/reports/legal.h"
 
 #include "mock/home/sales.h"
 #include "mock/response.h"
 #include "mock/selling/support.h"
 
-#include <QDateTime>
+#include "mock/clock.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace velto::mock::reports {
@@ -20,43 +21,7 @@ using selling::textAt;
 
 namespace {
 
-struct LegalPerson
-{
-    QString orgId;
-    QString name;
-    std::vector<QString> branchIds;
-};
-
-std::map<QString, LegalPerson> legalPeople(MockDb &db)
-{
-    std::map<QString, LegalPerson> people;
-    if (!db.hasTable(QStringLiteral("employees")))
-        return people;
-    for (const MockRow &row : db.table(QStringLiteral("employees")).rows()) {
-        LegalPerson &person = people[textAt(*row, "id")];
-        person.orgId = textAt(*row, "org_id");
-        person.name = textAt(*row, "name");
-        if (const json::value *ids = row->if_contains("branch_ids"); ids && ids->is_array())
-            for (const json::value &id : ids->as_array())
-                if (id.is_string())
-                    person.branchIds.push_back(
-                        QString::fromUtf8(id.as_string().data(), qsizetype(id.as_string().size())));
-    }
-    return people;
-}
-
-// The person works for the scope's organisation, in a branch the persona sees.
-bool legalPersonIn(const LegalScope &scope, const std::map<QString, LegalPerson> &people,
-                   const QString &id)
-{
-    const auto found = people.find(id);
-    if (found == people.end() || found->second.orgId != scope.orgId)
-        return false;
-    if (scope.allBranches)
-        return true;
-    return std::any_of(found->second.branchIds.begin(), found->second.branchIds.end(),
-                       [&](const QString &branch) { return legalHasBranch(scope, branch); });
-}
+const QString kLegalDeductions = QStringLiteral("legal_payroll_deductions");
 
 bool legalSet(const json::object &row, std::string_view key)
 {
@@ -64,21 +29,76 @@ bool legalSet(const json::object &row, std::string_view key)
     return value && value->is_string() && !value->as_string().empty();
 }
 
-std::vector<MockRow> legalRowsOf(MockDb &db, const char *table)
+std::vector<MockRow> legalRowsOf(MockDb &db, const QString &name)
 {
-    const QString name = QString::fromLatin1(table);
     if (!db.hasTable(name))
         return {};
     return db.table(name).rows();
 }
 
+bool legalOfOrg(const LegalScope &scope, const json::object &row)
+{
+    return textAt(row, "org_id") == scope.orgId;
+}
+
+// Who works in a branch the persona sees: anyone for a persona held to no branch list, else
+// whoever's record lists one of the scope's branches.
+class LegalStaffScope
+{
+public:
+    LegalStaffScope(MockDb &db, const LegalScope &scope)
+        : m_scope(&scope)
+    {
+        for (const MockRow &row : legalRowsOf(db, QStringLiteral("employees"))) {
+            Person &person = m_people[textAt(*row, "id")];
+            person.name = textAt(*row, "name");
+            const json::value *ids = row->if_contains("branch_ids");
+            person.listed = ids && ids->is_array();
+            if (!person.listed)
+                continue;
+            for (const json::value &id : ids->as_array())
+                if (id.is_string())
+                    person.branchIds.push_back(
+                        QString::fromUtf8(id.as_string().data(), qsizetype(id.as_string().size())));
+        }
+    }
+
+    [[nodiscard]] bool sees(const json::object &row) const
+    {
+        if (m_scope->allBranches)
+            return true;
+        const auto found = m_people.find(textAt(row, "employee_id"));
+        if (found == m_people.end() || !found->second.listed)
+            return false;
+        return std::any_of(found->second.branchIds.begin(), found->second.branchIds.end(),
+                           [&](const QString &branch) { return legalHasBranch(*m_scope, branch); });
+    }
+
+    [[nodiscard]] std::optional<QString> nameOf(const QString &employeeId) const
+    {
+        const auto found = m_people.find(employeeId);
+        if (found == m_people.end() || found->second.name.isEmpty())
+            return std::nullopt;
+        return found->second.name;
+    }
+
+private:
+    struct Person
+    {
+        QString name;
+        bool listed = false;
+        std::vector<QString> branchIds;
+    };
+    const LegalScope *m_scope;
+    std::map<QString, Person> m_people;
+};
+
 // What a waiver or an override took off the deduction; a raise forgave nothing.
 qint64 legalForgiven(const json::object &row)
 {
-    const qint64 charged
-        = row.contains("original_amount_piastres") && row.at("original_amount_piastres").is_number()
-              ? intAt(row, "original_amount_piastres")
-              : intAt(row, "amount_piastres");
+    const json::value *original = row.if_contains("original_amount_piastres");
+    const qint64 charged = original && !original->is_null() ? intAt(row, "original_amount_piastres")
+                                                            : intAt(row, "amount_piastres");
     if (legalSet(row, "waived_at"))
         return charged;
     return std::max<qint64>(0, charged - intAt(row, "amount_piastres"));
@@ -96,15 +116,57 @@ const char *legalAttendanceCode(const QString &reason)
     return nullptr;
 }
 
+qint64 legalMagnitude(qint64 points)
+{
+    if (points == std::numeric_limits<qint64>::min())
+        return std::numeric_limits<qint64>::max();
+    return points < 0 ? -points : points;
+}
+
+// One log row as the history shows it; `deduction` is the row it touched, when there is one.
+json::object legalHistoryEvent(MockDb &db, const LegalStaffScope &staff, const json::object &row,
+                               const json::object *deduction)
+{
+    QString verb = textAt(row, "action");
+    verb = verb.mid(verb.lastIndexOf(u'.') + 1);
+    const json::value *held = row.if_contains("details");
+    const json::object details = held && held->is_object() ? held->as_object() : json::object();
+    json::object event;
+    event["action"] = jsonString(verb);
+    if (legalSet(row, "actor_id"))
+        event["actor_id"] = row.at("actor_id");
+    if (const auto name = legalUserName(db, row, "actor_id"))
+        event["actor_name"] = jsonString(*name);
+    event["amount_before_piastres"] = verb == u"override" ? intAt(details, "from_piastres")
+                                      : verb == u"waive"  ? intAt(details, "amount_piastres")
+                                                          : 0;
+    event["amount_after_piastres"] = verb == u"override"  ? intAt(details, "to_piastres")
+                                     : verb == u"unwaive" ? intAt(details, "amount_piastres")
+                                                          : 0;
+    event["at"] = home::instantJson(parseIsoMillis(QStringView(textAt(row, "created_at"))));
+    event["deduction_id"] = jsonString(textAt(row, "entity_id"));
+    if (deduction && legalSet(*deduction, "effective_date"))
+        event["effective_date"] = deduction->at("effective_date");
+    if (legalSet(row, "employee_id"))
+        event["employee_id"] = row.at("employee_id");
+    if (const auto name = staff.nameOf(textAt(row, "employee_id")))
+        event["employee_name"] = jsonString(*name);
+    if (legalSet(row, "reason"))
+        event["reason"] = row.at("reason");
+    for (const char *key : {"reason_code", "source"})
+        if (deduction && legalSet(*deduction, key))
+            event[key] = deduction->at(key);
+    return event;
+}
+
 } // namespace
 
 json::object legalManualDeductionsAudit(MockDb &db, const LegalScope &scope)
 {
-    const auto people = legalPeople(db);
+    const LegalStaffScope staff(db, scope);
     std::vector<AuditRow> rows;
-    for (const MockRow &row : legalRowsOf(db, "adjustments")) {
-        if (textAt(*row, "kind") != u"deduction" || textAt(*row, "source") != u"manual"
-            || !legalPersonIn(scope, people, textAt(*row, "employee_id"))
+    for (const MockRow &row : legalRowsOf(db, kLegalDeductions)) {
+        if (!legalOfOrg(scope, *row) || textAt(*row, "source") != u"manual" || !staff.sees(*row)
             || !legalWithin(scope, *row, "created_at"))
             continue;
         QString reason = textAt(*row, "reason");
@@ -118,30 +180,30 @@ json::object legalManualDeductionsAudit(MockDb &db, const LegalScope &scope)
 
 json::object legalDeductionOverridesAudit(MockDb &db, const LegalScope &scope)
 {
-    const auto people = legalPeople(db);
-    std::map<QString, json::object> deductions;
+    const LegalStaffScope staff(db, scope);
+    // Every organisation's deductions: the log names them by id.
+    std::map<QString, MockRow> deductions;
     std::vector<AuditRow> rows;
-    for (const MockRow &row : legalRowsOf(db, "adjustments")) {
-        deductions[textAt(*row, "id")] = *row;
+    for (const MockRow &row : legalRowsOf(db, kLegalDeductions)) {
+        deductions.emplace(textAt(*row, "id"), row);
         const bool waived = legalSet(*row, "waived_at");
-        if (textAt(*row, "kind") != u"deduction" || (!waived && !legalSet(*row, "overridden_at"))
-            || !legalPersonIn(scope, people, textAt(*row, "employee_id"))
+        if (!legalOfOrg(scope, *row) || (!waived && !legalSet(*row, "overridden_at"))
+            || !staff.sees(*row)
             || !legalWithin(scope, *row, waived ? "waived_at" : "overridden_at"))
             continue;
-        const QString label = waived ? QStringLiteral("waived") : QStringLiteral("overridden");
-        rows.push_back({legalForgiven(*row),
-                        legalUserName(db, *row, waived ? "waived_by" : "overridden_by"), label,
+        const char *by = legalSet(*row, "waived_by") ? "waived_by" : "overridden_by";
+        rows.push_back({legalForgiven(*row), legalUserName(db, *row, by),
+                        waived ? QStringLiteral("waived") : QStringLiteral("overridden"),
                         std::nullopt});
     }
     json::object report = legalAuditReport(scope, rows);
 
     std::vector<MockRow> log;
-    for (const MockRow &row : legalRowsOf(db, "adjustment_history"))
-        if (legalPersonIn(scope, people, textAt(*row, "employee_id"))
-            && legalWithin(scope, *row, "created_at"))
+    for (const MockRow &row : legalRowsOf(db, QStringLiteral("legal_payroll_audit_log")))
+        if (legalOfOrg(scope, *row) && textAt(*row, "entity") == u"payroll_deductions"
+            && staff.sees(*row) && legalWithin(scope, *row, "created_at"))
             log.push_back(row);
-    // Newest first; of two changes in the same instant, the one recorded later.
-    std::reverse(log.begin(), log.end());
+    // Newest first; changes of the same instant keep the log's order.
     std::stable_sort(log.begin(), log.end(), [](const MockRow &a, const MockRow &b) {
         return textAt(*a, "created_at") > textAt(*b, "created_at");
     });
@@ -149,39 +211,9 @@ json::object legalDeductionOverridesAudit(MockDb &db, const LegalScope &scope)
         log.resize(500);
     json::array history;
     for (const MockRow &row : log) {
-        QString action = textAt(*row, "action");
-        action = action.mid(action.lastIndexOf(u'.') + 1);
-        json::object event;
-        event["action"] = jsonString(action);
-        const QString actor = textAt(*row, "actor_id");
-        if (!actor.isEmpty())
-            event["actor_id"] = jsonString(actor);
-        if (const auto name = legalUserName(db, *row, "actor_id"))
-            event["actor_name"] = jsonString(*name);
-        event["amount_before_piastres"] = action == u"override" ? intAt(*row, "from_piastres")
-                                          : action == u"waive"  ? intAt(*row, "amount_piastres")
-                                                                : 0;
-        event["amount_after_piastres"] = action == u"override"  ? intAt(*row, "to_piastres")
-                                         : action == u"unwaive" ? intAt(*row, "amount_piastres")
-                                                                : 0;
-        event["at"]
-            = home::instantJson(QDateTime::fromString(textAt(*row, "created_at"), Qt::ISODateWithMs)
-                                    .toMSecsSinceEpoch());
-        const QString deductionId = textAt(*row, "adjustment_id");
-        event["deduction_id"] = jsonString(deductionId);
-        const QString employee = textAt(*row, "employee_id");
-        event["employee_id"] = jsonString(employee);
-        if (const auto person = people.find(employee); person != people.end())
-            event["employee_name"] = jsonString(person->second.name);
-        const QString reason = textAt(*row, "reason");
-        if (!reason.isEmpty())
-            event["reason"] = jsonString(reason);
-        if (const auto deduction = deductions.find(deductionId); deduction != deductions.end()) {
-            for (const char *key : {"effective_date", "reason_code", "source"})
-                if (legalSet(deduction->second, key))
-                    event[key] = deduction->second.at(key);
-        }
-        history.push_back(std::move(event));
+        const auto deduction = deductions.find(textAt(*row, "entity_id"));
+        history.push_back(legalHistoryEvent(
+            db, staff, *row, deduction == deductions.end() ? nullptr : deduction->second.get()));
     }
     report["history"] = std::move(history);
     return report;
@@ -189,29 +221,23 @@ json::object legalDeductionOverridesAudit(MockDb &db, const LegalScope &scope)
 
 json::object legalLoyaltyAdjustmentsAudit(MockDb &db, const LegalScope &scope)
 {
-    std::map<QString, QString> branches;
-    for (const MockRow &row : db.table(QStringLiteral("branches")).rows())
-        branches[textAt(*row, "id")] = textAt(*row, "name");
+    const std::map<QString, QString> branches = legalBranchNames(db);
     std::vector<AuditRow> rows;
-    // Read one at a time: the ledger stays packed.
-    const auto visit = [&](const json::object &row) {
-        const QString kind = textAt(row, "kind");
-        const QString branch = textAt(row, "branch_id");
-        // The ledger names no organisation: a branch of the scope's places the row.
-        if ((kind != u"adjust" && kind != u"reverse_adjust") || textAt(row, "source") != u"manual"
-            || (!branch.isEmpty() && !legalHasBranch(scope, branch))
-            || (branch.isEmpty() && !scope.allBranches) || !legalWithin(scope, row, "created_at"))
-            return;
+    for (const MockRow &row : legalRowsOf(db, QStringLiteral("legal_loyalty_transactions"))) {
+        const QString kind = textAt(*row, "kind");
+        const QString branch = textAt(*row, "branch_id");
+        // An organisation-wide adjustment has no branch: only a persona held to none sees it.
+        if (!legalOfOrg(scope, *row) || (kind != u"adjust" && kind != u"reverse_adjust")
+            || textAt(*row, "source") != u"manual"
+            || (!scope.allBranches && !legalHasBranch(scope, branch))
+            || !legalWithin(scope, *row, "created_at"))
+            continue;
         const auto name = branches.find(branch);
         const QString label = branch.isEmpty()         ? QStringLiteral("unspecified")
                               : name == branches.end() ? QString()
                                                        : name->second;
-        rows.push_back({std::abs(intAt(row, "points")), legalUserName(db, row, "created_by"), label,
-                        std::nullopt});
-    };
-    if (db.hasTable(QStringLiteral("loyalty_ledger"))) {
-        for (const MockHeldRow &held : db.table(QStringLiteral("loyalty_ledger")).heldRows())
-            held.readInPassing(visit);
+        rows.push_back({legalMagnitude(intAt(*row, "points")),
+                        legalUserName(db, *row, "created_by"), label, std::nullopt});
     }
     return legalAuditReport(scope, rows);
 }
@@ -219,8 +245,9 @@ json::object legalLoyaltyAdjustmentsAudit(MockDb &db, const LegalScope &scope)
 json::object legalAttendanceCorrectionsAudit(MockDb &db, const LegalScope &scope)
 {
     std::vector<AuditRow> rows;
-    for (const MockRow &row : legalRowsOf(db, "attendance_records")) {
-        if (textAt(*row, "org_id") != scope.orgId || !legalSet(*row, "edited_by")
+    for (const MockRow &row : legalRowsOf(db, QStringLiteral("legal_attendance_records"))) {
+        // No shortcut for a persona held to no branches: a record without a branch never counts.
+        if (!legalOfOrg(scope, *row) || !legalSet(*row, "edited_by")
             || !legalHasBranch(scope, textAt(*row, "branch_id"))
             || !legalWithin(scope, *row, "updated_at"))
             continue;

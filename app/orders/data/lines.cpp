@@ -130,26 +130,6 @@ QString orderPlainRef(std::int64_t orderNumber, const std::optional<QString> &or
     return QStringLiteral("#") + QString::number(orderNumber);
 }
 
-QString orderDisplayRef(const std::optional<QString> &displayNumber, std::int64_t orderNumber,
-                        const std::optional<QString> &orderRef)
-{
-    if (orderRef)
-        return *orderRef;
-    if (displayNumber)
-        return QStringLiteral("#") + *displayNumber;
-    return QStringLiteral("#") + QString::number(orderNumber);
-}
-
-QString translatedName(const QString &name, const std::optional<api::JsonObject> &translations,
-                       const QString &locale)
-{
-    if (locale.startsWith(QStringLiteral("ar")) && translations) {
-        if (const auto *arabic = translations->if_contains("ar"); arabic && arabic->is_string())
-            return textOf(*arabic);
-    }
-    return name;
-}
-
 bool isStaffDrinkLine(const api::OrderItemFull &line)
 {
     return line.staffCompMinor.value_or(0) >= 1 || present(line.staffDrinkId);
@@ -160,30 +140,7 @@ std::optional<StaffDrinkLine> staffDrinkLine(state::CatalogPort &rules,
 {
     if (!isStaffDrinkLine(line))
         return std::nullopt;
-    const std::int64_t comp = nonNegative(line.staffCompMinor);
-    std::int64_t addons = 0;
-    for (const auto &addon : line.addons)
-        addons += addon.lineTotal;
-    QList<std::int64_t> prices;
-    for (const auto &optional : line.optionals)
-        prices.append(optional.price);
-    const std::int64_t extras
-        = rules.chargedSubtotal(rules.extrasPerUnit({}, prices), line.quantity);
-    const std::int64_t charged = line.lineTotal + addons + extras;
-    return StaffDrinkLine{charged + comp, comp, charged};
-}
-
-std::int64_t orderStaffComp(const QList<api::OrderItemFull> &lines)
-{
-    std::int64_t total = 0;
-    for (const auto &line : lines)
-        total += nonNegative(line.staffCompMinor);
-    return total;
-}
-
-std::int64_t addonNormalTotal(const api::OrderItemAddon &addon)
-{
-    return addon.lineTotal + nonNegative(addon.staffCompMinor);
+    return state::staffLineMoney(rules, line);
 }
 
 const api::OrderDeal *dealOfLine(const QList<api::OrderDeal> &deals, const QString &lineId)
@@ -231,20 +188,6 @@ OrderRewards orderRewards(const api::OrderFull &order)
     rewards.memberName = nonEmpty(order.loyaltyMemberName);
     rewards.refused = nonEmpty(order.loyaltyRedemptionRefused);
     return rewards;
-}
-
-OrderCogs orderCogs(state::CatalogPort &rules, const api::OrderFull &order)
-{
-    OrderCogs cogs;
-    for (const auto &line : order.items) {
-        if (line.lineCost)
-            cogs.cogs += *line.lineCost;
-        if (line.costMissing || !line.lineCost)
-            cogs.partial = true;
-    }
-    cogs.grossProfit = order.totalAmount - cogs.cogs;
-    cogs.marginRatio = rules.margin(order.totalAmount, cogs.cogs);
-    return cogs;
 }
 
 QString discountKindLabel(const state::Translator &t, const QString &kind)

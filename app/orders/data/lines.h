@@ -3,6 +3,7 @@
 // order references. Pure functions over the service's order records.
 #pragma once
 
+#include "state/blocks/order_lines.h"
 #include "state/ports/catalog.h"
 
 #include "api/client/orders.h"
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace velto::orders {
+
+using state::OrderCogs;
+using state::StaffDrinkLine;
 
 struct LineRow
 {
@@ -45,14 +49,6 @@ struct Deduction
     std::optional<double> cost;
 };
 
-struct StaffDrinkLine
-{
-    std::int64_t normal = 0;
-    std::int64_t comp = 0;
-    std::int64_t charged = 0;
-    bool operator==(const StaffDrinkLine &) const = default;
-};
-
 struct RewardLine
 {
     std::optional<std::int64_t> units;
@@ -70,34 +66,22 @@ struct OrderRewards
     [[nodiscard]] const RewardLine *forLine(const QString &lineId) const;
 };
 
-struct OrderCogs
-{
-    std::int64_t cogs = 0;
-    bool partial = false;
-    std::int64_t grossProfit = 0;
-    std::optional<double> marginRatio;
-};
-
 [[nodiscard]] std::vector<OrderRow> orderRows(const QList<api::OrderItemFull> &lines);
 [[nodiscard]] std::vector<Deduction> deductionsOf(const api::OrderItemFull &line);
 [[nodiscard]] QString orderPlainRef(std::int64_t orderNumber,
                                     const std::optional<QString> &orderRef);
-[[nodiscard]] QString orderDisplayRef(const std::optional<QString> &displayNumber,
-                                      std::int64_t orderNumber,
-                                      const std::optional<QString> &orderRef);
-[[nodiscard]] QString translatedName(const QString &name,
-                                     const std::optional<api::JsonObject> &translations,
-                                     const QString &locale);
+using state::orderDisplayRef;
+using state::translatedName;
 [[nodiscard]] bool isStaffDrinkLine(const api::OrderItemFull &line);
 [[nodiscard]] std::optional<StaffDrinkLine> staffDrinkLine(state::CatalogPort &rules,
                                                            const api::OrderItemFull &line);
-[[nodiscard]] std::int64_t orderStaffComp(const QList<api::OrderItemFull> &lines);
-[[nodiscard]] std::int64_t addonNormalTotal(const api::OrderItemAddon &addon);
+using state::addonNormalTotal;
+using state::orderStaffComp;
 [[nodiscard]] const api::OrderDeal *dealOfLine(const QList<api::OrderDeal> &deals,
                                                const QString &lineId);
 [[nodiscard]] std::int64_t orderDealsTotal(const QList<api::OrderDeal> &deals);
 [[nodiscard]] OrderRewards orderRewards(const api::OrderFull &order);
-[[nodiscard]] OrderCogs orderCogs(state::CatalogPort &rules, const api::OrderFull &order);
+using state::orderCogs;
 [[nodiscard]] std::optional<QString> discountAttribution(const state::Translator &t,
                                                          const api::OrderFull &order);
 [[nodiscard]] std::optional<QString> bpsLabel(std::optional<std::int64_t> bps);

@@ -35,6 +35,12 @@ QCoro::Task<api::StaffDrinksSummary> loadStaffDrinksSummary(platform::Ref ref, S
     return api->staffPool().summarizeStaffDrinks(key.branchId, key.from, key.to);
 }
 
+QCoro::Task<api::OrderFull> loadStaffDrinkOrder(platform::Ref ref, QString orderId)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/orders/") + orderId);
+    return api->orders().getOrder(orderId);
+}
+
 } // namespace
 
 std::optional<StaffRangeKey> staffRangeKeyOf(const state::Scope &scope,
@@ -57,6 +63,17 @@ const platform::Family<FinFuture<QList<api::StaffDrink>>, StaffRangeKey> staffDr
 const platform::Family<FinFuture<api::StaffDrinksSummary>, StaffRangeKey>
     staffDrinksSummaryProvider{"staffDrinksSummaryProvider", loadStaffDrinksSummary,
                                platform::kAutoDispose};
+
+const platform::Family<FinFuture<api::OrderFull>, QString> staffDrinkOrderProvider{
+    "staffDrinkOrderProvider", loadStaffDrinkOrder, platform::kAutoDispose};
+
+std::optional<state::StaffDrinkLine> staffDrinkLine(state::CatalogPort &rules,
+                                                    const api::OrderItemFull &line)
+{
+    if (line.staffCompMinor.value_or(0) < 1 && !line.staffDrinkId)
+        return std::nullopt;
+    return state::staffLineMoney(rules, line);
+}
 
 QString staffDrinkItemText(const api::StaffDrink &drink, const state::Translator &t)
 {

@@ -1,11 +1,14 @@
 // What the staff drinks report reads and how it words a drink: the keys of its three reads (the
 // branch and the business dates of the period, the pool on its last day), the reads, a drink's
-// item text and its money, and the stat cards a row holds at a window width.
+// item text and its money, the stat cards a row holds at a window width, and the order behind a
+// drink with the staff money of its lines, for the report's own order sheet.
 #pragma once
 
 #include "reports/data/financial.h"
 
+#include "api/client/orders.h"
 #include "api/client/staff_pool.h"
+#include "state/blocks/order_lines.h"
 #include "state/format/dash_format.h"
 #include "state/scope/state.h"
 
@@ -42,6 +45,14 @@ extern const platform::Family<FinFuture<api::StaffPoolToday>, StaffDayKey> staff
 extern const platform::Family<FinFuture<QList<api::StaffDrink>>, StaffRangeKey> staffDrinksProvider;
 extern const platform::Family<FinFuture<api::StaffDrinksSummary>, StaffRangeKey>
     staffDrinksSummaryProvider;
+
+// The order behind a drink, by its id: read apart from the orders area's own read of it.
+extern const platform::Family<FinFuture<api::OrderFull>, QString> staffDrinkOrderProvider;
+
+// The line's staff money, or none when it is no staff drink: one the pool gave something free,
+// or one that names a staff drink record (even by an empty id).
+[[nodiscard]] std::optional<state::StaffDrinkLine> staffDrinkLine(state::CatalogPort &rules,
+                                                                  const api::OrderItemFull &line);
 
 // "Latte · Large × 2": the size when there is one, in the page's language, the quantity from two.
 [[nodiscard]] QString staffDrinkItemText(const api::StaffDrink &drink, const state::Translator &t);

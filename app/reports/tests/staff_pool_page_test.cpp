@@ -1,7 +1,8 @@
 // The staff drinks report on the recording transport: the gate, the branch it needs, the pool
 // switched off, the pool day's cards at two widths, the range of one day and of two, the
 // summary left out when nothing was drunk, a failed drinks read beside the cards, and the order
-// behind a drink opened only through the orders area's sheet and for who may read orders.
+// behind a drink opened, for who may read orders, through the orders area's sheet or else the
+// report's own.
 
 #include "reports/staff_pool_page.h"
 #include "reports/tests/beside_sidebar.h"
@@ -346,18 +347,19 @@ TEST(StaffPoolReportPage, NothingDrunkLeavesOutTheSummaryAndAFailedListKeepsTheC
     EXPECT_TRUE(failed);
 }
 
-TEST(StaffPoolReportPage, TheOrderOpensThroughTheOrdersSheetForWhoMayReadOrders)
+TEST(StaffPoolReportPage, TheOrderOpensForWhoMayReadOrdersThroughTheOrdersSheetElseItsOwn)
 {
     const struct
     {
         const char *name;
         bool opener;
         bool readsOrders;
-        bool opens;
+        bool link;
+        bool ownSheet;
     } cases[] = {
-        {"the sheet and the right", true, true, true},
-        {"no right to read orders", true, false, false},
-        {"no orders area", false, true, false},
+        {"the orders sheet and the right", true, true, true, false},
+        {"no right to read orders", true, false, false, false},
+        {"no orders area", false, true, true, true},
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(each.name);
@@ -370,13 +372,17 @@ TEST(StaffPoolReportPage, TheOrderOpensThroughTheOrdersSheetForWhoMayReadOrders)
         h.page->openOrder(0);
         // The unpriced drink went through no till: it has no order to open.
         h.page->openOrder(1);
-        EXPECT_EQ(h.opened, each.opens ? std::vector<QString>{"o1"} : std::vector<QString>{});
-        // The way to the order shows only where it opens, and only on a row that has one.
+        settle();
+        const bool byArea = each.link && each.opener;
+        EXPECT_EQ(h.opened, byArea ? std::vector<QString>{"o1"} : std::vector<QString>{});
+        EXPECT_EQ(h.find<QWidget>(QStringLiteral("staff-drink-order-sheet")) != nullptr,
+                  each.ownSheet);
+        // The way to the order shows only for who may open it, and only on a row that has one.
         const kit::DashColumn *link = nullptr;
         for (const kit::DashColumn *column : h.page->table()->visibleColumns())
             if (column->key == u"order")
                 link = column;
-        ASSERT_EQ(link != nullptr, each.opens);
+        ASSERT_EQ(link != nullptr, each.link);
         if (link) {
             EXPECT_EQ(link->value(0), QStringLiteral("View order"));
             EXPECT_EQ(link->value(1), QString());

@@ -1,8 +1,13 @@
-// The staff drinks report's wording of a drink and its money, and the stat cards a row holds.
+// The staff drinks report's wording of a drink and its money, the stat cards a row holds, and
+// the staff money of an order line its order sheet shows.
 
 #include "reports/data/staff_pool.h"
 
+#include "state/testing/catalog_port.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace velto::reports {
 namespace {
@@ -81,6 +86,101 @@ TEST(StaffStatColumns, FollowTheWindowsWidth)
     const std::pair<int, int> cases[] = {{1280, 4}, {1279, 2}, {640, 2}, {639, 1}, {0, 1}};
     for (const auto &[width, columns] : cases)
         EXPECT_EQ(staffStatColumns(width), columns) << width;
+}
+
+struct StaffLineCase
+{
+    const char *name;
+    qint64 lineTotal;
+    qint64 quantity;
+    std::optional<qint64> comp;
+    std::optional<QString> drinkId;
+    std::vector<qint64> addons;
+    std::vector<qint64> optionals;
+    std::optional<state::StaffDrinkLine> money;
+};
+
+TEST(StaffDrinkLineOf, IsTheLinesChargedAndFreeMoneyWhenItIsAStaffDrink)
+{
+    const StaffLineCase cases[] = {
+        // Extras are the optionals' prices for every unit: (300 + 200) × 2.
+        {"comp, an add-on and two optionals",
+         0,
+         2,
+         2500,
+         std::nullopt,
+         {500},
+         {300, 200},
+         state::StaffDrinkLine{4000, 2500, 1500}},
+        {"a staff drink id, no comp",
+         1200,
+         1,
+         std::nullopt,
+         QStringLiteral("sd1"),
+         {},
+         {},
+         state::StaffDrinkLine{1200, 0, 1200}},
+        // The id alone makes it one, even empty.
+        {"an empty staff drink id",
+         900,
+         1,
+         std::nullopt,
+         QString(),
+         {},
+         {},
+         state::StaffDrinkLine{900, 0, 900}},
+        {"a negative comp with an id counts no comp",
+         700,
+         1,
+         -300,
+         QStringLiteral("sd2"),
+         {},
+         {},
+         state::StaffDrinkLine{700, 0, 700}},
+        {"a comp of 1 and nothing charged",
+         0,
+         1,
+         1,
+         std::nullopt,
+         {},
+         {},
+         state::StaffDrinkLine{1, 1, 0}},
+        {"no comp and no id", 1500, 1, std::nullopt, std::nullopt, {200}, {}, std::nullopt},
+        {"a comp of 0 and no id", 1500, 1, 0, std::nullopt, {}, {}, std::nullopt},
+    };
+    state::testing::LocalCatalogPort rules;
+    for (const StaffLineCase &each : cases) {
+        SCOPED_TRACE(each.name);
+        api::OrderItemFull line;
+        line.lineTotal = each.lineTotal;
+        line.quantity = each.quantity;
+        line.staffCompMinor = each.comp;
+        line.staffDrinkId = each.drinkId;
+        for (const qint64 total : each.addons) {
+            api::OrderItemAddon addon;
+            addon.lineTotal = total;
+            line.addons.append(addon);
+        }
+        for (const qint64 price : each.optionals) {
+            api::OrderItemOptional optional;
+            optional.price = price;
+            line.optionals.append(optional);
+        }
+        EXPECT_EQ(staffDrinkLine(rules, line), each.money);
+    }
+}
+
+TEST(StaffDrinkLineOf, MoneyBeyondSixtyFourBitsFailsTheCall)
+{
+    state::testing::LocalCatalogPort rules;
+    api::OrderItemFull line;
+    line.staffCompMinor = 100;
+    line.quantity = 1;
+    line.lineTotal = std::numeric_limits<qint64>::max();
+    api::OrderItemAddon addon;
+    addon.lineTotal = 1;
+    line.addons.append(addon);
+    EXPECT_THROW((void)staffDrinkLine(rules, line), std::overflow_error);
 }
 
 } // namespace
