@@ -1,0 +1,92 @@
+// The builder's layout against the demo service: the camera fitted to the plan once the canvas
+// has its size, whatever way the page reached its branch.
+#include "admin/builder/canvas/builder_canvas.h"
+
+#include "editor_harness.h"
+
+#include "platform/canvas/camera.h"
+#include "state/branch_plan/geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::admin {
+namespace builder_layout_tests {
+
+using builder_testing::EditorHarness;
+using pages::testing::settle;
+
+// The view the fit button gives for the canvas as it stands.
+platform::canvas::View fittedView(BranchBuilder *builder)
+{
+    const QSize size = builder->canvas()->size();
+    return platform::canvas::fitView(state::boundsOf(state::boxesOf(*builder->plan())),
+                                     size.width(), size.height());
+}
+
+void expectFitted(BranchBuilder *builder)
+{
+    const platform::canvas::View shown = builder->viewport().view();
+    const platform::canvas::View fitted = fittedView(builder);
+    EXPECT_NEAR(shown.zoom, fitted.zoom, 1e-9);
+    EXPECT_NEAR(shown.x, fitted.x, 1e-9);
+    EXPECT_NEAR(shown.y, fitted.y, 1e-9);
+}
+
+TEST(BranchBuilderLayout, ABranchPickedFromThePickBranchScreenIsFittedToTheCanvas)
+{
+    struct Row
+    {
+        const char *name;
+        bool seenBefore; // the plan is already loaded when the branch comes back
+        int width;
+    };
+    const Row rows[] = {
+        {"first visit", false, 1280},
+        // The fault: the fit was made for the canvas's first size, before the page had laid
+        // out, and the plan drew tiny in a corner.
+        {"back to a loaded plan", true, 1280},
+        {"back to a loaded plan, narrow", true, 700},
+        {"back to a loaded plan, 420", true, 420},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EditorHarness h(QStringLiteral("en"),
+                        row.seenBefore ? std::optional<QString>(mock::SeedIds::heliopolis())
+                                       : std::nullopt);
+        h.window.resize(row.width, 800);
+        settle();
+        if (row.seenBefore)
+            h.setBranch(std::nullopt);
+        h.setBranch(mock::SeedIds::heliopolis());
+        settle();
+        BranchBuilder *builder = h.builder();
+        ASSERT_NE(builder, nullptr);
+        ASSERT_TRUE(builder->canvas()->isVisible());
+        expectFitted(builder);
+    }
+}
+
+TEST(BranchBuilderLayout, TheFitFollowsTheWindowUntilTheUserMovesTheCamera)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    ASSERT_NE(builder, nullptr);
+    h.window.resize(1600, 900);
+    settle();
+    expectFitted(builder);
+
+    builder->viewport().zoomBy(1.5);
+    const platform::canvas::View zoomed = builder->viewport().view();
+    h.window.resize(1400, 900);
+    settle();
+    EXPECT_EQ(builder->viewport().view(), zoomed);
+
+    // The fit button takes hold again.
+    builder->frame();
+    h.window.resize(1300, 860);
+    settle();
+    expectFitted(builder);
+}
+
+} // namespace builder_layout_tests
+} // namespace velto::admin
