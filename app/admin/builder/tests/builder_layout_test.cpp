@@ -1,9 +1,10 @@
 // The builder's layout against the demo service: the camera fitted to the plan once the canvas
-// has its size, whatever way the page reached its branch.
+// has its size, whatever way the page reached its branch, and the inspector's choices read whole.
 #include "admin/builder/canvas/builder_canvas.h"
 
 #include "editor_harness.h"
 
+#include "kit/controls.h"
 #include "platform/canvas/camera.h"
 #include "state/branch_plan/geometry.h"
 
@@ -86,6 +87,35 @@ TEST(BranchBuilderLayout, TheFitFollowsTheWindowUntilTheUserMovesTheCamera)
     h.window.resize(1300, 860);
     settle();
     expectFitted(builder);
+}
+
+TEST(BranchBuilderLayout, ThePrintersInspectorShowsItsChoicesWhole)
+{
+    for (const char *language : {"en", "ar"}) {
+        for (const int width : {1280, 700, 420}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+            EditorHarness h{QString::fromLatin1(language)};
+            h.window.resize(width, 800);
+            settle();
+            BranchBuilder *builder = h.builder();
+            ASSERT_NE(builder, nullptr);
+            builder->setEditing(true);
+            // A kitchen printer's panel is the taller: its scroll bar takes from the width.
+            const state::BuilderPrinter &printer = builder->plan()->printers.back();
+            ASSERT_EQ(printer.role, QStringLiteral("kitchen"));
+            builder->select(state::PieceRef{state::PieceKind::Printer, printer.id});
+            settle();
+            for (const char *name : {"bb-paper", "bb-connection"}) {
+                auto *choice = h.find<kit::DashSegmentedControl>(QString::fromLatin1(name));
+                ASSERT_NE(choice, nullptr) << name;
+                ASSERT_TRUE(choice->isVisible()) << name;
+                // A segment narrower than its text's width draws the text cut ("58 m…").
+                for (const kit::DashPressable *segment : choice->segments())
+                    EXPECT_GE(segment->width(), segment->sizeHint().width())
+                        << name << " " << segment->accessibleName().toStdString();
+            }
+        }
+    }
 }
 
 } // namespace builder_layout_tests
