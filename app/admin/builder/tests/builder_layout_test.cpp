@@ -1,5 +1,6 @@
 // The builder's layout against the demo service: the camera fitted to the plan once the canvas
-// has its size, whatever way the page reached its branch, and the inspector's choices read whole.
+// has its size, whatever way the page reached its branch; the legend and counts beside the cards,
+// never over them; the inspector's choices read whole.
 #include "admin/builder/canvas/builder_canvas.h"
 
 #include "editor_harness.h"
@@ -87,6 +88,64 @@ TEST(BranchBuilderLayout, TheFitFollowsTheWindowUntilTheUserMovesTheCamera)
     h.window.resize(1300, 860);
     settle();
     expectFitted(builder);
+}
+
+// The plan's pieces stacked in one column, as tall as a plan gets for its cards.
+state::PlanPtr oneColumn(const state::PlanPtr &plan)
+{
+    double y = 0;
+    const auto down = [&y](auto piece) {
+        piece.x = 0;
+        piece.y = y;
+        y += 120;
+        return piece;
+    };
+    state::BuilderPlan moved = plan->mapDevices(down);
+    moved = moved.mapPrinters(down);
+    moved = moved.mapSections(down);
+    return state::sharePlan(std::move(moved));
+}
+
+// A widget's rectangle in the window's coordinates.
+QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+TEST(BranchBuilderLayout, TheLegendAndTheCountsCoverNoCardOfAFittedPlan)
+{
+    for (const bool tall : {false, true}) {
+        for (const int width : {1280, 700, 420}) {
+            SCOPED_TRACE(std::string(tall ? "one column " : "as saved ") + std::to_string(width));
+            EditorHarness h;
+            h.window.resize(width, 800);
+            settle();
+            BranchBuilder *builder = h.builder();
+            ASSERT_NE(builder, nullptr);
+            if (tall)
+                builder->draft().change(oneColumn);
+            settle();
+            builder->frame();
+            settle();
+            const builder::BuilderCanvas *canvas = builder->canvas();
+            auto *legend = h.find<QWidget>(QStringLiteral("bb-legend"));
+            auto *counts = h.find<QWidget>(QStringLiteral("bb-counts"));
+            ASSERT_NE(legend, nullptr);
+            ASSERT_NE(counts, nullptr);
+            // The chips' frames, a little larger than their texts.
+            const QRect covers[]
+                = {inWindow(legend->parentWidget()), inWindow(counts->parentWidget())};
+            const QPoint origin = canvas->mapTo(canvas->window(), QPoint(0, 0));
+            for (const state::PieceBox &box : state::boxesOf(*builder->plan())) {
+                const QPointF from = builder->viewport().toScreen(box.x, box.y);
+                const QPointF to
+                    = builder->viewport().toScreen(box.x + box.width, box.y + box.height);
+                const QRect card = QRectF(from, to).toAlignedRect().translated(origin);
+                for (const QRect &cover : covers)
+                    EXPECT_FALSE(card.intersects(cover)) << box.key.toStdString();
+            }
+        }
+    }
 }
 
 TEST(BranchBuilderLayout, ThePrintersInspectorShowsItsChoicesWhole)
