@@ -59,11 +59,6 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
     : FormHost(container, std::move(form), std::move(host), parent)
     , m_route(route)
 {
-    // Made inside the window it opens over, until the frame takes it: content that lays out by
-    // the window's width reads that window's, not an unplaced widget's default 640.
-    if (!parent && route)
-        if (auto *context = qobject_cast<QWidget *>(route->parent()))
-            setParent(context->window());
     const state::Translator t = container.read(state::tProvider);
     DialogFrameSpec frame;
     frame.title = dialog.title;
@@ -93,9 +88,12 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
     }
     frame.leadingActions = std::move(dialog.leadingActions);
     const DialogFrame built = buildDialogFrame(this, route, std::move(frame));
-    // Under the surface until its first show lays it out, as the dialog is under the window.
-    if (!built.body->parentWidget())
-        built.body->setParent(built.surface);
+    // The body stands alone until the surface's first show places it: made at the size of the
+    // window the dialog opens over, content that lays out by the window's width reads that
+    // width, not an unplaced widget's default 640, on a first open as on a reopen.
+    if (!built.body->parentWidget() && route)
+        if (auto *context = qobject_cast<QWidget *>(route->parent()))
+            built.body->resize(context->window()->size());
     m_save = built.submit;
     m_cancel = built.cancel;
     m_column = built.column;

@@ -1,5 +1,6 @@
-// A form dialog is built inside the window it opens over: what its content lays out by the
-// window's width (the phone layout or not) reads that window, on the first open as on a reopen.
+// A form dialog is made at the width of the window it opens over: what its content lays out by
+// the window's width (the phone layout or not) reads that width, on the first open as on a
+// reopen.
 #include "pages/form_dialog.h"
 
 #include "pages/testing/area_fixture.h"
@@ -47,7 +48,7 @@ private:
     }
 };
 
-TEST(FormDialog, ItsContentIsMadeInsideTheWindowItOpensOver)
+TEST(FormDialog, ItsContentIsMadeAtTheWidthOfTheWindowItOpensOver)
 {
     for (const int width : {1280, 700}) {
         SCOPED_TRACE(width);
