@@ -6,6 +6,7 @@
 #include "admin/data/admin_errors.h"
 #include "admin/data/branches_queries.h"
 #include "admin/data/users_queries.h"
+#include "admin/org_list_parts.h"
 #include "admin/pick_org_page.h"
 #include "admin/row_action.h"
 
@@ -42,8 +43,6 @@ namespace velto::admin {
 
 namespace {
 
-constexpr int kBranchRows = 10;
-
 bool bpHasText(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();
@@ -59,18 +58,9 @@ QString bpBrand(const api::Branch &branch)
     return branch.printerBrand ? branch.printerBrand->value() : QString();
 }
 
-QString bpStatus(const state::Translator &t, const api::Branch &branch)
-{
-    return t(branch.isActive ? QStringLiteral("common.active") : QStringLiteral("common.inactive"));
-}
-
 QWidget *bpRowCell(QWidget *parent)
 {
-    auto *cell = new QWidget(parent);
-    auto *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(design::VeltoSpace::md);
-    return cell;
+    return orgListCell(parent, design::VeltoSpace::md);
 }
 
 design::VeltoClippedText *bpLine(const QString &text, QWidget *parent,
@@ -188,40 +178,15 @@ std::vector<pages::ListColumn<api::Branch>> BranchesPage::columns(const state::T
     pages::ListColumn<api::Branch> address;
     address.key = QStringLiteral("address");
     address.label = t(QStringLiteral("branches.address"));
-    address.text = [](const api::Branch &branch) {
-        return bpHasText(branch.address) ? *branch.address : QStringLiteral("—");
-    };
+    address.text = [](const api::Branch &branch) { return orgListTextOrDash(branch.address); };
     address.inTable = false;
     address.exportType = state::ExcelColumnType::Text;
     address.exportWidth = 32;
     out.push_back(address);
 
-    // Searchable whatever the first branch holds: an absent phone is empty text.
-    pages::ListColumn<api::Branch> phone;
-    phone.key = QStringLiteral("phone");
-    phone.label = t(QStringLiteral("branches.phone"));
-    phone.text = [](const api::Branch &branch) { return branch.phone.value_or(QString()); };
-    phone.flex = 2;
-    phone.minWidth = 150;
-    phone.align = kit::DashAlign::Start;
-    phone.createCell = bpRowCell;
-    phone.bindCell
-        = [](QWidget *cell, const api::Branch &branch, const kit::DashCellContext &context) {
-              kit::dashClearCell(cell);
-              const design::VeltoColors &colors
-                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-              const bool has = bpHasText(branch.phone);
-              auto *text = bpLine(has ? *branch.phone : QStringLiteral("—"), cell, Qt::LeftToRight);
-              if (!has)
-                  text->setColor(colors.textMuted);
-              cell->layout()->addWidget(text);
-          };
-    phone.exportType = state::ExcelColumnType::Text;
-    phone.exportWidth = 18;
-    phone.exportValue = [](const api::Branch &branch) {
-        return state::ExportValue(bpHasText(branch.phone) ? *branch.phone : QStringLiteral("—"));
-    };
-    out.push_back(phone);
+    out.push_back(
+        orgListPhoneColumn<api::Branch>(t(QStringLiteral("branches.phone")),
+                                        [](const api::Branch &branch) { return branch.phone; }));
 
     pages::ListColumn<api::Branch> zone;
     zone.key = QStringLiteral("timezone");
@@ -250,24 +215,9 @@ std::vector<pages::ListColumn<api::Branch>> BranchesPage::columns(const state::T
         = [](const api::Branch &branch) { return state::ExportValue(printerExportCell(branch)); };
     out.push_back(printer);
 
-    pages::ListColumn<api::Branch> status;
-    status.key = QStringLiteral("status");
-    status.label = t(QStringLiteral("common.status"));
-    status.text = [tr](const api::Branch &branch) { return bpStatus(tr(), branch); };
-    status.flex = 1;
-    status.minWidth = 120;
-    status.searchable = false;
-    status.createCell = bpRowCell;
-    status.bindCell = [tr](QWidget *cell, const api::Branch &branch, const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        cell->layout()->addWidget(new kit::DashStatusPill(
-            bpStatus(tr(), branch),
-            branch.isActive ? design::DashTone::Success : design::DashTone::Neutral, cell));
-        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-    };
-    status.exportType = state::ExcelColumnType::Text;
-    status.exportWidth = 12;
-    out.push_back(status);
+    out.push_back(orgListStatusColumn<api::Branch>(
+        t(QStringLiteral("common.status")), tr,
+        [](const api::Branch &branch) { return branch.isActive; }, 120));
     return out;
 }
 
@@ -282,51 +232,38 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("branches-page"));
     const state::Translator t = container.read(state::tProvider);
 
-    List::Spec spec;
-    spec.name = QStringLiteral("branches");
+    List::Spec spec = orgListSpec<api::Branch>(
+        QStringLiteral("branches"), &adminBranchesProvider, [this] { return m_orgId; },
+        t(QStringLiteral("branches.empty")), QStringLiteral("git-branch"));
     spec.memoryKey = QStringLiteral("admin.branches");
     spec.columns = columns(t);
-    spec.provider = &adminBranchesProvider;
-    spec.key = [this](const pages::ListFilters &, int) { return m_orgId; };
-    spec.rows = [](const QList<api::Branch> &answer) {
-        return std::vector<api::Branch>(answer.begin(), answer.end());
-    };
-    spec.errorText = adminErrorText;
-    spec.rowKey = [](const api::Branch &branch) { return QVariant(branch.id); };
-    spec.rowLabel = [](const api::Branch &branch) { return branch.name; };
     spec.onRowTap = [this](const api::Branch &branch) {
         if (m_canEdit)
             openEditor(branch.id);
     };
-    spec.emptyTitle = t(QStringLiteral("branches.empty"));
-    spec.emptyIcon = QStringLiteral("git-branch");
-    spec.emptyName = QStringLiteral("branches-empty");
-    spec.pageSize = kBranchRows;
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
     m_list->table()->setSearchHint(t(QStringLiteral("common.search")));
     readRights(m_container.read(state::authzProvider));
     bindRowActions();
 
-    m_export = new kit::DashExportButton([this] { exportAll(); });
-    m_export->setObjectName(QStringLiteral("branches-export"));
+    m_export = std::make_unique<OrgListExport>(
+        this, m_container, QStringLiteral("branches"), [this] { return workbook(); },
+        [this] { return m_branches && !m_branches->isEmpty(); }, [this] { apply(); });
     m_newWarehouse = new kit::DashButton(t(QStringLiteral("branches.newWarehouse")));
     m_newWarehouse->setObjectName(QStringLiteral("branches-new-warehouse"));
     m_newWarehouse->setIcon(QStringLiteral("warehouse"));
     m_newWarehouse->setVariant(kit::DashButtonVariant::Outline);
     m_newWarehouse->setAction([this] { openEditor(QStringLiteral("new-warehouse")); });
     m_newWarehouse->setOnIntent([this] { warm(); });
-    m_new = new kit::DashButton(t(QStringLiteral("common.new")));
-    m_new->setObjectName(QStringLiteral("branches-new"));
-    m_new->setIcon(QStringLiteral("plus"));
-    m_new->setVariant(kit::DashButtonVariant::Primary);
-    m_new->setAction([this] { openEditor(QStringLiteral("new")); });
-    m_new->setOnIntent([this] { warm(); });
+    m_new = orgListNewButton(
+        t, QStringLiteral("branches"), [this] { openEditor(QStringLiteral("new")); },
+        [this] { warm(); });
 
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("branches.title"));
     header.subtitle = t(QStringLiteral("branches.subtitle"));
-    header.actions = {m_export, m_newWarehouse, m_new};
+    header.actions = {m_export->button(), m_newWarehouse, m_new};
     PickOrgPageSpec pick;
     pick.title = t(QStringLiteral("branches.title"));
     pick.heading = t(QStringLiteral("branches.pickOrg"));
@@ -383,11 +320,7 @@ kit::DashOverlayRoute *BranchesPage::editor() const
 
 std::optional<api::Branch> BranchesPage::listed(const QString &id) const
 {
-    for (const api::Branch &branch : m_branches.value_or(QList<api::Branch>())) {
-        if (branch.id == id)
-            return branch;
-    }
-    return std::nullopt;
+    return orgListRow(m_branches, id);
 }
 
 // The editor's zone list loads while the pointer rests on a way into it.
@@ -456,15 +389,9 @@ void BranchesPage::apply()
     m_newWarehouse->setVisible(m_canCreate);
     m_orgId = m_watcher.watch(state::orgIdProvider);
     m_frame.showOrg(m_orgId.has_value());
-    m_branches.reset();
-    if (m_orgId) {
-        const auto answer = m_watcher.watch(adminBranchesProvider(*m_orgId));
-        if (answer.value())
-            m_branches = *answer.value();
-    }
+    m_branches = watchOrgListRows(m_watcher, adminBranchesProvider, m_orgId);
     m_list->apply();
-    m_export->setLoading(m_exporting);
-    m_export->setExportEnabled(m_branches && !m_branches->isEmpty() && !m_exporting);
+    m_export->show();
     applyStats();
     m_edit->sync();
 }
@@ -513,18 +440,7 @@ state::ExcelConfig BranchesPage::workbook() const
 
 void BranchesPage::exportAll()
 {
-    if (m_exporting || !m_branches || m_branches->isEmpty())
-        return;
-    m_exporting = true;
-    apply();
-    QPointer<BranchesPage> self(this);
-    auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container, workbook());
-    QCoro::connect(std::move(task), this, [self] {
-        if (!self)
-            return;
-        self->m_exporting = false;
-        self->apply();
-    });
+    m_export->run();
 }
 
 } // namespace velto::admin

@@ -18,7 +18,6 @@
 
 namespace velto::kit {
 class DashDataTable;
-class DashExportButton;
 class DashOverlayRoute;
 } // namespace velto::kit
 
@@ -38,6 +37,8 @@ class Authz;
 } // namespace velto::state
 
 namespace velto::admin {
+
+class OrgListExport;
 
 class BranchesPage : public QWidget
 {
@@ -78,7 +79,6 @@ private:
     std::unique_ptr<pages::AddressPanel> m_edit;
     std::optional<QString> m_orgId;
     std::optional<QList<api::Branch>> m_branches;
-    bool m_exporting = false;
     // What the person's capabilities allow here, read with the page's other state.
     bool m_canCreate = false;
     bool m_canEdit = false;
@@ -86,7 +86,7 @@ private:
     OrgListFrame m_frame;
     kit::DashButton *m_new = nullptr;
     kit::DashButton *m_newWarehouse = nullptr;
-    kit::DashExportButton *m_export = nullptr;
+    std::unique_ptr<OrgListExport> m_export;
 };
 
 } // namespace velto::admin

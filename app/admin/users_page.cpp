@@ -7,6 +7,7 @@
 #include "admin/branch_access_dialog.h"
 #include "admin/data/admin_errors.h"
 #include "admin/data/users_queries.h"
+#include "admin/org_list_parts.h"
 #include "admin/person_access_sheet.h"
 #include "admin/pick_org_page.h"
 #include "admin/row_action.h"
@@ -49,25 +50,9 @@ namespace velto::admin {
 
 namespace {
 
-constexpr int kUserRows = 10;
-
-QString orDash(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty() ? *text : QStringLiteral("—");
-}
-
-QString statusText(const state::Translator &t, const api::UserPublic &user)
-{
-    return t(user.isActive ? QStringLiteral("common.active") : QStringLiteral("common.inactive"));
-}
-
 QWidget *stackCell(QWidget *parent)
 {
-    auto *cell = new QWidget(parent);
-    auto *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(design::VeltoSpace::lg);
-    return cell;
+    return orgListCell(parent, design::VeltoSpace::lg);
 }
 
 void bindNameCell(QWidget *cell, const api::UserPublic &user, const kit::DashCellContext &context)
@@ -91,7 +76,7 @@ void bindNameCell(QWidget *cell, const api::UserPublic &user, const kit::DashCel
     name->setTextStyle(design::DashType::bodyStrong());
     name->setTextDirection(user.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     column->addWidget(name);
-    auto *email = new design::VeltoClippedText(orDash(user.email), lines);
+    auto *email = new design::VeltoClippedText(orgListTextOrDash(user.email), lines);
     email->setObjectName(QStringLiteral("user-email"));
     email->setTextStyle(design::DashType::small());
     email->setColor(colors.textMuted);
@@ -122,37 +107,14 @@ std::vector<pages::ListColumn<api::UserPublic>> UsersPage::infoColumns(const sta
     pages::ListColumn<api::UserPublic> email;
     email.key = QStringLiteral("email");
     email.label = t(QStringLiteral("auth.email"));
-    email.text = [](const api::UserPublic &user) { return orDash(user.email); };
+    email.text = [](const api::UserPublic &user) { return orgListTextOrDash(user.email); };
     email.inTable = false;
     email.exportType = state::ExcelColumnType::Text;
     email.exportWidth = 30;
     columns.push_back(email);
 
-    // Phones are searchable whatever the service lists first.
-    pages::ListColumn<api::UserPublic> phone;
-    phone.key = QStringLiteral("phone");
-    phone.label = t(QStringLiteral("users.phone"));
-    phone.text = [](const api::UserPublic &user) { return user.phone.value_or(QString()); };
-    phone.flex = 2;
-    phone.minWidth = 150;
-    phone.align = kit::DashAlign::Start;
-    phone.createCell = stackCell;
-    phone.bindCell
-        = [](QWidget *cell, const api::UserPublic &user, const kit::DashCellContext &context) {
-              kit::dashClearCell(cell);
-              const design::VeltoColors &colors
-                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-              auto *text = new design::VeltoClippedText(orDash(user.phone), cell);
-              text->setLayoutDirection(Qt::LeftToRight);
-              if (!user.phone || user.phone->isEmpty())
-                  text->setColor(colors.textMuted);
-              cell->layout()->addWidget(text);
-          };
-    phone.exportType = state::ExcelColumnType::Text;
-    phone.exportWidth = 18;
-    phone.exportValue
-        = [](const api::UserPublic &user) { return state::ExportValue(orDash(user.phone)); };
-    columns.push_back(phone);
+    columns.push_back(orgListPhoneColumn<api::UserPublic>(
+        t(QStringLiteral("users.phone")), [](const api::UserPublic &user) { return user.phone; }));
 
     pages::ListColumn<api::UserPublic> role;
     role.key = QStringLiteral("role");
@@ -176,25 +138,9 @@ std::vector<pages::ListColumn<api::UserPublic>> UsersPage::infoColumns(const sta
     };
     columns.push_back(role);
 
-    pages::ListColumn<api::UserPublic> status;
-    status.key = QStringLiteral("status");
-    status.label = t(QStringLiteral("common.status"));
-    status.text = [tr](const api::UserPublic &user) { return statusText(tr(), user); };
-    status.flex = 1;
-    status.minWidth = 100;
-    status.searchable = false;
-    status.createCell = stackCell;
-    status.bindCell
-        = [tr](QWidget *cell, const api::UserPublic &user, const kit::DashCellContext &) {
-              kit::dashClearCell(cell);
-              cell->layout()->addWidget(new kit::DashStatusPill(
-                  statusText(tr(), user),
-                  user.isActive ? design::DashTone::Success : design::DashTone::Neutral, cell));
-              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-          };
-    status.exportType = state::ExcelColumnType::Text;
-    status.exportWidth = 12;
-    columns.push_back(status);
+    columns.push_back(orgListStatusColumn<api::UserPublic>(
+        t(QStringLiteral("common.status")), tr,
+        [](const api::UserPublic &user) { return user.isActive; }, 100));
 
     return columns;
 }
@@ -294,47 +240,35 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
 
     std::vector<pages::ListColumn<api::UserPublic>> columns = infoColumns(t);
 
-    List::Spec spec;
-    spec.name = QStringLiteral("users");
+    List::Spec spec = orgListSpec<api::UserPublic>(
+        QStringLiteral("users"), &usersListProvider, [this] { return m_orgId; },
+        t(QStringLiteral("users.empty")), QStringLiteral("users"));
     spec.memoryKey = QStringLiteral("access.users");
     spec.columns = std::move(columns);
-    spec.provider = &usersListProvider;
-    spec.key = [this](const pages::ListFilters &, int) { return m_orgId; };
-    spec.rows = [](const QList<api::UserPublic> &answer) {
-        return std::vector<api::UserPublic>(answer.begin(), answer.end());
-    };
-    spec.errorText = adminErrorText;
-    spec.rowKey = [](const api::UserPublic &user) { return QVariant(user.id); };
-    spec.rowLabel = [](const api::UserPublic &user) { return user.name; };
     spec.onRowTap
         = [this](const api::UserPublic &user) { openEditor(QStringLiteral("edit"), user.id); };
-    spec.emptyTitle = t(QStringLiteral("users.empty"));
-    spec.emptyIcon = QStringLiteral("users");
-    spec.emptyName = QStringLiteral("users-empty");
-    spec.pageSize = kUserRows;
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
     m_list->table()->setSearchHint(t(QStringLiteral("common.search")));
 
-    m_export = new kit::DashExportButton([this] { exportAll(); });
-    m_export->setObjectName(QStringLiteral("users-export"));
-    m_new = new kit::DashButton(t(QStringLiteral("common.new")));
-    m_new->setObjectName(QStringLiteral("users-new"));
-    m_new->setIcon(QStringLiteral("plus"));
-    m_new->setVariant(kit::DashButtonVariant::Primary);
-    m_new->setAction([this] { openEditor(QStringLiteral("edit"), QStringLiteral("new")); });
-    // A platform user's create dialog offers the organisations: they load on the way there.
-    m_new->setOnIntent([this] {
-        const state::SessionValue session = m_container.read(state::currentSessionProvider);
-        if (session && session->isPlatform())
-            state::DashPrefetcher(m_container).warm(orgsListProvider);
-    });
+    m_export = std::make_unique<OrgListExport>(
+        this, m_container, QStringLiteral("users"), [this] { return workbook(); },
+        [this] { return m_users && !m_users->isEmpty(); }, [this] { apply(); });
+    m_new = orgListNewButton(
+        t, QStringLiteral("users"),
+        [this] { openEditor(QStringLiteral("edit"), QStringLiteral("new")); },
+        // A platform user's create dialog offers the organisations: they load on the way there.
+        [this] {
+            const state::SessionValue session = m_container.read(state::currentSessionProvider);
+            if (session && session->isPlatform())
+                state::DashPrefetcher(m_container).warm(orgsListProvider);
+        });
 
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("users.title"));
     header.subtitle = t(QStringLiteral("users.subtitle"));
     header.tabs = new AccessSectionTabs(container, m_navigator);
-    header.actions = {m_export, m_new};
+    header.actions = {m_export->button(), m_new};
     PickOrgPageSpec pick;
     pick.title = t(QStringLiteral("users.title"));
     pick.heading = t(QStringLiteral("users.pickOrg"));
@@ -402,11 +336,7 @@ kit::DashOverlayRoute *UsersPage::editor(const QString &parameter) const
 
 std::optional<api::UserPublic> UsersPage::listed(const QString &id) const
 {
-    for (const api::UserPublic &user : m_users.value_or(QList<api::UserPublic>())) {
-        if (user.id == id)
-            return user;
-    }
-    return std::nullopt;
+    return orgListRow(m_users, id);
 }
 
 void UsersPage::apply()
@@ -432,16 +362,10 @@ void UsersPage::apply()
         }
     }
     m_frame.showOrg(m_orgId.has_value());
-    m_users.reset();
-    if (m_orgId) {
-        const auto answer = m_watcher.watch(usersListProvider(*m_orgId));
-        if (answer.value())
-            m_users = *answer.value();
-    }
+    m_users = watchOrgListRows(m_watcher, usersListProvider, m_orgId);
     applyActionsWidth();
     m_list->apply();
-    m_export->setLoading(m_exporting);
-    m_export->setExportEnabled(m_users && !m_users->isEmpty() && !m_exporting);
+    m_export->show();
     applyStats();
     m_edit->sync();
     m_branches->sync();
@@ -490,18 +414,7 @@ state::ExcelConfig UsersPage::workbook() const
 
 void UsersPage::exportAll()
 {
-    if (m_exporting || !m_users || m_users->isEmpty())
-        return;
-    m_exporting = true;
-    apply();
-    QPointer<UsersPage> self(this);
-    auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container, workbook());
-    QCoro::connect(std::move(task), this, [self] {
-        if (!self)
-            return;
-        self->m_exporting = false;
-        self->apply();
-    });
+    m_export->run();
 }
 
 } // namespace velto::admin

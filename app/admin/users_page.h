@@ -38,6 +38,8 @@ class Translator;
 
 namespace velto::admin {
 
+class OrgListExport;
+
 class UsersPage : public QWidget
 {
 public:
@@ -92,10 +94,9 @@ private:
     // Accounts that can become employees: the linkable users, when the team area offers it.
     std::set<QString> m_linkable;
     double m_actionsWidth = 0;
-    bool m_exporting = false;
     OrgListFrame m_frame;
     kit::DashButton *m_new = nullptr;
-    kit::DashExportButton *m_export = nullptr;
+    std::unique_ptr<OrgListExport> m_export;
 };
 
 } // namespace velto::admin

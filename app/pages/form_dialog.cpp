@@ -88,6 +88,12 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
     }
     frame.leadingActions = std::move(dialog.leadingActions);
     const DialogFrame built = buildDialogFrame(this, route, std::move(frame));
+    // The body stands alone until the surface's first show places it: made at the size of the
+    // window the dialog opens over, content that lays out by the window's width reads that
+    // width, not an unplaced widget's default 640, on a first open as on a reopen.
+    if (!built.body->parentWidget() && route)
+        if (auto *context = qobject_cast<QWidget *>(route->parent()))
+            built.body->resize(context->window()->size());
     m_save = built.submit;
     m_cancel = built.cancel;
     m_column = built.column;

@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -84,6 +85,11 @@ BranchBuilder::BranchBuilder(platform::ProviderContainer &container,
     setFocusPolicy(Qt::ClickFocus);
     m_now = std::chrono::time_point_cast<std::chrono::microseconds>(container.clock()->now());
     m_draftListener = m_draft.addListener([this] { onDraft(); });
+    // A pan or zoom of the user's ends the fit's hold on the canvas's size.
+    m_viewport.listen([this] {
+        if (!m_fitting)
+            m_fitHolds = false;
+    });
     m_clock->setInterval(kPresenceTickMs);
     connect(m_clock, &QTimer::timeout, this, [this] {
         m_now = std::chrono::time_point_cast<std::chrono::microseconds>(m_container.clock()->now());
@@ -211,7 +217,10 @@ void BranchBuilder::removeSelected()
 
 void BranchBuilder::frame()
 {
+    m_fitting = true;
     m_viewport.fitTo(state::boxesOf(*plan()));
+    m_fitting = false;
+    m_fitHolds = true;
 }
 
 void BranchBuilder::link(const state::PieceRef &from, const state::PieceRef &to)
@@ -262,6 +271,12 @@ void BranchBuilder::keyPressEvent(QKeyEvent *event)
 
 bool BranchBuilder::eventFilter(QObject *watched, QEvent *event)
 {
+    // A fitted plan stays fitted while the canvas takes its size (its first sizes, before the
+    // page's layout settles, are not its own) and the user has not moved the camera since.
+    if (watched == m_canvas && event->type() == QEvent::Resize && m_fitHolds) {
+        m_viewport.layout(QSizeF(static_cast<QResizeEvent *>(event)->size()));
+        frame();
+    }
     // A press anywhere in the canvas area gives the builder the keyboard; the press goes on.
     if (event->type() == QEvent::MouseButtonPress && !hasFocus())
         setFocus(Qt::MouseFocusReason);

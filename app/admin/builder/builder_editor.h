@@ -144,6 +144,8 @@ private:
     QSet<QString> m_selection;
     std::optional<state::PlanLink> m_selectedLink;
     std::optional<QString> m_lastFitKey;
+    bool m_fitting = false;  // set while the builder's own fit notifies the viewport's listeners
+    bool m_fitHolds = false; // the last fit follows the canvas's size until the user pans or zooms
     platform::AsyncValue<api::BranchPlanView> m_answer;
     platform::AsyncValue<api::BranchPlanView> m_view; // the answer last fed into the draft
     QString m_lastLanguage;

@@ -127,6 +127,7 @@ void BranchBuilder::build()
     areaHost->installEventFilter(this);
     auto *areaStack = new QGridLayout(areaHost);
     areaStack->setContentsMargins(0, 0, 0, 0);
+    areaStack->setSpacing(0);
     m_area = new QStackedWidget(areaHost);
     m_skeleton = new kit::DashSkeleton(std::nullopt, 320, design::VeltoRadius::sm, m_area);
     m_skeleton->setObjectName(QStringLiteral("bb-skeleton"));
@@ -180,7 +181,6 @@ void BranchBuilder::build()
     overlayLine->addWidget(legendBox, 0, Qt::AlignBottom);
     overlayLine->addStretch(1);
     overlayLine->addWidget(countsBox, 0, Qt::AlignBottom);
-    areaStack->addWidget(m_overlay, 0, 0, Qt::AlignBottom);
 
     m_inspector = new BuilderInspector(m_container);
     m_inspectorScroll = new QScrollArea(split);
@@ -261,6 +261,14 @@ void BranchBuilder::refreshContent()
     grid->removeWidget(areaHost);
     grid->removeWidget(m_divider);
     grid->removeWidget(m_inspectorScroll);
+    // The legend and counts float over the wide canvas's margin; on a narrow one, where a fitted
+    // plan's margin is thinner than they are tall, they stand in a row of their own under it.
+    auto *areaStack = static_cast<QGridLayout *>(areaHost->layout());
+    areaStack->removeWidget(m_overlay);
+    if (wide)
+        areaStack->addWidget(m_overlay, 0, 0, Qt::AlignBottom);
+    else
+        areaStack->addWidget(m_overlay, 1, 0);
     // Wide: the inspector beside the canvas behind a border on its start side; narrow: under it.
     if (wide) {
         grid->addWidget(areaHost, 0, 0);

@@ -130,7 +130,9 @@ public:
                 return edit;
             }));
         });
-        halves->addWidget(labelled(t(QStringLiteral("builder.paper")), paper, pair), 1);
+        // The widths read whole: the brand's menu gives way, whatever the scroll bar takes.
+        paper->setMinimumWidth(paper->sizeHint().width());
+        halves->addWidget(labelled(t(QStringLiteral("builder.paper")), paper, pair));
         add(pair);
 
         add(printsForGroup(props, printer, t));
