@@ -287,6 +287,7 @@ void TransferDialog::chooseRequest(bool asRequest)
         && next.asRequest == m_sides.asRequest)
         return;
     m_sides = next;
+    editedBeside();
     apply();
 }
 
@@ -295,6 +296,7 @@ void TransferDialog::setSource(const QString &id)
     if (locked() || id == m_sides.sourceId)
         return;
     m_sides.sourceId = id;
+    editedBeside();
     apply();
 }
 
@@ -303,6 +305,7 @@ void TransferDialog::setDestination(const QString &id)
     if (locked() || id == m_sides.destinationId)
         return;
     m_sides.destinationId = id;
+    editedBeside();
     apply();
 }
 
@@ -341,6 +344,7 @@ void TransferDialog::setNote(const QString &note)
 void TransferDialog::setReceiveNow(bool receiveNow)
 {
     m_receiveNow = receiveNow;
+    editedBeside();
     rebuild();
 }
 

@@ -188,6 +188,9 @@ protected:
     void refill(const boost::json::object &record);
     // The next save is another write even with the same body (the record it goes to changed).
     void newSubmission() { m_key.clear(); }
+    // The user changed what the host holds beside the form (its own rows or sides): a refusal
+    // of the form as it was no longer holds the next press back.
+    void editedBeside() { m_refused = false; }
     // The host has finished for good (a dialog closing): no press reaches it from now on.
     void ended() { m_finished = true; }
     // A refused field takes the focus; one the user cannot see is named in the failure text.
