@@ -192,8 +192,8 @@ pages::FormHostSpec leaveHost(platform::ProviderContainer &container, const QStr
 pages::FormDialogSpec leaveFrame(const state::Translator &t, const api::MemberView &member)
 {
     pages::FormDialogSpec frame;
-    frame.title = selling::translateWith(t, QStringLiteral("loyalty.leave.title"),
-                                         {{"name", member.name}});
+    frame.title
+        = selling::translateWith(t, QStringLiteral("loyalty.leave.title"), {{"name", member.name}});
     frame.saveLabel = t(QStringLiteral("loyalty.leave.confirm"));
     frame.saveKey = QStringLiteral("leave-submit");
     frame.destructive = true;

@@ -43,8 +43,8 @@ QCoro::Task<pages::FormSaved> sendReceive(platform::ProviderContainer *container
                                           QString orderId, boost::json::object body)
 {
     const int lines = int(body.at("lines").as_array().size());
-    auto receiving = receivePurchaseOrder(container, std::move(key), std::move(orderId),
-                                          std::move(body));
+    auto receiving
+        = receivePurchaseOrder(container, std::move(key), std::move(orderId), std::move(body));
     const api::PurchaseOrderFull saved = co_await std::move(receiving);
     const state::Translator t = container->read(state::tProvider);
     state::TranslateOptions options;

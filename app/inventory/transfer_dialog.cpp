@@ -94,13 +94,13 @@ pages::FormHostSpec transferHost(platform::ProviderContainer &container,
     pages::FormHostSpec host;
     host.name = QStringLiteral("transfer-dialog");
     host.fieldPrefix = QStringLiteral("transfer");
-    host.errorText = [t = container.read(state::tProvider),
-                      progress](const std::exception_ptr &failure) {
-        // A create whose answer never came may have been taken: the lists were refreshed.
-        return !progress->saved && transferAnswerLost(failure)
-                   ? t(QStringLiteral("inventory.transfers.mayExist"))
-                   : state::requestErrorText(failure, t);
-    };
+    host.errorText
+        = [t = container.read(state::tProvider), progress](const std::exception_ptr &failure) {
+              // A create whose answer never came may have been taken: the lists were refreshed.
+              return !progress->saved && transferAnswerLost(failure)
+                         ? t(QStringLiteral("inventory.transfers.mayExist"))
+                         : state::requestErrorText(failure, t);
+          };
     return host;
 }
 
@@ -123,8 +123,7 @@ pages::FormDialogSpec transferFrame(const state::Translator &t)
 
 TransferDialog::TransferDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                                TransferDialogOptions options, QWidget *parent)
-    : TransferDialog(container, route, std::move(options),
-                     std::make_shared<TransferSaveProgress>(),
+    : TransferDialog(container, route, std::move(options), std::make_shared<TransferSaveProgress>(),
                      transferFrame(container.read(state::tProvider)), parent)
 {}
 
@@ -132,8 +131,7 @@ TransferDialog::TransferDialog(platform::ProviderContainer &container, kit::Dash
                                TransferDialogOptions options,
                                std::shared_ptr<TransferSaveProgress> progress,
                                const pages::FormDialogSpec &frame, QWidget *parent)
-    : FormDialog(container, route, transferForm(), transferHost(container, progress), frame,
-                 parent)
+    : FormDialog(container, route, transferForm(), transferHost(container, progress), frame, parent)
     , m_options(std::move(options))
     , m_progress(std::move(progress))
     // transferFrame's one action: Save draft.
@@ -369,14 +367,14 @@ void TransferDialog::rebuild()
     const bool receiveNow = m_receiveNow && mayReceiveNow();
 
     if (auto *surface = findChild<kit::DashSurface *>())
-        surface->setTitles(
-            t(edit                ? QStringLiteral("inventory.transfers.editTitle")
-              : accept            ? QStringLiteral("inventory.transfers.acceptTitle")
-              : m_sides.asRequest ? QStringLiteral("inventory.transfers.requestTitle")
-                                  : QStringLiteral("inventory.transfers.createTitle")),
-            t(accept              ? QStringLiteral("inventory.transfers.acceptHint")
-              : m_sides.asRequest ? QStringLiteral("inventory.transfers.requestHint")
-                                  : QStringLiteral("inventory.transfers.sendHint")));
+        surface->setTitles(t(edit     ? QStringLiteral("inventory.transfers.editTitle")
+                             : accept ? QStringLiteral("inventory.transfers.acceptTitle")
+                             : m_sides.asRequest
+                                 ? QStringLiteral("inventory.transfers.requestTitle")
+                                 : QStringLiteral("inventory.transfers.createTitle")),
+                           t(accept              ? QStringLiteral("inventory.transfers.acceptHint")
+                             : m_sides.asRequest ? QStringLiteral("inventory.transfers.requestHint")
+                                                 : QStringLiteral("inventory.transfers.sendHint")));
     kit::DashButton *submit = FormDialog::saveButton();
     m_draft->setVisible(!oneButton);
     if (!oneButton) {

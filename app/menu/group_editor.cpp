@@ -211,9 +211,9 @@ bool GroupEditorDialog::editsToLose() const
 
 kit::DashBilingualField *GroupEditorDialog::nameField() const
 {
-    return m_built ? static_cast<kit::DashBilingualField *>(
-               form()->fieldWidget(QStringLiteral("name")))
-                   : nullptr;
+    return m_built
+               ? static_cast<kit::DashBilingualField *>(form()->fieldWidget(QStringLiteral("name")))
+               : nullptr;
 }
 
 OptionCard *GroupEditorDialog::card(int index) const

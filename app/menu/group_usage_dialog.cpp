@@ -121,8 +121,7 @@ public:
 GroupUsageDialog::GroupUsageDialog(platform::ProviderContainer &container, api::GroupOut group,
                                    QString orgId, bool readOnly, kit::DashOverlayRoute *route,
                                    QWidget *parent)
-    : FormDialog(container, route, state::FormSpec{},
-                 usageHost(container.read(state::tProvider)),
+    : FormDialog(container, route, state::FormSpec{}, usageHost(container.read(state::tProvider)),
                  usageFrame(container.read(state::tProvider), group), parent)
     , m_group(std::move(group))
     , m_orgId(std::move(orgId))

@@ -304,9 +304,9 @@ QString ipFailedText(const std::exception_ptr &failure, const state::Translator 
                                 {"reason", teamErrorText(one.failure, t, format)}})));
     }
     if (failed->failures.size() > kFailedRowsNamed)
-        rows.append(t(QStringLiteral("sulvane.importFailedMore"),
-                      textArgs({{"n", QString::number(failed->failures.size()
-                                                      - kFailedRowsNamed)}})));
+        rows.append(
+            t(QStringLiteral("sulvane.importFailedMore"),
+              textArgs({{"n", QString::number(failed->failures.size() - kFailedRowsNamed)}})));
     // Every pending person was tried: those not failed are in.
     const std::size_t added = total - std::min(total, failed->failures.size());
     return t(QStringLiteral("sulvane.importSomeFailed"),
@@ -493,13 +493,12 @@ std::optional<pages::FormSave> ImportPeopleDialog::saving()
             const int row = parse->people[index].row;
             if (m_results.value(row).ok)
                 continue;
-            writes.push_back(
-                {{},
-                 [self, parse, index, mayPay](std::shared_ptr<api::DashboardApi> api,
-                                              boost::json::object) {
-                     return ipCreate(self, parse, index, mayPay, std::move(api));
-                 },
-                 QString::number(row)});
+            writes.push_back({{},
+                              [self, parse, index, mayPay](std::shared_ptr<api::DashboardApi> api,
+                                                           boost::json::object) {
+                                  return ipCreate(self, parse, index, mayPay, std::move(api));
+                              },
+                              QString::number(row)});
         }
         if (m_writes)
             ipReleaseOnPool(std::move(*m_writes));
@@ -510,9 +509,9 @@ std::optional<pages::FormSave> ImportPeopleDialog::saving()
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const auto total = std::size_t(m_parse->people.size());
-    m_spec.successText = t(QStringLiteral("sulvane.importDone"),
-                           textArgs({{"added", QString::number(total)},
-                                     {"total", QString::number(total)}}));
+    m_spec.successText
+        = t(QStringLiteral("sulvane.importDone"),
+            textArgs({{"added", QString::number(total)}, {"total", QString::number(total)}}));
     m_spec.errorText = [t, format, total](const std::exception_ptr &failure) {
         return ipFailedText(failure, t, format, total);
     };

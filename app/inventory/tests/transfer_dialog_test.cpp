@@ -259,10 +259,9 @@ TEST(TransferDialog, EachPressSendsItsStepsOnce)
         settle();
         EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers")).size(),
                   1u);
-        EXPECT_EQ(
-            h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers/t9/dispatch"))
-                .size(),
-            c.dispatches);
+        EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers/t9/dispatch"))
+                      .size(),
+                  c.dispatches);
         ASSERT_TRUE(answer && answer->canConvert<api::StockTransfer>());
         EXPECT_EQ(answer->value<api::StockTransfer>().id, QStringLiteral("t9"));
         QStringList toasts;
@@ -290,8 +289,7 @@ TEST(TransferDialog, CancelAsksOnlyOnceSomethingWasChanged)
              dialog->setLine(0, QStringLiteral("milk"), QStringLiteral("3"));
          },
          true},
-        {"a note", [](TransferDialog *dialog) { dialog->setNote(QStringLiteral("Urgent")); },
-         true},
+        {"a note", [](TransferDialog *dialog) { dialog->setNote(QStringLiteral("Urgent")); }, true},
         {"the destination",
          [](TransferDialog *dialog) { dialog->setDestination(QStringLiteral("w1")); }, true},
     };

@@ -428,8 +428,8 @@ TEST(GroupsPage, TheUsageApplyGoesOnPastAFailedItemAndNamesEachOnce)
     dialog->applyChanges();
     settle();
     for (const char *id : {"i1", "i2"})
-        EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/menu-items/")
-                                                    + QLatin1String(id) + QStringLiteral("/studio"))
+        EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/menu-items/") + QLatin1String(id)
+                                                    + QStringLiteral("/studio"))
                       .size(),
                   1u)
             << id;

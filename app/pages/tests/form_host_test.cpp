@@ -775,8 +775,8 @@ TEST(FormHost, WritesOnTheirOwnGoOnPastAFailureAndARetrySendsOnlyTheFailed)
     typeInto(page, QStringLiteral("label"), QStringLiteral("T9"));
     const auto keysOf = [&h](const char *row) {
         QStringList keys;
-        for (const auto &request : h.sent(QStringLiteral("PUT"), QStringLiteral("/rows/")
-                                                                     + QLatin1String(row)))
+        for (const auto &request :
+             h.sent(QStringLiteral("PUT"), QStringLiteral("/rows/") + QLatin1String(row)))
             keys.append(keyOf(request));
         return keys;
     };
