@@ -352,6 +352,28 @@ TEST(ReceiveDialog, ADoublePressReceivesOnce)
     EXPECT_TRUE(h.route.isNull() || h.route->isFinished());
 }
 
+// A refusal the service names the lines by shows under them, and the dialog stays.
+TEST(ReceiveDialog, ARefusalOfTheLinesShowsUnderThem)
+{
+    Harness h;
+    h.routes[QStringLiteral("POST /purchasing/orders/po1/receive")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(422, QStringLiteral("VALIDATION_ERROR"),
+                                QStringLiteral("More than remains"),
+                                json::object{{"vars", {{"field", "lines"}}}});
+    };
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    auto *error = dialog->findChild<QLabel *>(QStringLiteral("receive-lines-error"));
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isHidden());
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(h.route && !h.route->isFinished());
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_FALSE(error->text().isEmpty());
+}
+
 TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
 {
     Harness h;

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMainWindow>
 
 #include <cstdlib>
@@ -270,6 +271,27 @@ TEST(TransferDialog, EachPressSendsItsStepsOnce)
                 toasts.append(entry->title);
         EXPECT_EQ(toasts, QStringList{QString::fromLatin1(c.toast)});
     }
+}
+
+// A refusal the service names the lines by shows under them, and the dialog stays.
+TEST(TransferDialog, ARefusalOfTheLinesShowsUnderThem)
+{
+    Harness h;
+    h.routes[QStringLiteral("POST /inventory/transfers")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(422, QStringLiteral("VALIDATION_ERROR"),
+                                QStringLiteral("Not stocked here"),
+                                boost::json::object{{"vars", {{"field", "lines"}}}});
+    };
+    TransferDialog *dialog = h.openSend(QStringLiteral("2"));
+    ASSERT_TRUE(dialog);
+    auto *error = dialog->findChild<QLabel *>(QStringLiteral("transfer-lines-error"));
+    ASSERT_TRUE(error);
+    dialog->save(true);
+    settle();
+    EXPECT_TRUE(h.route && !h.route->isFinished());
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_FALSE(error->text().isEmpty());
 }
 
 // Opened with a prefilled line, Cancel closes at once; a changed line, a note or another side
