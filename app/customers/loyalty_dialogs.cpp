@@ -166,35 +166,55 @@ kit::DashOverlayRoute *showAdjustDialog(QWidget *context, platform::ProviderCont
 
 namespace {
 
-class LeaveProgrammeDialog : public QWidget
+QCoro::Task<pages::FormSaved> leaveProgramme(platform::ProviderContainer *container,
+                                             QString memberId)
+{
+    co_await container->read(state::apiProvider)->loyalty().deleteLoyaltyMember(memberId);
+    const state::Translator t = container->read(state::tProvider);
+    co_return pages::FormSaved{std::nullopt, t(QStringLiteral("loyalty.leave.done")), {}};
+}
+
+pages::FormHostSpec leaveHost(platform::ProviderContainer &container, const QString &memberId)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("leave-dialog");
+    host.stale = stale::people();
+    host.errorText = [t = container.read(state::tProvider)](const std::exception_ptr &failure) {
+        return loyaltyServerError(failure, t, state::requestErrorText(failure, t)).first;
+    };
+    host.save = [container = &container, memberId](std::shared_ptr<api::DashboardApi>,
+                                                   boost::json::object) {
+        return leaveProgramme(container, memberId);
+    };
+    return host;
+}
+
+pages::FormDialogSpec leaveFrame(const state::Translator &t, const api::MemberView &member)
+{
+    pages::FormDialogSpec frame;
+    frame.title
+        = selling::translateWith(t, QStringLiteral("loyalty.leave.title"), {{"name", member.name}});
+    frame.saveLabel = t(QStringLiteral("loyalty.leave.confirm"));
+    frame.saveKey = QStringLiteral("leave-submit");
+    frame.destructive = true;
+    // Leaving is answered by its two buttons only.
+    frame.showClose = false;
+    return frame;
+}
+
+// The host's confirmation: a form of no field whose save is the leave.
+class LeaveProgrammeDialog : public pages::FormDialog
 {
 public:
-    LeaveProgrammeDialog(platform::ProviderContainer &container, api::MemberView member,
+    LeaveProgrammeDialog(platform::ProviderContainer &container, const api::MemberView &member,
                          kit::DashOverlayRoute *route)
-        : m_container(container)
-        , m_member(std::move(member))
-        , m_route(route)
+        : FormDialog(container, route, state::FormSpec{}, leaveHost(container, member.id),
+                     leaveFrame(container.read(state::tProvider), member))
     {
-        setObjectName(QStringLiteral("leave-dialog"));
         // The dialog takes the keyboard when it opens, so Escape reaches it (its texts hold none).
         setFocusPolicy(Qt::StrongFocus);
+        form()->hide();
         const state::Translator t = container.read(state::tProvider);
-        pages::DialogFrameSpec spec;
-        spec.title = selling::translateWith(t, QStringLiteral("loyalty.leave.title"),
-                                            {{"name", m_member.name}});
-        spec.cancelLabel = t(QStringLiteral("common.cancel"));
-        spec.submitLabel = t(QStringLiteral("loyalty.leave.confirm"));
-        spec.submitKey = QStringLiteral("leave-submit");
-        spec.onSubmit = [this] { confirm(); };
-        // Leaving is answered by its two buttons only; while it is sent nothing closes it.
-        spec.showClose = false;
-        const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-        m_submit = frame.submit;
-        m_cancel = frame.cancel;
-        if (route)
-            route->setCloseGuard([self = QPointer<LeaveProgrammeDialog>(this)] {
-                return !self || !self->m_leaving;
-            });
         for (const char *key :
              {"loyalty.leave.stops", "loyalty.leave.stays", "loyalty.leave.rejoin"}) {
             auto *text = new QLabel(t(QString::fromLatin1(key)));
@@ -203,8 +223,12 @@ public:
             QPalette palette = text->palette();
             palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
             text->setPalette(palette);
-            frame.column->addWidget(text);
+            column()->addWidget(text);
         }
+        // Nothing typed to lose; while the leave is sent nothing closes it.
+        if (route)
+            route->setCloseGuard(
+                [self = QPointer<LeaveProgrammeDialog>(this)] { return !self || !self->busy(); });
     }
 
 protected:
@@ -213,64 +237,20 @@ protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            if (!m_leaving && m_route)
-                m_route->pop(QVariant(false));
+            if (!busy() && route())
+                route()->pop(QVariant(false));
             event->accept();
             return;
         }
-        QWidget::keyPressEvent(event);
+        FormDialog::keyPressEvent(event);
     }
 
-public:
-    void confirm()
+    void stateChanged() override
     {
-        if (m_leaving)
-            return;
-        m_leaving = true;
-        refresh();
-        send(QPointer<LeaveProgrammeDialog>(this), &m_container, m_member.id, m_route);
+        FormDialog::stateChanged();
+        if (cancelButton())
+            cancelButton()->setEnabled(!busy());
     }
-
-private:
-    void refresh()
-    {
-        m_submit->setLoading(m_leaving);
-        if (m_cancel)
-            m_cancel->setEnabled(!m_leaving);
-    }
-
-    static QCoro::Task<> send(QPointer<LeaveProgrammeDialog> dialog,
-                              platform::ProviderContainer *container, QString memberId,
-                              QPointer<kit::DashOverlayRoute> route)
-    {
-        const state::Translator t = container->read(state::tProvider);
-        const state::StaleMarker invalidate(*container, stale::people());
-        try {
-            co_await container->read(state::apiProvider)->loyalty().deleteLoyaltyMember(memberId);
-        } catch (...) {
-            const auto failure = std::current_exception();
-            if (!dialog)
-                co_return;
-            kit::DashToast::error(
-                dialog, loyaltyServerError(failure, t, state::requestErrorText(failure, t)).first);
-            dialog->m_leaving = false;
-            dialog->refresh();
-            co_return;
-        }
-        invalidate();
-        if (!dialog)
-            co_return;
-        kit::DashToast::success(dialog, t(QStringLiteral("loyalty.leave.done")));
-        if (route)
-            route->pop(QVariant(true));
-    }
-
-    platform::ProviderContainer &m_container;
-    api::MemberView m_member;
-    QPointer<kit::DashOverlayRoute> m_route;
-    bool m_leaving = false;
-    kit::DashButton *m_submit = nullptr;
-    kit::DashButton *m_cancel = nullptr;
 };
 
 } // namespace

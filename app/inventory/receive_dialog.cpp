@@ -37,20 +37,49 @@ namespace {
 constexpr int kReceiveDialogWidth = 768;
 constexpr int kReceiveTableWidth = 560;
 
-QCoro::Task<> runReceive(QPointer<ReceiveDialog> dialog, platform::ProviderContainer *container,
-                         QString key, QString orderId, boost::json::object body)
+// Under the opening's key, not the host's: the figures of a retry may differ from the try whose
+// answer was lost, and it is still the same delivery.
+QCoro::Task<pages::FormSaved> sendReceive(platform::ProviderContainer *container, QString key,
+                                          QString orderId, boost::json::object body)
 {
-    std::exception_ptr failure;
-    api::PurchaseOrderFull saved;
     const int lines = int(body.at("lines").as_array().size());
-    try {
-        auto receiving = receivePurchaseOrder(container, key, orderId, std::move(body));
-        saved = co_await receiving;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (dialog)
-        dialog->finish(failure, saved, lines);
+    auto receiving
+        = receivePurchaseOrder(container, std::move(key), std::move(orderId), std::move(body));
+    const api::PurchaseOrderFull saved = co_await std::move(receiving);
+    const state::Translator t = container->read(state::tProvider);
+    state::TranslateOptions options;
+    options.count = lines;
+    options.args["ref"] = poReference(saved.id, saved.reference).toStdString();
+    co_return pages::FormSaved{
+        std::nullopt, t(QStringLiteral("inventory.purchasing.receivedLines"), options), {}};
+}
+
+pages::FormHostSpec receiveHost(platform::ProviderContainer &container, const QString &orderId,
+                                const QString &key)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("receive-dialog");
+    host.fieldPrefix = QStringLiteral("receive");
+    // The write marks the stock reads itself, also when its answer was lost.
+    host.errorText = [t = container.read(state::tProvider)](const std::exception_ptr &failure) {
+        return answerLost(failure) ? t(QStringLiteral("inventory.purchasing.mayBeBooked"))
+                                   : state::requestErrorText(failure, t);
+    };
+    host.save = [container = &container, orderId, key](std::shared_ptr<api::DashboardApi>,
+                                                       boost::json::object body) {
+        return sendReceive(container, key, orderId, std::move(body));
+    };
+    return host;
+}
+
+pages::FormDialogSpec receiveFrame(const state::Translator &t)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("inventory.purchasing.receiveTitle"));
+    frame.description = t(QStringLiteral("inventory.purchasing.partialHint"));
+    frame.saveLabel = t(QStringLiteral("inventory.purchasing.receive"));
+    frame.saveKey = QStringLiteral("receive-submit");
+    return frame;
 }
 
 QLabel *figure(const QString &text, QWidget *parent)
@@ -89,25 +118,17 @@ QString signedQuantity(const state::DashFormat &format, const state::Translator 
 
 ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString orderId,
                              kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+    : ReceiveDialog(container, std::move(orderId), state::mintIdempotencyKey(), route, parent)
+{}
+
+ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString orderId, QString key,
+                             kit::DashOverlayRoute *route, QWidget *parent)
+    : FormDialog(container, route, receiveForm(), receiveHost(container, orderId, key),
+                 receiveFrame(container.read(state::tProvider)), parent)
     , m_orderId(std::move(orderId))
-    , m_route(route)
-    , m_key(state::mintIdempotencyKey())
-    , m_watcher(this, container, [this] { apply(); })
+    , m_key(std::move(key))
 {
-    setObjectName(QStringLiteral("receive-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("inventory.purchasing.receiveTitle"));
-    spec.description = t(QStringLiteral("inventory.purchasing.partialHint"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("inventory.purchasing.receive"));
-    spec.submitKey = QStringLiteral("receive-submit");
-    spec.onSubmit = [this] { submit(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_submit = frame.submit;
-    m_surfaceTitleOwner = frame.surface;
 
     m_tabs = new kit::DashSegmentedControl(
         {kit::dashOption(QStringLiteral("receive"),
@@ -118,19 +139,40 @@ ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString ord
     m_tabs->setValue(QStringLiteral("receive"));
     m_tabs->setOnChanged(
         [this](const QVariant &value) { openHistory(value.toString() == u"history"); });
-    frame.column->addWidget(m_tabs, 0, Qt::AlignLeading);
+    // Above the form, whose one field is the lines.
+    column()->insertWidget(0, m_tabs, 0, Qt::AlignLeading);
 
     m_receiveTab = new QWidget;
     auto *receiveColumn = new QVBoxLayout(m_receiveTab);
     receiveColumn->setContentsMargins(0, 0, 0, 0);
-    frame.column->addWidget(m_receiveTab);
+    // A refusal the service places on the lines shows under them.
+    auto *linesError = new QLabel;
+    linesError->setObjectName(QStringLiteral("receive-lines-error"));
+    linesError->setWordWrap(true);
+    linesError->setFont(design::DashType::small().font());
+    QPalette errorPalette = linesError->palette();
+    errorPalette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().errorText());
+    linesError->setPalette(errorPalette);
+    linesError->hide();
+    auto *linesBox = new QWidget;
+    auto *linesColumn = new QVBoxLayout(linesBox);
+    linesColumn->setContentsMargins(0, 0, 0, 0);
+    linesColumn->addWidget(m_receiveTab);
+    linesColumn->addWidget(linesError);
+    pages::FormEditor lines;
+    lines.widget = linesBox;
+    lines.showError = [linesError](const std::optional<QString> &error) {
+        linesError->setText(error.value_or(QString()));
+        linesError->setVisible(error.has_value());
+    };
+    form()->setEditor(QStringLiteral("lines"), std::move(lines));
     m_historyTab = new QWidget;
     m_historyTab->setObjectName(QStringLiteral("receive-history"));
     m_historyColumn = new QVBoxLayout(m_historyTab);
     m_historyColumn->setContentsMargins(0, 0, 0, 0);
     m_historyColumn->setSpacing(12);
     m_historyTab->hide();
-    frame.column->addWidget(m_historyTab);
+    column()->addWidget(m_historyTab);
     apply();
 }
 
@@ -199,18 +241,26 @@ void ReceiveDialog::fill(const api::PurchaseOrderFull &order)
     m_order = order;
     delete m_state;
     m_state = nullptr;
-    if (auto *title = m_surfaceTitleOwner->findChild<QLabel *>(QStringLiteral("dialog-title"))) {
+    if (auto *title = findChild<QLabel *>(QStringLiteral("dialog-title"))) {
         QString text = t(QStringLiteral("inventory.purchasing.receiveTitle"));
         if (order.supplierName && !order.supplierName->isEmpty())
             text += QStringLiteral(" · ") + *order.supplierName;
         title->setText(text);
     }
+    // A newer order starts the typing over, on the receive tab: what remains is the dialog's
+    // own value, no edit of the user's.
+    discard();
     buildLines({});
-    // A newer order starts the typing over, on the receive tab.
+    FormHost::fill(QStringLiteral("lines"), [this] {
+        QVariantList values;
+        for (const ReceiveLineText &line : typed())
+            values.append(receiveLineValue(line));
+        return values;
+    }());
     m_tabs->setValue(QStringLiteral("receive"));
     m_historyOpen = false;
     m_historyTab->hide();
-    m_receiveTab->show();
+    form()->setVisible(true);
 }
 
 ReceiveDialog::Line ReceiveDialog::lineEntry(const api::PurchaseOrderLine &line, QWidget *parent,
@@ -234,8 +284,8 @@ ReceiveDialog::Line ReceiveDialog::lineEntry(const api::PurchaseOrderLine &line,
     const bool off = remaining <= 0 || pastReceiving();
     entry.quantity->setInputEnabled(!off);
     entry.total->setInputEnabled(!off);
-    entry.quantity->setOnChanged([this](const QString &) { refresh(); });
-    entry.total->setOnChanged([this](const QString &) { refresh(); });
+    entry.quantity->setOnChanged([this](const QString &) { keepLines(); });
+    entry.total->setOnChanged([this](const QString &) { keepLines(); });
     return entry;
 }
 
@@ -246,8 +296,22 @@ void ReceiveDialog::buildLines(const QHash<QString, ReceiveLineText> &carry)
     delete m_table;
     m_lines.clear();
     m_phone = kit::DashBreakpoints::isPhone(this);
+    // The inputs start with their texts: that is no typing.
+    m_building = true;
     m_table = m_phone ? phoneLines(*m_order, carry) : wideLines(*m_order, carry);
+    m_building = false;
     m_receiveTab->layout()->addWidget(m_table);
+    refresh();
+}
+
+void ReceiveDialog::keepLines()
+{
+    if (m_building)
+        return;
+    QVariantList values;
+    for (const ReceiveLineText &line : typed())
+        values.append(receiveLineValue(line));
+    (void)draft().setValue(QStringLiteral("lines"), values);
     refresh();
 }
 
@@ -376,7 +440,7 @@ QWidget *ReceiveDialog::phoneLines(const api::PurchaseOrderFull &order,
 
 void ReceiveDialog::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    FormDialog::resizeEvent(event);
     // Crossing the phone width lays the lines out again, keeping what was typed.
     if (m_order && kit::DashBreakpoints::isPhone(this) != m_phone) {
         QHash<QString, ReceiveLineText> carry;
@@ -414,42 +478,28 @@ void ReceiveDialog::refresh()
             expected = expectedDeliveryCost(*rules, line.order, line.quantity->text());
         line.total->setPlaceholder(expected ? piastresToEgpFixed(*expected) : state::kMissingText);
     }
-    m_submit->setVisible(!pastReceiving());
-    m_submit->setEnabled(m_order && !m_busy && receiveBody(typed()).has_value());
-    m_submit->setLoading(m_busy);
+    kit::DashButton *submit = saveButton();
+    if (!submit)
+        return;
+    submit->setVisible(!pastReceiving());
+    submit->setEnabled(prepare());
+    submit->setLoading(busy());
+}
+
+bool ReceiveDialog::prepare()
+{
+    return m_order && !busy() && !pastReceiving() && receiveBody(typed()).has_value();
+}
+
+void ReceiveDialog::stateChanged()
+{
+    FormDialog::stateChanged();
+    refresh();
 }
 
 void ReceiveDialog::submit()
 {
-    if (m_busy || !m_order)
-        return;
-    auto body = receiveBody(typed());
-    if (!body)
-        return;
-    m_busy = true;
-    refresh();
-    (void)runReceive(QPointer<ReceiveDialog>(this), &m_container, m_key, m_orderId,
-                     std::move(*body));
-}
-
-void ReceiveDialog::finish(std::exception_ptr failure, const api::PurchaseOrder &saved, int lines)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    if (!failure) {
-        state::TranslateOptions options;
-        options.count = lines;
-        options.args["ref"] = poReference(saved.id, saved.reference).toStdString();
-        pages::dialogSucceeded(this, m_route,
-                               t(QStringLiteral("inventory.purchasing.receivedLines"), options));
-        return;
-    }
-    QString text = state::requestErrorText(failure, t);
-    if (answerLost(failure))
-        text = t(QStringLiteral("inventory.purchasing.mayBeBooked"));
-    pages::dialogFailed(this, text, [this] {
-        m_busy = false;
-        refresh();
-    });
+    press();
 }
 
 void ReceiveDialog::openHistory(bool open)
@@ -459,7 +509,7 @@ void ReceiveDialog::openHistory(bool open)
     m_historyOpen = open;
     // The control shows the tab the dialog holds, not the one it was made with.
     m_tabs->setValue(open ? QStringLiteral("history") : QStringLiteral("receive"));
-    m_receiveTab->setVisible(!open);
+    form()->setVisible(!open);
     m_historyTab->setVisible(open);
     if (open)
         buildHistory();
@@ -548,12 +598,12 @@ void ReceiveDialog::buildHistory()
 kit::DashOverlayRoute *showReceiveDialog(QWidget *context, platform::ProviderContainer &container,
                                          QString orderId)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, orderId](kit::DashOverlayRoute *route) {
             return new ReceiveDialog(container, orderId, route);
         },
-        true, kReceiveDialogWidth);
+        kReceiveDialogWidth);
 }
 
 } // namespace velto::inventory

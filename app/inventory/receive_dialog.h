@@ -1,13 +1,15 @@
-// The receive dialog: a delivery against one purchase order, each line's quantity arriving now
-// (starting from what remains) and its invoice total, or the order's share of the line's cost
-// when left empty; and the order's earlier deliveries. A field that does not read is marked and
-// blocks Receive. Every try of one opening goes under one idempotency key, and an answer that
-// never came refetches the order, so the quantities shown are what truly remains.
+// The receive dialog, on the form host: a delivery against one purchase order, each line's
+// quantity arriving now (starting from what remains) and its invoice total, or the order's share
+// of the line's cost when left empty; and the order's earlier deliveries. A field that does not
+// read is marked and blocks Receive. Every try of one opening goes under one idempotency key
+// (the opening's, not the host's per-body key: a retry after a lost answer with other figures is
+// still the same delivery), and an answer that never came refetches the order, so the
+// quantities shown are what truly remains.
 #pragma once
 
 #include "inventory/data/purchasing_data.h"
 
-#include "platform/widgets/providers.h"
+#include "pages/form_dialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,27 +28,32 @@ class QVBoxLayout;
 
 namespace velto::inventory {
 
-class ReceiveDialog : public QWidget
+class ReceiveDialog : public pages::FormDialog
 {
 public:
     ReceiveDialog(platform::ProviderContainer &container, QString orderId,
                   kit::DashOverlayRoute *route, QWidget *parent = nullptr);
     ~ReceiveDialog() override;
 
-    [[nodiscard]] kit::DashButton *receiveButton() const { return m_submit; }
+    [[nodiscard]] kit::DashButton *receiveButton() const { return saveButton(); }
     [[nodiscard]] kit::DashTextInput *quantityInput(const QString &lineId) const;
     [[nodiscard]] kit::DashTextInput *totalInput(const QString &lineId) const;
     [[nodiscard]] kit::DashSegmentedControl *tabs() const { return m_tabs; }
-    [[nodiscard]] const QString &idempotencyKey() const { return m_key; }
+    // The key every receive of this opening goes under.
+    [[nodiscard]] const QString &openingKey() const { return m_key; }
     void submit();
     void openHistory(bool open);
-    // The request's end.
-    void finish(std::exception_ptr failure, const api::PurchaseOrder &saved = {}, int lines = 0);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void follow() override { apply(); }
+    [[nodiscard]] bool prepare() override;
+    void stateChanged() override;
 
 private:
+    ReceiveDialog(platform::ProviderContainer &container, QString orderId, QString key,
+                  kit::DashOverlayRoute *route, QWidget *parent);
+
     struct Line
     {
         QString id;
@@ -71,26 +78,23 @@ private:
     void refresh();
     [[nodiscard]] QList<ReceiveLineText> typed() const;
     [[nodiscard]] bool pastReceiving() const;
+    // The typed lines into the form, as the user's edit.
+    void keepLines();
 
-    platform::ProviderContainer &m_container;
     QString m_orderId;
-    QPointer<kit::DashOverlayRoute> m_route;
     QString m_key;
     QString m_fingerprint;
     std::optional<api::PurchaseOrderFull> m_order;
     std::vector<Line> m_lines;
-    bool m_busy = false;
     bool m_historyOpen = false;
     bool m_phone = false;
-    kit::DashButton *m_submit = nullptr;
+    bool m_building = false;
     kit::DashSegmentedControl *m_tabs = nullptr;
     QWidget *m_receiveTab = nullptr;
     QWidget *m_table = nullptr;
     QWidget *m_state = nullptr;
     QWidget *m_historyTab = nullptr;
     QVBoxLayout *m_historyColumn = nullptr;
-    QWidget *m_surfaceTitleOwner = nullptr;
-    platform::widgets::ProviderWatcher m_watcher;
 };
 
 // Opens the dialog 768 wide; its route finishes with true after a delivery, false after Cancel.

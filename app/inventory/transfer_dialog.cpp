@@ -33,6 +33,7 @@
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace velto::inventory {
@@ -60,36 +61,83 @@ void addNote(const pages::DialogFrame &frame, const char *key, const QString &te
     frame.column->addWidget(label);
 }
 
-QCoro::Task<>
-runSave(QPointer<TransferDialog> dialog, platform::ProviderContainer *container,
-        std::shared_ptr<TransferSaveProgress> progress, TransferSavePlan plan,
-        std::function<void(std::optional<api::StockTransfer>, std::exception_ptr)> done)
+// The opening's steps under the opening's key (the save marks the stock reads it changed); the
+// success names the transfer by what it now is.
+QCoro::Task<pages::FormSaved> sendTransfer(platform::ProviderContainer *container,
+                                           std::shared_ptr<TransferSaveProgress> progress,
+                                           TransferSavePlan plan)
 {
-    std::optional<api::StockTransfer> answer;
-    std::exception_ptr failure;
+    api::StockTransfer answer;
     try {
-        answer = co_await saveTransfer(container, std::move(progress), std::move(plan));
+        auto saving = saveTransfer(container, std::move(progress), std::move(plan));
+        answer = co_await std::move(saving);
     } catch (...) {
-        failure = std::current_exception();
+        // Someone else moved the stock first: what the reads show is out of date.
+        if (state::isStaleRefusal(std::current_exception()))
+            state::StaleMarker(*container, stale::stock())();
+        throw;
     }
-    if (failure && state::isStaleRefusal(failure))
-        state::StaleMarker(*container, stale::stock())();
-    if (dialog)
-        done(std::move(answer), failure);
+    const QString status = answer.status.value();
+    const QString toast
+        = status == u"requested"    ? QStringLiteral("inventory.transfers.requestedToast")
+          : status == u"received"   ? QStringLiteral("inventory.transfers.receivedToast")
+          : status == u"dispatched" ? QStringLiteral("inventory.transfers.dispatchedToast")
+                                    : QStringLiteral("inventory.transfers.savedDraft");
+    state::TranslateOptions named;
+    named.args["ref"] = answer.reference.toStdString();
+    const state::Translator t = container->read(state::tProvider);
+    co_return pages::FormSaved{std::nullopt, t(toast, named), {}, QVariant::fromValue(answer)};
+}
+
+pages::FormHostSpec transferHost(platform::ProviderContainer &container,
+                                 std::shared_ptr<TransferSaveProgress> progress)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("transfer-dialog");
+    host.fieldPrefix = QStringLiteral("transfer");
+    host.errorText
+        = [t = container.read(state::tProvider), progress](const std::exception_ptr &failure) {
+              // A create whose answer never came may have been taken: the lists were refreshed.
+              return !progress->saved && transferAnswerLost(failure)
+                         ? t(QStringLiteral("inventory.transfers.mayExist"))
+                         : state::requestErrorText(failure, t);
+          };
+    return host;
+}
+
+pages::FormDialogSpec transferFrame(const state::Translator &t)
+{
+    pages::FormDialogSpec frame;
+    // Both lines stand from the start; the dialog names its mode once it is built.
+    frame.title = t(QStringLiteral("inventory.transfers.createTitle"));
+    frame.description = t(QStringLiteral("inventory.transfers.sendHint"));
+    frame.spacing = 12;
+    // Shown while the dialog sends (it has a draft and a send); its action is the dialog's.
+    auto *draft = new kit::DashButton(t(QStringLiteral("inventory.transfers.saveDraft")));
+    draft->setObjectName(QStringLiteral("transfer-save-draft"));
+    draft->setVariant(kit::DashButtonVariant::Outline);
+    frame.leadingActions.push_back(draft);
+    return frame;
 }
 
 } // namespace
 
 TransferDialog::TransferDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                                TransferDialogOptions options, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_route(route)
+    : TransferDialog(container, route, std::move(options), std::make_shared<TransferSaveProgress>(),
+                     transferFrame(container.read(state::tProvider)), parent)
+{}
+
+TransferDialog::TransferDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                               TransferDialogOptions options,
+                               std::shared_ptr<TransferSaveProgress> progress,
+                               const pages::FormDialogSpec &frame, QWidget *parent)
+    : FormDialog(container, route, transferForm(), transferHost(container, progress), frame, parent)
     , m_options(std::move(options))
-    , m_progress(std::make_shared<TransferSaveProgress>())
-    , m_watcher(this, container, [this] { apply(); })
+    , m_progress(std::move(progress))
+    // transferFrame's one action: Save draft.
+    , m_draft(static_cast<kit::DashButton *>(frame.leadingActions.front()))
 {
-    setObjectName(QStringLiteral("transfer-dialog"));
     m_progress->idempotencyKey = state::mintIdempotencyKey();
     if (const state::BranchList branches = container.read(state::activeBranchesProvider)) {
         for (const api::Branch &branch : *branches)
@@ -104,11 +152,13 @@ TransferDialog::TransferDialog(platform::ProviderContainer &container, kit::Dash
             = !m_sides.sourceId.isEmpty() && !m_viewerLocations.contains(m_sides.sourceId);
     else if (m_options.mode == TransferDialogMode::Edit)
         m_sides.asRequest = transfer && transfer->status == "requested";
+    m_openedSides = m_sides;
+    QString note;
     if (transfer) {
         for (const api::StockTransferLine &line : transfer->lines)
             m_lines.append(
                 {m_counter++, line.orgIngredientId, state::numberFieldText(line.qtySent)});
-        m_note = transfer->note.value_or(QString());
+        note = transfer->note.value_or(QString());
     } else {
         for (const api::TransferLineInput &line : m_options.prefillLines)
             m_lines.append(
@@ -117,8 +167,45 @@ TransferDialog::TransferDialog(platform::ProviderContainer &container, kit::Dash
     if (m_lines.isEmpty())
         m_lines.append({m_counter++, QString(), QString()});
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    m_draft->setAction([this] { save(false); });
+    if (cancelButton())
+        cancelButton()->setObjectName(QStringLiteral("transfer-cancel"));
+    auto *top = new QWidget;
+    m_topHolder = new QVBoxLayout(top);
+    m_topHolder->setContentsMargins(0, 0, 0, 0);
+    column()->insertWidget(0, top);
+    auto *lines = new QWidget;
+    m_linesHolder = new QVBoxLayout(lines);
+    m_linesHolder->setContentsMargins(0, 0, 0, 0);
+    // A refusal the service places on the lines shows under them.
+    auto *linesError = new QLabel;
+    linesError->setObjectName(QStringLiteral("transfer-lines-error"));
+    linesError->setWordWrap(true);
+    linesError->setFont(design::DashType::small().font());
+    QPalette errorPalette = linesError->palette();
+    errorPalette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().errorText());
+    linesError->setPalette(errorPalette);
+    linesError->hide();
+    auto *linesBox = new QWidget;
+    auto *linesColumn = new QVBoxLayout(linesBox);
+    linesColumn->setContentsMargins(0, 0, 0, 0);
+    linesColumn->addWidget(lines);
+    linesColumn->addWidget(linesError);
+    pages::FormEditor editor;
+    editor.widget = linesBox;
+    editor.showError = [linesError](const std::optional<QString> &error) {
+        linesError->setText(error.value_or(QString()));
+        linesError->setVisible(error.has_value());
+    };
+    form()->setEditor(QStringLiteral("lines"), std::move(editor));
+    auto *extras = new QWidget;
+    m_extrasHolder = new QVBoxLayout(extras);
+    m_extrasHolder->setContentsMargins(0, 0, 0, 0);
+    column()->addWidget(extras);
+    // What the dialog opens with is not the user's to lose.
+    fill(QStringLiteral("lines"), transferLinesValue(m_lines));
+    fill(QStringLiteral("note"), note);
+    form()->setFieldVisible(QStringLiteral("note"), m_options.mode != TransferDialogMode::Accept);
     apply();
 }
 
@@ -210,13 +297,14 @@ bool TransferDialog::canSubmit() const
 
 void TransferDialog::chooseRequest(bool asRequest)
 {
-    if (locked() || m_busy)
+    if (locked() || busy())
         return;
     const TransferSides next = chooseRequestOption(m_sides, asRequest);
     if (next.sourceId == m_sides.sourceId && next.destinationId == m_sides.destinationId
         && next.asRequest == m_sides.asRequest)
         return;
     m_sides = next;
+    editedBeside();
     apply();
 }
 
@@ -225,6 +313,7 @@ void TransferDialog::setSource(const QString &id)
     if (locked() || id == m_sides.sourceId)
         return;
     m_sides.sourceId = id;
+    editedBeside();
     apply();
 }
 
@@ -233,6 +322,7 @@ void TransferDialog::setDestination(const QString &id)
     if (locked() || id == m_sides.destinationId)
         return;
     m_sides.destinationId = id;
+    editedBeside();
     apply();
 }
 
@@ -243,6 +333,7 @@ void TransferDialog::setLine(int index, const QString &ingredientId, const QStri
     const bool picked = m_lines[index].ingredientId != ingredientId;
     m_lines[index].ingredientId = ingredientId;
     m_lines[index].quantity = quantity;
+    keepLines();
     // A new ingredient changes the row's hint and unit; typing changes only the checks.
     if (picked)
         rebuild();
@@ -253,34 +344,40 @@ void TransferDialog::setLine(int index, const QString &ingredientId, const QStri
 void TransferDialog::addLine()
 {
     m_lines.append({m_counter++, QString(), QString()});
+    keepLines();
     rebuild();
+}
+
+void TransferDialog::keepLines()
+{
+    (void)draft().setValue(QStringLiteral("lines"), transferLinesValue(m_lines));
 }
 
 void TransferDialog::setNote(const QString &note)
 {
-    m_note = note;
+    (void)draft().setValue(QStringLiteral("note"), note);
 }
 
 void TransferDialog::setReceiveNow(bool receiveNow)
 {
     m_receiveNow = receiveNow;
+    editedBeside();
     rebuild();
 }
 
 void TransferDialog::rebuild()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    // The old content may be sending the signal that led here: it goes once that has returned.
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+    // The old parts may be sending the signal that led here: they go once that has returned.
+    for (QWidget *old : {m_top.data(), m_linesContent.data(), m_extras.data()}) {
+        if (old) {
+            old->hide();
+            old->deleteLater();
+        }
     }
-    m_content = new QWidget(this);
-    layout()->addWidget(m_content);
     m_overHints.clear();
     m_modeSwitch = nullptr;
-    m_save = nullptr;
-    m_send = nullptr;
+    m_lockedShown = locked();
 
     const bool create = m_options.mode == TransferDialogMode::Create;
     const bool accept = m_options.mode == TransferDialogMode::Accept;
@@ -288,61 +385,62 @@ void TransferDialog::rebuild()
     const bool oneButton = m_sides.asRequest || edit;
     const bool receiveNow = m_receiveNow && mayReceiveNow();
 
-    pages::DialogFrameSpec spec;
-    spec.title = t(edit                ? QStringLiteral("inventory.transfers.editTitle")
-                   : accept            ? QStringLiteral("inventory.transfers.acceptTitle")
-                   : m_sides.asRequest ? QStringLiteral("inventory.transfers.requestTitle")
-                                       : QStringLiteral("inventory.transfers.createTitle"));
-    spec.description = t(accept              ? QStringLiteral("inventory.transfers.acceptHint")
-                         : m_sides.asRequest ? QStringLiteral("inventory.transfers.requestHint")
-                                             : QStringLiteral("inventory.transfers.sendHint"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    kit::DashButton *draft = nullptr;
+    if (auto *surface = findChild<kit::DashSurface *>())
+        surface->setTitles(t(edit     ? QStringLiteral("inventory.transfers.editTitle")
+                             : accept ? QStringLiteral("inventory.transfers.acceptTitle")
+                             : m_sides.asRequest
+                                 ? QStringLiteral("inventory.transfers.requestTitle")
+                                 : QStringLiteral("inventory.transfers.createTitle")),
+                           t(accept              ? QStringLiteral("inventory.transfers.acceptHint")
+                             : m_sides.asRequest ? QStringLiteral("inventory.transfers.requestHint")
+                                                 : QStringLiteral("inventory.transfers.sendHint")));
+    kit::DashButton *submit = FormDialog::saveButton();
+    m_draft->setVisible(!oneButton);
     if (!oneButton) {
-        draft = new kit::DashButton(t(QStringLiteral("inventory.transfers.saveDraft")));
-        draft->setObjectName(QStringLiteral("transfer-save-draft"));
-        draft->setVariant(kit::DashButtonVariant::Outline);
-        draft->setAction([this] { save(false); });
-        spec.leadingActions.push_back(draft);
-        spec.submitKey = QStringLiteral("transfer-send");
-        spec.submitLabel = t(receiveNow ? QStringLiteral("inventory.transfers.sendAndReceive")
-                                        : QStringLiteral("inventory.transfers.sendNow"));
-        spec.onSubmit = [this] { save(true); };
+        submit->setObjectName(QStringLiteral("transfer-send"));
+        submit->setLabel(t(receiveNow ? QStringLiteral("inventory.transfers.sendAndReceive")
+                                      : QStringLiteral("inventory.transfers.sendNow")));
+        m_save = m_draft;
+        m_send = submit;
     } else {
-        spec.submitKey = QStringLiteral("transfer-save");
-        spec.submitLabel = t(create ? QStringLiteral("inventory.transfers.sendRequest")
-                                    : QStringLiteral("common.save"));
-        spec.onSubmit = [this] { save(false); };
-    }
-    const pages::DialogFrame frame = pages::buildDialogFrame(m_content, m_route, std::move(spec));
-    frame.column->setSpacing(12);
-    if (frame.cancel)
-        frame.cancel->setObjectName(QStringLiteral("transfer-cancel"));
-    if (oneButton) {
-        m_save = frame.submit;
-    } else {
-        m_save = draft;
-        m_send = frame.submit;
+        submit->setObjectName(QStringLiteral("transfer-save"));
+        submit->setLabel(t(create ? QStringLiteral("inventory.transfers.sendRequest")
+                                  : QStringLiteral("common.save")));
+        m_save = submit;
+        m_send = nullptr;
     }
 
+    const auto part = [](QVBoxLayout *holder, QPointer<QWidget> &kept) {
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(12);
+        holder->addWidget(content);
+        kept = content;
+        pages::DialogFrame frame;
+        frame.body = content;
+        frame.column = layout;
+        return frame;
+    };
+    const pages::DialogFrame top = part(m_topHolder, m_top);
     // The request switch.
     if (create) {
         m_modeSwitch = new kit::DashSegmentedControl(
             {option(false, t(QStringLiteral("inventory.transfers.modeSend"))),
              option(true, t(QStringLiteral("inventory.transfers.modeRequest")))},
-            frame.body);
+            top.body);
         m_modeSwitch->setObjectName(QStringLiteral("transfer-mode"));
         m_modeSwitch->setValue(m_sides.asRequest);
         m_modeSwitch->setControlEnabled(!m_progress->saved);
         m_modeSwitch->setOnChanged(
             [this](const QVariant &value) { chooseRequest(value.toBool()); });
         // At its own width from the leading edge, its options stay put when a scroll bar comes.
-        frame.column->addWidget(m_modeSwitch, 0, Qt::AlignLeading);
+        top.column->addWidget(m_modeSwitch, 0, Qt::AlignLeading);
     }
 
-    const QString sourceName = buildSides(frame);
-    buildLines(frame, sourceName);
-    buildExtras(frame);
+    const QString sourceName = buildSides(top);
+    buildLines(part(m_linesHolder, m_linesContent), sourceName);
+    buildExtras(part(m_extrasHolder, m_extras));
     refresh();
 }
 
@@ -387,7 +485,7 @@ QString TransferDialog::buildSides(const pages::DialogFrame &frame)
         select->setObjectName(QString::fromLatin1(key));
         select->setPlaceholder(QStringLiteral("—"));
         select->setValue(value);
-        select->setSelectEnabled(!isLocked && !m_busy);
+        select->setSelectEnabled(!isLocked && !busy());
         select->setOnChanged([choose](const QVariant &chosen) { choose(chosen.toString()); });
         select->setOnIntent([this](const QVariant &id) {
             state::DashPrefetcher(m_container).warm(state::authzAtProvider(id.toString()));
@@ -563,20 +661,7 @@ void TransferDialog::buildLines(const pages::DialogFrame &frame, const QString &
 void TransferDialog::buildExtras(const pages::DialogFrame &frame)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const bool accept = m_options.mode == TransferDialogMode::Accept;
     const bool edit = m_options.mode == TransferDialogMode::Edit;
-    if (!accept) {
-        auto *noteField = new kit::DashTextField(frame.body);
-        noteField->setObjectName(QStringLiteral("transfer-note-input"));
-        noteField->setLabel(t(QStringLiteral("inventory.transfers.note")));
-        noteField->setLabelNote(QStringLiteral("(") + t(QStringLiteral("common.optional"))
-                                + QLatin1Char(')'));
-        noteField->setMultiline(2, 4);
-        noteField->input()->setAccessibleName(t(QStringLiteral("inventory.transfers.note")));
-        noteField->setValue(m_note);
-        noteField->setOnChanged([this](const QString &typed) { setNote(typed); });
-        frame.column->addWidget(noteField);
-    }
     if (!m_sides.asRequest && !edit && mayReceiveNow()) {
         auto *now = new kit::DashCheckboxField(
             t(QStringLiteral("inventory.transfers.receiveNow")),
@@ -604,62 +689,72 @@ void TransferDialog::refresh()
     for (kit::DashButton *button : {m_save, m_send}) {
         if (!button)
             continue;
-        button->setLoading(m_busy);
-        button->setPressEnabled(!m_busy && submittable && (button != m_send || !anyOver()));
+        button->setLoading(busy() && (button == m_draft) == m_draftPress);
+        button->setPressEnabled(!busy() && submittable && (button != m_send || !anyOver()));
     }
+}
+
+bool TransferDialog::dispatching() const
+{
+    return !m_draftPress && !(m_sides.asRequest || m_options.mode == TransferDialogMode::Edit);
 }
 
 void TransferDialog::save(bool dispatch)
 {
-    if (m_busy || !canSubmit() || (dispatch && anyOver()))
+    if (busy())
         return;
+    // Send is the dialog's main press; Save draft the one beside it.
+    m_draftPress = !dispatch;
+    press();
+    if (!busy())
+        m_draftPress = false;
+}
+
+bool TransferDialog::prepare()
+{
+    return canSubmit() && !(dispatching() && anyOver());
+}
+
+std::optional<pages::FormSave> TransferDialog::saving()
+{
     TransferSavePlan plan;
     plan.mode = m_options.mode;
     plan.transferId = m_options.transfer ? m_options.transfer->id : QString();
     plan.sides = m_sides;
     plan.lines = transferPayload(m_lines).value_or(QList<api::TransferLineInput>{});
-    plan.note = m_note;
-    plan.dispatch = dispatch;
-    plan.receive = dispatch && m_receiveNow && mayReceiveNow();
-    m_busy = true;
-    refresh();
-    (void)runSave(QPointer<TransferDialog>(this), &m_container, m_progress, std::move(plan),
-                  [this](std::optional<api::StockTransfer> answer, std::exception_ptr failure) {
-                      finished(std::move(answer), failure);
-                  });
+    plan.note = draft().text(QStringLiteral("note"));
+    plan.dispatch = dispatching();
+    plan.receive = plan.dispatch && m_receiveNow && mayReceiveNow();
+    return [container = &m_container, progress = m_progress,
+            plan](std::shared_ptr<api::DashboardApi>, boost::json::object) {
+        return sendTransfer(container, progress, plan);
+    };
 }
 
-void TransferDialog::finished(std::optional<api::StockTransfer> answer, std::exception_ptr failure)
+bool TransferDialog::editsToLose() const
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    if (!failure && answer) {
-        const QString status = answer->status.value();
-        const QString toast
-            = status == u"requested"    ? QStringLiteral("inventory.transfers.requestedToast")
-              : status == u"received"   ? QStringLiteral("inventory.transfers.receivedToast")
-              : status == u"dispatched" ? QStringLiteral("inventory.transfers.dispatchedToast")
-                                        : QStringLiteral("inventory.transfers.savedDraft");
-        state::TranslateOptions named;
-        named.args["ref"] = answer->reference.toStdString();
-        kit::DashToast::success(this, t(toast, named));
-        if (m_route)
-            m_route->pop(QVariant::fromValue(*answer));
+    return unsaved() || m_sides.sourceId != m_openedSides.sourceId
+           || m_sides.destinationId != m_openedSides.destinationId || m_receiveNow;
+}
+
+void TransferDialog::stateChanged()
+{
+    FormDialog::stateChanged();
+    if (!m_draft)
         return;
-    }
-    QString text = state::requestErrorText(failure, t);
-    // A create whose answer never came may have been taken: the lists were refreshed.
-    if (!m_progress->saved && transferAnswerLost(failure))
-        text = t(QStringLiteral("inventory.transfers.mayExist"));
-    m_busy = false;
-    kit::DashToast::error(this, text);
-    // What was taken locks the sides; the lines and note stay as typed.
-    rebuild();
+    if (!busy())
+        m_draftPress = false;
+    // What the service took locks the sides; the lines and note stay as typed.
+    if (locked() != m_lockedShown)
+        rebuild();
+    else
+        refresh();
 }
 
 kit::DashOverlayRoute *showTransferDialog(QWidget *context, platform::ProviderContainer &container,
                                           TransferDialogOptions options)
 {
-    return kit::showDashDialog(context, [&container, options](kit::DashOverlayRoute *route) {
+    return pages::showFormDialog(context, [&container, options](kit::DashOverlayRoute *route) {
         return new TransferDialog(container, route, options);
     });
 }

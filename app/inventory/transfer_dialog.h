@@ -1,12 +1,14 @@
-// The transfer dialog: sends stock or requests it between two locations, edits an open transfer
-// or accepts a request on the source's side. A send offers what the source holds and marks a
-// line asking for more; it can dispatch at once and, where the viewer acts on both sides,
-// receive at once. Its answer is the saved transfer (a QVariant of api::StockTransfer), or none.
+// The transfer dialog, on the form host: sends stock or requests it between two locations, edits
+// an open transfer or accepts a request on the source's side. A send offers what the source holds
+// and marks a line asking for more; it can dispatch at once and, where the viewer acts on both
+// sides, receive at once. Its lines and note are the form's; every try of one opening goes under
+// the opening's key and repeats no step the service took. Its answer is the saved transfer (a
+// QVariant of api::StockTransfer), or none.
 #pragma once
 
 #include "inventory/data/transfer_save.h"
 
-#include "platform/widgets/providers.h"
+#include "pages/form_dialog.h"
 
 #include <QList>
 #include <QPointer>
@@ -41,7 +43,7 @@ struct TransferDialogOptions
     QList<api::TransferLineInput> prefillLines;
 };
 
-class TransferDialog : public QWidget
+class TransferDialog : public pages::FormDialog
 {
     Q_OBJECT
 public:
@@ -51,7 +53,8 @@ public:
 
     [[nodiscard]] const TransferSides &sides() const { return m_sides; }
     [[nodiscard]] const QList<TransferLineDraft> &lines() const { return m_lines; }
-    [[nodiscard]] QString idempotencyKey() const { return m_progress->idempotencyKey; }
+    // The key every try of this opening goes under.
+    [[nodiscard]] QString openingKey() const { return m_progress->idempotencyKey; }
     [[nodiscard]] bool locked() const;
     [[nodiscard]] kit::DashSegmentedControl *modeSwitch() const { return m_modeSwitch; }
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
@@ -68,16 +71,26 @@ public:
     // Save (Save draft) and Send.
     void save(bool dispatch);
 
+protected:
+    void follow() override { apply(); }
+    [[nodiscard]] bool prepare() override;
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
+    [[nodiscard]] bool editsToLose() const override;
+    void stateChanged() override;
+
 private:
     void apply();
     void rebuild();
+    // The lines into the form, as the user's edit.
+    void keepLines();
     // The parts of the form, top to bottom; the sides give the source's name.
     [[nodiscard]] QString buildSides(const pages::DialogFrame &frame);
     void buildLines(const pages::DialogFrame &frame, const QString &sourceName);
     void buildExtras(const pages::DialogFrame &frame);
     void refresh();
-    void finished(std::optional<api::StockTransfer> answer, std::exception_ptr failure);
     [[nodiscard]] bool canSubmit() const;
+    // The press under way sends (Send) rather than saves a draft.
+    [[nodiscard]] bool dispatching() const;
     [[nodiscard]] bool anyOver() const;
     [[nodiscard]] bool mayAct(const QString &locationId, const char *capability) const;
     [[nodiscard]] bool maySend() const;
@@ -85,24 +98,32 @@ private:
     [[nodiscard]] bool mayReceiveNow() const;
     [[nodiscard]] std::optional<double> onHand(const QString &ingredientId) const;
 
-    platform::ProviderContainer &m_container;
-    QPointer<kit::DashOverlayRoute> m_route;
+    TransferDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                   TransferDialogOptions options, std::shared_ptr<TransferSaveProgress> progress,
+                   const pages::FormDialogSpec &frame, QWidget *parent);
+
     TransferDialogOptions m_options;
     TransferSides m_sides;
+    TransferSides m_openedSides;
     QList<TransferLineDraft> m_lines;
     int m_counter = 0;
-    QString m_note;
     bool m_receiveNow = false;
-    bool m_busy = false;
+    bool m_draftPress = false;
+    bool m_lockedShown = false;
     std::shared_ptr<TransferSaveProgress> m_progress;
     QStringList m_viewerLocations;
-    QVBoxLayout *m_column = nullptr;
-    QPointer<QWidget> m_content;
+    // Above the form: the switch and the sides; the form's lines; below it: receive now.
+    QVBoxLayout *m_topHolder = nullptr;
+    QVBoxLayout *m_linesHolder = nullptr;
+    QVBoxLayout *m_extrasHolder = nullptr;
+    QPointer<QWidget> m_top;
+    QPointer<QWidget> m_linesContent;
+    QPointer<QWidget> m_extras;
+    kit::DashButton *m_draft = nullptr;
     kit::DashSegmentedControl *m_modeSwitch = nullptr;
     kit::DashButton *m_save = nullptr;
     kit::DashButton *m_send = nullptr;
     QList<QWidget *> m_overHints;
-    platform::widgets::ProviderWatcher m_watcher;
 };
 
 kit::DashOverlayRoute *showTransferDialog(QWidget *context, platform::ProviderContainer &container,

@@ -111,23 +111,39 @@ private:
     bool m_chosen = false;
 };
 
-QCoro::Task<> runSave(QPointer<GroupEditorDialog> dialog, std::weak_ptr<bool> alive,
-                      platform::ProviderContainer *container, GroupSaveInput input,
-                      std::shared_ptr<GroupSaveProgress> progress,
-                      std::function<void(const api::GroupOut &)> onSaved,
-                      std::function<void(std::optional<api::GroupOut>, std::exception_ptr)> done)
+QCoro::Task<pages::FormSaved> sendGroup(platform::ProviderContainer *container,
+                                        GroupSaveInput input,
+                                        std::shared_ptr<GroupSaveProgress> progress,
+                                        std::function<void(const api::GroupOut &)> onSaved)
 {
-    try {
-        const api::GroupOut saved = co_await saveGroupDraft(*container, std::move(input), progress);
-        // The caller hears of the saved group even when the dialog has closed meanwhile.
-        if (onSaved)
-            onSaved(saved);
-        if (dialog && alive.lock())
-            done(saved, nullptr);
-    } catch (...) {
-        if (dialog && alive.lock())
-            done(std::nullopt, std::current_exception());
-    }
+    const api::GroupOut saved = co_await saveGroupDraft(*container, std::move(input), progress);
+    // The caller hears of the saved group even when the dialog has closed meanwhile.
+    if (onSaved)
+        onSaved(saved);
+    const state::Translator t = container->read(state::tProvider);
+    co_return pages::FormSaved{
+        std::nullopt, t(QStringLiteral("common.savedChanges")), {}, QVariant(saved.id)};
+}
+
+pages::FormHostSpec groupHost()
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("group-editor");
+    host.fieldPrefix = QStringLiteral("group");
+    return host;
+}
+
+pages::FormDialogSpec groupFrame(const state::Translator &t, const GroupEditorArgs &args)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(args.group ? QStringLiteral("menu.groups.editor.editTitle")
+                               : QStringLiteral("menu.groups.editor.newTitle"));
+    frame.description = t(QStringLiteral("menu.groups.editor.desc"));
+    frame.cancelLabel
+        = t(args.readOnly ? QStringLiteral("common.close") : QStringLiteral("common.cancel"));
+    frame.saveKey = QStringLiteral("group-editor-save");
+    frame.spacing = 20;
+    return frame;
 }
 
 } // namespace
@@ -136,64 +152,26 @@ QCoro::Task<> runSave(QPointer<GroupEditorDialog> dialog, std::weak_ptr<bool> al
 
 GroupEditorDialog::GroupEditorDialog(platform::ProviderContainer &container, GroupEditorArgs args,
                                      kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+    : FormDialog(container, route, groupForm(), groupHost(),
+                 groupFrame(container.read(state::tProvider), args), parent)
     , m_args(std::move(args))
-    , m_route(route)
-    , m_watcher(this, container, [this] { build(); })
-    , m_formDraft(std::make_unique<state::FormDraft>(groupForm(), container.read(state::tProvider)))
 {
-    setObjectName(QStringLiteral("group-editor"));
     const state::Translator t = container.read(state::tProvider);
-    m_scroll = new QScrollArea;
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_spinner = new QLabel(t(QStringLiteral("common.loading")));
     static_cast<QLabel *>(m_spinner)->setAlignment(Qt::AlignCenter);
-    bodyLayout->addWidget(m_spinner);
+    column()->insertWidget(0, m_spinner);
+    // The form shows once the group is seeded; the options and usage follow it.
+    form()->hide();
     m_form = new QWidget;
     m_form->hide();
-    bodyLayout->addWidget(m_form);
-    bodyLayout->addStretch(1);
-    m_scroll->setWidget(body);
-
-    m_cancel = new kit::DashButton(
-        t(m_args.readOnly ? QStringLiteral("common.close") : QStringLiteral("common.cancel")));
-    m_cancel->setVariant(kit::DashButtonVariant::Outline);
-    m_cancel->setAction([this] {
-        if (m_route)
-            m_route->dismiss();
-    });
-    std::vector<QWidget *> actions{m_cancel};
-    if (!m_args.readOnly) {
-        m_save = new kit::DashButton(t(QStringLiteral("common.save")));
-        m_save->setObjectName(QStringLiteral("group-editor-save"));
-        m_save->setVariant(kit::DashButtonVariant::Primary);
-        m_save->setAction([this] { save(); });
-        actions.push_back(m_save);
-    }
-    kit::DashSurfaceSpec surface;
-    surface.title = t(m_args.group ? QStringLiteral("menu.groups.editor.editTitle")
-                                   : QStringLiteral("menu.groups.editor.newTitle"));
-    surface.subtitle = t(QStringLiteral("menu.groups.editor.desc"));
-    surface.body = m_scroll;
-    surface.actions = std::move(actions);
-    auto *frame = new kit::DashSurface(std::move(surface), route, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
-    pages::guardLeavingWhile(
-        route, this, [this] { return unsaved(); }, t);
+    column()->addWidget(m_form);
+    column()->addStretch(1);
+    if (m_args.readOnly)
+        saveButton()->hide();
     build();
 }
 
-GroupEditorDialog::~GroupEditorDialog()
-{
-    m_alive.reset();
-}
+GroupEditorDialog::~GroupEditorDialog() = default;
 
 state::ScaleQty GroupEditorDialog::scaleQty() const
 {
@@ -224,24 +202,18 @@ GroupErrors GroupEditorDialog::shownErrors() const
     return validateGroup(*m_draft, messages());
 }
 
-bool GroupEditorDialog::saving() const
-{
-    return m_formDraft->submitting();
-}
-
-bool GroupEditorDialog::unsaved() const
+bool GroupEditorDialog::editsToLose() const
 {
     if (!m_draft || m_args.readOnly)
         return false;
-    return m_formDraft->dirty() || !m_baseDraft
-           || !sameOptions(m_draft->options, m_baseDraft->options);
+    return draft().dirty() || !m_baseDraft || !sameOptions(m_draft->options, m_baseDraft->options);
 }
 
 kit::DashBilingualField *GroupEditorDialog::nameField() const
 {
-    return m_formView ? static_cast<kit::DashBilingualField *>(
-               m_formView->fieldWidget(QStringLiteral("name")))
-                      : nullptr;
+    return m_built
+               ? static_cast<kit::DashBilingualField *>(form()->fieldWidget(QStringLiteral("name")))
+               : nullptr;
 }
 
 OptionCard *GroupEditorDialog::card(int index) const
@@ -258,30 +230,31 @@ void GroupEditorDialog::edit(const std::function<void(GroupDraft &)> &change)
         return;
     GroupDraft next = *m_draft;
     change(next);
+    editedBeside();
     m_draft->options = next.options;
     m_draft->isActive = next.isActive;
     // The group's own fields are the form's: a change there is the user's edit of that field.
     const QVariantMap values = groupFormValues(next);
     for (auto it = values.begin(); it != values.end(); ++it) {
-        if (m_formDraft->value(it.key()) != it.value())
-            m_formDraft->setValue(it.key(), it.value());
+        if (draft().value(it.key()) != it.value())
+            draft().setValue(it.key(), it.value());
     }
-    takeGroupForm(*m_formDraft, *m_draft);
+    takeGroupForm(draft(), *m_draft);
     refresh();
 }
 
-void GroupEditorDialog::formChanged()
+void GroupEditorDialog::changed(const QString &)
 {
     if (!m_draft)
         return;
-    takeGroupForm(*m_formDraft, *m_draft);
+    takeGroupForm(draft(), *m_draft);
     refresh();
 }
 
 void GroupEditorDialog::build()
 {
     // The form's messages follow a language switch.
-    m_formDraft->setTranslator(m_watcher.watch(state::tProvider));
+    draft().setTranslator(m_watcher.watch(state::tProvider));
     const QString org = m_args.orgId;
     std::optional<api::GroupOut> group = m_args.group;
     const void *currentAnswer = nullptr;
@@ -315,7 +288,7 @@ void GroupEditorDialog::build()
     else if (categories.hasError() && !categories.isLoading())
         seedCategories = QList<api::IngredientCategory>();
     m_categories = seedCategories.value_or(QList<api::IngredientCategory>());
-    if (m_formView) {
+    if (m_built) {
         std::vector<kit::DashOption> options;
         for (const api::IngredientCategory &category : m_categories)
             options.push_back(kit::dashOption(category.id, category.name));
@@ -328,7 +301,7 @@ void GroupEditorDialog::build()
     if (!m_draft || (m_args.group && answer != m_seededAnswer)) {
         if (std::optional<GroupDraft> seeded = seedGroupDraft(group, seedCategories)) {
             const bool first = !m_draft;
-            if (first || !unsaved() || sameOptions(m_draft->options, m_baseDraft->options)) {
+            if (first || !editsToLose() || sameOptions(m_draft->options, m_baseDraft->options)) {
                 for (OptionDraft &option : seeded->options)
                     option.key = QStringLiteral("k%1").arg(m_nextKey++);
                 if (!m_draft)
@@ -339,18 +312,16 @@ void GroupEditorDialog::build()
                 m_seededFrom = group;
             }
             m_seededAnswer = answer;
-            if (!m_args.group)
-                m_formDraft->loadNew();
-            else if (first)
-                m_formDraft->load(groupFormRecord(*seeded));
-            else
-                m_formDraft->loadKeepingEdits(groupFormRecord(*seeded));
-            takeGroupForm(*m_formDraft, *m_draft);
+            if (m_args.group && first)
+                refill(groupFormRecord(*seeded));
+            else if (m_args.group)
+                draft().loadKeepingEdits(groupFormRecord(*seeded));
+            takeGroupForm(draft(), *m_draft);
         }
     }
     if (!m_draft)
         return;
-    if (!m_formView)
+    if (!m_built)
         buildForm();
     refresh();
 }
@@ -360,13 +331,12 @@ void GroupEditorDialog::buildForm()
     const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
     const bool enabled = !m_args.readOnly;
-    auto *form = new QVBoxLayout(m_form);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(20);
+    auto *below = new QVBoxLayout(m_form);
+    below->setContentsMargins(0, 0, 0, 0);
+    below->setSpacing(20);
 
-    m_formView = new pages::FormView(*m_formDraft, t, QStringLiteral("group"));
-    m_formView->layout()->setSpacing(20);
-    m_formView->setOnChanged([this](const QString &) { formChanged(); });
+    m_built = true;
+    form()->layout()->setSpacing(20);
     kit::DashBilingualField *names = nameField();
     for (kit::DashTextField *field : {names->english(), names->arabic()}) {
         field->input()->setInputEnabled(enabled);
@@ -383,7 +353,6 @@ void GroupEditorDialog::buildForm()
     pick->setContentsMargins(0, 0, 0, 0);
     pick->setSpacing(8);
     buildPick(pick);
-    form->addWidget(m_formView);
 
     auto *options = new QWidget;
     auto *optionsLayout = new QVBoxLayout(options);
@@ -415,7 +384,7 @@ void GroupEditorDialog::buildForm()
     });
     m_addOption->setEnabled(enabled);
     optionsLayout->addWidget(m_addOption, 0, Qt::AlignLeading);
-    form->addWidget(options);
+    below->addWidget(options);
 
     m_footer = new QWidget;
     auto *footer = new QHBoxLayout(m_footer);
@@ -433,8 +402,9 @@ void GroupEditorDialog::buildForm()
         footer->addWidget(m_manage);
     }
     footer->addStretch(1);
-    form->addWidget(m_footer);
+    below->addWidget(m_footer);
     m_spinner->hide();
+    form()->setVisible(true);
     m_form->show();
 }
 
@@ -489,7 +459,7 @@ void GroupEditorDialog::buildEffect(QVBoxLayout *effect)
             static_cast<EffectRow *>(m_effectRows[i])
                 ->setChosen(value.toString() == chosen[i], enabled);
     };
-    m_formView->setEditor(QStringLiteral("effect"), std::move(effectEditor));
+    form()->setEditor(QStringLiteral("effect"), std::move(effectEditor));
     // The category is its own field, shown inside the swap choice.
     pages::FormEditor categoryEditor;
     categoryEditor.widget = m_swapCategory;
@@ -504,8 +474,8 @@ void GroupEditorDialog::buildEffect(QVBoxLayout *effect)
         m_swapCategoryError->setVisible(error.has_value());
         m_swapCategoryError->setText(error.value_or(QString()));
     };
-    m_formView->setEditor(QStringLiteral("swap_category_id"), std::move(categoryEditor));
-    swapLine->addWidget(m_formView->takeField(QStringLiteral("swap_category_id")));
+    form()->setEditor(QStringLiteral("swap_category_id"), std::move(categoryEditor));
+    swapLine->addWidget(form()->takeField(QStringLiteral("swap_category_id")));
     swapLine->addWidget(new QLabel(t(QStringLiteral("menu.groups.effect.swapsSuffix"))));
     swapLine->addStretch(1);
 }
@@ -558,10 +528,10 @@ void GroupEditorDialog::buildPick(QVBoxLayout *pick)
     pickEditor.show = [this](const QVariant &) {
         const QScopedValueRollback<bool> showing(m_refreshing, true);
         GroupDraft shown;
-        takeGroupForm(*m_formDraft, shown);
+        takeGroupForm(draft(), shown);
         m_pick->setValue(int(shown.pick));
     };
-    m_formView->setEditor(QStringLiteral("pick"), std::move(pickEditor));
+    form()->setEditor(QStringLiteral("pick"), std::move(pickEditor));
     pages::FormEditor countEditor;
     countEditor.widget = m_upTo;
     countEditor.show = [this](const QVariant &value) {
@@ -573,15 +543,15 @@ void GroupEditorDialog::buildPick(QVBoxLayout *pick)
         m_upToError->setVisible(error.has_value());
         m_upToError->setText(error.value_or(QString()));
     };
-    m_formView->setEditor(QStringLiteral("up_to"), std::move(countEditor));
-    pickLine->addWidget(m_formView->takeField(QStringLiteral("up_to")));
+    form()->setEditor(QStringLiteral("up_to"), std::move(countEditor));
+    pickLine->addWidget(form()->takeField(QStringLiteral("up_to")));
     pickLine->addWidget(m_upToError);
     pickLine->addStretch(1);
 }
 
 void GroupEditorDialog::refresh()
 {
-    if (!m_draft || !m_formView)
+    if (!m_draft || !m_built)
         return;
     m_refreshing = true;
     const auto done = qScopeGuard([this] { m_refreshing = false; });
@@ -646,14 +616,11 @@ void GroupEditorDialog::refresh()
         count.args["count"] = *m_usage;
         m_usedOn->setText(t(QStringLiteral("menu.groups.usedOn"), count));
     }
-    if (m_save) {
-        m_save->setEnabled(true);
-        m_save->setLoading(saving());
-    }
+    saveButton()->setEnabled(true);
+    saveButton()->setLoading(busy());
 }
 
-// Scrolls an option's error into view and focuses its field.
-void GroupEditorDialog::reveal(const QString &errorKey)
+void GroupEditorDialog::revealOption(const QString &errorKey)
 {
     const QStringList parts = errorKey.split(QLatin1Char('.'));
     if (parts.size() < 3 || parts.first() != QStringLiteral("options"))
@@ -685,37 +652,48 @@ void GroupEditorDialog::reveal(const QString &errorKey)
         return;
     QPointer<QWidget> guard(target);
     QPointer<QWidget> focusGuard(focus);
-    QTimer::singleShot(0, this, [this, guard, focusGuard] {
+    QTimer::singleShot(0, this, [guard, focusGuard] {
         if (!guard)
             return;
-        const int y = guard->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
-        m_scroll->verticalScrollBar()->setValue(
-            std::max(0, y - int(m_scroll->viewport()->height() * 0.1)));
+        // The dialog's body scrolls: the nearest scroll area holding the field.
+        QScrollArea *scroll = nullptr;
+        for (QWidget *up = guard->parentWidget(); up && !scroll; up = up->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(up); area && area->widget())
+                scroll = area;
+        if (scroll) {
+            const int y = guard->mapTo(scroll->widget(), QPoint(0, 0)).y();
+            scroll->verticalScrollBar()->setValue(
+                std::max(0, y - int(scroll->viewport()->height() * 0.1)));
+        }
         if (focusGuard)
             focusGuard->setFocus(Qt::OtherFocusReason);
     });
 }
 
-void GroupEditorDialog::save()
+bool GroupEditorDialog::prepare()
 {
-    if (!m_draft || !m_formView || saving() || m_args.readOnly)
-        return;
+    if (!m_draft || !m_built || m_args.readOnly)
+        return false;
     m_submitted = true;
-    // The form's fields first (its first error is focused), then the options.
-    if (!m_formView->submit()) {
-        if (const std::optional<QString> key = m_formDraft->firstError())
-            m_revealed = m_formView->fieldWidget(*key);
-        refresh();
-        return;
-    }
+    // The form's fields first: the host checks them and focuses the first refused.
+    for (const state::FormField &field : draft().spec().fields)
+        if (draft().checkMessage(field.key)) {
+            m_revealed = form()->fieldWidget(field.key);
+            refresh();
+            return true;
+        }
+    // Then the options.
     const GroupErrors errors = validateGroup(*m_draft, messages());
-    if (!errors.isEmpty()) {
-        m_formDraft->submitFailed(nullptr);
-        refresh();
-        reveal(errors.first().first);
-        return;
-    }
     refresh();
+    if (!errors.isEmpty()) {
+        revealOption(errors.first().first);
+        return false;
+    }
+    return true;
+}
+
+std::optional<pages::FormSave> GroupEditorDialog::saving()
+{
     GroupSaveInput input;
     input.orgId = m_args.orgId;
     input.draft = *m_draft;
@@ -723,35 +701,28 @@ void GroupEditorDialog::save()
     input.seededFrom = m_seededFrom;
     input.ingredients = m_ingredients;
     input.activeGroups = m_activeGroups;
-    QPointer<GroupEditorDialog> self(this);
-    runSave(self, m_alive, &m_container, std::move(input), m_progress, m_args.onSaved,
-            [self](std::optional<api::GroupOut> saved, std::exception_ptr error) {
-                const state::Translator t = self->m_container.read(state::tProvider);
-                if (!saved) {
-                    // A refusal naming one of the form's fields shows under it; any other in a
-                    // toast.
-                    self->m_formView->failed(error);
-                    self->refresh();
-                    return;
-                }
-                self->m_formDraft->submitSucceeded();
-                self->m_baseDraft = self->m_draft;
-                kit::DashToast::success(self, t(QStringLiteral("common.savedChanges")));
-                if (self->m_route)
-                    self->m_route->pop(QVariant(saved->id));
-            });
+    return [container = &m_container, input = std::move(input), progress = m_progress,
+            onSaved = m_args.onSaved](std::shared_ptr<api::DashboardApi>, boost::json::object) {
+        return sendGroup(container, input, progress, onSaved);
+    };
+}
+
+void GroupEditorDialog::stateChanged()
+{
+    FormDialog::stateChanged();
+    refresh();
 }
 
 kit::DashOverlayRoute *showGroupEditorDialog(QWidget *context,
                                              platform::ProviderContainer &container,
                                              GroupEditorArgs args)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, args](kit::DashOverlayRoute *route) {
             return new GroupEditorDialog(container, args, route);
         },
-        true, 768);
+        768);
 }
 
 } // namespace velto::menu

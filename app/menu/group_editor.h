@@ -1,17 +1,18 @@
-// The group editor: one scrolling form for a modifier group's names, its effect on stock, its pick
-// rule (a declared form, `groupForm`) and its options (names, price, flags and, by the effect, the
-// ingredient an option swaps in or the lines it deducts, flat or per size label). Errors show
-// after the first save attempt and the first one is scrolled into view and focused; closing with
-// unsaved edits asks first. Controls are made once per option and line and updated in place as
-// the draft changes.
+// The group editor, on the form host: one scrolling form for a modifier group's names, its effect
+// on stock, its pick rule (a declared form, `groupForm`) and its options (names, price, flags and,
+// by the effect, the ingredient an option swaps in or the lines it deducts, flat or per size
+// label). Errors show after the first save attempt and the first one is scrolled into view and
+// focused; closing with unsaved edits asks first. Controls are made once per option and line and
+// updated in place as the draft changes.
 #pragma once
 
 #include "menu/data/group_form.h"
 #include "menu/data/group_save.h"
 #include "menu/group_editor_args.h"
 
+#include "pages/form_dialog.h"
+
 #include "api/client/inventory_catalog.h"
-#include "platform/widgets/providers.h"
 
 #include <QList>
 #include <QMap>
@@ -50,7 +51,7 @@ namespace velto::menu {
 class LabelGridEditor;
 class OptionCard;
 
-class GroupEditorDialog : public QWidget
+class GroupEditorDialog : public pages::FormDialog
 {
     Q_OBJECT
 public:
@@ -59,19 +60,16 @@ public:
     ~GroupEditorDialog() override;
 
     // The group as a save would send it: the form's fields and the editor's options.
-    [[nodiscard]] const std::optional<GroupDraft> &draft() const { return m_draft; }
-    [[nodiscard]] state::FormDraft &form() const { return *m_formDraft; }
-    [[nodiscard]] bool saving() const;
-    // Edits a close would drop.
-    [[nodiscard]] bool unsaved() const;
+    [[nodiscard]] const std::optional<GroupDraft> &groupDraft() const { return m_draft; }
+    // Edits a close would drop: the form's and the options'.
+    [[nodiscard]] bool editsToLose() const override;
     // The options' errors shown now: none before the first save attempt.
     [[nodiscard]] GroupErrors shownErrors() const;
     // Every control edits the draft through this.
     void edit(const std::function<void(GroupDraft &)> &change);
-    void save();
+    // The host's save: the form's checks, then the options', then the writes.
+    void save() { press(); }
 
-    [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
-    [[nodiscard]] kit::DashButton *cancelButton() const { return m_cancel; }
     [[nodiscard]] kit::DashBilingualField *nameField() const;
     [[nodiscard]] OptionCard *card(int index) const;
     [[nodiscard]] QWidget *spinner() const { return m_spinner; }
@@ -83,6 +81,13 @@ public:
     // The field an error key is shown by, after reveal() scrolled it into view.
     [[nodiscard]] QWidget *revealed() const { return m_revealed; }
 
+protected:
+    void follow() override { build(); }
+    void changed(const QString &key) override;
+    [[nodiscard]] bool prepare() override;
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
+    void stateChanged() override;
+
 private:
     friend class OptionCard;
 
@@ -92,20 +97,14 @@ private:
     void buildForm();
     void buildEffect(QVBoxLayout *effect);
     void buildPick(QVBoxLayout *pick);
-    void formChanged();
-    void reveal(const QString &errorKey);
+    // Scrolls an option's error into view and focuses its field.
+    void revealOption(const QString &errorKey);
     [[nodiscard]] GroupMessages messages() const;
     [[nodiscard]] QStringList sizeLabels() const { return m_sizeLabels; }
     [[nodiscard]] state::ScaleQty scaleQty() const;
 
-    platform::ProviderContainer &m_container;
     GroupEditorArgs m_args;
-    QPointer<kit::DashOverlayRoute> m_route;
-    platform::widgets::ProviderWatcher m_watcher;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-
-    std::unique_ptr<state::FormDraft> m_formDraft;
-    pages::FormView *m_formView = nullptr;
+    bool m_built = false;
     std::optional<GroupDraft> m_draft;
     std::optional<GroupDraft> m_baseDraft;
     std::optional<api::GroupOut> m_seededFrom;
@@ -123,7 +122,6 @@ private:
     QStringList m_sizeLabels;
     std::optional<int> m_usage;
 
-    QScrollArea *m_scroll = nullptr;
     QWidget *m_form = nullptr;
     QWidget *m_spinner = nullptr;
     QWidget *m_effectSection = nullptr;
@@ -145,8 +143,6 @@ private:
     QWidget *m_footer = nullptr;
     QLabel *m_usedOn = nullptr;
     kit::DashButton *m_manage = nullptr;
-    kit::DashButton *m_save = nullptr;
-    kit::DashButton *m_cancel = nullptr;
     QPointer<QWidget> m_revealed;
 };
 

@@ -35,29 +35,51 @@ namespace velto::menu {
 
 namespace {
 
-QCoro::Task<> runApply(QPointer<GroupUsageDialog> dialog, platform::ProviderContainer *container,
-                       api::GroupOut group, UsageChange change,
-                       std::function<void(int failures)> done)
+// The item's write, through the host's write list.
+QCoro::Task<pages::FormSaved> writeUsage(platform::ProviderContainer *container, QString itemId,
+                                         api::GroupOut group, bool attach)
 {
-    const state::Translator t = container->read(state::tProvider);
-    int failures = 0;
-    QList<std::pair<QString, bool>> steps;
-    for (const QString &id : change.attach)
-        steps.append({id, true});
-    for (const QString &id : change.detach)
-        steps.append({id, false});
-    for (const auto &[itemId, attach] : steps) {
-        try {
-            co_await writeItemGroups(*container, itemId, group, attach);
-        } catch (...) {
-            ++failures;
-            if (dialog)
-                kit::DashToast::error(dialog, state::requestErrorText(std::current_exception(), t));
-        }
+    co_await writeItemGroups(*container, std::move(itemId), std::move(group), attach);
+    co_return pages::FormSaved{};
+}
+
+// Every item's write, then the reads they touched refreshed once, whatever failed.
+QCoro::Task<pages::FormSaved> applyUsage(pages::FormSave writes,
+                                         platform::ProviderContainer *container,
+                                         std::shared_ptr<api::DashboardApi> api,
+                                         boost::json::object body)
+{
+    std::exception_ptr failure;
+    pages::FormSaved saved;
+    try {
+        saved = co_await writes(std::move(api), std::move(body));
+    } catch (...) {
+        failure = std::current_exception();
     }
     refreshAfterUsageApply(*container);
-    if (dialog)
-        done(failures);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return saved;
+}
+
+pages::FormHostSpec usageHost(const state::Translator &t)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("group-usage-dialog");
+    host.successText = t(QStringLiteral("common.savedChanges"));
+    return host;
+}
+
+pages::FormDialogSpec usageFrame(const state::Translator &t, const api::GroupOut &group)
+{
+    state::TranslateOptions named;
+    named.args["name"] = shownName(group.name, group.nameTranslations, t.language()).toStdString();
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("menu.groups.usage.title"), named);
+    frame.description = t(QStringLiteral("menu.groups.usage.desc"));
+    frame.saveLabel = t(QStringLiteral("menu.groups.usage.apply"));
+    frame.saveKey = QStringLiteral("group-usage-apply");
+    return frame;
 }
 
 // An item row: a tick, the shown name, and its badges.
@@ -99,36 +121,23 @@ public:
 GroupUsageDialog::GroupUsageDialog(platform::ProviderContainer &container, api::GroupOut group,
                                    QString orgId, bool readOnly, kit::DashOverlayRoute *route,
                                    QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+    : FormDialog(container, route, state::FormSpec{}, usageHost(container.read(state::tProvider)),
+                 usageFrame(container.read(state::tProvider), group), parent)
     , m_group(std::move(group))
     , m_orgId(std::move(orgId))
     , m_readOnly(readOnly)
-    , m_route(route)
-    , m_watcher(this, container, [this] { build(); })
 {
-    setObjectName(QStringLiteral("group-usage-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    state::TranslateOptions named;
-    named.args["name"]
-        = shownName(m_group.name, m_group.nameTranslations, t.language()).toStdString();
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("menu.groups.usage.title"), named);
-    spec.description = t(QStringLiteral("menu.groups.usage.desc"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("menu.groups.usage.apply"));
-    spec.submitKey = QStringLiteral("group-usage-apply");
-    spec.onSubmit = [this] { applyChanges(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-    m_cancel = frame.cancel;
-    m_apply = frame.submit;
+    // The ticks are the dialog's own: the form declares no field.
+    form()->hide();
     if (m_readOnly)
-        m_apply->hide();
+        saveButton()->hide();
+    QVBoxLayout *const body = column();
 
     m_search = new kit::DashSearchInput;
     m_search->setPlaceholder(t(QStringLiteral("common.search")));
     m_search->setOnChanged([this](const QString &text) { setQuery(text); });
-    frame.column->addWidget(m_search);
+    body->addWidget(m_search);
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("group-usage-box"));
@@ -141,13 +150,13 @@ GroupUsageDialog::GroupUsageDialog(platform::ProviderContainer &container, api::
     m_boxLayout->addStretch(1);
     scroll->setWidget(m_box);
     m_scroll = scroll;
-    frame.column->addWidget(scroll, 1);
+    body->addWidget(scroll, 1);
     build();
 }
 
 void GroupUsageDialog::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    FormDialog::showEvent(event);
     fitList();
 }
 
@@ -262,8 +271,10 @@ void GroupUsageDialog::build()
         boxKey = QStringLiteral("loading");
     } else {
         for (const api::MenuItem &item : *items.value()) {
-            if (!item.deletedAt)
-                shown.append({shownName(item.name, item.nameTranslations, t.language()), item});
+            if (item.deletedAt)
+                continue;
+            shown.append({shownName(item.name, item.nameTranslations, t.language()), item});
+            m_names.insert(item.id, shown.back().first);
         }
         std::stable_sort(shown.begin(), shown.end(), [](const auto &a, const auto &b) {
             return a.first.toLower() < b.first.toLower();
@@ -353,29 +364,52 @@ void GroupUsageDialog::build()
     }
     m_listed = listed;
     fitList();
-    m_apply->setEnabled(changed() && !m_saving);
-    m_apply->setLoading(m_saving);
+    saveButton()->setEnabled(changed() && !busy());
+    saveButton()->setLoading(busy());
 }
 
 void GroupUsageDialog::applyChanges()
 {
-    if (m_readOnly || m_saving || !changed())
-        return;
-    m_saving = true;
-    build();
-    QPointer<GroupUsageDialog> self(this);
-    runApply(self, &m_container, m_group, usageChange(m_attached, m_selected),
-             [self](int failures) { self->finishApply(failures); });
+    press();
 }
 
-void GroupUsageDialog::finishApply(int failures)
+bool GroupUsageDialog::prepare()
 {
-    m_saving = false;
-    build();
-    if (failures == 0) {
-        const state::Translator t = m_container.read(state::tProvider);
-        pages::dialogSucceeded(this, m_route, t(QStringLiteral("common.savedChanges")));
-    }
+    return !m_readOnly && changed();
+}
+
+std::optional<pages::FormSave> GroupUsageDialog::saving()
+{
+    // One write per item, each on its own: one that fails does not hold back the rest.
+    const UsageChange change = usageChange(m_attached, m_selected);
+    std::vector<pages::FormWrite> writes;
+    platform::ProviderContainer *container = &m_container;
+    for (const auto &[ids, attach] : {std::pair{change.attach, true}, {change.detach, false}})
+        for (const QString &id : ids)
+            writes.push_back({{},
+                              [container, id, group = m_group, attach = attach](
+                                  std::shared_ptr<api::DashboardApi>, boost::json::object) {
+                                  return writeUsage(container, id, group, attach);
+                              },
+                              m_names.value(id, id)});
+    pages::FormSave all
+        = pages::severalWrites(std::move(writes), pages::FormWritesMode::EachOnItsOwn);
+    return [all = std::move(all), container](std::shared_ptr<api::DashboardApi> api,
+                                             boost::json::object body) {
+        return applyUsage(all, container, std::move(api), std::move(body));
+    };
+}
+
+bool GroupUsageDialog::editsToLose() const
+{
+    return !m_readOnly && changed();
+}
+
+void GroupUsageDialog::stateChanged()
+{
+    FormDialog::stateChanged();
+    if (m_boxLayout)
+        build();
 }
 
 kit::DashOverlayRoute *showGroupUsageDialog(QWidget *context,
@@ -383,7 +417,7 @@ kit::DashOverlayRoute *showGroupUsageDialog(QWidget *context,
                                             const api::GroupOut &group, const QString &orgId,
                                             bool readOnly)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, group, orgId, readOnly,
          host = QPointer<QWidget>(context->window())](kit::DashOverlayRoute *route) {
@@ -392,7 +426,7 @@ kit::DashOverlayRoute *showGroupUsageDialog(QWidget *context,
                 dialog->setHostHeight(host->height());
             return dialog;
         },
-        true, 512);
+        512);
 }
 
 } // namespace velto::menu

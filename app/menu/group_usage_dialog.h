@@ -1,13 +1,13 @@
-// Which menu items use a modifier group: every item of the organisation with a tick for those
-// that use it; Apply attaches the group to newly ticked items and detaches it from unticked ones,
-// one item at a time, and stays open with a toast for each item that failed.
+// Which menu items use a modifier group, on the form host: every item of the organisation with a
+// tick for those that use it; Apply attaches the group to newly ticked items and detaches it from
+// unticked ones, one item at a time and on past one that failed, and stays open naming each
+// item that failed and why, once. Leaving with ticks not applied asks first.
 #pragma once
 
 #include "api/client/menu_groups.h"
 #include "api/client/menu_items.h"
 
-#include "platform/provider_container.h"
-#include "platform/widgets/providers.h"
+#include "pages/form_dialog.h"
 
 #include <QMap>
 #include <QPointer>
@@ -29,7 +29,7 @@ class DashSearchInput;
 
 namespace velto::menu {
 
-class GroupUsageDialog : public QWidget
+class GroupUsageDialog : public pages::FormDialog
 {
     Q_OBJECT
 public:
@@ -42,9 +42,7 @@ public:
     [[nodiscard]] QStringList listed() const { return m_listed; }
     [[nodiscard]] kit::DashCheckbox *checkbox(const QString &itemId) const;
     [[nodiscard]] QStringList badgesOf(const QString &itemId) const;
-    [[nodiscard]] kit::DashButton *applyButton() const { return m_apply; }
-    [[nodiscard]] kit::DashButton *cancelButton() const { return m_cancel; }
-    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] kit::DashButton *applyButton() const { return saveButton(); }
     [[nodiscard]] int listHeight() const;
     // The height of the window the dialog opens over; the list takes up to half of it.
     void setHostHeight(int height);
@@ -55,26 +53,25 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void follow() override { build(); }
+    [[nodiscard]] bool prepare() override;
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
+    [[nodiscard]] bool editsToLose() const override;
+    void stateChanged() override;
 
 private:
     void fitList();
     void build();
 
-    void finishApply(int failures);
-
-    platform::ProviderContainer &m_container;
     api::GroupOut m_group;
     QString m_orgId;
     bool m_readOnly;
-    QPointer<kit::DashOverlayRoute> m_route;
-    platform::widgets::ProviderWatcher m_watcher;
 
     const void *m_lastUsage = nullptr;
     QStringList m_attached;
     QMap<QString, bool> m_required; // the stored usage's required flag by item id
     QStringList m_selected;
     QString m_query;
-    bool m_saving = false;
     QStringList m_listed;
     std::optional<QString> m_boxKey;
 
@@ -85,8 +82,8 @@ private:
     QVBoxLayout *m_boxLayout = nullptr;
     QWidget *m_boxContent = nullptr;
     QMap<QString, QPointer<QWidget>> m_rows;
-    kit::DashButton *m_apply = nullptr;
-    kit::DashButton *m_cancel = nullptr;
+    // The shown names of the items listed, naming one that failed.
+    QMap<QString, QString> m_names;
 };
 
 kit::DashOverlayRoute *showGroupUsageDialog(QWidget *context,

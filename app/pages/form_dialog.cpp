@@ -66,6 +66,7 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
     frame.cancelLabel
         = dialog.cancelLabel.isEmpty() ? t(QStringLiteral("common.cancel")) : dialog.cancelLabel;
     frame.cancelVariant = dialog.cancelVariant;
+    frame.showClose = dialog.showClose;
     frame.submitLabel
         = dialog.saveLabel.isEmpty() ? t(QStringLiteral("common.save")) : dialog.saveLabel;
     frame.submitKey

@@ -39,6 +39,8 @@ struct FormDialogSpec
     QString cancelLabel; // "common.cancel" when empty
     QString saveKey;     // the save button's element key; "<name>-save" when empty
     bool destructive = false;
+    // A confirmation answered by its two buttons only has no close button.
+    bool showClose = true;
     kit::DashButtonVariant cancelVariant = kit::DashButtonVariant::Outline;
     // Walked in steps: Next checks the step's fields before the next shows, Back goes back, and
     // the last step's press saves. A refusal brings its field's step back.

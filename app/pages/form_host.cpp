@@ -19,10 +19,74 @@ namespace velto::pages {
 
 namespace {
 
+using FhFailureText = std::function<QString(const std::exception_ptr &)>;
+
+// The submission's key on every request that does not carry a key of its own (a write of an
+// `EachOnItsOwn` list does).
+class FhKeyTransport final : public api::ApiTransport
+{
+public:
+    FhKeyTransport(api::ApiTransportPtr inner, QString key)
+        : m_inner(std::move(inner))
+        , m_key(std::move(key))
+    {}
+
+    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+    {
+        return m_inner->send(keyed(std::move(request)));
+    }
+    api::ApiStream stream(api::ApiRequest request) override
+    {
+        return m_inner->stream(keyed(std::move(request)));
+    }
+
+private:
+    [[nodiscard]] api::ApiRequest keyed(api::ApiRequest request) const
+    {
+        for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
+            if (it.key().compare(state::kIdempotencyHeader, Qt::CaseInsensitive) == 0)
+                return request;
+        return state::HeaderTransport::withHeader(std::move(request), state::kIdempotencyHeader,
+                                                  m_key);
+    }
+
+    api::ApiTransportPtr m_inner;
+    QString m_key;
+};
+
+const FormWritesFailed *fhWritesFailed(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return nullptr;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FormWritesFailed &failed) {
+        // The exception object lives as long as the pointer that holds it.
+        return &failed;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Each write that failed with its reason, one a line; a single failure's own text otherwise.
+QString fhFailureText(const std::exception_ptr &failure, const state::Translator &t)
+{
+    const FormWritesFailed *failed = fhWritesFailed(failure);
+    if (!failed)
+        return state::requestErrorText(failure, t);
+    QStringList lines;
+    for (const FormWritesFailed::Failure &one : failed->failures) {
+        const QString reason = state::requestErrorText(one.failure, t);
+        lines.append(one.label.isEmpty() ? reason : one.label + QStringLiteral(": ") + reason);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QCoro::Task<> fhRun(QPointer<FormHost> host, state::StaleMarker stale,
                     std::shared_ptr<api::DashboardApi> api, FormSave save, boost::json::object body,
                     QString successText, QPointer<QWidget> toastFallback,
-                    std::function<bool(const std::exception_ptr &)> staleAfter)
+                    std::function<bool(const std::exception_ptr &)> staleAfter,
+                    FhFailureText failureText)
 {
     FormSaved saved;
     std::exception_ptr failure;
@@ -32,10 +96,15 @@ QCoro::Task<> fhRun(QPointer<FormHost> host, state::StaleMarker stale,
         failure = std::current_exception();
     }
     if (failure) {
-        if (staleAfter && staleAfter(failure))
+        const FormWritesFailed *failed = fhWritesFailed(failure);
+        // Writes that went through changed what the reads show, whatever failed beside them.
+        if ((failed && failed->through > 0) || (staleAfter && staleAfter(failure)))
             stale();
         if (host)
             host->saveFailed(failure);
+        else if (failed && toastFallback)
+            // Some were saved: which were not is still the user's to know.
+            kit::DashToast::error(toastFallback.data(), failureText(failure));
         co_return;
     }
     // The service took it: the reads are marked even when the host has gone by the answer.
@@ -66,8 +135,12 @@ bool fhRefusal(const std::exception_ptr &failure)
 struct FhWrites
 {
     std::vector<FormWrite> writes;
+    FormWritesMode mode = FormWritesMode::StopAtFailure;
     // What each write sent last time it went through, by index.
     std::vector<std::optional<boost::json::object>> sent;
+    // An `EachOnItsOwn` write's key and the part it was minted for: a retry of the same part
+    // is the same record to the service.
+    std::vector<std::optional<std::pair<QString, boost::json::object>>> keys;
     FormSaved gathered;
     std::vector<std::function<void()>> afters;
 };
@@ -89,6 +162,8 @@ QCoro::Task<FormSaved> fhSeveral(std::shared_ptr<FhWrites> held,
     // Kept across a retry: the writes that went through before the failure are not sent again,
     // and their answers still make the record.
     FormSaved &all = held->gathered;
+    const bool each = held->mode == FormWritesMode::EachOnItsOwn;
+    FormWritesFailed failed;
     for (std::size_t index = 0; index < held->writes.size(); ++index) {
         const FormWrite &write = held->writes[index];
         const boost::json::object part = fhMembersOf(body, write.members);
@@ -96,7 +171,23 @@ QCoro::Task<FormSaved> fhSeveral(std::shared_ptr<FhWrites> held,
             continue;
         if (held->sent[index] && *held->sent[index] == part)
             continue;
-        FormSaved saved = co_await write.send(api, body);
+        std::shared_ptr<api::DashboardApi> sending = api;
+        if (each) {
+            auto &key = held->keys[index];
+            if (!key || key->second != part)
+                key.emplace(state::mintIdempotencyKey(), part);
+            sending = state::apiWithIdempotencyKey(api->transport(), key->first);
+        }
+        FormSaved saved;
+        try {
+            saved = co_await write.send(std::move(sending), body);
+        } catch (...) {
+            if (!each)
+                throw;
+            failed.failures.push_back({index, write.label, std::current_exception()});
+            continue;
+        }
+        ++failed.through;
         held->sent[index] = part;
         if (saved.record) {
             if (!all.record)
@@ -111,6 +202,9 @@ QCoro::Task<FormSaved> fhSeveral(std::shared_ptr<FhWrites> held,
         if (saved.after)
             held->afters.push_back(std::move(saved.after));
     }
+    // What went through stays sent and gathered for the retry of the rest.
+    if (!failed.failures.empty())
+        throw failed;
     FormSaved out = std::move(all);
     if (!held->afters.empty())
         out.after = [afters = std::move(held->afters)] {
@@ -122,15 +216,19 @@ QCoro::Task<FormSaved> fhSeveral(std::shared_ptr<FhWrites> held,
     held->afters.clear();
     for (auto &sent : held->sent)
         sent.reset();
+    for (auto &key : held->keys)
+        key.reset();
     co_return out;
 }
 
 } // namespace
 
-FormSave severalWrites(std::vector<FormWrite> writes)
+FormSave severalWrites(std::vector<FormWrite> writes, FormWritesMode mode)
 {
     auto held = std::make_shared<FhWrites>();
+    held->mode = mode;
     held->sent.resize(writes.size());
+    held->keys.resize(writes.size());
     held->writes = std::move(writes);
     return [held](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
         return fhSeveral(held, std::move(api), std::move(body));
@@ -255,10 +353,11 @@ void FormHost::save()
         m_keyBody = body;
     }
     stateChanged();
-    auto api = state::apiWithIdempotencyKey(m_container.read(state::transportProvider), m_key);
+    auto api = std::make_shared<api::DashboardApi>(
+        std::make_shared<FhKeyTransport>(m_container.read(state::transportProvider), m_key));
     (void)fhRun(QPointer<FormHost>(this), state::StaleMarker(m_container, m_spec.stale),
                 std::move(api), std::move(*save), std::move(body), m_spec.successText,
-                m_spec.toastFallback, m_spec.staleAfter);
+                m_spec.toastFallback, m_spec.staleAfter, failureText());
 }
 
 void FormHost::pointAt(const QString &key)
@@ -293,11 +392,18 @@ void FormHost::saveFailed(const std::exception_ptr &failure)
         m_refusedKey = *placed;
         pointAt(*placed);
     } else {
-        const state::Translator t = m_container.read(state::tProvider);
-        failureTold(m_spec.errorText ? m_spec.errorText(failure)
-                                     : state::requestErrorText(failure, t));
+        failureTold(failureText()(failure));
     }
     stateChanged();
+}
+
+std::function<QString(const std::exception_ptr &)> FormHost::failureText() const
+{
+    if (m_spec.errorText)
+        return m_spec.errorText;
+    return [t = m_container.read(state::tProvider)](const std::exception_ptr &failure) {
+        return fhFailureText(failure, t);
+    };
 }
 
 void FormHost::failureTold(const QString &text)

@@ -72,12 +72,39 @@ struct FormWrite
 {
     QStringList members;
     FormSave send;
+    QString label = {}; // names the write when the host tells which writes failed
 };
 
-// A save of several writes, in order, all under the submission's one idempotency key (a retry
-// resends only what did not go through). The saved record gathers the writes' records (a later
-// write's members over an earlier's); the last toast, route answer and after stand.
-[[nodiscard]] FormSave severalWrites(std::vector<FormWrite> writes);
+enum class FormWritesMode {
+    // One change in parts: the first failure ends the save, under the submission's one key.
+    StopAtFailure,
+    // Records of their own (one per imported row): every write is tried, each under a key of
+    // its own that its retries keep, and the save then fails with `FormWritesFailed`.
+    EachOnItsOwn,
+};
+
+// The writes of an `EachOnItsOwn` save that failed, by index in the list, with their failures.
+class FormWritesFailed : public std::exception
+{
+public:
+    struct Failure
+    {
+        std::size_t index = 0;
+        QString label;
+        std::exception_ptr failure;
+    };
+    std::vector<Failure> failures;
+    std::size_t through = 0; // writes of this press that went through
+
+    [[nodiscard]] const char *what() const noexcept override { return "writes failed"; }
+};
+
+// A save of several writes, in order (a retry resends only what did not go through). The saved
+// record gathers the writes' records (a later write's members over an earlier's); the last
+// toast, route answer and after stand. A failure the host tells names each write that failed
+// with its reason, once; writes that went through mark the stale paths even so.
+[[nodiscard]] FormSave severalWrites(std::vector<FormWrite> writes,
+                                     FormWritesMode mode = FormWritesMode::StopAtFailure);
 
 struct FormHostSpec
 {
@@ -150,6 +177,8 @@ protected:
     virtual void failureTold(const QString &text);
     // The save went through and the success text (maybe empty) is to be told.
     virtual void finished(const QString &toast) = 0;
+    // The text of a failure no field takes (the spec's `errorText`, else the host's own).
+    [[nodiscard]] std::function<QString(const std::exception_ptr &failure)> failureText() const;
     // The user set the field themselves.
     [[nodiscard]] bool userSet(const QString &key) const { return m_userKeys.contains(key); }
     // A value the host sets itself (live data): the field does not count as the user's.
@@ -159,6 +188,9 @@ protected:
     void refill(const boost::json::object &record);
     // The next save is another write even with the same body (the record it goes to changed).
     void newSubmission() { m_key.clear(); }
+    // The user changed what the host holds beside the form (its own rows or sides): a refusal
+    // of the form as it was no longer holds the next press back.
+    void editedBeside() { m_refused = false; }
     // The host has finished for good (a dialog closing): no press reaches it from now on.
     void ended() { m_finished = true; }
     // A refused field takes the focus; one the user cannot see is named in the failure text.

@@ -248,64 +248,105 @@ QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog, platform::ProviderCont
     }
 }
 
-QCoro::Task<> ipRun(QPointer<ImportPeopleDialog> dialog, platform::ProviderContainer *container,
-                    QPointer<QWidget> opener, PeopleParse parse, QMap<int, ImportResult> results,
-                    int added, bool salariesAllowed)
+QCoro::Task<pages::FormSaved> ipCreate(QPointer<ImportPeopleDialog> dialog,
+                                       std::shared_ptr<const PeopleParse> parse, qsizetype index,
+                                       bool salariesAllowed, std::shared_ptr<api::DashboardApi> api)
 {
-    const state::Translator t = container->read(state::tProvider);
-    const state::DashFormat format = container->read(state::formatProvider);
-    const state::StaleMarker staffStale(*container, stale::staff());
-    const auto api = container->read(state::apiProvider);
-    // `results` are those the run started from and stay so; the dialog takes each new one.
-    for (const NewPerson &person : parse.people) {
-        if (results.value(person.row).ok)
-            continue;
-        api::CreateEmployeeRequest body;
-        body.appAccess = true;
-        if (salariesAllowed && person.salaryPiastres)
-            body.baseSalaryPiastres = person.salaryPiastres;
-        body.branchIds = {person.branchId};
-        body.name = person.name;
-        body.phone = person.phone;
-        ImportResult result;
-        try {
-            auto request = api->staff().createEmployee(body);
-            (void)co_await std::move(request);
-            result = ImportResult{true, std::nullopt};
-            ++added;
-        } catch (...) {
-            result = ImportResult{false, teamErrorText(std::current_exception(), t, format)};
-        }
+    const NewPerson &person = parse->people[index];
+    api::CreateEmployeeRequest body;
+    body.appAccess = true;
+    if (salariesAllowed && person.salaryPiastres)
+        body.baseSalaryPiastres = person.salaryPiastres;
+    body.branchIds = {person.branchId};
+    body.name = person.name;
+    body.phone = person.phone;
+    try {
+        auto request = api->staff().createEmployee(body);
+        (void)co_await std::move(request);
+    } catch (...) {
+        // The row turns to failed as it goes; the host tells the run's failures once at its end.
         if (dialog)
-            dialog->recordResult(person.row, std::move(result));
+            dialog->recordResult(
+                person.row,
+                ImportResult{false,
+                             teamErrorText(std::current_exception(),
+                                           dialog->m_container.read(state::tProvider),
+                                           dialog->m_container.read(state::formatProvider))});
+        throw;
     }
-    staffStale();
-    if (dialog) {
-        dialog->m_busy = false;
-        dialog->apply();
-    }
-    const QString done = t(QStringLiteral("sulvane.importDone"),
-                           textArgs({{"added", QString::number(added)},
-                                     {"total", QString::number(parse.people.size())}}));
     if (dialog)
-        kit::DashToast::success(dialog, done);
-    else if (opener)
-        kit::DashToast::success(opener, done);
-    ipReleaseOnPool(std::move(parse));
-    ipReleaseOnPool(std::move(results));
+        dialog->recordResult(person.row, ImportResult{true, std::nullopt});
+    co_return pages::FormSaved{};
 }
+
+namespace {
+
+// Rows named in the failure text before the rest are only counted.
+constexpr std::size_t kFailedRowsNamed = 3;
+
+// How many of the file's people are in, and which rows failed and why (the first few named).
+QString ipFailedText(const std::exception_ptr &failure, const state::Translator &t,
+                     const state::DashFormat &format, std::size_t total)
+{
+    const pages::FormWritesFailed *failed = nullptr;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const pages::FormWritesFailed &writes) {
+        failed = &writes;
+    } catch (...) {
+        return teamErrorText(failure, t, format);
+    }
+    QStringList rows;
+    for (std::size_t at = 0; at < failed->failures.size() && at < kFailedRowsNamed; ++at) {
+        const pages::FormWritesFailed::Failure &one = failed->failures[at];
+        rows.append(t(QStringLiteral("sulvane.importFailedRow"),
+                      textArgs({{"row", isolated(one.label)},
+                                {"reason", teamErrorText(one.failure, t, format)}})));
+    }
+    if (failed->failures.size() > kFailedRowsNamed)
+        rows.append(
+            t(QStringLiteral("sulvane.importFailedMore"),
+              textArgs({{"n", QString::number(failed->failures.size() - kFailedRowsNamed)}})));
+    // Every pending person was tried: those not failed are in.
+    const std::size_t added = total - std::min(total, failed->failures.size());
+    return t(QStringLiteral("sulvane.importSomeFailed"),
+             textArgs({{"added", QString::number(added)},
+                       {"total", QString::number(total)},
+                       {"rows", rows.join(t(QStringLiteral("sulvane.importRowsJoin")))}}));
+}
+
+pages::FormHostSpec ipHost(QPointer<QWidget> opener)
+{
+    pages::FormHostSpec spec;
+    spec.name = QStringLiteral("import-people-dialog");
+    spec.stale = stale::staff();
+    // Closed while people are still being added: the end is told on the page that opened it.
+    spec.toastFallback = std::move(opener);
+    return spec;
+}
+
+pages::FormDialogSpec ipFrame(const state::Translator &t)
+{
+    pages::FormDialogSpec spec;
+    spec.title = t(QStringLiteral("sulvane.importTitle"));
+    spec.description = t(QStringLiteral("sulvane.importHint"));
+    spec.cancelLabel = t(QStringLiteral("common.close"));
+    spec.cancelVariant = kit::DashButtonVariant::Ghost;
+    spec.saveKey = QStringLiteral("import-run");
+    return spec;
+}
+
+} // namespace
 
 ImportPeopleDialog::ImportPeopleDialog(platform::ProviderContainer &container,
                                        kit::DashOverlayRoute *route, QPointer<QWidget> opener,
                                        QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_route(route)
-    , m_opener(std::move(opener))
-    , m_watcher(this, container, [this] { apply(); })
+    : FormDialog(container, route, state::FormSpec{}, ipHost(std::move(opener)),
+                 ipFrame(container.read(state::tProvider)), parent)
 {
-    setObjectName(QStringLiteral("import-people-dialog"));
     const state::Translator t = container.read(state::tProvider);
+    // The form declares no field: the rows come from the file.
+    form()->hide();
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -359,29 +400,10 @@ ImportPeopleDialog::ImportPeopleDialog(platform::ProviderContainer &container,
                                       + int(kPreviewRowsInView * kit::DashTableGrid::kRowPitch));
     previewLayout->addWidget(m_table);
     column->addWidget(m_preview);
+    this->column()->addWidget(body);
 
-    auto *close = new kit::DashButton(t(QStringLiteral("common.close")));
-    close->setVariant(kit::DashButtonVariant::Ghost);
-    QPointer<kit::DashOverlayRoute> guard(route);
-    close->setAction([guard] {
-        if (guard)
-            guard->pop();
-    });
-    m_run = new kit::DashButton(QString());
-    m_run->setObjectName(QStringLiteral("import-run"));
-    m_run->setVariant(kit::DashButtonVariant::Primary);
+    m_run = saveButton();
     m_run->setIcon(QStringLiteral("upload"));
-    m_run->setAction([this] { run(); });
-
-    kit::DashSurfaceSpec surface;
-    surface.title = t(QStringLiteral("sulvane.importTitle"));
-    surface.subtitle = t(QStringLiteral("sulvane.importHint"));
-    surface.body = body;
-    surface.actions = {close, m_run};
-    auto *frame = new kit::DashSurface(std::move(surface), route, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
     apply();
 }
 
@@ -393,6 +415,7 @@ ImportPeopleDialog::~ImportPeopleDialog()
     if (m_parse)
         ipReleaseOnPool(PeopleRead{std::move(*m_parse), std::move(m_lines), m_anySalary});
     ipReleaseOnPool(std::move(m_results));
+    ipReleaseOnPool(std::move(m_writes));
 }
 
 int ImportPeopleDialog::pendingCount() const
@@ -409,7 +432,7 @@ void ImportPeopleDialog::pick()
 {
     // One pick at a time, and none while people are being added: a second would replace the
     // rows the run is going through. The pick holds off both until its file is read and checked.
-    if (m_picking || m_busy)
+    if (m_picking || busy())
         return;
     m_picking = true;
     apply();
@@ -450,12 +473,68 @@ void ImportPeopleDialog::recordResult(int row, ImportResult result)
 
 void ImportPeopleDialog::run()
 {
-    if (!m_parse || m_busy || m_picking || pendingCount() == 0)
-        return;
-    m_busy = true;
+    press();
+}
+
+bool ImportPeopleDialog::prepare()
+{
+    return m_parse && !m_picking && pendingCount() > 0;
+}
+
+std::optional<pages::FormSave> ImportPeopleDialog::saving()
+{
+    if (!m_writes || m_writesRead != m_reads || m_writesMayPay != m_mayPay) {
+        // The people still to add, each its own create; a row's retry resends only that row.
+        auto parse = std::make_shared<const PeopleParse>(*m_parse);
+        std::vector<pages::FormWrite> writes;
+        const QPointer<ImportPeopleDialog> self(this);
+        const bool mayPay = m_mayPay;
+        for (qsizetype index = 0; index < parse->people.size(); ++index) {
+            const int row = parse->people[index].row;
+            if (m_results.value(row).ok)
+                continue;
+            writes.push_back({{},
+                              [self, parse, index, mayPay](std::shared_ptr<api::DashboardApi> api,
+                                                           boost::json::object) {
+                                  return ipCreate(self, parse, index, mayPay, std::move(api));
+                              },
+                              QString::number(row)});
+        }
+        if (m_writes)
+            ipReleaseOnPool(std::move(*m_writes));
+        m_writes = pages::severalWrites(std::move(writes), pages::FormWritesMode::EachOnItsOwn);
+        m_writesRead = m_reads;
+        m_writesMayPay = mayPay;
+    }
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const auto total = std::size_t(m_parse->people.size());
+    m_spec.successText
+        = t(QStringLiteral("sulvane.importDone"),
+            textArgs({{"added", QString::number(total)}, {"total", QString::number(total)}}));
+    m_spec.errorText = [t, format, total](const std::exception_ptr &failure) {
+        return ipFailedText(failure, t, format, total);
+    };
+    return m_writes;
+}
+
+bool ImportPeopleDialog::editsToLose() const
+{
+    // A run under way goes on when the dialog closes; rows not yet added would be dropped.
+    return !busy() && pendingCount() > 0;
+}
+
+void ImportPeopleDialog::stateChanged()
+{
+    FormDialog::stateChanged();
     apply();
-    (void)ipRun(QPointer<ImportPeopleDialog>(this), &m_container, m_opener, *m_parse, m_results,
-                m_added, m_mayPay);
+}
+
+void ImportPeopleDialog::finished(const QString &toast)
+{
+    if (!toast.isEmpty())
+        kit::DashToast::success(this, toast);
+    apply();
 }
 
 void ImportPeopleDialog::apply()
@@ -476,10 +555,10 @@ void ImportPeopleDialog::apply()
     state::TranslateOptions count = textArgs({{"n", QString::number(pending)}});
     count.count = pending;
     m_run->setLabel(t(QStringLiteral("sulvane.importRun"), count));
-    m_run->setLoading(m_busy);
-    m_run->setPressEnabled(!m_busy && !m_picking && pending > 0);
+    m_run->setLoading(busy());
+    m_run->setPressEnabled(!busy() && !m_picking && pending > 0);
     m_choose->setLoading(m_picking);
-    m_choose->setPressEnabled(!m_busy && !m_picking);
+    m_choose->setPressEnabled(!busy() && !m_picking);
     updatePreview();
 }
 

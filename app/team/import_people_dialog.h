@@ -1,11 +1,14 @@
 // The people import: a CSV or XLSX file picked, read and checked (off the UI thread, no larger
 // than the spreadsheet reader takes), every row shown as a person to add or a rejected row with its
-// reason, then the people created one after the other, each row turning to added or failed. A
-// second run sends only those not yet added. The preview draws only the rows in view, so a file of
-// a million rows shows as fast as one of ten.
+// reason, then the people created one after the other through the form host, each row turning to
+// added or failed; the end says which rows failed and why. A second run sends only those not yet
+// added, each under the key its first try had. Closing with people not added asks first. The
+// preview draws only the rows in view, so a file of a million rows shows as fast as one of ten.
 #pragma once
 
 #include "team/data/people_import.h"
+
+#include "pages/form_dialog.h"
 
 #include "api/client/branches.h"
 
@@ -17,6 +20,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,7 +40,7 @@ struct ImportResult
     std::optional<QString> message;
 };
 
-class ImportPeopleDialog : public QWidget
+class ImportPeopleDialog : public pages::FormDialog
 {
 public:
     ImportPeopleDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
@@ -47,7 +51,6 @@ public:
     [[nodiscard]] const QMap<int, ImportResult> &results() const { return m_results; }
     // The parse's rejected rows and people in row order, as the preview lists them.
     [[nodiscard]] const std::vector<ImportLine> &lines() const { return m_lines; }
-    [[nodiscard]] bool busy() const { return m_busy; }
     // A picked file is being read and checked.
     [[nodiscard]] bool picking() const { return m_picking; }
     [[nodiscard]] int pendingCount() const;
@@ -65,15 +68,22 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void follow() override { apply(); }
+    [[nodiscard]] bool prepare() override;
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
+    [[nodiscard]] bool editsToLose() const override;
+    void stateChanged() override;
+    // The dialog stays, its rows showing what was added: another file may follow.
+    void finished(const QString &toast) override;
 
 private:
     friend QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog,
                                 platform::ProviderContainer *container,
                                 QList<std::pair<QString, QString>> branches);
-    friend QCoro::Task<> ipRun(QPointer<ImportPeopleDialog> dialog,
-                               platform::ProviderContainer *container, QPointer<QWidget> opener,
-                               PeopleParse parse, QMap<int, ImportResult> results, int added,
-                               bool salariesAllowed);
+    friend QCoro::Task<pages::FormSaved> ipCreate(QPointer<ImportPeopleDialog> dialog,
+                                                  std::shared_ptr<const PeopleParse> parse,
+                                                  qsizetype index, bool salariesAllowed,
+                                                  std::shared_ptr<api::DashboardApi> api);
 
     void apply();
     void endPicking();
@@ -83,10 +93,6 @@ private:
     void updatePreview();
     [[nodiscard]] QWidget *phoneCard(int line);
 
-    platform::ProviderContainer &m_container;
-    kit::DashOverlayRoute *m_route;
-    QPointer<QWidget> m_opener;
-    platform::widgets::ProviderWatcher m_watcher;
     std::optional<PeopleParse> m_parse;
     std::vector<ImportLine> m_lines;
     bool m_anySalary = false;
@@ -97,7 +103,11 @@ private:
     QMap<int, ImportResult> m_results;
     // The people of the parse with an ok result.
     int m_added = 0;
-    bool m_busy = false;
+    // The creates of the pending people of the read `m_writesRead` with the pay right as it was
+    // then; kept across runs, so a retried row keeps its key.
+    std::optional<pages::FormSave> m_writes;
+    int m_writesRead = -1;
+    bool m_writesMayPay = false;
     bool m_picking = false;
     bool m_mayPay = false;
     QList<api::Branch> m_branches;

@@ -723,6 +723,35 @@ TEST(CustomerDialogs, LeaveProgrammeClosesOnlyByItsButtons)
     EXPECT_TRUE(!alive || alive->isFinished());
 }
 
+// Leaving is a delete: two presses before the answer send it once, and the dialog closes
+// answering that the member left.
+TEST(CustomerDialogs, LeaveProgrammeSendsOnceAndAnswersItLeft)
+{
+    DialogHarness harness(kAll, QStringLiteral("en"));
+    harness.routes[QStringLiteral("DELETE /loyalty/members/c1")]
+        = [](const api::ApiRequest &) { return state::testing::jsonAnswer("null"); };
+    api::MemberView member;
+    member.id = QStringLiteral("c1");
+    member.name = QStringLiteral("Mona");
+    QPointer<kit::DashOverlayRoute> route
+        = showLeaveProgrammeDialog(harness.window.centralWidget(), *harness.container, member);
+    std::optional<QVariant> answer;
+    route->onFinished([&answer](std::optional<QVariant> result) { answer = result; });
+    settle();
+    auto *dialog = harness.dialog<QWidget>("leave-dialog");
+    ASSERT_TRUE(dialog);
+    auto *confirm = dialog->findChild<kit::DashButton *>(QStringLiteral("leave-submit"));
+    ASSERT_TRUE(confirm);
+    confirm->activate();
+    confirm->activate();
+    settle();
+    EXPECT_EQ(harness.sent(QStringLiteral("DELETE"), QStringLiteral("/loyalty/members/c1")).size(),
+              1u);
+    EXPECT_TRUE(!route || route->isFinished());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(answer->toBool());
+}
+
 // Escape did nothing at all: a tap outside keeps the dialog, but Escape cancels it while idle,
 // and only while nothing is being sent.
 TEST(CustomerDialogs, EscapeCancelsTheLeaveDialogWhileItIsIdle)

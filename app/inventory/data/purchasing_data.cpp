@@ -370,6 +370,80 @@ std::optional<json::object> receiveBody(const QList<ReceiveLineText> &lines)
     return body;
 }
 
+namespace {
+
+std::shared_ptr<const state::FormSpec> receiveLineForm()
+{
+    static const std::shared_ptr<const state::FormSpec> spec = [] {
+        using Check = std::optional<QString>;
+        auto out = std::make_shared<state::FormSpec>();
+        out->fields = {
+            state::textField(QStringLiteral("line_id"), QString()),
+            state::textField(QStringLiteral("quantity"),
+                             QStringLiteral("inventory.purchasing.receiving"))
+                .check([](const QVariant &value, const state::FormDraft &) -> Check {
+                    if (blankText(value.toString()))
+                        return std::nullopt;
+                    const state::TypedValue<double> quantity
+                        = state::readQuantity(value.toString());
+                    if (!quantity.ok())
+                        return QString::fromLatin1(
+                            state::numberRefusalKey(state::NumberKind::Quantity, quantity.refusal));
+                    return std::nullopt;
+                }),
+            state::textField(QStringLiteral("total"),
+                             QStringLiteral("inventory.purchasing.invoiceTotal"))
+                .check([](const QVariant &value, const state::FormDraft &) -> Check {
+                    if (blankText(value.toString()))
+                        return std::nullopt;
+                    const state::TypedAmount total = state::readAmount(value.toString());
+                    if (!total.ok())
+                        return QString::fromLatin1(state::amountRefusalKey(total.refusal));
+                    return std::nullopt;
+                }),
+        };
+        return std::shared_ptr<const state::FormSpec>(std::move(out));
+    }();
+    return spec;
+}
+
+} // namespace
+
+QVariantMap receiveLineValue(const ReceiveLineText &line)
+{
+    return QVariantMap{{QStringLiteral("line_id"), line.lineId},
+                       {QStringLiteral("quantity"), line.quantity},
+                       {QStringLiteral("total"), line.total}};
+}
+
+QList<ReceiveLineText> receiveLinesOf(const QVariant &lines)
+{
+    QList<ReceiveLineText> out;
+    for (const QVariant &entry : lines.toList()) {
+        const QVariantMap values = entry.toMap();
+        out.append({values.value(QStringLiteral("line_id")).toString(),
+                    values.value(QStringLiteral("quantity")).toString(),
+                    values.value(QStringLiteral("total")).toString()});
+    }
+    return out;
+}
+
+state::FormSpec receiveForm()
+{
+    state::FormSpec spec;
+    spec.fields = {
+        state::subFormsField(QStringLiteral("lines"),
+                             QStringLiteral("inventory.purchasing.receiving"), receiveLineForm())
+            .notSent(),
+    };
+    spec.finishBody = [](json::object &body, const state::FormDraft &form) {
+        if (auto made = receiveBody(receiveLinesOf(form.value(QStringLiteral("lines")))))
+            for (auto &member : *made)
+                body[member.key()] = member.value();
+    };
+    return spec;
+}
+
 QString remainingText(const api::PurchaseOrderLine &line)
 {
     const double remaining = line.quantityOrdered - line.quantityReceived;

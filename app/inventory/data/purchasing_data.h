@@ -142,6 +142,12 @@ struct ReceiveTextCheck
 // nothing is received.
 [[nodiscard]] std::optional<boost::json::object> receiveBody(const QList<ReceiveLineText> &lines);
 
+// The receive dialog's form: its "lines" (one `receiveLineValue` per order line, each typed
+// figure read by its kind's grammar), sent as `receiveBody` of them.
+[[nodiscard]] state::FormSpec receiveForm();
+[[nodiscard]] QVariantMap receiveLineValue(const ReceiveLineText &line);
+[[nodiscard]] QList<ReceiveLineText> receiveLinesOf(const QVariant &lines);
+
 // What still arrives of a line, as the quantity field starts ("" when nothing).
 [[nodiscard]] QString remainingText(const api::PurchaseOrderLine &line);
 // The pro-rata share of the line's cost for a typed quantity; none when it does not read.

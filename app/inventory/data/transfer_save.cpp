@@ -18,6 +18,40 @@
 
 namespace velto::inventory {
 
+state::FormSpec transferForm()
+{
+    static const std::shared_ptr<const state::FormSpec> line = [] {
+        auto out = std::make_shared<state::FormSpec>();
+        out->fields = {
+            state::textField(QStringLiteral("ingredient"),
+                             QStringLiteral("inventory.transfers.pickIngredient")),
+            state::textField(QStringLiteral("quantity"),
+                             QStringLiteral("inventory.transfers.quantity")),
+        };
+        return std::shared_ptr<const state::FormSpec>(std::move(out));
+    }();
+    state::FormSpec spec;
+    spec.fields = {
+        state::subFormsField(QStringLiteral("lines"), QStringLiteral("inventory.transfers.items"),
+                             line)
+            .notSent(),
+        state::textField(QStringLiteral("note"), QStringLiteral("inventory.transfers.note"))
+            .notSent()
+            .markedOptional()
+            .lines(2, 4),
+    };
+    return spec;
+}
+
+QVariantList transferLinesValue(const QList<TransferLineDraft> &lines)
+{
+    QVariantList out;
+    for (const TransferLineDraft &line : lines)
+        out.append(QVariantMap{{QStringLiteral("ingredient"), line.ingredientId},
+                               {QStringLiteral("quantity"), line.quantity}});
+    return out;
+}
+
 std::optional<double> transferQuantity(const QString &typed)
 {
     const state::TypedValue<double> read = state::readQuantity(typed);

@@ -5,12 +5,14 @@
 
 #include "api/client/inventory_transfers.h"
 #include "platform/provider_container.h"
+#include "state/forms/form_spec.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <exception>
 #include <memory>
@@ -26,6 +28,11 @@ struct TransferLineDraft
     QString ingredientId; // empty: a blank line
     QString quantity;     // exactly as typed
 };
+
+// The dialog's form: its lines (the dialog's own rows, each an ingredient and its quantity as
+// typed, kept as `transferLinesValue`) and its note. The sides and switches are the dialog's.
+[[nodiscard]] state::FormSpec transferForm();
+[[nodiscard]] QVariantList transferLinesValue(const QList<TransferLineDraft> &lines);
 
 // The quantity a line's text reads as when it is a number above zero; none otherwise.
 [[nodiscard]] std::optional<double> transferQuantity(const QString &typed);

@@ -308,7 +308,7 @@ TEST(ReceiveDialog, EveryTryOfOneOpeningCarriesOneKey)
     // What remains was refetched (4 of 6): the user receives again.
     EXPECT_EQ(dialog->quantityInput(QStringLiteral("l1"))->text(), QStringLiteral("4"));
     // Read now: the dialog closes, and is gone, once the receipt is booked.
-    const QString openingKey = dialog->idempotencyKey();
+    const QString openingKey = dialog->openingKey();
     h.loseReceiveAnswer = false;
     dialog->submit();
     settle();
@@ -318,6 +318,60 @@ TEST(ReceiveDialog, EveryTryOfOneOpeningCarriesOneKey)
     EXPECT_FALSE(key.isEmpty());
     EXPECT_EQ(posts[1].headers.value(state::kIdempotencyHeader), key);
     EXPECT_EQ(key, openingKey);
+}
+
+// What remains is the dialog's own filling: leaving it as opened closes at once, while a typed
+// figure is the user's and Cancel asks before dropping it (the dialog closed on it before).
+TEST(ReceiveDialog, CancelAsksOnlyOnceAFigureWasTyped)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "as opened");
+        Harness h;
+        ReceiveDialog *dialog = h.openReceive();
+        ASSERT_TRUE(dialog);
+        if (typed)
+            typeInto(dialog->quantityInput(QStringLiteral("l1")), QStringLiteral("2"));
+        settle();
+        dialog->cancelButton()->activate();
+        settle();
+        EXPECT_EQ(h.route.isNull() || h.route->isFinished(), !typed);
+        EXPECT_TRUE(h.posts("/purchasing/orders/po1/receive").empty());
+    }
+}
+
+// Two presses before the answer book one delivery.
+TEST(ReceiveDialog, ADoublePressReceivesOnce)
+{
+    Harness h;
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    dialog->receiveButton()->activate();
+    dialog->receiveButton()->activate();
+    settle();
+    EXPECT_EQ(h.posts("/purchasing/orders/po1/receive").size(), 1u);
+    EXPECT_TRUE(h.route.isNull() || h.route->isFinished());
+}
+
+// A refusal the service names the lines by shows under them, and the dialog stays.
+TEST(ReceiveDialog, ARefusalOfTheLinesShowsUnderThem)
+{
+    Harness h;
+    h.routes[QStringLiteral("POST /purchasing/orders/po1/receive")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(422, QStringLiteral("VALIDATION_ERROR"),
+                                QStringLiteral("More than remains"),
+                                json::object{{"vars", {{"field", "lines"}}}});
+    };
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    auto *error = dialog->findChild<QLabel *>(QStringLiteral("receive-lines-error"));
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isHidden());
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(h.route && !h.route->isFinished());
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_FALSE(error->text().isEmpty());
 }
 
 TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)

@@ -10,6 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/overlays.h"
+#include "kit/toast.h"
 #include "state/data/header_transport.h"
 #include "state/ports/catalog.h"
 #include "state/session/state.h"
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMainWindow>
 
 #include <cstdlib>
@@ -215,7 +217,7 @@ TEST(TransferDialog, ALostCreateAnswerRefreshesTheListsAndTheRetryCarriesTheSame
     EXPECT_FALSE(dialog->locked());
     EXPECT_GT(marks.marksOf(QStringLiteral("/inventory/branches/b1/transfers")), 0);
     // Read now: the dialog closes, and is gone, once the transfer is made.
-    const QString openingKey = dialog->idempotencyKey();
+    const QString openingKey = dialog->openingKey();
     h.loseCreate = false;
     dialog->save(true);
     settle();
@@ -229,6 +231,102 @@ TEST(TransferDialog, ALostCreateAnswerRefreshesTheListsAndTheRetryCarriesTheSame
         h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers/t9/dispatch")).size(),
         1u);
     EXPECT_TRUE(!h.route || h.route->isFinished());
+}
+
+// Save draft makes the transfer only; Send makes and dispatches it. Pressed twice before the
+// answer, either sends its steps once, and the dialog closes with the saved transfer.
+TEST(TransferDialog, EachPressSendsItsStepsOnce)
+{
+    struct Case
+    {
+        const char *name;
+        bool dispatch;
+        std::size_t dispatches;
+        const char *toast;
+    };
+    const Case cases[] = {
+        {"draft", false, 0, "Transfer saved"},
+        {"send", true, 1, "Transfer sent"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        TransferDialog *dialog = h.openSend(QStringLiteral("2"));
+        ASSERT_TRUE(dialog);
+        std::optional<QVariant> answer;
+        h.route->onFinished([&answer](const std::optional<QVariant> &value) { answer = value; });
+        dialog->save(c.dispatch);
+        dialog->save(c.dispatch);
+        settle();
+        EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers")).size(),
+                  1u);
+        EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers/t9/dispatch"))
+                      .size(),
+                  c.dispatches);
+        ASSERT_TRUE(answer && answer->canConvert<api::StockTransfer>());
+        EXPECT_EQ(answer->value<api::StockTransfer>().id, QStringLiteral("t9"));
+        QStringList toasts;
+        if (const auto *layer = kit::DashToastLayer::of(&h.window, false))
+            for (const auto &entry : layer->entries())
+                toasts.append(entry->title);
+        EXPECT_EQ(toasts, QStringList{QString::fromLatin1(c.toast)});
+    }
+}
+
+// A refusal the service names the lines by shows under them, and the dialog stays.
+TEST(TransferDialog, ARefusalOfTheLinesShowsUnderThem)
+{
+    Harness h;
+    h.routes[QStringLiteral("POST /inventory/transfers")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(422, QStringLiteral("VALIDATION_ERROR"),
+                                QStringLiteral("Not stocked here"),
+                                boost::json::object{{"vars", {{"field", "lines"}}}});
+    };
+    TransferDialog *dialog = h.openSend(QStringLiteral("2"));
+    ASSERT_TRUE(dialog);
+    auto *error = dialog->findChild<QLabel *>(QStringLiteral("transfer-lines-error"));
+    ASSERT_TRUE(error);
+    dialog->save(true);
+    settle();
+    EXPECT_TRUE(h.route && !h.route->isFinished());
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_FALSE(error->text().isEmpty());
+}
+
+// Opened with a prefilled line, Cancel closes at once; a changed line, a note or another side
+// is the user's and Cancel asks first.
+TEST(TransferDialog, CancelAsksOnlyOnceSomethingWasChanged)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TransferDialog *)> change;
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {"as opened", [](TransferDialog *) {}, false},
+        {"a quantity",
+         [](TransferDialog *dialog) {
+             dialog->setLine(0, QStringLiteral("milk"), QStringLiteral("3"));
+         },
+         true},
+        {"a note", [](TransferDialog *dialog) { dialog->setNote(QStringLiteral("Urgent")); }, true},
+        {"the destination",
+         [](TransferDialog *dialog) { dialog->setDestination(QStringLiteral("w1")); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        TransferDialog *dialog = h.openSend(QStringLiteral("2"));
+        ASSERT_TRUE(dialog);
+        c.change(dialog);
+        settle();
+        dialog->cancelButton()->activate();
+        settle();
+        EXPECT_EQ(h.route.isNull() || h.route->isFinished(), !c.asks);
+        EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers")).empty());
+    }
 }
 
 } // namespace transfer_dialog_tests

@@ -132,7 +132,7 @@ TEST(GroupEditor, ANewGroupOpensWithTheDefaultsAndNoUsageOrClearingNote)
 {
     EditorHarness h;
     h.openEditor(std::nullopt);
-    ASSERT_TRUE(h.dialog->draft());
+    ASSERT_TRUE(h.dialog->groupDraft());
     EXPECT_TRUE(h.dialog->spinner()->isHidden());
     EXPECT_TRUE(h.dialog->usageFooter()->isHidden());
     h.dialog->edit([](GroupDraft &d) { d.effect = GroupEffect::None; });
@@ -145,7 +145,7 @@ TEST(GroupEditor, AFreshAnswerReseedsAnUntouchedFormButNeverAnEditedOne)
     EditorHarness h;
     const api::GroupOut sweetness = h.storedGroup(u"sweetness");
     h.openEditor(sweetness);
-    EXPECT_EQ(h.dialog->draft()->name, QStringLiteral("Sweetness"));
+    EXPECT_EQ(h.dialog->groupDraft()->name, QStringLiteral("Sweetness"));
     EXPECT_FALSE(h.dialog->usageFooter()->isHidden());
 
     api::PatchGroupRequest rename;
@@ -153,7 +153,7 @@ TEST(GroupEditor, AFreshAnswerReseedsAnUntouchedFormButNeverAnEditedOne)
     (void)platform::testing::runTask(h.api().menu().patchGroup(rename, sweetness.id));
     h.container->invalidate(modifierGroupsProvider(GroupsKey{true, *h.scope.orgId}));
     settle();
-    EXPECT_EQ(h.dialog->draft()->name, QStringLiteral("Sugar level"));
+    EXPECT_EQ(h.dialog->groupDraft()->name, QStringLiteral("Sugar level"));
     EXPECT_EQ(h.dialog->nameField()->english()->value(), QStringLiteral("Sugar level"));
 
     h.dialog->nameField()->english()->setValue(QStringLiteral("Sugar"));
@@ -162,7 +162,7 @@ TEST(GroupEditor, AFreshAnswerReseedsAnUntouchedFormButNeverAnEditedOne)
     (void)platform::testing::runTask(h.api().menu().patchGroup(rename, sweetness.id));
     h.container->invalidate(modifierGroupsProvider(GroupsKey{true, *h.scope.orgId}));
     settle();
-    EXPECT_EQ(h.dialog->draft()->name, QStringLiteral("Sugar"));
+    EXPECT_EQ(h.dialog->groupDraft()->name, QStringLiteral("Sugar"));
 }
 
 TEST(GroupEditor, ThePriceKeepsItsLastValidTextThroughTheDecimalFilter)
@@ -198,7 +198,7 @@ TEST(GroupEditor, ThePriceKeepsItsLastValidTextThroughTheDecimalFilter)
         if (!(typed.startsWith(start) && start != u"0"))
             line->clear();
         QTest::keyClicks(line, keys);
-        EXPECT_EQ(h.dialog->draft()->options[0].price, QString::fromLatin1(c.kept));
+        EXPECT_EQ(h.dialog->groupDraft()->options[0].price, QString::fromLatin1(c.kept));
         EXPECT_EQ(card->price()->value(), QString::fromLatin1(c.kept));
     }
 }
@@ -229,7 +229,7 @@ TEST(GroupEditor, AnAmountKeepsArabicDigitsAsLatinOnes)
         QLineEdit *line = card->lineAmount(0)->lineEdit();
         line->selectAll();
         line->insert(typed);
-        EXPECT_EQ(h.dialog->draft()->options[0].lines[0].quantity, kept);
+        EXPECT_EQ(h.dialog->groupDraft()->options[0].lines[0].quantity, kept);
         EXPECT_EQ(card->lineAmount(0)->lineEdit()->text(), kept);
     }
 }
@@ -239,7 +239,7 @@ TEST(GroupEditor, ASwapGroupShowsOnlyTheExactlyOneNoteAndAnIngredientPerOption)
     EditorHarness h;
     const api::GroupOut beans = h.storedGroup(u"beans");
     h.openEditor(beans);
-    ASSERT_EQ(h.dialog->draft()->effect, GroupEffect::Swaps);
+    ASSERT_EQ(h.dialog->groupDraft()->effect, GroupEffect::Swaps);
     OptionCard *card = h.dialog->card(0);
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->swapSelect()->isHidden());
@@ -295,7 +295,7 @@ TEST(GroupEditor, ChoosingASwapCategoryWhileAddingSwitchesTheEffectToSwaps)
 {
     EditorHarness h;
     h.openEditor(std::nullopt);
-    ASSERT_EQ(h.dialog->draft()->effect, GroupEffect::Adds);
+    ASSERT_EQ(h.dialog->groupDraft()->effect, GroupEffect::Adds);
     kit::DashSelect *category = h.dialog->swapCategory();
     const auto categories
         = platform::testing::runTask(h.api().inventory().listIngredientCategories(*h.scope.orgId));
@@ -306,7 +306,7 @@ TEST(GroupEditor, ChoosingASwapCategoryWhileAddingSwitchesTheEffectToSwaps)
         d.swapCategoryId = categories.first().id;
         d.effect = GroupEffect::Swaps;
     });
-    EXPECT_EQ(h.dialog->draft()->effect, GroupEffect::Swaps);
+    EXPECT_EQ(h.dialog->groupDraft()->effect, GroupEffect::Swaps);
 }
 
 TEST(GroupEditor, SavingRevealsTheFirstErrorByItsField)
@@ -332,7 +332,7 @@ TEST(GroupEditor, SavingRevealsTheFirstErrorByItsField)
     settle();
     ASSERT_TRUE(h.dialog->revealed());
     EXPECT_EQ(h.dialog->revealed(), h.dialog->card(1)->lineRow(1));
-    EXPECT_FALSE(h.dialog->saving());
+    EXPECT_FALSE(h.dialog->busy());
     EXPECT_FALSE(h.dialog->shownErrors().isEmpty());
     // Nothing was sent.
     EXPECT_EQ(platform::testing::runTask(
@@ -345,27 +345,28 @@ TEST(GroupEditor, TheDefaultOfAnExactlyOneGroupIsTheOnlyOne)
 {
     EditorHarness h;
     h.openEditor(h.storedGroup(u"sweetness"));
-    ASSERT_GE(h.dialog->draft()->options.size(), 2);
-    ASSERT_TRUE(h.dialog->draft()->singleChoice());
+    ASSERT_GE(h.dialog->groupDraft()->options.size(), 2);
+    ASSERT_TRUE(h.dialog->groupDraft()->singleChoice());
     h.dialog->card(1)->defaultSwitch()->activate();
     int defaults = 0;
-    for (const OptionDraft &option : h.dialog->draft()->options)
+    for (const OptionDraft &option : h.dialog->groupDraft()->options)
         defaults += option.isDefault ? 1 : 0;
     EXPECT_EQ(defaults, 1);
-    EXPECT_TRUE(h.dialog->draft()->options[1].isDefault);
+    EXPECT_TRUE(h.dialog->groupDraft()->options[1].isDefault);
 }
 
 TEST(GroupEditor, AReadOnlyEditorEditsNothingButStillManagesItems)
 {
     EditorHarness h;
     h.openEditor(h.storedGroup(u"sweetness"), true);
-    EXPECT_EQ(h.dialog->saveButton(), nullptr);
+    ASSERT_TRUE(h.dialog->saveButton());
+    EXPECT_TRUE(h.dialog->saveButton()->isHidden());
     EXPECT_EQ(h.dialog->cancelButton()->label(), QStringLiteral("Close"));
-    const QString before = h.dialog->draft()->name;
+    const QString before = h.dialog->groupDraft()->name;
     h.dialog->edit([](GroupDraft &d) { d.name = QStringLiteral("Changed"); });
-    EXPECT_EQ(h.dialog->draft()->name, before);
+    EXPECT_EQ(h.dialog->groupDraft()->name, before);
     h.dialog->save();
-    EXPECT_FALSE(h.dialog->saving());
+    EXPECT_FALSE(h.dialog->busy());
     ASSERT_TRUE(h.dialog->manageLink());
     h.dialog->manageLink()->activate();
     EXPECT_EQ(h.managed, 1);
@@ -417,10 +418,42 @@ TEST(GroupEditor, ABlankNameIsFocusedAndARefusalNamingTheNameShowsUnderItAfterOn
     settle();
     EXPECT_EQ(h.transport->writes.size(), 1);
     EXPECT_TRUE(english->message().has_value());
-    EXPECT_FALSE(h.dialog->saving());
+    EXPECT_FALSE(h.dialog->busy());
     EXPECT_TRUE(h.route);
-    EXPECT_EQ(h.dialog->draft()->name, QStringLiteral("Syrups"));
+    EXPECT_EQ(h.dialog->groupDraft()->name, QStringLiteral("Syrups"));
     EXPECT_TRUE(h.savedIds.empty());
+}
+
+// The options are the editor's own, beside the form: once the service refused the group, a
+// press sends nothing until something changes, and a changed option counts as a change.
+TEST(GroupEditor, AfterARefusalAChangedOptionMaySaveAgain)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->edit([](GroupDraft &d) {
+        d.name = QStringLiteral("Syrups");
+        OptionDraft option;
+        option.key = QStringLiteral("new");
+        option.name = QStringLiteral("Vanilla");
+        d.options << option;
+    });
+    h.transport->refuse = [] {
+        throw api::ApiException(409, QStringLiteral("CONFLICT"), QStringLiteral("Vanilla twice"));
+    };
+    h.dialog->save();
+    settle();
+    const qsizetype refused = h.transport->writes.size();
+    ASSERT_GE(refused, 1);
+    h.dialog->save();
+    settle();
+    EXPECT_EQ(h.transport->writes.size(), refused);
+
+    h.transport->refuse = nullptr;
+    h.dialog->edit([](GroupDraft &d) { d.options[0].name = QStringLiteral("Caramel"); });
+    h.dialog->save();
+    settle();
+    EXPECT_GT(h.transport->writes.size(), refused);
+    EXPECT_EQ(h.savedIds.size(), 1u);
 }
 
 // The count and the swapped category are the editor's own inputs inside the form: a save they
@@ -439,7 +472,7 @@ TEST(GroupEditor, AStoppingCountOrCategoryTakesTheKeyboard)
     auto *count = h.dialog->findChild<kit::DashTextInput *>(QStringLiteral("group-up_to"));
     ASSERT_TRUE(count);
     EXPECT_TRUE(count->isAncestorOf(QApplication::focusWidget()));
-    EXPECT_EQ(h.dialog->form().error(QStringLiteral("up_to")),
+    EXPECT_EQ(h.dialog->draft().error(QStringLiteral("up_to")),
               QStringLiteral("Allow at least one"));
 
     h.dialog->edit([](GroupDraft &d) { d.effect = GroupEffect::Swaps; });
@@ -473,20 +506,20 @@ TEST(GroupEditor, ClosingAsksOnlyWhileSomethingDiffersFromTheStoredGroup)
     EditorHarness h;
     const api::GroupOut sweetness = h.storedGroup(u"sweetness");
     h.openEditor(sweetness);
-    EXPECT_FALSE(h.dialog->unsaved());
+    EXPECT_FALSE(h.dialog->editsToLose());
     h.dialog->edit([](GroupDraft &d) { d.name = QStringLiteral("Sugar"); });
-    EXPECT_TRUE(h.dialog->unsaved());
+    EXPECT_TRUE(h.dialog->editsToLose());
     h.dialog->cancelButton()->activate();
     settle();
     ASSERT_TRUE(h.route);
     EXPECT_FALSE(h.route->isFinished());
     // Typed back to what is stored, and an option's change undone, there is nothing to lose.
     h.dialog->edit([&](GroupDraft &d) { d.name = sweetness.name; });
-    const QString price = h.dialog->draft()->options[0].price;
+    const QString price = h.dialog->groupDraft()->options[0].price;
     h.dialog->edit([](GroupDraft &d) { d.options[0].price = QStringLiteral("99"); });
-    EXPECT_TRUE(h.dialog->unsaved());
+    EXPECT_TRUE(h.dialog->editsToLose());
     h.dialog->edit([&](GroupDraft &d) { d.options[0].price = price; });
-    EXPECT_FALSE(h.dialog->unsaved());
+    EXPECT_FALSE(h.dialog->editsToLose());
 }
 
 TEST(GroupEditor, ANewerGroupRefillsOptionsAsSeededButKeepsEditedOnes)
@@ -494,7 +527,7 @@ TEST(GroupEditor, ANewerGroupRefillsOptionsAsSeededButKeepsEditedOnes)
     EditorHarness h;
     const api::GroupOut sweetness = h.storedGroup(u"sweetness");
     h.openEditor(sweetness);
-    const QString optionId = *h.dialog->draft()->options[0].id;
+    const QString optionId = *h.dialog->groupDraft()->options[0].id;
     const auto repriceElsewhere = [&](qint64 piastres) {
         api::PatchOptionRequest price;
         price.price = piastres;
@@ -505,14 +538,14 @@ TEST(GroupEditor, ANewerGroupRefillsOptionsAsSeededButKeepsEditedOnes)
     // The name is typed; the options are as seeded and follow the newer group.
     h.dialog->edit([](GroupDraft &d) { d.name = QStringLiteral("Sugar"); });
     repriceElsewhere(700);
-    EXPECT_EQ(h.dialog->draft()->options[0].price, QStringLiteral("7"));
-    EXPECT_EQ(h.dialog->draft()->name, QStringLiteral("Sugar"));
+    EXPECT_EQ(h.dialog->groupDraft()->options[0].price, QStringLiteral("7"));
+    EXPECT_EQ(h.dialog->groupDraft()->name, QStringLiteral("Sugar"));
     EXPECT_EQ(h.dialog->nameField()->english()->value(), QStringLiteral("Sugar"));
     // An edited option keeps its typing.
     h.dialog->edit([](GroupDraft &d) { d.options[0].name = QStringLiteral("Half"); });
     repriceElsewhere(900);
-    EXPECT_EQ(h.dialog->draft()->options[0].price, QStringLiteral("7"));
-    EXPECT_EQ(h.dialog->draft()->options[0].name, QStringLiteral("Half"));
+    EXPECT_EQ(h.dialog->groupDraft()->options[0].price, QStringLiteral("7"));
+    EXPECT_EQ(h.dialog->groupDraft()->options[0].name, QStringLiteral("Half"));
 }
 
 TEST(LabelGrid, KeysMoveBetweenRowsEnterInTheLastRowSavesAndCellsAreCleaned)

@@ -373,5 +373,72 @@ TEST(GroupsPage, TheUsageListIsTallWithinTheDialogAndASearchStartsAtItsTop)
     EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
 }
 
+// Apply writes each newly ticked item on its own: one that fails does not hold back the next, the
+// failures are told once, naming each item with its reason, and the dialog stays. Cancel with
+// ticks not applied asks first.
+TEST(GroupsPage, TheUsageApplyGoesOnPastAFailedItemAndNamesEachOnce)
+{
+    GroupsHarness h;
+    h.groups = {groupJson("g1", "Milk", 0)};
+    std::string items = "[";
+    for (int i = 0; i < 3; ++i)
+        items += std::string(i ? "," : "") + R"({"id":"i)" + std::to_string(i)
+                 + R"(","name":"Item )" + std::to_string(i)
+                 + R"(","name_translations":{},"description_translations":{},"is_active":true,)"
+                 + R"("org_id":"org","base_price":100,"created_at":"2026-01-01T00:00:00Z",)"
+                 + R"("updated_at":"2026-01-01T00:00:00Z"})";
+    items += "]";
+    h.answer(QStringLiteral("GET /menu-items"), items);
+    h.answer(QStringLiteral("GET /modifier-groups/g1/usage"),
+             R"([{"item_id":"i0","item_name":"Item 0","is_required":false,"item_is_active":true,)"
+             R"("included_option_count":1,"min_selections":0,"warnings":[]}])");
+    for (const char *id : {"i1", "i2"})
+        h.routes[QStringLiteral("GET /menu-items/") + QLatin1String(id) + QStringLiteral("/studio")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(409, std::nullopt, QStringLiteral("Item is locked"));
+        };
+    h.openPage();
+    h.container->invalidate(groupUsageProvider(QStringLiteral("g1")));
+    settle();
+    h.page->row(QStringLiteral("g1"))->usageLink()->activate();
+    settle();
+    QWidget *top = h.topSurface();
+    auto *dialog = top ? top->findChild<GroupUsageDialog *>() : nullptr;
+    if (!dialog)
+        dialog = dynamic_cast<GroupUsageDialog *>(top);
+    ASSERT_NE(dialog, nullptr);
+    QPointer<GroupUsageDialog> alive(dialog);
+    dialog->toggle(QStringLiteral("i1"));
+    dialog->toggle(QStringLiteral("i2"));
+    settle();
+
+    dialog->cancelButton()->activate();
+    settle();
+    ASSERT_TRUE(alive) << "left without asking";
+    const QString stay
+        = h.container->read(state::tProvider)(QStringLiteral("common.forms.keepEditing"));
+    for (kit::DashButton *button : h.window.findChildren<kit::DashButton *>())
+        if (button->isVisible() && button->label() == stay) {
+            button->activate();
+            break;
+        }
+    settle();
+    ASSERT_TRUE(alive);
+
+    dialog->applyChanges();
+    settle();
+    for (const char *id : {"i1", "i2"})
+        EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/menu-items/") + QLatin1String(id)
+                                                    + QStringLiteral("/studio"))
+                      .size(),
+                  1u)
+            << id;
+    ASSERT_TRUE(alive);
+    const auto errors = h.toasts();
+    ASSERT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
+    EXPECT_EQ(errors.back().second,
+              QStringLiteral("Item 1: Item is locked\nItem 2: Item is locked"));
+}
+
 } // namespace
 } // namespace velto::menu

@@ -9,11 +9,13 @@
 #include "kit/table.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
+#include "state/data/header_transport.h"
 #include "state/gateways/export.h"
 #include "state/i18n/providers.h"
 #include "state/ports/till.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
+#include "state/testing/stale_log.h"
 #include "state/testing/till_port.h"
 
 #include "design/tokens/spacing.h"
@@ -239,16 +241,96 @@ TEST(ImportPeopleDialog, ARefusedPersonStaysPendingForASecondRun)
     EXPECT_FALSE(h.dialog->results().value(3).ok);
     EXPECT_FALSE(h.dialog->results().value(3).message.value_or(QString()).isEmpty());
     EXPECT_TRUE(h.dialog->results().value(5).ok);
-    EXPECT_TRUE(h.toasts().contains(QStringLiteral("2 of 3 people added")));
+    // The end names the row that failed and why, once.
+    const QString reason = h.dialog->results().value(3).message.value_or(QString());
+    EXPECT_EQ(h.toasts(), QStringList{QStringLiteral("2 of 3 people added. Not added: row ")
+                                      + QChar(0x2066) + QStringLiteral("3") + QChar(0x2069)
+                                      + QStringLiteral(" (") + reason + QStringLiteral(")")});
     EXPECT_EQ(h.dialog->runButton()->label(), QStringLiteral("Add 1 person"));
+    // Each row is a record of its own to the service, under a key of its own.
+    const auto keyOf = [](const api::ApiRequest &request) {
+        return request.headers.value(state::kIdempotencyHeader);
+    };
+    ASSERT_FALSE(keyOf(h.creates()[0]).isEmpty());
+    EXPECT_NE(keyOf(h.creates()[0]), keyOf(h.creates()[1]));
+    EXPECT_NE(keyOf(h.creates()[1]), keyOf(h.creates()[2]));
 
     h.refused.clear();
     h.dialog->run();
     settle();
     ASSERT_EQ(h.creates().size(), 4u);
     EXPECT_NE(bodyOf(h.creates()[3]).find("201112345678"), std::string::npos);
+    // The retry of a row is the same record: an answer lost the first time is not a second hire.
+    EXPECT_EQ(keyOf(h.creates()[3]), keyOf(h.creates()[1]));
     EXPECT_TRUE(h.toasts().contains(QStringLiteral("3 of 3 people added")));
     EXPECT_FALSE(h.dialog->runButton()->isActive());
+    // A second press sends nothing once all are in.
+    h.dialog->run();
+    settle();
+    EXPECT_EQ(h.creates().size(), 4u);
+}
+
+// Closing with people not yet added asks first, as every dialog does with edits: a file picked
+// and not run, or a run that left a row failed. With nothing left to add it closes at once.
+TEST(ImportPeopleDialog, ClosingWithPeopleNotAddedAsksFirst)
+{
+    struct Case
+    {
+        const char *name;
+        bool pick;
+        bool run;
+        bool refuse;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"no file", false, false, false, false},
+        {"picked, not run", true, false, false, true},
+        {"a row failed", true, true, true, true},
+        {"all added", true, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportHarness h(kPayer);
+        if (c.refuse)
+            h.refused = {QStringLiteral("201112345678")};
+        if (c.pick)
+            h.pickText("people.csv", kFile);
+        if (c.run) {
+            h.dialog->run();
+            settle();
+        }
+        QPointer<ImportPeopleDialog> dialog(h.dialog);
+        h.dialog->cancelButton()->activate();
+        settle();
+        EXPECT_EQ(!dialog.isNull(), c.asks);
+        const QString title
+            = h.container->read(state::tProvider)(QStringLiteral("common.forms.leaveTitle"));
+        bool asked = false;
+        for (auto *label : h.window.findChildren<QLabel *>())
+            asked = asked || (label->isVisible() && label->text() == title);
+        EXPECT_EQ(asked, c.asks);
+    }
+}
+
+// Closed while people are being added, the run goes on to the last row, the staff reads are
+// marked, and the page that opened it is told which rows failed and why.
+TEST(ImportPeopleDialog, ClosedMidRunItStillAddsTheRestAndTellsTheOpener)
+{
+    ImportHarness h(kPayer);
+    state::testing::StaleLog stale(*h.container);
+    h.refused = {QStringLiteral("201112345678")};
+    h.pickText("people.csv", kFile);
+    QPointer<ImportPeopleDialog> dialog(h.dialog);
+    h.dialog->run();
+    h.route->pop();
+    settle();
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(h.creates().size(), 3u);
+    EXPECT_GE(stale.marksOf(QStringLiteral("/staff")), 1);
+    const QStringList toasts = h.toasts();
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_TRUE(toasts.front().startsWith(QStringLiteral("2 of 3 people added. Not added: row ")))
+        << toasts.front().toStdString();
 }
 
 // In Arabic the result column cut "Added" short: it had a share of what the other columns left,

@@ -291,7 +291,7 @@ TEST_F(OnboardingWizard, EachDialogMakesItsRecordAndMovesItsStep)
              auto *editor
                  = dynamic_cast<menu::GroupEditorDialog *>(shown(QStringLiteral("group-editor")));
              ASSERT_TRUE(editor);
-             ASSERT_TRUE(waitFor([&] { return editor->draft().has_value(); }));
+             ASSERT_TRUE(waitFor([&] { return editor->groupDraft().has_value(); }));
              editor->edit([](menu::GroupDraft &group) { group.name = QStringLiteral("Extras"); });
              editor->save();
              ASSERT_TRUE(gone(QStringLiteral("group-editor")));

@@ -80,6 +80,7 @@ constexpr WalkedDialog kWalkedDialogs[] = {
     {"/staff/attendance", "attendance-add-record"},
     {"/staff/requests", "requests-new"},
     {"/inventory/ingredients", ""},
+    {"/menu/groups", ""},
 };
 
 class RouteWalk : public ::testing::Test
