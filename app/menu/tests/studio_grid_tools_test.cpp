@@ -66,10 +66,9 @@ struct MenuHarness : testing::MenuFixture
     explicit MenuHarness(const QString &language = QStringLiteral("en"))
     {
         open(language);
-        menu = new StudioColumnMenu(container->read(state::tProvider),
-                                    [rules = rules](double quantity, double factor) {
-                                        return rules->scaleQty(quantity, factor);
-                                    });
+        menu = new StudioColumnMenu(*container, [rules = rules](double quantity, double factor) {
+            return rules->scaleQty(quantity, factor);
+        });
         auto *host = new QWidget;
         auto *row = new QHBoxLayout(host);
         row->addWidget(menu);
@@ -249,31 +248,41 @@ TEST(StudioColumnMenu, CopyFromListsTheOtherSizesAndReplacesOnlyOwnLines)
     EXPECT_EQ(quantities(h.changes.back(), "l"), (QStringList{"shot=18"}));
 }
 
-TEST(StudioColumnMenu, ScaleFactorReadsOnlyAFinitePositiveNumber)
+TEST(StudioColumnMenu, ScaleFactorReadsByTheQuantityGrammarAboveZero)
 {
     struct Row
     {
         const char *text;
         std::optional<double> factor;
+        const char *refusal; // the text key under the field; none when it reads
     };
+    const char *invalid = "modeling.grid.factorInvalid";
     const Row rows[] = {
-        {"2", 2},
-        {" 2 ", 2},
-        {"1e1", 10},
-        {"0.333", 0.333},
-        {"", {}},
-        {"0", {}},
-        {"-2", {}},
-        {"abc", {}},
-        {"2x", {}},
-        {"1/2", {}},
-        {"Infinity", {}},
-        // Arabic-Indic digits read as the digits they are.
-        {"٢", 2},
+        {"2", 2, nullptr},
+        {" 2 ", 2, nullptr},
+        {"0.333", 0.333, nullptr},
+        // A comma groups thousands and only that.
+        {"1,000", 1000, nullptr},
+        {"1,5", {}, "common.forms.commaDecimal"},
+        {"1e1", {}, invalid},
+        {"", {}, invalid},
+        {"0", {}, invalid},
+        {"0.000", {}, invalid},
+        {"-2", {}, invalid},
+        {"abc", {}, invalid},
+        {"2x", {}, invalid},
+        {"1/2", {}, invalid},
+        {"Infinity", {}, invalid},
+        {"99999999999", {}, "common.forms.numberTooLarge"},
+        // Arabic-Indic digits and the Arabic decimal mark read as what they are.
+        {"١٫٥", 1.5, nullptr},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(scaleFactorOf(QString::fromUtf8(row.text)), row.factor);
+        const QString text = QString::fromUtf8(row.text);
+        EXPECT_EQ(scaleFactorOf(text), row.factor);
+        const std::optional<QString> refusal = scaleFactorRefusal(text);
+        EXPECT_EQ(refusal.value_or(QString()), QString::fromLatin1(row.refusal ? row.refusal : ""));
     }
 }
 
@@ -293,16 +302,27 @@ TEST(StudioColumnMenu, TheScaleDialogScalesOwnLinesOrCopiesAnotherSize)
     StudioScaleDialog *dialog = h.dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->from(), QStringLiteral("s"));
-    // A refused factor keeps the dialog open with the error under the field.
-    for (const char *bad : {"abc", "0", ""}) {
+    // A letter is refused as it is typed: the field keeps what it had.
+    StudioHarness::type(dialog->factorField()->input(), QStringLiteral("abc"));
+    EXPECT_EQ(dialog->factorField()->input()->text(), QStringLiteral("1"));
+    // A refused factor keeps the dialog open with the reason under the field.
+    const std::pair<const char *, const char *> refused[] = {
+        {"0", "modeling.grid.factorInvalid"},
+        {"", "modeling.grid.factorInvalid"},
+        {"1,5", "common.forms.commaDecimal"},
+    };
+    for (const auto &[bad, reason] : refused) {
         StudioHarness::type(dialog->factorField()->input(), QString::fromLatin1(bad));
         dialog->apply();
         settle();
-        EXPECT_EQ(dialog->factorError(), h.text("modeling.grid.factorInvalid")) << bad;
+        EXPECT_EQ(dialog->factorError(), h.text(reason)) << bad;
+        EXPECT_EQ(dialog->factorField()->message(), h.text(reason)) << bad;
         EXPECT_EQ(h.dialog(), dialog);
     }
     StudioHarness::type(dialog->factorField()->input(), QStringLiteral("2"));
     EXPECT_FALSE(dialog->factorError().has_value());
+    // A double press applies once.
+    dialog->apply();
     dialog->apply();
     settle();
     EXPECT_EQ(h.dialog(), nullptr);
