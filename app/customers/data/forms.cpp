@@ -20,12 +20,10 @@ state::FormSpec customerForm(const selling::PhoneRule &phoneRule, bool editing)
     spec.fields = {
         state::textField(QStringLiteral("name"), QStringLiteral("customers.name"))
             .maxLength(kCustomerNameMax)
+            .lengthWords({}, QStringLiteral("customers.errors.nameLong"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-                const QString name = value.toString().trimmed();
-                if (name.isEmpty())
+                if (value.toString().trimmed().isEmpty())
                     return QStringLiteral("customers.errors.nameRequired");
-                if (name.size() > kCustomerNameMax)
-                    return QStringLiteral("customers.errors.nameLong");
                 return std::nullopt;
             }),
         state::textField(QStringLiteral("phone"), QStringLiteral("customers.phone"))
@@ -44,12 +42,8 @@ state::FormSpec customerForm(const selling::PhoneRule &phoneRule, bool editing)
             .maxLength(kCustomerNotesMax)
             .emptyAs(blank)
             .markedOptional()
-            .lines(3, 6)
-            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-                if (value.toString().trimmed().size() > kCustomerNotesMax)
-                    return QStringLiteral("customers.errors.notesLong");
-                return std::nullopt;
-            }),
+            .lengthWords({}, QStringLiteral("customers.errors.notesLong"))
+            .lines(3, 6),
     };
     spec.refusals = {{QStringLiteral("CUSTOMER_PHONE_EXISTS"), QStringLiteral("phone"),
                       QStringLiteral("customers.errors.phoneTaken")}};
@@ -88,6 +82,8 @@ MergeDirection mergeDirection(const api::Customer &duplicate, const api::Custome
 }
 
 namespace {
+
+constexpr int kAdjustReasonMin = 3;
 
 state::NumberRules adjustRules()
 {
@@ -143,12 +139,13 @@ state::FormSpec adjustForm(const AdjustContext &context)
             .wireName(QStringLiteral("note"))
             .placeholder(QStringLiteral("loyalty.adjustReasonPlaceholder"))
             .lines(2, 4)
+            .length(kAdjustReasonMin, kAdjustReasonMax)
+            .lengthWords(QStringLiteral("loyalty.errors.adjustReason"),
+                         QStringLiteral("loyalty.errors.adjustReasonLong"))
+            // No reason at all is the short reason's refusal, not a required field's.
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-                const qsizetype size = value.toString().trimmed().size();
-                if (size < 3)
+                if (value.toString().trimmed().isEmpty())
                     return QStringLiteral("loyalty.errors.adjustReason");
-                if (size > kAdjustReasonMax)
-                    return QStringLiteral("loyalty.errors.adjustReasonLong");
                 return std::nullopt;
             }),
     };

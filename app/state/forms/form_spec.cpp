@@ -28,6 +28,13 @@ FormField &FormField::length(std::optional<int> min, std::optional<int> max)
     return *this;
 }
 
+FormField &FormField::lengthWords(QString shortKey, QString longKey)
+{
+    checks.shortKey = std::move(shortKey);
+    checks.longKey = std::move(longKey);
+    return *this;
+}
+
 FormField &FormField::matching(QString pattern, QString messageKey)
 {
     checks.pattern = std::move(pattern);

@@ -72,6 +72,9 @@ struct FieldCheck
     std::optional<double> max;
     std::optional<int> minLength; // Text, Bilingual (trimmed)
     std::optional<int> maxLength;
+    // The field's own words for a text shorter or longer than its length; the kit's when empty.
+    QString shortKey;
+    QString longKey;
     QString pattern; // the whole trimmed text must match; empty text is left to `required`
     QString patternKey;
     FieldCheckFunction custom; // asked first: its message stands before the ones above
@@ -150,6 +153,8 @@ struct FormField
     FormField &range(std::optional<double> min, std::optional<double> max);
     FormField &length(std::optional<int> min, std::optional<int> max);
     FormField &maxLength(int max) { return length(checks.minLength, max); }
+    // The words the length rule refuses with ("{{n}}", "{{min}}", "{{max}}" are its limits).
+    FormField &lengthWords(QString shortKey, QString longKey);
     FormField &matching(QString pattern, QString messageKey);
     FormField &check(FieldCheckFunction function);
     FormField &messageArgs(std::function<boost::json::object(const QVariant &value)> args);
