@@ -11,6 +11,7 @@
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "state/format/number_kinds.h"
+#include "state/format/size_names.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
@@ -26,7 +27,9 @@ namespace {
 
 QString columnMenuLabel(const state::Translator &t, const GridBlock &block)
 {
-    return block.label.isEmpty() ? t(QStringLiteral("modeling.grid.untitledSize")) : block.label;
+    // The reserved one-size label and the common names read as the interface says them.
+    return block.label.isEmpty() ? t(QStringLiteral("modeling.grid.untitledSize"))
+                                 : state::sizeName(t, block.label);
 }
 
 } // namespace
@@ -130,7 +133,7 @@ pages::FormDialogSpec scaleFrame(const state::Translator &t, const GridBlockPtr 
 {
     pages::FormDialogSpec frame;
     state::TranslateOptions sized;
-    sized.args["size"] = target->label.toStdString();
+    sized.args["size"] = state::sizeName(t, target->label).toStdString();
     frame.title = t(QStringLiteral("modeling.grid.scaleTitle"), sized);
     frame.description = t(QStringLiteral("modeling.grid.scaleDesc"));
     frame.saveLabel = t(QStringLiteral("modeling.grid.apply"));

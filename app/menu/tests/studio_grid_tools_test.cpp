@@ -20,6 +20,7 @@
 #include "state/i18n/providers.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -357,6 +358,35 @@ TEST(StudioColumnMenu, TheScaleDialogScalesOwnLinesOrCopiesAnotherSize)
     h.menu->scaleRoute()->pop();
     settle();
     EXPECT_EQ(h.changes.size(), 2u);
+}
+
+// The reserved one-size label is a word of the interface in the title and the source list, and
+// the common names are said in the interface language.
+TEST(StudioColumnMenu, TheScaleDialogNamesSizesAsTheGridDoes)
+{
+    MenuHarness h(QStringLiteral("ar"));
+    const GridBlocks blocks{sizeBlock("one", "one_size", {own("milk", "1")}),
+                            sizeBlock("l", "Large", {}), sizeBlock("x", "Venti", {})};
+    h.setInputs(blocks, 0);
+    h.entry("modeling.grid.scale").onTap();
+    settle();
+    StudioScaleDialog *dialog = h.dialog();
+    ASSERT_NE(dialog, nullptr);
+    QStringList labels;
+    for (const kit::DashOption &option : dialog->fromField()->select()->options())
+        labels << option.label;
+    const QString oneSize = h.text("sizes.oneSize");
+    EXPECT_EQ(labels, (QStringList{oneSize, h.text("sizes.large"), QStringLiteral("Venti")}));
+    state::TranslateOptions sized;
+    sized.args["size"] = oneSize.toStdString();
+    const QString title
+        = h.container->read(state::tProvider)(QStringLiteral("modeling.grid.scaleTitle"), sized);
+    bool titled = false;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        titled = titled || label->text() == title;
+    EXPECT_TRUE(titled) << title.toStdString();
+    h.menu->scaleRoute()->pop();
+    settle();
 }
 
 // The first own row of the page's grid.
