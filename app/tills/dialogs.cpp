@@ -246,14 +246,13 @@ CashMovementDialog::CashMovementDialog(platform::ProviderContainer &container, Q
         m_out->setSelectedTile(out);
     };
     editor.showError = [](const std::optional<QString> &) {};
-    form()->setEditor(QStringLiteral("direction"), std::move(editor));
+    form()->setEditor(tillKeys::direction, std::move(editor));
 }
 
 CashDirection CashMovementDialog::direction() const
 {
-    return draft().text(QStringLiteral("direction")) == QStringLiteral("out")
-               ? CashDirection::CashOut
-               : CashDirection::CashIn;
+    return draft().value(tillKeys::direction) == QStringLiteral("out") ? CashDirection::CashOut
+                                                                       : CashDirection::CashIn;
 }
 
 kit::DashTextField *CashMovementDialog::amountField() const
@@ -263,14 +262,14 @@ kit::DashTextField *CashMovementDialog::amountField() const
 
 kit::DashTextField *CashMovementDialog::noteField() const
 {
-    return form()->textField(QStringLiteral("note"));
+    return form()->textField(tillKeys::note);
 }
 
 void CashMovementDialog::setDirection(CashDirection direction)
 {
-    (void)draft().setValue(QStringLiteral("direction"), direction == CashDirection::CashOut
-                                                            ? QStringLiteral("out")
-                                                            : QStringLiteral("in"));
+    (void)draft().setValue(tillKeys::direction, direction == CashDirection::CashOut
+                                                    ? QStringLiteral("out")
+                                                    : QStringLiteral("in"));
 }
 
 kit::DashOverlayRoute *showOpenTillDialog(QWidget *context, platform::ProviderContainer &container,

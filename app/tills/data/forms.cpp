@@ -54,18 +54,18 @@ state::FormSpec cashMovementForm(const QString &clientRef)
     state::FormSpec spec;
     spec.fields = {
         state::selectField(
-            QStringLiteral("direction"), QStringLiteral("tills.cashDialog.direction"),
+            tillKeys::direction, QStringLiteral("tills.cashDialog.direction"),
             {state::fieldOption(QStringLiteral("in"), QStringLiteral("tills.cashIn")),
              state::fieldOption(QStringLiteral("out"), QStringLiteral("tills.cashOut"))})
             .startingAt(QStringLiteral("in"))
             .notSent(),
         tillAmountField(QStringLiteral("amount"), QStringLiteral("common.amount"), false),
-        state::textField(QStringLiteral("note"), QStringLiteral("common.notes"))
+        state::textField(tillKeys::note, QStringLiteral("common.notes"))
             .required()
             .placeholder(QStringLiteral("tills.cashNotePlaceholder")),
     };
     spec.finishBody = [clientRef](boost::json::object &body, const state::FormDraft &draft) {
-        if (draft.text(QStringLiteral("direction")) == QStringLiteral("out"))
+        if (draft.value(tillKeys::direction) == QStringLiteral("out"))
             if (auto *amount = body.if_contains("amount"); amount && amount->is_int64())
                 *amount = -amount->as_int64();
         tfPut(body, "client_ref", clientRef);
@@ -82,11 +82,11 @@ state::FormSpec closeTillForm(std::function<std::optional<QString>()> rowsRefusa
                         QStringLiteral("tills.cashRequired"))
             .wireName(QStringLiteral("closing_cash_declared"))
             .placeholder(QStringLiteral("tills.closingCash")),
-        state::textField(QStringLiteral("note"), QStringLiteral("common.notes"))
+        state::textField(tillKeys::note, QStringLiteral("common.notes"))
             .wireName(QStringLiteral("cash_note"))
             .emptyAs(state::EmptyAs::Null)
             .lines(2, 4),
-        state::textField(QStringLiteral("rows"), QStringLiteral("tills.reconciliation.title"))
+        state::textField(tillKeys::rows, QStringLiteral("tills.reconciliation.title"))
             .untrimmed()
             .notSent()
             .check([rowsRefusal = std::move(rowsRefusal)](
