@@ -190,7 +190,7 @@ CloseTillDialog::CloseTillDialog(platform::ProviderContainer &container, api::Ti
 
 kit::DashTextField *CloseTillDialog::cashField() const
 {
-    return form()->textField(QStringLiteral("cash"));
+    return form()->textField(tillKeys::cash);
 }
 
 bool CloseTillDialog::attempted() const
@@ -414,7 +414,7 @@ void CloseTillDialog::rowsEdited()
 
 void CloseTillDialog::setCashText(const QString &text)
 {
-    (void)draft().setValue(QStringLiteral("cash"), text);
+    (void)draft().setValue(tillKeys::cash, text);
 }
 
 void CloseTillDialog::setNoteText(const QString &text)

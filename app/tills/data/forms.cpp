@@ -10,8 +10,8 @@ namespace velto::tills {
 namespace {
 
 // Too large is the tills' own words; every other refusal is the money kind's.
-state::FormField tillAmountField(const QString &key, const QString &labelKey, bool allowZero,
-                                 const QString &blankKey = {})
+state::FormField tillAmountField(const state::FormKey<QString> &key, const QString &labelKey,
+                                 bool allowZero, const QString &blankKey = {})
 {
     const state::AmountRules rules{false, allowZero, std::nullopt, state::kMaxPiastres};
     return state::moneyField(key, labelKey)
@@ -40,7 +40,7 @@ state::FormSpec openTillForm(const QString &tillId)
 {
     state::FormSpec spec;
     spec.fields = {
-        tillAmountField(QStringLiteral("cash"), QStringLiteral("tills.openingCash"), true)
+        tillAmountField(tillKeys::cash, QStringLiteral("tills.openingCash"), true)
             .wireName(QStringLiteral("opening_cash")),
     };
     spec.finishBody = [tillId](boost::json::object &body, const state::FormDraft &) {
@@ -59,7 +59,7 @@ state::FormSpec cashMovementForm(const QString &clientRef)
              state::fieldOption(QStringLiteral("out"), QStringLiteral("tills.cashOut"))})
             .startingAt(QStringLiteral("in"))
             .notSent(),
-        tillAmountField(QStringLiteral("amount"), QStringLiteral("common.amount"), false),
+        tillAmountField(tillKeys::amount, QStringLiteral("common.amount"), false),
         state::textField(tillKeys::note, QStringLiteral("common.notes"))
             .required()
             .placeholder(QStringLiteral("tills.cashNotePlaceholder")),
@@ -78,7 +78,7 @@ state::FormSpec closeTillForm(std::function<std::optional<QString>()> rowsRefusa
 {
     state::FormSpec spec;
     spec.fields = {
-        tillAmountField(QStringLiteral("cash"), QStringLiteral("tills.closingCash"), true,
+        tillAmountField(tillKeys::cash, QStringLiteral("tills.closingCash"), true,
                         QStringLiteral("tills.cashRequired"))
             .wireName(QStringLiteral("closing_cash_declared"))
             .placeholder(QStringLiteral("tills.closingCash")),

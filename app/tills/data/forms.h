@@ -15,6 +15,8 @@
 namespace velto::tills {
 
 namespace tillKeys {
+inline constexpr state::FormKey<QString> cash{"cash"};
+inline constexpr state::FormKey<QString> amount{"amount"};
 inline constexpr state::FormKey<QString> direction{"direction"};
 inline constexpr state::FormKey<QString> note{"note"};
 inline constexpr state::FormKey<QString> rows{"rows"};
