@@ -225,8 +225,8 @@ void BranchDialog::follow()
 
 void BranchDialog::changed(const QString &key)
 {
-    if (key.isEmpty() || key == QLatin1String("kind") || key == QLatin1String("printer_brand")
-        || key == QLatin1String("tax_override"))
+    if (key.isEmpty() || key == branchKeys::kind || key == branchKeys::printer_brand
+        || key == branchKeys::tax_override)
         applySections();
 }
 

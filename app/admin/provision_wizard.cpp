@@ -206,7 +206,7 @@ void ProvisionWizard::follow()
 void ProvisionWizard::changed(const QString &key)
 {
     // Every edit of the name makes the slug again, over one typed by hand.
-    if (key == QLatin1String("name"))
+    if (key == orgKeys::name)
         (void)draft().setValue(orgKeys::slug, slugify(draft().value(orgKeys::name)));
     if (key == QLatin1String("taxRate") || key.isEmpty())
         applyStep();

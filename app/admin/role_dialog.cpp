@@ -102,7 +102,7 @@ void RoleDialog::follow()
 
 void RoleDialog::changed(const QString &key)
 {
-    if (key != QLatin1String("kind"))
+    if (key != roleKeys::kind)
         return;
     const QString kind = draft().value(roleKeys::kind);
     if (kind == m_kind)

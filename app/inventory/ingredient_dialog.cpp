@@ -275,11 +275,11 @@ void IngredientDialog::changed(const QString &key)
     pages::FormView *view = form();
     const bool making = draft().value(ingredientKeys::category_id) == QLatin1String(kNewCategory);
     view->setFieldVisible(ingredientKeys::new_category, making);
-    if (key == u"category_id" && making)
+    if (key == ingredientKeys::category_id && making)
         view->focusField(ingredientKeys::new_category);
     const bool unitChanged = m_item && draft().value(ingredientKeys::unit) != m_item->unit;
     m_notice->setVisible(unitChanged);
-    if (m_pars && (key.isEmpty() || key == u"unit")) {
+    if (m_pars && (key.isEmpty() || key == ingredientKeys::unit)) {
         const state::Translator t = m_container.read(state::tProvider);
         state::TranslateOptions options;
         options.args["unit"] = state::fmtUnit(draft().value(ingredientKeys::unit)).toStdString();

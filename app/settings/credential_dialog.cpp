@@ -128,7 +128,7 @@ void CredentialDialog::regenerate()
 
 void CredentialDialog::changed(const QString &key)
 {
-    if (key != QLatin1String("username"))
+    if (key != integrationKeys::username)
         fill(integrationKeys::username, username());
 }
 

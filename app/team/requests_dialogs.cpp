@@ -246,14 +246,14 @@ protected:
 
     void changed(const QString &key) override
     {
-        if (key == u"on_date") {
+        if (key == requestKeys::on_date) {
             // The end follows the start until it is picked, and is pulled along past it.
             const QString start = draft().value(requestKeys::on_date);
             const QString end = draft().value(requestKeys::end_date);
             if (!userSet(requestKeys::end_date) || end.isEmpty() || end < start)
                 fill(requestKeys::end_date, start);
         }
-        if (key == u"employee" || key == u"kind")
+        if (key == requestKeys::employee || key == requestKeys::kind)
             follow();
         showFields();
     }
@@ -284,7 +284,7 @@ private:
     {
         const state::FormSpec &spec = draft().spec();
         for (const state::FormField &field : spec.fields) {
-            if (field.key == u"self_pay")
+            if (field.key == requestKeys::self_pay)
                 continue;
             form()->setFieldVisible(field.key, !field.counts || field.counts(draft()));
         }
