@@ -32,10 +32,6 @@ QString columnMenuLabel(const state::Translator &t, const GridBlock &block)
                                  : state::sizeName(t, block.label);
 }
 
-} // namespace
-
-namespace {
-
 // No upper bound of its own: only the quantity grammar's largest figure.
 state::NumberRules scaleFactorRules()
 {
