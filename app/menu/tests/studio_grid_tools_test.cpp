@@ -21,6 +21,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -357,6 +358,25 @@ TEST(StudioColumnMenu, TheScaleDialogScalesOwnLinesOrCopiesAnotherSize)
     ASSERT_NE(h.dialog(), nullptr);
     h.menu->scaleRoute()->pop();
     settle();
+    EXPECT_EQ(h.changes.size(), 2u);
+
+    // With a factor typed, Cancel asks before dropping it and applies nothing.
+    h.entry("modeling.grid.scale").onTap();
+    settle();
+    dialog = h.dialog();
+    ASSERT_NE(dialog, nullptr);
+    StudioHarness::type(dialog->factorField()->input(), QStringLiteral("3"));
+    QPointer<StudioScaleDialog> asking(dialog);
+    dialog->cancelButton()->activate();
+    settle();
+    // The question stands over the dialog, which stays open behind it.
+    ASSERT_TRUE(asking);
+    EXPECT_FALSE(h.menu->scaleRoute()->isFinished());
+    const QString leaveTitle = h.text("common.forms.leaveTitle");
+    bool asked = false;
+    for (const QLabel *label : h.window.findChildren<QLabel *>())
+        asked = asked || (label->isVisible() && label->text() == leaveTitle);
+    EXPECT_TRUE(asked);
     EXPECT_EQ(h.changes.size(), 2u);
 }
 
