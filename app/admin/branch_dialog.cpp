@@ -199,8 +199,8 @@ void BranchDialog::follow()
 {
     (void)m_watcher.watch(state::tProvider);
     const auto zones = m_watcher.watch(branchTimezonesProvider);
-    form()->setOptions(QStringLiteral("timezone"),
-                       timezoneOptions(draft().text(QStringLiteral("timezone")), zones.value()));
+    form()->setOptions(branchKeys::timezone,
+                       timezoneOptions(draft().value(branchKeys::timezone), zones.value()));
 
     if (!m_branch || !m_orgId)
         return;
@@ -225,33 +225,33 @@ void BranchDialog::follow()
 
 void BranchDialog::changed(const QString &key)
 {
-    if (key.isEmpty() || key == QLatin1String("kind") || key == QLatin1String("printer_brand")
-        || key == QLatin1String("tax_override"))
+    if (key.isEmpty() || key == branchKeys::kind || key == branchKeys::printer_brand
+        || key == branchKeys::tax_override)
         applySections();
 }
 
 void BranchDialog::applySections()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const QString kind = draft().text(QStringLiteral("kind"));
+    const QString kind = draft().value(branchKeys::kind);
     const bool branch = kind != QLatin1String("warehouse");
     const bool printer
-        = branch && draft().text(QStringLiteral("printer_brand")) != QLatin1String("none");
+        = branch && draft().value(branchKeys::printer_brand) != QLatin1String("none");
     const bool tax = m_platform && branch;
-    const bool override = tax && draft().flag(QStringLiteral("tax_override"));
+    const bool override = tax && draft().value(branchKeys::tax_override);
     pages::FormView *view = form();
-    view->setFieldVisible(QStringLiteral("old_bill_hours"), branch);
-    view->setFieldVisible(QStringLiteral("standard_float"), branch);
-    view->setFieldVisible(QStringLiteral("printer_brand"), branch);
+    view->setFieldVisible(branchKeys::old_bill_hours, branch);
+    view->setFieldVisible(branchKeys::standard_float, branch);
+    view->setFieldVisible(branchKeys::printer_brand, branch);
     if (m_printerBox)
         m_printerBox->setVisible(branch);
-    view->setFieldVisible(QStringLiteral("printer_ip"), printer);
-    view->setFieldVisible(QStringLiteral("printer_port"), printer);
-    view->setFieldVisible(QStringLiteral("tax_override"), tax);
+    view->setFieldVisible(branchKeys::printer_ip, printer);
+    view->setFieldVisible(branchKeys::printer_port, printer);
+    view->setFieldVisible(branchKeys::tax_override, tax);
     for (const char *key :
          {"tax_rate", "service_charge_rate", "tax_inclusive", "service_charge_taxable"})
         view->setFieldVisible(QString::fromLatin1(key), override);
-    view->setDescription(QStringLiteral("kind"),
+    view->setDescription(branchKeys::kind,
                          t(branch ? QStringLiteral("branches.kindBranchHint")
                                   : QStringLiteral("branches.kindWarehouseHint")));
     // Turning a stored branch into the other kind says what that changes.

@@ -151,7 +151,7 @@ IssueCodeDialog::IssueCodeDialog(platform::ProviderContainer &container, const Q
     for (const char *kind : {"pos", "kds", "waiter"})
         kinds.push_back(kit::dashOption(QString::fromLatin1(kind),
                                         deviceKindLabel(t, QString::fromLatin1(kind))));
-    form()->setOptions(QStringLiteral("kind"), std::move(kinds));
+    form()->setOptions(devicesKeys::kind, std::move(kinds));
 }
 
 // Issued: the code takes the form's place, and the one way on is done.

@@ -169,8 +169,8 @@ void OnbIdentityStep::save()
         return;
     refreshBar();
     (void)runOnbIdentitySave(this, &m_container, m_orgId,
-                             onbIdentityUpdate(m_draft->text(QStringLiteral("name")),
-                                               m_draft->text(QStringLiteral("currency_code"))));
+                             onbIdentityUpdate(m_draft->value(onboardingKeys::name),
+                                               m_draft->value(onboardingKeys::currency_code)));
 }
 
 void OnbIdentityStep::saved(bool ok)

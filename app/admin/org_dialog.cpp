@@ -148,13 +148,13 @@ OrgDialog::OrgDialog(platform::ProviderContainer &container, api::Org org,
     m_logo->setImageUrl(m_org.logoUrl.value_or(QString()));
     pages::FormEditor editor;
     editor.widget = m_logo;
-    form()->setEditor(QStringLiteral("logo"), std::move(editor));
+    form()->setEditor(orgKeys::logo, std::move(editor));
     // Only a platform operator sees and sends the modules; the rule holds for everyone.
-    form()->setEditor(
-        QStringLiteral("modules"), orgModulesEditor(t, true, [this](QStringList modules) {
-            (void)draft().setValue(QStringLiteral("modules"), state::textListValue(modules));
-        }));
-    form()->setFieldVisible(QStringLiteral("modules"), m_platform);
+    form()->setEditor(orgKeys::modules, orgModulesEditor(t, true, [this](QStringList modules) {
+                          (void)draft().setValue(orgKeys::modules,
+                                                 state::textListValue(modules).toList());
+                      }));
+    form()->setFieldVisible(orgKeys::modules, m_platform);
     std::vector<QWidget *> links;
     for (const auto &platform : state::socialPlatforms()) {
         QWidget *field = form()->takeField(orgSocialKey(platform.key));
@@ -171,8 +171,8 @@ void OrgDialog::follow()
 {
     (void)m_watcher.watch(state::tProvider);
     const auto zones = m_watcher.watch(branchTimezonesProvider);
-    form()->setOptions(QStringLiteral("timezone"),
-                       timezoneOptions(draft().text(QStringLiteral("timezone")), zones.value()));
+    form()->setOptions(orgKeys::timezone,
+                       timezoneOptions(draft().value(orgKeys::timezone), zones.value()));
 
     const state::SessionValue session = m_watcher.watch(state::currentSessionProvider);
     if (!session || !session->isPlatform())

@@ -163,16 +163,15 @@ ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
     });
     pages::FormEditor logo;
     logo.widget = m_logo;
-    form()->setEditor(QStringLiteral("logo"), std::move(logo));
+    form()->setEditor(orgKeys::logo, std::move(logo));
+    form()->setEditor(orgKeys::modules, orgModulesEditor(t, true, [this](QStringList modules) {
+                          (void)draft().setValue(orgKeys::modules,
+                                                 state::textListValue(modules).toList());
+                      }));
     form()->setEditor(
-        QStringLiteral("modules"), orgModulesEditor(t, true, [this](QStringList modules) {
-            (void)draft().setValue(QStringLiteral("modules"), state::textListValue(modules));
-        }));
-    form()->setEditor(
-        QStringLiteral("template"),
+        orgKeys::templateKey,
         orgTemplateEditor(
-            t,
-            [this](const QString &key) { (void)draft().setValue(QStringLiteral("template"), key); },
+            t, [this](const QString &key) { (void)draft().setValue(orgKeys::templateKey, key); },
             m_templates));
     ProvisionWizard::follow();
     applyStep();
@@ -185,8 +184,8 @@ void ProvisionWizard::follow()
     const state::Translator t = m_container.read(state::tProvider);
     (void)m_watcher.watch(state::tProvider);
     const auto zones = m_watcher.watch(branchTimezonesProvider);
-    form()->setOptions(QStringLiteral("timezone"),
-                       timezoneOptions(draft().text(QStringLiteral("timezone")), zones.value()));
+    form()->setOptions(orgKeys::timezone,
+                       timezoneOptions(draft().value(orgKeys::timezone), zones.value()));
 
     std::vector<OrgTemplateCards::Shape> templates;
     const auto answer = m_watcher.watch(orgTemplatesProvider);
@@ -207,9 +206,8 @@ void ProvisionWizard::follow()
 void ProvisionWizard::changed(const QString &key)
 {
     // Every edit of the name makes the slug again, over one typed by hand.
-    if (key == QLatin1String("name"))
-        (void)draft().setValue(QStringLiteral("slug"),
-                               slugify(draft().text(QStringLiteral("name"))));
+    if (key == orgKeys::name)
+        (void)draft().setValue(orgKeys::slug, slugify(draft().value(orgKeys::name)));
     if (key == QLatin1String("taxRate") || key.isEmpty())
         applyStep();
 }
@@ -293,7 +291,7 @@ void ProvisionWizard::applyStep()
                                 .toStdString();
         // What the chosen template sets up, from its own data: a café has no waiters.
         QStringList lines;
-        const QString chosen = draft().text(QStringLiteral("template"));
+        const QString chosen = draft().value(orgKeys::templateKey);
         const auto shape = std::find_if(
             m_templateList.begin(), m_templateList.end(),
             [&chosen](const api::OrgTemplate &entry) { return entry.key == chosen; });

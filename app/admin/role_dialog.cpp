@@ -74,7 +74,7 @@ RoleDialog::RoleDialog(platform::ProviderContainer &container, std::optional<api
 {
     if (m_role)
         load(m_role->toJson());
-    m_kind = draft().text(QStringLiteral("kind"));
+    m_kind = draft().value(roleKeys::kind);
     RoleDialog::follow();
 }
 
@@ -97,22 +97,22 @@ void RoleDialog::follow()
         if (listed.kind == m_kind)
             copies.push_back(kit::dashOption(listed.id, roleName(listed, t.language())));
     }
-    form()->setOptions(QStringLiteral("copy_from"), std::move(copies));
+    form()->setOptions(roleKeys::copy_from, std::move(copies));
 }
 
 void RoleDialog::changed(const QString &key)
 {
-    if (key != QLatin1String("kind"))
+    if (key != roleKeys::kind)
         return;
-    const QString kind = draft().text(QStringLiteral("kind"));
+    const QString kind = draft().value(roleKeys::kind);
     if (kind == m_kind)
         return;
     m_kind = kind;
     // A role copied from must behave like the new role: another kind's goes back to the defaults.
-    const QString copy = draft().text(QStringLiteral("copy_from"));
+    const QString copy = draft().value(roleKeys::copy_from);
     for (const api::RoleView &listed : m_roles) {
         if (listed.id == copy && listed.kind != kind)
-            fill(QStringLiteral("copy_from"), QStringLiteral("none"));
+            fill(roleKeys::copy_from, QStringLiteral("none"));
     }
     follow();
 }

@@ -108,7 +108,7 @@ UserDialog::UserDialog(platform::ProviderContainer &container, std::optional<api
     if (m_user)
         load(m_user->toJson());
     if (m_showOrg && m_orgId)
-        fill(QStringLiteral("org_id"), *m_orgId);
+        fill(userKeys::org_id, *m_orgId);
     form()->setOnAction(QStringLiteral("generate-pin"), [this] { generatePin(); });
     UserDialog::follow();
 }
@@ -134,23 +134,23 @@ void UserDialog::follow()
     std::vector<kit::DashOption> options;
     for (const QString &role : roles)
         options.push_back(kit::dashOption(role, roleLabel(role, t)));
-    form()->setOptions(QStringLiteral("role"), std::move(options));
-    form()->setFieldEnabled(QStringLiteral("role"), !self);
-    form()->setFieldEnabled(QStringLiteral("is_active"), !self);
+    form()->setOptions(userKeys::role, std::move(options));
+    form()->setFieldEnabled(userKeys::role, !self);
+    form()->setFieldEnabled(userKeys::is_active, !self);
     if (m_showOrg) {
         std::vector<kit::DashOption> orgs;
         if (const auto *list = m_watcher.watch(orgsListProvider).value()) {
             for (const api::Org &org : *list)
                 orgs.push_back(kit::dashOption(org.id, org.name));
         }
-        form()->setOptions(QStringLiteral("org_id"), std::move(orgs));
+        form()->setOptions(userKeys::org_id, std::move(orgs));
     }
 }
 
 // Without an organisation there is nowhere to create the account.
 bool UserDialog::prepare()
 {
-    return m_user || m_orgId || (m_showOrg && !draft().text(QStringLiteral("org_id")).isEmpty());
+    return m_user || m_orgId || (m_showOrg && !draft().value(userKeys::org_id).isEmpty());
 }
 
 void UserDialog::generatePin()
@@ -170,7 +170,7 @@ void UserDialog::pinSuggested(const QString &pin, const std::exception_ptr &fail
         kit::DashToast::error(this, adminErrorText(failure, m_container.read(state::tProvider)));
         return;
     }
-    (void)draft().setValue(QStringLiteral("pin"), pin);
+    (void)draft().setValue(userKeys::pin, pin);
 }
 
 kit::DashOverlayRoute *showUserDialog(QWidget *context, platform::ProviderContainer &container,

@@ -200,7 +200,7 @@ bool BookingDialog::editsToLose() const
 {
     if (busy())
         return false;
-    return draft().dirtyCount() > (draft().dirty(QStringLiteral("confirm")) ? 1 : 0);
+    return draft().dirtyCount() > (draft().dirty(bookingKeys::confirm) ? 1 : 0);
 }
 
 BookingDialog::~BookingDialog() = default;
@@ -210,8 +210,7 @@ BookingDialog::~BookingDialog() = default;
 void BookingDialog::buildFields(const state::Translator &t, const state::DashFormat &format,
                                 bool edit)
 {
-    auto *dateBox
-        = qobject_cast<kit::DashDateFormField *>(form()->fieldWidget(QStringLiteral("date")));
+    auto *dateBox = qobject_cast<kit::DashDateFormField *>(form()->fieldWidget(bookingKeys::date));
     dateBox->setObjectName(QStringLiteral("booking-date-field"));
     kit::DashDateField *date = dateBox->field();
     date->setObjectName(QStringLiteral("booking-date"));
@@ -225,14 +224,14 @@ void BookingDialog::buildFields(const state::Translator &t, const state::DashFor
         date->setToday(QDate(todayParts->year, todayParts->month, todayParts->day));
     date->setDisablePast(!edit);
 
-    kit::DashTextField *phone = form()->textField(QStringLiteral("phone"));
+    kit::DashTextField *phone = form()->textField(bookingKeys::phone);
     phone->setPlaceholder(QStringLiteral("01x xxxx xxxx"));
     phone->input()->setTextDirection(Qt::LeftToRight);
-    kit::DashTextField *notes = form()->textField(QStringLiteral("notes"));
+    kit::DashTextField *notes = form()->textField(bookingKeys::notes);
     notes->setPlaceholder(t(QStringLiteral("bookings.notesPlaceholder")));
     notes->setMultiline(2, 4);
 
-    kit::DashSelect *section = form()->selectField(QStringLiteral("section"))->select();
+    kit::DashSelect *section = form()->selectField(bookingKeys::section)->select();
     section->setPlaceholder(t(QStringLiteral("bookings.anySection")));
     section->setOnIntent([this](const QVariant &value) {
         const QString id = value.toString();
@@ -243,19 +242,19 @@ void BookingDialog::buildFields(const state::Translator &t, const state::DashFor
     });
 
     QWidget *time = buildTimeSection(t);
-    form()->setEditor(QStringLiteral("start"), {time, [](const QVariant &) {},
-                                                [this](const std::optional<QString> &error) {
-                                                    showError(m_startError, error);
-                                                }});
+    form()->setEditor(bookingKeys::start, {time, [](const QVariant &) {},
+                                           [this](const std::optional<QString> &error) {
+                                               showError(m_startError, error);
+                                           }});
     kit::DashTextInput *custom = m_customTime;
-    form()->setEditor(QStringLiteral("customTime"), {custom,
-                                                     [custom](const QVariant &value) {
-                                                         if (custom->text() != value.toString())
-                                                             custom->setValue(value.toString());
-                                                     },
-                                                     {}});
+    form()->setEditor(bookingKeys::customTime, {custom,
+                                                [custom](const QVariant &value) {
+                                                    if (custom->text() != value.toString())
+                                                        custom->setValue(value.toString());
+                                                },
+                                                {}});
     // The typed time stands in the time block's row; the form still shows what it holds there.
-    QWidget *customWidget = form()->takeField(QStringLiteral("customTime"));
+    QWidget *customWidget = form()->takeField(bookingKeys::customTime);
     customWidget->setObjectName(QStringLiteral("booking-custom-time"));
     m_customRow->insertWidget(0, customWidget);
 
@@ -296,11 +295,11 @@ QWidget *BookingDialog::buildTimeSection(const state::Translator &t)
     m_customTime->setFixedWidth(112);
     // Typing only keeps the text; "Use time" makes it the start.
     m_customTime->setOnChanged(
-        [this](const QString &text) { draft().setValue(QStringLiteral("customTime"), text); });
+        [this](const QString &text) { draft().setValue(bookingKeys::customTime, text); });
     auto *use = new kit::DashButton(t(QStringLiteral("bookings.useTime")));
     use->setObjectName(QStringLiteral("booking-use-time"));
     use->setButtonSize(kit::DashButtonSize::Compact);
-    use->setAction([this] { useCustomTime(draft().text(QStringLiteral("customTime"))); });
+    use->setAction([this] { useCustomTime(draft().value(bookingKeys::customTime)); });
     custom->addWidget(use);
     m_chosen = dialogLabel(QString(), design::DashType::small(), true);
     m_chosen->setObjectName(QStringLiteral("booking-chosen"));
@@ -368,11 +367,11 @@ QWidget *BookingDialog::buildTablesCard(const state::Translator &t, bool edit)
     m_tablesError = errorLabel(this, QStringLiteral("booking-tables-error"));
     gridColumn->addWidget(m_tablesError);
     // The ticks are drawn from the form's list in apply().
-    form()->setEditor(QStringLiteral("tables"), {grid, [](const QVariant &) {},
-                                                 [this](const std::optional<QString> &error) {
-                                                     showError(m_tablesError, error);
-                                                 }});
-    tablesColumn->addWidget(form()->takeField(QStringLiteral("tables")));
+    form()->setEditor(bookingKeys::tables, {grid, [](const QVariant &) {},
+                                            [this](const std::optional<QString> &error) {
+                                                showError(m_tablesError, error);
+                                            }});
+    tablesColumn->addWidget(form()->takeField(bookingKeys::tables));
     tablesColumn->addWidget(
         switchEditor(QStringLiteral("force"), t(QStringLiteral("bookings.force")),
                      t(QStringLiteral("bookings.forceHint")), QStringLiteral("booking-force")));
@@ -391,7 +390,7 @@ BookingFormValues BookingDialog::values() const
 
 bool BookingDialog::confirmGuest() const
 {
-    return draft().flag(QStringLiteral("confirm"));
+    return draft().value(bookingKeys::confirm);
 }
 
 std::optional<api::SlotAvailability> BookingDialog::matchingSlot() const
@@ -434,9 +433,9 @@ void BookingDialog::applyNow()
                 }
     }
 
-    form()->setPlaceholder(QStringLiteral("duration"), settings.value() ? QString::number(
-                                                           settings.value()->defaultDurationMinutes)
-                                                                        : QStringLiteral("90"));
+    form()->setPlaceholder(bookingKeys::duration, settings.value() ? QString::number(
+                                                      settings.value()->defaultDurationMinutes)
+                                                                   : QStringLiteral("90"));
     std::vector<kit::DashOption> options{
         kit::dashOption(QString(), t(QStringLiteral("bookings.anySection")))};
     if (const auto *list = sections.value())
@@ -447,7 +446,7 @@ void BookingDialog::applyNow()
         optionsShown << option.value.toString() + option.label;
     if (optionsShown != m_sectionsShown) {
         m_sectionsShown = optionsShown;
-        form()->setOptions(QStringLiteral("section"), std::move(options));
+        form()->setOptions(bookingKeys::section, std::move(options));
     }
     m_offered = selling::activeTablesByLabel(tables.value());
 
@@ -469,14 +468,14 @@ void BookingDialog::applyNow()
 // The form's change, as its fields report it: a new day drops the start.
 void BookingDialog::edited(const QString &key)
 {
-    if (key == QStringLiteral("date") && !m_applying)
-        draft().setValue(QStringLiteral("start"), QString());
+    if (key == bookingKeys::date && !m_applying)
+        draft().setValue(bookingKeys::start, QString());
     apply();
 }
 
 void BookingDialog::setDay(const QString &day)
 {
-    draft().setValue(QStringLiteral("date"), day);
+    draft().setValue(bookingKeys::date, day);
 }
 
 void BookingDialog::setParty(const QString &party)
@@ -484,17 +483,17 @@ void BookingDialog::setParty(const QString &party)
     // As typed: the field keeps only what it takes.
     const state::FormField *field = draft().spec().field(QStringLiteral("party"));
     if (!field->accepts || field->accepts(party))
-        draft().setValue(QStringLiteral("party"), party);
+        draft().setValue(bookingKeys::party, party);
 }
 
 void BookingDialog::pick(const api::ApiDateTime &startsAt)
 {
-    draft().setValue(QStringLiteral("start"), api::encDateTime(startsAt));
+    draft().setValue(bookingKeys::start, api::encDateTime(startsAt));
 }
 
 void BookingDialog::useCustomTime(const QString &text)
 {
-    draft().setValue(QStringLiteral("customTime"), text);
+    draft().setValue(bookingKeys::customTime, text);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const auto at = isCustomTime(text) ? localInstant(format.rules(), values().day, text, m_zone)
                                        : std::nullopt;
@@ -505,29 +504,29 @@ void BookingDialog::useCustomTime(const QString &text)
         return;
     }
     m_error.reset();
-    if (!draft().setValue(QStringLiteral("start"),
+    if (!draft().setValue(bookingKeys::start,
                           api::encDateTime(api::ApiDateTime(std::chrono::milliseconds(*at)))))
         apply();
 }
 
 void BookingDialog::tickTable(const QString &id, bool ticked)
 {
-    QStringList ids = state::textsOf(draft().value(QStringLiteral("tables")));
+    QStringList ids = state::textsOf(draft().value(bookingKeys::tables));
     if (ticked)
         ids.append(id);
     else
         ids.removeAll(id);
-    draft().setValue(QStringLiteral("tables"), state::textListValue(ids));
+    draft().setValue(bookingKeys::tables, state::textListValue(ids).toList());
 }
 
 void BookingDialog::setName(const QString &name)
 {
-    draft().setValue(QStringLiteral("name"), name);
+    draft().setValue(bookingKeys::name, name);
 }
 
 void BookingDialog::setPhone(const QString &phone)
 {
-    draft().setValue(QStringLiteral("phone"), phone);
+    draft().setValue(bookingKeys::phone, phone);
 }
 
 bool BookingDialog::prepare()

@@ -221,7 +221,7 @@ void BookingSettingsDialog::refresh()
     saveButton()->setPressEnabled(m_seededFrom.value() != nullptr);
     if (m_add)
         m_add->setPressEnabled(m_blackoutPick
-                               && !state::textsOf(draft().value(QStringLiteral("blackout_dates")))
+                               && !state::textsOf(draft().value(bookingRuleKeys::blackout_dates))
                                        .contains(kit::dashYmd(*m_blackoutPick)));
 }
 
@@ -326,7 +326,7 @@ void BookingSettingsDialog::buildFigures()
                                          kit::dashOption(qint64(60), QStringLiteral("60"))});
     slotChoice->setLabel(t(QStringLiteral("bookings.slot")));
     slotChoice->setOnChanged([this](const QVariant &value) {
-        draft().setValue(QStringLiteral("slot_minutes"), QString::number(value.toLongLong()));
+        draft().setValue(bookingRuleKeys::slot_minutes, QString::number(value.toLongLong()));
     });
     // Labelled as the figures beside it are.
     auto *slotRow = new QWidget;
@@ -363,7 +363,7 @@ void BookingSettingsDialog::showHours()
 {
     const state::Translator t = m_container.read(state::tProvider);
     QString shown = t.language();
-    for (const api::HoursEntry &day : hoursOf(draft().value(QStringLiteral("hours"))))
+    for (const api::HoursEntry &day : hoursOf(draft().value(bookingRuleKeys::hours)))
         shown += QString::number(day.dow);
     if (shown == m_hoursShown)
         return;
@@ -378,7 +378,7 @@ void BookingSettingsDialog::buildHours()
     const state::Translator t = m_container.read(state::tProvider);
     clear(m_hoursBox);
     m_hourInputs.clear();
-    const QList<api::HoursEntry> hours = hoursOf(draft().value(QStringLiteral("hours")));
+    const QList<api::HoursEntry> hours = hoursOf(draft().value(bookingRuleKeys::hours));
     for (qint64 dow = 0; dow < 7; ++dow) {
         std::optional<api::HoursEntry> entry;
         for (const api::HoursEntry &day : hours)
@@ -426,11 +426,11 @@ void BookingSettingsDialog::buildHours()
                         + (opening ? QStringLiteral("-open") : QStringLiteral("-close")),
                     input);
                 input->setOnChanged([this, opening, dow](const QString &text) {
-                    QList<api::HoursEntry> week = hoursOf(draft().value(QStringLiteral("hours")));
+                    QList<api::HoursEntry> week = hoursOf(draft().value(bookingRuleKeys::hours));
                     for (api::HoursEntry &day : week)
                         if (day.dow == dow)
                             (opening ? day.open : day.close) = text;
-                    draft().setValue(QStringLiteral("hours"), hoursValue(week));
+                    draft().setValue(bookingRuleKeys::hours, hoursValue(week).toList());
                 });
                 return input;
             };
@@ -459,7 +459,7 @@ void BookingSettingsDialog::markHours()
     if (!m_hoursError)
         return;
     const state::Translator t = m_container.read(state::tProvider);
-    const QList<api::HoursEntry> hours = hoursOf(draft().value(QStringLiteral("hours")));
+    const QList<api::HoursEntry> hours = hoursOf(draft().value(bookingRuleKeys::hours));
     std::optional<qint64> first;
     for (int i = 0; i < hours.size(); ++i) {
         for (const QString &end : {QStringLiteral("open"), QStringLiteral("close")}) {
@@ -481,7 +481,7 @@ void BookingSettingsDialog::markHours()
 
 void BookingSettingsDialog::showBlackouts()
 {
-    const QStringList dates = state::textsOf(draft().value(QStringLiteral("blackout_dates")));
+    const QStringList dates = state::textsOf(draft().value(bookingRuleKeys::blackout_dates));
     if (dates == m_blackoutsShown && !m_blackoutsShown.isEmpty())
         return;
     m_blackoutsShown = dates;
@@ -508,9 +508,9 @@ void BookingSettingsDialog::buildBlackouts()
                                                t(QStringLiteral("bookings.removeBlackout")));
         remove->setVariant(kit::DashButtonVariant::Ghost);
         remove->setAction([this, date] {
-            QStringList dates = state::textsOf(draft().value(QStringLiteral("blackout_dates")));
+            QStringList dates = state::textsOf(draft().value(bookingRuleKeys::blackout_dates));
             dates.removeAll(date);
-            draft().setValue(QStringLiteral("blackout_dates"), state::textListValue(dates));
+            draft().setValue(bookingRuleKeys::blackout_dates, state::textListValue(dates).toList());
         });
         row->addWidget(remove);
         wrap->addWidget(chip);
@@ -521,8 +521,8 @@ void BookingSettingsDialog::buildBlackouts()
 void BookingSettingsDialog::setHours(qint64 dow, const std::optional<api::HoursEntry> &entry)
 {
     draft().setValue(
-        QStringLiteral("hours"),
-        hoursValue(withHours(hoursOf(draft().value(QStringLiteral("hours"))), dow, entry)));
+        bookingRuleKeys::hours,
+        hoursValue(withHours(hoursOf(draft().value(bookingRuleKeys::hours)), dow, entry)).toList());
 }
 
 void BookingSettingsDialog::pickBlackout(const std::optional<QDate> &day)
@@ -536,12 +536,12 @@ void BookingSettingsDialog::addBlackout()
     if (!m_seededFrom.value() || !m_blackoutPick)
         return;
     const QString day = kit::dashYmd(*m_blackoutPick);
-    const QStringList dates = state::textsOf(draft().value(QStringLiteral("blackout_dates")));
+    const QStringList dates = state::textsOf(draft().value(bookingRuleKeys::blackout_dates));
     if (dates.contains(day))
         return;
     m_blackoutPick.reset();
-    draft().setValue(QStringLiteral("blackout_dates"),
-                     state::textListValue(withBlackout(dates, day)));
+    draft().setValue(bookingRuleKeys::blackout_dates,
+                     state::textListValue(withBlackout(dates, day)).toList());
     refresh();
 }
 

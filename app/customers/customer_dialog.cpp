@@ -89,17 +89,17 @@ CustomerDialog::CustomerDialog(platform::ProviderContainer &container,
 
 kit::DashTextField *CustomerDialog::nameField() const
 {
-    return form()->textField(QStringLiteral("name"));
+    return form()->textField(customerKeys::name);
 }
 
 kit::DashTextField *CustomerDialog::phoneField() const
 {
-    return form()->textField(QStringLiteral("phone"));
+    return form()->textField(customerKeys::phone);
 }
 
 kit::DashTextField *CustomerDialog::notesField() const
 {
-    return form()->textField(QStringLiteral("notes"));
+    return form()->textField(customerKeys::notes);
 }
 
 // A newer record refills the form while the user has not typed.

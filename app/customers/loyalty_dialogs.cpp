@@ -111,8 +111,8 @@ AdjustDialog::AdjustDialog(platform::ProviderContainer &container, api::MemberVi
     std::vector<kit::DashOption> options;
     for (const api::Branch &branch : branches)
         options.push_back(kit::dashOption(branch.id, branch.name));
-    form()->setOptions(QStringLiteral("branch"), std::move(options));
-    form()->setFieldVisible(QStringLiteral("branch"), m_branchShown);
+    form()->setOptions(customerKeys::branch, std::move(options));
+    form()->setFieldVisible(customerKeys::branch, m_branchShown);
     // The service asks for a written reason in words only: it is placed under the reason.
     m_spec.errorText = [this, t, id = member.id](const std::exception_ptr &failure) {
         // The write may have been booked before the answer was lost: the member is read again to
@@ -126,7 +126,7 @@ AdjustDialog::AdjustDialog(platform::ProviderContainer &container, api::MemberVi
             = loyaltyServerError(failure, t, state::requestErrorText(failure, t));
         if (reasonAsked) {
             reasonField()->setErrorText(t(QStringLiteral("loyalty.errors.serverNoteRequired")));
-            form()->focusField(QStringLiteral("reason"));
+            form()->focusField(customerKeys::reason);
         }
         return text;
     };
@@ -134,22 +134,22 @@ AdjustDialog::AdjustDialog(platform::ProviderContainer &container, api::MemberVi
 
 kit::DashTextField *AdjustDialog::amountField() const
 {
-    return form()->textField(QStringLiteral("amount"));
+    return form()->textField(customerKeys::amount);
 }
 
 kit::DashTextField *AdjustDialog::reasonField() const
 {
-    return form()->textField(QStringLiteral("reason"));
+    return form()->textField(customerKeys::reason);
 }
 
 kit::DashSelectField *AdjustDialog::branchField() const
 {
-    return m_branchShown ? form()->selectField(QStringLiteral("branch")) : nullptr;
+    return m_branchShown ? form()->selectField(customerKeys::branch) : nullptr;
 }
 
 kit::DashSegmentedControl *AdjustDialog::directionControl() const
 {
-    return form()->segments(QStringLiteral("direction"));
+    return form()->segments(customerKeys::direction);
 }
 
 kit::DashOverlayRoute *showAdjustDialog(QWidget *context, platform::ProviderContainer &container,

@@ -141,7 +141,7 @@ MergeDialog::MergeDialog(platform::ProviderContainer &container, api::Customer d
             // the next press may send.
             self->m_turned = true;
             self->newSubmission();
-            self->fill(QStringLiteral("turned"), true);
+            self->fill(customerKeys::turned, true);
             self->follow();
             return QString();
         }
@@ -171,12 +171,12 @@ MergeDialog::MergeDialog(platform::ProviderContainer &container, api::Customer d
         if (picker)
             picker->setInvalid(invalid);
     });
-    form()->setEditor(QStringLiteral("into"),
+    form()->setEditor(customerKeys::into,
                       pages::FormEditor{frame, {}, [frame](const std::optional<QString> &error) {
                                             frame->setErrorText(error);
                                         }});
 
-    form()->setFieldVisible(QStringLiteral("turned"), false);
+    form()->setFieldVisible(customerKeys::turned, false);
     m_notes = new QWidget;
     auto *notesLayout = new QVBoxLayout(m_notes);
     notesLayout->setContentsMargins(0, 0, 0, 0);
@@ -247,9 +247,9 @@ void MergeDialog::pick(const api::Customer &customer)
 {
     m_picked = customer;
     m_turned = false;
-    fill(QStringLiteral("turned"), false);
+    fill(customerKeys::turned, false);
     // The user's pick: the draft holds it, so leaving asks and the check reads it.
-    (void)draft().setValue(QStringLiteral("into"), customer.id);
+    (void)draft().setValue(customerKeys::into, customer.id);
     follow();
 }
 

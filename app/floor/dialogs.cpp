@@ -99,7 +99,7 @@ AddTableDialog::AddTableDialog(platform::ProviderContainer &container, const QSt
         kit::dashOption(QString(), t(QStringLiteral("floor.noSection")))};
     for (const api::FloorSection &section : sections)
         options.push_back(kit::dashOption(section.id, section.name));
-    form()->setOptions(QStringLiteral("section"), std::move(options));
+    form()->setOptions(floorKeys::section, std::move(options));
 }
 
 SectionDialog::SectionDialog(platform::ProviderContainer &container, QString branchId,
@@ -133,7 +133,7 @@ SectionDialog::SectionDialog(platform::ProviderContainer &container, QString bra
 
 QString SectionDialog::name() const
 {
-    return draft().text(QStringLiteral("name"));
+    return draft().value(floorKeys::name);
 }
 
 // Until the user types, the field follows a rename made elsewhere.

@@ -148,15 +148,15 @@ private:
             categories.push_back(kit::dashOption(
                 category.id, category.name + QStringLiteral(" (")
                                  + QString::number(category.ingredientCount) + QLatin1Char(')')));
-        m_form->setOptions(QStringLiteral("category_id"), std::move(categories));
+        m_form->setOptions(countKeys::category_id, std::move(categories));
         shape();
     }
 
     // What the scope in force shows; the other scope's choice is kept for a switch back.
     void shape()
     {
-        const QString scope = draft().text(QStringLiteral("scope"));
-        m_form->setFieldVisible(QStringLiteral("category_id"), scope == u"category");
+        const QString scope = draft().value(countKeys::scope);
+        m_form->setFieldVisible(countKeys::category_id, scope == u"category");
         m_form->setFieldVisible(kItems, scope == u"items");
         const QStringList ids = draft().value(kItems).toStringList();
         std::vector<kit::DashOption> addable;

@@ -107,14 +107,14 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
     QVBoxLayout *column = this->column();
     view->placeSideBySide({QStringLiteral("category_id"), QStringLiteral("unit")});
     view->placeSideBySide({QStringLiteral("cost_per_unit"), QStringLiteral("supplier_id")});
-    view->setPlaceholder(QStringLiteral("category_id"),
+    view->setPlaceholder(ingredientKeys::category_id,
                          t(QStringLiteral("inventory.catalog.category")));
-    view->setPlaceholder(QStringLiteral("supplier_id"),
+    view->setPlaceholder(ingredientKeys::supplier_id,
                          t(QStringLiteral("inventory.catalog.noSupplier")));
-    view->setPlaceholder(QStringLiteral("cost_per_unit"), state::kMissingText);
-    view->setPlaceholder(QStringLiteral("new_category"),
+    view->setPlaceholder(ingredientKeys::cost_per_unit, state::kMissingText);
+    view->setPlaceholder(ingredientKeys::new_category,
                          t(QStringLiteral("inventory.catalog.newCategoryName")));
-    if (auto *supplier = view->selectField(QStringLiteral("supplier_id")))
+    if (auto *supplier = view->selectField(ingredientKeys::supplier_id))
         supplier->select()->setSearchable(true, t(QStringLiteral("common.search")));
     for (const char *key : {"cost_per_unit", "pack_size", "yield_pct", "density_g_per_ml"}) {
         if (auto *field = view->textField(QString::fromLatin1(key)))
@@ -128,8 +128,8 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
     for (const QString &unit : units) {
         unitOptions.push_back(kit::dashOption(unit, state::unitLabel(t, unit)));
     }
-    view->setOptions(QStringLiteral("unit"), std::move(unitOptions));
-    view->setFieldEnabled(QStringLiteral("unit"), units.size() > 1);
+    view->setOptions(ingredientKeys::unit, std::move(unitOptions));
+    view->setFieldEnabled(ingredientKeys::unit, units.size() > 1);
 
     m_notice = new QLabel(t(QStringLiteral("inventory.catalog.unitChangeNotice")));
     m_notice->setObjectName(QStringLiteral("ingredient-unit-notice"));
@@ -158,7 +158,7 @@ IngredientDialog::IngredientDialog(platform::ProviderContainer &container, QStri
     IngredientDialog::follow();
     // Focused as the dialog shows: a focus given while it was still being built went nowhere,
     // and the overlay then focused its first control.
-    if (auto *name = view->textField(QStringLiteral("name")))
+    if (auto *name = view->textField(ingredientKeys::name))
         name->input()->setAutofocus(true);
 }
 
@@ -178,14 +178,14 @@ void IngredientDialog::buildAdvanced()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     const state::Translator t = m_container.read(state::tProvider);
-    if (auto *description = view->textField(QStringLiteral("description")))
+    if (auto *description = view->textField(ingredientKeys::description))
         description->setMultiline(2, 4);
-    view->setPlaceholder(QStringLiteral("pack_unit"),
+    view->setPlaceholder(ingredientKeys::pack_unit,
                          t(QStringLiteral("inventory.catalog.packUnitPlaceholder")));
-    view->setPlaceholder(QStringLiteral("pack_size"), state::kMissingText);
-    view->setPlaceholder(QStringLiteral("yield_pct"), QStringLiteral("100"));
-    view->setPlaceholder(QStringLiteral("density_g_per_ml"), state::kMissingText);
-    column->addWidget(view->takeField(QStringLiteral("description")));
+    view->setPlaceholder(ingredientKeys::pack_size, state::kMissingText);
+    view->setPlaceholder(ingredientKeys::yield_pct, QStringLiteral("100"));
+    view->setPlaceholder(ingredientKeys::density_g_per_ml, state::kMissingText);
+    column->addWidget(view->takeField(ingredientKeys::description));
     for (const auto &[first, second] :
          {std::pair{"pack_unit", "pack_size"}, std::pair{"yield_pct", "density_g_per_ml"}}) {
         auto *row = new QHBoxLayout;
@@ -247,7 +247,7 @@ void IngredientDialog::buildPars()
         column->addLayout(row);
     }
     state::TranslateOptions options;
-    options.args["unit"] = state::fmtUnit(draft().text(QStringLiteral("unit"))).toStdString();
+    options.args["unit"] = state::fmtUnit(draft().value(ingredientKeys::unit)).toStdString();
     auto *unit = mutedLabel(t(QStringLiteral("inventory.catalog.parsIn"), options), m_pars);
     unit->setObjectName(QStringLiteral("ingredient-pars-unit"));
     column->addWidget(unit);
@@ -273,16 +273,16 @@ void IngredientDialog::changed(const QString &key)
     if (!m_notice)
         return;
     pages::FormView *view = form();
-    const bool making = draft().text(QStringLiteral("category_id")) == QLatin1String(kNewCategory);
-    view->setFieldVisible(QStringLiteral("new_category"), making);
-    if (key == u"category_id" && making)
-        view->focusField(QStringLiteral("new_category"));
-    const bool unitChanged = m_item && draft().text(QStringLiteral("unit")) != m_item->unit;
+    const bool making = draft().value(ingredientKeys::category_id) == QLatin1String(kNewCategory);
+    view->setFieldVisible(ingredientKeys::new_category, making);
+    if (key == ingredientKeys::category_id && making)
+        view->focusField(ingredientKeys::new_category);
+    const bool unitChanged = m_item && draft().value(ingredientKeys::unit) != m_item->unit;
     m_notice->setVisible(unitChanged);
-    if (m_pars && (key.isEmpty() || key == u"unit")) {
+    if (m_pars && (key.isEmpty() || key == ingredientKeys::unit)) {
         const state::Translator t = m_container.read(state::tProvider);
         state::TranslateOptions options;
-        options.args["unit"] = state::fmtUnit(draft().text(QStringLiteral("unit"))).toStdString();
+        options.args["unit"] = state::fmtUnit(draft().value(ingredientKeys::unit)).toStdString();
         if (auto *unit = m_pars->findChild<QLabel *>(QStringLiteral("ingredient-pars-unit")))
             unit->setText(t(QStringLiteral("inventory.catalog.parsIn"), options));
     }
@@ -302,12 +302,12 @@ void IngredientDialog::follow()
                                              t(QStringLiteral("inventory.catalog.newCategory")));
     making.icon = QStringLiteral("plus");
     options.push_back(std::move(making));
-    view->setOptions(QStringLiteral("category_id"), std::move(options));
+    view->setOptions(ingredientKeys::category_id, std::move(options));
     // A new ingredient files under the default category until the user picks one.
-    if (!m_item && !draft().dirty(QStringLiteral("category_id"))
-        && draft().text(QStringLiteral("category_id")).isEmpty()) {
+    if (!m_item && !draft().dirty(ingredientKeys::category_id)
+        && draft().value(ingredientKeys::category_id).isEmpty()) {
         if (const auto fallback = defaultCategory(false, listed))
-            fill(QStringLiteral("category_id"), *fallback);
+            fill(ingredientKeys::category_id, *fallback);
     }
     const auto suppliers = m_watcher.watch(inventorySuppliersProvider(m_orgId));
     std::vector<kit::DashOption> supplierOptions;
@@ -315,7 +315,7 @@ void IngredientDialog::follow()
         for (const api::Supplier &supplier : activeSuppliers(*suppliers.value()))
             supplierOptions.push_back(kit::dashOption(supplier.id, supplier.name));
     }
-    view->setOptions(QStringLiteral("supplier_id"), std::move(supplierOptions));
+    view->setOptions(ingredientKeys::supplier_id, std::move(supplierOptions));
     if (!m_item)
         return;
     // A newer copy refills the form while the user has not typed.
@@ -336,8 +336,8 @@ IngredientSave IngredientDialog::saveOf() const
     save.orgId = m_orgId;
     save.item = m_item;
     save.body = draft().body();
-    if (draft().text(QStringLiteral("category_id")) == QLatin1String(kNewCategory))
-        save.newCategoryName = draft().text(QStringLiteral("new_category")).trimmed();
+    if (draft().value(ingredientKeys::category_id) == QLatin1String(kNewCategory))
+        save.newCategoryName = draft().value(ingredientKeys::new_category).trimmed();
     if (!m_item) {
         for (const api::Branch &branch : m_branches) {
             BranchPars pars;

@@ -165,7 +165,7 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
             if (auto *field = m_parForm->textField(QString::fromLatin1(key)))
                 field->input()->setTextDirection(Qt::LeftToRight);
         }
-        if (auto *min = m_parForm->textField(QStringLiteral("par_min")))
+        if (auto *min = m_parForm->textField(ingredientKeys::par_min))
             min->setLabelNote(QStringLiteral("(") + unitLabel(t, m_item.unit)
                               + QStringLiteral(")"));
         m_parForm->setOnChanged([this](const QString &) { refreshBar(); });

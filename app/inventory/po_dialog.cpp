@@ -152,12 +152,12 @@ PurchaseOrderDialog::PurchaseOrderDialog(platform::ProviderContainer &container,
             *m_catalog = *read.value();
     }
     pages::FormView *view = form();
-    if (kit::DashSelectField *supplier = view->selectField(QStringLiteral("supplier_id"))) {
+    if (kit::DashSelectField *supplier = view->selectField(purchaseKeys::supplier_id)) {
         supplier->select()->setSearchable(true, t(QStringLiteral("common.search")));
         supplier->select()->setEmptyText(t(QStringLiteral("common.noResults")));
     }
-    if (auto *expected = qobject_cast<kit::DashDateFormField *>(
-            view->fieldWidget(QStringLiteral("expected_at")))) {
+    if (auto *expected
+        = qobject_cast<kit::DashDateFormField *>(view->fieldWidget(purchaseKeys::expected_at))) {
         const state::DashFormat format = container.read(state::formatProvider);
         // The wall clock of the scope's zone, read as UTC fields.
         const auto local = std::chrono::floor<std::chrono::days>(format.zoneNow());
@@ -167,7 +167,7 @@ PurchaseOrderDialog::PurchaseOrderDialog(platform::ProviderContainer &container,
         expected->field()->setWarnPast(true);
     }
     if (prefill && prefill->supplierId)
-        fill(QStringLiteral("supplier_id"), *prefill->supplierId);
+        fill(purchaseKeys::supplier_id, *prefill->supplierId);
 
     // The lines are the form's "lines" field, shown by the dialog's own rows.
     m_linesBox = new QWidget;
@@ -203,7 +203,7 @@ PurchaseOrderDialog::PurchaseOrderDialog(platform::ProviderContainer &container,
         if (self)
             self->refresh();
     };
-    view->setEditor(QStringLiteral("lines"), std::move(lines),
+    view->setEditor(purchaseKeys::lines, std::move(lines),
                     [self](int index, const QString &) -> QWidget * {
                         if (!self || index < 0 || index >= int(self->m_lines.size()))
                             return nullptr;
@@ -230,7 +230,7 @@ PurchaseOrderDialog::PurchaseOrderDialog(platform::ProviderContainer &container,
     QVariantList values;
     for (const auto &line : m_lines)
         values.append(poLineValue(line->text, line->totalEdited));
-    fill(QStringLiteral("lines"), values);
+    fill(purchaseKeys::lines, values);
     layOutLines();
     PurchaseOrderDialog::follow();
 }
@@ -239,13 +239,13 @@ PurchaseOrderDialog::~PurchaseOrderDialog() = default;
 
 kit::DashSelect *PurchaseOrderDialog::supplierSelect() const
 {
-    kit::DashSelectField *field = form()->selectField(QStringLiteral("supplier_id"));
+    kit::DashSelectField *field = form()->selectField(purchaseKeys::supplier_id);
     return field ? field->select() : nullptr;
 }
 
 kit::DashTextInput *PurchaseOrderDialog::referenceInput() const
 {
-    kit::DashTextField *field = form()->textField(QStringLiteral("reference"));
+    kit::DashTextField *field = form()->textField(purchaseKeys::reference);
     return field ? field->input() : nullptr;
 }
 
@@ -363,7 +363,7 @@ void PurchaseOrderDialog::keepLines()
     QVariantList values;
     for (const auto &line : m_lines)
         values.append(poLineValue(line->text, line->totalEdited));
-    (void)draft().setValue(QStringLiteral("lines"), values);
+    (void)draft().setValue(purchaseKeys::lines, values);
 }
 
 void PurchaseOrderDialog::follow()
@@ -396,7 +396,7 @@ void PurchaseOrderDialog::apply()
         for (const api::Supplier &supplier : activeSuppliers(*suppliers.value()))
             options.push_back(kit::dashOption(supplier.id, supplier.name));
     }
-    form()->setOptions(QStringLiteral("supplier_id"), std::move(options));
+    form()->setOptions(purchaseKeys::supplier_id, std::move(options));
     const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(m_orgId));
     if (catalog.value() && !sameCatalog(*catalog.value(), *m_catalog)) {
         *m_catalog = *catalog.value();
@@ -412,8 +412,8 @@ void PurchaseOrderDialog::apply()
         for (const auto &line : m_lines)
             values.append(poLineValue(line->text, line->totalEdited));
         // Filled in, not typed: the estimates are the dialog's.
-        if (!userSet(QStringLiteral("lines")))
-            fill(QStringLiteral("lines"), values);
+        if (!userSet(purchaseKeys::lines))
+            fill(purchaseKeys::lines, values);
         else
             keepLines();
     }
@@ -467,7 +467,7 @@ void PurchaseOrderDialog::refresh()
     const state::DashFormat format = m_container.read(state::formatProvider);
     const auto rules = m_container.read(state::catalogPortProvider);
     QList<PoLineText> texts;
-    const QString key = QStringLiteral("lines");
+    const QString key = purchaseKeys::lines.name();
     for (int index = 0; index < int(m_lines.size()); ++index) {
         LineBox *line = m_lines[std::size_t(index)].get();
         texts.append(line->text);

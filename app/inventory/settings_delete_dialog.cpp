@@ -87,7 +87,7 @@ public:
             if (other.id != category.id)
                 options.push_back(kit::dashOption(other.id, other.name));
         }
-        form()->setOptions(QStringLiteral("target"), std::move(options));
+        form()->setOptions(stockSettingsKeys::target, std::move(options));
     }
 };
 

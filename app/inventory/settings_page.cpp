@@ -142,7 +142,7 @@ InventorySettingsPage::InventorySettingsPage(
     m_form->setOnChanged([this](const QString &) { refreshBar(); });
     m_form->setOnSubmit([this] { saveThreshold(); });
     if (kit::DashTextField *field
-        = m_form->textField(QStringLiteral("stocktake_variance_threshold_pct")))
+        = m_form->textField(stockSettingsKeys::stocktake_variance_threshold_pct))
         field->input()->setSuffix(QStringLiteral("%"));
     // One short percentage: the field stays narrow rather than spanning the card.
     m_form->setMaximumWidth(192);

@@ -14,6 +14,14 @@ namespace velto::inventory {
 
 namespace {
 
+namespace supplierKeys {
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> contact_name{"contact_name"};
+inline constexpr state::FormKey<QString> email{"email"};
+inline constexpr state::FormKey<QString> phone{"phone"};
+inline constexpr state::FormKey<bool> is_active{"is_active"};
+} // namespace supplierKeys
+
 constexpr int kSupplierDialogWidth = 512;
 
 QCoro::Task<pages::FormSaved> saveSupplier(std::shared_ptr<api::DashboardApi> api, QString orgId,
@@ -64,19 +72,19 @@ state::FormSpec supplierForm(bool editing)
 {
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("inventory.purchasing.supplier"))
+        state::textField(supplierKeys::name, QStringLiteral("inventory.purchasing.supplier"))
             .required()
             .maxLength(120)
             .focusedFirst(),
-        state::textField(QStringLiteral("contact_name"),
+        state::textField(supplierKeys::contact_name,
                          QStringLiteral("inventory.purchasing.contactName"))
             .emptyAs(state::EmptyAs::Null)
             .maxLength(120),
-        state::textField(QStringLiteral("email"), QStringLiteral("inventory.purchasing.email"))
+        state::textField(supplierKeys::email, QStringLiteral("inventory.purchasing.email"))
             .emptyAs(state::EmptyAs::Null)
             .maxLength(160)
             .leftToRight(),
-        state::textField(QStringLiteral("phone"), QStringLiteral("inventory.purchasing.phone"))
+        state::textField(supplierKeys::phone, QStringLiteral("inventory.purchasing.phone"))
             .emptyAs(state::EmptyAs::Null)
             .maxLength(40)
             .leftToRight(),
@@ -84,7 +92,7 @@ state::FormSpec supplierForm(bool editing)
     spec.sideBySide = {{{QStringLiteral("email"), QStringLiteral("phone")}}};
     if (editing)
         spec.fields.push_back(
-            state::switchField(QStringLiteral("is_active"),
+            state::switchField(supplierKeys::is_active,
                                QStringLiteral("inventory.purchasing.supplierActive"))
                 .startingAt(true));
     return spec;

@@ -112,7 +112,7 @@ public:
     {
         const state::Translator t = container.read(state::tProvider);
         if (preset)
-            fill(QStringLiteral("ingredient"), *preset);
+            fill(wasteKeys::ingredient, *preset);
         if (cancelButton())
             cancelButton()->setObjectName(QStringLiteral("waste-cancel"));
         // The callout stands above the fields.
@@ -122,9 +122,9 @@ public:
         column()->insertWidget(column()->indexOf(form()), m_callout);
         m_form = form();
         m_form->placeSideBySide({QStringLiteral("quantity"), QStringLiteral("reason")}, 160);
-        if (kit::DashSelectField *ingredient = m_form->selectField(QStringLiteral("ingredient")))
+        if (kit::DashSelectField *ingredient = m_form->selectField(wasteKeys::ingredient))
             ingredient->select()->setSearchable(true);
-        if (kit::DashTextField *quantity = m_form->textField(QStringLiteral("quantity"))) {
+        if (kit::DashTextField *quantity = m_form->textField(wasteKeys::quantity)) {
             quantity->input()->setAccessibleName(t(QStringLiteral("inventory.waste.quantity")));
             m_exceeds = new design::VeltoClippedText(
                 t(QStringLiteral("inventory.waste.quantityExceeds")), quantity);
@@ -136,7 +136,7 @@ public:
             if (auto *column = qobject_cast<QVBoxLayout *>(quantity->layout()))
                 column->addWidget(m_exceeds);
         }
-        if (kit::DashTextField *note = m_form->textField(QStringLiteral("note")))
+        if (kit::DashTextField *note = m_form->textField(wasteKeys::note))
             note->input()->setAccessibleName(t(QStringLiteral("inventory.waste.note")));
         RecordWasteDialog::follow();
     }
@@ -175,7 +175,7 @@ private:
 
     [[nodiscard]] const api::BranchStockRow *chosen() const
     {
-        const QString id = draft().text(QStringLiteral("ingredient"));
+        const QString id = draft().value(wasteKeys::ingredient);
         for (const api::BranchStockRow &row : m_rows) {
             if (row.orgIngredientId == id)
                 return &row;
@@ -208,7 +208,7 @@ private:
             }
             options.push_back(std::move(option));
         }
-        m_form->setOptions(QStringLiteral("ingredient"), std::move(options));
+        m_form->setOptions(wasteKeys::ingredient, std::move(options));
         // At most one callout: the failed stock with its retry, else the first count.
         QLayout *callout = m_callout->layout();
         while (QLayoutItem *item = callout->takeAt(0)) {
@@ -249,19 +249,19 @@ private:
             state::TranslateOptions args;
             args.args["qty"] = kit::dashFigure(format.fmtNumber(row->onHand)).toStdString();
             args.args["unit"] = unitLabel(t, row->unit).toStdString();
-            m_form->setDescription(QStringLiteral("ingredient"),
+            m_form->setDescription(wasteKeys::ingredient,
                                    t(QStringLiteral("inventory.waste.onHandHint"), args));
         } else {
-            m_form->setDescription(QStringLiteral("ingredient"), QString());
+            m_form->setDescription(wasteKeys::ingredient, QString());
         }
-        const WasteQuantity quantity = wasteQuantity(draft().text(QStringLiteral("quantity")), row);
+        const WasteQuantity quantity = wasteQuantity(draft().value(wasteKeys::quantity), row);
         if (m_exceeds)
             m_exceeds->setVisible(quantity.exceeds);
         // A text that does not read (a minus, a decimal comma) says why at once: the record
         // button is off, so no save attempt would show it.
-        if (kit::DashTextField *field = m_form->textField(QStringLiteral("quantity"))) {
+        if (kit::DashTextField *field = m_form->textField(wasteKeys::quantity)) {
             const state::NumberRefusal refusal
-                = state::readQuantity(draft().text(QStringLiteral("quantity"))).refusal;
+                = state::readQuantity(draft().value(wasteKeys::quantity)).refusal;
             if (refusal == state::NumberRefusal::None || refusal == state::NumberRefusal::Blank)
                 field->setErrorText(std::nullopt);
             else

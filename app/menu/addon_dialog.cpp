@@ -77,8 +77,8 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
     pages::FormView *view = form();
     for (kit::DashTextField *field : {names()->english(), names()->arabic()})
         field->input()->setMaxLength(kMenuNameLength);
-    view->setPlaceholder(QStringLiteral("group"), t(QStringLiteral("common.select")));
-    view->setFieldEnabled(QStringLiteral("group"), !m_addon);
+    view->setPlaceholder(addonKeys::group, t(QStringLiteral("common.select")));
+    view->setFieldEnabled(addonKeys::group, !m_addon);
 
     // The group and the price side by side, the group's note or button under the group.
     auto *pair = new QWidget;
@@ -89,7 +89,7 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
     auto *groupColumn = new QVBoxLayout(groupBox);
     groupColumn->setContentsMargins(0, 0, 0, 0);
     groupColumn->setSpacing(4);
-    groupColumn->addWidget(view->takeField(QStringLiteral("group")));
+    groupColumn->addWidget(view->takeField(addonKeys::group));
     if (m_addon) {
         auto *locked = new QLabel(t(QStringLiteral("menu.addonTypeLocked")));
         locked->setWordWrap(true);
@@ -104,9 +104,9 @@ AddonDialog::AddonDialog(platform::ProviderContainer &container, QString orgId,
         groupColumn->addWidget(m_newGroup, 0, Qt::AlignLeading);
     }
     row->addWidget(groupBox, 1, Qt::AlignTop);
-    row->addWidget(view->takeField(QStringLiteral("price")), 1, Qt::AlignTop);
+    row->addWidget(view->takeField(addonKeys::price), 1, Qt::AlignTop);
     column()->addWidget(pair);
-    column()->addWidget(view->takeField(QStringLiteral("is_active")));
+    column()->addWidget(view->takeField(addonKeys::is_active));
     AddonDialog::follow();
 }
 
@@ -119,17 +119,17 @@ kit::DashBilingualField *AddonDialog::names() const
 
 kit::DashSelectField *AddonDialog::groupField() const
 {
-    return form()->selectField(QStringLiteral("group"));
+    return form()->selectField(addonKeys::group);
 }
 
 kit::DashTextField *AddonDialog::priceField() const
 {
-    return form()->textField(QStringLiteral("price"));
+    return form()->textField(addonKeys::price);
 }
 
 kit::DashSwitchField *AddonDialog::activeField() const
 {
-    return form()->switchField(QStringLiteral("is_active"));
+    return form()->switchField(addonKeys::is_active);
 }
 
 AddonDraft AddonDialog::addonDraft() const
@@ -169,7 +169,7 @@ void AddonDialog::follow()
     }
     if (shown != m_groupsShown) {
         m_groupsShown = shown;
-        form()->setOptions(QStringLiteral("group"), std::move(options));
+        form()->setOptions(addonKeys::group, std::move(options));
     }
     if (!m_addon)
         return;
@@ -184,17 +184,17 @@ void AddonDialog::follow()
     const QString group = storedGroup();
     refill(addonRecord(*m_addon, group));
     // Typed before the groups came: the group shown is still the stored one.
-    fill(QStringLiteral("group"), group);
+    fill(addonKeys::group, group);
 }
 
 void AddonDialog::chooseGroup(const QString &groupId)
 {
-    (void)draft().setValue(QStringLiteral("group"), groupId);
+    (void)draft().setValue(addonKeys::group, groupId);
 }
 
 void AddonDialog::presetGroup(const QString &groupId)
 {
-    fill(QStringLiteral("group"), groupId);
+    fill(addonKeys::group, groupId);
 }
 
 void AddonDialog::newGroup()

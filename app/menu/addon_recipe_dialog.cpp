@@ -20,6 +20,10 @@ namespace velto::menu {
 
 namespace {
 
+namespace recipeKeys {
+inline constexpr state::FormKey<QString> rows{"rows"};
+} // namespace recipeKeys
+
 QCoro::Task<pages::FormSaved> runAddonRecipeSave(platform::ProviderContainer *container,
                                                  QString addonId, QString toast,
                                                  QList<CleanRow> rows)
@@ -32,7 +36,7 @@ QCoro::Task<pages::FormSaved> runAddonRecipeSave(platform::ProviderContainer *co
 state::FormSpec recipeForm()
 {
     state::FormSpec spec;
-    spec.fields = {state::textField(QStringLiteral("rows"), QString()).notSent()};
+    spec.fields = {state::textField(recipeKeys::rows, QString()).notSent()};
     return spec;
 }
 
@@ -73,7 +77,7 @@ AddonRecipeDialog::AddonRecipeDialog(platform::ProviderContainer &container, QSt
     , m_orgId(std::move(orgId))
     , m_addon(std::move(addon))
 {
-    form()->setFieldVisible(QStringLiteral("rows"), false);
+    form()->setFieldVisible(recipeKeys::rows, false);
     m_body = new QWidget;
     m_body->setLayout(new QVBoxLayout);
     m_body->layout()->setContentsMargins(0, 0, 0, 0);
@@ -160,7 +164,7 @@ void AddonRecipeDialog::follow()
     spec.onChanged = [self](QList<CleanRow> rows) {
         if (!self)
             return;
-        (void)self->draft().setValue(QStringLiteral("rows"), rowsText(rows));
+        (void)self->draft().setValue(recipeKeys::rows, rowsText(rows));
     };
     m_builder->setSpec(std::move(spec));
 }

@@ -43,6 +43,15 @@ namespace velto::menu {
 
 namespace {
 
+namespace baseKeys {
+inline constexpr state::FormKey<QString> ingredient_id{"ingredient_id"};
+inline constexpr state::FormKey<QString> qty{"qty"};
+inline constexpr state::FormKey<QString> unit{"unit"};
+inline constexpr state::FormKey<QString> key{"key"};
+inline constexpr state::FormKey<QVariantList> lines{"lines"};
+inline constexpr state::FormKey<bool> is_active{"is_active"};
+} // namespace baseKeys
+
 const QString kBasesEditRight = QStringLiteral("menu.items.edit");
 
 state::TranslateOptions baseCount(qint64 count)
@@ -273,12 +282,12 @@ QString baseSeedSig(const api::RecipeBaseOut &base, const state::ScaleQty &scale
 std::shared_ptr<const state::FormSpec> baseColumnEntry()
 {
     auto line = std::make_shared<state::FormSpec>();
-    line->fields = {state::textField(QStringLiteral("ingredient_id"), QString()),
-                    state::textField(QStringLiteral("qty"), QString()).untrimmed(),
-                    state::textField(QStringLiteral("unit"), QString())};
+    line->fields = {state::textField(baseKeys::ingredient_id, QString()),
+                    state::textField(baseKeys::qty, QString()).untrimmed(),
+                    state::textField(baseKeys::unit, QString())};
     auto column = std::make_shared<state::FormSpec>();
-    column->fields = {state::textField(QStringLiteral("key"), QString()),
-                      state::subFormsField(QStringLiteral("lines"), QString(), line)};
+    column->fields = {state::textField(baseKeys::key, QString()),
+                      state::subFormsField(baseKeys::lines, QString(), line)};
     return column;
 }
 
@@ -379,8 +388,7 @@ state::FormSpec baseForm(const state::ScaleQty &scale)
                 body["name_ar"] = arabic.isEmpty() ? boost::json::value(nullptr)
                                                    : boost::json::value(arabic.toStdString());
             }),
-        state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
-            .startingAt(true),
+        state::switchField(baseKeys::is_active, QStringLiteral("common.active")).startingAt(true),
         state::subFormsField(kBaseLines, QStringLiteral("recipes.quantity"), baseColumnEntry())
             .startingAt(baseLinesValue(baseSeedBlocks(std::nullopt, scale)))
             .readWith([scale](const boost::json::object &record) {
@@ -618,7 +626,7 @@ void BaseEditorDialog::setNameAr(const QString &nameAr)
 
 void BaseEditorDialog::setActive(bool active)
 {
-    (void)draft().setValue(QStringLiteral("is_active"), active);
+    (void)draft().setValue(baseKeys::is_active, active);
 }
 
 QString BaseEditorDialog::description() const

@@ -83,12 +83,12 @@ CategoryDialog::~CategoryDialog() = default;
 
 kit::DashBilingualField *CategoryDialog::names() const
 {
-    return static_cast<kit::DashBilingualField *>(form()->fieldWidget(QStringLiteral("name")));
+    return static_cast<kit::DashBilingualField *>(form()->fieldWidget(categoryKeys::name));
 }
 
 kit::DashSwitchField *CategoryDialog::activeField() const
 {
-    return form()->switchField(QStringLiteral("is_active"));
+    return form()->switchField(categoryKeys::is_active);
 }
 
 // A newer list refills the form while the user has not typed; typing stays.

@@ -108,22 +108,22 @@ CreateIngredientDialog::CreateIngredientDialog(platform::ProviderContainer &cont
 
 kit::DashTextField *CreateIngredientDialog::nameField() const
 {
-    return form()->textField(QStringLiteral("name"));
+    return form()->textField(newIngredientKeys::name);
 }
 
 kit::DashSelectField *CreateIngredientDialog::categoryField() const
 {
-    return form()->selectField(QStringLiteral("category"));
+    return form()->selectField(newIngredientKeys::category);
 }
 
 kit::DashSelectField *CreateIngredientDialog::unitField() const
 {
-    return form()->selectField(QStringLiteral("unit"));
+    return form()->selectField(newIngredientKeys::unit);
 }
 
 kit::DashTextField *CreateIngredientDialog::costField() const
 {
-    return form()->textField(QStringLiteral("cost"));
+    return form()->textField(newIngredientKeys::cost);
 }
 
 // The categories' choices, and the default category until the user picks one.
@@ -143,7 +143,7 @@ void CreateIngredientDialog::follow()
     shown += failed ? (categories.isLoading() ? u'r' : u'f') : u'-';
     if (shown != m_categoriesShown) {
         m_categoriesShown = shown;
-        form()->setOptions(QStringLiteral("category"), std::move(options));
+        form()->setOptions(newIngredientKeys::category, std::move(options));
         kit::DashSelect *select = categoryField()->select();
         select->setPlaceholder(t(state::awaitingFirst(categories)
                                      ? QStringLiteral("common.loading")
@@ -164,9 +164,10 @@ void CreateIngredientDialog::follow()
             m_categoriesFailed->layout()->addWidget(banner);
         }
     }
-    if (!userSet(QStringLiteral("category")) && draft().text(QStringLiteral("category")).isEmpty())
+    if (!userSet(newIngredientKeys::category)
+        && draft().value(newIngredientKeys::category).isEmpty())
         if (const auto category = defaultIngredientCategory(loaded))
-            fill(QStringLiteral("category"), category->id);
+            fill(newIngredientKeys::category, category->id);
 }
 
 kit::DashOverlayRoute *showCreateIngredientDialog(QWidget *context,

@@ -211,13 +211,13 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     m_form = form();
     for (kit::DashTextField *field : {descriptions()->english(), descriptions()->arabic()})
         field->setMultiline(2, 5);
-    m_form->setPlaceholder(QStringLiteral("category_id"), t(QStringLiteral("menu.selectCategory")));
+    m_form->setPlaceholder(newItemKeys::category_id, t(QStringLiteral("menu.selectCategory")));
 
     m_categoryRow = new QWidget;
     auto *categoryLine = new QHBoxLayout(m_categoryRow);
     categoryLine->setContentsMargins(0, 0, 0, 0);
     categoryLine->setSpacing(8);
-    QWidget *category = m_form->takeField(QStringLiteral("category_id"));
+    QWidget *category = m_form->takeField(newItemKeys::category_id);
     category->setObjectName(QStringLiteral("item-category"));
     categoryLine->addWidget(category, 1);
     auto *newCategoryButton
@@ -235,7 +235,7 @@ MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString o
     m_categorySpacer = new QWidget;
     halves->addWidget(m_categorySpacer, 1);
     column->addWidget(categoryHalf);
-    column->addWidget(m_form->takeField(QStringLiteral("is_active")));
+    column->addWidget(m_form->takeField(newItemKeys::is_active));
 
     auto *imageBox = new QWidget;
     auto *imageColumn = new QVBoxLayout(imageBox);
@@ -316,18 +316,17 @@ kit::DashBilingualField *MenuItemDialog::names() const
 
 kit::DashBilingualField *MenuItemDialog::descriptions() const
 {
-    return static_cast<kit::DashBilingualField *>(
-        m_form->fieldWidget(QStringLiteral("description")));
+    return static_cast<kit::DashBilingualField *>(m_form->fieldWidget(newItemKeys::description));
 }
 
 kit::DashSelectField *MenuItemDialog::categoryField() const
 {
-    return m_form->selectField(QStringLiteral("category_id"));
+    return m_form->selectField(newItemKeys::category_id);
 }
 
 kit::DashSwitchField *MenuItemDialog::activeField() const
 {
-    return m_form->switchField(QStringLiteral("is_active"));
+    return m_form->switchField(newItemKeys::is_active);
 }
 
 void MenuItemDialog::changed(const QString &key)
@@ -480,7 +479,7 @@ void MenuItemDialog::resizeEvent(QResizeEvent *event)
 
 void MenuItemDialog::chooseCategory(const QString &categoryId)
 {
-    draft().setValue(QStringLiteral("category_id"), categoryId);
+    draft().setValue(newItemKeys::category_id, categoryId);
 }
 
 void MenuItemDialog::setPendingImage(std::optional<PickedImage> image)
@@ -588,7 +587,7 @@ void MenuItemDialog::apply()
     }
     if (shown != m_categoriesShown) {
         m_categoriesShown = shown;
-        m_form->setOptions(QStringLiteral("category_id"), std::move(options));
+        m_form->setOptions(newItemKeys::category_id, std::move(options));
     }
     QString ingredientsShown;
     for (const api::OrgIngredient &ingredient : m_ingredients)

@@ -40,6 +40,17 @@ namespace velto::menu {
 
 namespace {
 
+namespace ruleKeys {
+inline constexpr state::FormKey<QString> ingredient_id{"ingredient_id"};
+inline constexpr state::FormKey<QString> qty{"qty"};
+inline constexpr state::FormKey<QString> unit{"unit"};
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> match_category_id{"match_category_id"};
+inline constexpr state::FormKey<QString> match_size_label{"match_size_label"};
+inline constexpr state::FormKey<QString> match_item_id{"match_item_id"};
+inline constexpr state::FormKey<bool> is_active{"is_active"};
+} // namespace ruleKeys
+
 const QString kRulesEditRight = QStringLiteral("menu.items.edit");
 constexpr int kRuleCriteriaWide = 640;
 const QString kRulesApplyRight = QStringLiteral("menu.packaging_rules.apply");
@@ -337,9 +348,9 @@ GridBlocks ruleLinesBlocks(const QVariant &value, const QString &title)
 std::shared_ptr<const state::FormSpec> ruleLineEntry()
 {
     auto entry = std::make_shared<state::FormSpec>();
-    entry->fields = {state::textField(QStringLiteral("ingredient_id"), QString()),
-                     state::textField(QStringLiteral("qty"), QString()).untrimmed(),
-                     state::textField(QStringLiteral("unit"), QString())};
+    entry->fields = {state::textField(ruleKeys::ingredient_id, QString()),
+                     state::textField(ruleKeys::qty, QString()).untrimmed(),
+                     state::textField(ruleKeys::unit, QString())};
     return entry;
 }
 
@@ -386,20 +397,18 @@ state::FormSpec ruleForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("common.name")).required(),
-        state::providerSelectField(QStringLiteral("match_category_id"),
+        state::textField(ruleKeys::name, QStringLiteral("common.name")).required(),
+        state::providerSelectField(ruleKeys::match_category_id,
                                    QStringLiteral("modeling.packaging.matchCategory"))
             .emptyAs(state::EmptyAs::Null),
         // A size label of spaces matches any size: trimmed, it goes out as null.
-        state::textField(QStringLiteral("match_size_label"),
-                         QStringLiteral("modeling.packaging.matchSize"))
+        state::textField(ruleKeys::match_size_label, QStringLiteral("modeling.packaging.matchSize"))
             .emptyAs(state::EmptyAs::Null)
             .placeholder(QStringLiteral("modeling.packaging.any")),
-        state::providerSelectField(QStringLiteral("match_item_id"),
+        state::providerSelectField(ruleKeys::match_item_id,
                                    QStringLiteral("modeling.packaging.matchItem"))
             .emptyAs(state::EmptyAs::Null),
-        state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
-            .startingAt(true),
+        state::switchField(ruleKeys::is_active, QStringLiteral("common.active")).startingAt(true),
         state::subFormsField(kRuleLines, QStringLiteral("recipes.quantity"), ruleLineEntry())
             .readWith([](const boost::json::object &record) {
                 const api::PackagingRuleOut rule = api::PackagingRuleOut::fromJson(record);
@@ -443,7 +452,7 @@ RuleDialog::RuleDialog(platform::ProviderContainer &container, std::optional<QSt
                                QStringLiteral("match_size_label"), QStringLiteral("match_item_id")})
         m_criteria->addWidget(form()->takeField(key), 1, Qt::AlignTop);
     column()->addWidget(criteria);
-    column()->addWidget(form()->takeField(QStringLiteral("is_active")));
+    column()->addWidget(form()->takeField(ruleKeys::is_active));
 
     m_grid = new LabelGridEditor;
     // A dialog's body has no ancestor holding the container until it is shown.
@@ -468,22 +477,22 @@ RuleDialog::RuleDialog(platform::ProviderContainer &container, std::optional<QSt
 
 kit::DashTextField *RuleDialog::nameField() const
 {
-    return form()->textField(QStringLiteral("name"));
+    return form()->textField(ruleKeys::name);
 }
 
 kit::DashSelectField *RuleDialog::categoryField() const
 {
-    return form()->selectField(QStringLiteral("match_category_id"));
+    return form()->selectField(ruleKeys::match_category_id);
 }
 
 kit::DashTextField *RuleDialog::sizeField() const
 {
-    return form()->textField(QStringLiteral("match_size_label"));
+    return form()->textField(ruleKeys::match_size_label);
 }
 
 kit::DashSelectField *RuleDialog::itemField() const
 {
-    return form()->selectField(QStringLiteral("match_item_id"));
+    return form()->selectField(ruleKeys::match_item_id);
 }
 
 bool RuleDialog::criteriaInRow() const
@@ -546,8 +555,8 @@ void RuleDialog::follow()
     std::vector<kit::DashOption> items{any};
     for (kit::DashOption &option : ruleItemOptions(m_watcher, m_orgId))
         items.push_back(std::move(option));
-    form()->setOptions(QStringLiteral("match_category_id"), std::move(categories));
-    form()->setOptions(QStringLiteral("match_item_id"), std::move(items));
+    form()->setOptions(ruleKeys::match_category_id, std::move(categories));
+    form()->setOptions(ruleKeys::match_item_id, std::move(items));
     showLines(draft().value(kRuleLines));
 }
 
@@ -581,22 +590,22 @@ void RuleDialog::showRefusal(const std::optional<QString> &error)
 
 void RuleDialog::setName(const QString &name)
 {
-    (void)draft().setValue(QStringLiteral("name"), name);
+    (void)draft().setValue(ruleKeys::name, name);
 }
 
 void RuleDialog::setCategory(const QString &categoryId)
 {
-    (void)draft().setValue(QStringLiteral("match_category_id"), categoryId);
+    (void)draft().setValue(ruleKeys::match_category_id, categoryId);
 }
 
 void RuleDialog::setSizeLabel(const QString &label)
 {
-    (void)draft().setValue(QStringLiteral("match_size_label"), label);
+    (void)draft().setValue(ruleKeys::match_size_label, label);
 }
 
 void RuleDialog::setItem(const QString &itemId)
 {
-    (void)draft().setValue(QStringLiteral("match_item_id"), itemId);
+    (void)draft().setValue(ruleKeys::match_item_id, itemId);
 }
 
 kit::DashOverlayRoute *showRuleDialog(QWidget *context, platform::ProviderContainer &container,

@@ -2,7 +2,7 @@
 
 #include "menu/data/studio_drafts.h"
 
-#include "pages/dialog_frame.h"
+#include "pages/form_view.h"
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -10,13 +10,16 @@
 #include "kit/foundation/popover.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
-#include "state/format/menu_text.h"
+#include "state/format/number_kinds.h"
+#include "state/format/size_names.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <QCoroTask>
 
 namespace velto::menu {
 
@@ -24,17 +27,41 @@ namespace {
 
 QString columnMenuLabel(const state::Translator &t, const GridBlock &block)
 {
-    return block.label.isEmpty() ? t(QStringLiteral("modeling.grid.untitledSize")) : block.label;
+    // The reserved one-size label and the common names read as the interface says them.
+    return block.label.isEmpty() ? t(QStringLiteral("modeling.grid.untitledSize"))
+                                 : state::sizeName(t, block.label);
+}
+
+// No upper bound of its own: only the quantity grammar's largest figure.
+state::NumberRules scaleFactorRules()
+{
+    state::NumberRules rules = state::quantityRules();
+    rules.allowZero = false;
+    return rules;
 }
 
 } // namespace
 
 std::optional<double> scaleFactorOf(const QString &text)
 {
-    const double factor = state::jsNumber(state::latinDigits(text));
-    if (!std::isfinite(factor) || factor <= 0)
+    const state::TypedValue<double> read = state::readQuantity(text, scaleFactorRules());
+    return read.ok() ? read.value : std::nullopt;
+}
+
+std::optional<QString> scaleFactorRefusal(const QString &text)
+{
+    const state::TypedValue<double> read = state::readQuantity(text, scaleFactorRules());
+    switch (read.refusal) {
+    case state::NumberRefusal::None:
         return std::nullopt;
-    return factor;
+    case state::NumberRefusal::CommaDecimal:
+    case state::NumberRefusal::TooLarge:
+        // "1,5" is not one and a half here: say so rather than "not a number".
+        return QString::fromLatin1(
+            state::numberRefusalKey(state::NumberKind::Quantity, read.refusal));
+    default:
+        return QStringLiteral("modeling.grid.factorInvalid");
+    }
 }
 
 GridBlocks applyScaleChoice(const GridBlocks &blocks, const QString &targetKey,
@@ -45,72 +72,107 @@ GridBlocks applyScaleChoice(const GridBlocks &blocks, const QString &targetKey,
     return copyColumn(blocks, choice.from, targetKey, choice.factor, scaleQty);
 }
 
-StudioScaleDialog::StudioScaleDialog(const state::Translator &t, const GridBlocks &blocks,
-                                     const GridBlockPtr &target, kit::DashOverlayRoute *route,
-                                     QWidget *parent)
-    : QWidget(parent)
-    , m_t(t)
-    , m_route(route)
-    , m_from(target->key)
-{
-    setObjectName(QStringLiteral("studio-scale-dialog"));
-    pages::DialogFrameSpec spec;
-    state::TranslateOptions sized;
-    sized.args["size"] = target->label.toStdString();
-    spec.title = t(QStringLiteral("modeling.grid.scaleTitle"), sized);
-    spec.description = t(QStringLiteral("modeling.grid.scaleDesc"));
-    spec.cancelLabel = t(QStringLiteral("common.cancel"));
-    spec.submitLabel = t(QStringLiteral("modeling.grid.apply"));
-    spec.submitKey = QStringLiteral("studio-scale-apply");
-    spec.onSubmit = [this] { apply(); };
-    const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
+namespace {
 
-    std::vector<kit::DashOption> options;
+state::FormSpec scaleForm(const state::Translator &t, const GridBlocks &blocks,
+                          const GridBlockPtr &target)
+{
+    std::vector<state::FieldOption> sources;
     for (const GridBlockPtr &block : blocks)
-        options.push_back(kit::dashOption(block->key, columnMenuLabel(t, *block)));
-    m_fromField = new kit::DashSelectField(std::move(options),
-                                           t(QStringLiteral("modeling.grid.scaleFrom")));
-    m_fromField->select()->setValue(m_from);
-    m_fromField->select()->setOnChanged([this](const QVariant &value) {
-        m_from = value.toString();
-        m_fromField->select()->setValue(m_from);
-    });
-    frame.column->addWidget(m_fromField);
-
-    m_factorField = new kit::DashTextField;
-    m_factorField->setLabel(t(QStringLiteral("modeling.grid.factor")));
-    m_factorField->input()->setLabel(t(QStringLiteral("modeling.grid.factor")));
-    m_factorField->input()->setTextDirection(Qt::LeftToRight);
-    m_factorField->setValue(m_factorText);
-    m_factorField->setOnChanged([this](const QString &text) {
-        m_factorText = text;
-        if (m_error) {
-            m_error.reset();
-            m_factorField->setErrorText(std::nullopt);
-        }
-    });
-    m_factorField->input()->setOnSubmitted([this](const QString &) { apply(); });
-    frame.column->addWidget(m_factorField);
+        sources.push_back(state::FieldOption{block->key, {}, columnMenuLabel(t, *block)});
+    state::FormSpec spec;
+    spec.fields = {
+        state::selectField(scaleKeys::from, QStringLiteral("modeling.grid.scaleFrom"),
+                           std::move(sources))
+            .startingAt(target->key),
+        state::numberField(scaleKeys::factor, QStringLiteral("modeling.grid.factor"))
+            .startingAt(QStringLiteral("1"))
+            .leftToRight()
+            .typing([](const QString &typed) {
+                return state::typableQuantity(typed, scaleFactorRules());
+            })
+            .check([](const QVariant &value, const state::FormDraft &) {
+                return scaleFactorRefusal(value.toString());
+            }),
+    };
+    return spec;
 }
 
-void StudioScaleDialog::apply()
+// Nothing is sent: the choice is the route's answer, and the grid applies it to the blocks it
+// holds when the dialog closes.
+QCoro::Task<pages::FormSaved> scaleChosen(boost::json::object body)
 {
-    const std::optional<double> factor = scaleFactorOf(m_factorText);
-    if (!factor) {
-        m_error = m_t(QStringLiteral("modeling.grid.factorInvalid"));
-        m_factorField->setErrorText(m_error);
-        return;
-    }
-    if (m_route)
-        m_route->pop(QVariant(QVariantList{m_from, *factor}));
+    const boost::json::string *from
+        = body.if_contains("from") ? body.at("from").if_string() : nullptr;
+    const std::optional<double> factor = body.contains("factor")
+                                             ? std::optional(body.at("factor").to_number<double>())
+                                             : std::nullopt;
+    pages::FormSaved saved;
+    if (from && factor)
+        saved.result
+            = QVariantList{QString::fromUtf8(from->data(), qsizetype(from->size())), *factor};
+    co_return saved;
 }
 
-kit::DashOverlayRoute *showScaleDialog(QWidget *context, const state::Translator &t,
+pages::FormHostSpec scaleHost()
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("studio-scale-dialog");
+    host.fieldPrefix = QStringLiteral("studio-scale");
+    host.save = [](std::shared_ptr<api::DashboardApi>, boost::json::object body) {
+        return scaleChosen(std::move(body));
+    };
+    return host;
+}
+
+pages::FormDialogSpec scaleFrame(const state::Translator &t, const GridBlockPtr &target)
+{
+    pages::FormDialogSpec frame;
+    state::TranslateOptions sized;
+    sized.args["size"] = state::sizeName(t, target->label).toStdString();
+    frame.title = t(QStringLiteral("modeling.grid.scaleTitle"), sized);
+    frame.description = t(QStringLiteral("modeling.grid.scaleDesc"));
+    frame.saveLabel = t(QStringLiteral("modeling.grid.apply"));
+    frame.saveKey = QStringLiteral("studio-scale-apply");
+    return frame;
+}
+
+} // namespace
+
+StudioScaleDialog::StudioScaleDialog(platform::ProviderContainer &container,
+                                     const GridBlocks &blocks, const GridBlockPtr &target,
+                                     kit::DashOverlayRoute *route, QWidget *parent)
+    : FormDialog(container, route, scaleForm(container.read(state::tProvider), blocks, target),
+                 scaleHost(), scaleFrame(container.read(state::tProvider), target), parent)
+{}
+
+kit::DashSelectField *StudioScaleDialog::fromField() const
+{
+    return form()->selectField(scaleKeys::from);
+}
+
+kit::DashTextField *StudioScaleDialog::factorField() const
+{
+    return form()->textField(scaleKeys::factor);
+}
+
+QString StudioScaleDialog::from() const
+{
+    return draft().value(scaleKeys::from);
+}
+
+std::optional<QString> StudioScaleDialog::factorError() const
+{
+    return draft().error(scaleKeys::factor);
+}
+
+kit::DashOverlayRoute *showScaleDialog(QWidget *context, platform::ProviderContainer &container,
                                        const GridBlocks &blocks, const GridBlockPtr &target)
 {
-    return kit::showDashDialog(context, [t, blocks, target](kit::DashOverlayRoute *route) {
-        return new StudioScaleDialog(t, blocks, target, route);
-    });
+    return pages::showFormDialog(context,
+                                 [&container, blocks, target](kit::DashOverlayRoute *route) {
+                                     return new StudioScaleDialog(container, blocks, target, route);
+                                 });
 }
 
 std::optional<ScaleChoice> scaleChoiceOf(const std::optional<QVariant> &result)
@@ -123,17 +185,18 @@ std::optional<ScaleChoice> scaleChoiceOf(const std::optional<QVariant> &result)
     return ScaleChoice{pair[0].toString(), pair[1].toDouble()};
 }
 
-StudioColumnMenu::StudioColumnMenu(const state::Translator &t, state::ScaleQty scaleQty,
+StudioColumnMenu::StudioColumnMenu(platform::ProviderContainer &container, state::ScaleQty scaleQty,
                                    QWidget *parent)
     : QWidget(parent)
-    , m_t(t)
+    , m_container(container)
+    , m_t(container.read(state::tProvider))
     , m_scaleQty(std::move(scaleQty))
 {
     setObjectName(QStringLiteral("studio-column-menu"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     m_trigger = new kit::DashIconButton(QStringLiteral("more-horizontal"),
-                                        t(QStringLiteral("modeling.grid.columnActions")));
+                                        m_t(QStringLiteral("modeling.grid.columnActions")));
     m_trigger->setVariant(kit::DashButtonVariant::Ghost);
     m_trigger->setIconSizePx(16);
     m_trigger->setFixedSize(32, 32);
@@ -271,7 +334,8 @@ void StudioColumnMenu::openScale()
         if (!self || !self->isVisible() || !self->m_block)
             return;
         const QString target = self->m_block->key;
-        self->m_scaleRoute = showScaleDialog(self, self->m_t, self->m_blocks, self->m_block);
+        self->m_scaleRoute
+            = showScaleDialog(self, self->m_container, self->m_blocks, self->m_block);
         self->m_scaleRoute->onFinished([self, target](const std::optional<QVariant> &result) {
             const std::optional<ScaleChoice> choice = scaleChoiceOf(result);
             // The blocks of this moment, which may be newer than those the dialog showed.

@@ -6,8 +6,13 @@
 
 #include "menu/data/grid_model.h"
 
+#include "pages/form_dialog.h"
+
 #include "kit/overlays.h"
+#include "state/forms/form_key.h"
 #include "state/i18n/strings.h"
+
+#include "platform/provider_container.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,46 +39,49 @@ struct ScaleChoice
     double factor = 1;
 };
 
-// The factor as typed, when it is a finite number above 0 (the whole trimmed text, either digits).
+// The scale dialog's fields: the size whose own lines are scaled and the factor as typed.
+namespace scaleKeys {
+inline constexpr state::FormKey<QString> from{"from"};
+inline constexpr state::FormKey<QString> factor{"factor"};
+} // namespace scaleKeys
+
+// The factor as typed, when it reads as a quantity above 0 by the typed-number grammar (a comma
+// groups thousands, the point is the decimal mark, either digits).
 [[nodiscard]] std::optional<double> scaleFactorOf(const QString &text);
+// Why the text is no factor: the grammar's own words for a decimal comma or a figure too large,
+// else the dialog's; none when it is one.
+[[nodiscard]] std::optional<QString> scaleFactorRefusal(const QString &text);
 // The blocks after the dialog's choice: the target scaled in place when the source is the target,
 // else the source's own lines copied in at that scale.
 [[nodiscard]] GridBlocks applyScaleChoice(const GridBlocks &blocks, const QString &targetKey,
                                           const ScaleChoice &choice,
                                           const state::ScaleQty &scaleQty);
 
-class StudioScaleDialog : public QWidget
+// The dialog over the form host: the source size and the factor, the factor's refusal under it,
+// the leave guard asking before typing is dropped. Its route finishes with the choice.
+class StudioScaleDialog : public pages::FormDialog
 {
 public:
-    StudioScaleDialog(const state::Translator &t, const GridBlocks &blocks,
+    StudioScaleDialog(platform::ProviderContainer &container, const GridBlocks &blocks,
                       const GridBlockPtr &target, kit::DashOverlayRoute *route,
                       QWidget *parent = nullptr);
 
-    [[nodiscard]] kit::DashSelectField *fromField() const { return m_fromField; }
-    [[nodiscard]] kit::DashTextField *factorField() const { return m_factorField; }
-    [[nodiscard]] const QString &from() const { return m_from; }
-    [[nodiscard]] const std::optional<QString> &factorError() const { return m_error; }
-    void apply();
-
-private:
-    state::Translator m_t;
-    QPointer<kit::DashOverlayRoute> m_route;
-    QString m_from;
-    QString m_factorText = QStringLiteral("1");
-    std::optional<QString> m_error;
-    kit::DashSelectField *m_fromField;
-    kit::DashTextField *m_factorField;
+    [[nodiscard]] kit::DashSelectField *fromField() const;
+    [[nodiscard]] kit::DashTextField *factorField() const;
+    [[nodiscard]] QString from() const;
+    [[nodiscard]] std::optional<QString> factorError() const;
+    void apply() { press(); }
 };
 
 // Opens the dialog over `context`; the route finishes with a ScaleChoice or with nothing.
-kit::DashOverlayRoute *showScaleDialog(QWidget *context, const state::Translator &t,
+kit::DashOverlayRoute *showScaleDialog(QWidget *context, platform::ProviderContainer &container,
                                        const GridBlocks &blocks, const GridBlockPtr &target);
 [[nodiscard]] std::optional<ScaleChoice> scaleChoiceOf(const std::optional<QVariant> &result);
 
 class StudioColumnMenu : public QWidget
 {
 public:
-    StudioColumnMenu(const state::Translator &t, state::ScaleQty scaleQty,
+    StudioColumnMenu(platform::ProviderContainer &container, state::ScaleQty scaleQty,
                      QWidget *parent = nullptr);
 
     // locked: the item follows another item's recipe, so its lines are not copied or scaled.
@@ -93,6 +101,7 @@ private:
     void openCopyMenu();
     void openScale();
 
+    platform::ProviderContainer &m_container;
     state::Translator m_t;
     state::ScaleQty m_scaleQty;
     GridBlockPtr m_block;

@@ -117,9 +117,10 @@ QWidget *StudioRecipeGrid::headerCell(int column, const Pass &pass, bool full)
             set(next);
         });
         line->addWidget(input, 1);
-        auto *menu = new StudioColumnMenu(t, [rules = pass.rules](double quantity, double factor) {
-            return rules->scaleQty(quantity, factor);
-        });
+        auto *menu = new StudioColumnMenu(m_container,
+                                          [rules = pass.rules](double quantity, double factor) {
+                                              return rules->scaleQty(quantity, factor);
+                                          });
         line->addWidget(menu, 0, Qt::AlignVCenter);
         box->setMinimumWidth(kStudioColumnWidth);
         return box;

@@ -38,6 +38,8 @@ namespace velto::menu {
 
 namespace {
 
+namespace sectionKeys {} // namespace sectionKeys
+
 constexpr int kStudioWide = 640;
 
 state::Translator studioTranslator(platform::ProviderContainer &container)

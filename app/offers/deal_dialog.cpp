@@ -165,13 +165,13 @@ void DealDialog::build()
     column->addWidget(sectionTitle(t(QStringLiteral("deals.fields.pool"))));
     m_pool
         = new PoolEditor(QStringLiteral("deal-pool"), m_container, draft(), QStringLiteral("pool"));
-    view->setEditor(QStringLiteral("pool"), m_pool->formEditor(), m_pool->entryFocus());
-    column->addWidget(view->takeField(QStringLiteral("pool")));
+    view->setEditor(dealKeys::pool, m_pool->formEditor(), m_pool->entryFocus());
+    column->addWidget(view->takeField(dealKeys::pool));
     column->addWidget(hintLine(t(QStringLiteral("deals.pool.hint"))));
 
     buildReward(column);
 
-    QWidget *limit = view->takeField(QStringLiteral("max"));
+    QWidget *limit = view->takeField(dealKeys::max);
     limit->setMaximumWidth(192);
     column->addWidget(limit, 0, Qt::AlignLeading);
 
@@ -182,7 +182,7 @@ void DealDialog::build()
     column->addWidget(view->takeField(QStringLiteral("windows")));
 
     buildBranches(column);
-    column->addWidget(view->takeField(QStringLiteral("active")));
+    column->addWidget(view->takeField(dealKeys::active));
 
     rebuildNumbers();
 }
@@ -196,7 +196,7 @@ void DealDialog::buildKind()
          kit::dashOption(QStringLiteral("buy_get"), t(QStringLiteral("deals.kind.buyGet")))});
     kind->setLabel(t(QStringLiteral("deals.fields.kind")));
     kind->setOnChanged(
-        [this](const QVariant &value) { draft().setValue(QStringLiteral("kind"), value); });
+        [this](const QVariant &value) { draft().setValue(dealKeys::kind, value.toString()); });
     kind->setControlEnabled(m_canEdit);
     auto *kindField = new kit::DashFormField;
     kindField->setLabel(t(QStringLiteral("deals.fields.kind")));
@@ -297,7 +297,7 @@ void DealDialog::rebuildBranches()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const MenuOptions options = m_container.read(menuOptionsProvider);
-    const BranchStates states = branchStatesOf(draft().value(QStringLiteral("branches")));
+    const BranchStates states = branchStatesOf(draft().value(dealKeys::branches));
     QStringList parts{t.language()};
     for (const auto &[id, name] : options.branches())
         parts << id << name << QString::number(int(branchStateOf(states, id)));
@@ -345,9 +345,8 @@ void DealDialog::rebuildBranches()
             QTimer::singleShot(0, this, [self, id, next] {
                 if (!self)
                     return;
-                const BranchStates held
-                    = branchStatesOf(self->draft().value(QStringLiteral("branches")));
-                self->draft().setValue(QStringLiteral("branches"),
+                const BranchStates held = branchStatesOf(self->draft().value(dealKeys::branches));
+                self->draft().setValue(dealKeys::branches,
                                        branchEntries(withBranchState(held, id, next)));
             });
         });
@@ -363,16 +362,16 @@ void DealDialog::refresh()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    const TypedMoney price = moneyIn(draft().text(QStringLiteral("price")));
+    const TypedMoney price = moneyIn(draft().value(dealKeys::price));
     std::optional<double> priceValue = 0.0;
     if (price.isInvalid())
         priceValue = std::numeric_limits<double>::quiet_NaN();
     else if (price.piastres)
         priceValue = double(*price.piastres);
-    m_rule->setText(dealRuleText(t, format, numberOr(draft().text(QStringLiteral("percent")), 100),
-                                 numberOr(draft().text(QStringLiteral("get")), 1),
-                                 draft().text(QStringLiteral("kind")), priceValue,
-                                 numberOr(draft().text(QStringLiteral("qty")), 0)));
+    m_rule->setText(dealRuleText(t, format, numberOr(draft().value(dealKeys::percent), 100),
+                                 numberOr(draft().value(dealKeys::get), 1),
+                                 draft().value(dealKeys::kind), priceValue,
+                                 numberOr(draft().value(dealKeys::qty), 0)));
     m_rule->setAccessibleDescription(m_rule->text());
 }
 
@@ -426,9 +425,8 @@ pages::FormSave DealDialog::dealSave()
                    listed.value()) {
             sort = listed.value()->size();
         }
-        QList<BranchChange> branches
-            = branchChanges(self->m_initialBranches,
-                            branchStatesOf(self->draft().value(QStringLiteral("branches"))));
+        QList<BranchChange> branches = branchChanges(
+            self->m_initialBranches, branchStatesOf(self->draft().value(dealKeys::branches)));
         return runDealSave(container, std::move(api), std::move(id),
                            dealWrite(std::move(body), sort), std::move(branches),
                            [self](const api::DealRule &deal) {

@@ -91,7 +91,7 @@ DiscountDialog::DiscountDialog(platform::ProviderContainer &container, QString o
     kit::DashOption fixed
         = kit::dashOption(QStringLiteral("fixed"), t(QStringLiteral("discounts.fixed")));
     fixed.icon = QStringLiteral("banknote");
-    form()->setOptions(QStringLiteral("kind"), {percentage, fixed});
+    form()->setOptions(discountKeys::kind, {percentage, fixed});
     DiscountDialog::follow();
 }
 
@@ -99,7 +99,7 @@ DiscountDialog::~DiscountDialog() = default;
 
 kit::DashTextField *DiscountDialog::nameField() const
 {
-    return form()->textField(QStringLiteral("name"));
+    return form()->textField(discountKeys::name);
 }
 
 kit::DashTextField *DiscountDialog::arabicField() const
@@ -109,22 +109,22 @@ kit::DashTextField *DiscountDialog::arabicField() const
 
 kit::DashSelectField *DiscountDialog::kindField() const
 {
-    return form()->selectField(QStringLiteral("kind"));
+    return form()->selectField(discountKeys::kind);
 }
 
 kit::DashTextField *DiscountDialog::valueField() const
 {
-    return form()->textField(QStringLiteral("value"));
+    return form()->textField(discountKeys::value);
 }
 
 kit::DashSwitchField *DiscountDialog::activeField() const
 {
-    return form()->switchField(QStringLiteral("active"));
+    return form()->switchField(discountKeys::active);
 }
 
 void DiscountDialog::editName(const QString &text)
 {
-    draft().setValue(QStringLiteral("name"), text);
+    draft().setValue(discountKeys::name, text);
 }
 
 void DiscountDialog::editArabicName(const QString &text)
@@ -134,9 +134,9 @@ void DiscountDialog::editArabicName(const QString &text)
 
 void DiscountDialog::editKind(const QString &dtype)
 {
-    draft().setValue(QStringLiteral("kind"), dtype == QLatin1String("fixed")
-                                                 ? QStringLiteral("fixed")
-                                                 : QStringLiteral("percentage"));
+    draft().setValue(discountKeys::kind, dtype == QLatin1String("fixed")
+                                             ? QStringLiteral("fixed")
+                                             : QStringLiteral("percentage"));
 }
 
 void DiscountDialog::editValue(const QString &typed)
@@ -144,12 +144,12 @@ void DiscountDialog::editValue(const QString &typed)
     // A refused edit leaves the field as it was: the field's own typing rule decides.
     static const state::FormSpec spec = discountForm(false);
     if (spec.field(QStringLiteral("value"))->accepts(typed))
-        draft().setValue(QStringLiteral("value"), typed);
+        draft().setValue(discountKeys::value, typed);
 }
 
 void DiscountDialog::editActive(bool on)
 {
-    draft().setValue(QStringLiteral("active"), on);
+    draft().setValue(discountKeys::active, on);
 }
 
 // The draft refills an untouched form and keeps typing.

@@ -119,7 +119,7 @@ void WindowsEditor::change(QVariantList windows)
     QPointer<WindowsEditor> self(this);
     QTimer::singleShot(0, this, [self, windows = std::move(windows)] {
         if (self)
-            self->m_draft.setValue(QStringLiteral("windows"), windows);
+            self->m_draft.setValue(saleWindowsKeys::windows, windows);
     });
 }
 
@@ -139,7 +139,7 @@ void WindowsEditor::edit(int index, const QString &key, const QVariant &value)
 void WindowsEditor::refresh()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const QVariantList windows = m_draft.value(QStringLiteral("windows")).toList();
+    const QVariantList windows = m_draft.value(saleWindowsKeys::windows);
     QStringList parts{t.language(), QString::number(m_enabled)};
     for (const auto &[id, name] : m_branches)
         parts << id << name;

@@ -19,6 +19,12 @@ namespace velto::orders {
 
 namespace {
 
+namespace voidKeys {
+inline constexpr state::FormKey<QString> reason{"reason"};
+inline constexpr state::FormKey<QString> note{"note"};
+inline constexpr state::FormKey<bool> restore{"restore"};
+} // namespace voidKeys
+
 const QString kVoidOther = QStringLiteral("other");
 
 QCoro::Task<pages::FormSaved> sendVoid(std::shared_ptr<api::DashboardApi> api, QString orderId,
@@ -71,20 +77,20 @@ state::FormSpec voidForm(const VoidDraft &draft)
         reasons.push_back(state::fieldOption(code, QStringLiteral("orders.voidReasons.") + code));
     state::FormSpec spec;
     spec.fields = {
-        state::selectField(QStringLiteral("reason"), QStringLiteral("orders.voidReason"),
+        state::selectField(voidKeys::reason, QStringLiteral("orders.voidReason"),
                            std::move(reasons))
             .startingAt(draft.reason),
-        state::textField(QStringLiteral("note"), QStringLiteral("orders.voidNote"))
+        state::textField(voidKeys::note, QStringLiteral("orders.voidNote"))
             .placeholder(QStringLiteral("orders.voidNotePh"))
             .lines(3, 3)
             .startingAt(draft.note)
             .check([](const QVariant &value, const state::FormDraft &form) {
-                return form.text(QStringLiteral("reason")) == kVoidOther
+                return form.value(voidKeys::reason) == kVoidOther
                                && value.toString().trimmed().isEmpty()
                            ? std::optional(QStringLiteral("orders.voidNoteRequired"))
                            : std::nullopt;
             }),
-        state::switchField(QStringLiteral("restore"), QStringLiteral("orders.restoreInventory"))
+        state::switchField(voidKeys::restore, QStringLiteral("orders.restoreInventory"))
             .wireName(QStringLiteral("restore_inventory"))
             .startingAt(draft.restoreInventory),
     };
@@ -105,22 +111,22 @@ VoidOrderDialog::VoidOrderDialog(platform::ProviderContainer &container,
 
 kit::DashSelectField *VoidOrderDialog::reasonField() const
 {
-    return form()->selectField(QStringLiteral("reason"));
+    return form()->selectField(voidKeys::reason);
 }
 
 kit::DashTextField *VoidOrderDialog::noteField() const
 {
-    return form()->textField(QStringLiteral("note"));
+    return form()->textField(voidKeys::note);
 }
 
 kit::DashSwitchField *VoidOrderDialog::restoreField() const
 {
-    return form()->switchField(QStringLiteral("restore"));
+    return form()->switchField(voidKeys::restore);
 }
 
 bool VoidOrderDialog::noteMissing() const
 {
-    return draft().checkMessage(QStringLiteral("note")).has_value();
+    return draft().checkMessage(voidKeys::note).has_value();
 }
 
 // The page keeps what was entered for the next time the dialog opens.
@@ -130,7 +136,7 @@ void VoidOrderDialog::changed(const QString &key)
     m_pageDraft->reason = values.text(QStringLiteral("reason"));
     m_pageDraft->note = values.value(QStringLiteral("note")).toString();
     m_pageDraft->restoreInventory = values.flag(QStringLiteral("restore"));
-    if (key.isEmpty() || key == QStringLiteral("reason"))
+    if (key.isEmpty() || key == voidKeys::reason)
         if (kit::DashTextField *note = noteField())
             note->setRequired(m_pageDraft->reason == kVoidOther);
 }

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 class QVBoxLayout;
@@ -183,6 +184,16 @@ protected:
     [[nodiscard]] bool userSet(const QString &key) const { return m_userKeys.contains(key); }
     // A value the host sets itself (live data): the field does not count as the user's.
     void fill(const QString &key, const QVariant &value);
+    // The same two through a field's handle (state/forms/form_key.h).
+    template<typename T> [[nodiscard]] bool userSet(const state::FormKey<T> &key) const
+    {
+        return userSet(key.name());
+    }
+    template<typename T>
+    void fill(const state::FormKey<T> &key, const std::type_identity_t<T> &value)
+    {
+        fill(key.name(), QVariant::fromValue(value));
+    }
     // A newer record of what the form edits: refills the fields while the user has not typed;
     // once edited the typing stays and the record becomes what the form compares with.
     void refill(const boost::json::object &record);

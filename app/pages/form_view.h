@@ -127,6 +127,69 @@ public:
     [[nodiscard]] kit::DashSwitchField *switchField(const QString &key) const;
     [[nodiscard]] kit::DashSegmentedControl *segments(const QString &key) const;
 
+    // The same through a field's handle (state/forms/form_key.h): the text field's accessor
+    // takes a text's handle only, the switch's a switch's.
+    template<typename T> [[nodiscard]] bool declares(const state::FormKey<T> &key) const
+    {
+        return declares(key.name());
+    }
+    template<typename T> [[nodiscard]] QWidget *fieldWidget(const state::FormKey<T> &key) const
+    {
+        return fieldWidget(key.name());
+    }
+    [[nodiscard]] kit::DashTextField *textField(const state::FormKey<QString> &key) const
+    {
+        return textField(key.name());
+    }
+    [[nodiscard]] kit::DashSelectField *selectField(const state::FormKey<QString> &key) const
+    {
+        return selectField(key.name());
+    }
+    [[nodiscard]] kit::DashSwitchField *switchField(const state::FormKey<bool> &key) const
+    {
+        return switchField(key.name());
+    }
+    [[nodiscard]] kit::DashSegmentedControl *segments(const state::FormKey<QString> &key) const
+    {
+        return segments(key.name());
+    }
+    template<typename T> [[nodiscard]] QWidget *takeField(const state::FormKey<T> &key)
+    {
+        return takeField(key.name());
+    }
+    void setOptions(const state::FormKey<QString> &key, std::vector<kit::DashOption> options)
+    {
+        setOptions(key.name(), std::move(options));
+    }
+    template<typename T> void setEditor(const state::FormKey<T> &key, FormEditor editor)
+    {
+        setEditor(key.name(), std::move(editor));
+    }
+    template<typename T>
+    void setEditor(const state::FormKey<T> &key, FormEditor editor, FocusEntry focusEntry)
+    {
+        setEditor(key.name(), std::move(editor), std::move(focusEntry));
+    }
+    template<typename T> void setFieldVisible(const state::FormKey<T> &key, bool visible)
+    {
+        setFieldVisible(key.name(), visible);
+    }
+    template<typename T> void setFieldEnabled(const state::FormKey<T> &key, bool enabled)
+    {
+        setFieldEnabled(key.name(), enabled);
+    }
+    template<typename T>
+    void setDescription(const state::FormKey<T> &key, const QString &description)
+    {
+        setDescription(key.name(), description);
+    }
+    template<typename T>
+    void setPlaceholder(const state::FormKey<T> &key, const QString &placeholder)
+    {
+        setPlaceholder(key.name(), placeholder);
+    }
+    template<typename T> void focusField(const state::FormKey<T> &key) { focusField(key.name()); }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;

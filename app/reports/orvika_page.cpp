@@ -6,11 +6,11 @@
 #include "design/tokens/spacing.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/entrance.h"
 #include "kit/fields.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/entrance.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"
@@ -38,6 +38,10 @@
 namespace velto::reports {
 
 namespace {
+
+namespace renameKeys {
+inline constexpr state::FormKey<QString> title{"title"};
+} // namespace renameKeys
 
 QWidget *rule()
 {
@@ -189,7 +193,7 @@ QCoro::Task<pages::FormSaved> saveTitle(std::shared_ptr<api::DashboardApi> api, 
 state::FormSpec renameForm()
 {
     state::FormSpec spec;
-    spec.fields = {state::textField(QStringLiteral("title"), QStringLiteral("orvika.titleField"))
+    spec.fields = {state::textField(renameKeys::title, QStringLiteral("orvika.titleField"))
                        .required()
                        .maxLength(200)
                        .focusedFirst()};
@@ -205,8 +209,7 @@ public:
     void syncSave()
     {
         if (saveButton())
-            saveButton()->setPressEnabled(
-                !draft().text(QStringLiteral("title")).trimmed().isEmpty());
+            saveButton()->setPressEnabled(!draft().value(renameKeys::title).trimmed().isEmpty());
     }
 
 protected:

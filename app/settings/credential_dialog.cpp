@@ -105,31 +105,31 @@ CredentialDialog::CredentialDialog(platform::ProviderContainer &container,
     column->addWidget(kit::styledLabel(t(QStringLiteral("settings.integrations.usernameHint")),
                                        design::DashType::small(), c.textMuted, box));
     QPointer<QLabel> label(shown);
-    form()->setEditor(QStringLiteral("username"), {box,
-                                                   [label](const QVariant &value) {
-                                                       if (label)
-                                                           label->setText(value.toString());
-                                                   },
-                                                   {}});
+    form()->setEditor(integrationKeys::username, {box,
+                                                  [label](const QVariant &value) {
+                                                      if (label)
+                                                          label->setText(value.toString());
+                                                  },
+                                                  {}});
     changed(QStringLiteral("name"));
     CredentialDialog::follow();
 }
 
 QString CredentialDialog::username() const
 {
-    return handoff::buildUsername(draft().text(QStringLiteral("name")), m_suffix);
+    return handoff::buildUsername(draft().value(integrationKeys::name), m_suffix);
 }
 
 void CredentialDialog::regenerate()
 {
     m_suffix = newSuffix(m_container.read(handoff::secureRandomProvider));
-    fill(QStringLiteral("username"), username());
+    fill(integrationKeys::username, username());
 }
 
 void CredentialDialog::changed(const QString &key)
 {
-    if (key != QLatin1String("username"))
-        fill(QStringLiteral("username"), username());
+    if (key != integrationKeys::username)
+        fill(integrationKeys::username, username());
 }
 
 void CredentialDialog::follow()
@@ -142,7 +142,7 @@ void CredentialDialog::follow()
                 options.push_back(kit::dashOption(branch.id, branch.name));
         }
     }
-    form()->setOptions(QStringLiteral("branch_id"), std::move(options));
+    form()->setOptions(integrationKeys::branch_id, std::move(options));
 }
 
 // The hand-off passphrase is drawn before anything is sent: a credential is never issued that

@@ -168,7 +168,7 @@ ZoneDialog::ZoneDialog(platform::ProviderContainer &container, QString branchId,
 {
     if (cancelButton())
         cancelButton()->setObjectName(QStringLiteral("dzn-cancel"));
-    form()->setPlaceholder(QStringLiteral("name"), *m_fallback);
+    form()->setPlaceholder(deliveryKeys::name, *m_fallback);
     if (m_zone)
         load(m_zone->toJson());
     ZoneDialog::follow();
@@ -182,9 +182,9 @@ void ZoneDialog::follow()
     if (!m_zone) {
         if (const auto *zones = list.value()) {
             *m_fallback = fallbackOf(m_container, *zones);
-            form()->setPlaceholder(QStringLiteral("name"), *m_fallback);
+            form()->setPlaceholder(deliveryKeys::name, *m_fallback);
             if (!touched())
-                fill(QStringLiteral("km"), state::jsNumberText(defaultZoneKm(*zones)));
+                fill(deliveryKeys::km, state::jsNumberText(defaultZoneKm(*zones)));
         }
         return;
     }

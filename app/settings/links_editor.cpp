@@ -30,6 +30,11 @@ namespace velto::settings {
 
 namespace {
 
+namespace linkKeys {
+inline constexpr state::FormKey<bool> show_cover{"show_cover"};
+inline constexpr state::FormKey<bool> show_branches{"show_branches"};
+} // namespace linkKeys
+
 const QStringList kTaglines = {QStringLiteral("tagline_en"), QStringLiteral("tagline_ar")};
 const QStringList kAboutFields
     = {QStringLiteral("tagline_en"), QStringLiteral("tagline_ar"), QStringLiteral("show_cover")};
@@ -143,11 +148,9 @@ state::FormSpec linksPageForm()
     spec.fields = {
         text("tagline_en", "settings.links.editor.taglineEn"),
         text("tagline_ar", "settings.links.editor.taglineAr"),
-        state::switchField(QStringLiteral("show_cover"),
-                           QStringLiteral("settings.links.editor.cover"))
+        state::switchField(linkKeys::show_cover, QStringLiteral("settings.links.editor.cover"))
             .notSent(),
-        state::switchField(QStringLiteral("show_branches"),
-                           QStringLiteral("settings.links.editor.visit"))
+        state::switchField(linkKeys::show_branches, QStringLiteral("settings.links.editor.visit"))
             .notSent(),
     };
     for (state::FormField &field : state::socialLinksForm().fields)
@@ -186,7 +189,7 @@ LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
                                 t(QStringLiteral("settings.links.editor.aboutHint")), about, this));
     for (const QString &key : kAboutFields)
         about->addWidget(m_form->takeField(key));
-    m_form->setDescription(QStringLiteral("show_cover"),
+    m_form->setDescription(linkKeys::show_cover,
                            t(m_settings.cardImageUrl
                                  ? QStringLiteral("settings.links.editor.coverHint")
                                  : QStringLiteral("settings.links.editor.coverNone")));
@@ -220,9 +223,9 @@ LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
 
     QVBoxLayout *visit = nullptr;
     column->addWidget(linksCard(QStringLiteral("links-visit"), {}, {}, visit, this));
-    QWidget *showBranches = m_form->takeField(QStringLiteral("show_branches"));
+    QWidget *showBranches = m_form->takeField(linkKeys::show_branches);
     showBranches->setObjectName(QStringLiteral("links-show-branches"));
-    m_form->setDescription(QStringLiteral("show_branches"),
+    m_form->setDescription(linkKeys::show_branches,
                            t(QStringLiteral("settings.links.editor.visitHint")));
     visit->addWidget(showBranches);
     m_branchesFrame = new QWidget(this);
@@ -338,8 +341,7 @@ void LinksEditor::refreshBar()
     if (m_bar)
         m_bar->setState(false, m_editable && dirty(), m_saving);
     if (m_branchesFrame)
-        m_branchesFrame->setVisible(m_draft.flag(QStringLiteral("show_branches"))
-                                    && !m_branches.empty());
+        m_branchesFrame->setVisible(m_draft.value(linkKeys::show_branches) && !m_branches.empty());
 }
 
 void LinksEditor::discard()
@@ -443,9 +445,9 @@ void LinksEditor::save()
         social[key] = m_draft.text(key);
     }
     api::LinksPageInput body = linksSaveBody(
-        m_branches, m_items, m_settings.socialLinks, m_draft.flag(QStringLiteral("show_branches")),
-        m_draft.flag(QStringLiteral("show_cover")), social,
-        m_draft.text(QStringLiteral("tagline_ar")), m_draft.text(QStringLiteral("tagline_en")));
+        m_branches, m_items, m_settings.socialLinks, m_draft.value(linkKeys::show_branches),
+        m_draft.value(linkKeys::show_cover), social, m_draft.text(QStringLiteral("tagline_ar")),
+        m_draft.text(QStringLiteral("tagline_en")));
     m_saving = true;
     refreshBar();
     (void)runLinksPageSave(this, &m_container, m_orgId, std::move(body), m_editVersion);

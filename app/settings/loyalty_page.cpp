@@ -167,7 +167,7 @@ LoyaltyProgramPane::LoyaltyProgramPane(platform::ProviderContainer &container,
 
 void LoyaltyProgramPane::previewBirthday()
 {
-    if (!m_loaded || !draft().flag(QStringLiteral("birthday_enabled"))) {
+    if (!m_loaded || !draft().value(loyaltyProgramKeys::birthday_enabled)) {
         // Switched off and on again, the greeting is asked for anew.
         delete m_preview.data();
         return;
@@ -177,8 +177,9 @@ void LoyaltyProgramPane::previewBirthday()
         column()->insertWidget(column()->indexOf(form()) + 1, m_preview);
     }
     boost::json::object record = m_scope->loaded;
-    record["program_name"] = draft().text(QStringLiteral("program_name")).trimmed().toStdString();
-    record["mode"] = draft().text(QStringLiteral("mode")).toStdString();
+    record["program_name"]
+        = draft().value(loyaltyProgramKeys::program_name).trimmed().toStdString();
+    record["mode"] = draft().value(loyaltyProgramKeys::mode).toStdString();
     if (const auto gift = loyaltyCount(draft().text(QStringLiteral("birthday_reward_amount"))))
         record["birthday_reward_amount"] = *gift;
     else
@@ -334,10 +335,10 @@ void LoyaltyProgramPane::showCounted()
     const state::Translator t = m_container.read(state::tProvider);
     // Points are earned on the amount paid, how is asked only of a points programme; the stamp
     // rule only of a stamps one.
-    const bool points = draft().text(QStringLiteral("mode")) != u"visits";
+    const bool points = draft().value(loyaltyProgramKeys::mode) != u"visits";
     for (const char *key : {"earn_on_discounted", "earn_include_tax"})
         form()->setFieldVisible(QString::fromLatin1(key), points);
-    form()->setFieldVisible(QStringLiteral("stamp_per_line_item"), !points);
+    form()->setFieldVisible(loyaltyProgramKeys::stamp_per_line_item, !points);
     m_tipsNote->setVisible(points);
     const QString mode = points ? QStringLiteral("points") : QStringLiteral("visits");
     // The cost and the cap are counted in the programme's unit.

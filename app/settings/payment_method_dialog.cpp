@@ -71,7 +71,7 @@ QWidget *swatchRow(state::FormDraft *draft, std::vector<PmSwatch *> &swatches)
     for (const char *colour : pmPalette()) {
         auto *swatch = new PmSwatch(QString::fromLatin1(colour), row);
         swatch->setOnTap([draft, colour] {
-            draft->setValue(QStringLiteral("color"), QString::fromLatin1(colour));
+            draft->setValue(paymentMethodKeys::color, QString::fromLatin1(colour));
         });
         grid->addWidget(swatch, index / kSwatchesPerRow, index % kSwatchesPerRow);
         ++index;
@@ -130,7 +130,7 @@ PaymentMethodDialog::PaymentMethodDialog(platform::ProviderContainer &container,
     colours->setLabel(t(QStringLiteral("settings.pm.color")));
     colours->setInput(swatchRow(formDraft, *swatches), {});
     form()->setEditor(
-        QStringLiteral("color"),
+        paymentMethodKeys::color,
         {colours,
          [swatches](const QVariant &value) {
              for (PmSwatch *swatch : *swatches)
@@ -145,10 +145,10 @@ PaymentMethodDialog::PaymentMethodDialog(platform::ProviderContainer &container,
         option.icon = QString::fromLatin1(icon.glyph);
         icons.push_back(std::move(option));
     }
-    form()->setOptions(QStringLiteral("icon"), std::move(icons));
+    form()->setOptions(paymentMethodKeys::icon, std::move(icons));
     if (m_method) {
         // A stored identifier is what tills and reports know the method by.
-        form()->setFieldEnabled(QStringLiteral("name"), false);
+        form()->setFieldEnabled(paymentMethodKeys::name, false);
         load(m_method->toJson());
     }
     PaymentMethodDialog::follow();

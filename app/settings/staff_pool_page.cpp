@@ -210,7 +210,7 @@ void StaffPoolSettingsForm::showState()
         return;
     const state::Translator t = m_container.read(state::tProvider);
     const QStringList ids = state::textsOf(draft().value(kSplItems));
-    const bool enabled = draft().flag(QStringLiteral("enabled"));
+    const bool enabled = draft().value(staffPoolKeys::enabled);
     m_off->setVisible(poolIsOff(enabled, ids));
     m_off->setText(t(ids.isEmpty() ? QStringLiteral("staffPool.offNoItems")
                                    : QStringLiteral("staffPool.offDisabled")));
@@ -221,7 +221,7 @@ void StaffPoolSettingsForm::showState()
     m_saveOwn->setPressEnabled(!busy());
     m_revert->setVisible(m_canEdit && m_branchId && !m_inherited);
     m_fixErrors->setVisible(m_canEdit && draft().tried()
-                            && draft().checkMessage(QStringLiteral("daily_allowance")));
+                            && draft().checkMessage(staffPoolKeys::daily_allowance));
     m_revert->setPressEnabled(!busy());
 }
 

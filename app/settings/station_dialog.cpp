@@ -74,7 +74,7 @@ StationDialog::StationDialog(platform::ProviderContainer &container, QString bra
                     option.label = label;
                     options.push_back(std::move(option));
                 }
-                form()->setOptions(QStringLiteral("printer_brand"), std::move(options));
+                form()->setOptions(kitchenKeys::printer_brand, std::move(options));
             }
         }
         load(m_station->toJson());
@@ -86,10 +86,10 @@ StationDialog::StationDialog(platform::ProviderContainer &container, QString bra
 void StationDialog::stateChanged()
 {
     FormDialog::stateChanged();
-    const QString brand = draft().value(QStringLiteral("printer_brand")).toString();
+    const QString brand = draft().value(kitchenKeys::printer_brand);
     const bool printer = !brand.isEmpty() && brand != QLatin1String("none");
-    form()->setFieldVisible(QStringLiteral("printer_ip"), printer);
-    form()->setFieldVisible(QStringLiteral("printer_port"), printer);
+    form()->setFieldVisible(kitchenKeys::printer_ip, printer);
+    form()->setFieldVisible(kitchenKeys::printer_port, printer);
 }
 
 // A newer stored station refills the form while the user has not touched it.

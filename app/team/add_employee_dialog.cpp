@@ -128,30 +128,30 @@ void AddEmployeeDialog::buildEditors(QWidget *body)
     m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), body);
     m_phone->setOnChanged(edit("phone"));
     form()->setEditor(
-        QStringLiteral("phone"),
+        employeeKeys::phone,
         {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); }, {}});
     m_access
         = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(), body);
     m_access->setOnChanged(edit("appAccess"));
     form()->setEditor(
-        QStringLiteral("appAccess"),
+        employeeKeys::appAccess,
         {m_access, [this](const QVariant &v) { m_access->setValue(v.toBool()); }, {}});
     m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), body);
     m_branches->setOnChanged([draft](const QStringList &ids) {
-        draft->setValue(QStringLiteral("branches"), state::textListValue(ids));
+        draft->setValue(employeeKeys::branches, state::textListValue(ids).toList());
     });
     form()->setEditor(
-        QStringLiteral("branches"),
+        employeeKeys::branches,
         {m_branches, [this](const QVariant &v) { m_branches->setTicked(state::textsOf(v)); }, {}});
     m_hire = new EmployeeDateField(t, t(QStringLiteral("staff.hireDate")), body);
     m_hire->setToday(QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate));
     m_hire->setOnChanged(edit("hireDate"));
-    form()->setEditor(QStringLiteral("hireDate"),
+    form()->setEditor(employeeKeys::hireDate,
                       {m_hire, [this](const QVariant &v) { m_hire->setValue(v.toString()); }, {}});
     m_salary = new SalaryCalculator(m_container, t(QStringLiteral("sulvane.salaryEgp")), body);
     m_salary->setOnChanged(edit("salary"));
     form()->setEditor(
-        QStringLiteral("salary"),
+        employeeKeys::salary,
         {m_salary, [this](const QVariant &v) { m_salary->setMonthly(v.toString()); }, {}});
     if (!m_openedFor) {
         m_kind = new kit::DashSegmentedControl(
@@ -164,15 +164,15 @@ void AddEmployeeDialog::buildEditors(QWidget *body)
         auto *kindField = new kit::DashFormField(body);
         kindField->setLabel(t(QStringLiteral("sulvane.employeeKind")));
         kindField->setInput(m_kind, [](bool) {});
-        form()->setEditor(QStringLiteral("kind"), {kindField, {}, {}});
+        form()->setEditor(employeeKeys::kind, {kindField, {}, {}});
     }
     form()
-        ->selectField(QStringLiteral("user"))
+        ->selectField(employeeKeys::user)
         ->select()
         ->setPlaceholder(t(QStringLiteral("sulvane.pickUser")));
-    form()->setFieldEnabled(QStringLiteral("user"), !m_openedFor);
+    form()->setFieldEnabled(employeeKeys::user, !m_openedFor);
     form()
-        ->selectField(QStringLiteral("gender"))
+        ->selectField(employeeKeys::gender)
         ->select()
         ->setPlaceholder(t(QStringLiteral("sulvane.notSet")));
 }
@@ -209,7 +209,7 @@ void AddEmployeeDialog::place(QWidget *body, QVBoxLayout *column)
 void AddEmployeeDialog::buildPay(QWidget *body, QVBoxLayout *column)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    QWidget *salary = form()->takeField(QStringLiteral("salary"));
+    QWidget *salary = form()->takeField(employeeKeys::salary);
     salary->setParent(body);
     column->addWidget(salary);
     m_noPay = new QWidget(body);
@@ -224,7 +224,7 @@ void AddEmployeeDialog::buildPay(QWidget *body, QVBoxLayout *column)
         inner->addWidget(teamNote(t(QStringLiteral("sulvane.salaryNoAccessHint")), false, m_noPay));
     }
     column->addWidget(m_noPay);
-    QWidget *gender = form()->takeField(QStringLiteral("gender"));
+    QWidget *gender = form()->takeField(employeeKeys::gender);
     gender->setParent(body);
     gender->setObjectName(QStringLiteral("employee-gender"));
     column->addWidget(gender);
@@ -252,9 +252,9 @@ void AddEmployeeDialog::assign(const QString &key, const QVariant &value)
 
 void AddEmployeeDialog::changed(const QString &key)
 {
-    if (!key.isEmpty() && userSet(key) && key != QLatin1String("kind"))
+    if (!key.isEmpty() && userSet(key) && key != employeeKeys::kind)
         m_touched.insert(key);
-    if (key == QLatin1String("user"))
+    if (key == employeeKeys::user)
         fillPhone();
 }
 
@@ -273,7 +273,7 @@ void AddEmployeeDialog::resizeEvent(QResizeEvent *event)
 
 void AddEmployeeDialog::setKind(const QString &kind)
 {
-    draft().setValue(QStringLiteral("kind"), kind);
+    draft().setValue(employeeKeys::kind, kind);
 }
 
 void AddEmployeeDialog::fillPhone()
@@ -281,12 +281,12 @@ void AddEmployeeDialog::fillPhone()
     const auto users = m_container.read(state::staffLinkableUsersProvider);
     if (!users.value())
         return;
-    const QString userId = draft().text(QStringLiteral("user"));
+    const QString userId = draft().value(employeeKeys::user);
     for (const api::LinkableUser &user : *users.value()) {
         if (user.userId != userId)
             continue;
-        if (user.phone && !user.phone->isEmpty() && draft().text(QStringLiteral("phone")).isEmpty())
-            assign(QStringLiteral("phone"), *user.phone);
+        if (user.phone && !user.phone->isEmpty() && draft().value(employeeKeys::phone).isEmpty())
+            fill(employeeKeys::phone, *user.phone);
         return;
     }
 }
@@ -304,13 +304,12 @@ void AddEmployeeDialog::follow()
                                             ? **branchesState.value()
                                             : QList<api::Branch>();
     // The only branch cannot stay unticked.
-    if (branches.size() == 1
-        && state::textsOf(draft().value(QStringLiteral("branches"))).isEmpty()) {
-        assign(QStringLiteral("branches"), state::textListValue({branches.front().id}));
-        m_touched.insert(QStringLiteral("branches"));
+    if (branches.size() == 1 && state::textsOf(draft().value(employeeKeys::branches)).isEmpty()) {
+        fill(employeeKeys::branches, state::textListValue({branches.front().id}).toList());
+        m_touched.insert(employeeKeys::branches.name());
     }
     const auto users = m_watcher.watch(state::staffLinkableUsersProvider);
-    const QString kind = draft().text(QStringLiteral("kind"));
+    const QString kind = draft().value(employeeKeys::kind);
     const bool linked = kind == u"linked";
 
     m_hint->setText(t(QStringLiteral("sulvane.kindHint_") + kind));
@@ -326,8 +325,8 @@ void AddEmployeeDialog::follow()
                                                  + (t.exists(roleKey) ? t(roleKey) : user.role)));
         }
     }
-    kit::DashSelectField *user = form()->selectField(QStringLiteral("user"));
-    form()->setOptions(QStringLiteral("user"), std::move(options));
+    kit::DashSelectField *user = form()->selectField(employeeKeys::user);
+    form()->setOptions(employeeKeys::user, std::move(options));
     if (!users.value() && users.hasError())
         user->setDescription(
             teamErrorText(users.error(), t, m_container.read(state::formatProvider)));
@@ -335,28 +334,28 @@ void AddEmployeeDialog::follow()
         user->setDescription(t(QStringLiteral("sulvane.noLinkable")));
     else
         user->setDescription(QString());
-    user->setErrorText(shownProblem(QStringLiteral("user")));
-    form()->setFieldVisible(QStringLiteral("user"), linked);
+    user->setErrorText(shownProblem(employeeKeys::user.name()));
+    form()->setFieldVisible(employeeKeys::user, linked);
 
-    form()->textField(QStringLiteral("name"))->setErrorText(shownProblem(QStringLiteral("name")));
-    form()->setFieldVisible(QStringLiteral("name"), !linked);
-    m_phone->setError(shownProblem(QStringLiteral("phone")));
+    form()->textField(employeeKeys::name)->setErrorText(shownProblem(employeeKeys::name.name()));
+    form()->setFieldVisible(employeeKeys::name, !linked);
+    m_phone->setError(shownProblem(employeeKeys::phone.name()));
     m_phone->setHint(kind == u"manual" ? t(QStringLiteral("sulvane.phoneOptional")) : QString());
-    form()->setFieldVisible(QStringLiteral("appAccess"), linked);
+    form()->setFieldVisible(employeeKeys::appAccess, linked);
     m_branches->setBranches(branches);
-    m_branches->setTicked(state::textsOf(draft().value(QStringLiteral("branches"))));
-    m_branches->setError(shownProblem(QStringLiteral("branches")));
+    m_branches->setTicked(state::textsOf(draft().value(employeeKeys::branches)));
+    m_branches->setError(shownProblem(employeeKeys::branches.name()));
     form()
-        ->textField(QStringLiteral("jobTitle"))
-        ->setErrorText(shownProblem(QStringLiteral("jobTitle")));
+        ->textField(employeeKeys::jobTitle)
+        ->setErrorText(shownProblem(employeeKeys::jobTitle.name()));
     m_jobLine->setDirection(window()->width() >= kWideForm ? QBoxLayout::LeftToRight
                                                            : QBoxLayout::TopToBottom);
-    const QString hireDate = draft().text(QStringLiteral("hireDate"));
-    const QString salary = draft().text(QStringLiteral("salary"));
+    const QString hireDate = draft().value(employeeKeys::hireDate);
+    const QString salary = draft().value(employeeKeys::salary);
     m_salary->setVisible(m_mayEditPay);
     m_noPay->setVisible(!m_mayEditPay);
     m_salary->setHireDate(hireDate.isEmpty() ? teamTodayIsoOf(m_container) : hireDate);
-    m_salary->setError(shownProblem(QStringLiteral("salary")));
+    m_salary->setError(shownProblem(employeeKeys::salary.name()));
     m_salary->setNote(salary.trimmed().isEmpty() ? t(QStringLiteral("sulvane.salaryEmptyHint"))
                                                  : QString());
 

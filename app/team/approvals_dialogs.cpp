@@ -25,6 +25,11 @@ namespace velto::team {
 
 namespace {
 
+namespace approveKeys {
+inline constexpr state::FormKey<bool> paid{"paid"};
+inline constexpr state::FormKey<QString> note{"note"};
+} // namespace approveKeys
+
 constexpr int kApproveNoteLimit = 500;
 constexpr int kApproveDialogWidth = 448;
 
@@ -33,12 +38,12 @@ state::FormSpec awpForm(bool leave)
 {
     state::FormSpec spec;
     spec.fields = {
-        state::switchField(QStringLiteral("paid"), leave ? QStringLiteral("staff.paidLeaveSwitch")
-                                                         : QStringLiteral("staff.paidTime"))
+        state::switchField(approveKeys::paid, leave ? QStringLiteral("staff.paidLeaveSwitch")
+                                                    : QStringLiteral("staff.paidTime"))
             .notSent()
             .hint(leave ? QStringLiteral("staff.paidLeaveHint")
                         : QStringLiteral("staff.paidTimeHint")),
-        state::textField(QStringLiteral("note"), QStringLiteral("staff.note"))
+        state::textField(approveKeys::note, QStringLiteral("staff.note"))
             .emptyAs(state::EmptyAs::Null)
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 // The limit counts what was typed, spaces included.
@@ -93,8 +98,8 @@ protected:
         const bool leave = m_current.kind == u"leave";
         std::optional<bool> paid;
         // A leave always says whether it is paid; another kind only once the user chose.
-        if (leave || userSet(QStringLiteral("paid")))
-            paid = draft().value(QStringLiteral("paid")).toBool();
+        if (leave || userSet(approveKeys::paid))
+            paid = draft().value(approveKeys::paid);
         return pages::FormSave([id = m_current.id, paid](std::shared_ptr<api::DashboardApi> api,
                                                          boost::json::object body) {
             return awpSend(std::move(api), std::move(body), id, paid);
@@ -141,8 +146,8 @@ private:
             }
         }
         const bool leave = m_current.kind == u"leave";
-        if (!userSet(QStringLiteral("paid")))
-            fill(QStringLiteral("paid"), m_current.paidDefault.value_or(true));
+        if (!userSet(approveKeys::paid))
+            fill(approveKeys::paid, m_current.paidDefault.value_or(true));
         setHint(state::isolate(m_current.employeeName.value_or(QString())) + QStringLiteral(" · ")
                 + describeWindow(m_current, t, format));
         QStringList notes;

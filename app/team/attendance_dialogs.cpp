@@ -31,6 +31,19 @@ namespace velto::team {
 
 namespace {
 
+namespace attendanceKeys {
+inline constexpr state::FormKey<QString> in_date{"in_date"};
+inline constexpr state::FormKey<QString> in_time{"in_time"};
+inline constexpr state::FormKey<QString> out_date{"out_date"};
+inline constexpr state::FormKey<QString> out_time{"out_time"};
+inline constexpr state::FormKey<QString> status{"status"};
+inline constexpr state::FormKey<QString> reason{"reason"};
+inline constexpr state::FormKey<QString> employee{"employee"};
+inline constexpr state::FormKey<QString> branch{"branch"};
+inline constexpr state::FormKey<QString> date{"date"};
+inline constexpr state::FormKey<QString> shift{"shift"};
+} // namespace attendanceKeys
+
 constexpr int kCorrectDialogWidth = 512;
 
 struct AcBaseline
@@ -66,11 +79,11 @@ state::FormSpec acForm(std::shared_ptr<AcBaseline> baseline)
     };
     state::FormSpec spec;
     spec.fields = {
-        state::dateField(QStringLiteral("in_date"), QStringLiteral("staff.checkIn")),
-        state::timeField(QStringLiteral("in_time"), QStringLiteral("staff.checkInTime"))
+        state::dateField(attendanceKeys::in_date, QStringLiteral("staff.checkIn")),
+        state::timeField(attendanceKeys::in_time, QStringLiteral("staff.checkInTime"))
             .check(kept("in")),
-        state::dateField(QStringLiteral("out_date"), QStringLiteral("staff.checkOut")),
-        state::timeField(QStringLiteral("out_time"), QStringLiteral("staff.checkOutTime"))
+        state::dateField(attendanceKeys::out_date, QStringLiteral("staff.checkOut")),
+        state::timeField(attendanceKeys::out_time, QStringLiteral("staff.checkOutTime"))
             .check([kept](const QVariant &value,
                           const state::FormDraft &draft) -> std::optional<QString> {
                 if (auto refusal = kept("out")(value, draft))
@@ -79,9 +92,9 @@ state::FormSpec acForm(std::shared_ptr<AcBaseline> baseline)
                     return QStringLiteral("staff.outBeforeIn");
                 return std::nullopt;
             }),
-        state::selectField(QStringLiteral("status"), QStringLiteral("staff.attendanceStatus"),
+        state::selectField(attendanceKeys::status, QStringLiteral("staff.attendanceStatus"),
                            statuses),
-        state::textField(QStringLiteral("reason"), QStringLiteral("staff.reason"))
+        state::textField(attendanceKeys::reason, QStringLiteral("staff.reason"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (value.toString().trimmed().isEmpty())
                     return QStringLiteral("staff.reasonRequired");
@@ -127,8 +140,8 @@ protected:
         };
         side("in", m_baseline->in, body.checkInAt, "check_in_at");
         side("out", m_baseline->out, body.checkOutAt, "check_out_at");
-        body.reason = draft().text(QStringLiteral("reason")).trimmed();
-        const QString status = draft().text(QStringLiteral("status"));
+        body.reason = draft().value(attendanceKeys::reason).trimmed();
+        const QString status = draft().value(attendanceKeys::status);
         if (status != m_baseline->status)
             body.status = status;
         else
@@ -190,7 +203,7 @@ private:
         };
         put("in", m_baseline->in);
         put("out", m_baseline->out);
-        fill(QStringLiteral("status"), fresh.status);
+        fill(attendanceKeys::status, fresh.status);
     }
 
     api::AttendanceRecord m_record;
@@ -210,13 +223,13 @@ struct AaPeople
     {
         if (fixedBranch)
             return fixedBranch;
-        const QString id = draft.text(QStringLiteral("employee"));
+        const QString id = draft.value(attendanceKeys::employee);
         for (const api::Employee &employee : employees) {
             if (employee.id != id)
                 continue;
             if (employee.branchIds.size() == 1)
                 return employee.branchIds.front();
-            const QString picked = draft.text(QStringLiteral("branch"));
+            const QString picked = draft.value(attendanceKeys::branch);
             if (!picked.isEmpty() && employee.branchIds.contains(picked))
                 return picked;
         }
@@ -252,10 +265,10 @@ state::FormSpec aaForm(std::shared_ptr<const AaPeople> people, const QString &to
     };
     state::FormSpec spec;
     spec.fields = {
-        state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+        state::providerSelectField(attendanceKeys::employee, QStringLiteral("staff.employee"))
             .check(needs("records.pickEmployee"))
             .placeholder(QStringLiteral("records.pickEmployee")),
-        state::providerSelectField(QStringLiteral("branch"), QStringLiteral("sulvane.branch"))
+        state::providerSelectField(attendanceKeys::branch, QStringLiteral("sulvane.branch"))
             .check([people](const QVariant &,
                             const state::FormDraft &draft) -> std::optional<QString> {
                 if (!people->branchOf(draft))
@@ -263,19 +276,19 @@ state::FormSpec aaForm(std::shared_ptr<const AaPeople> people, const QString &to
                 return std::nullopt;
             })
             .placeholder(QStringLiteral("sulvane.pickBranch")),
-        state::dateField(QStringLiteral("date"), QStringLiteral("staff.date"))
+        state::dateField(attendanceKeys::date, QStringLiteral("staff.date"))
             .startingAt(today)
             .check(needs("records.pickDate")),
-        state::selectField(QStringLiteral("status"), QStringLiteral("staff.attendanceStatus"),
+        state::selectField(attendanceKeys::status, QStringLiteral("staff.attendanceStatus"),
                            statuses)
             .startingAt(QStringLiteral("__derived__")),
-        state::providerSelectField(QStringLiteral("shift"), QStringLiteral("staff.workShift"))
+        state::providerSelectField(attendanceKeys::shift, QStringLiteral("staff.workShift"))
             .startingAt(QStringLiteral("__none__")),
-        state::dateField(QStringLiteral("in_date"), QStringLiteral("staff.checkIn")),
-        state::timeField(QStringLiteral("in_time"), QStringLiteral("records.checkInTime"))
+        state::dateField(attendanceKeys::in_date, QStringLiteral("staff.checkIn")),
+        state::timeField(attendanceKeys::in_time, QStringLiteral("records.checkInTime"))
             .check(whole("in")),
-        state::dateField(QStringLiteral("out_date"), QStringLiteral("staff.checkOut")),
-        state::timeField(QStringLiteral("out_time"), QStringLiteral("records.checkOutTime"))
+        state::dateField(attendanceKeys::out_date, QStringLiteral("staff.checkOut")),
+        state::timeField(attendanceKeys::out_time, QStringLiteral("records.checkOutTime"))
             .check([whole](const QVariant &value,
                            const state::FormDraft &draft) -> std::optional<QString> {
                 if (auto half = whole("out")(value, draft))
@@ -284,7 +297,7 @@ state::FormSpec aaForm(std::shared_ptr<const AaPeople> people, const QString &to
                     return QStringLiteral("staff.outBeforeIn");
                 return std::nullopt;
             }),
-        state::textField(QStringLiteral("reason"), QStringLiteral("staff.reason"))
+        state::textField(attendanceKeys::reason, QStringLiteral("staff.reason"))
             .maxLength(500)
             .check(needs("staff.reasonRequired"))
             .placeholder(QStringLiteral("records.reasonPlaceholder")),
@@ -339,9 +352,9 @@ protected:
         auto &rules = *m_container.read(state::timePortProvider);
         api::ManualRecordRequest body;
         body.branchId = m_people->branchOf(draft()).value_or(QString());
-        body.businessDate = draft().text(QStringLiteral("date"));
-        body.employeeId = draft().text(QStringLiteral("employee"));
-        body.reason = draft().text(QStringLiteral("reason")).trimmed();
+        body.businessDate = draft().value(attendanceKeys::date);
+        body.employeeId = draft().value(attendanceKeys::employee);
+        body.reason = draft().value(attendanceKeys::reason).trimmed();
         const auto side
             = [&](const char *name, std::optional<api::ApiDateTime> &member, const char *wire) {
                   member = fromZonedInput(rules, acJoined(draft(), name), m_zone);
@@ -350,12 +363,12 @@ protected:
               };
         side("in", body.checkInAt, "check_in_at");
         side("out", body.checkOutAt, "check_out_at");
-        const QString status = draft().text(QStringLiteral("status"));
+        const QString status = draft().value(attendanceKeys::status);
         if (status.isEmpty() || status == u"__derived__")
             body.explicitNulls.append(QStringLiteral("status"));
         else
             body.status = status;
-        const QString shift = draft().text(QStringLiteral("shift"));
+        const QString shift = draft().value(attendanceKeys::shift);
         if (shift.isEmpty() || shift == u"__none__")
             body.explicitNulls.append(QStringLiteral("work_shift_id"));
         else
@@ -375,7 +388,7 @@ protected:
         FormDialog::stateChanged();
         if (!m_branchError)
             return;
-        const std::optional<QString> branchError = draft().error(QStringLiteral("branch"));
+        const std::optional<QString> branchError = draft().error(attendanceKeys::branch);
         m_branchError->setText(branchError.value_or(QString()));
         m_branchError->setVisible(branchError && !m_picker);
         saveButton()->setPressEnabled(!busy() && !m_blocked);
@@ -398,10 +411,10 @@ protected:
         const api::Employee *chosen = nullptr;
         for (const api::Employee &employee : m_people->employees) {
             people.push_back(kit::dashOption(employee.id, employee.name));
-            if (employee.id == draft().text(QStringLiteral("employee")))
+            if (employee.id == draft().value(attendanceKeys::employee))
                 chosen = &employee;
         }
-        form()->setOptions(QStringLiteral("employee"), std::move(people));
+        form()->setOptions(attendanceKeys::employee, std::move(people));
 
         const QList<api::Branch> known
             = branches.value() && *branches.value() ? **branches.value() : QList<api::Branch>();
@@ -417,8 +430,8 @@ protected:
                 picks.push_back(kit::dashOption(id, name));
             }
         }
-        form()->setOptions(QStringLiteral("branch"), std::move(picks));
-        form()->setFieldVisible(QStringLiteral("branch"), m_picker);
+        form()->setOptions(attendanceKeys::branch, std::move(picks));
+        form()->setFieldVisible(attendanceKeys::branch, m_picker);
 
         const std::optional<QString> branch = m_people->branchOf(draft());
         m_zone = m_container.read(state::formatProvider).timezone();
@@ -434,12 +447,12 @@ protected:
                     shiftOptions.push_back(kit::dashOption(shift.id, shift.name));
             }
         }
-        form()->setOptions(QStringLiteral("shift"), std::move(shiftOptions));
+        form()->setOptions(attendanceKeys::shift, std::move(shiftOptions));
         m_zoneLine->setText(t(QStringLiteral("records.timesInZone"),
                               textArgs({{"tz", QString::fromStdString(m_zone)}})));
         m_zoneLine->show();
 
-        const QString date = draft().text(QStringLiteral("date"));
+        const QString date = draft().value(attendanceKeys::date);
         QList<api::AttendanceRecord> records;
         if (!date.isEmpty()) {
             AttendanceFilter days;
@@ -452,8 +465,8 @@ protected:
         bool closed = false;
         for (const api::AttendanceRecord &record : records)
             closed = closed || (record.monthClosed.value_or(false) && record.businessDate >= date);
-        const QString employee = draft().text(QStringLiteral("employee"));
-        const QString shift = draft().text(QStringLiteral("shift"));
+        const QString employee = draft().value(attendanceKeys::employee);
+        const QString shift = draft().value(attendanceKeys::shift);
         std::optional<QString> coverer;
         if (!employee.isEmpty() && !date.isEmpty() && !shift.isEmpty() && shift != u"__none__")
             coverer = coveredBy(records, employee, date, std::optional<QString>(shift));

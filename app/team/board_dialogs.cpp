@@ -32,6 +32,12 @@ namespace velto::team {
 
 namespace {
 
+namespace boardKeys {
+inline constexpr state::FormKey<QString> action{"action"};
+inline constexpr state::FormKey<QString> amount{"amount"};
+inline constexpr state::FormKey<QString> reason{"reason"};
+} // namespace boardKeys
+
 constexpr int kBoardDialogWidth = 512;
 constexpr int kBoardReasonMax = 500;
 
@@ -67,9 +73,8 @@ std::optional<QString> bdBodyText(const boost::json::object &body, const char *k
 state::FormSpec bdFlagForm(const api::AttendanceFlag &flag)
 {
     const state::AmountRules rules{false, false, std::nullopt, state::kMaxPiastres};
-    const auto deducting = [](const state::FormDraft &draft) {
-        return draft.text(QStringLiteral("action")) == u"deduct";
-    };
+    const auto deducting
+        = [](const state::FormDraft &draft) { return draft.value(boardKeys::action) == u"deduct"; };
     std::vector<state::FieldOption> actions;
     for (const char *action :
          {"ignore", "excuse_paid", "excuse_unpaid", "deduct", "revoke", "reject", "confirm"})
@@ -77,9 +82,9 @@ state::FormSpec bdFlagForm(const api::AttendanceFlag &flag)
             state::FieldOption{QString::fromLatin1(action), {}, QString::fromLatin1(action)});
     state::FormSpec spec;
     spec.fields = {
-        state::selectField(QStringLiteral("action"), QStringLiteral("board.action"), actions)
+        state::selectField(boardKeys::action, QStringLiteral("board.action"), actions)
             .startingAt(QStringLiteral("ignore")),
-        state::moneyField(QStringLiteral("amount"), QStringLiteral("board.deductAmount"))
+        state::moneyField(boardKeys::amount, QStringLiteral("board.deductAmount"))
             .wireName(QStringLiteral("amount_piastres"))
             .amountRules(rules)
             .startingAt(flagPounds(flag.suggestedDeductionPiastres))
@@ -90,7 +95,7 @@ state::FormSpec bdFlagForm(const api::AttendanceFlag &flag)
                         return QStringLiteral("board.badAmount");
                     return std::nullopt;
                 }),
-        state::textField(QStringLiteral("reason"), QStringLiteral("board.deductReason"))
+        state::textField(boardKeys::reason, QStringLiteral("board.deductReason"))
             .optional()
             .maxLength(kBoardReasonMax)
             .emptyAs(state::EmptyAs::Null)
@@ -143,12 +148,12 @@ public:
         m_own = bdNote(t(QStringLiteral("board.ownFlag")), this, false);
         m_own->setObjectName(QStringLiteral("board-flag-own"));
         body->insertWidget(body->indexOf(form()), m_own);
-        form()->setFieldVisible(QStringLiteral("action"), false);
+        form()->setFieldVisible(boardKeys::action, false);
         const bool amountShown = leftShift && deductOrAsk;
-        form()->setFieldVisible(QStringLiteral("amount"), amountShown);
-        form()->setFieldVisible(QStringLiteral("reason"), amountShown);
+        form()->setFieldVisible(boardKeys::amount, amountShown);
+        form()->setFieldVisible(boardKeys::reason, amountShown);
         form()->setDescription(
-            QStringLiteral("amount"),
+            boardKeys::amount,
             t(QStringLiteral("board.suggested"),
               textArgs({{"amount", format.fmtMoney(double(m_flag.suggestedDeductionPiastres))}})));
         if (leftShift) {
@@ -185,7 +190,7 @@ public:
         if (busy())
             return;
         m_sending = action;
-        fill(QStringLiteral("action"), action);
+        fill(boardKeys::action, action);
         save();
     }
     [[nodiscard]] bool own() const { return m_isOwn; }
@@ -386,7 +391,7 @@ public:
                                     QStringLiteral("board-punch-quick"));
             button->setButtonSize(kit::DashButtonSize::Compact);
             button->setAction([this, text = t(QString::fromLatin1(key))] {
-                (void)draft().setValue(QStringLiteral("reason"), text);
+                (void)draft().setValue(boardKeys::reason, text);
             });
             wrap->addWidget(button);
         }
@@ -399,7 +404,7 @@ protected:
     {
         api::PunchFor request;
         request.employeeId = m_row.employeeId;
-        request.reason = draft().text(QStringLiteral("reason")).trimmed();
+        request.reason = draft().value(boardKeys::reason).trimmed();
         return pages::FormSave([request](std::shared_ptr<api::DashboardApi> api,
                                          boost::json::object) -> QCoro::Task<pages::FormSaved> {
             auto call = api->staff().punchFor(request);
@@ -411,10 +416,10 @@ protected:
     void stateChanged() override
     {
         FormDialog::stateChanged();
-        const bool empty = draft().text(QStringLiteral("reason")).trimmed().isEmpty();
+        const bool empty = draft().value(boardKeys::reason).trimmed().isEmpty();
         saveButton()->setPressEnabled(!busy() && !empty);
         const state::Translator t = m_container.read(state::tProvider);
-        form()->setDescription(QStringLiteral("reason"),
+        form()->setDescription(boardKeys::reason,
                                empty ? t(QStringLiteral("board.punchReasonNeeded")) : QString());
     }
 
@@ -423,7 +428,7 @@ private:
     {
         state::FormSpec spec;
         spec.fields = {
-            state::textField(QStringLiteral("reason"), QStringLiteral("board.reason"))
+            state::textField(boardKeys::reason, QStringLiteral("board.reason"))
                 .maxLength(kBoardReasonMax)
                 .check(
                     [](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {

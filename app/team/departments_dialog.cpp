@@ -39,6 +39,10 @@ namespace velto::team {
 
 namespace {
 
+namespace departmentKeys {
+inline constexpr state::FormKey<QString> name{"name"};
+} // namespace departmentKeys
+
 QCoro::Task<pages::FormSaved> ddAdd(std::shared_ptr<api::DashboardApi> api,
                                     boost::json::object body)
 {
@@ -50,7 +54,7 @@ QCoro::Task<pages::FormSaved> ddAdd(std::shared_ptr<api::DashboardApi> api,
 state::FormSpec departmentForm()
 {
     state::FormSpec spec;
-    spec.fields = {state::textField(QStringLiteral("name"), QString())
+    spec.fields = {state::textField(departmentKeys::name, QString())
                        .required()
                        .placeholder(QStringLiteral("staff.newDepartment"))};
     return spec;
@@ -101,7 +105,7 @@ public:
 
     [[nodiscard]] kit::DashTextInput *nameInput() const
     {
-        return form()->textField(QStringLiteral("name"))->input();
+        return form()->textField(departmentKeys::name)->input();
     }
     [[nodiscard]] kit::DashIconButton *addButton() const { return m_add; }
 
@@ -110,8 +114,7 @@ protected:
     {
         if (!m_add)
             return;
-        m_add->setPressEnabled(!busy()
-                               && !draft().text(QStringLiteral("name")).trimmed().isEmpty());
+        m_add->setPressEnabled(!busy() && !draft().value(departmentKeys::name).trimmed().isEmpty());
         m_add->setLoading(busy());
     }
     void finished(const QString &) override
@@ -232,7 +235,7 @@ bool DepartmentsDialog::busy() const
 
 void DepartmentsDialog::setName(const QString &name)
 {
-    (void)m_addLine->draft().setValue(QStringLiteral("name"), name);
+    (void)m_addLine->draft().setValue(departmentKeys::name, name);
 }
 
 void DepartmentsDialog::add()

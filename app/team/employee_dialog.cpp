@@ -181,9 +181,9 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
         {"emergencyPhone", "employee-emergency-phone"},
         {"notes", "employee-notes"},
     };
-    const QStringList full{QStringLiteral("appAccess"), QStringLiteral("branches"),
-                           QStringLiteral("onPayroll"), QStringLiteral("salary"),
-                           QStringLiteral("notes")};
+    const QStringList full{employeeKeys::appAccess.name(), employeeKeys::branches.name(),
+                           employeeKeys::onPayroll.name(), employeeKeys::salary.name(),
+                           employeeKeys::notes.name()};
     for (const auto &[key, name] : names) {
         QWidget *widget = form()->takeField(QLatin1String(key));
         widget->setParent(m_gridBox);
@@ -222,7 +222,7 @@ void EmployeeDialog::buildEditors(QWidget *box)
     m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), box);
     m_phone->setOnChanged(edit("phone"));
     form()->setEditor(
-        QStringLiteral("phone"),
+        employeeKeys::phone,
         {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); }, {}});
     // The box with the signed-in phone under it, which follows the record.
     auto *accessBox = new QWidget(box);
@@ -237,14 +237,14 @@ void EmployeeDialog::buildEditors(QWidget *box)
     m_device->setObjectName(QStringLiteral("employee-device"));
     accessColumn->addWidget(m_device);
     form()->setEditor(
-        QStringLiteral("appAccess"),
+        employeeKeys::appAccess,
         {accessBox, [this](const QVariant &v) { m_access->setValue(v.toBool()); }, {}});
     m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), box);
     m_branches->setOnChanged([draft](const QStringList &ids) {
-        draft->setValue(QStringLiteral("branches"), state::textListValue(ids));
+        draft->setValue(employeeKeys::branches, state::textListValue(ids).toList());
     });
     form()->setEditor(
-        QStringLiteral("branches"),
+        employeeKeys::branches,
         {m_branches, [this](const QVariant &v) { m_branches->setTicked(state::textsOf(v)); }, {}});
     m_hire = dateEditor("hireDate", "staff.hireDate");
     m_termination = dateEditor("terminationDate", "staff.terminationDate");
@@ -252,24 +252,23 @@ void EmployeeDialog::buildEditors(QWidget *box)
                                              t(QStringLiteral("sulvane.onPayrollHint")), box);
     m_onPayroll->setOnChanged(edit("onPayroll"));
     form()->setEditor(
-        QStringLiteral("onPayroll"),
+        employeeKeys::onPayroll,
         {m_onPayroll, [this](const QVariant &v) { m_onPayroll->setValue(v.toBool()); }, {}});
     m_salary = new SalaryCalculator(m_container, t(QStringLiteral("staff.baseSalaryEgp")), box);
     m_salary->setHidePast(true);
     m_salary->setOnChanged(edit("salary"));
     form()->setEditor(
-        QStringLiteral("salary"),
+        employeeKeys::salary,
         {m_salary, [this](const QVariant &v) { m_salary->setMonthly(v.toString()); }, {}});
 
-    form()->setPlaceholder(QStringLiteral("jobTitle"),
-                           t(QStringLiteral("staff.jobTitlePlaceholder")));
-    form()->setPlaceholder(QStringLiteral("employeeCode"), QStringLiteral("EMP-001"));
+    form()->setPlaceholder(employeeKeys::jobTitle, t(QStringLiteral("staff.jobTitlePlaceholder")));
+    form()->setPlaceholder(employeeKeys::employeeCode, QStringLiteral("EMP-001"));
     for (const char *key : {"nationalId", "emergencyPhone", "payAccount"})
         form()->textField(QLatin1String(key))->input()->setTextDirection(Qt::LeftToRight);
     form()
-        ->textField(QStringLiteral("payAccount"))
+        ->textField(employeeKeys::payAccount)
         ->setDescription(t(QStringLiteral("sulvane.payAccountHint")));
-    form()->textField(QStringLiteral("notes"))->setMultiline(2, 6);
+    form()->textField(employeeKeys::notes)->setMultiline(2, 6);
 }
 
 std::optional<QString> EmployeeDialog::shownProblem(const QString &key) const
@@ -355,9 +354,8 @@ void EmployeeDialog::follow()
                                             ? **branchesState.value()
                                             : QList<api::Branch>();
     const auto departments = m_watcher.watch(staffDepartmentsProvider);
-    const auto text = [this](const char *key) { return draft().text(QLatin1String(key)); };
 
-    m_phone->setError(shownProblem(QStringLiteral("phone")));
+    m_phone->setError(shownProblem(employeeKeys::phone.name()));
     m_device->setText(m_record.deviceModel
                           ? t(QStringLiteral("sulvane.deviceSince"),
                               textArgs({{"model", *m_record.deviceModel},
@@ -366,29 +364,31 @@ void EmployeeDialog::follow()
                                                                        : QString()}}))
                           : t(QStringLiteral("sulvane.noDevice")));
     m_branches->setBranches(branches);
-    m_branches->setTicked(state::textsOf(draft().value(QStringLiteral("branches"))));
-    m_branches->setError(shownProblem(QStringLiteral("branches")));
+    m_branches->setTicked(state::textsOf(draft().value(employeeKeys::branches)));
+    m_branches->setError(shownProblem(employeeKeys::branches.name()));
     std::vector<kit::DashOption> departmentOptions{
         kit::dashOption(kNoChoice, t(QStringLiteral("staff.noDepartment")))};
     if (const auto *rows = departments.value()) {
         for (const api::Department &department : *rows)
             departmentOptions.push_back(kit::dashOption(department.id, department.name));
     }
-    form()->setOptions(QStringLiteral("department"), std::move(departmentOptions));
-    m_termination->setError(shownProblem(QStringLiteral("terminationDate")));
-    m_termination->setVisible(text("status") == u"terminated");
+    form()->setOptions(employeeKeys::department, std::move(departmentOptions));
+    m_termination->setError(shownProblem(employeeKeys::terminationDate.name()));
+    m_termination->setVisible(draft().value(employeeKeys::status) == u"terminated");
     m_onPayroll->setVisible(m_mayEditPayroll);
     const bool notSet = salaryStateOf(m_record) == SalaryState::NotSet;
     m_salary->setVisible(salaryEditable());
-    m_salary->setHireDate(text("hireDate").isEmpty() ? std::nullopt
-                                                     : std::optional<QString>(text("hireDate")));
+    m_salary->setHireDate(draft().value(employeeKeys::hireDate).isEmpty()
+                              ? std::nullopt
+                              : std::optional<QString>(draft().value(employeeKeys::hireDate)));
     m_salary->setPlaceholder(notSet ? t(QStringLiteral("sulvane.notSet")) : QString());
     m_salary->setNote(notSet ? t(QStringLiteral("sulvane.salaryNotSetHint")) : QString());
-    m_salary->setError(shownProblem(QStringLiteral("salary")));
-    kit::DashTextField *account = form()->textField(QStringLiteral("payAccount"));
-    account->setLabel(t(text("payMethod") == u"bank" ? QStringLiteral("sulvane.iban")
-                                                     : QStringLiteral("sulvane.walletNumber")));
-    account->setVisible(text("payMethod") != u"cash");
+    m_salary->setError(shownProblem(employeeKeys::salary.name()));
+    kit::DashTextField *account = form()->textField(employeeKeys::payAccount);
+    account->setLabel(t(draft().value(employeeKeys::payMethod) == u"bank"
+                            ? QStringLiteral("sulvane.iban")
+                            : QStringLiteral("sulvane.walletNumber")));
+    account->setVisible(draft().value(employeeKeys::payMethod) != u"cash");
 
     m_revoke->setVisible(m_mayEditStaff && m_record.deviceModel.has_value());
     arrange();

@@ -117,7 +117,7 @@ public:
             payrollFrame(prompt.title, prompt.hint, prompt.actionLabel, prompt.destructive))
     {
         if (!prompt.reasonHint.isEmpty())
-            form()->setDescription(QStringLiteral("reason"), prompt.reasonHint);
+            form()->setDescription(payrollKeys::reason, prompt.reasonHint);
     }
 
 private:
@@ -198,7 +198,7 @@ private:
             }
         }
         if (!touched())
-            fill(QStringLiteral("method"), markPaidMethodOf(m_shown.payMethod));
+            fill(payrollKeys::method, markPaidMethodOf(m_shown.payMethod));
         setHint(t(QStringLiteral("sulvaneOps.markPaidAmount"),
                   textArgs({{"amount", format.fmtMoney(double(m_shown.netPiastres))},
                             {"name", m_shown.name}}))
@@ -248,7 +248,7 @@ private:
     {
         const PayrollShown shown = m_watcher.watch(payrollShownProvider);
         if (!touched())
-            fill(QStringLiteral("amount"),
+            fill(payrollKeys::amount,
                  pdPounds(overrideAmountOf(shown.rows, m_deductionId, m_amount)));
     }
 

@@ -131,19 +131,18 @@ public:
         m_month->setDescription(t(QStringLiteral("sulvane.monthHint")));
         state::FormDraft *form = &draft();
         m_month->setOnChanged(
-            [form](const QString &month) { (void)form->setValue(QStringLiteral("month"), month); });
+            [form](const QString &month) { (void)form->setValue(payrollKeys::month, month); });
         QPointer<MoneyMonthField> month(m_month);
-        this->form()->setEditor(QStringLiteral("month"),
-                                {m_month,
-                                 [month](const QVariant &value) {
-                                     if (month)
-                                         month->setValue(value.toString());
-                                 },
-                                 [month](const std::optional<QString> &error) {
-                                     if (month)
-                                         month->setErrorText(error);
-                                 }});
-        fill(QStringLiteral("kind"), bonus ? QStringLiteral("bonus") : QStringLiteral("deduction"));
+        this->form()->setEditor(payrollKeys::month, {m_month,
+                                                     [month](const QVariant &value) {
+                                                         if (month)
+                                                             month->setValue(value.toString());
+                                                     },
+                                                     [month](const std::optional<QString> &error) {
+                                                         if (month)
+                                                             month->setErrorText(error);
+                                                     }});
+        fill(payrollKeys::kind, bonus ? QStringLiteral("bonus") : QStringLiteral("deduction"));
         AdjustmentDialog::follow();
     }
 
@@ -151,7 +150,7 @@ protected:
     void follow() override
     {
         if (!m_employee)
-            form()->setOptions(QStringLiteral("employee"), mdPeople(m_watcher, true));
+            form()->setOptions(payrollKeys::employee, mdPeople(m_watcher, true));
         // The month proposed follows the payroll as it loads; a month typed stays.
         std::optional<api::PayrollPeriod> period;
         if (m_watcher.watch(payrollCanReadProvider)) {
@@ -160,8 +159,8 @@ protected:
                 period = (*current.value())->period;
         }
         const QString proposed = firstOpenMonth(period, teamTodayIsoOf(m_container));
-        if (!userSet(QStringLiteral("month")))
-            fill(QStringLiteral("month"), proposed);
+        if (!userSet(payrollKeys::month))
+            fill(payrollKeys::month, proposed);
         arrange();
     }
 
@@ -182,27 +181,27 @@ private:
     // A deduction is always an amount; the month's label says whether it repeats.
     void arrange()
     {
-        const bool bonus = draft().text(QStringLiteral("kind")) == u"bonus";
-        const bool percent = bonus && draft().text(QStringLiteral("mode")) == u"percent";
-        form()->setFieldVisible(QStringLiteral("mode"), bonus);
-        form()->setFieldVisible(QStringLiteral("percent"), percent);
-        form()->setFieldVisible(QStringLiteral("amount"), !percent);
+        const bool bonus = draft().value(payrollKeys::kind) == u"bonus";
+        const bool percent = bonus && draft().value(payrollKeys::mode) == u"percent";
+        form()->setFieldVisible(payrollKeys::mode, bonus);
+        form()->setFieldVisible(payrollKeys::percent, percent);
+        form()->setFieldVisible(payrollKeys::amount, !percent);
         const state::Translator t = m_container.read(state::tProvider);
-        m_month->setLabel(t(draft().flag(QStringLiteral("recurring"))
+        m_month->setLabel(t(draft().value(payrollKeys::recurring)
                                 ? QStringLiteral("sulvane.recurringFrom")
                                 : QStringLiteral("sulvane.effectiveMonth")));
         if (percent != m_percentShown) {
             // The shared figure moves to the field now shown, in its unit.
             m_percentShown = percent;
             const QString from
-                = draft().text(percent ? QStringLiteral("amount") : QStringLiteral("percent"));
+                = draft().value(percent ? payrollKeys::amount : payrollKeys::percent);
             // Read by the grammar both fields share; an unreadable figure stays where it was.
             const state::TypedValue<double> value = state::readNumber(from);
             const auto piastres = value.ok()
                                       ? state::checkedPiastres(*value.value, state::kMaxPiastres)
                                       : std::nullopt;
             if (piastres)
-                fill(percent ? QStringLiteral("percent") : QStringLiteral("amount"),
+                fill(percent ? payrollKeys::percent : payrollKeys::amount,
                      percent ? state::jsNumberText(*value.value) : mdPounds(*piastres));
         }
     }
@@ -229,7 +228,7 @@ public:
 protected:
     void follow() override
     {
-        form()->setOptions(QStringLiteral("employee"), mdPeople(m_watcher, false));
+        form()->setOptions(payrollKeys::employee, mdPeople(m_watcher, false));
     }
 
     std::optional<pages::FormSave> saving() override
@@ -305,13 +304,13 @@ public:
 protected:
     void follow() override
     {
-        form()->setOptions(QStringLiteral("employee"), mdPeople(m_watcher, false));
+        form()->setOptions(payrollKeys::employee, mdPeople(m_watcher, false));
         std::vector<kit::DashOption> branches;
         const auto read = m_watcher.watch(state::branchesProvider);
         if (read.value() && *read.value())
             for (const api::Branch &branch : **read.value())
                 branches.push_back(kit::dashOption(branch.id, branch.name));
-        form()->setOptions(QStringLiteral("branch"), std::move(branches));
+        form()->setOptions(payrollKeys::branch, std::move(branches));
     }
 
     std::optional<pages::FormSave> saving() override
@@ -345,14 +344,14 @@ public:
 protected:
     void follow() override
     {
-        form()->setOptions(QStringLiteral("employee"), mdPeople(m_watcher, false));
+        form()->setOptions(payrollKeys::employee, mdPeople(m_watcher, false));
     }
 
     // Clearing the tag asks for nobody.
     void changed(const QString &) override
     {
-        form()->setFieldVisible(QStringLiteral("employee"),
-                                draft().text(QStringLiteral("mode")) == u"reassign");
+        form()->setFieldVisible(payrollKeys::employee,
+                                draft().value(payrollKeys::mode) == u"reassign");
     }
 
     std::optional<pages::FormSave> saving() override

@@ -26,24 +26,40 @@ namespace velto::team {
 
 namespace {
 
+namespace requestKeys {
+inline constexpr state::FormKey<QString> kind{"kind"};
+inline constexpr state::FormKey<QString> employee{"employee"};
+inline constexpr state::FormKey<bool> half_day{"half_day"};
+inline constexpr state::FormKey<QString> leave_half{"leave_half"};
+inline constexpr state::FormKey<QString> pay{"pay"};
+inline constexpr state::FormKey<bool> self_pay{"self_pay"};
+inline constexpr state::FormKey<QString> title{"title"};
+inline constexpr state::FormKey<QString> on_date{"on_date"};
+inline constexpr state::FormKey<QString> end_date{"end_date"};
+inline constexpr state::FormKey<QString> from_time{"from_time"};
+inline constexpr state::FormKey<QString> to_time{"to_time"};
+inline constexpr state::FormKey<QString> reason{"reason"};
+inline constexpr state::FormKey<QString> note{"note"};
+} // namespace requestKeys
+
 constexpr int kRequestDialogWidth = 448;
 
 NewRequestForm rdFormOf(const state::FormDraft &draft)
 {
     NewRequestForm form;
-    form.kind = draft.text(QStringLiteral("kind"));
-    const QString employee = draft.text(QStringLiteral("employee"));
+    form.kind = draft.value(requestKeys::kind);
+    const QString employee = draft.value(requestKeys::employee);
     if (!employee.isEmpty())
         form.employeeId = employee;
-    form.onDate = draft.text(QStringLiteral("on_date"));
-    form.endDate = draft.text(QStringLiteral("end_date"));
-    form.fromTime = draft.text(QStringLiteral("from_time"));
-    form.toTime = draft.text(QStringLiteral("to_time"));
-    form.halfDay = draft.value(QStringLiteral("half_day")).toBool();
-    form.leaveHalf = draft.text(QStringLiteral("leave_half"));
-    form.pay = draft.text(QStringLiteral("pay"));
-    form.title = draft.value(QStringLiteral("title")).toString();
-    form.reason = draft.value(QStringLiteral("reason")).toString();
+    form.onDate = draft.value(requestKeys::on_date);
+    form.endDate = draft.value(requestKeys::end_date);
+    form.fromTime = draft.value(requestKeys::from_time);
+    form.toTime = draft.value(requestKeys::to_time);
+    form.halfDay = draft.value(requestKeys::half_day);
+    form.leaveHalf = draft.value(requestKeys::leave_half);
+    form.pay = draft.value(requestKeys::pay);
+    form.title = draft.value(requestKeys::title);
+    form.reason = draft.value(requestKeys::reason);
     return form;
 }
 
@@ -61,14 +77,14 @@ state::FieldCheckFunction rdProblem(const char *key)
 
 bool rdLeave(const state::FormDraft &draft)
 {
-    return draft.text(QStringLiteral("kind")) == u"leave";
+    return draft.value(requestKeys::kind) == u"leave";
 }
 
 // The pay question shows for a leave the signed-in user files for themselves with the right to
 // approve it at once.
 bool rdPayAsked(const state::FormDraft &draft)
 {
-    return rdLeave(draft) && draft.value(QStringLiteral("self_pay")).toBool();
+    return rdLeave(draft) && draft.value(requestKeys::self_pay);
 }
 
 state::FormSpec rdNewRequestForm(const QString &today)
@@ -82,24 +98,24 @@ state::FormSpec rdNewRequestForm(const QString &today)
     };
     state::FormSpec spec;
     spec.fields = {
-        state::selectField(QStringLiteral("kind"), QStringLiteral("staff.kind"), kinds())
+        state::selectField(requestKeys::kind, QStringLiteral("staff.kind"), kinds())
             .startingAt(QStringLiteral("late_arrival")),
-        state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+        state::providerSelectField(requestKeys::employee, QStringLiteral("staff.employee"))
             .required()
             .placeholder(QStringLiteral("staff.pickEmployee")),
-        state::switchField(QStringLiteral("half_day"), QStringLiteral("staff.halfDayToggle"))
+        state::switchField(requestKeys::half_day, QStringLiteral("staff.halfDayToggle"))
             .countingWhile(rdLeave),
         state::selectField(
-            QStringLiteral("leave_half"), QStringLiteral("staff.halfDayToggle"),
+            requestKeys::leave_half, QStringLiteral("staff.halfDayToggle"),
             {state::fieldOption(QStringLiteral("first"), QStringLiteral("staff.firstHalf")),
              state::fieldOption(QStringLiteral("second"), QStringLiteral("staff.secondHalf"))})
             .startingAt(QStringLiteral("first"))
             .segmented()
             .countingWhile([](const state::FormDraft &draft) {
-                return rdLeave(draft) && draft.value(QStringLiteral("half_day")).toBool();
+                return rdLeave(draft) && draft.value(requestKeys::half_day);
             }),
         state::selectField(
-            QStringLiteral("pay"), QStringLiteral("staff.leavePayQuestion"),
+            requestKeys::pay, QStringLiteral("staff.leavePayQuestion"),
             {state::fieldOption(QStringLiteral("paid"), QStringLiteral("staff.paid")),
              state::fieldOption(QStringLiteral("unpaid"), QStringLiteral("staff.unpaid"))})
             .segmented()
@@ -109,49 +125,49 @@ state::FormSpec rdNewRequestForm(const QString &today)
                 return std::nullopt;
             })
             .countingWhile(rdPayAsked),
-        state::switchField(QStringLiteral("self_pay"), QStringLiteral("staff.leavePayQuestion")),
-        state::textField(QStringLiteral("title"), QStringLiteral("staff.missionTitleOptional"))
+        state::switchField(requestKeys::self_pay, QStringLiteral("staff.leavePayQuestion")),
+        state::textField(requestKeys::title, QStringLiteral("staff.missionTitleOptional"))
             .untrimmed()
             .check(rdProblem("title"))
             .countingWhile([](const state::FormDraft &draft) {
-                return draft.text(QStringLiteral("kind")) == u"mission";
+                return draft.value(requestKeys::kind) == u"mission";
             }),
-        state::dateField(QStringLiteral("on_date"), QStringLiteral("staff.date"))
+        state::dateField(requestKeys::on_date, QStringLiteral("staff.date"))
             .startingAt(today)
             .labelFollows([](const state::FormDraft &draft) {
                 return rdFormOf(draft).isSpan() ? QStringLiteral("staff.from")
                                                 : QStringLiteral("staff.date");
             }),
-        state::dateField(QStringLiteral("end_date"), QStringLiteral("staff.to"))
+        state::dateField(requestKeys::end_date, QStringLiteral("staff.to"))
             .startingAt(today)
             .check(rdProblem("end_date"))
             .countingWhile([](const state::FormDraft &draft) { return rdFormOf(draft).isSpan(); }),
-        state::timeField(QStringLiteral("from_time"), QStringLiteral("staff.windowFrom"))
+        state::timeField(requestKeys::from_time, QStringLiteral("staff.windowFrom"))
             .startingAt(QStringLiteral("12:00"))
             .check(rdProblem("from_time"))
             .labelFollows([](const state::FormDraft &draft) {
-                return draft.text(QStringLiteral("kind")) == u"early_departure"
+                return draft.value(requestKeys::kind) == u"early_departure"
                            ? QStringLiteral("staff.leavingAt")
                            : QStringLiteral("staff.windowFrom");
             })
             .countingWhile(
                 [](const state::FormDraft &draft) { return rdFormOf(draft).needsFrom(); }),
-        state::timeField(QStringLiteral("to_time"), QStringLiteral("staff.windowTo"))
+        state::timeField(requestKeys::to_time, QStringLiteral("staff.windowTo"))
             .startingAt(QStringLiteral("14:00"))
             .check(rdProblem("to_time"))
             .labelFollows([](const state::FormDraft &draft) {
-                return draft.text(QStringLiteral("kind")) == u"late_arrival"
+                return draft.value(requestKeys::kind) == u"late_arrival"
                            ? QStringLiteral("staff.arrivingBy")
                            : QStringLiteral("staff.windowTo");
             })
             // An excuse ends before midnight: said before the user tries to run past it.
             .hintFollows([](const state::FormDraft &draft) {
-                return draft.text(QStringLiteral("kind")) == u"excuse"
+                return draft.value(requestKeys::kind) == u"excuse"
                            ? QStringLiteral("staff.excuseMidnightHint")
                            : QString();
             })
             .countingWhile([](const state::FormDraft &draft) { return rdFormOf(draft).needsTo(); }),
-        state::textField(QStringLiteral("reason"), QStringLiteral("staff.reason"))
+        state::textField(requestKeys::reason, QStringLiteral("staff.reason"))
             .untrimmed()
             .check(rdProblem("reason"))
             .lines(2, 4),
@@ -211,7 +227,7 @@ public:
                     container.read(state::tProvider)(QStringLiteral("staff.newRequestHint")), {},
                     false))
     {
-        form()->setFieldVisible(QStringLiteral("self_pay"), false);
+        form()->setFieldVisible(requestKeys::self_pay, false);
         NewRequestDialog::follow();
         showFields();
     }
@@ -230,14 +246,14 @@ protected:
 
     void changed(const QString &key) override
     {
-        if (key == u"on_date") {
+        if (key == requestKeys::on_date) {
             // The end follows the start until it is picked, and is pulled along past it.
-            const QString start = draft().text(QStringLiteral("on_date"));
-            const QString end = draft().text(QStringLiteral("end_date"));
-            if (!userSet(QStringLiteral("end_date")) || end.isEmpty() || end < start)
-                fill(QStringLiteral("end_date"), start);
+            const QString start = draft().value(requestKeys::on_date);
+            const QString end = draft().value(requestKeys::end_date);
+            if (!userSet(requestKeys::end_date) || end.isEmpty() || end < start)
+                fill(requestKeys::end_date, start);
         }
-        if (key == u"employee" || key == u"kind")
+        if (key == requestKeys::employee || key == requestKeys::kind)
             follow();
         showFields();
     }
@@ -251,7 +267,7 @@ private:
         const state::Authz authz = m_watcher.watch(state::authzProvider);
         std::vector<kit::DashOption> options;
         bool self = false;
-        const QString picked = draft().text(QStringLiteral("employee"));
+        const QString picked = draft().value(requestKeys::employee);
         if (employees.value()) {
             for (const api::Employee &employee : *employees.value()) {
                 options.push_back(kit::dashOption(employee.id, employee.name));
@@ -259,9 +275,8 @@ private:
                     self = true;
             }
         }
-        form()->setOptions(QStringLiteral("employee"), std::move(options));
-        fill(QStringLiteral("self_pay"),
-             self && authz.can(QStringLiteral("hr.requests.self_approve")));
+        form()->setOptions(requestKeys::employee, std::move(options));
+        fill(requestKeys::self_pay, self && authz.can(QStringLiteral("hr.requests.self_approve")));
         showFields();
     }
 
@@ -269,7 +284,7 @@ private:
     {
         const state::FormSpec &spec = draft().spec();
         for (const state::FormField &field : spec.fields) {
-            if (field.key == u"self_pay")
+            if (field.key == requestKeys::self_pay)
                 continue;
             form()->setFieldVisible(field.key, !field.counts || field.counts(draft()));
         }
@@ -312,7 +327,7 @@ private:
     {
         state::FormSpec spec;
         spec.fields
-            = {state::textField(QStringLiteral("note"), QStringLiteral("staff.cancelNote"))
+            = {state::textField(requestKeys::note, QStringLiteral("staff.cancelNote"))
                    .emptyAs(state::EmptyAs::Null)
                    .check([mine, status](const QVariant &value,
                                          const state::FormDraft &) -> std::optional<QString> {

@@ -43,6 +43,12 @@ namespace velto::team {
 
 namespace {
 
+namespace preferenceKeys {
+inline constexpr state::FormKey<QString> time{"time"};
+inline constexpr state::FormKey<QVariantList> days{"days"};
+inline constexpr state::FormKey<QString> note{"note"};
+} // namespace preferenceKeys
+
 QString pdPrefLabel(const state::Translator &t, const std::optional<QString> &value)
 {
     if (value == QStringLiteral("morning"))
@@ -126,7 +132,7 @@ state::FormSpec preferencesForm()
     state::FormSpec spec;
     spec.fields = {
         state::selectField(
-            QStringLiteral("time"), QStringLiteral("sulvane.prefTime"),
+            preferenceKeys::time, QStringLiteral("sulvane.prefTime"),
             {state::fieldOption(QStringLiteral("none"), QStringLiteral("sulvane.noPreference")),
              state::fieldOption(QStringLiteral("morning"),
                                 QStringLiteral("sulvane.prefers_morning")),
@@ -145,7 +151,7 @@ state::FormSpec preferencesForm()
                 else
                     body["pref_time"] = nullptr;
             }),
-        state::textListField(QStringLiteral("days"), QStringLiteral("sulvane.cantWorkDays"),
+        state::textListField(preferenceKeys::days, QStringLiteral("sulvane.cantWorkDays"),
                              QStringLiteral("cant_work_days"))
             .readWith([](const boost::json::object &record) {
                 QStringList days;
@@ -166,7 +172,7 @@ state::FormSpec preferencesForm()
                     sent.push_back(day);
                 body["cant_work_days"] = std::move(sent);
             }),
-        state::textField(QStringLiteral("note"), QStringLiteral("sulvane.prefsNote"))
+        state::textField(preferenceKeys::note, QStringLiteral("sulvane.prefsNote"))
             .emptyAs(state::EmptyAs::Null)
             .lines(2, 4)
             // The note is the change's own: a newer record never fills it.
@@ -237,10 +243,10 @@ SchedulePreferencesDialog::SchedulePreferencesDialog(platform::ProviderContainer
                 chip->setChipSelected(chosen.contains(QString::number(day)));
     };
     editor.showError = [](const std::optional<QString> &) {};
-    form()->setEditor(QStringLiteral("days"), std::move(editor));
-    form()->setFieldEnabled(QStringLiteral("time"), m_canEdit);
+    form()->setEditor(preferenceKeys::days, std::move(editor));
+    form()->setFieldEnabled(preferenceKeys::time, m_canEdit);
     // Readers see the preferences and the log; nothing to note or save.
-    form()->setFieldVisible(QStringLiteral("note"), m_canEdit);
+    form()->setFieldVisible(preferenceKeys::note, m_canEdit);
     saveButton()->setVisible(m_canEdit);
     if (!m_canEdit)
         cancelButton()->setLabel(t(QStringLiteral("common.close")));
@@ -286,20 +292,20 @@ void SchedulePreferencesDialog::changed(const QString &key)
 
 QString SchedulePreferencesDialog::prefTime() const
 {
-    return draft().text(QStringLiteral("time"));
+    return draft().value(preferenceKeys::time);
 }
 
 QSet<int> SchedulePreferencesDialog::days() const
 {
     QSet<int> days;
-    for (const QString &day : state::textsOf(draft().value(QStringLiteral("days"))))
+    for (const QString &day : state::textsOf(draft().value(preferenceKeys::days)))
         days.insert(day.toInt());
     return days;
 }
 
 QString SchedulePreferencesDialog::noteError() const
 {
-    return draft().error(QStringLiteral("note")).value_or(QString());
+    return draft().error(preferenceKeys::note).value_or(QString());
 }
 
 void SchedulePreferencesDialog::rebuildLog()
@@ -379,23 +385,23 @@ void SchedulePreferencesDialog::rebuildLog()
 
 void SchedulePreferencesDialog::setPrefTime(const QString &value)
 {
-    (void)draft().setValue(QStringLiteral("time"), value);
+    (void)draft().setValue(preferenceKeys::time, value);
 }
 
 void SchedulePreferencesDialog::toggleDay(int day)
 {
-    QStringList chosen = state::textsOf(draft().value(QStringLiteral("days")));
+    QStringList chosen = state::textsOf(draft().value(preferenceKeys::days));
     const QString text = QString::number(day);
     if (chosen.contains(text))
         chosen.removeAll(text);
     else
         chosen.append(text);
-    (void)draft().setValue(QStringLiteral("days"), state::textListValue(chosen));
+    (void)draft().setValue(preferenceKeys::days, state::textListValue(chosen).toList());
 }
 
 void SchedulePreferencesDialog::setNote(const QString &note)
 {
-    (void)draft().setValue(QStringLiteral("note"), note);
+    (void)draft().setValue(preferenceKeys::note, note);
 }
 
 kit::DashOverlayRoute *showPreferencesDialog(QWidget *context,

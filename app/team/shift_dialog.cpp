@@ -115,19 +115,19 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
         load(m_shift->toJson());
     // ... and moves one of the whole business to it.
     if (m_shift && !allowWholeBusiness && !branches.isEmpty()
-        && draft().text(QStringLiteral("branch")) == kWholeBusiness)
-        fill(QStringLiteral("branch"), branches.front().id);
+        && draft().value(shiftKeys::branch) == kWholeBusiness)
+        fill(shiftKeys::branch, branches.front().id);
 
     if (!m_shift)
         buildPresets(column());
-    form()->setPlaceholder(QStringLiteral("name"), t(QStringLiteral("staff.shiftNamePlaceholder")));
+    form()->setPlaceholder(shiftKeys::name, t(QStringLiteral("staff.shiftNamePlaceholder")));
     std::vector<kit::DashOption> options;
-    if (allowWholeBusiness || draft().text(QStringLiteral("branch")) == kWholeBusiness)
+    if (allowWholeBusiness || draft().value(shiftKeys::branch) == kWholeBusiness)
         options.push_back(
             kit::dashOption(kWholeBusiness, t(QStringLiteral("staff.wholeBusiness"))));
     for (const api::Branch &each : branches)
         options.push_back(kit::dashOption(each.id, each.name));
-    form()->setOptions(QStringLiteral("branch"), std::move(options));
+    form()->setOptions(shiftKeys::branch, std::move(options));
     buildHours();
     buildDays();
     buildDayTimes();
@@ -175,11 +175,11 @@ void WorkShiftDialog::buildHours()
     hours.startKey = QStringLiteral("shift-start");
     hours.endKey = QStringLiteral("shift-end");
     hours.onChanged = [this](const QString &start, const QString &end) {
-        draft().setValue(QStringLiteral("hours"), QStringList{start, end});
+        draft().setValue(shiftKeys::hours, QStringList{start, end});
     };
     m_hours = new TeamTimeRangeField(m_container, hours);
     TeamTimeRangeField *field = m_hours;
-    form()->setEditor(QStringLiteral("hours"),
+    form()->setEditor(shiftKeys::hours,
                       {field,
                        [field](const QVariant &value) {
                            const QStringList parts = value.toStringList();
@@ -229,10 +229,10 @@ void WorkShiftDialog::buildDays()
     daysColumn->addLayout(quick);
     m_daysField->setInput(daysBox, [](bool) {});
     kit::DashFormField *field = m_daysField;
-    form()->setEditor(QStringLiteral("days"), {field, [](const QVariant &) {},
-                                               [field](const std::optional<QString> &error) {
-                                                   field->setErrorText(error);
-                                               }});
+    form()->setEditor(shiftKeys::days, {field, [](const QVariant &) {},
+                                        [field](const std::optional<QString> &error) {
+                                            field->setErrorText(error);
+                                        }});
 }
 // Own hours of single weekdays, folded away unless the shift has some.
 void WorkShiftDialog::buildDayTimes()
@@ -350,7 +350,7 @@ std::optional<QString> WorkShiftDialog::shownProblem(const QString &key) const
         return m_container.read(state::tProvider)(*problem);
     }
     const bool hours = key == QLatin1String("start") || key == QLatin1String("end");
-    return draft().error(hours ? QStringLiteral("hours") : key);
+    return draft().error(hours ? shiftKeys::hours.name() : key);
 }
 
 void WorkShiftDialog::applyPreset(int index)
@@ -360,10 +360,10 @@ void WorkShiftDialog::applyPreset(int index)
     for (const ShiftPreset &preset : kShiftPresets)
         labels.append(t(QString::fromLatin1(preset.key)));
     const ShiftPreset &preset = kShiftPresets[index];
-    if (presetMayRename(draft().text(QStringLiteral("name")), labels))
-        draft().setValue(QStringLiteral("name"), labels[index]);
-    draft().setValue(QStringLiteral("hours"), QStringList{QString::fromLatin1(preset.start),
-                                                          QString::fromLatin1(preset.end)});
+    if (presetMayRename(draft().value(shiftKeys::name), labels))
+        draft().setValue(shiftKeys::name, labels[index]);
+    draft().setValue(shiftKeys::hours, QStringList{QString::fromLatin1(preset.start),
+                                                   QString::fromLatin1(preset.end)});
 }
 
 void WorkShiftDialog::toggleDay(int day)
@@ -378,12 +378,12 @@ void WorkShiftDialog::toggleDay(int day)
 
 void WorkShiftDialog::setDays(QList<int> days)
 {
-    draft().setValue(QStringLiteral("days"), daysValue(std::move(days)));
+    draft().setValue(shiftKeys::days, daysValue(std::move(days)).toList());
 }
 
 void WorkShiftDialog::setName(const QString &name)
 {
-    draft().setValue(QStringLiteral("name"), name);
+    draft().setValue(shiftKeys::name, name);
 }
 
 void WorkShiftDialog::setDayTime(int day, const QString &start, const QString &end)
@@ -400,7 +400,7 @@ void WorkShiftDialog::refresh()
     if (!m_built)
         return;
     const state::Translator t = m_container.read(state::tProvider);
-    const QStringList hours = draft().value(QStringLiteral("hours")).toStringList();
+    const QStringList hours = draft().value(shiftKeys::hours);
     for (std::size_t i = 0; i < m_presets.size(); ++i)
         m_presets[i]->setChipSelected(hours.value(0) == QString::fromLatin1(kShiftPresets[i].start)
                                       && hours.value(1)

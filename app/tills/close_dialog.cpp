@@ -182,16 +182,15 @@ CloseTillDialog::CloseTillDialog(platform::ProviderContainer &container, api::Ti
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(12);
     // The rows are the "rows" field's editor: a refused row scrolls into view like a field.
-    form()->setEditor(QStringLiteral("rows"),
-                      {m_rowsHost, [](const QVariant &) {},
-                       [this](const std::optional<QString> &) { refreshRows(); }});
+    form()->setEditor(tillKeys::rows, {m_rowsHost, [](const QVariant &) {},
+                                       [this](const std::optional<QString> &) { refreshRows(); }});
     m_rowsHost->setObjectName(QStringLiteral("reconciliation-group"));
     CloseTillDialog::follow();
 }
 
 kit::DashTextField *CloseTillDialog::cashField() const
 {
-    return form()->textField(QStringLiteral("cash"));
+    return form()->textField(tillKeys::cash);
 }
 
 bool CloseTillDialog::attempted() const
@@ -264,7 +263,7 @@ void CloseTillDialog::follow()
     if (!touched())
         refill(boost::json::object{{"rows", rowsState.toStdString()}});
     else
-        fill(QStringLiteral("rows"), rowsState);
+        fill(tillKeys::rows, rowsState);
     rebuildRows(*preview.value());
     refreshRows();
 }
@@ -409,18 +408,18 @@ void CloseTillDialog::refreshRows()
 void CloseTillDialog::rowsEdited()
 {
     // Through the draft as the user's edit: the form's check runs again and leaving asks.
-    (void)draft().setValue(QStringLiteral("rows"), rowsSignature(m_rows->rows));
+    (void)draft().setValue(tillKeys::rows, rowsSignature(m_rows->rows));
     refreshRows();
 }
 
 void CloseTillDialog::setCashText(const QString &text)
 {
-    (void)draft().setValue(QStringLiteral("cash"), text);
+    (void)draft().setValue(tillKeys::cash, text);
 }
 
 void CloseTillDialog::setNoteText(const QString &text)
 {
-    (void)draft().setValue(QStringLiteral("note"), text);
+    (void)draft().setValue(tillKeys::note, text);
 }
 
 void CloseTillDialog::setDisagreed(const QString &method, bool disagreed)

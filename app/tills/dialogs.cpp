@@ -105,17 +105,17 @@ OpenTillDialog::OpenTillDialog(platform::ProviderContainer &container, QString b
 
 kit::DashTextField *OpenTillDialog::cashField() const
 {
-    return form()->textField(QStringLiteral("cash"));
+    return form()->textField(tillKeys::cash);
 }
 
 QString OpenTillDialog::cashText() const
 {
-    return draft().text(QStringLiteral("cash"));
+    return draft().value(tillKeys::cash);
 }
 
 std::optional<std::int64_t> OpenTillDialog::amount() const
 {
-    return draft().piastres(QStringLiteral("cash"));
+    return draft().piastres(tillKeys::cash);
 }
 
 // The service's suggestion fills the field until the user types, even a cleared field.
@@ -124,14 +124,14 @@ void OpenTillDialog::follow()
     const state::Translator t = m_container.read(state::tProvider);
     const auto preFill = m_watcher.watch(tillPreFillProvider(m_branchId));
     m_suggested = preFill.value() ? preFill.value()->suggestedOpeningCash : 0;
-    if (!userSet(QStringLiteral("cash")))
-        fill(QStringLiteral("cash"), tdCashText(m_suggested));
+    if (!userSet(tillKeys::cash))
+        fill(tillKeys::cash, tdCashText(m_suggested));
     const state::DashFormat format = m_container.read(state::formatProvider);
-    form()->setDescription(QStringLiteral("cash"), m_suggested >= 1
-                                                       ? t(QStringLiteral("tills.suggested"))
-                                                             + QStringLiteral(": ")
-                                                             + format.fmtMoney(double(m_suggested))
-                                                       : QString());
+    form()->setDescription(tillKeys::cash, m_suggested >= 1
+                                               ? t(QStringLiteral("tills.suggested"))
+                                                     + QStringLiteral(": ")
+                                                     + format.fmtMoney(double(m_suggested))
+                                               : QString());
 }
 
 DirectionButton::DirectionButton(const QString &label, const QString &icon, design::DashTone tone,
@@ -246,31 +246,30 @@ CashMovementDialog::CashMovementDialog(platform::ProviderContainer &container, Q
         m_out->setSelectedTile(out);
     };
     editor.showError = [](const std::optional<QString> &) {};
-    form()->setEditor(QStringLiteral("direction"), std::move(editor));
+    form()->setEditor(tillKeys::direction, std::move(editor));
 }
 
 CashDirection CashMovementDialog::direction() const
 {
-    return draft().text(QStringLiteral("direction")) == QStringLiteral("out")
-               ? CashDirection::CashOut
-               : CashDirection::CashIn;
+    return draft().value(tillKeys::direction) == QStringLiteral("out") ? CashDirection::CashOut
+                                                                       : CashDirection::CashIn;
 }
 
 kit::DashTextField *CashMovementDialog::amountField() const
 {
-    return form()->textField(QStringLiteral("amount"));
+    return form()->textField(tillKeys::amount);
 }
 
 kit::DashTextField *CashMovementDialog::noteField() const
 {
-    return form()->textField(QStringLiteral("note"));
+    return form()->textField(tillKeys::note);
 }
 
 void CashMovementDialog::setDirection(CashDirection direction)
 {
-    (void)draft().setValue(QStringLiteral("direction"), direction == CashDirection::CashOut
-                                                            ? QStringLiteral("out")
-                                                            : QStringLiteral("in"));
+    (void)draft().setValue(tillKeys::direction, direction == CashDirection::CashOut
+                                                    ? QStringLiteral("out")
+                                                    : QStringLiteral("in"));
 }
 
 kit::DashOverlayRoute *showOpenTillDialog(QWidget *context, platform::ProviderContainer &container,

@@ -52,18 +52,17 @@ void bfPutText(json::object &body, const char *key, const std::optional<QString>
 
 bool bfWarehouse(const state::FormDraft &draft)
 {
-    return draft.text(QStringLiteral("kind")) == QLatin1String("warehouse");
+    return draft.value(branchKeys::kind) == QLatin1String("warehouse");
 }
 
 bool bfHasPrinter(const state::FormDraft &draft)
 {
-    return !bfWarehouse(draft)
-           && draft.text(QStringLiteral("printer_brand")) != QLatin1String("none");
+    return !bfWarehouse(draft) && draft.value(branchKeys::printer_brand) != QLatin1String("none");
 }
 
 bool bfOverride(const state::FormDraft &draft)
 {
-    return !bfWarehouse(draft) && draft.flag(QStringLiteral("tax_override"));
+    return !bfWarehouse(draft) && draft.value(branchKeys::tax_override);
 }
 
 QString bfNumberText(const json::value *value)
@@ -144,22 +143,21 @@ std::vector<state::FormField> bfTaxFields()
         };
     };
     return {
-        state::switchField(QStringLiteral("tax_override"), QStringLiteral("branches.taxOverride"))
+        state::switchField(branchKeys::tax_override, QStringLiteral("branches.taxOverride"))
             .hint(QStringLiteral("branches.taxOverrideHint"))
             .readWith(anyTax)
             .notSent()
             .countingWhile([](const state::FormDraft &draft) { return !bfWarehouse(draft); })
             .onPanel(),
-        state::percentField(QStringLiteral("tax_rate"), QStringLiteral("orgs.taxRate"))
+        state::percentField(branchKeys::tax_rate, QStringLiteral("orgs.taxRate"))
             .readWith(percentOf("tax_rate"))
             .countingWhile(bfOverride),
-        state::percentField(QStringLiteral("service_charge_rate"),
-                            QStringLiteral("orgs.serviceCharge"))
+        state::percentField(branchKeys::service_charge_rate, QStringLiteral("orgs.serviceCharge"))
             .readWith(percentOf("service_charge_rate"))
             .countingWhile(bfOverride),
-        state::switchField(QStringLiteral("tax_inclusive"), QStringLiteral("orgs.taxInclusive"))
+        state::switchField(branchKeys::tax_inclusive, QStringLiteral("orgs.taxInclusive"))
             .countingWhile(bfOverride),
-        state::switchField(QStringLiteral("service_charge_taxable"),
+        state::switchField(branchKeys::service_charge_taxable,
                            QStringLiteral("orgs.serviceChargeTaxable"))
             .startingAt(true)
             .readWith([](const json::object &record) {
@@ -191,20 +189,20 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
     state::FormSpec spec;
     spec.fields = {
         state::selectField(
-            QStringLiteral("kind"), QStringLiteral("branches.kind"),
+            branchKeys::kind, QStringLiteral("branches.kind"),
             {state::fieldOption(QStringLiteral("branch"), QStringLiteral("branches.kindBranch")),
              state::fieldOption(QStringLiteral("warehouse"),
                                 QStringLiteral("branches.kindWarehouse"))})
             .segmented()
             .startingAt(kind == QLatin1String("warehouse") ? kind : QStringLiteral("branch")),
-        state::textField(QStringLiteral("name"), QStringLiteral("branches.branchName"))
+        state::textField(branchKeys::name, QStringLiteral("branches.branchName"))
             .required()
             .untrimmed()
             .labelFollows([](const state::FormDraft &draft) {
                 return bfWarehouse(draft) ? QStringLiteral("branches.warehouseName")
                                           : QStringLiteral("branches.branchName");
             }),
-        state::textField(QStringLiteral("phone"), QStringLiteral("branches.phone"))
+        state::textField(branchKeys::phone, QStringLiteral("branches.phone"))
             .untrimmed()
             .leftToRight()
             .check([phones](const QVariant &value,
@@ -214,10 +212,9 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
                     return QStringLiteral("branches.phoneInvalid");
                 return std::nullopt;
             }),
-        state::providerSelectField(QStringLiteral("timezone"), QStringLiteral("branches.timezone"))
+        state::providerSelectField(branchKeys::timezone, QStringLiteral("branches.timezone"))
             .startingAt(QStringLiteral("Africa/Cairo")),
-        state::numberField(QStringLiteral("old_bill_hours"),
-                           QStringLiteral("branches.oldBillHours"))
+        state::numberField(branchKeys::old_bill_hours, QStringLiteral("branches.oldBillHours"))
             .required()
             .range(1, 168)
             .startingAt(QStringLiteral("3"))
@@ -228,13 +225,12 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
                 return std::nullopt;
             })
             .countingWhile(branchOnly),
-        state::moneyField(QStringLiteral("standard_float"),
-                          QStringLiteral("branches.standardFloat"))
+        state::moneyField(branchKeys::standard_float, QStringLiteral("branches.standardFloat"))
             .emptyAs(state::EmptyAs::Null)
             .countingWhile(branchOnly),
-        state::textField(QStringLiteral("address"), QStringLiteral("branches.address")).untrimmed(),
+        state::textField(branchKeys::address, QStringLiteral("branches.address")).untrimmed(),
         state::selectField(
-            QStringLiteral("printer_brand"), QStringLiteral("branches.printerBrand"),
+            branchKeys::printer_brand, QStringLiteral("branches.printerBrand"),
             {state::fieldOption(QStringLiteral("none"), QStringLiteral("branches.brands.none")),
              state::fieldOption(QStringLiteral("star"), QStringLiteral("branches.brands.star")),
              state::fieldOption(QStringLiteral("epson"), QStringLiteral("branches.brands.epson"))})
@@ -249,7 +245,7 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
                                     : QStringLiteral("none"));
             })
             .countingWhile(branchOnly),
-        state::textField(QStringLiteral("printer_ip"), QStringLiteral("branches.printerIp"))
+        state::textField(branchKeys::printer_ip, QStringLiteral("branches.printerIp"))
             .leftToRight()
             .mono()
             .placeholderAsIs(QStringLiteral("192.168.1.100"))
@@ -260,7 +256,7 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
                 return std::nullopt;
             })
             .countingWhile(bfHasPrinter),
-        state::textField(QStringLiteral("printer_port"), QStringLiteral("branches.printerPort"))
+        state::textField(branchKeys::printer_port, QStringLiteral("branches.printerPort"))
             .leftToRight()
             .mono()
             .range(1, 65535)
@@ -288,14 +284,13 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
                 return std::nullopt;
             })
             .countingWhile(bfHasPrinter),
-        state::numberField(QStringLiteral("latitude"), QStringLiteral("branches.latitude"))
+        state::numberField(branchKeys::latitude, QStringLiteral("branches.latitude"))
             .range(-90, 90)
             .emptyAs(state::EmptyAs::Null),
-        state::numberField(QStringLiteral("longitude"), QStringLiteral("branches.longitude"))
+        state::numberField(branchKeys::longitude, QStringLiteral("branches.longitude"))
             .range(-180, 180)
             .emptyAs(state::EmptyAs::Null),
-        state::numberField(QStringLiteral("geo_radius_meters"),
-                           QStringLiteral("branches.geoRadius"))
+        state::numberField(branchKeys::geo_radius_meters, QStringLiteral("branches.geoRadius"))
             .required()
             .range(0, 1e9)
             .startingAt(QStringLiteral("200")),
@@ -306,7 +301,7 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
     }
     if (editing)
         spec.fields.push_back(
-            state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
+            state::switchField(branchKeys::is_active, QStringLiteral("common.active"))
                 .startingAt(true)
                 .hint(QStringLiteral("branches.activeHint"))
                 .onPanel());
@@ -335,26 +330,26 @@ BranchValues branchValuesOf(const state::FormDraft &draft)
         return draft.spec().field(QString::fromLatin1(key)) != nullptr;
     };
     BranchValues values;
-    values.kind = draft.text(QStringLiteral("kind"));
-    values.name = draft.text(QStringLiteral("name"));
-    values.phone = draft.text(QStringLiteral("phone"));
-    values.address = draft.text(QStringLiteral("address"));
-    values.timezone = draft.text(QStringLiteral("timezone"));
-    values.active = !has("is_active") || draft.flag(QStringLiteral("is_active"));
-    values.printer = draft.text(QStringLiteral("printer_brand"));
-    values.printerIp = draft.text(QStringLiteral("printer_ip")).trimmed();
-    values.printerPort = bfPort(draft.text(QStringLiteral("printer_port")));
-    values.latitude = draft.number(QStringLiteral("latitude"));
-    values.longitude = draft.number(QStringLiteral("longitude"));
-    values.radius = draft.number(QStringLiteral("geo_radius_meters"));
-    values.oldBillHours = draft.number(QStringLiteral("old_bill_hours"));
-    values.standardFloat = draft.piastres(QStringLiteral("standard_float"));
+    values.kind = draft.value(branchKeys::kind);
+    values.name = draft.value(branchKeys::name);
+    values.phone = draft.value(branchKeys::phone);
+    values.address = draft.value(branchKeys::address);
+    values.timezone = draft.value(branchKeys::timezone);
+    values.active = !has("is_active") || draft.value(branchKeys::is_active);
+    values.printer = draft.value(branchKeys::printer_brand);
+    values.printerIp = draft.value(branchKeys::printer_ip).trimmed();
+    values.printerPort = bfPort(draft.value(branchKeys::printer_port));
+    values.latitude = draft.number(branchKeys::latitude);
+    values.longitude = draft.number(branchKeys::longitude);
+    values.radius = draft.number(branchKeys::geo_radius_meters);
+    values.oldBillHours = draft.number(branchKeys::old_bill_hours);
+    values.standardFloat = draft.piastres(branchKeys::standard_float);
     if (has("tax_override")) {
-        values.taxOverride = draft.flag(QStringLiteral("tax_override"));
-        values.taxRate = draft.number(QStringLiteral("tax_rate"));
-        values.taxInclusive = draft.flag(QStringLiteral("tax_inclusive"));
-        values.serviceCharge = draft.number(QStringLiteral("service_charge_rate"));
-        values.serviceChargeTaxable = draft.flag(QStringLiteral("service_charge_taxable"));
+        values.taxOverride = draft.value(branchKeys::tax_override);
+        values.taxRate = draft.number(branchKeys::tax_rate);
+        values.taxInclusive = draft.value(branchKeys::tax_inclusive);
+        values.serviceCharge = draft.number(branchKeys::service_charge_rate);
+        values.serviceChargeTaxable = draft.value(branchKeys::service_charge_taxable);
     }
     return values;
 }

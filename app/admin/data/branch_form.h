@@ -8,6 +8,7 @@
 #include "api/client/branches.h"
 #include "state/data/stale_paths.h"
 #include "state/format/phone_text.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QString>
@@ -21,6 +22,28 @@ class FormDraft;
 } // namespace velto::state
 
 namespace velto::admin {
+
+namespace branchKeys {
+inline constexpr state::FormKey<bool> tax_override{"tax_override"};
+inline constexpr state::FormKey<QString> tax_rate{"tax_rate"};
+inline constexpr state::FormKey<QString> service_charge_rate{"service_charge_rate"};
+inline constexpr state::FormKey<bool> tax_inclusive{"tax_inclusive"};
+inline constexpr state::FormKey<bool> service_charge_taxable{"service_charge_taxable"};
+inline constexpr state::FormKey<QString> kind{"kind"};
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> phone{"phone"};
+inline constexpr state::FormKey<QString> timezone{"timezone"};
+inline constexpr state::FormKey<QString> old_bill_hours{"old_bill_hours"};
+inline constexpr state::FormKey<QString> standard_float{"standard_float"};
+inline constexpr state::FormKey<QString> address{"address"};
+inline constexpr state::FormKey<QString> printer_brand{"printer_brand"};
+inline constexpr state::FormKey<QString> printer_ip{"printer_ip"};
+inline constexpr state::FormKey<QString> printer_port{"printer_port"};
+inline constexpr state::FormKey<QString> latitude{"latitude"};
+inline constexpr state::FormKey<QString> longitude{"longitude"};
+inline constexpr state::FormKey<QString> geo_radius_meters{"geo_radius_meters"};
+inline constexpr state::FormKey<bool> is_active{"is_active"};
+} // namespace branchKeys
 
 namespace stale {
 // Every branch list, the scope's and each organisation's.

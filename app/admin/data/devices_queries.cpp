@@ -100,7 +100,7 @@ const state::FormSpec &deviceForm()
     static const state::FormSpec spec = [] {
         state::FormSpec made;
         made.fields = {
-            state::textField(QStringLiteral("code"), QStringLiteral("devices.code"))
+            state::textField(devicesKeys::code, QStringLiteral("devices.code"))
                 .leftToRight()
                 .mono()
                 .focusedFirst()
@@ -118,8 +118,8 @@ const state::FormSpec &deviceForm()
                             return QStringLiteral("devices.codeInvalid");
                         return std::nullopt;
                     }),
-            state::textField(QStringLiteral("label"), QStringLiteral("devices.label")),
-            state::switchField(QStringLiteral("retired"), QStringLiteral("devices.retired"))
+            state::textField(devicesKeys::label, QStringLiteral("devices.label")),
+            state::switchField(devicesKeys::retired, QStringLiteral("devices.retired"))
                 .hint(QStringLiteral("devices.retiredHint"))
                 .onPanel(),
         };
@@ -153,13 +153,12 @@ const state::FormSpec &issueCodeForm()
     static const state::FormSpec spec = [] {
         state::FormSpec made;
         made.fields = {
-            state::textField(QStringLiteral("label"),
-                             QStringLiteral("devices.activation.labelField"))
+            state::textField(devicesKeys::label, QStringLiteral("devices.activation.labelField"))
                 .placeholder(QStringLiteral("devices.activation.labelPlaceholder"))
                 .maxLength(120)
                 .focusedFirst(),
             state::selectField(
-                QStringLiteral("kind"), QStringLiteral("devices.kind"),
+                devicesKeys::kind, QStringLiteral("devices.kind"),
                 {state::fieldOption(QStringLiteral("pos"), QStringLiteral("devices.kinds.pos")),
                  state::fieldOption(QStringLiteral("kds"), QStringLiteral("devices.kinds.kds")),
                  state::fieldOption(QStringLiteral("waiter"),

@@ -7,6 +7,7 @@
 #include "platform/provider.h"
 #include "platform/provider_async.h"
 #include "state/data/stale_paths.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 #include "state/i18n/strings.h"
 
@@ -35,6 +36,13 @@ template<> struct std::hash<velto::admin::ClientVersionsKey>
 };
 
 namespace velto::admin {
+
+namespace devicesKeys {
+inline constexpr state::FormKey<QString> code{"code"};
+inline constexpr state::FormKey<QString> label{"label"};
+inline constexpr state::FormKey<bool> retired{"retired"};
+inline constexpr state::FormKey<QString> kind{"kind"};
+} // namespace devicesKeys
 
 namespace stale {
 // A device saved: its lists, the tills that show devices, and by prefix its codes and versions.

@@ -162,12 +162,12 @@ const state::FormSpec &onbIdentityForm()
                 state::FieldOption{QString::fromLatin1(code), {}, QString::fromLatin1(code)});
         state::FormSpec form;
         form.fields = {
-            state::textField(QStringLiteral("name"),
+            state::textField(onboardingKeys::name,
                              QStringLiteral("onboarding.steps.org_profile.name"))
                 .optional()
                 .maxLength(120)
                 .placeholder(QStringLiteral("onboarding.steps.org_profile.namePh")),
-            state::selectField(QStringLiteral("currency_code"),
+            state::selectField(onboardingKeys::currency_code,
                                QStringLiteral("onboarding.steps.org_profile.currency"),
                                std::move(currencies))
                 .required()

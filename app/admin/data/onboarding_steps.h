@@ -7,6 +7,7 @@
 #include "api/client/orgs.h"
 #include "platform/provider.h"
 #include "platform/provider_async.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QString>
@@ -18,6 +19,11 @@
 #include <optional>
 
 namespace velto::admin {
+
+namespace onboardingKeys {
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> currency_code{"currency_code"};
+} // namespace onboardingKeys
 
 enum class OnbStage { cafe, branch, pay, menu, team, live };
 

@@ -100,8 +100,7 @@ state::FormField ofPercentField(const char *key, const char *wire, const char *l
 
 state::FormField ofModulesField()
 {
-    return state::textListField(QStringLiteral("modules"),
-                                QStringLiteral("orgs.editor.modules.title"),
+    return state::textListField(orgKeys::modules, QStringLiteral("orgs.editor.modules.title"),
                                 QStringLiteral("modules"))
         .startingAt(state::textListValue({QStringLiteral("pos")}))
         .readWith([](const json::object &record) {
@@ -200,21 +199,21 @@ state::FormSpec orgEditForm(bool platform)
 {
     state::FormSpec spec;
     spec.fields = {
-        state::imageField(QStringLiteral("logo"), QStringLiteral("orgs.editor.logo"))
+        state::imageField(orgKeys::logo, QStringLiteral("orgs.editor.logo"))
             .wireName(QStringLiteral("logo_url"))
             .hint(QStringLiteral("orgs.editor.logoHint"))
             .notSent(),
-        state::textField(QStringLiteral("name"), QStringLiteral("orgs.editor.orgName"))
+        state::textField(orgKeys::name, QStringLiteral("orgs.editor.orgName"))
             .untrimmed()
             .check(ofRequiredAsTyped),
-        state::textField(QStringLiteral("slug"), QStringLiteral("orgs.editor.slug"))
+        state::textField(orgKeys::slug, QStringLiteral("orgs.editor.slug"))
             .untrimmed()
             .leftToRight()
             .mono()
             .check([](const QVariant &value, const state::FormDraft &) {
                 return slugRefusal(value.toString());
             }),
-        state::textField(QStringLiteral("currency"), QStringLiteral("orgs.currency"))
+        state::textField(orgKeys::currency, QStringLiteral("orgs.currency"))
             .wireName(QStringLiteral("currency_code"))
             .untrimmed()
             .leftToRight()
@@ -222,34 +221,31 @@ state::FormSpec orgEditForm(bool platform)
             .typingAs(ofUpperCase)
             .check(ofRequiredAsTyped),
         ofPercentField("taxRate", "tax_rate", "orgs.taxRate"),
-        state::switchField(QStringLiteral("taxInclusive"), QStringLiteral("orgs.taxInclusive"))
+        state::switchField(orgKeys::taxInclusive, QStringLiteral("orgs.taxInclusive"))
             .wireName(QStringLiteral("tax_inclusive"))
             .hint(QStringLiteral("orgs.editor.taxInclusiveHint"))
             .onPanel(),
         ofPercentField("serviceCharge", "service_charge_rate", "orgs.serviceCharge")
             .hint(QStringLiteral("orgs.editor.serviceChargeHint")),
-        state::switchField(QStringLiteral("serviceChargeTaxable"),
+        state::switchField(orgKeys::serviceChargeTaxable,
                            QStringLiteral("orgs.serviceChargeTaxable"))
             .wireName(QStringLiteral("service_charge_taxable"))
             .onPanel(),
-        state::providerSelectField(QStringLiteral("timezone"),
-                                   QStringLiteral("orgs.editor.timezone"))
+        state::providerSelectField(orgKeys::timezone, QStringLiteral("orgs.editor.timezone"))
             .hint(QStringLiteral("orgs.editor.timezoneHint"))
             .check(ofRequiredAsTyped),
-        state::textField(QStringLiteral("receiptFooter"),
-                         QStringLiteral("orgs.editor.receiptFooter"))
+        state::textField(orgKeys::receiptFooter, QStringLiteral("orgs.editor.receiptFooter"))
             .wireName(QStringLiteral("receipt_footer"))
             .untrimmed()
             .emptyAs(state::EmptyAs::Null),
-        state::switchField(QStringLiteral("active"), QStringLiteral("common.active"))
+        state::switchField(orgKeys::active, QStringLiteral("common.active"))
             .wireName(QStringLiteral("is_active"))
             .onPanel(),
-        state::switchField(QStringLiteral("requireTable"),
-                           QStringLiteral("orgs.editor.requireTable"))
+        state::switchField(orgKeys::requireTable, QStringLiteral("orgs.editor.requireTable"))
             .wireName(QStringLiteral("require_table_for_orders"))
             .hint(QStringLiteral("orgs.editor.requireTableHint"))
             .onPanel(),
-        state::switchField(QStringLiteral("customBranding"), QStringLiteral("orgs.customBranding"))
+        state::switchField(orgKeys::customBranding, QStringLiteral("orgs.customBranding"))
             .wireName(QStringLiteral("custom_branding"))
             .hint(QStringLiteral("orgs.editor.customBrandingHint"))
             .onPanel(),
@@ -271,26 +267,26 @@ json::object orgUpdateBody(const state::FormDraft &draft, bool platform,
                            const json::object &storedLinks)
 {
     json::object body;
-    body["currency_code"] = ofText(draft.text(QStringLiteral("currency")));
-    body["custom_branding"] = draft.flag(QStringLiteral("customBranding"));
-    body["is_active"] = draft.flag(QStringLiteral("active"));
+    body["currency_code"] = ofText(draft.value(orgKeys::currency));
+    body["custom_branding"] = draft.value(orgKeys::customBranding);
+    body["is_active"] = draft.value(orgKeys::active);
     if (platform) {
         json::array modules;
-        for (const QString &module : state::textsOf(draft.value(QStringLiteral("modules"))))
+        for (const QString &module : state::textsOf(draft.value(orgKeys::modules)))
             modules.push_back(ofText(module));
         body["modules"] = std::move(modules);
     }
-    body["name"] = ofText(draft.text(QStringLiteral("name")));
-    const QString footer = draft.text(QStringLiteral("receiptFooter"));
+    body["name"] = ofText(draft.value(orgKeys::name));
+    const QString footer = draft.value(orgKeys::receiptFooter);
     if (footer.isEmpty())
         body["receipt_footer"] = nullptr;
     else
         body["receipt_footer"] = ofText(footer);
-    body["require_table_for_orders"] = draft.flag(QStringLiteral("requireTable"));
+    body["require_table_for_orders"] = draft.value(orgKeys::requireTable);
     body["service_charge_rate"] = state::percentToFraction(
         typedPercent(draft.text(QStringLiteral("serviceCharge"))).value_or(0));
-    body["service_charge_taxable"] = draft.flag(QStringLiteral("serviceChargeTaxable"));
-    body["slug"] = ofText(draft.text(QStringLiteral("slug")));
+    body["service_charge_taxable"] = draft.value(orgKeys::serviceChargeTaxable);
+    body["slug"] = ofText(draft.value(orgKeys::slug));
     state::SocialForm typed;
     for (const auto &platform : state::socialPlatforms())
         typed[QString::fromLatin1(platform.key)] = draft.text(orgSocialKey(platform.key));
@@ -298,10 +294,10 @@ json::object orgUpdateBody(const state::FormDraft &draft, bool platform,
     for (const auto &[key, link] : state::socialLinksPatch(typed, storedLinks))
         links[key.toStdString()] = ofText(link);
     body["social_links"] = std::move(links);
-    body["tax_inclusive"] = draft.flag(QStringLiteral("taxInclusive"));
+    body["tax_inclusive"] = draft.value(orgKeys::taxInclusive);
     body["tax_rate"]
         = state::percentToFraction(typedPercent(draft.text(QStringLiteral("taxRate"))).value_or(0));
-    body["timezone"] = ofText(draft.text(QStringLiteral("timezone")));
+    body["timezone"] = ofText(draft.value(orgKeys::timezone));
     return body;
 }
 
@@ -316,46 +312,42 @@ state::FormSpec provisionForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        state::imageField(QStringLiteral("logo"), QStringLiteral("orgs.editor.logo"))
+        state::imageField(orgKeys::logo, QStringLiteral("orgs.editor.logo"))
             .hint(QStringLiteral("orgs.editor.logoHint"))
             .notSent(),
-        state::textField(QStringLiteral("name"), QStringLiteral("orgs.editor.orgName"))
+        state::textField(orgKeys::name, QStringLiteral("orgs.editor.orgName"))
             .check(ofRequiredTrimmed),
-        state::textField(QStringLiteral("slug"), QStringLiteral("orgs.editor.slug"))
+        state::textField(orgKeys::slug, QStringLiteral("orgs.editor.slug"))
             .leftToRight()
             .mono()
             .check([](const QVariant &value, const state::FormDraft &) {
                 return slugRefusal(value.toString());
             }),
-        state::providerSelectField(QStringLiteral("template"),
+        state::providerSelectField(orgKeys::templateKey,
                                    QStringLiteral("orgs.editor.wizard.template"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (value.toString().isEmpty())
                     return QStringLiteral("orgs.editor.wizard.templateRequired");
                 return std::nullopt;
             }),
-        state::textField(QStringLiteral("currency"), QStringLiteral("orgs.currency"))
+        state::textField(orgKeys::currency, QStringLiteral("orgs.currency"))
             .leftToRight()
             .mono()
             .startingAt(QStringLiteral("EGP"))
             .typingAs(ofUpperCase)
             .check(ofRequiredTrimmed),
         ofPercentField("taxRate", "tax_rate", "orgs.taxRate"),
-        state::providerSelectField(QStringLiteral("timezone"),
-                                   QStringLiteral("orgs.editor.timezone"))
+        state::providerSelectField(orgKeys::timezone, QStringLiteral("orgs.editor.timezone"))
             .startingAt(QStringLiteral("Africa/Cairo"))
             .check(ofRequiredAsTyped),
         ofModulesField(),
-        state::textField(QStringLiteral("branchName"),
-                         QStringLiteral("orgs.editor.wizard.branchName"))
+        state::textField(orgKeys::branchName, QStringLiteral("orgs.editor.wizard.branchName"))
             .check(ofRequiredTrimmed),
-        state::textField(QStringLiteral("address"), QStringLiteral("orgs.editor.wizard.address")),
-        state::textField(QStringLiteral("phone"), QStringLiteral("orgs.editor.wizard.phone"))
-            .leftToRight(),
-        state::textField(QStringLiteral("ownerName"),
-                         QStringLiteral("orgs.editor.wizard.ownerName"))
+        state::textField(orgKeys::address, QStringLiteral("orgs.editor.wizard.address")),
+        state::textField(orgKeys::phone, QStringLiteral("orgs.editor.wizard.phone")).leftToRight(),
+        state::textField(orgKeys::ownerName, QStringLiteral("orgs.editor.wizard.ownerName"))
             .check(ofRequiredTrimmed),
-        state::textField(QStringLiteral("email"), QStringLiteral("orgs.editor.wizard.email"))
+        state::textField(orgKeys::email, QStringLiteral("orgs.editor.wizard.email"))
             .untrimmed()
             .leftToRight()
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
@@ -363,7 +355,7 @@ state::FormSpec provisionForm()
                     return QStringLiteral("orgs.editor.wizard.emailInvalid");
                 return std::nullopt;
             }),
-        state::textField(QStringLiteral("password"), QStringLiteral("orgs.editor.wizard.password"))
+        state::textField(orgKeys::password, QStringLiteral("orgs.editor.wizard.password"))
             .untrimmed()
             .obscured()
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
@@ -371,7 +363,7 @@ state::FormSpec provisionForm()
                     return QStringLiteral("orgs.editor.wizard.passwordMin");
                 return std::nullopt;
             }),
-        state::textField(QStringLiteral("pin"), QStringLiteral("orgs.editor.wizard.pin"))
+        state::textField(orgKeys::pin, QStringLiteral("orgs.editor.wizard.pin"))
             .untrimmed()
             .leftToRight()
             .mono()
@@ -435,7 +427,7 @@ api::ProvisionOrgRequest provisionRequest(const state::FormDraft &draft)
     owner["password"] = ofText(text("password"));
     ofPutOptional(owner, "pin", text("pin"));
     json::array modules;
-    for (const QString &module : state::textsOf(draft.value(QStringLiteral("modules"))))
+    for (const QString &module : state::textsOf(draft.value(orgKeys::modules)))
         modules.push_back(ofText(module));
 
     json::object body;

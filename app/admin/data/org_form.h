@@ -5,6 +5,7 @@
 #pragma once
 
 #include "api/client/orgs.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QString>
@@ -21,6 +22,29 @@ class FormDraft;
 } // namespace velto::state
 
 namespace velto::admin {
+
+namespace orgKeys {
+inline constexpr state::FormKey<QVariantList> modules{"modules"};
+inline constexpr state::FormKey<QString> logo{"logo"};
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> slug{"slug"};
+inline constexpr state::FormKey<QString> currency{"currency"};
+inline constexpr state::FormKey<bool> taxInclusive{"taxInclusive"};
+inline constexpr state::FormKey<bool> serviceChargeTaxable{"serviceChargeTaxable"};
+inline constexpr state::FormKey<QString> timezone{"timezone"};
+inline constexpr state::FormKey<QString> receiptFooter{"receiptFooter"};
+inline constexpr state::FormKey<bool> active{"active"};
+inline constexpr state::FormKey<bool> requireTable{"requireTable"};
+inline constexpr state::FormKey<bool> customBranding{"customBranding"};
+inline constexpr state::FormKey<QString> templateKey{"template"};
+inline constexpr state::FormKey<QString> branchName{"branchName"};
+inline constexpr state::FormKey<QString> address{"address"};
+inline constexpr state::FormKey<QString> phone{"phone"};
+inline constexpr state::FormKey<QString> ownerName{"ownerName"};
+inline constexpr state::FormKey<QString> email{"email"};
+inline constexpr state::FormKey<QString> password{"password"};
+inline constexpr state::FormKey<QString> pin{"pin"};
+} // namespace orgKeys
 
 // Lower-cased and trimmed, each run of white space one "-", then everything but a-z, 0-9 and
 // "-" dropped ("Blue  Nile Café" → "blue-nile-caf"; an Arabic name of two words → "-").

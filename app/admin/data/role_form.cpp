@@ -36,19 +36,19 @@ state::FormSpec roleForm(bool creating)
         std::vector<state::FieldOption> kinds;
         for (const QString &kind : creatableRoleKinds())
             kinds.push_back({kind, roleKindKey(kind), {}});
-        spec.fields.push_back(state::selectField(QStringLiteral("kind"),
-                                                 QStringLiteral("access.kind"), std::move(kinds))
-                                  .startingAt(QStringLiteral("teller")));
-        spec.fields.push_back(state::providerSelectField(QStringLiteral("copy_from"),
-                                                         QStringLiteral("access.copyFrom"))
-                                  .startingAt(QStringLiteral("none"))
-                                  .writeWith([](boost::json::object &body, const QVariant &value) {
-                                      const QString id = value.toString();
-                                      if (id.isEmpty() || id == QLatin1String("none"))
-                                          body["copy_from"] = nullptr;
-                                      else
-                                          body["copy_from"] = id.toStdString();
-                                  }));
+        spec.fields.push_back(
+            state::selectField(roleKeys::kind, QStringLiteral("access.kind"), std::move(kinds))
+                .startingAt(QStringLiteral("teller")));
+        spec.fields.push_back(
+            state::providerSelectField(roleKeys::copy_from, QStringLiteral("access.copyFrom"))
+                .startingAt(QStringLiteral("none"))
+                .writeWith([](boost::json::object &body, const QVariant &value) {
+                    const QString id = value.toString();
+                    if (id.isEmpty() || id == QLatin1String("none"))
+                        body["copy_from"] = nullptr;
+                    else
+                        body["copy_from"] = id.toStdString();
+                }));
     }
     return spec;
 }

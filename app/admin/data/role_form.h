@@ -3,9 +3,15 @@
 // null).
 #pragma once
 
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 namespace velto::admin {
+
+namespace roleKeys {
+inline constexpr state::FormKey<QString> kind{"kind"};
+inline constexpr state::FormKey<QString> copy_from{"copy_from"};
+} // namespace roleKeys
 
 // The kinds a new role may behave like; never the owner.
 [[nodiscard]] const QStringList &creatableRoleKinds();

@@ -17,19 +17,18 @@ bool looksLikeEmail(const QString &text)
 
 state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QString> &org)
 {
-    const auto till = [](const state::FormDraft &draft) {
-        return isTillRole(draft.text(QStringLiteral("role")));
-    };
+    const auto till
+        = [](const state::FormDraft &draft) { return isTillRole(draft.value(userKeys::role)); };
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("users.fullName")).required(),
-        state::providerSelectField(QStringLiteral("role"), QStringLiteral("users.role"))
+        state::textField(userKeys::name, QStringLiteral("users.fullName")).required(),
+        state::providerSelectField(userKeys::role, QStringLiteral("users.role"))
             .startingAt(QStringLiteral("teller")),
-        state::textField(QStringLiteral("phone"), QStringLiteral("users.phone"))
+        state::textField(userKeys::phone, QStringLiteral("users.phone"))
             .untrimmed()
             .emptyAs(state::EmptyAs::Null)
             .leftToRight(),
-        state::textField(QStringLiteral("pin"), QStringLiteral("users.pin6"))
+        state::textField(userKeys::pin, QStringLiteral("users.pin6"))
             .untrimmed()
             .leftToRight()
             .mono()
@@ -57,7 +56,7 @@ state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QStr
                     return QStringLiteral("users.pinRequired");
                 return std::nullopt;
             }),
-        state::textField(QStringLiteral("email"), QStringLiteral("auth.email"))
+        state::textField(userKeys::email, QStringLiteral("auth.email"))
             .untrimmed()
             .emptyAs(state::EmptyAs::Null)
             .leftToRight()
@@ -70,12 +69,11 @@ state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QStr
                 const QString email = value.toString();
                 if (!email.isEmpty() && !looksLikeEmail(email))
                     return QStringLiteral("auth.errors.invalidEmail");
-                if (email.isEmpty()
-                    && (!till(draft) || !draft.text(QStringLiteral("password")).isEmpty()))
+                if (email.isEmpty() && (!till(draft) || !draft.value(userKeys::password).isEmpty()))
                     return QStringLiteral("users.emailRequired");
                 return std::nullopt;
             }),
-        state::textField(QStringLiteral("password"), QStringLiteral("auth.password"))
+        state::textField(userKeys::password, QStringLiteral("auth.password"))
             .untrimmed()
             .obscured()
             .placeholder(creating ? QString() : QStringLiteral("users.leaveBlank"))
@@ -98,10 +96,10 @@ state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QStr
     if (chooseOrg)
         spec.fields.insert(
             spec.fields.begin() + 2,
-            state::providerSelectField(QStringLiteral("org_id"), QStringLiteral("users.org")));
+            state::providerSelectField(userKeys::org_id, QStringLiteral("users.org")));
     if (!creating)
         spec.fields.push_back(
-            state::switchField(QStringLiteral("is_active"), QStringLiteral("users.activeAccount"))
+            state::switchField(userKeys::is_active, QStringLiteral("users.activeAccount"))
                 .startingAt(true)
                 .hint(QStringLiteral("users.activeHint"))
                 .onPanel());

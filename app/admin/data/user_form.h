@@ -6,11 +6,23 @@
 // picks its organisation (`chooseOrg`).
 #pragma once
 
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <optional>
 
 namespace velto::admin {
+
+namespace userKeys {
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> role{"role"};
+inline constexpr state::FormKey<QString> phone{"phone"};
+inline constexpr state::FormKey<QString> pin{"pin"};
+inline constexpr state::FormKey<QString> email{"email"};
+inline constexpr state::FormKey<QString> password{"password"};
+inline constexpr state::FormKey<QString> org_id{"org_id"};
+inline constexpr state::FormKey<bool> is_active{"is_active"};
+} // namespace userKeys
 
 [[nodiscard]] state::FormSpec userForm(bool creating, bool chooseOrg = false,
                                        const std::optional<QString> &org = std::nullopt);

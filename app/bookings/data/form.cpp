@@ -95,24 +95,24 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &bran
     state::FormSpec spec;
     spec.fields = {
         // The day and the typed time shape the start; only the start is sent.
-        state::dateField(QStringLiteral("date"), QStringLiteral("bookings.date"))
+        state::dateField(bookingKeys::date, QStringLiteral("bookings.date"))
             .wireName(QStringLiteral("day"))
             .startingAt(date)
             .notSent(),
-        state::numberField(QStringLiteral("party"), QStringLiteral("bookings.party"))
+        state::numberField(bookingKeys::party, QStringLiteral("bookings.party"))
             .wireName(QStringLiteral("party_size"))
             .startingAt(QStringLiteral("2"))
             .typing(digitsOnly),
-        state::textField(QStringLiteral("start"), QStringLiteral("bookings.time"))
+        state::textField(bookingKeys::start, QStringLiteral("bookings.time"))
             .wireName(QStringLiteral("starts_at")),
-        state::textField(QStringLiteral("customTime"), QStringLiteral("bookings.customTime"))
+        state::textField(bookingKeys::customTime, QStringLiteral("bookings.customTime"))
             .wireName(QStringLiteral("custom_time"))
             .untrimmed()
             .notSent(),
-        state::textField(QStringLiteral("name"), QStringLiteral("bookings.guestName"))
+        state::textField(bookingKeys::name, QStringLiteral("bookings.guestName"))
             .wireName(QStringLiteral("guest_name"))
             .check(guestNameCheck),
-        state::textField(QStringLiteral("phone"), QStringLiteral("bookings.phone"))
+        state::textField(bookingKeys::phone, QStringLiteral("bookings.phone"))
             .wireName(QStringLiteral("guest_phone"))
             .maxLength(32)
             .readWith([phone](const boost::json::object &record) -> QVariant {
@@ -132,21 +132,21 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &bran
                         return QStringLiteral("bookings.errPhone");
                     return std::nullopt;
                 }),
-        state::providerSelectField(QStringLiteral("section"), QStringLiteral("bookings.section"))
+        state::providerSelectField(bookingKeys::section, QStringLiteral("bookings.section"))
             .wireName(QStringLiteral("section_id"))
             .emptyAs(state::EmptyAs::Null),
-        state::numberField(QStringLiteral("duration"), QStringLiteral("bookings.duration"))
+        state::numberField(bookingKeys::duration, QStringLiteral("bookings.duration"))
             .wireName(QStringLiteral("duration_minutes"))
             .emptyAs(state::EmptyAs::Null)
             .typing(digitsOnly),
-        state::textField(QStringLiteral("notes"), QStringLiteral("bookings.notes"))
+        state::textField(bookingKeys::notes, QStringLiteral("bookings.notes"))
             .untrimmed()
             .emptyAs(editing ? state::EmptyAs::Value : state::EmptyAs::Null),
         // The ticked tables in the order they were ticked, sent with the switch below.
-        state::textListField(QStringLiteral("tables"), QStringLiteral("bookings.chooseTables"),
+        state::textListField(bookingKeys::tables, QStringLiteral("bookings.chooseTables"),
                              QStringLiteral("table_ids"))
             .notSent(),
-        state::switchField(QStringLiteral("manualTables"), QStringLiteral("bookings.chooseTables"))
+        state::switchField(bookingKeys::manualTables, QStringLiteral("bookings.chooseTables"))
             .readWith([](const boost::json::object &record) -> QVariant {
                 const auto *needs = record.if_contains("needs_table");
                 const auto *ids = record.if_contains("table_ids");
@@ -155,20 +155,20 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &bran
             })
             .notSent(),
         // An edit stands on what the service already holds, so it books even without room.
-        state::switchField(QStringLiteral("force"), QStringLiteral("bookings.force"))
+        state::switchField(bookingKeys::force, QStringLiteral("bookings.force"))
             .hint(QStringLiteral("bookings.forceHint"))
             .readWith([](const boost::json::object &) -> QVariant { return true; }),
     };
     if (!editing)
-        spec.fields.push_back(state::switchField(QStringLiteral("confirm"),
-                                                 QStringLiteral("bookings.sendConfirmation"))
-                                  .wireName(QStringLiteral("send_confirmation"))
-                                  .startingAt(true));
+        spec.fields.push_back(
+            state::switchField(bookingKeys::confirm, QStringLiteral("bookings.sendConfirmation"))
+                .wireName(QStringLiteral("send_confirmation"))
+                .startingAt(true));
     spec.finishBody = [branchId](boost::json::object &body, const state::FormDraft &draft) {
         // Chosen by the service the list goes as null; by hand, even an empty one as a list.
-        if (draft.flag(QStringLiteral("manualTables"))) {
+        if (draft.value(bookingKeys::manualTables)) {
             boost::json::array ids;
-            for (const QString &id : state::textsOf(draft.value(QStringLiteral("tables"))))
+            for (const QString &id : state::textsOf(draft.value(bookingKeys::tables)))
                 ids.emplace_back(id.toStdString());
             body["table_ids"] = std::move(ids);
         } else {
@@ -196,9 +196,9 @@ boost::json::object bookingRecord(state::TimePort &rules, const std::string &zon
 BookingFormValues bookingValuesOf(const state::FormDraft &draft)
 {
     BookingFormValues values;
-    values.day = draft.text(QStringLiteral("date"));
-    values.party = draft.text(QStringLiteral("party"));
-    const QString start = draft.text(QStringLiteral("start"));
+    values.day = draft.value(bookingKeys::date);
+    values.party = draft.value(bookingKeys::party);
+    const QString start = draft.value(bookingKeys::start);
     if (!start.isEmpty()) {
         try {
             values.picked = api::decDateTime(boost::json::value(start.toStdString()), "starts_at");
@@ -206,17 +206,17 @@ BookingFormValues bookingValuesOf(const state::FormDraft &draft)
             // Only slots and typed times fill the start; anything else is no start.
         }
     }
-    values.customTime = draft.text(QStringLiteral("customTime"));
-    values.duration = draft.text(QStringLiteral("duration"));
-    const QString section = draft.text(QStringLiteral("section"));
+    values.customTime = draft.value(bookingKeys::customTime);
+    values.duration = draft.value(bookingKeys::duration);
+    const QString section = draft.value(bookingKeys::section);
     if (!section.isEmpty())
         values.section = section;
-    values.manualTables = draft.flag(QStringLiteral("manualTables"));
-    values.tableIds = state::textsOf(draft.value(QStringLiteral("tables")));
-    values.force = draft.flag(QStringLiteral("force"));
-    values.name = draft.text(QStringLiteral("name"));
-    values.phone = draft.text(QStringLiteral("phone"));
-    values.notes = draft.text(QStringLiteral("notes"));
+    values.manualTables = draft.value(bookingKeys::manualTables);
+    values.tableIds = state::textsOf(draft.value(bookingKeys::tables));
+    values.force = draft.value(bookingKeys::force);
+    values.name = draft.value(bookingKeys::name);
+    values.phone = draft.value(bookingKeys::phone);
+    values.notes = draft.value(bookingKeys::notes);
     return values;
 }
 

@@ -8,6 +8,7 @@
 #include "api/client/bookings.h"
 #include "api/client/reservations.h"
 #include "state/forms/form_draft.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 #include "state/i18n/strings.h"
 #include "state/ports/time.h"
@@ -45,6 +46,22 @@ template<> struct std::hash<velto::bookings::AvailabilityKey>
 };
 
 namespace velto::bookings {
+
+namespace bookingKeys {
+inline constexpr state::FormKey<QString> date{"date"};
+inline constexpr state::FormKey<QString> party{"party"};
+inline constexpr state::FormKey<QString> start{"start"};
+inline constexpr state::FormKey<QString> customTime{"customTime"};
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> phone{"phone"};
+inline constexpr state::FormKey<QString> section{"section"};
+inline constexpr state::FormKey<QString> duration{"duration"};
+inline constexpr state::FormKey<QString> notes{"notes"};
+inline constexpr state::FormKey<QVariantList> tables{"tables"};
+inline constexpr state::FormKey<bool> manualTables{"manualTables"};
+inline constexpr state::FormKey<bool> force{"force"};
+inline constexpr state::FormKey<bool> confirm{"confirm"};
+} // namespace bookingKeys
 
 extern const platform::Family<platform::FutureProvider<api::AvailabilityResponse>, AvailabilityKey>
     bookingAvailabilityProvider;

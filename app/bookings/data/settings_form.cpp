@@ -52,9 +52,9 @@ std::shared_ptr<const state::FormSpec> hoursEntry()
 {
     state::FormSpec entry;
     entry.fields = {
-        state::numberField(QStringLiteral("dow"), {}),
-        state::textField(QStringLiteral("open"), {}).untrimmed().check(clockTime),
-        state::textField(QStringLiteral("close"), {}).untrimmed().check(clockTime),
+        state::numberField(bookingRuleKeys::dow, {}),
+        state::textField(bookingRuleKeys::open, {}).untrimmed().check(clockTime),
+        state::textField(bookingRuleKeys::close, {}).untrimmed().check(clockTime),
     };
     return std::make_shared<const state::FormSpec>(std::move(entry));
 }
@@ -102,14 +102,14 @@ state::FormSpec bookingSettingsForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        state::switchField(QStringLiteral("enabled"), QStringLiteral("bookings.enabled"))
+        state::switchField(bookingRuleKeys::enabled, QStringLiteral("bookings.enabled"))
             .hint(QStringLiteral("bookings.enabledHint")),
-        state::switchField(QStringLiteral("require_otp"), QStringLiteral("bookings.requireOtp"))
+        state::switchField(bookingRuleKeys::require_otp, QStringLiteral("bookings.requireOtp"))
             .hint(QStringLiteral("bookings.requireOtpHint")),
         // The clock texts go as typed; the service reads them.
-        state::subFormsField(QStringLiteral("hours"), QStringLiteral("bookings.hours"),
+        state::subFormsField(bookingRuleKeys::hours, QStringLiteral("bookings.hours"),
                              hoursEntry()),
-        state::selectField(QStringLiteral("slot_minutes"), QStringLiteral("bookings.slot"),
+        state::selectField(bookingRuleKeys::slot_minutes, QStringLiteral("bookings.slot"),
                            {{QStringLiteral("15"), {}, QStringLiteral("15")},
                             {QStringLiteral("30"), {}, QStringLiteral("30")},
                             {QStringLiteral("60"), {}, QStringLiteral("60")}})
@@ -119,7 +119,7 @@ state::FormSpec bookingSettingsForm()
     };
     for (const Figure &figure : kFigures)
         spec.fields.push_back(figureField(figure));
-    spec.fields.push_back(state::textListField(QStringLiteral("blackout_dates"),
+    spec.fields.push_back(state::textListField(bookingRuleKeys::blackout_dates,
                                                QStringLiteral("bookings.blackouts"),
                                                QStringLiteral("blackout_dates")));
     return spec;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/client/bookings.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QList>
@@ -10,6 +11,17 @@
 #include <QVariant>
 
 namespace velto::bookings {
+
+namespace bookingRuleKeys {
+inline constexpr state::FormKey<QString> dow{"dow"};
+inline constexpr state::FormKey<QString> open{"open"};
+inline constexpr state::FormKey<QString> close{"close"};
+inline constexpr state::FormKey<bool> enabled{"enabled"};
+inline constexpr state::FormKey<bool> require_otp{"require_otp"};
+inline constexpr state::FormKey<QVariantList> hours{"hours"};
+inline constexpr state::FormKey<QString> slot_minutes{"slot_minutes"};
+inline constexpr state::FormKey<QVariantList> blackout_dates{"blackout_dates"};
+} // namespace bookingRuleKeys
 
 // The figures in the order they stand, two to a row on a wide screen.
 [[nodiscard]] const QStringList &settingsFigureKeys();

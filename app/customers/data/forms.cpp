@@ -18,17 +18,15 @@ state::FormSpec customerForm(const selling::PhoneRule &phoneRule, bool editing)
     const state::EmptyAs blank = editing ? state::EmptyAs::Value : state::EmptyAs::Null;
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("customers.name"))
+        state::textField(customerKeys::name, QStringLiteral("customers.name"))
             .maxLength(kCustomerNameMax)
+            .lengthWords({}, QStringLiteral("customers.errors.nameLong"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-                const QString name = value.toString().trimmed();
-                if (name.isEmpty())
+                if (value.toString().trimmed().isEmpty())
                     return QStringLiteral("customers.errors.nameRequired");
-                if (name.size() > kCustomerNameMax)
-                    return QStringLiteral("customers.errors.nameLong");
                 return std::nullopt;
             }),
-        state::textField(QStringLiteral("phone"), QStringLiteral("customers.phone"))
+        state::textField(customerKeys::phone, QStringLiteral("customers.phone"))
             .emptyAs(blank)
             .markedOptional()
             .mono()
@@ -40,16 +38,12 @@ state::FormSpec customerForm(const selling::PhoneRule &phoneRule, bool editing)
                     return QStringLiteral("customers.errors.phoneInvalid");
                 return std::nullopt;
             }),
-        state::textField(QStringLiteral("notes"), QStringLiteral("customers.notes"))
+        state::textField(customerKeys::notes, QStringLiteral("customers.notes"))
             .maxLength(kCustomerNotesMax)
             .emptyAs(blank)
             .markedOptional()
-            .lines(3, 6)
-            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-                if (value.toString().trimmed().size() > kCustomerNotesMax)
-                    return QStringLiteral("customers.errors.notesLong");
-                return std::nullopt;
-            }),
+            .lengthWords({}, QStringLiteral("customers.errors.notesLong"))
+            .lines(3, 6),
     };
     spec.refusals = {{QStringLiteral("CUSTOMER_PHONE_EXISTS"), QStringLiteral("phone"),
                       QStringLiteral("customers.errors.phoneTaken")}};
@@ -60,11 +54,11 @@ state::FormSpec mergeForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("into"), QStringLiteral("customers.mergeWith"))
+        state::textField(customerKeys::into, QStringLiteral("customers.mergeWith"))
             .required()
             .notSent(),
         // Set once the service kept the member and the merge turned round: another request.
-        state::switchField(QStringLiteral("turned"), QString()).notSent(),
+        state::switchField(customerKeys::turned, QString()).notSent(),
     };
     return spec;
 }
@@ -89,6 +83,8 @@ MergeDirection mergeDirection(const api::Customer &duplicate, const api::Custome
 
 namespace {
 
+constexpr int kAdjustReasonMin = 3;
+
 state::NumberRules adjustRules()
 {
     state::NumberRules rules = state::wholeRules();
@@ -105,13 +101,13 @@ state::FormSpec adjustForm(const AdjustContext &context)
     state::FormSpec spec;
     spec.fields = {
         state::selectField(
-            QStringLiteral("direction"), QString(),
+            customerKeys::direction, QString(),
             {state::fieldOption(QStringLiteral("add"), QStringLiteral("loyalty.adjustAdd")),
              state::fieldOption(QStringLiteral("deduct"), QStringLiteral("loyalty.adjustDeduct"))})
             .startingAt(QStringLiteral("add"))
             .segmented()
             .notSent(),
-        state::numberField(QStringLiteral("amount"), QStringLiteral("loyalty.adjustAmount"))
+        state::numberField(customerKeys::amount, QStringLiteral("loyalty.adjustAmount"))
             .notSent()
             .typing([](const QString &typed) { return state::typableWhole(typed, adjustRules()); })
             .check([balance](const QVariant &value,
@@ -119,7 +115,7 @@ state::FormSpec adjustForm(const AdjustContext &context)
                 const auto amount = state::readWhole(value.toString(), adjustRules());
                 if (!amount.ok())
                     return QStringLiteral("loyalty.errors.adjustAmount");
-                if (draft.text(QStringLiteral("direction")) == QStringLiteral("deduct")
+                if (draft.value(customerKeys::direction) == QStringLiteral("deduct")
                     && *amount.value > balance)
                     return QStringLiteral("loyalty.errors.adjustOverdraw");
                 return std::nullopt;
@@ -130,7 +126,7 @@ state::FormSpec adjustForm(const AdjustContext &context)
             })
             .leftToRight()
             .mono(),
-        state::providerSelectField(QStringLiteral("branch"), QStringLiteral("loyalty.adjustBranch"))
+        state::providerSelectField(customerKeys::branch, QStringLiteral("loyalty.adjustBranch"))
             .wireName(QStringLiteral("branch_id"))
             .startingAt(context.branchId)
             .placeholder(QStringLiteral("loyalty.adjustPickBranch"))
@@ -139,27 +135,27 @@ state::FormSpec adjustForm(const AdjustContext &context)
                            ? std::optional(QStringLiteral("loyalty.errors.adjustBranch"))
                            : std::nullopt;
             }),
-        state::textField(QStringLiteral("reason"), QStringLiteral("loyalty.adjustReason"))
+        state::textField(customerKeys::reason, QStringLiteral("loyalty.adjustReason"))
             .wireName(QStringLiteral("note"))
             .placeholder(QStringLiteral("loyalty.adjustReasonPlaceholder"))
             .lines(2, 4)
+            .length(kAdjustReasonMin, kAdjustReasonMax)
+            .lengthWords(QStringLiteral("loyalty.errors.adjustReason"),
+                         QStringLiteral("loyalty.errors.adjustReasonLong"))
+            // No reason at all is the short reason's refusal, not a required field's.
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-                const qsizetype size = value.toString().trimmed().size();
-                if (size < 3)
+                if (value.toString().trimmed().isEmpty())
                     return QStringLiteral("loyalty.errors.adjustReason");
-                if (size > kAdjustReasonMax)
-                    return QStringLiteral("loyalty.errors.adjustReasonLong");
                 return std::nullopt;
             }),
     };
     spec.finishBody = [memberId = context.memberId](boost::json::object &body,
                                                     const state::FormDraft &draft) {
         body["customer_id"] = memberId.toStdString();
-        const auto amount = state::readWhole(draft.text(QStringLiteral("amount")), adjustRules());
+        const auto amount = state::readWhole(draft.value(customerKeys::amount), adjustRules());
         const std::int64_t points = amount.value.value_or(0);
-        body["points"] = draft.text(QStringLiteral("direction")) == QStringLiteral("deduct")
-                             ? -points
-                             : points;
+        body["points"]
+            = draft.value(customerKeys::direction) == QStringLiteral("deduct") ? -points : points;
     };
     return spec;
 }

@@ -7,6 +7,7 @@
 #include "api/client/branches.h"
 #include "api/client/customers.h"
 #include "api/client/loyalty.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 #include "state/i18n/strings.h"
 
@@ -17,6 +18,18 @@
 #include <utility>
 
 namespace velto::customers {
+
+namespace customerKeys {
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> phone{"phone"};
+inline constexpr state::FormKey<QString> notes{"notes"};
+inline constexpr state::FormKey<QString> into{"into"};
+inline constexpr state::FormKey<bool> turned{"turned"};
+inline constexpr state::FormKey<QString> direction{"direction"};
+inline constexpr state::FormKey<QString> amount{"amount"};
+inline constexpr state::FormKey<QString> branch{"branch"};
+inline constexpr state::FormKey<QString> reason{"reason"};
+} // namespace customerKeys
 
 inline constexpr int kCustomerNameMax = 120;
 inline constexpr int kCustomerNotesMax = 2000;

@@ -345,6 +345,59 @@ TEST(CustomerForms, AdjustAmountsAndReasons)
               t(QStringLiteral("loyalty.errors.adjustReasonLong")));
 }
 
+// The limits are the forms' declared length rules (which also cap what the inputs take), each
+// refusing in the form's own words and counting the text without the spaces around it.
+TEST(CustomerForms, LengthLimitsAreDeclaredAndRefuseInTheFormsOwnWords)
+{
+    const selling::PhoneRule any = [](const QString &raw) { return std::optional<QString>(raw); };
+    const state::FormSpec customer = customerForm(any, true);
+    const state::FormSpec adjust
+        = adjustForm({QStringLiteral("c1"), 40, QStringLiteral("points"), QStringLiteral("b1")});
+    const struct
+    {
+        const state::FormSpec *spec;
+        const char *key;
+        std::optional<int> min, max;
+    } declared[] = {
+        {&customer, "name", std::nullopt, kCustomerNameMax},
+        {&customer, "notes", std::nullopt, kCustomerNotesMax},
+        {&adjust, "reason", 3, kAdjustReasonMax},
+    };
+    for (const auto &row : declared) {
+        SCOPED_TRACE(row.key);
+        const state::FormField *field = row.spec->field(QString::fromLatin1(row.key));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->checks.minLength, row.min);
+        EXPECT_EQ(field->checks.maxLength, row.max);
+    }
+
+    const state::Translator t = english();
+    const QString spaced
+        = QStringLiteral("  ") + QString(kAdjustReasonMax, QLatin1Char('x')) + QStringLiteral("  ");
+    const struct
+    {
+        const char *name;
+        QString reason;
+        std::optional<QString> error;
+    } reasons[] = {
+        {"nothing", QString(), t(QStringLiteral("loyalty.errors.adjustReason"))},
+        {"spaces only", QStringLiteral("    "), t(QStringLiteral("loyalty.errors.adjustReason"))},
+        {"two letters in spaces", QStringLiteral("  ab  "),
+         t(QStringLiteral("loyalty.errors.adjustReason"))},
+        {"three letters", QStringLiteral("abc"), std::nullopt},
+        {"the limit in spaces", spaced, std::nullopt},
+        {"one past the limit", QString(kAdjustReasonMax + 1, QLatin1Char('x')),
+         t(QStringLiteral("loyalty.errors.adjustReasonLong"))},
+    };
+    for (const auto &row : reasons) {
+        SCOPED_TRACE(row.name);
+        state::FormDraft draft(adjust, t);
+        draft.loadNew();
+        draft.setValue(QStringLiteral("reason"), row.reason);
+        EXPECT_EQ(draft.checkMessage(QStringLiteral("reason")), row.error);
+    }
+}
+
 TEST(CustomerForms, ServerAskingForAReasonIsRecognised)
 {
     const state::Translator t = english();

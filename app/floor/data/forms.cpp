@@ -47,13 +47,13 @@ state::FormSpec addTableForm(const QString &suggestedLabel, const std::optional<
 {
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("label"), QStringLiteral("floor.tableLabel"))
+        state::textField(floorKeys::label, QStringLiteral("floor.tableLabel"))
             .required()
             .maxLength(kTableLabelMax)
             .startingAt(suggestedLabel)
             .placeholderAsIs(QStringLiteral("T1"))
             .focusedFirst(),
-        state::numberField(QStringLiteral("seats"), QStringLiteral("floor.seats"))
+        state::numberField(floorKeys::seats, QStringLiteral("floor.seats"))
             .startingAt(QStringLiteral("2"))
             .check([](const QVariant &value, const state::FormDraft &) {
                 return parseSeats(value.toString())
@@ -61,11 +61,11 @@ state::FormSpec addTableForm(const QString &suggestedLabel, const std::optional<
                            : std::optional(QStringLiteral("floor.errSeats"));
             }),
         state::selectField(
-            QStringLiteral("shape"), QStringLiteral("floor.shape"),
+            floorKeys::shape, QStringLiteral("floor.shape"),
             {state::fieldOption(QStringLiteral("rect"), QStringLiteral("floor.shapeRect")),
              state::fieldOption(QStringLiteral("circle"), QStringLiteral("floor.shapeCircle"))})
             .startingAt(QStringLiteral("rect")),
-        state::providerSelectField(QStringLiteral("section"), QStringLiteral("floor.section"))
+        state::providerSelectField(floorKeys::section, QStringLiteral("floor.section"))
             .wireName(QStringLiteral("section_id"))
             .emptyAs(state::EmptyAs::Null)
             .startingAt(sectionId.value_or(QString())),
@@ -75,8 +75,8 @@ state::FormSpec addTableForm(const QString &suggestedLabel, const std::optional<
         if (!body.contains("seats"))
             body["seats"] = 0;
         fmPut(body, "branch_id", branchId);
-        const QString shape = draft.text(QStringLiteral("shape"));
-        const QString chosen = draft.text(QStringLiteral("section"));
+        const QString shape = draft.value(floorKeys::shape);
+        const QString chosen = draft.value(floorKeys::section);
         const std::optional<QString> section
             = chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
         std::vector<SpawnItem> items;
@@ -97,7 +97,7 @@ state::FormSpec addTableForm(const QString &suggestedLabel, const std::optional<
 state::FormSpec sectionForm(const std::optional<NewSection> &created)
 {
     state::FormSpec spec;
-    spec.fields = {state::textField(QStringLiteral("name"), QStringLiteral("floor.sectionName"))
+    spec.fields = {state::textField(floorKeys::name, QStringLiteral("floor.sectionName"))
                        .required()
                        .placeholder(QStringLiteral("floor.sectionNamePlaceholder"))
                        .focusedFirst()};

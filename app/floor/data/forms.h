@@ -10,6 +10,7 @@
 
 #include "platform/provider.h"
 #include "platform/provider_async.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QList>
@@ -76,6 +77,14 @@ template<> struct std::hash<velto::floor::FloorHistoryKey>
 };
 
 namespace velto::floor {
+
+namespace floorKeys {
+inline constexpr state::FormKey<QString> label{"label"};
+inline constexpr state::FormKey<QString> seats{"seats"};
+inline constexpr state::FormKey<QString> shape{"shape"};
+inline constexpr state::FormKey<QString> section{"section"};
+inline constexpr state::FormKey<QString> name{"name"};
+} // namespace floorKeys
 
 extern const platform::Family<platform::FutureProvider<api::TableHistory>, FloorHistoryKey>
     floorTableHistoryProvider;

@@ -13,7 +13,7 @@ namespace {
 
 QString scopeOf(const state::FormDraft &draft)
 {
-    const QString scope = draft.text(QStringLiteral("scope"));
+    const QString scope = draft.value(countKeys::scope);
     return scope.isEmpty() ? QStringLiteral("full") : scope;
 }
 
@@ -38,7 +38,7 @@ const state::FormSpec &countStartForm()
         state::FormSpec out;
         out.fields = {
             state::selectField(
-                QStringLiteral("scope"), QStringLiteral("inventory.stocktakes.scopeTitle"),
+                countKeys::scope, QStringLiteral("inventory.stocktakes.scopeTitle"),
                 {{QStringLiteral("full"), QStringLiteral("inventory.stocktakes.scopeFull"), {}},
                  {QStringLiteral("category"),
                   QStringLiteral("inventory.stocktakes.scopeCategory"),
@@ -46,7 +46,7 @@ const state::FormSpec &countStartForm()
                  {QStringLiteral("items"), QStringLiteral("inventory.stocktakes.scopeItems"), {}}})
                 .startingAt(QStringLiteral("full"))
                 .notSent(),
-            state::providerSelectField(QStringLiteral("category_id"),
+            state::providerSelectField(countKeys::category_id,
                                        QStringLiteral("inventory.catalog.category"))
                 .check(neededFor(QStringLiteral("category"),
                                  QStringLiteral("inventory.stocktakes.pickCategory")))
@@ -69,7 +69,8 @@ api::CreateStocktakeRequest countStartRequest(const state::FormDraft &draft)
     request.explicitNulls = {QStringLiteral("category_id"), QStringLiteral("note"),
                              QStringLiteral("org_ingredient_ids")};
     const QString scope = scopeOf(draft);
-    const QString category = draft.text(QStringLiteral("category_id"));
+    const QString category = draft.value(countKeys::category_id);
+    // A list in a choice field: a page-made editor, read by its key.
     const QStringList items = draft.value(QStringLiteral("org_ingredient_ids")).toStringList();
     if (scope == u"category" && !category.isEmpty())
         request.categoryId = category;

@@ -4,6 +4,7 @@
 
 #include "api/client/stocktakes.h"
 #include "state/forms/form_draft.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include "platform/provider_container.h"
@@ -11,6 +12,11 @@
 #include <QCoroTask>
 
 namespace velto::inventory {
+
+namespace countKeys {
+inline constexpr state::FormKey<QString> scope{"scope"};
+inline constexpr state::FormKey<QString> category_id{"category_id"};
+} // namespace countKeys
 
 [[nodiscard]] const state::FormSpec &countStartForm();
 // The choice of the scope in force only; the three members always go, null when not chosen.

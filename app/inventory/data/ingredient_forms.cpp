@@ -60,8 +60,9 @@ state::FormField quantityField(const QString &key, const QString &labelKey)
 
 state::FormField costField()
 {
-    const QString key = QStringLiteral("cost_per_unit");
-    return state::textField(key, QStringLiteral("inventory.catalog.standardCost"))
+    const QString key = ingredientKeys::cost_per_unit.name();
+    return state::textField(ingredientKeys::cost_per_unit,
+                            QStringLiteral("inventory.catalog.standardCost"))
         .emptyAs(state::EmptyAs::Null)
         .maxLength(32)
         .readWith([key](const json::object &record) {
@@ -98,10 +99,10 @@ state::FormSpec ingredientForm(bool editing, const QStringList &branchIds)
     state::FormSpec spec;
     spec.patch = editing;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("inventory.catalog.name"))
+        state::textField(ingredientKeys::name, QStringLiteral("inventory.catalog.name"))
             .required()
             .maxLength(120),
-        state::providerSelectField(QStringLiteral("category_id"),
+        state::providerSelectField(ingredientKeys::category_id,
                                    QStringLiteral("inventory.catalog.category"))
             .emptyAs(state::EmptyAs::Null)
             .writeWith([](json::object &body, const QVariant &value) {
@@ -114,34 +115,36 @@ state::FormSpec ingredientForm(bool editing, const QStringList &branchIds)
                 else
                     body["category_id"] = json::string(id.toStdString());
             }),
-        state::textField(QStringLiteral("new_category"),
+        state::textField(ingredientKeys::new_category,
                          QStringLiteral("inventory.catalog.newCategoryName"))
             .maxLength(80)
             .notSent()
             .check([](const QVariant &value, const state::FormDraft &draft) {
                 const bool making
-                    = draft.text(QStringLiteral("category_id")) == QLatin1String(kNewCategory);
+                    = draft.value(ingredientKeys::category_id) == QLatin1String(kNewCategory);
                 return making && value.toString().trimmed().isEmpty()
                            ? std::optional<QString>(QStringLiteral("common.requiredField"))
                            : std::nullopt;
             }),
-        state::selectField(QStringLiteral("unit"), QStringLiteral("inventory.catalog.unit"),
+        state::selectField(ingredientKeys::unit, QStringLiteral("inventory.catalog.unit"),
                            std::move(units))
             .required()
             .startingAt(QStringLiteral("g")),
         costField(),
-        state::providerSelectField(QStringLiteral("supplier_id"),
+        state::providerSelectField(ingredientKeys::supplier_id,
                                    QStringLiteral("inventory.catalog.supplier")),
-        state::textField(QStringLiteral("description"),
+        state::textField(ingredientKeys::description,
                          QStringLiteral("inventory.catalog.description"))
             .emptyAs(state::EmptyAs::Null)
             .maxLength(500),
-        state::textField(QStringLiteral("pack_unit"), QStringLiteral("inventory.catalog.packUnit"))
+        state::textField(ingredientKeys::pack_unit, QStringLiteral("inventory.catalog.packUnit"))
             .emptyAs(state::EmptyAs::Null)
             .maxLength(40),
-        quantityField(QStringLiteral("pack_size"), QStringLiteral("inventory.catalog.packSize")),
-        quantityField(QStringLiteral("yield_pct"), QStringLiteral("inventory.catalog.yieldPct")),
-        quantityField(QStringLiteral("density_g_per_ml"),
+        quantityField(ingredientKeys::pack_size.name(),
+                      QStringLiteral("inventory.catalog.packSize")),
+        quantityField(ingredientKeys::yield_pct.name(),
+                      QStringLiteral("inventory.catalog.yieldPct")),
+        quantityField(ingredientKeys::density_g_per_ml.name(),
                       QStringLiteral("inventory.catalog.density")),
     };
     if (!editing) {
@@ -162,8 +165,10 @@ const state::FormSpec &parForm()
     static const state::FormSpec spec = [] {
         state::FormSpec out;
         out.fields = {
-            quantityField(QStringLiteral("par_min"), QStringLiteral("inventory.catalog.parMin")),
-            quantityField(QStringLiteral("par_max"), QStringLiteral("inventory.catalog.parMax")),
+            quantityField(ingredientKeys::par_min.name(),
+                          QStringLiteral("inventory.catalog.parMin")),
+            quantityField(ingredientKeys::par_max.name(),
+                          QStringLiteral("inventory.catalog.parMax")),
         };
         return out;
     }();

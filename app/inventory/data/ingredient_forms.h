@@ -5,6 +5,7 @@
 #pragma once
 
 #include "api/client/inventory_catalog.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QString>
@@ -13,6 +14,22 @@
 #include <optional>
 
 namespace velto::inventory {
+
+namespace ingredientKeys {
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> category_id{"category_id"};
+inline constexpr state::FormKey<QString> new_category{"new_category"};
+inline constexpr state::FormKey<QString> unit{"unit"};
+inline constexpr state::FormKey<QString> supplier_id{"supplier_id"};
+inline constexpr state::FormKey<QString> description{"description"};
+inline constexpr state::FormKey<QString> pack_unit{"pack_unit"};
+inline constexpr state::FormKey<QString> pack_size{"pack_size"};
+inline constexpr state::FormKey<QString> yield_pct{"yield_pct"};
+inline constexpr state::FormKey<QString> density_g_per_ml{"density_g_per_ml"};
+inline constexpr state::FormKey<QString> par_min{"par_min"};
+inline constexpr state::FormKey<QString> par_max{"par_max"};
+inline constexpr state::FormKey<QString> cost_per_unit{"cost_per_unit"};
+} // namespace ingredientKeys
 
 // The value of the category choice that stands for a category made on saving.
 inline constexpr const char *kNewCategory = "__new__";

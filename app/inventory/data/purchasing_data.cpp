@@ -276,19 +276,18 @@ state::FormSpec purchaseOrderForm(std::function<QString(const QString &ingredien
 {
     state::FormSpec spec;
     spec.fields = {
-        state::providerSelectField(QStringLiteral("supplier_id"),
+        state::providerSelectField(purchaseKeys::supplier_id,
                                    QStringLiteral("inventory.purchasing.supplier"))
             .notSent()
             .placeholder(QStringLiteral("inventory.purchasing.pickSupplier")),
-        state::dateField(QStringLiteral("expected_at"),
+        state::dateField(purchaseKeys::expected_at,
                          QStringLiteral("inventory.purchasing.expectedAt"))
             .notSent(),
-        state::textField(QStringLiteral("reference"),
-                         QStringLiteral("inventory.purchasing.reference"))
+        state::textField(purchaseKeys::reference, QStringLiteral("inventory.purchasing.reference"))
             .notSent()
             .maxLength(80)
             .markedOptional(),
-        state::subFormsField(QStringLiteral("lines"), QStringLiteral("inventory.purchasing.lines"),
+        state::subFormsField(purchaseKeys::lines, QStringLiteral("inventory.purchasing.lines"),
                              poLineForm())
             .notSent()
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
@@ -302,14 +301,14 @@ state::FormSpec purchaseOrderForm(std::function<QString(const QString &ingredien
     spec.finishBody = [baseUnitOf = std::move(baseUnitOf), endOfDay = std::move(endOfDay)](
                           json::object &body, const state::FormDraft &form) {
         PurchaseOrderDraft draft;
-        const QString supplier = form.text(QStringLiteral("supplier_id"));
+        const QString supplier = form.value(purchaseKeys::supplier_id);
         if (!supplier.isEmpty())
             draft.supplierId = supplier;
-        const QString day = form.text(QStringLiteral("expected_at"));
+        const QString day = form.value(purchaseKeys::expected_at);
         if (!day.isEmpty() && endOfDay)
             draft.expectedAtIso = endOfDay(day);
-        draft.reference = form.text(QStringLiteral("reference"));
-        draft.lines = poLinesOf(form.value(QStringLiteral("lines")));
+        draft.reference = form.value(purchaseKeys::reference);
+        draft.lines = poLinesOf(form.value(purchaseKeys::lines));
         if (auto made = purchaseOrderBody(draft, baseUnitOf))
             for (auto &member : *made)
                 body[member.key()] = member.value();

@@ -8,6 +8,7 @@
 
 #include "api/client/purchasing.h"
 #include "platform/provider_container.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QCoroTask>
@@ -49,6 +50,13 @@ template<> struct std::hash<velto::inventory::PurchaseOrdersKey>
 };
 
 namespace velto::inventory {
+
+namespace purchaseKeys {
+inline constexpr state::FormKey<QString> supplier_id{"supplier_id"};
+inline constexpr state::FormKey<QString> expected_at{"expected_at"};
+inline constexpr state::FormKey<QString> reference{"reference"};
+inline constexpr state::FormKey<QVariantList> lines{"lines"};
+} // namespace purchaseKeys
 
 namespace paths {
 [[nodiscard]] QString branchOrders(const QString &branchId);

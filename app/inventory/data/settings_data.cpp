@@ -17,7 +17,7 @@ const state::FormSpec &thresholdForm()
     static const state::FormSpec spec = [] {
         state::FormSpec out;
         out.fields = {
-            state::percentField(QStringLiteral("stocktake_variance_threshold_pct"),
+            state::percentField(stockSettingsKeys::stocktake_variance_threshold_pct,
                                 QStringLiteral("inventory.settings.threshold"))
                 .required()
                 .range(0, 100),
@@ -32,7 +32,7 @@ state::FormSpec deleteCategoryForm(bool reassign)
     state::FormSpec out;
     if (reassign)
         out.fields = {
-            state::providerSelectField(QStringLiteral("target"),
+            state::providerSelectField(stockSettingsKeys::target,
                                        QStringLiteral("inventory.settings.moveTo"))
                 .required()
                 .placeholder(QStringLiteral("inventory.settings.moveTo")),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/client/inventory.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include "platform/provider_container.h"
@@ -17,6 +18,12 @@
 #include <boost/json/object.hpp>
 
 namespace velto::inventory {
+
+namespace stockSettingsKeys {
+inline constexpr state::FormKey<QString> stocktake_variance_threshold_pct{
+    "stocktake_variance_threshold_pct"};
+inline constexpr state::FormKey<QString> target{"target"};
+} // namespace stockSettingsKeys
 
 // "stocktake_variance_threshold_pct": a percentage from 0 to 100, required.
 [[nodiscard]] const state::FormSpec &thresholdForm();

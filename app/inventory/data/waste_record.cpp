@@ -25,19 +25,19 @@ const state::FormSpec &wasteForm()
             reasons.push_back({reason, QStringLiteral("inventory.waste.reasons.") + reason, {}});
         state::FormSpec out;
         out.fields = {
-            state::providerSelectField(QStringLiteral("ingredient"),
+            state::providerSelectField(wasteKeys::ingredient,
                                        QStringLiteral("inventory.waste.ingredient"))
                 .required()
                 .placeholder(QStringLiteral("inventory.waste.pickIngredient"))
                 .wireName(QStringLiteral("org_ingredient_id")),
-            state::textField(QStringLiteral("quantity"), QStringLiteral("inventory.waste.quantity"))
+            state::textField(wasteKeys::quantity, QStringLiteral("inventory.waste.quantity"))
                 .maxLength(32)
                 .typing([](const QString &typed) { return state::typableQuantity(typed); })
                 .leftToRight(),
-            state::selectField(QStringLiteral("reason"), QStringLiteral("inventory.waste.reason"),
+            state::selectField(wasteKeys::reason, QStringLiteral("inventory.waste.reason"),
                                std::move(reasons))
                 .startingAt(QStringLiteral("expired")),
-            state::textField(QStringLiteral("note"), QStringLiteral("inventory.waste.note"))
+            state::textField(wasteKeys::note, QStringLiteral("inventory.waste.note"))
                 .optional()
                 .emptyAs(state::EmptyAs::Null)
                 .maxLength(500)
@@ -63,18 +63,18 @@ WasteQuantity wasteQuantity(const QString &typed, const api::BranchStockRow *cho
 std::optional<api::CreateWasteRequest> wasteRequest(const state::FormDraft &draft,
                                                     const api::BranchStockRow *chosen)
 {
-    const QString ingredient = draft.text(QStringLiteral("ingredient"));
-    const WasteQuantity quantity = wasteQuantity(draft.text(QStringLiteral("quantity")), chosen);
+    const QString ingredient = draft.value(wasteKeys::ingredient);
+    const WasteQuantity quantity = wasteQuantity(draft.value(wasteKeys::quantity), chosen);
     if (ingredient.isEmpty() || !quantity.recordable())
         return std::nullopt;
     api::CreateWasteRequest request;
     request.explicitNulls = {QStringLiteral("note")};
-    const QString note = draft.text(QStringLiteral("note")).trimmed();
+    const QString note = draft.value(wasteKeys::note).trimmed();
     if (!note.isEmpty())
         request.note = note;
     request.orgIngredientId = ingredient;
     request.quantity = *quantity.quantity;
-    request.reason = draft.text(QStringLiteral("reason"));
+    request.reason = draft.value(wasteKeys::reason);
     if (request.reason.isEmpty())
         request.reason = QStringLiteral("expired");
     return request;

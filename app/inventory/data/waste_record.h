@@ -4,6 +4,7 @@
 
 #include "api/client/inventory_stock.h"
 #include "state/forms/form_draft.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include "platform/provider_container.h"
@@ -14,6 +15,13 @@
 #include <optional>
 
 namespace velto::inventory {
+
+namespace wasteKeys {
+inline constexpr state::FormKey<QString> ingredient{"ingredient"};
+inline constexpr state::FormKey<QString> quantity{"quantity"};
+inline constexpr state::FormKey<QString> reason{"reason"};
+inline constexpr state::FormKey<QString> note{"note"};
+} // namespace wasteKeys
 
 // The reasons a user may give, in the order offered.
 [[nodiscard]] QStringList wasteReasons();

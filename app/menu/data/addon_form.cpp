@@ -11,12 +11,11 @@ state::FormSpec addonForm(bool editing)
     spec.fields = {
         menuNamesField(),
         // The save names the group itself; an edited add-on stays in its own.
-        state::providerSelectField(QStringLiteral("group"),
-                                   QStringLiteral("menu.groups.addonGroup"))
+        state::providerSelectField(addonKeys::group, QStringLiteral("menu.groups.addonGroup"))
             .required(!editing)
             .notSent(),
         // A free add-on says 0: a blank price is refused here as on the add-on's card.
-        state::moneyField(QStringLiteral("price"), QStringLiteral("menu.defaultPrice"))
+        state::moneyField(addonKeys::price, QStringLiteral("menu.defaultPrice"))
             .wireName(QStringLiteral("default_price"))
             .required()
             .amountRules(priceRules())
@@ -27,8 +26,7 @@ state::FormSpec addonForm(bool editing)
                     return QStringLiteral("menu.priceTooLarge");
                 return std::nullopt;
             }),
-        state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
-            .startingAt(true),
+        state::switchField(addonKeys::is_active, QStringLiteral("common.active")).startingAt(true),
     };
     return spec;
 }
@@ -47,9 +45,9 @@ AddonDraft addonDraftOf(const state::FormDraft &form, const std::optional<api::A
     const QStringList names = form.value(QStringLiteral("name")).toStringList();
     draft.name = names.value(0).trimmed();
     draft.nameAr = names.value(1).trimmed();
-    draft.groupId = form.text(QStringLiteral("group"));
-    draft.price = form.text(QStringLiteral("price"));
-    draft.active = form.flag(QStringLiteral("is_active"));
+    draft.groupId = form.value(addonKeys::group);
+    draft.price = form.value(addonKeys::price);
+    draft.active = form.value(addonKeys::is_active);
     return draft;
 }
 

@@ -5,11 +5,18 @@
 #include "menu/data/addon_writes.h"
 
 #include "state/forms/form_draft.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <boost/json/object.hpp>
 
 namespace velto::menu {
+
+namespace addonKeys {
+inline constexpr state::FormKey<QString> group{"group"};
+inline constexpr state::FormKey<QString> price{"price"};
+inline constexpr state::FormKey<bool> is_active{"is_active"};
+} // namespace addonKeys
 
 [[nodiscard]] state::FormSpec addonForm(bool editing);
 // The stored add-on as the form reads it, with the group it is in.

@@ -10,7 +10,7 @@ namespace velto::menu {
 
 state::FormField menuNamesField()
 {
-    return state::bilingualField(QStringLiteral("name"), QStringLiteral("common.name"))
+    return state::bilingualField(categoryKeys::name, QStringLiteral("common.name"))
         .maxLength(kMenuNameLength)
         // A name of spaces is no name, and an Arabic name alone names nothing.
         .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
@@ -41,7 +41,7 @@ state::FormSpec categoryForm()
     state::FormSpec spec;
     spec.fields = {
         menuNamesField(),
-        state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
+        state::switchField(categoryKeys::is_active, QStringLiteral("common.active"))
             .startingAt(true),
     };
     return spec;

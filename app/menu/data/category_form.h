@@ -2,9 +2,15 @@
 // the category is active.
 #pragma once
 
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 namespace velto::menu {
+
+namespace categoryKeys {
+inline constexpr state::FormKey<QStringList> name{"name"};
+inline constexpr state::FormKey<bool> is_active{"is_active"};
+} // namespace categoryKeys
 
 // A menu record's names: "name" and the Arabic of "name_translations", the English one required
 // and both held to the menu's name length. Shared by the menu's dialogs.

@@ -29,17 +29,17 @@ state::FormSpec newIngredientForm(std::vector<state::FieldOption> units)
 {
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("inventory.catalog.name"))
+        state::textField(newIngredientKeys::name, QStringLiteral("inventory.catalog.name"))
             .required()
             .focusedFirst(),
-        state::providerSelectField(QStringLiteral("category"),
+        state::providerSelectField(newIngredientKeys::category,
                                    QStringLiteral("inventory.catalog.category"))
             .wireName(QStringLiteral("category_id"))
             .emptyAs(state::EmptyAs::Null),
-        state::selectField(QStringLiteral("unit"), QStringLiteral("inventory.catalog.unit"),
+        state::selectField(newIngredientKeys::unit, QStringLiteral("inventory.catalog.unit"),
                            std::move(units))
             .startingAt(QStringLiteral("g")),
-        state::numberField(QStringLiteral("cost"), QStringLiteral("inventory.catalog.costPerUnit"))
+        state::numberField(newIngredientKeys::cost, QStringLiteral("inventory.catalog.costPerUnit"))
             .wireName(QStringLiteral("cost_per_unit"))
             .emptyAs(state::EmptyAs::Null)
             .placeholderAsIs(state::kMissingText)

@@ -5,6 +5,7 @@
 
 #include "api/client/inventory_catalog.h"
 
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <boost/json/object.hpp>
@@ -23,6 +24,13 @@ class DashboardApi;
 } // namespace velto::api
 
 namespace velto::menu {
+
+namespace newIngredientKeys {
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> category{"category"};
+inline constexpr state::FormKey<QString> unit{"unit"};
+inline constexpr state::FormKey<QString> cost{"cost"};
+} // namespace newIngredientKeys
 
 // The "general" category, else the first; none without categories.
 [[nodiscard]] std::optional<api::IngredientCategory>

@@ -131,11 +131,11 @@ state::FormSpec newItemForm(const std::optional<QString> &category)
     state::FormSpec spec;
     spec.fields = {
         menuNamesField(),
-        state::bilingualField(QStringLiteral("description"), QStringLiteral("common.description")),
-        state::providerSelectField(QStringLiteral("category_id"), QStringLiteral("common.category"))
+        state::bilingualField(newItemKeys::description, QStringLiteral("common.description")),
+        state::providerSelectField(newItemKeys::category_id, QStringLiteral("common.category"))
             .required()
             .startingAt(category.value_or(QString())),
-        state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
+        state::switchField(newItemKeys::is_active, QStringLiteral("common.active"))
             .startingAt(true),
     };
     return spec;
@@ -144,15 +144,15 @@ state::FormSpec newItemForm(const std::optional<QString> &category)
 NewMenuItem newItemOf(const QVariantMap &form, NewMenuItem rows)
 {
     const QStringList names = form.value(QStringLiteral("name")).toStringList();
-    const QStringList descriptions = form.value(QStringLiteral("description")).toStringList();
+    const QStringList descriptions = form.value(newItemKeys::description.name()).toStringList();
     // Sent without the white space around them, as the other menu dialogs send names.
     rows.name = names.value(0).trimmed();
     rows.nameAr = names.value(1).trimmed();
     rows.description = descriptions.value(0).trimmed();
     rows.descriptionAr = descriptions.value(1).trimmed();
-    const QString category = form.value(QStringLiteral("category_id")).toString();
+    const QString category = form.value(newItemKeys::category_id.name()).toString();
     rows.categoryId = category.isEmpty() ? std::nullopt : std::optional<QString>(category);
-    rows.active = form.value(QStringLiteral("is_active"), true).toBool();
+    rows.active = form.value(newItemKeys::is_active.name(), true).toBool();
     return rows;
 }
 

@@ -13,6 +13,7 @@
 #include "api/client/menu_studio.h"
 
 #include "platform/provider_container.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QByteArray>
@@ -34,6 +35,12 @@
 #include <utility>
 
 namespace velto::menu {
+
+namespace newItemKeys {
+inline constexpr state::FormKey<QStringList> description{"description"};
+inline constexpr state::FormKey<QString> category_id{"category_id"};
+inline constexpr state::FormKey<bool> is_active{"is_active"};
+} // namespace newItemKeys
 
 inline const QString kOneSizeLabel = QStringLiteral("one_size");
 

@@ -20,6 +20,8 @@
 #include "state/i18n/providers.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -66,10 +68,9 @@ struct MenuHarness : testing::MenuFixture
     explicit MenuHarness(const QString &language = QStringLiteral("en"))
     {
         open(language);
-        menu = new StudioColumnMenu(container->read(state::tProvider),
-                                    [rules = rules](double quantity, double factor) {
-                                        return rules->scaleQty(quantity, factor);
-                                    });
+        menu = new StudioColumnMenu(*container, [rules = rules](double quantity, double factor) {
+            return rules->scaleQty(quantity, factor);
+        });
         auto *host = new QWidget;
         auto *row = new QHBoxLayout(host);
         row->addWidget(menu);
@@ -249,31 +250,41 @@ TEST(StudioColumnMenu, CopyFromListsTheOtherSizesAndReplacesOnlyOwnLines)
     EXPECT_EQ(quantities(h.changes.back(), "l"), (QStringList{"shot=18"}));
 }
 
-TEST(StudioColumnMenu, ScaleFactorReadsOnlyAFinitePositiveNumber)
+TEST(StudioColumnMenu, ScaleFactorReadsByTheQuantityGrammarAboveZero)
 {
     struct Row
     {
         const char *text;
         std::optional<double> factor;
+        const char *refusal; // the text key under the field; none when it reads
     };
+    const char *invalid = "modeling.grid.factorInvalid";
     const Row rows[] = {
-        {"2", 2},
-        {" 2 ", 2},
-        {"1e1", 10},
-        {"0.333", 0.333},
-        {"", {}},
-        {"0", {}},
-        {"-2", {}},
-        {"abc", {}},
-        {"2x", {}},
-        {"1/2", {}},
-        {"Infinity", {}},
-        // Arabic-Indic digits read as the digits they are.
-        {"٢", 2},
+        {"2", 2, nullptr},
+        {" 2 ", 2, nullptr},
+        {"0.333", 0.333, nullptr},
+        // A comma groups thousands and only that.
+        {"1,000", 1000, nullptr},
+        {"1,5", {}, "common.forms.commaDecimal"},
+        {"1e1", {}, invalid},
+        {"", {}, invalid},
+        {"0", {}, invalid},
+        {"0.000", {}, invalid},
+        {"-2", {}, invalid},
+        {"abc", {}, invalid},
+        {"2x", {}, invalid},
+        {"1/2", {}, invalid},
+        {"Infinity", {}, invalid},
+        {"99999999999", {}, "common.forms.numberTooLarge"},
+        // Arabic-Indic digits and the Arabic decimal mark read as what they are.
+        {"١٫٥", 1.5, nullptr},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(scaleFactorOf(QString::fromUtf8(row.text)), row.factor);
+        const QString text = QString::fromUtf8(row.text);
+        EXPECT_EQ(scaleFactorOf(text), row.factor);
+        const std::optional<QString> refusal = scaleFactorRefusal(text);
+        EXPECT_EQ(refusal.value_or(QString()), QString::fromLatin1(row.refusal ? row.refusal : ""));
     }
 }
 
@@ -293,16 +304,27 @@ TEST(StudioColumnMenu, TheScaleDialogScalesOwnLinesOrCopiesAnotherSize)
     StudioScaleDialog *dialog = h.dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->from(), QStringLiteral("s"));
-    // A refused factor keeps the dialog open with the error under the field.
-    for (const char *bad : {"abc", "0", ""}) {
+    // A letter is refused as it is typed: the field keeps what it had.
+    StudioHarness::type(dialog->factorField()->input(), QStringLiteral("abc"));
+    EXPECT_EQ(dialog->factorField()->input()->text(), QStringLiteral("1"));
+    // A refused factor keeps the dialog open with the reason under the field.
+    const std::pair<const char *, const char *> refused[] = {
+        {"0", "modeling.grid.factorInvalid"},
+        {"", "modeling.grid.factorInvalid"},
+        {"1,5", "common.forms.commaDecimal"},
+    };
+    for (const auto &[bad, reason] : refused) {
         StudioHarness::type(dialog->factorField()->input(), QString::fromLatin1(bad));
         dialog->apply();
         settle();
-        EXPECT_EQ(dialog->factorError(), h.text("modeling.grid.factorInvalid")) << bad;
+        EXPECT_EQ(dialog->factorError(), h.text(reason)) << bad;
+        EXPECT_EQ(dialog->factorField()->message(), h.text(reason)) << bad;
         EXPECT_EQ(h.dialog(), dialog);
     }
     StudioHarness::type(dialog->factorField()->input(), QStringLiteral("2"));
     EXPECT_FALSE(dialog->factorError().has_value());
+    // A double press applies once.
+    dialog->apply();
     dialog->apply();
     settle();
     EXPECT_EQ(h.dialog(), nullptr);
@@ -337,6 +359,54 @@ TEST(StudioColumnMenu, TheScaleDialogScalesOwnLinesOrCopiesAnotherSize)
     h.menu->scaleRoute()->pop();
     settle();
     EXPECT_EQ(h.changes.size(), 2u);
+
+    // With a factor typed, Cancel asks before dropping it and applies nothing.
+    h.entry("modeling.grid.scale").onTap();
+    settle();
+    dialog = h.dialog();
+    ASSERT_NE(dialog, nullptr);
+    StudioHarness::type(dialog->factorField()->input(), QStringLiteral("3"));
+    QPointer<StudioScaleDialog> asking(dialog);
+    dialog->cancelButton()->activate();
+    settle();
+    // The question stands over the dialog, which stays open behind it.
+    ASSERT_TRUE(asking);
+    EXPECT_FALSE(h.menu->scaleRoute()->isFinished());
+    const QString leaveTitle = h.text("common.forms.leaveTitle");
+    bool asked = false;
+    for (const QLabel *label : h.window.findChildren<QLabel *>())
+        asked = asked || (label->isVisible() && label->text() == leaveTitle);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(h.changes.size(), 2u);
+}
+
+// The reserved one-size label is a word of the interface in the title and the source list, and
+// the common names are said in the interface language.
+TEST(StudioColumnMenu, TheScaleDialogNamesSizesAsTheGridDoes)
+{
+    MenuHarness h(QStringLiteral("ar"));
+    const GridBlocks blocks{sizeBlock("one", "one_size", {own("milk", "1")}),
+                            sizeBlock("l", "Large", {}), sizeBlock("x", "Venti", {})};
+    h.setInputs(blocks, 0);
+    h.entry("modeling.grid.scale").onTap();
+    settle();
+    StudioScaleDialog *dialog = h.dialog();
+    ASSERT_NE(dialog, nullptr);
+    QStringList labels;
+    for (const kit::DashOption &option : dialog->fromField()->select()->options())
+        labels << option.label;
+    const QString oneSize = h.text("sizes.oneSize");
+    EXPECT_EQ(labels, (QStringList{oneSize, h.text("sizes.large"), QStringLiteral("Venti")}));
+    state::TranslateOptions sized;
+    sized.args["size"] = oneSize.toStdString();
+    const QString title
+        = h.container->read(state::tProvider)(QStringLiteral("modeling.grid.scaleTitle"), sized);
+    bool titled = false;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        titled = titled || label->text() == title;
+    EXPECT_TRUE(titled) << title.toStdString();
+    h.menu->scaleRoute()->pop();
+    settle();
 }
 
 // The first own row of the page's grid.

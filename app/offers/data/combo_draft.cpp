@@ -83,7 +83,7 @@ state::FormSpec comboForm()
     };
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("combos.name"))
+        state::textField(comboKeys::name, QStringLiteral("combos.name"))
             .untrimmed()
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (value.toString().trimmed().isEmpty())
@@ -95,7 +95,7 @@ state::FormSpec comboForm()
             }),
         arabicField(QStringLiteral("name-ar"), QStringLiteral("combos.nameAr"),
                     "name_translations"),
-        state::moneyField(QStringLiteral("price"), QStringLiteral("combos.price"))
+        state::moneyField(comboKeys::price, QStringLiteral("combos.price"))
             .hint(QStringLiteral("combos.priceHint"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 // Blank is refused too: a combo has a price.
@@ -106,12 +106,11 @@ state::FormSpec comboForm()
                     return QStringLiteral("combos.errors.money");
                 return std::nullopt;
             }),
-        state::providerSelectField(QStringLiteral("category"),
-                                   QStringLiteral("combos.col.category"))
+        state::providerSelectField(comboKeys::category, QStringLiteral("combos.col.category"))
             .wireName(QStringLiteral("category_id"))
             .emptyAs(state::EmptyAs::Null)
             .hint(QStringLiteral("combos.categoryHint")),
-        state::textField(QStringLiteral("description"), QStringLiteral("combos.description"))
+        state::textField(comboKeys::description, QStringLiteral("combos.description"))
             .untrimmed()
             .writeWith([](Record &body, const QVariant &value) {
                 const std::optional<QString> kept = trimmedOrNone(value.toString());
@@ -119,7 +118,7 @@ state::FormSpec comboForm()
             }),
         arabicField(QStringLiteral("description-ar"), QStringLiteral("combos.descriptionAr"),
                     "description_translations"),
-        state::switchField(QStringLiteral("active"), QStringLiteral("combos.active"))
+        state::switchField(comboKeys::active, QStringLiteral("combos.active"))
             .wireName(QStringLiteral("is_active"))
             .startingAt(true)
             .hint(QStringLiteral("combos.activeHint")),

@@ -7,6 +7,7 @@
 #include "api/client/menu_combos.h"
 #include "offers/data/sale_windows.h"
 #include "state/forms/form_draft.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QList>
@@ -17,6 +18,14 @@
 #include <optional>
 
 namespace velto::offers {
+
+namespace comboKeys {
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> price{"price"};
+inline constexpr state::FormKey<QString> category{"category"};
+inline constexpr state::FormKey<QString> description{"description"};
+inline constexpr state::FormKey<bool> active{"active"};
+} // namespace comboKeys
 
 enum class ChoiceTarget { Item, Category };
 

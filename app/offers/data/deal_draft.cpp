@@ -80,12 +80,12 @@ std::shared_ptr<const state::FormSpec> poolEntryForm()
         };
         auto out = std::make_shared<state::FormSpec>();
         out->fields = {
-            state::textField(QStringLiteral("key"), QString())
+            state::textField(dealKeys::key, QString())
                 .notSent()
                 .readWith(
                     [](const Record &) -> QVariant { return newOffersKey(QStringLiteral("p")); }),
             state::selectField(
-                QStringLiteral("target"), QString(),
+                dealKeys::target, QString(),
                 {state::fieldOption(QStringLiteral("item"), QStringLiteral("combos.choice.item")),
                  state::fieldOption(QStringLiteral("category"),
                                     QStringLiteral("combos.choice.category"))})
@@ -96,18 +96,18 @@ std::shared_ptr<const state::FormSpec> poolEntryForm()
                                                   : QStringLiteral("item");
                 }),
             // A category entry's leftover item id is not its target: it goes as null.
-            state::textField(QStringLiteral("item"), QStringLiteral("combos.choice.item"))
+            state::textField(dealKeys::item, QStringLiteral("combos.choice.item"))
                 .wireName(QStringLiteral("menu_item_id"))
                 .emptyAs(state::EmptyAs::Null)
                 .readWith([categoryRecord, stringOf](const Record &record) -> QVariant {
                     return categoryRecord(record) ? QString() : stringOf(record, "menu_item_id");
                 })
                 .check(picked("item")),
-            state::textField(QStringLiteral("category"), QStringLiteral("combos.choice.category"))
+            state::textField(dealKeys::category, QStringLiteral("combos.choice.category"))
                 .wireName(QStringLiteral("category_id"))
                 .emptyAs(state::EmptyAs::Null)
                 .check(picked("category")),
-            state::textField(QStringLiteral("size"), QStringLiteral("deals.pool.size"))
+            state::textField(dealKeys::size, QStringLiteral("deals.pool.size"))
                 .wireName(QStringLiteral("size_label"))
                 .emptyAs(state::EmptyAs::Null),
         };
@@ -129,18 +129,18 @@ bool rewardInUse(const state::FormDraft &form)
 // The counts by the kind, beside the members the fields send themselves.
 void writeCounts(json::object &body, const state::FormDraft &form)
 {
-    body["qty"] = wholeNumber(form.text(QStringLiteral("qty"))).value_or(0);
+    body["qty"] = wholeNumber(form.value(dealKeys::qty)).value_or(0);
     const auto put = [&body](const char *member, std::optional<qint64> value) {
         if (value)
             body[member] = *value;
     };
     if (isNForPrice(form)) {
-        put("price", form.piastres(QStringLiteral("price")).value_or(0));
+        put("price", form.piastres(dealKeys::price).value_or(0));
     } else {
-        put("get_qty", wholeNumber(form.text(QStringLiteral("get"))));
-        put("get_percent", wholeNumber(form.text(QStringLiteral("percent"))));
+        put("get_qty", wholeNumber(form.value(dealKeys::get)));
+        put("get_percent", wholeNumber(form.value(dealKeys::percent)));
     }
-    const QString limit = form.text(QStringLiteral("max"));
+    const QString limit = form.value(dealKeys::max);
     if (!limit.trimmed().isEmpty())
         put("max_per_order", wholeNumber(limit));
 }
@@ -162,10 +162,8 @@ std::shared_ptr<const state::FormSpec> branchForm()
     static const std::shared_ptr<const state::FormSpec> spec = [] {
         auto out = std::make_shared<state::FormSpec>();
         out->fields = {
-            state::textField(QStringLiteral("branch"), QString())
-                .wireName(QStringLiteral("branch_id")),
-            state::switchField(QStringLiteral("active"), QString())
-                .wireName(QStringLiteral("is_active")),
+            state::textField(dealKeys::branch, QString()).wireName(QStringLiteral("branch_id")),
+            state::switchField(dealKeys::active, QString()).wireName(QStringLiteral("is_active")),
         };
         return std::shared_ptr<const state::FormSpec>(std::move(out));
     }();
@@ -179,7 +177,7 @@ state::FormSpec dealForm()
     using Record = json::object;
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("deals.fields.name"))
+        state::textField(dealKeys::name, QStringLiteral("deals.fields.name"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (value.toString().trimmed().isEmpty())
                     return QStringLiteral("deals.errors.required");
@@ -196,7 +194,7 @@ state::FormSpec dealForm()
             }),
         // Unknown kinds read as n for price.
         state::selectField(
-            QStringLiteral("kind"), QStringLiteral("deals.fields.kind"),
+            dealKeys::kind, QStringLiteral("deals.fields.kind"),
             {state::fieldOption(QStringLiteral("n_for_price"),
                                 QStringLiteral("deals.kind.nForPrice")),
              state::fieldOption(QStringLiteral("buy_get"), QStringLiteral("deals.kind.buyGet"))})
@@ -206,7 +204,7 @@ state::FormSpec dealForm()
                                             : QStringLiteral("n_for_price");
             }),
         // The numbers go by the kind (writeCounts).
-        state::numberField(QStringLiteral("qty"), QString())
+        state::numberField(dealKeys::qty, QString())
             .notSent()
             .startingAt(QStringLiteral("2"))
             .mono()
@@ -220,7 +218,7 @@ state::FormSpec dealForm()
                            ? countCheck(true, 2, 20, "deals.errors.qtyN")(value, draft)
                            : countCheck(false, 1, 20, "deals.errors.qtyBuy")(value, draft);
             }),
-        state::moneyField(QStringLiteral("price"), QStringLiteral("deals.fields.price"))
+        state::moneyField(dealKeys::price, QStringLiteral("deals.fields.price"))
             .notSent()
             .mono()
             .readWith([](const Record &record) -> QVariant {
@@ -241,13 +239,13 @@ state::FormSpec dealForm()
                         return QStringLiteral("deals.errors.price");
                     return std::nullopt;
                 }),
-        state::numberField(QStringLiteral("get"), QStringLiteral("deals.fields.get"))
+        state::numberField(dealKeys::get, QStringLiteral("deals.fields.get"))
             .notSent()
             .startingAt(QStringLiteral("1"))
             .mono()
             .readWith(countRead("get_qty", "1"))
             .check(countCheck(false, 1, 20, "deals.errors.getQty")),
-        state::numberField(QStringLiteral("percent"), QStringLiteral("deals.fields.getPercent"))
+        state::numberField(dealKeys::percent, QStringLiteral("deals.fields.getPercent"))
             .notSent()
             .startingAt(QStringLiteral("100"))
             .mono()
@@ -255,7 +253,7 @@ state::FormSpec dealForm()
             .readWith(countRead("get_percent", "100"))
             .check(countCheck(false, 1, 100, "deals.errors.percent")),
         // Blank is no limit.
-        state::numberField(QStringLiteral("max"), QStringLiteral("deals.fields.maxPerOrder"))
+        state::numberField(dealKeys::max, QStringLiteral("deals.fields.maxPerOrder"))
             .notSent()
             .mono()
             .hint(QStringLiteral("deals.fields.maxHint"))
@@ -279,13 +277,12 @@ state::FormSpec dealForm()
                 return buyGetRecord(record) && reward && reward->is_array()
                        && !reward->get_array().empty();
             }),
-        state::subFormsField(QStringLiteral("pool"), QStringLiteral("deals.fields.pool"),
-                             poolEntryForm())
+        state::subFormsField(dealKeys::pool, QStringLiteral("deals.fields.pool"), poolEntryForm())
             .startingAt(QVariantList{PoolEntryDraft::empty().toEntry()})
             .check([](const QVariant &value, const state::FormDraft &) {
                 return listCheck(value, "deals.errors.poolEmpty");
             }),
-        state::subFormsField(QStringLiteral("reward"), QStringLiteral("deals.fields.rewardPool"),
+        state::subFormsField(dealKeys::reward, QStringLiteral("deals.fields.rewardPool"),
                              poolEntryForm())
             .wireName(QStringLiteral("reward_pool"))
             .countingWhile(rewardInUse)
@@ -293,11 +290,11 @@ state::FormSpec dealForm()
                 return listCheck(value, "deals.errors.rewardEmpty");
             }),
         // Each changed switch is a request of its own after the deal's.
-        state::subFormsField(QStringLiteral("branches"), QStringLiteral("deals.fields.branches"),
+        state::subFormsField(dealKeys::branches, QStringLiteral("deals.fields.branches"),
                              branchForm())
             .wireName(QStringLiteral("branch_overrides"))
             .notSent(),
-        state::switchField(QStringLiteral("active"), QStringLiteral("deals.fields.active"))
+        state::switchField(dealKeys::active, QStringLiteral("deals.fields.active"))
             .wireName(QStringLiteral("is_active"))
             .startingAt(true),
         saleWindowsField(),
@@ -312,7 +309,7 @@ state::FormSpec dealForm()
 
 bool isNForPrice(const state::FormDraft &form)
 {
-    return form.text(QStringLiteral("kind")) != QLatin1String("buy_get");
+    return form.value(dealKeys::kind) != QLatin1String("buy_get");
 }
 
 BranchState branchStateOf(const BranchStates &states, const QString &branchId)

@@ -8,6 +8,7 @@
 #include "api/client/menu_deals.h"
 #include "offers/data/sale_windows.h"
 #include "state/forms/form_draft.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <boost/json/object.hpp>
@@ -21,6 +22,26 @@
 #include <utility>
 
 namespace velto::offers {
+
+namespace dealKeys {
+inline constexpr state::FormKey<QString> key{"key"};
+inline constexpr state::FormKey<QString> target{"target"};
+inline constexpr state::FormKey<QString> item{"item"};
+inline constexpr state::FormKey<QString> category{"category"};
+inline constexpr state::FormKey<QString> size{"size"};
+inline constexpr state::FormKey<QString> branch{"branch"};
+inline constexpr state::FormKey<bool> active{"active"};
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> kind{"kind"};
+inline constexpr state::FormKey<QString> qty{"qty"};
+inline constexpr state::FormKey<QString> price{"price"};
+inline constexpr state::FormKey<QString> get{"get"};
+inline constexpr state::FormKey<QString> percent{"percent"};
+inline constexpr state::FormKey<QString> max{"max"};
+inline constexpr state::FormKey<QVariantList> pool{"pool"};
+inline constexpr state::FormKey<QVariantList> reward{"reward"};
+inline constexpr state::FormKey<QVariantList> branches{"branches"};
+} // namespace dealKeys
 
 enum class PoolTarget { Item, Category };
 // Inherit: the branch follows the deal's own switch.

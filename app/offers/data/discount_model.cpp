@@ -128,7 +128,7 @@ state::FormSpec discountForm(bool editing)
     state::FormSpec spec;
     spec.fields = {
         // A name of spaces is a name: only an empty one is refused.
-        state::textField(QStringLiteral("name"), QStringLiteral("discounts.discountName"))
+        state::textField(discountKeys::name, QStringLiteral("discounts.discountName"))
             .untrimmed()
             .leftToRight()
             .emptyAs(state::EmptyAs::Value)
@@ -150,7 +150,7 @@ state::FormSpec discountForm(bool editing)
                     body["name_translations"] = boost::json::object();
             }),
         state::selectField(
-            QStringLiteral("kind"), QStringLiteral("discounts.dtype"),
+            discountKeys::kind, QStringLiteral("discounts.dtype"),
             {state::fieldOption(QStringLiteral("percentage"),
                                 QStringLiteral("discounts.percentage")),
              state::fieldOption(QStringLiteral("fixed"), QStringLiteral("discounts.fixed"))})
@@ -158,17 +158,17 @@ state::FormSpec discountForm(bool editing)
             .startingAt(QStringLiteral("percentage"))
             .readWith([kindOf](const Record &record) -> QVariant { return kindOf(record); }),
         // Percent or pounds by the kind: sent as the service takes it once the kind is known.
-        state::textField(QStringLiteral("value"), QStringLiteral("discounts.percentageValue"))
+        state::textField(discountKeys::value, QStringLiteral("discounts.percentageValue"))
             .notSent()
             .startingAt(QStringLiteral("0"))
             .leftToRight()
             .labelFollows([](const state::FormDraft &draft) {
-                return isFixed(draft.text(QStringLiteral("kind")))
+                return isFixed(draft.value(discountKeys::kind))
                            ? QStringLiteral("discounts.amountValue")
                            : QStringLiteral("discounts.percentageValue");
             })
             .hintFollows([](const state::FormDraft &draft) {
-                return isFixed(draft.text(QStringLiteral("kind")))
+                return isFixed(draft.value(discountKeys::kind))
                            ? QStringLiteral("discounts.fixedHint")
                            : QStringLiteral("discounts.percentHint");
             })
@@ -179,11 +179,11 @@ state::FormSpec discountForm(bool editing)
                 return discountValueText(api::Discount::fromJson(record));
             })
             .check([](const QVariant &value, const state::FormDraft &draft) {
-                return validateDiscount(draft.text(QStringLiteral("kind")), QStringLiteral("x"),
+                return validateDiscount(draft.value(discountKeys::kind), QStringLiteral("x"),
                                         value.toString())
                     .second;
             }),
-        state::switchField(QStringLiteral("active"), QStringLiteral("common.active"))
+        state::switchField(discountKeys::active, QStringLiteral("common.active"))
             .wireName(QStringLiteral("is_active"))
             .startingAt(true)
             .hint(QStringLiteral("discounts.activeHint")),
@@ -191,8 +191,8 @@ state::FormSpec discountForm(bool editing)
     spec.sideBySide = {{{QStringLiteral("name"), QStringLiteral("name-ar")}, 420},
                        {{QStringLiteral("kind"), QStringLiteral("value")}, 0}};
     spec.finishBody = [](boost::json::object &body, const state::FormDraft &draft) {
-        body["value"] = discountWireValue(draft.text(QStringLiteral("kind")),
-                                          draft.text(QStringLiteral("value")));
+        body["value"]
+            = discountWireValue(draft.value(discountKeys::kind), draft.value(discountKeys::value));
     };
     return spec;
 }

@@ -4,6 +4,7 @@
 
 #include "api/client/discounts.h"
 #include "state/forms/form_draft.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QString>
@@ -16,6 +17,13 @@ class DashFormat;
 } // namespace velto::state
 
 namespace velto::offers {
+
+namespace discountKeys {
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> kind{"kind"};
+inline constexpr state::FormKey<QString> value{"value"};
+inline constexpr state::FormKey<bool> active{"active"};
+} // namespace discountKeys
 
 // "value_rate" when present, else "value" (whole percent for a percentage discount).
 [[nodiscard]] double discountRate(const api::Discount &discount);

@@ -99,7 +99,7 @@ std::shared_ptr<const state::FormSpec> saleWindowForm()
 
 state::FormField saleWindowsField()
 {
-    return state::subFormsField(QStringLiteral("windows"),
+    return state::subFormsField(saleWindowsKeys::windows,
                                 QStringLiteral("combos.sections.availability"), saleWindowForm())
         .entryIndexFrom(QStringLiteral("window_index"));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/client/menu_items.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 #include "state/i18n/strings.h"
 
@@ -20,6 +21,10 @@ class FormDraft;
 } // namespace velto::state
 
 namespace velto::offers {
+
+namespace saleWindowsKeys {
+inline constexpr state::FormKey<QVariantList> windows{"windows"};
+} // namespace saleWindowsKeys
 
 // prefix + "-" + a counter shared by every prefix: unique while the app runs.
 [[nodiscard]] QString newOffersKey(const QString &prefix);

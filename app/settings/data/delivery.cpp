@@ -187,15 +187,15 @@ state::FormSpec deliveryForm()
                                   .emptyAs(state::EmptyAs::Null));
         if (QLatin1String(channel.wire) == QLatin1String("in_mall"))
             spec.fields.push_back(
-                state::switchField(QStringLiteral("in_mall_require_location"),
+                state::switchField(deliveryKeys::in_mall_require_location,
                                    QStringLiteral("settings.delivery.inMallRequireLocation"))
                     .hint(QStringLiteral("settings.delivery.inMallRequireLocationHint")));
     }
-    spec.fields.push_back(state::switchField(QStringLiteral("otp_required"),
+    spec.fields.push_back(state::switchField(deliveryKeys::otp_required,
                                              QStringLiteral("settings.delivery.otpRequired"))
                               .hint(QStringLiteral("settings.delivery.otpRequiredHint"))
                               .inCard());
-    spec.fields.push_back(state::numberField(QStringLiteral("prep_time_minutes"),
+    spec.fields.push_back(state::numberField(deliveryKeys::prep_time_minutes,
                                              QStringLiteral("settings.delivery.prepTime"))
                               .hint(QStringLiteral("settings.delivery.prepTimeHint"))
                               .check(notBelowZero("settings.delivery.errPrepNonNeg"))
@@ -278,11 +278,10 @@ state::FormSpec zoneForm(double defaultKm)
 {
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("settings.delivery.zoneName"))
+        state::textField(deliveryKeys::name, QStringLiteral("settings.delivery.zoneName"))
             .hint(QStringLiteral("settings.delivery.zoneNameHint"))
             .maxLength(120),
-        state::numberField(QStringLiteral("km"),
-                           QStringLiteral("settings.delivery.maxRoadDistanceKm"))
+        state::numberField(deliveryKeys::km, QStringLiteral("settings.delivery.maxRoadDistanceKm"))
             .wireName(kDistance)
             .hint(QStringLiteral("settings.delivery.maxRoadDistanceHint"))
             .startingAt(state::jsNumberText(defaultKm))
@@ -305,12 +304,12 @@ state::FormSpec zoneForm(double defaultKm)
             .writeWith([](json::object &body, const QVariant &value) {
                 body["max_road_distance_meters"] = kmToMeters(typed(value).value_or(0));
             }),
-        state::moneyField(QStringLiteral("fee"), QStringLiteral("settings.delivery.zoneFee"))
+        state::moneyField(deliveryKeys::fee, QStringLiteral("settings.delivery.zoneFee"))
             .hint(QStringLiteral("settings.delivery.zoneFeeHint"))
             .startingAt(QStringLiteral("0"))
             .check(notBelowZero("settings.delivery.errFeeNonNeg"))
             .writeWith(piastresOrZero(QStringLiteral("fee"))),
-        state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
+        state::switchField(deliveryKeys::is_active, QStringLiteral("common.active"))
             .hint(QStringLiteral("settings.delivery.zoneActiveHint"))
             .startingAt(true)
             .onPanel(),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "state/data/stale_paths.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include "api/client/delivery.h"
@@ -27,6 +28,16 @@ class Translator;
 } // namespace velto::state
 
 namespace velto::settings {
+
+namespace deliveryKeys {
+inline constexpr state::FormKey<bool> in_mall_require_location{"in_mall_require_location"};
+inline constexpr state::FormKey<bool> otp_required{"otp_required"};
+inline constexpr state::FormKey<QString> prep_time_minutes{"prep_time_minutes"};
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> km{"km"};
+inline constexpr state::FormKey<QString> fee{"fee"};
+inline constexpr state::FormKey<bool> is_active{"is_active"};
+} // namespace deliveryKeys
 
 // Per branch id.
 extern const platform::Family<platform::FutureProvider<api::BranchDeliverySettings>, QString>

@@ -81,12 +81,12 @@ state::FormSpec credentialForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("settings.integrations.label"))
+        state::textField(integrationKeys::name, QStringLiteral("settings.integrations.label"))
             .required()
             .maxLength(kLabelMax)
             .placeholder(QStringLiteral("settings.integrations.labelPlaceholder"))
             .hint(QStringLiteral("settings.integrations.labelHint")),
-        state::providerSelectField(QStringLiteral("branch_id"),
+        state::providerSelectField(integrationKeys::branch_id,
                                    QStringLiteral("settings.integrations.branch"))
             .hint(QStringLiteral("settings.integrations.branchHint"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
@@ -95,7 +95,7 @@ state::FormSpec credentialForm()
                 return std::nullopt;
             }),
         // Made by the page from the label and a random suffix; shown, not typed.
-        state::textField(QStringLiteral("username"),
+        state::textField(integrationKeys::username,
                          QStringLiteral("settings.integrations.username"))
             .hint(QStringLiteral("settings.integrations.usernameHint")),
     };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "state/data/stale_paths.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include "api/client/integrations.h"
@@ -18,6 +19,12 @@ class ProviderContainer;
 } // namespace velto::platform
 
 namespace velto::settings {
+
+namespace integrationKeys {
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> branch_id{"branch_id"};
+inline constexpr state::FormKey<QString> username{"username"};
+} // namespace integrationKeys
 
 // The organisation's credentials in the service's order, per organisation id.
 extern const platform::Family<platform::FutureProvider<QList<api::CredentialSummary>>, QString>

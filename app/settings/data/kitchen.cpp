@@ -214,10 +214,10 @@ state::FormSpec stationForm()
     namespace json = boost::json;
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("settings.kitchen.stationName"))
+        state::textField(kitchenKeys::name, QStringLiteral("settings.kitchen.stationName"))
             .required()
             .placeholder(QStringLiteral("settings.kitchen.stationNamePlaceholder")),
-        state::selectField(QStringLiteral("printer_brand"),
+        state::selectField(kitchenKeys::printer_brand,
                            QStringLiteral("settings.kitchen.printerBrand"),
                            {state::fieldOption(QStringLiteral("none"),
                                                QStringLiteral("settings.kitchen.noPrinter")),
@@ -233,33 +233,33 @@ state::FormSpec stationForm()
                                                    : QStringLiteral("none");
             })
             .notSent(),
-        state::textField(QStringLiteral("printer_ip"), QStringLiteral("settings.kitchen.printerIp"))
+        state::textField(kitchenKeys::printer_ip, QStringLiteral("settings.kitchen.printerIp"))
             .placeholderAsIs(QStringLiteral("192.168.1.50"))
             .leftToRight()
             .mono()
             .notSent(),
-        state::numberField(QStringLiteral("printer_port"),
+        state::numberField(kitchenKeys::printer_port,
                            QStringLiteral("settings.kitchen.printerPort"))
             .range(1, 65535)
             .startingAt(QStringLiteral("9100"))
             .leftToRight()
             .mono()
             .notSent(),
-        state::switchField(QStringLiteral("is_default"),
+        state::switchField(kitchenKeys::is_default,
                            QStringLiteral("settings.kitchen.defaultStation"))
             .hint(QStringLiteral("settings.kitchen.defaultStationHint")),
-        state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
+        state::switchField(kitchenKeys::is_active, QStringLiteral("common.active"))
             .startingAt(true),
     };
     spec.sideBySide = {{{QStringLiteral("printer_ip"), QStringLiteral("printer_port")}, 300}};
     // The printer goes whole: without a brand its address and port are cleared too, whatever
     // the hidden fields still hold.
     spec.finishBody = [](json::object &body, const state::FormDraft &draft) {
-        const QString brand = draft.value(QStringLiteral("printer_brand")).toString();
+        const QString brand = draft.value(kitchenKeys::printer_brand);
         const bool none = brand.isEmpty() || brand == QLatin1String("none");
-        const QString ip = draft.value(QStringLiteral("printer_ip")).toString().trimmed();
+        const QString ip = draft.value(kitchenKeys::printer_ip).trimmed();
         const state::TypedValue<std::int64_t> port
-            = state::readWhole(draft.value(QStringLiteral("printer_port")).toString());
+            = state::readWhole(draft.value(kitchenKeys::printer_port));
         body["printer_brand"] = none ? json::value(nullptr) : json::value(brand.toStdString());
         body["printer_ip"]
             = none || ip.isEmpty() ? json::value(nullptr) : json::value(ip.toStdString());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "state/data/stale_paths.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include "api/client/kitchen.h"
@@ -31,6 +32,15 @@ class ProviderContainer;
 } // namespace velto::platform
 
 namespace velto::settings {
+
+namespace kitchenKeys {
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> printer_brand{"printer_brand"};
+inline constexpr state::FormKey<QString> printer_ip{"printer_ip"};
+inline constexpr state::FormKey<QString> printer_port{"printer_port"};
+inline constexpr state::FormKey<bool> is_default{"is_default"};
+inline constexpr state::FormKey<bool> is_active{"is_active"};
+} // namespace kitchenKeys
 
 // Per branch id.
 extern const platform::Family<platform::FutureProvider<QList<api::KitchenStation>>, QString>

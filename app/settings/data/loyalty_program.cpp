@@ -15,7 +15,7 @@ const QString kVisits = QStringLiteral("visits");
 
 bool lpPoints(const state::FormDraft &draft)
 {
-    return draft.text(QStringLiteral("mode")) != kVisits;
+    return draft.value(loyaltyProgramKeys::mode) != kVisits;
 }
 
 // Blank passes: the count is optional.
@@ -103,13 +103,13 @@ void lpFinish(const LoyaltyProgramScope &scope, json::object &body, const state:
     // The earn rate of a stamps programme is not shown: the stored one stays.
     if (!lpPoints(draft))
         lpKeepLoaded(body, scope.loaded, "earn_piastres_per_point");
-    if (!draft.flag(QStringLiteral("balance_cap_enabled")))
+    if (!draft.value(loyaltyProgramKeys::balance_cap_enabled))
         body["balance_cap"] = nullptr;
-    if (!draft.flag(QStringLiteral("birthday_enabled")))
+    if (!draft.value(loyaltyProgramKeys::birthday_enabled))
         for (const char *kept :
              {"birthday_reward_amount", "birthday_message", "birthday_message_ar"})
             lpKeepLoaded(body, scope.loaded, kept);
-    if (!draft.flag(QStringLiteral("winback_enabled")))
+    if (!draft.value(loyaltyProgramKeys::winback_enabled))
         for (const char *kept : {"winback_reward_amount", "winback_message"})
             lpKeepLoaded(body, scope.loaded, kept);
 }
@@ -145,21 +145,21 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
     rate.allowZero = false;
     state::FormSpec spec;
     spec.fields = {
-        state::switchField(QStringLiteral("enabled"), QStringLiteral("settings.loyalty.enabled"))
+        state::switchField(loyaltyProgramKeys::enabled, QStringLiteral("settings.loyalty.enabled"))
             .hint(QStringLiteral("settings.loyalty.enabledHint")),
-        state::textField(QStringLiteral("program_name"),
+        state::textField(loyaltyProgramKeys::program_name,
                          QStringLiteral("settings.loyalty.programName"))
             .required()
             .maxLength(80),
         lpText("program_name_ar", "settings.loyalty.programNameAr").rightToLeft().maxLength(80),
         state::selectField(
-            QStringLiteral("mode"), QStringLiteral("settings.loyalty.mode"),
+            loyaltyProgramKeys::mode, QStringLiteral("settings.loyalty.mode"),
             {state::fieldOption(QStringLiteral("points"),
                                 QStringLiteral("settings.loyalty.modePoints")),
              state::fieldOption(kVisits, QStringLiteral("settings.loyalty.modeVisits"))})
             .startingAt(QStringLiteral("points"))
             .segmented(),
-        state::moneyField(QStringLiteral("earn_egp_per_point"),
+        state::moneyField(loyaltyProgramKeys::earn_egp_per_point,
                           QStringLiteral("settings.loyalty.earnRate"))
             .wireName(QStringLiteral("earn_piastres_per_point"))
             .amountRules(rate)
@@ -167,25 +167,25 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
             .required()
             .countingWhile(points)
             .leftToRight(),
-        state::switchField(QStringLiteral("earn_on_discounted"),
+        state::switchField(loyaltyProgramKeys::earn_on_discounted,
                            QStringLiteral("settings.loyalty.earnOnDiscounted")),
-        state::switchField(QStringLiteral("earn_include_tax"),
+        state::switchField(loyaltyProgramKeys::earn_include_tax,
                            QStringLiteral("settings.loyalty.earnIncludeTax")),
-        state::switchField(QStringLiteral("stamp_per_line_item"),
+        state::switchField(loyaltyProgramKeys::stamp_per_line_item,
                            QStringLiteral("settings.loyalty.stampPerLine")),
         lpCount("default_reward_cost", "settings.loyalty.defaultRewardCost")
             .required()
             .check(lpRequiredCount),
-        state::switchField(QStringLiteral("reward_any_item"),
+        state::switchField(loyaltyProgramKeys::reward_any_item,
                            QStringLiteral("settings.loyalty.rewardAnyItem")),
-        state::switchField(QStringLiteral("balance_cap_enabled"),
+        state::switchField(loyaltyProgramKeys::balance_cap_enabled,
                            QStringLiteral("settings.loyalty.balanceCapEnabled")),
         lpCount("balance_cap", "settings.loyalty.balanceCap")
             .countingWhile(flagOn("balance_cap_enabled")),
         lpCount("max_rewards_per_order", "settings.loyalty.maxRewardsPerOrder"),
-        state::switchField(QStringLiteral("require_otp"),
+        state::switchField(loyaltyProgramKeys::require_otp,
                            QStringLiteral("settings.loyalty.requireOtp")),
-        state::switchField(QStringLiteral("birthday_enabled"),
+        state::switchField(loyaltyProgramKeys::birthday_enabled,
                            QStringLiteral("settings.loyalty.birthdayEnabled")),
         lpCount("birthday_reward_amount", "settings.loyalty.birthdayAmount")
             .countingWhile(flagOn("birthday_enabled")),
@@ -198,7 +198,7 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
             .maxLength(500)
             .rightToLeft()
             .countingWhile(flagOn("birthday_enabled")),
-        state::switchField(QStringLiteral("winback_enabled"),
+        state::switchField(loyaltyProgramKeys::winback_enabled,
                            QStringLiteral("settings.loyalty.winbackEnabled")),
         lpCount("winback_reward_amount", "settings.loyalty.winbackAmount")
             .countingWhile(flagOn("winback_enabled")),

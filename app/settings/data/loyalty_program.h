@@ -5,6 +5,7 @@
 #pragma once
 
 #include "api/client/loyalty.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <boost/json/object.hpp>
@@ -15,6 +16,21 @@
 #include <optional>
 
 namespace velto::settings {
+
+namespace loyaltyProgramKeys {
+inline constexpr state::FormKey<bool> enabled{"enabled"};
+inline constexpr state::FormKey<QString> program_name{"program_name"};
+inline constexpr state::FormKey<QString> mode{"mode"};
+inline constexpr state::FormKey<QString> earn_egp_per_point{"earn_egp_per_point"};
+inline constexpr state::FormKey<bool> earn_on_discounted{"earn_on_discounted"};
+inline constexpr state::FormKey<bool> earn_include_tax{"earn_include_tax"};
+inline constexpr state::FormKey<bool> stamp_per_line_item{"stamp_per_line_item"};
+inline constexpr state::FormKey<bool> reward_any_item{"reward_any_item"};
+inline constexpr state::FormKey<bool> balance_cap_enabled{"balance_cap_enabled"};
+inline constexpr state::FormKey<bool> require_otp{"require_otp"};
+inline constexpr state::FormKey<bool> birthday_enabled{"birthday_enabled"};
+inline constexpr state::FormKey<bool> winback_enabled{"winback_enabled"};
+} // namespace loyaltyProgramKeys
 
 // The largest whole number a count of the programme may be (the service stores 32 bits).
 inline constexpr qint64 kLoyaltyCountLimit = 2147483647;

@@ -422,7 +422,7 @@ state::FormSpec paymentMethodForm(bool editing)
             state::fieldOption(QString::fromLatin1(icon.id), QString::fromLatin1(icon.labelKey)));
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("settings.pm.id"))
+        state::textField(paymentMethodKeys::name, QStringLiteral("settings.pm.id"))
             .required()
             .matching(kPmIdentifierPattern, QStringLiteral("settings.pm.idError"))
             .placeholder(QStringLiteral("settings.pm.idPlaceholder"))
@@ -432,34 +432,34 @@ state::FormSpec paymentMethodForm(bool editing)
             .mono()
             .typingAs(
                 [](const QString &typed) -> std::optional<QString> { return pmIdentifier(typed); }),
-        state::textField(QStringLiteral("label_en"), QStringLiteral("settings.pm.labelEn"))
+        state::textField(paymentMethodKeys::label_en, QStringLiteral("settings.pm.labelEn"))
             .required()
             .untrimmed()
             .placeholder(QStringLiteral("settings.pm.labelEnPlaceholder"))
             .readWith(labelRead("en"))
             .writeWith(labelWrite("en")),
-        state::textField(QStringLiteral("label_ar"), QStringLiteral("settings.pm.labelAr"))
+        state::textField(paymentMethodKeys::label_ar, QStringLiteral("settings.pm.labelAr"))
             .untrimmed()
             .placeholder(QStringLiteral("settings.pm.labelArPlaceholder"))
             .rightToLeft()
             .readWith(labelRead("ar"))
             .writeWith(labelWrite("ar")),
-        state::selectField(QStringLiteral("icon"), QStringLiteral("settings.pm.icon"),
+        state::selectField(paymentMethodKeys::icon, QStringLiteral("settings.pm.icon"),
                            std::move(icons))
             .startingAt(QString::fromLatin1(kPmDefaultIcon))
             .readWith(textOr("icon", kPmDefaultIcon))
             .writeWith([](json::object &body, const QVariant &value) {
                 body["icon"] = value.toString().toStdString();
             }),
-        state::textField(QStringLiteral("color"), QStringLiteral("settings.pm.color"))
+        state::textField(paymentMethodKeys::color, QStringLiteral("settings.pm.color"))
             .startingAt(QString::fromLatin1(kPmDefaultColour))
             .readWith(textOr("color", kPmDefaultColour, "#")),
-        state::switchField(QStringLiteral("is_cash"), QStringLiteral("settings.pm.acceptsCash"))
+        state::switchField(paymentMethodKeys::is_cash, QStringLiteral("settings.pm.acceptsCash"))
             .hint(QStringLiteral("settings.pm.acceptsCashHint")),
-        state::switchField(QStringLiteral("is_active"), QStringLiteral("common.active"))
+        state::switchField(paymentMethodKeys::is_active, QStringLiteral("common.active"))
             .hint(QStringLiteral("settings.pm.statusHint"))
             .startingAt(true),
-        state::switchField(QStringLiteral("visible_in_integrations"),
+        state::switchField(paymentMethodKeys::visible_in_integrations,
                            QStringLiteral("settings.pm.visibleInIntegrations"))
             .hint(QStringLiteral("settings.pm.visibleInIntegrationsHint"))
             .startingAt(true),

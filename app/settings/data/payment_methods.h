@@ -5,6 +5,7 @@
 #pragma once
 
 #include "state/data/stale_paths.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include "api/client/devices.h"
@@ -35,6 +36,17 @@ class ProviderContainer;
 } // namespace velto::platform
 
 namespace velto::settings {
+
+namespace paymentMethodKeys {
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> label_en{"label_en"};
+inline constexpr state::FormKey<QString> label_ar{"label_ar"};
+inline constexpr state::FormKey<QString> icon{"icon"};
+inline constexpr state::FormKey<QString> color{"color"};
+inline constexpr state::FormKey<bool> is_cash{"is_cash"};
+inline constexpr state::FormKey<bool> is_active{"is_active"};
+inline constexpr state::FormKey<bool> visible_in_integrations{"visible_in_integrations"};
+} // namespace paymentMethodKeys
 
 enum class PmOwner { Branches, Users, Devices };
 

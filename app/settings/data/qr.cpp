@@ -115,17 +115,15 @@ state::FormSpec qrPlaceForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("place_name"),
-                         QStringLiteral("settings.qr.inMall.placeName"))
+        state::textField(qrKeys::place_name, QStringLiteral("settings.qr.inMall.placeName"))
             .required()
             .maxLength(kPlaceNameMax)
             .untrimmed(),
-        state::textField(QStringLiteral("floor"), QStringLiteral("settings.qr.inMall.floor"))
+        state::textField(qrKeys::floor, QStringLiteral("settings.qr.inMall.floor"))
             .required()
             .maxLength(kPlaceFieldMax)
             .untrimmed(),
-        state::textField(QStringLiteral("unit_number"),
-                         QStringLiteral("settings.qr.inMall.unitNumber"))
+        state::textField(qrKeys::unit_number, QStringLiteral("settings.qr.inMall.unitNumber"))
             .required()
             .maxLength(kPlaceFieldMax)
             .untrimmed(),

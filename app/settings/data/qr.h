@@ -6,6 +6,7 @@
 #include "api/client/qr.h"
 #include "platform/provider.h"
 #include "platform/provider_async.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QByteArray>
@@ -79,6 +80,12 @@ template<> struct std::hash<velto::settings::QrTableCodeKey>
 };
 
 namespace velto::settings {
+
+namespace qrKeys {
+inline constexpr state::FormKey<QString> place_name{"place_name"};
+inline constexpr state::FormKey<QString> floor{"floor"};
+inline constexpr state::FormKey<QString> unit_number{"unit_number"};
+} // namespace qrKeys
 
 extern const platform::Family<platform::FutureProvider<api::QrResponse>, QrCodeKey> qrCodeProvider;
 // The branch's tables, every one whatever its state.

@@ -60,14 +60,14 @@ state::FormSpec staffPoolForm()
 {
     state::FormSpec spec;
     spec.fields.push_back(
-        state::switchField(QStringLiteral("enabled"), QStringLiteral("staffPool.enabled"))
+        state::switchField(staffPoolKeys::enabled, QStringLiteral("staffPool.enabled"))
             .hint(QStringLiteral("staffPool.enabledHint"))
             .readWith([](const json::object &record) {
                 const json::value *value = record.if_contains("enabled");
                 return QVariant(value && value->is_bool() && value->as_bool());
             }));
     spec.fields.push_back(
-        state::numberField(QStringLiteral("daily_allowance"), QStringLiteral("staffPool.allowance"))
+        state::numberField(staffPoolKeys::daily_allowance, QStringLiteral("staffPool.allowance"))
             .hint(QStringLiteral("staffPool.allowanceHint"))
             .mono()
             .leftToRight()
@@ -85,7 +85,7 @@ state::FormSpec staffPoolForm()
                 const auto whole = state::readWhole(value.toString().trimmed(), allowanceRules());
                 body["daily_allowance"] = whole.value.value_or(0);
             }));
-    spec.fields.push_back(state::textListField(QStringLiteral("eligible_item_ids"),
+    spec.fields.push_back(state::textListField(staffPoolKeys::eligible_item_ids,
                                                QStringLiteral("staffPool.items"),
                                                QStringLiteral("eligible_item_ids"))
                               .writeWith([](json::object &body, const QVariant &value) {

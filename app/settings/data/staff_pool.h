@@ -4,6 +4,7 @@
 #pragma once
 
 #include "state/data/stale_paths.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include "api/client/menu_items_full.h"
@@ -20,6 +21,12 @@
 #include <vector>
 
 namespace velto::settings {
+
+namespace staffPoolKeys {
+inline constexpr state::FormKey<bool> enabled{"enabled"};
+inline constexpr state::FormKey<QString> daily_allowance{"daily_allowance"};
+inline constexpr state::FormKey<QVariantList> eligible_item_ids{"eligible_item_ids"};
+} // namespace staffPoolKeys
 
 // Per branch id; the empty text is the organisation's own settings.
 extern const platform::Family<platform::FutureProvider<api::StaffPoolSettings>, QString>

@@ -272,13 +272,23 @@ std::optional<CheckText> rangeCheck(const FieldCheck &checks, double value)
 std::optional<CheckText> lengthCheck(const FieldCheck &checks, const QString &text)
 {
     const qsizetype size = text.trimmed().size();
-    if (checks.maxLength && size > *checks.maxLength)
-        return CheckText{QStringLiteral("common.atMostChars"),
-                         json::object{{"n", QString::number(*checks.maxLength).toStdString()}}};
-    if (checks.minLength && size < *checks.minLength)
-        return CheckText{QStringLiteral("common.forms.atLeastChars"),
-                         json::object{{"n", QString::number(*checks.minLength).toStdString()}}};
-    return std::nullopt;
+    const bool tooLong = checks.maxLength && size > *checks.maxLength;
+    const bool tooShort = !tooLong && checks.minLength && size < *checks.minLength;
+    if (!tooLong && !tooShort)
+        return std::nullopt;
+    const QString n = QString::number(tooLong ? *checks.maxLength : *checks.minLength);
+    json::object args{{"n", n.toStdString()}};
+    // A field's own words may name either limit.
+    if (checks.minLength)
+        args["min"] = QString::number(*checks.minLength).toStdString();
+    if (checks.maxLength)
+        args["max"] = QString::number(*checks.maxLength).toStdString();
+    const QString &own = tooLong ? checks.longKey : checks.shortKey;
+    if (!own.isEmpty())
+        return CheckText{own, std::move(args)};
+    return CheckText{tooLong ? QStringLiteral("common.atMostChars")
+                             : QStringLiteral("common.forms.atLeastChars"),
+                     std::move(args)};
 }
 
 // The kind's own check of a value that is not empty.

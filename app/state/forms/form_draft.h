@@ -27,6 +27,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace velto::state {
@@ -68,6 +69,50 @@ public:
     bool assign(const QString &key, const QVariant &value);
     // Back to the record's values (discard).
     void reset();
+
+    // The same through a field's handle (form_key.h): the value comes as its kind's type, and a
+    // value of another type does not compile.
+    template<typename T> [[nodiscard]] T value(const FormKey<T> &key) const
+    {
+        return value(key.name()).template value<T>();
+    }
+    template<typename T> bool setValue(const FormKey<T> &key, const std::type_identity_t<T> &value)
+    {
+        return setValue(key.name(), QVariant::fromValue(value));
+    }
+    template<typename T> bool assign(const FormKey<T> &key, const std::type_identity_t<T> &value)
+    {
+        return assign(key.name(), QVariant::fromValue(value));
+    }
+    [[nodiscard]] std::optional<qint64> piastres(const FormKey<QString> &key) const
+    {
+        return piastres(key.name());
+    }
+    [[nodiscard]] std::optional<double> number(const FormKey<QString> &key) const
+    {
+        return number(key.name());
+    }
+    [[nodiscard]] std::optional<qint64> usablePiastres(const FormKey<QString> &key) const
+    {
+        return usablePiastres(key.name());
+    }
+    [[nodiscard]] std::optional<double> usableNumber(const FormKey<QString> &key) const
+    {
+        return usableNumber(key.name());
+    }
+    template<typename T> [[nodiscard]] bool dirty(const FormKey<T> &key) const
+    {
+        return dirty(key.name());
+    }
+    template<typename T> [[nodiscard]] std::optional<QString> error(const FormKey<T> &key) const
+    {
+        return error(key.name());
+    }
+    template<typename T>
+    [[nodiscard]] std::optional<QString> checkMessage(const FormKey<T> &key) const
+    {
+        return checkMessage(key.name());
+    }
 
     [[nodiscard]] bool isNew() const { return m_new; }
     [[nodiscard]] bool touched() const { return m_touched; }

@@ -28,6 +28,13 @@ FormField &FormField::length(std::optional<int> min, std::optional<int> max)
     return *this;
 }
 
+FormField &FormField::lengthWords(QString shortKey, QString longKey)
+{
+    checks.shortKey = std::move(shortKey);
+    checks.longKey = std::move(longKey);
+    return *this;
+}
+
 FormField &FormField::matching(QString pattern, QString messageKey)
 {
     checks.pattern = std::move(pattern);
@@ -337,6 +344,78 @@ FormField subFormsField(QString key, QString labelKey, std::shared_ptr<const For
     FormField field = make(std::move(key), std::move(labelKey), FieldKind::SubForms);
     field.subForm = std::move(entry);
     return field;
+}
+
+FormField textField(const FormKey<QString> &key, QString labelKey)
+{
+    return textField(key.name(), std::move(labelKey));
+}
+
+FormField bilingualField(const FormKey<QStringList> &key, QString labelKey)
+{
+    return bilingualField(key.name(), std::move(labelKey));
+}
+
+FormField numberField(const FormKey<QString> &key, QString labelKey)
+{
+    return numberField(key.name(), std::move(labelKey));
+}
+
+FormField moneyField(const FormKey<QString> &key, QString labelKey)
+{
+    return moneyField(key.name(), std::move(labelKey));
+}
+
+FormField percentField(const FormKey<QString> &key, QString labelKey)
+{
+    return percentField(key.name(), std::move(labelKey));
+}
+
+FormField selectField(const FormKey<QString> &key, QString labelKey,
+                      std::vector<FieldOption> options)
+{
+    return selectField(key.name(), std::move(labelKey), std::move(options));
+}
+
+FormField providerSelectField(const FormKey<QString> &key, QString labelKey)
+{
+    return providerSelectField(key.name(), std::move(labelKey));
+}
+
+FormField switchField(const FormKey<bool> &key, QString labelKey)
+{
+    return switchField(key.name(), std::move(labelKey));
+}
+
+FormField dateField(const FormKey<QString> &key, QString labelKey)
+{
+    return dateField(key.name(), std::move(labelKey));
+}
+
+FormField timeField(const FormKey<QString> &key, QString labelKey)
+{
+    return timeField(key.name(), std::move(labelKey));
+}
+
+FormField timeRangeField(const FormKey<QStringList> &key, QString labelKey)
+{
+    return timeRangeField(key.name(), std::move(labelKey));
+}
+
+FormField imageField(const FormKey<QString> &key, QString labelKey)
+{
+    return imageField(key.name(), std::move(labelKey));
+}
+
+FormField subFormsField(const FormKey<QVariantList> &key, QString labelKey,
+                        std::shared_ptr<const FormSpec> entry)
+{
+    return subFormsField(key.name(), std::move(labelKey), std::move(entry));
+}
+
+FormField textListField(const FormKey<QVariantList> &key, QString labelKey, QString wire)
+{
+    return textListField(key.name(), std::move(labelKey), std::move(wire));
 }
 
 FieldOption fieldOption(QString value, QString labelKey)

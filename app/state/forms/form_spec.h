@@ -17,6 +17,7 @@
 #pragma once
 
 #include "state/format/amount_text.h"
+#include "state/forms/form_key.h"
 
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,9 @@ struct FieldCheck
     std::optional<double> max;
     std::optional<int> minLength; // Text, Bilingual (trimmed)
     std::optional<int> maxLength;
+    // The field's own words for a text shorter or longer than its length; the kit's when empty.
+    QString shortKey;
+    QString longKey;
     QString pattern; // the whole trimmed text must match; empty text is left to `required`
     QString patternKey;
     FieldCheckFunction custom; // asked first: its message stands before the ones above
@@ -149,6 +153,8 @@ struct FormField
     FormField &range(std::optional<double> min, std::optional<double> max);
     FormField &length(std::optional<int> min, std::optional<int> max);
     FormField &maxLength(int max) { return length(checks.minLength, max); }
+    // The words the length rule refuses with ("{{n}}", "{{min}}", "{{max}}" are its limits).
+    FormField &lengthWords(QString shortKey, QString longKey);
     FormField &matching(QString pattern, QString messageKey);
     FormField &check(FieldCheckFunction function);
     FormField &messageArgs(std::function<boost::json::object(const QVariant &value)> args);
@@ -207,11 +213,31 @@ struct FormField
                                       std::shared_ptr<const FormSpec> entry);
 [[nodiscard]] FieldOption fieldOption(QString value, QString labelKey);
 
+// The same makers over a field's handle (form_key.h), each taking only the handle of its kind's
+// value.
+[[nodiscard]] FormField textField(const FormKey<QString> &key, QString labelKey);
+[[nodiscard]] FormField bilingualField(const FormKey<QStringList> &key, QString labelKey);
+[[nodiscard]] FormField numberField(const FormKey<QString> &key, QString labelKey);
+[[nodiscard]] FormField moneyField(const FormKey<QString> &key, QString labelKey);
+[[nodiscard]] FormField percentField(const FormKey<QString> &key, QString labelKey);
+[[nodiscard]] FormField selectField(const FormKey<QString> &key, QString labelKey,
+                                    std::vector<FieldOption> options);
+[[nodiscard]] FormField providerSelectField(const FormKey<QString> &key, QString labelKey);
+[[nodiscard]] FormField switchField(const FormKey<bool> &key, QString labelKey);
+[[nodiscard]] FormField dateField(const FormKey<QString> &key, QString labelKey);
+[[nodiscard]] FormField timeField(const FormKey<QString> &key, QString labelKey);
+[[nodiscard]] FormField timeRangeField(const FormKey<QStringList> &key, QString labelKey);
+[[nodiscard]] FormField imageField(const FormKey<QString> &key, QString labelKey);
+[[nodiscard]] FormField subFormsField(const FormKey<QVariantList> &key, QString labelKey,
+                                      std::shared_ptr<const FormSpec> entry);
+
 // A list of texts (ticked tables, blackout dates, a person's branches): sub-forms of one "id"
 // member, read from and sent as the JSON list of texts `wire`, in the user's order.
 [[nodiscard]] FormField textListField(QString key, QString labelKey, QString wire);
 [[nodiscard]] QStringList textsOf(const QVariant &value);
 [[nodiscard]] QVariant textListValue(const QStringList &texts);
+[[nodiscard]] FormField textListField(const FormKey<QVariantList> &key, QString labelKey,
+                                      QString wire);
 
 // A refusal of the service shown under a field: its code, the field's key and the text key (the
 // code's own "errors.codes.<code>" when empty). A refusal whose details name a field's wire

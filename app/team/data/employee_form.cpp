@@ -44,8 +44,8 @@ state::FieldRead choiceRead(const char *member, QStringList choices, QString fal
 }
 
 // A text held to `most` code points; the limit's message names it.
-state::FormField limitedText(const QString &key, const QString &labelKey, const char *wire,
-                             int most)
+state::FormField limitedText(const state::FormKey<QString> &key, const QString &labelKey,
+                             const char *wire, int most)
 {
     return state::textField(key, labelKey)
         .untrimmed()
@@ -60,7 +60,7 @@ state::FormField limitedText(const QString &key, const QString &labelKey, const 
 
 state::FormField branchesField()
 {
-    return state::textListField(QStringLiteral("branches"), QStringLiteral("sulvane.branches"),
+    return state::textListField(employeeKeys::branches, QStringLiteral("sulvane.branches"),
                                 QStringLiteral("branch_ids"))
         .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
             if (state::textsOf(value).isEmpty())
@@ -71,7 +71,7 @@ state::FormField branchesField()
 
 state::FormField salaryField(const char *labelKey)
 {
-    return state::moneyField(QStringLiteral("salary"), QString::fromLatin1(labelKey))
+    return state::moneyField(employeeKeys::salary, QString::fromLatin1(labelKey))
         .wireName(QStringLiteral("base_salary_piastres"))
         .amountRules(kPayAmount)
         .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
@@ -86,7 +86,7 @@ state::FormField salaryField(const char *labelKey)
 state::FormField phoneField(PhoneRule phoneRule, QString badKey,
                             std::function<bool(const state::FormDraft &)> needed)
 {
-    return state::textField(QStringLiteral("phone"), QStringLiteral("sulvane.whatsapp"))
+    return state::textField(employeeKeys::phone, QStringLiteral("sulvane.whatsapp"))
         .untrimmed()
         .maxLength(32)
         .messageArgs([](const QVariant &value) {
@@ -107,7 +107,7 @@ state::FormField phoneField(PhoneRule phoneRule, QString badKey,
 
 bool linkedKind(const state::FormDraft &form)
 {
-    return form.text(QStringLiteral("kind")) == u"linked";
+    return form.value(employeeKeys::kind) == u"linked";
 }
 
 } // namespace
@@ -137,13 +137,13 @@ state::FormSpec newEmployeeForm(PhoneRule phoneRule)
     state::FormSpec spec;
     spec.fields = {
         state::selectField(
-            QStringLiteral("kind"), QStringLiteral("sulvane.employeeKind"),
+            employeeKeys::kind, QStringLiteral("sulvane.employeeKind"),
             {state::fieldOption(QStringLiteral("app"), QStringLiteral("sulvane.kind_app")),
              state::fieldOption(QStringLiteral("manual"), QStringLiteral("sulvane.kind_manual")),
              state::fieldOption(QStringLiteral("linked"), QStringLiteral("sulvane.kind_linked"))})
             .startingAt(QStringLiteral("app"))
             .notSent(),
-        state::providerSelectField(QStringLiteral("user"), QStringLiteral("sulvane.veltoUser"))
+        state::providerSelectField(employeeKeys::user, QStringLiteral("sulvane.veltoUser"))
             .wireName(QStringLiteral("user_id"))
             .check(
                 [](const QVariant &value, const state::FormDraft &form) -> std::optional<QString> {
@@ -151,7 +151,7 @@ state::FormSpec newEmployeeForm(PhoneRule phoneRule)
                         return QStringLiteral("sulvane.pickUserError");
                     return std::nullopt;
                 }),
-        state::textField(QStringLiteral("name"), QStringLiteral("staff.name"))
+        state::textField(employeeKeys::name, QStringLiteral("staff.name"))
             .untrimmed()
             .maxLength(120)
             .check(
@@ -164,16 +164,15 @@ state::FormSpec newEmployeeForm(PhoneRule phoneRule)
                     return std::nullopt;
                 }),
         phoneField(std::move(phoneRule), QStringLiteral("sulvane.importBadPhone"), needsPhone),
-        state::switchField(QStringLiteral("appAccess"), QStringLiteral("sulvane.appAccessLabel"))
+        state::switchField(employeeKeys::appAccess, QStringLiteral("sulvane.appAccessLabel"))
             .wireName(QStringLiteral("app_access")),
         branchesField(),
-        limitedText(QStringLiteral("jobTitle"), QStringLiteral("sulvane.jobTitle"), "job_title",
-                    120),
-        state::dateField(QStringLiteral("hireDate"), QStringLiteral("staff.hireDate"))
+        limitedText(employeeKeys::jobTitle, QStringLiteral("sulvane.jobTitle"), "job_title", 120),
+        state::dateField(employeeKeys::hireDate, QStringLiteral("staff.hireDate"))
             .wireName(QStringLiteral("hire_date")),
         salaryField("sulvane.salaryEgp"),
         state::selectField(
-            QStringLiteral("gender"), QStringLiteral("sulvane.gender"),
+            employeeKeys::gender, QStringLiteral("sulvane.gender"),
             {state::fieldOption(QStringLiteral("m"), QStringLiteral("sulvane.gender_m")),
              state::fieldOption(QStringLiteral("f"), QStringLiteral("sulvane.gender_f"))}),
     };
@@ -182,10 +181,10 @@ state::FormSpec newEmployeeForm(PhoneRule phoneRule)
 
 bool needsPhone(const state::FormDraft &form)
 {
-    const QString kind = form.text(QStringLiteral("kind"));
+    const QString kind = form.value(employeeKeys::kind);
     if (kind == u"app")
         return true;
-    return kind == u"linked" && form.flag(QStringLiteral("appAccess"));
+    return kind == u"linked" && form.value(employeeKeys::appAccess);
 }
 
 QStringList newEmployeeMissing(const state::FormDraft &form, const PhoneRule &phoneRule,
@@ -193,17 +192,17 @@ QStringList newEmployeeMissing(const state::FormDraft &form, const PhoneRule &ph
 {
     QStringList missing;
     const bool linked = linkedKind(form);
-    const QString phone = form.text(QStringLiteral("phone"));
+    const QString phone = form.value(employeeKeys::phone);
     const bool phoneBlank = phone.trimmed().isEmpty();
-    if (linked && form.text(QStringLiteral("user")).isEmpty())
+    if (linked && form.value(employeeKeys::user).isEmpty())
         missing.append(t(QStringLiteral("sulvane.needPerson")));
-    if (!linked && form.text(QStringLiteral("name")).trimmed().isEmpty())
+    if (!linked && form.value(employeeKeys::name).trimmed().isEmpty())
         missing.append(t(QStringLiteral("sulvane.needName")));
     if (needsPhone(form) && phoneBlank)
         missing.append(t(QStringLiteral("sulvane.needPhone")));
     if (!phoneBlank && !phoneRule(phone))
         missing.append(t(QStringLiteral("sulvane.needGoodPhone")));
-    if (state::textsOf(form.value(QStringLiteral("branches"))).isEmpty())
+    if (state::textsOf(form.value(employeeKeys::branches)).isEmpty())
         missing.append(t(QStringLiteral("sulvane.needBranch")));
     return missing;
 }
@@ -213,21 +212,21 @@ api::CreateEmployeeRequest newEmployeeBody(const state::FormDraft &form, const P
 {
     api::CreateEmployeeRequest body;
     const bool linked = linkedKind(form);
-    const QString salary = form.text(QStringLiteral("salary"));
-    const QString phone = form.text(QStringLiteral("phone"));
+    const QString salary = form.value(employeeKeys::salary);
+    const QString phone = form.value(employeeKeys::phone);
     body.appAccess = needsPhone(form);
     if (mayEditPay && !salary.trimmed().isEmpty())
         body.baseSalaryPiastres = state::readAmount(salary, kPayAmount).piastres;
-    body.branchIds = state::textsOf(form.value(QStringLiteral("branches")));
-    body.gender = orNull(form.text(QStringLiteral("gender")));
-    body.hireDate = orNull(form.text(QStringLiteral("hireDate")));
-    body.jobTitle = orNull(form.text(QStringLiteral("jobTitle")).trimmed());
+    body.branchIds = state::textsOf(form.value(employeeKeys::branches));
+    body.gender = orNull(form.value(employeeKeys::gender));
+    body.hireDate = orNull(form.value(employeeKeys::hireDate));
+    body.jobTitle = orNull(form.value(employeeKeys::jobTitle).trimmed());
     if (!linked)
-        body.name = form.text(QStringLiteral("name")).trimmed();
+        body.name = form.value(employeeKeys::name).trimmed();
     if (!phone.trimmed().isEmpty())
         body.phone = phoneRule(phone);
     if (linked)
-        body.userId = form.text(QStringLiteral("user"));
+        body.userId = form.value(employeeKeys::user);
     body.explicitNulls = {QStringLiteral("gender"), QStringLiteral("hire_date"),
                           QStringLiteral("job_title"), QStringLiteral("phone")};
     return body;
@@ -235,18 +234,18 @@ api::CreateEmployeeRequest newEmployeeBody(const state::FormDraft &form, const P
 
 state::FormSpec employeeForm(PhoneRule phoneRule)
 {
-    const auto payAccount = limitedText(QStringLiteral("payAccount"), QString(), "pay_account", 64)
+    const auto payAccount = limitedText(employeeKeys::payAccount, QString(), "pay_account", 64)
                                 .check([](const QVariant &value,
                                           const state::FormDraft &form) -> std::optional<QString> {
                                     // Cash has no account: what was typed for one stays unsent.
-                                    if (form.text(QStringLiteral("payMethod")) != u"cash"
+                                    if (form.value(employeeKeys::payMethod) != u"cash"
                                         && codePoints(value.toString()) > 64)
                                         return kAtMost;
                                     return std::nullopt;
                                 });
     state::FormSpec spec;
     spec.fields = {
-        limitedText(QStringLiteral("name"), QStringLiteral("staff.name"), "name", 120)
+        limitedText(employeeKeys::name, QStringLiteral("staff.name"), "name", 120)
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (value.toString().trimmed().isEmpty())
                     return QStringLiteral("sulvane.nameRequired");
@@ -256,24 +255,24 @@ state::FormSpec employeeForm(PhoneRule phoneRule)
             }),
         phoneField(
             std::move(phoneRule), QStringLiteral("sulvane.badPhone"),
-            [](const state::FormDraft &form) { return form.flag(QStringLiteral("appAccess")); }),
-        state::switchField(QStringLiteral("appAccess"), QStringLiteral("sulvane.appAccessLabel"))
+            [](const state::FormDraft &form) { return form.value(employeeKeys::appAccess); }),
+        state::switchField(employeeKeys::appAccess, QStringLiteral("sulvane.appAccessLabel"))
             .wireName(QStringLiteral("app_access")),
         branchesField(),
-        limitedText(QStringLiteral("jobTitle"), QStringLiteral("staff.jobTitle"), "job_title", 120),
-        limitedText(QStringLiteral("employeeCode"), QStringLiteral("staff.employeeCode"),
+        limitedText(employeeKeys::jobTitle, QStringLiteral("staff.jobTitle"), "job_title", 120),
+        limitedText(employeeKeys::employeeCode, QStringLiteral("staff.employeeCode"),
                     "employee_code", 64),
-        state::providerSelectField(QStringLiteral("department"), QStringLiteral("staff.department"))
+        state::providerSelectField(employeeKeys::department, QStringLiteral("staff.department"))
             .wireName(QStringLiteral("department_id"))
             .startingAt(kNoChoice)
             .readWith([](const json::object &record) -> QVariant {
                 const QString id = textIn(record, "department_id");
                 return id.isEmpty() ? kNoChoice : id;
             }),
-        state::dateField(QStringLiteral("hireDate"), QStringLiteral("staff.hireDate"))
+        state::dateField(employeeKeys::hireDate, QStringLiteral("staff.hireDate"))
             .wireName(QStringLiteral("hire_date")),
         state::selectField(
-            QStringLiteral("status"), QStringLiteral("staff.employmentStatus"),
+            employeeKeys::status, QStringLiteral("staff.employmentStatus"),
             {state::fieldOption(QStringLiteral("active"), QStringLiteral("staff.statusActive")),
              state::fieldOption(QStringLiteral("suspended"),
                                 QStringLiteral("staff.statusSuspended")),
@@ -285,21 +284,20 @@ state::FormSpec employeeForm(PhoneRule phoneRule)
                                  {QStringLiteral("active"), QStringLiteral("suspended"),
                                   QStringLiteral("terminated")},
                                  QStringLiteral("active"))),
-        state::dateField(QStringLiteral("terminationDate"), QStringLiteral("staff.terminationDate"))
+        state::dateField(employeeKeys::terminationDate, QStringLiteral("staff.terminationDate"))
             .wireName(QStringLiteral("termination_date"))
-            .check(
-                [](const QVariant &value, const state::FormDraft &form) -> std::optional<QString> {
-                    if (form.text(QStringLiteral("status")) == u"terminated"
-                        && value.toString().isEmpty())
-                        return QStringLiteral("staff.terminationDateRequired");
-                    return std::nullopt;
-                }),
-        state::switchField(QStringLiteral("onPayroll"), QStringLiteral("sulvane.onPayroll"))
+            .check([](const QVariant &value,
+                      const state::FormDraft &form) -> std::optional<QString> {
+                if (form.value(employeeKeys::status) == u"terminated" && value.toString().isEmpty())
+                    return QStringLiteral("staff.terminationDateRequired");
+                return std::nullopt;
+            }),
+        state::switchField(employeeKeys::onPayroll, QStringLiteral("sulvane.onPayroll"))
             .wireName(QStringLiteral("on_payroll"))
             .hint(QStringLiteral("sulvane.onPayrollHint")),
         salaryField("staff.baseSalaryEgp"),
         state::selectField(
-            QStringLiteral("gender"), QStringLiteral("sulvane.gender"),
+            employeeKeys::gender, QStringLiteral("sulvane.gender"),
             {state::fieldOption(kNoChoice, QStringLiteral("sulvane.notSet")),
              state::fieldOption(QStringLiteral("f"), QStringLiteral("sulvane.gender_f")),
              state::fieldOption(QStringLiteral("m"), QStringLiteral("sulvane.gender_m"))})
@@ -307,7 +305,7 @@ state::FormSpec employeeForm(PhoneRule phoneRule)
             .hint(QStringLiteral("sulvane.genderSuggestHint"))
             .readWith(choiceRead("gender", {QStringLiteral("m"), QStringLiteral("f")}, kNoChoice)),
         state::selectField(
-            QStringLiteral("payMethod"), QStringLiteral("sulvane.payMethod"),
+            employeeKeys::payMethod, QStringLiteral("sulvane.payMethod"),
             {state::fieldOption(QStringLiteral("cash"), QStringLiteral("sulvane.pay_cash")),
              state::fieldOption(QStringLiteral("bank"), QStringLiteral("sulvane.pay_bank")),
              state::fieldOption(QStringLiteral("wallet"), QStringLiteral("sulvane.pay_wallet"))})
@@ -317,13 +315,13 @@ state::FormSpec employeeForm(PhoneRule phoneRule)
                 {QStringLiteral("cash"), QStringLiteral("bank"), QStringLiteral("wallet")},
                 QStringLiteral("cash"))),
         payAccount,
-        limitedText(QStringLiteral("nationalId"), QStringLiteral("staff.nationalId"), "national_id",
+        limitedText(employeeKeys::nationalId, QStringLiteral("staff.nationalId"), "national_id",
                     64),
-        limitedText(QStringLiteral("emergencyName"), QStringLiteral("staff.emergencyName"),
+        limitedText(employeeKeys::emergencyName, QStringLiteral("staff.emergencyName"),
                     "emergency_contact_name", 120),
-        limitedText(QStringLiteral("emergencyPhone"), QStringLiteral("staff.emergencyPhone"),
+        limitedText(employeeKeys::emergencyPhone, QStringLiteral("staff.emergencyPhone"),
                     "emergency_contact_phone", 40),
-        limitedText(QStringLiteral("notes"), QStringLiteral("staff.notes"), "notes", 2000),
+        limitedText(employeeKeys::notes, QStringLiteral("staff.notes"), "notes", 2000),
     };
     return spec;
 }
@@ -331,7 +329,7 @@ state::FormSpec employeeForm(PhoneRule phoneRule)
 bool phoneChanged(const state::FormDraft &form, const api::Employee &record,
                   const PhoneRule &phoneRule)
 {
-    const QString typed = form.text(QStringLiteral("phone"));
+    const QString typed = form.value(employeeKeys::phone);
     const QString next
         = typed.trimmed().isEmpty() ? QString() : phoneRule(typed).value_or(QString());
     const QString stored = record.phone.value_or(QString());
@@ -344,40 +342,40 @@ bool phoneChanged(const state::FormDraft &form, const api::Employee &record,
 
 bool accessTurnedOff(const state::FormDraft &form, const api::Employee &record)
 {
-    return record.appAccess && !form.flag(QStringLiteral("appAccess"));
+    return record.appAccess && !form.value(employeeKeys::appAccess);
 }
 
 api::PutEmployeeRequest employeeBody(const state::FormDraft &form, const PhoneRule &phoneRule,
                                      bool salaryEditable, bool payrollEditable)
 {
-    const auto text = [&form](const char *key) { return form.text(QLatin1String(key)); };
     api::PutEmployeeRequest body;
-    body.appAccess = form.flag(QStringLiteral("appAccess"));
-    if (salaryEditable && !text("salary").trimmed().isEmpty())
-        body.baseSalaryPiastres = state::readAmount(text("salary"), kPayAmount).piastres;
-    body.branchIds = state::textsOf(form.value(QStringLiteral("branches")));
-    if (text("department") != kNoChoice)
-        body.departmentId = text("department");
-    body.emergencyContactName = orNull(text("emergencyName"));
-    body.emergencyContactPhone = orNull(text("emergencyPhone"));
-    body.employeeCode = orNull(text("employeeCode"));
-    body.employmentStatus = text("status");
-    if (text("gender") != kNoChoice)
-        body.gender = text("gender");
-    body.hireDate = orNull(text("hireDate"));
-    body.jobTitle = orNull(text("jobTitle"));
-    body.name = text("name").trimmed();
-    body.nationalId = orNull(text("nationalId"));
-    body.notes = orNull(text("notes"));
+    body.appAccess = form.value(employeeKeys::appAccess);
+    if (salaryEditable && !form.value(employeeKeys::salary).trimmed().isEmpty())
+        body.baseSalaryPiastres
+            = state::readAmount(form.value(employeeKeys::salary), kPayAmount).piastres;
+    body.branchIds = state::textsOf(form.value(employeeKeys::branches));
+    if (form.value(employeeKeys::department) != kNoChoice)
+        body.departmentId = form.value(employeeKeys::department);
+    body.emergencyContactName = orNull(form.value(employeeKeys::emergencyName));
+    body.emergencyContactPhone = orNull(form.value(employeeKeys::emergencyPhone));
+    body.employeeCode = orNull(form.value(employeeKeys::employeeCode));
+    body.employmentStatus = form.value(employeeKeys::status);
+    if (form.value(employeeKeys::gender) != kNoChoice)
+        body.gender = form.value(employeeKeys::gender);
+    body.hireDate = orNull(form.value(employeeKeys::hireDate));
+    body.jobTitle = orNull(form.value(employeeKeys::jobTitle));
+    body.name = form.value(employeeKeys::name).trimmed();
+    body.nationalId = orNull(form.value(employeeKeys::nationalId));
+    body.notes = orNull(form.value(employeeKeys::notes));
     if (payrollEditable)
-        body.onPayroll = form.flag(QStringLiteral("onPayroll"));
-    if (text("payMethod") != u"cash")
-        body.payAccount = orNull(text("payAccount"));
-    body.payMethod = text("payMethod");
-    const QString phone = text("phone");
+        body.onPayroll = form.value(employeeKeys::onPayroll);
+    if (form.value(employeeKeys::payMethod) != u"cash")
+        body.payAccount = orNull(form.value(employeeKeys::payAccount));
+    body.payMethod = form.value(employeeKeys::payMethod);
+    const QString phone = form.value(employeeKeys::phone);
     body.phone = phone.trimmed().isEmpty() ? QString() : phoneRule(phone).value_or(QString());
-    if (text("status") == u"terminated")
-        body.terminationDate = text("terminationDate");
+    if (form.value(employeeKeys::status) == u"terminated")
+        body.terminationDate = form.value(employeeKeys::terminationDate);
     body.explicitNulls = {QStringLiteral("department_id"),
                           QStringLiteral("employee_code"),
                           QStringLiteral("job_title"),

@@ -7,6 +7,7 @@
 
 #include "api/client/staff_people.h"
 #include "state/forms/form_draft.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QString>
@@ -14,10 +15,35 @@
 #include <QVariant>
 
 namespace velto::state {
+
 class Translator;
 } // namespace velto::state
 
 namespace velto::team {
+
+namespace employeeKeys {
+inline constexpr state::FormKey<QVariantList> branches{"branches"};
+inline constexpr state::FormKey<QString> salary{"salary"};
+inline constexpr state::FormKey<QString> phone{"phone"};
+inline constexpr state::FormKey<QString> kind{"kind"};
+inline constexpr state::FormKey<QString> user{"user"};
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<bool> appAccess{"appAccess"};
+inline constexpr state::FormKey<QString> jobTitle{"jobTitle"};
+inline constexpr state::FormKey<QString> hireDate{"hireDate"};
+inline constexpr state::FormKey<QString> gender{"gender"};
+inline constexpr state::FormKey<QString> payAccount{"payAccount"};
+inline constexpr state::FormKey<QString> employeeCode{"employeeCode"};
+inline constexpr state::FormKey<QString> department{"department"};
+inline constexpr state::FormKey<QString> status{"status"};
+inline constexpr state::FormKey<QString> terminationDate{"terminationDate"};
+inline constexpr state::FormKey<bool> onPayroll{"onPayroll"};
+inline constexpr state::FormKey<QString> payMethod{"payMethod"};
+inline constexpr state::FormKey<QString> nationalId{"nationalId"};
+inline constexpr state::FormKey<QString> emergencyName{"emergencyName"};
+inline constexpr state::FormKey<QString> emergencyPhone{"emergencyPhone"};
+inline constexpr state::FormKey<QString> notes{"notes"};
+} // namespace employeeKeys
 
 // Unicode code points of a text, as the forms' length limits count.
 [[nodiscard]] qsizetype codePoints(const QString &text);

@@ -56,8 +56,8 @@ void pfPut(boost::json::object &body, std::string_view wire, const QString &text
 
 bool pfPercentLine(const FormDraft &draft)
 {
-    return draft.text(QStringLiteral("kind")) == u"bonus"
-           && draft.text(QStringLiteral("mode")) == u"percent";
+    return draft.value(payrollKeys::kind) == u"bonus"
+           && draft.value(payrollKeys::mode) == u"percent";
 }
 
 state::FieldCheckFunction pfChosen(QString key)
@@ -67,7 +67,7 @@ state::FieldCheckFunction pfChosen(QString key)
 
 state::FormField pfReason(const QString &label)
 {
-    return state::textField(QStringLiteral("reason"), label)
+    return state::textField(payrollKeys::reason, label)
         .maxLength(kPayrollReasonLimit)
         .check(pfRequiredText(QStringLiteral("sulvane.reasonRequired")));
 }
@@ -84,8 +84,7 @@ state::FormField pfMoney(const QString &key, const QString &label, qint64 least)
 
 state::FormField pfInstallments()
 {
-    return state::numberField(QStringLiteral("installments"),
-                              QStringLiteral("sulvane.installments"))
+    return state::numberField(payrollKeys::installments, QStringLiteral("sulvane.installments"))
         .hint(QStringLiteral("sulvane.installmentsHint"))
         .check([](const QVariant &value, const FormDraft &) -> std::optional<QString> {
             if (!installmentsOf(value.toString()))
@@ -147,10 +146,10 @@ state::FormSpec payrollReasonForm(bool optional)
     state::FormSpec spec;
     if (optional) {
         // Unbounded while typed, refused past the limit once trimmed.
-        spec.fields = {
-            state::textField(QStringLiteral("reason"), QStringLiteral("sulvaneOps.reasonOptional"))
-                .check(pfText(QStringLiteral("staff.noteTooLong"),
-                              [](const QString &t) { return t.size() > kPayrollReasonLimit; }))};
+        spec.fields
+            = {state::textField(payrollKeys::reason, QStringLiteral("sulvaneOps.reasonOptional"))
+                   .check(pfText(QStringLiteral("staff.noteTooLong"),
+                                 [](const QString &t) { return t.size() > kPayrollReasonLimit; }))};
     } else {
         spec.fields = {pfReason(QStringLiteral("staff.reason"))};
     }
@@ -162,7 +161,7 @@ state::FormSpec markPaidForm()
     state::FormSpec spec;
     spec.fields
         = {state::selectField(
-               QStringLiteral("method"), QStringLiteral("sulvane.payMethod"),
+               payrollKeys::method, QStringLiteral("sulvane.payMethod"),
                {state::fieldOption(QStringLiteral("cash"), QStringLiteral("sulvane.pay_cash")),
                 state::fieldOption(QStringLiteral("bank"), QStringLiteral("sulvane.pay_bank")),
                 state::fieldOption(QStringLiteral("wallet"), QStringLiteral("sulvane.pay_wallet"))})
@@ -191,19 +190,19 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
     state::FormSpec spec;
     if (!employeeId)
         spec.fields.push_back(
-            state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+            state::providerSelectField(payrollKeys::employee, QStringLiteral("staff.employee"))
                 .check(pfChosen(QStringLiteral("staff.pickEmployee")))
                 .wireName(QStringLiteral("employee_id")));
     spec.fields.push_back(
         state::selectField(
-            QStringLiteral("kind"), QStringLiteral("sulvane.addPayLine"),
+            payrollKeys::kind, QStringLiteral("sulvane.addPayLine"),
             {state::fieldOption(QStringLiteral("bonus"), QStringLiteral("sulvane.bonus")),
              state::fieldOption(QStringLiteral("deduction"), QStringLiteral("sulvane.deduction"))})
             .startingAt(QStringLiteral("bonus"))
             .segmented());
     spec.fields.push_back(
         state::selectField(
-            QStringLiteral("mode"), QStringLiteral("sulvane.lineBy"),
+            payrollKeys::mode, QStringLiteral("sulvane.lineBy"),
             {state::fieldOption(QStringLiteral("amount"), QStringLiteral("sulvane.byAmount")),
              state::fieldOption(QStringLiteral("percent"), QStringLiteral("sulvane.byPercent"))})
             .startingAt(QStringLiteral("amount"))
@@ -211,22 +210,22 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
             .notSent());
     // Only the one the kind and mode ask for is checked.
     spec.fields.push_back(
-        state::moneyField(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"))
+        state::moneyField(payrollKeys::amount, QStringLiteral("sulvane.amountEgp"))
             .wireName(QStringLiteral("amount_piastres"))
             .countingWhile([](const FormDraft &draft) { return !pfPercentLine(draft); })
             .check([](const QVariant &value, const FormDraft &draft) -> std::optional<QString> {
-                if (draft.text(QStringLiteral("kind")) == u"bonus"
-                    && draft.text(QStringLiteral("mode")) == u"percent")
+                if (draft.value(payrollKeys::kind) == u"bonus"
+                    && draft.value(payrollKeys::mode) == u"percent")
                     return std::nullopt;
                 return pfAmountAtLeast(1)(value, draft);
             }));
     spec.fields.push_back(
-        state::percentField(QStringLiteral("percent"), QStringLiteral("sulvane.percent"))
+        state::percentField(payrollKeys::percent, QStringLiteral("sulvane.percent"))
             .wireName(QStringLiteral("percent_of_base"))
             .countingWhile(pfPercentLine)
             .check([](const QVariant &value, const FormDraft &draft) -> std::optional<QString> {
-                if (draft.text(QStringLiteral("kind")) != u"bonus"
-                    || draft.text(QStringLiteral("mode")) != u"percent")
+                if (draft.value(payrollKeys::kind) != u"bonus"
+                    || draft.value(payrollKeys::mode) != u"percent")
                     return std::nullopt;
                 const state::TypedValue<double> percent
                     = state::readPercent(value.toString(), pfPercentRules());
@@ -239,7 +238,7 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
     spec.fields.push_back(
         pfReason(QStringLiteral("staff.reason")).hint(QStringLiteral("sulvane.reasonShown")));
     spec.fields.push_back(
-        state::textField(QStringLiteral("month"), QStringLiteral("sulvane.effectiveMonth"))
+        state::textField(payrollKeys::month, QStringLiteral("sulvane.effectiveMonth"))
             .hint(QStringLiteral("sulvane.monthHint"))
             .check(pfText(QStringLiteral("sulvane.monthRequired"),
                           [](const QString &text) {
@@ -251,7 +250,7 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
                 pfPut(body, "effective_date", monthToDate(value.toString().trimmed()));
             }));
     spec.fields.push_back(
-        state::switchField(QStringLiteral("recurring"), QStringLiteral("sulvane.everyMonth"))
+        state::switchField(payrollKeys::recurring, QStringLiteral("sulvane.everyMonth"))
             .hint(QStringLiteral("sulvane.everyMonthHint"))
             .inCard());
     // The unit not used goes as null, so the service clears it.
@@ -267,12 +266,12 @@ state::FormSpec recordAdvanceForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+        state::providerSelectField(payrollKeys::employee, QStringLiteral("staff.employee"))
             .check(pfChosen(QStringLiteral("staff.pickEmployee")))
             .wireName(QStringLiteral("employee_id")),
         pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
         pfInstallments().startingAt(QStringLiteral("1")),
-        state::textField(QStringLiteral("reason"), QStringLiteral("sulvane.whatFor"))
+        state::textField(payrollKeys::reason, QStringLiteral("sulvane.whatFor"))
             .maxLength(kPayrollReasonLimit)
             .emptyAs(state::EmptyAs::Null),
     };
@@ -291,14 +290,14 @@ state::FormSpec reviewAdvanceForm()
                 return QString::number(double(piastres->get_int64()) / 100.0, 'f', 2);
             }),
         pfInstallments(),
-        state::textField(QStringLiteral("note"), QStringLiteral("staff.note"))
+        state::textField(payrollKeys::note, QStringLiteral("staff.note"))
             .maxLength(kPayrollReasonLimit)
             .emptyAs(state::EmptyAs::Null),
     };
     // An approval; the amount asked for goes as null, so only a changed one overrides it.
     spec.finishBody = [](boost::json::object &body, const FormDraft &draft) {
         body["approve"] = true;
-        if (!draft.dirty(QStringLiteral("amount")))
+        if (!draft.dirty(payrollKeys::amount))
             body["amount_piastres"] = nullptr;
     };
     return spec;
@@ -308,21 +307,21 @@ state::FormSpec expenseAdvanceForm(const QString &today)
 {
     state::FormSpec spec;
     spec.fields = {
-        state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+        state::providerSelectField(payrollKeys::employee, QStringLiteral("staff.employee"))
             .check(pfChosen(QStringLiteral("staff.pickEmployee")))
             .wireName(QStringLiteral("employee_id")),
         pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
-        state::textField(QStringLiteral("purpose"), QStringLiteral("sulvane.purpose"))
+        state::textField(payrollKeys::purpose, QStringLiteral("sulvane.purpose"))
             .maxLength(kPayrollReasonLimit)
             .check(pfRequiredText(QStringLiteral("sulvane.purposeRequired"))),
-        state::dateField(QStringLiteral("given_on"), QStringLiteral("sulvane.givenOn"))
+        state::dateField(payrollKeys::given_on, QStringLiteral("sulvane.givenOn"))
             .startingAt(today)
             .check(pfRequiredText(QStringLiteral("sulvane.dateRequired"))),
-        state::providerSelectField(QStringLiteral("branch"), QStringLiteral("sulvane.givenAt"))
+        state::providerSelectField(payrollKeys::branch, QStringLiteral("sulvane.givenAt"))
             .check(pfChosen(QStringLiteral("sulvane.pickBranch")))
             .wireName(QStringLiteral("branch_id")),
         state::selectField(
-            QStringLiteral("via"), QStringLiteral("sulvane.givenVia"),
+            payrollKeys::via, QStringLiteral("sulvane.givenVia"),
             {state::fieldOption(QStringLiteral("safe"), QStringLiteral("sulvane.viaSafe")),
              state::fieldOption(QStringLiteral("bank"), QStringLiteral("sulvane.viaBank"))})
             .startingAt(QStringLiteral("safe"))
@@ -336,21 +335,21 @@ state::FormSpec correctTagForm(const QString &currentEmployeeId)
     state::FormSpec spec;
     spec.fields = {
         state::selectField(
-            QStringLiteral("mode"), QStringLiteral("sulvane.correctTag"),
+            payrollKeys::mode, QStringLiteral("sulvane.correctTag"),
             {state::fieldOption(QStringLiteral("reassign"), QStringLiteral("sulvane.reassignTag")),
              state::fieldOption(QStringLiteral("clear"), QStringLiteral("sulvane.clearTag"))})
             .startingAt(QStringLiteral("reassign"))
             .segmented()
             .notSent(),
         // Sent only to move the advance: clearing the tag names nobody.
-        state::providerSelectField(QStringLiteral("employee"), QStringLiteral("staff.employee"))
+        state::providerSelectField(payrollKeys::employee, QStringLiteral("staff.employee"))
             .wireName(QStringLiteral("employee_id"))
             .countingWhile([](const FormDraft &draft) {
-                return draft.text(QStringLiteral("mode")) == u"reassign";
+                return draft.value(payrollKeys::mode) == u"reassign";
             })
             .check([currentEmployeeId](const QVariant &value,
                                        const FormDraft &draft) -> std::optional<QString> {
-                if (draft.text(QStringLiteral("mode")) != u"reassign")
+                if (draft.value(payrollKeys::mode) != u"reassign")
                     return std::nullopt;
                 const QString id = value.toString();
                 if (id.isEmpty() || id == currentEmployeeId)

@@ -7,6 +7,7 @@
 #include "team/data/payroll_lines.h"
 
 #include "state/format/number_kinds.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QString>
@@ -14,6 +15,24 @@
 #include <optional>
 
 namespace velto::team {
+
+namespace payrollKeys {
+inline constexpr state::FormKey<QString> reason{"reason"};
+inline constexpr state::FormKey<QString> installments{"installments"};
+inline constexpr state::FormKey<QString> method{"method"};
+inline constexpr state::FormKey<QString> employee{"employee"};
+inline constexpr state::FormKey<QString> kind{"kind"};
+inline constexpr state::FormKey<QString> mode{"mode"};
+inline constexpr state::FormKey<QString> amount{"amount"};
+inline constexpr state::FormKey<QString> percent{"percent"};
+inline constexpr state::FormKey<QString> month{"month"};
+inline constexpr state::FormKey<bool> recurring{"recurring"};
+inline constexpr state::FormKey<QString> note{"note"};
+inline constexpr state::FormKey<QString> purpose{"purpose"};
+inline constexpr state::FormKey<QString> given_on{"given_on"};
+inline constexpr state::FormKey<QString> branch{"branch"};
+inline constexpr state::FormKey<QString> via{"via"};
+} // namespace payrollKeys
 
 // The longest reason a payroll prompt takes, everywhere a reason is asked for.
 inline constexpr int kPayrollReasonLimit = 500;

@@ -73,7 +73,7 @@ state::FormField sfFigure(const char *key, const char *wire, const char *label, 
 
 state::FormField sfHours()
 {
-    return state::timeRangeField(QStringLiteral("hours"), QStringLiteral("staff.startTime"))
+    return state::timeRangeField(shiftKeys::hours, QStringLiteral("staff.startTime"))
         .wireName(QStringLiteral("start_time"), QStringLiteral("end_time"))
         .startingAt(QStringList{QStringLiteral("09:00"), QStringLiteral("17:00")})
         .readWith([](const json::object &record) -> QVariant {
@@ -97,7 +97,7 @@ state::FormField sfHours()
 
 state::FormField sfDays()
 {
-    return state::subFormsField(QStringLiteral("days"), QStringLiteral("staff.validDays"), nullptr)
+    return state::subFormsField(shiftKeys::days, QStringLiteral("staff.validDays"), nullptr)
         .startingAt(daysValue({0, 1, 2, 3, 4, 5, 6}))
         .readWith([](const json::object &record) {
             QList<int> days;
@@ -171,14 +171,14 @@ state::FormSpec shiftForm(const QString &newBranch)
 {
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("name"), QStringLiteral("staff.shiftName"))
+        state::textField(shiftKeys::name, QStringLiteral("staff.shiftName"))
             .emptyAs(state::EmptyAs::Value)
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (value.toString().trimmed().isEmpty())
                     return QStringLiteral("staff.errShiftName");
                 return std::nullopt;
             }),
-        state::providerSelectField(QStringLiteral("branch"), QStringLiteral("staff.shiftBranch"))
+        state::providerSelectField(shiftKeys::branch, QStringLiteral("staff.shiftBranch"))
             .wireName(QStringLiteral("branch_id"))
             .startingAt(newBranch)
             .hint(QStringLiteral("staff.shiftBranchHint"))
@@ -213,7 +213,7 @@ state::FormSpec shiftForm(const QString &newBranch)
             .wireName(QStringLiteral("paid_break"))
             .startingAt(true)
             .hint(QStringLiteral("staff.paidBreakHint")),
-        state::switchField(QStringLiteral("active"), QStringLiteral("staff.active"))
+        state::switchField(shiftKeys::active, QStringLiteral("staff.active"))
             .wireName(QStringLiteral("is_active"))
             .startingAt(true)
             .hint(QStringLiteral("staff.activeShiftHint")),
@@ -250,7 +250,7 @@ json::object shiftBody(const state::FormDraft &draft)
 QList<int> shiftDays(const state::FormDraft &draft)
 {
     QList<int> days;
-    for (const QVariant &day : draft.value(QStringLiteral("days")).toList())
+    for (const QVariant &day : draft.value(shiftKeys::days))
         if (day.toInt() >= 0 && day.toInt() <= 6)
             days.append(day.toInt());
     return days;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "state/forms/form_draft.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QList>
@@ -18,6 +19,14 @@
 #include <utility>
 
 namespace velto::team {
+
+namespace shiftKeys {
+inline constexpr state::FormKey<QStringList> hours{"hours"};
+inline constexpr state::FormKey<QVariantList> days{"days"};
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> branch{"branch"};
+inline constexpr state::FormKey<bool> active{"active"};
+} // namespace shiftKeys
 
 inline const QString kWholeBusiness = QStringLiteral("__all__");
 

@@ -10,8 +10,8 @@ namespace velto::tills {
 namespace {
 
 // Too large is the tills' own words; every other refusal is the money kind's.
-state::FormField tillAmountField(const QString &key, const QString &labelKey, bool allowZero,
-                                 const QString &blankKey = {})
+state::FormField tillAmountField(const state::FormKey<QString> &key, const QString &labelKey,
+                                 bool allowZero, const QString &blankKey = {})
 {
     const state::AmountRules rules{false, allowZero, std::nullopt, state::kMaxPiastres};
     return state::moneyField(key, labelKey)
@@ -40,7 +40,7 @@ state::FormSpec openTillForm(const QString &tillId)
 {
     state::FormSpec spec;
     spec.fields = {
-        tillAmountField(QStringLiteral("cash"), QStringLiteral("tills.openingCash"), true)
+        tillAmountField(tillKeys::cash, QStringLiteral("tills.openingCash"), true)
             .wireName(QStringLiteral("opening_cash")),
     };
     spec.finishBody = [tillId](boost::json::object &body, const state::FormDraft &) {
@@ -54,18 +54,18 @@ state::FormSpec cashMovementForm(const QString &clientRef)
     state::FormSpec spec;
     spec.fields = {
         state::selectField(
-            QStringLiteral("direction"), QStringLiteral("tills.cashDialog.direction"),
+            tillKeys::direction, QStringLiteral("tills.cashDialog.direction"),
             {state::fieldOption(QStringLiteral("in"), QStringLiteral("tills.cashIn")),
              state::fieldOption(QStringLiteral("out"), QStringLiteral("tills.cashOut"))})
             .startingAt(QStringLiteral("in"))
             .notSent(),
-        tillAmountField(QStringLiteral("amount"), QStringLiteral("common.amount"), false),
-        state::textField(QStringLiteral("note"), QStringLiteral("common.notes"))
+        tillAmountField(tillKeys::amount, QStringLiteral("common.amount"), false),
+        state::textField(tillKeys::note, QStringLiteral("common.notes"))
             .required()
             .placeholder(QStringLiteral("tills.cashNotePlaceholder")),
     };
     spec.finishBody = [clientRef](boost::json::object &body, const state::FormDraft &draft) {
-        if (draft.text(QStringLiteral("direction")) == QStringLiteral("out"))
+        if (draft.value(tillKeys::direction) == QStringLiteral("out"))
             if (auto *amount = body.if_contains("amount"); amount && amount->is_int64())
                 *amount = -amount->as_int64();
         tfPut(body, "client_ref", clientRef);
@@ -78,15 +78,15 @@ state::FormSpec closeTillForm(std::function<std::optional<QString>()> rowsRefusa
 {
     state::FormSpec spec;
     spec.fields = {
-        tillAmountField(QStringLiteral("cash"), QStringLiteral("tills.closingCash"), true,
+        tillAmountField(tillKeys::cash, QStringLiteral("tills.closingCash"), true,
                         QStringLiteral("tills.cashRequired"))
             .wireName(QStringLiteral("closing_cash_declared"))
             .placeholder(QStringLiteral("tills.closingCash")),
-        state::textField(QStringLiteral("note"), QStringLiteral("common.notes"))
+        state::textField(tillKeys::note, QStringLiteral("common.notes"))
             .wireName(QStringLiteral("cash_note"))
             .emptyAs(state::EmptyAs::Null)
             .lines(2, 4),
-        state::textField(QStringLiteral("rows"), QStringLiteral("tills.reconciliation.title"))
+        state::textField(tillKeys::rows, QStringLiteral("tills.reconciliation.title"))
             .untrimmed()
             .notSent()
             .check([rowsRefusal = std::move(rowsRefusal)](

@@ -4,6 +4,7 @@
 // makes one record whatever the user changed in between.
 #pragma once
 
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QString>
@@ -12,6 +13,14 @@
 #include <optional>
 
 namespace velto::tills {
+
+namespace tillKeys {
+inline constexpr state::FormKey<QString> cash{"cash"};
+inline constexpr state::FormKey<QString> amount{"amount"};
+inline constexpr state::FormKey<QString> direction{"direction"};
+inline constexpr state::FormKey<QString> note{"note"};
+inline constexpr state::FormKey<QString> rows{"rows"};
+} // namespace tillKeys
 
 // "cash": pounds, zero allowed, up to the service's amount; sent as "opening_cash" with the
 // new till's `tillId`.

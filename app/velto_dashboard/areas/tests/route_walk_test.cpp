@@ -75,6 +75,21 @@ struct WalkedDialog
 };
 
 constexpr WalkedDialog kWalkedDialogs[] = {
+    {"/customers", "customers-add"},
+    {"/menu/bases", "bases-new"},
+    {"/menu/packaging", "packaging-new"},
+    {"/menu/deals", "deals-new"},
+    {"/discounts", "discounts-new"},
+    {"/staff/team", "board-pay-line"},
+    {"/staff/team", "board-expense"},
+    {"/staff/team", "board-add-employee"},
+    {"/staff/team", "board-person-punch"},
+    {"/staff/requests", "requests-cancel"},
+    {"/settings/payment-methods", "pm-add"},
+    {"/branches", "branches-new-warehouse"},
+    {"/branches", ""},
+    {"/access/users", "users-new"},
+    {"/access/roles", "roles-new"},
     {"/staff/employees", ""},
     {"/staff/shifts", ""},
     {"/staff/attendance", "attendance-add-record"},
