@@ -31,14 +31,61 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 
 namespace velto::orders {
 
+namespace {
+
+// QLabel lays its text out again at every height it is asked for, and the sheet's nested rows
+// ask each wrapping label several times a pass: the heights are kept for the text, font and
+// margins they were found with.
+class SheetText : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        const QMargins margins = contentsMargins();
+        if (!text().isSharedWith(m_text) || font() != m_font || margins != m_margins
+            || margin() != m_margin || indent() != m_indent || wordWrap() != m_wrap) {
+            m_text = text();
+            m_font = font();
+            m_margins = margins;
+            m_margin = margin();
+            m_indent = indent();
+            m_wrap = wordWrap();
+            m_count = 0;
+        }
+        for (int i = 0; i < m_count; ++i)
+            if (m_heights[std::size_t(i)].first == width)
+                return m_heights[std::size_t(i)].second;
+        const int height = QLabel::heightForWidth(width);
+        m_heights[std::size_t(m_next)] = {width, height};
+        m_next = (m_next + 1) % int(m_heights.size());
+        m_count = std::min(m_count + 1, int(m_heights.size()));
+        return height;
+    }
+
+private:
+    mutable QString m_text;
+    mutable QFont m_font;
+    mutable QMargins m_margins;
+    mutable int m_margin = 0;
+    mutable int m_indent = 0;
+    mutable bool m_wrap = false;
+    mutable std::array<std::pair<int, int>, 4> m_heights{};
+    mutable int m_count = 0;
+    mutable int m_next = 0;
+};
+
+} // namespace
+
 QLabel *sheetLabel(const QString &text, const QString &name, bool muted)
 {
-    auto *label = new QLabel(text);
+    auto *label = new SheetText(text);
     label->setWordWrap(true);
     if (!name.isEmpty())
         label->setObjectName(name);
@@ -65,10 +112,10 @@ namespace {
 // A wrapping label asks beside a neighbour for a fraction of its text's width, which broke dates
 // and amounts mid-value ("09:57 / AM"): this one asks for its whole line and wraps only when the
 // row has less.
-class ValueLabel : public QLabel
+class ValueLabel : public SheetText
 {
 public:
-    using QLabel::QLabel;
+    using SheetText::SheetText;
     [[nodiscard]] QSize sizeHint() const override
     {
         QSize hint = QLabel::sizeHint();
