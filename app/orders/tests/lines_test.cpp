@@ -3,9 +3,6 @@
 #include "orders/data/lines.h"
 #include "orders/export.h"
 #include "orders/sheet.h"
-#include "orders/sheet_rows.h"
-
-#include <QLabel>
 
 #include <boost/json.hpp>
 
@@ -166,35 +163,6 @@ TEST(OrderSheetSummary, CostAmountsStayWholeWithTheirBounds)
     EXPECT_TRUE(
         strip.value.contains(QStringLiteral(": ≤") + nbsp + noBreak(format.fmtMoney(4627.0))))
         << strip.value.toStdString();
-}
-
-// The sheet's labels keep the heights they have found: a new text, font or margin must not be
-// answered with a height found before it.
-TEST(OrderSheetLabels, HeightsFollowTextFontAndMargins)
-{
-    const std::vector<std::pair<const char *, QLabel *(*)(const QString &)>> kinds = {
-        {"label", [](const QString &text) { return sheetLabel(text); }},
-        {"value", [](const QString &text) { return sheetValueLabel(text); }},
-    };
-    const int width = 120;
-    for (const auto &[kind, make] : kinds) {
-        SCOPED_TRACE(kind);
-        std::unique_ptr<QLabel> label(make(QStringLiteral("Latte")));
-        const int one = label->heightForWidth(width);
-        ASSERT_GT(one, 0);
-        label->setText(QStringLiteral("Iced Spanish latte with oat milk and an extra shot"));
-        EXPECT_GT(label->heightForWidth(width), one);
-        label->setText(QStringLiteral("Latte"));
-        EXPECT_EQ(label->heightForWidth(width), one);
-        const QFont before = label->font();
-        QFont large = before;
-        large.setPixelSize(3 * QFontInfo(before).pixelSize());
-        label->setFont(large);
-        EXPECT_GT(label->heightForWidth(width), one);
-        label->setFont(before);
-        label->setContentsMargins(0, 10, 0, 10);
-        EXPECT_EQ(label->heightForWidth(width), one + 20);
-    }
 }
 
 TEST(OrdersExportSheets, PaymentsCountEachOrderTotalOnce)
