@@ -526,16 +526,18 @@ void DashDataTable::changeEvent(QEvent *event)
 
 void DashDataTable::recompute()
 {
-    const QString needle = m_query.trimmed().toLower();
+    const QString needle = m_query.trimmed();
     m_processed.clear();
     const std::vector<int> &order = sortedRows();
     if (needle.isEmpty()) {
         m_processed = order;
     } else {
+        // Compared case-blind in place: a lowered copy of every searched cell was most of a
+        // keystroke over a long table.
         for (const int row : order) {
             for (const DashColumn &column : m_columns) {
                 if (column.searchable && column.value
-                    && column.value(row).toLower().contains(needle)) {
+                    && column.value(row).contains(needle, Qt::CaseInsensitive)) {
                     m_processed.push_back(row);
                     break;
                 }

@@ -217,8 +217,13 @@ QWidget *PricingPage::buildMatrix(const QList<ShownItem> *items, const QList<Sho
               auto *cells = new QHBoxLayout(row);
               cells->setContentsMargins(0, 0, 0, 0);
               cells->setSpacing(0);
-              for (QWidget *cell : rest)
+              // Each cell at the row's height, as the row holds it anyway: a cell of a fixed size
+              // keeps what changes inside it (a hint, a mark, a button shown) from laying out the
+              // whole matrix again.
+              for (QWidget *cell : rest) {
+                  cell->setFixedHeight(height);
                   cells->addWidget(cell);
+              }
               cells->addStretch(1);
               bodyColumn->addWidget(row);
           };

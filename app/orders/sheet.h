@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 class QHBoxLayout;
@@ -108,6 +109,15 @@ struct DeliveryStep
 // spaces.
 [[nodiscard]] QString deliveryContact(state::TillPort &rules, const api::DeliveryOrder &record);
 
+// The sizes the labels of one sheet have found, kept for its labels of the same text and look.
+class SheetTextSizes;
+struct SheetTextSizesDeleter
+{
+    void operator()(SheetTextSizes *sizes) const;
+};
+using SheetTextSizesHandle = std::unique_ptr<SheetTextSizes, SheetTextSizesDeleter>;
+[[nodiscard]] SheetTextSizesHandle makeSheetTextSizes();
+
 class OrderSheet : public QWidget
 {
     Q_OBJECT
@@ -124,6 +134,7 @@ public:
     [[nodiscard]] bool hasOrder() const { return m_hasOrder; }
     // Opens or closes a line's ingredients.
     void toggleIngredients(const QString &lineId);
+    [[nodiscard]] SheetTextSizes &textSizes() const { return *m_textSizes; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -173,6 +184,7 @@ private:
     QHBoxLayout *m_headerLayout = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_body = nullptr;
+    SheetTextSizesHandle m_textSizes = makeSheetTextSizes();
 };
 
 // Opens the sheet in a side panel 448 wide.

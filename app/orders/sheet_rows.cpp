@@ -23,6 +23,7 @@
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -36,9 +37,127 @@
 
 namespace velto::orders {
 
+// What a label's sizes depend on: the same text in the same font, margins and width has the same
+// sizes in every label.
+struct SheetTextLook
+{
+    QString text;
+    QFont font;
+    QMargins margins;
+    QSize minimum;
+    int maximumWidth = 0;
+    int margin = 0;
+    int indent = 0;
+    int frameWidth = 0;
+    int alignment = 0;
+    bool wrap = false;
+    int width = 0; // the width of a height; -1 for the hints
+
+    bool operator==(const SheetTextLook &) const = default;
+};
+
+size_t qHash(const SheetTextLook &look, size_t seed = 0)
+{
+    return qHashMulti(seed, look.text, look.font, look.width, look.margins.left(),
+                      look.margins.top(), look.margins.right(), look.margins.bottom(),
+                      look.alignment, look.wrap);
+}
+
+struct SheetTextSizesFound
+{
+    QSize hint;
+    QSize minimum;
+    int height = 0;
+};
+
+namespace {
+
+class SheetText : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    [[nodiscard]] QSize sizeHint() const override { return hints().hint; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return hints().minimum; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        QHash<SheetTextLook, SheetTextSizesFound> *kept = cache();
+        if (!kept)
+            return QLabel::heightForWidth(width);
+        const SheetTextLook key = look(width);
+        if (const auto found = kept->constFind(key); found != kept->constEnd())
+            return found->height;
+        const int height = QLabel::heightForWidth(width);
+        kept->insert(key, SheetTextSizesFound{{}, {}, height});
+        return height;
+    }
+
+private:
+    // The sizes kept by the sheet the label is in; none outside a sheet, and none once the sheet
+    // is going.
+    [[nodiscard]] QHash<SheetTextLook, SheetTextSizesFound> *cache() const;
+    [[nodiscard]] SheetTextLook look(int width) const
+    {
+        return {text(),   font(),       contentsMargins(), minimumSize(), maximumWidth(), margin(),
+                indent(), frameWidth(), int(alignment()),  wordWrap(),    width};
+    }
+    [[nodiscard]] SheetTextSizesFound hints() const
+    {
+        ensurePolished();
+        QHash<SheetTextLook, SheetTextSizesFound> *kept = cache();
+        if (!kept)
+            return {QLabel::sizeHint(), QLabel::minimumSizeHint(), 0};
+        const SheetTextLook key = look(-1);
+        if (const auto found = kept->constFind(key); found != kept->constEnd())
+            return *found;
+        const SheetTextSizesFound sizes{QLabel::sizeHint(), QLabel::minimumSizeHint(), 0};
+        kept->insert(key, sizes);
+        return sizes;
+    }
+};
+
+} // namespace
+
+// QLabel lays its text out again for every size it is asked, several per label and layout pass,
+// and an order's lines repeat their texts (prices, add-ons, options): the sizes found are kept for
+// the labels of one sheet of the same look while the sheet lives, on its thread.
+class SheetTextSizes
+{
+public:
+    QHash<SheetTextLook, SheetTextSizesFound> found;
+};
+
+void SheetTextSizesDeleter::operator()(SheetTextSizes *sizes) const
+{
+    delete sizes;
+}
+
+SheetTextSizesHandle makeSheetTextSizes()
+{
+    return SheetTextSizesHandle(new SheetTextSizes);
+}
+
+namespace {
+
+QHash<SheetTextLook, SheetTextSizesFound> *SheetText::cache() const
+{
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (const auto *sheet = qobject_cast<const OrderSheet *>(up)) {
+            QHash<SheetTextLook, SheetTextSizesFound> &found = sheet->textSizes().found;
+            // Bounded: a sheet reloaded many times starts again.
+            if (found.size() > 4096)
+                found.clear();
+            return &found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QLabel *sheetLabel(const QString &text, const QString &name, bool muted)
 {
-    auto *label = new QLabel(text);
+    auto *label = new SheetText(text);
     label->setWordWrap(true);
     if (!name.isEmpty())
         label->setObjectName(name);
@@ -65,10 +184,10 @@ namespace {
 // A wrapping label asks beside a neighbour for a fraction of its text's width, which broke dates
 // and amounts mid-value ("09:57 / AM"): this one asks for its whole line and wraps only when the
 // row has less.
-class ValueLabel : public QLabel
+class ValueLabel : public SheetText
 {
 public:
-    using QLabel::QLabel;
+    using SheetText::SheetText;
     [[nodiscard]] QSize sizeHint() const override
     {
         QSize hint = QLabel::sizeHint();

@@ -58,4 +58,17 @@ lxw_format *bareFormat(lxw_workbook *wb, double size, bool bold, lxw_color_t col
     return f;
 }
 
+lxw_format *BareFormats::get(double size, bool bold, lxw_color_t colour,
+                             std::optional<lxw_color_t> fill, std::uint8_t align,
+                             const char *numFmt)
+{
+    Look look{size, bold, colour, fill, align, numFmt ? numFmt : ""};
+    const auto found = m_made.find(look);
+    if (found != m_made.end())
+        return found->second;
+    lxw_format *made = bareFormat(m_book, size, bold, colour, fill, align, numFmt);
+    m_made.emplace(std::move(look), made);
+    return made;
+}
+
 } // namespace velto::bench

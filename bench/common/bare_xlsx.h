@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace velto::bench {
 
@@ -33,5 +35,25 @@ lxw_format *bareFormat(lxw_workbook *wb, double size, bool bold, lxw_color_t col
                        std::optional<lxw_color_t> fill, std::uint8_t align,
                        const char *numFmt = nullptr,
                        std::uint8_t valign = LXW_ALIGN_VERTICAL_CENTER);
+
+// Cell formats made once per distinct look, as the app's writer makes them: a format that repeats
+// another's look is hashed whole by libxlsxwriter at every cell written with it, which cost a bare
+// baseline a fifth of its time over the app's writer.
+class BareFormats
+{
+public:
+    explicit BareFormats(lxw_workbook *wb)
+        : m_book(wb)
+    {}
+
+    lxw_format *get(double size, bool bold, lxw_color_t colour, std::optional<lxw_color_t> fill,
+                    std::uint8_t align, const char *numFmt = nullptr);
+
+private:
+    using Look = std::tuple<double, bool, lxw_color_t, std::optional<lxw_color_t>, std::uint8_t,
+                            std::string>;
+    lxw_workbook *m_book;
+    std::map<Look, lxw_format *> m_made;
+};
 
 } // namespace velto::bench

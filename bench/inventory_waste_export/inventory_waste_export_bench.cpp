@@ -4,7 +4,8 @@
 // waste workbook, described by the exporter and written by the bridge's writer. The baseline:
 // the same 100 answer bodies parsed with Boost.JSON into plain rows and written with bare
 // libxlsxwriter in constant-memory mode, the same cells (the same serial dates in the branch's
-// zone, the same words) with the same formats, widths and title rows. Medians of several runs.
+// zone, the same words) with the same formats, each look made once as the app's writer makes it,
+// widths and title rows. Medians of several runs.
 
 #include "common/bare_xlsx.h"
 #include "common/benchmarks.h"
@@ -32,6 +33,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <xlsxwriter.h>
@@ -178,20 +180,21 @@ std::size_t oursBytes(const std::vector<std::string> &pages, const state::DashEx
 
 // ---- The baseline ------------------------------------------------------------------------
 
+// One movement as the baseline writes it: its texts viewed in the parsed page.
 struct BareRow
 {
     std::int64_t when = 0;                // ms since the epoch
     std::optional<std::int64_t> received; // when it came in late
-    std::string ingredient;
+    std::string_view ingredient;
     double quantity = 0;
-    std::string unit;
-    std::string reason;
-    std::string by;
-    std::string approvedBy;
-    std::string item;
-    std::string source;
-    std::string device;
-    std::string order;
+    std::string_view unit;
+    std::string_view reason;
+    std::string_view by;
+    std::string_view approvedBy;
+    std::string_view item;
+    std::string_view source;
+    std::string_view device;
+    std::string_view order;
 };
 
 // What the bare writer is handed, made before it is timed: the sheet's words and its columns'
@@ -203,9 +206,9 @@ struct BareSheet
     std::vector<std::string> headers;
     std::vector<double> widths;
     std::vector<std::optional<std::string>> numFmts;
-    std::map<std::string, std::string> units;
-    std::map<std::string, std::string> reasons;
-    std::map<std::string, std::string> sources;
+    std::map<std::string, std::string, std::less<>> units;
+    std::map<std::string, std::string, std::less<>> reasons;
+    std::map<std::string, std::string, std::less<>> sources;
     std::string missing;
 };
 
@@ -264,63 +267,63 @@ std::int64_t isoMillis(std::string_view text)
            + ((number(11, 2) * 60 + number(14, 2)) * 60 + number(17, 2)) * 1000LL + millis;
 }
 
-std::string bareSource(std::string_view sourceType, std::string_view wasteSource)
+std::string_view bareSource(std::string_view sourceType, std::string_view wasteSource)
 {
     if (wasteSource == "pos" || wasteSource == "order" || wasteSource == "refund"
         || wasteSource == "dashboard")
-        return std::string(wasteSource);
+        return wasteSource;
     if (sourceType == "refund" || sourceType == "order")
-        return std::string(sourceType);
+        return sourceType;
     return "dashboard";
 }
 
-std::vector<BareRow> bareRows(const std::vector<std::string> &pages)
+BareRow bareRow(const json::object &row)
 {
-    std::vector<BareRow> out;
-    out.reserve(kMovements);
-    for (const std::string &page : pages) {
-        const json::value parsed = json::parse(page);
-        for (const json::value &item : parsed.as_array()) {
-            const json::object &row = item.as_object();
-            BareRow r;
-            const std::int64_t created = isoMillis(textOf(row, "created_at"));
-            const std::string_view occurredText = textOf(row, "occurred_at");
-            const std::string_view receivedText = textOf(row, "received_at");
-            r.when = occurredText.empty() ? created : isoMillis(occurredText);
-            if (!occurredText.empty()) {
-                const std::int64_t received
-                    = receivedText.empty() ? created : isoMillis(receivedText);
-                if (std::llabs(received - r.when) > 300'000)
-                    r.received = received;
-            }
-            r.ingredient = textOf(row, "ingredient_name");
-            r.quantity = std::fabs(row.at("quantity").to_number<double>()) + 0.0;
-            r.unit = textOf(row, "unit");
-            r.reason = textOf(row, "reason");
-            r.by = textOf(row, "created_by_name");
-            r.approvedBy = textOf(row, "approved_by_name");
-            if (textOf(row, "waste_subject_kind") == "menu_item")
-                r.item = textOf(row, "waste_subject_name");
-            r.source = bareSource(textOf(row, "source_type"), textOf(row, "waste_source"));
-            r.device = textOf(row, "device_name");
-            r.order = textOf(row, "order_display_number");
-            out.push_back(std::move(r));
-        }
+    BareRow r;
+    const std::int64_t created = isoMillis(textOf(row, "created_at"));
+    const std::string_view occurredText = textOf(row, "occurred_at");
+    const std::string_view receivedText = textOf(row, "received_at");
+    r.when = occurredText.empty() ? created : isoMillis(occurredText);
+    if (!occurredText.empty()) {
+        const std::int64_t received = receivedText.empty() ? created : isoMillis(receivedText);
+        if (std::llabs(received - r.when) > 300'000)
+            r.received = received;
     }
-    return out;
+    r.ingredient = textOf(row, "ingredient_name");
+    r.quantity = std::fabs(row.at("quantity").to_number<double>()) + 0.0;
+    r.unit = textOf(row, "unit");
+    r.reason = textOf(row, "reason");
+    r.by = textOf(row, "created_by_name");
+    r.approvedBy = textOf(row, "approved_by_name");
+    if (textOf(row, "waste_subject_kind") == "menu_item")
+        r.item = textOf(row, "waste_subject_name");
+    r.source = bareSource(textOf(row, "source_type"), textOf(row, "waste_source"));
+    r.device = textOf(row, "device_name");
+    r.order = textOf(row, "order_display_number");
+    return r;
 }
 
-const std::string &bareWord(const std::map<std::string, std::string> &words, const std::string &key,
-                            const std::string &otherwise)
+// The sheet's word for a key, else the key itself; written as a C string.
+const char *bareWord(const std::map<std::string, std::string, std::less<>> &words,
+                     std::string_view key, std::string &scratch)
 {
     const auto found = words.find(key);
-    return found == words.end() ? otherwise : found->second;
+    if (found != words.end())
+        return found->second.c_str();
+    scratch.assign(key);
+    return scratch.c_str();
+}
+
+// A viewed text as the C string the writer takes.
+const char *bareText(std::string_view text, std::string &scratch)
+{
+    scratch.assign(text);
+    return scratch.c_str();
 }
 
 std::size_t bareBytes(const std::vector<std::string> &pages, const BareSheet &sheet,
                       state::TimePort &rules)
 {
-    const std::vector<BareRow> rows = bareRows(pages);
     bench::BareWorkbook file("bench-waste");
     lxw_workbook *wb = file.book();
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.title.c_str());
@@ -332,12 +335,13 @@ std::size_t bareBytes(const std::vector<std::string> &pages, const BareSheet &sh
     lxw_format *subtitle
         = bareFormat(wb, 9, false, kMuted, std::nullopt, LXW_ALIGN_CENTER, nullptr);
     lxw_format *header = bareFormat(wb, 10, true, kWhite, kBrand, LXW_ALIGN_CENTER, nullptr);
+    bench::BareFormats looks(wb);
     std::vector<lxw_format *> even, odd;
     for (const auto &fmt : sheet.numFmts) {
-        even.push_back(bareFormat(wb, 10, false, kText, kZebra, LXW_ALIGN_CENTER,
-                                  fmt ? fmt->c_str() : nullptr));
-        odd.push_back(bareFormat(wb, 10, false, kText, kWhite, LXW_ALIGN_CENTER,
-                                 fmt ? fmt->c_str() : nullptr));
+        even.push_back(
+            looks.get(10, false, kText, kZebra, LXW_ALIGN_CENTER, fmt ? fmt->c_str() : nullptr));
+        odd.push_back(
+            looks.get(10, false, kText, kWhite, LXW_ALIGN_CENTER, fmt ? fmt->c_str() : nullptr));
     }
     worksheet_set_landscape(ws);
     worksheet_fit_to_pages(ws, 1, 0);
@@ -356,32 +360,43 @@ std::size_t bareBytes(const std::vector<std::string> &pages, const BareSheet &sh
         return state::toExcelDateSerial(rules, state::Instant(std::chrono::milliseconds(ms)),
                                         kZone);
     };
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const BareRow &r = rows[i];
-        const auto row = lxw_row_t(7 + i);
-        worksheet_set_row(ws, row, 27 * 0.75, nullptr);
-        const auto &f = i % 2 == 0 ? even : odd;
-        worksheet_write_number(ws, row, 0, serial(r.when), f[0]);
-        if (r.received)
-            worksheet_write_number(ws, row, 1, serial(*r.received), f[1]);
-        else
-            worksheet_write_blank(ws, row, 1, f[1]);
-        worksheet_write_string(ws, row, 2, r.ingredient.c_str(), f[2]);
-        worksheet_write_number(ws, row, 3, r.quantity, f[3]);
-        worksheet_write_string(ws, row, 4, bareWord(sheet.units, r.unit, r.unit).c_str(), f[4]);
-        worksheet_write_string(ws, row, 5,
-                               r.reason.empty()
-                                   ? sheet.missing.c_str()
-                                   : bareWord(sheet.reasons, r.reason, r.reason).c_str(),
-                               f[5]);
-        worksheet_write_string(ws, row, 6, r.by.empty() ? sheet.missing.c_str() : r.by.c_str(),
-                               f[6]);
-        worksheet_write_string(ws, row, 7, r.approvedBy.c_str(), f[7]);
-        worksheet_write_string(ws, row, 8, r.item.c_str(), f[8]);
-        worksheet_write_string(ws, row, 9, bareWord(sheet.sources, r.source, r.source).c_str(),
-                               f[9]);
-        worksheet_write_string(ws, row, 10, r.device.c_str(), f[10]);
-        worksheet_write_string(ws, row, 11, r.order.c_str(), f[11]);
+    // Each page parsed into one block reused from page to page and its rows written from the
+    // parsed values at once, as they come.
+    std::vector<unsigned char> block;
+    json::parse_options options;
+    options.max_depth = 512;
+    std::string a, b, c, d, e, g, h, k, m;
+    std::size_t i = 0;
+    for (const std::string &page : pages) {
+        block.resize(std::max(block.size(), 2 * page.size() + 4096));
+        json::monotonic_resource pool(block.data(), block.size());
+        const json::value parsed = json::parse(page, json::storage_ptr(&pool), options);
+        for (const json::value &item : parsed.as_array()) {
+            const BareRow r = bareRow(item.as_object());
+            const auto row = lxw_row_t(7 + i);
+            worksheet_set_row(ws, row, 27 * 0.75, nullptr);
+            const auto &f = i % 2 == 0 ? even : odd;
+            ++i;
+            worksheet_write_number(ws, row, 0, serial(r.when), f[0]);
+            if (r.received)
+                worksheet_write_number(ws, row, 1, serial(*r.received), f[1]);
+            else
+                worksheet_write_blank(ws, row, 1, f[1]);
+            worksheet_write_string(ws, row, 2, bareText(r.ingredient, a), f[2]);
+            worksheet_write_number(ws, row, 3, r.quantity, f[3]);
+            worksheet_write_string(ws, row, 4, bareWord(sheet.units, r.unit, b), f[4]);
+            worksheet_write_string(ws, row, 5,
+                                   r.reason.empty() ? sheet.missing.c_str()
+                                                    : bareWord(sheet.reasons, r.reason, c),
+                                   f[5]);
+            worksheet_write_string(ws, row, 6,
+                                   r.by.empty() ? sheet.missing.c_str() : bareText(r.by, d), f[6]);
+            worksheet_write_string(ws, row, 7, bareText(r.approvedBy, e), f[7]);
+            worksheet_write_string(ws, row, 8, bareText(r.item, g), f[8]);
+            worksheet_write_string(ws, row, 9, bareWord(sheet.sources, r.source, h), f[9]);
+            worksheet_write_string(ws, row, 10, bareText(r.device, k), f[10]);
+            worksheet_write_string(ws, row, 11, bareText(r.order, m), f[11]);
+        }
     }
     return file.finish();
 }

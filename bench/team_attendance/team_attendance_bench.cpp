@@ -356,11 +356,13 @@ std::size_t bareBytes(const Records &records, const BareTexts &words, state::Tim
     lxw_format *subtitle
         = bareFormat(wb, 9, false, kMuted, std::nullopt, LXW_ALIGN_CENTER, nullptr);
     lxw_format *header = bareFormat(wb, 10, true, kWhite, kBrand, LXW_ALIGN_CENTER, nullptr);
+    // Each look made once, as the app's writer makes it.
+    bench::BareFormats looks(wb);
     std::vector<lxw_format *> even, odd, totals;
     for (const BareColumn &c : kBareColumns) {
-        even.push_back(bareFormat(wb, 10, false, kText, kZebra, LXW_ALIGN_CENTER, c.numFmt));
-        odd.push_back(bareFormat(wb, 10, false, kText, kWhite, LXW_ALIGN_CENTER, c.numFmt));
-        totals.push_back(bareFormat(wb, 10, true, kWhite, kBrand, LXW_ALIGN_CENTER, c.numFmt));
+        even.push_back(looks.get(10, false, kText, kZebra, LXW_ALIGN_CENTER, c.numFmt));
+        odd.push_back(looks.get(10, false, kText, kWhite, LXW_ALIGN_CENTER, c.numFmt));
+        totals.push_back(looks.get(10, true, kWhite, kBrand, LXW_ALIGN_CENTER, c.numFmt));
     }
     worksheet_set_landscape(ws);
     worksheet_fit_to_pages(ws, 1, 0);

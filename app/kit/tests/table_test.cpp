@@ -165,6 +165,13 @@ TEST(Table, SearchTrimsIgnoresCaseAndUsesHiddenColumns)
     h.table->toggleColumn("name");
     h.table->setQuery("row 2");
     EXPECT_EQ(h.table->processed(), std::vector<int>({2}));
+    // Letters past ASCII match whatever their case; a script without case matches as written.
+    h.fill(2, QStringLiteral("Élan"));
+    h.table->setQuery(QStringLiteral("éLAN 1"));
+    EXPECT_EQ(h.table->processed(), std::vector<int>({1}));
+    h.fill(2, QStringLiteral("طلب"));
+    h.table->setQuery(QStringLiteral("طلب 0"));
+    EXPECT_EQ(h.table->processed(), std::vector<int>({0}));
 }
 
 TEST(Table, PagingAndPageControl)

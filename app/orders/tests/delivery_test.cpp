@@ -1,6 +1,7 @@
 #include "orders/testing/orders_fixture.h"
 
 #include "orders/sheet.h"
+#include "orders/sheet_rows.h"
 #include "selling/customer_link.h"
 
 #include "kit/buttons.h"
@@ -8,6 +9,7 @@
 #include "shell/services.h"
 #include "state/authz/state.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
@@ -354,6 +356,67 @@ TEST_P(DeliverySheetTest, HeaderStartsAtTheReadingStart)
     else
         EXPECT_LT(first, 12);
     EXPECT_LT(last - first, ink.width() * 3 / 4);
+}
+
+// A sheet keeps the sizes its labels have found for the labels of the same text and look: each
+// label must still size as a QLabel of its own text, font and margins would.
+TEST_P(DeliverySheetTest, ItsLabelsSizeAsQLabelsWhateverTheyShare)
+{
+    DeliverySheetHarness harness(QString::fromLatin1(GetParam()), {});
+    OrderSheet *sheet = harness.open();
+    ASSERT_NE(sheet, nullptr);
+    const auto sizesAsQLabel = [](QLabel *label) {
+        QLabel plain(label->text());
+        plain.setWordWrap(label->wordWrap());
+        plain.setAlignment(label->alignment());
+        plain.setContentsMargins(label->contentsMargins());
+        plain.setIndent(label->indent());
+        plain.setFont(label->font());
+        EXPECT_EQ(label->sizeHint(), plain.sizeHint());
+        EXPECT_EQ(label->minimumSizeHint(), plain.minimumSizeHint());
+        for (const int width : {40, 120, 300})
+            EXPECT_EQ(label->heightForWidth(width), plain.heightForWidth(width)) << width;
+    };
+    const QString addon = QStringLiteral("+ Extra shot of espresso (EGP\u00a05.00)");
+    const auto inSheet = [sheet](QLabel *label) {
+        label->setParent(sheet);
+        return label;
+    };
+    QLabel *first = inSheet(sheetLabel(addon));
+    {
+        SCOPED_TRACE("first");
+        sizesAsQLabel(first);
+    }
+    {
+        SCOPED_TRACE("the same look");
+        sizesAsQLabel(inSheet(sheetLabel(addon)));
+    }
+    {
+        SCOPED_TRACE("margins");
+        QLabel *label = inSheet(sheetLabel(addon));
+        label->setContentsMargins(0, 10, 0, 10);
+        sizesAsQLabel(label);
+    }
+    {
+        SCOPED_TRACE("font");
+        QLabel *label = inSheet(sheetLabel(addon));
+        QFont large = label->font();
+        large.setPixelSize(3 * QFontInfo(large).pixelSize());
+        label->setFont(large);
+        sizesAsQLabel(label);
+    }
+    {
+        SCOPED_TRACE("trailing");
+        QLabel *label = inSheet(sheetLabel(addon));
+        label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        label->setIndent(6);
+        sizesAsQLabel(label);
+    }
+    {
+        SCOPED_TRACE("new text");
+        first->setText(QStringLiteral("Latte"));
+        sizesAsQLabel(first);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, DeliverySheetTest, ::testing::Values("en", "ar"));
