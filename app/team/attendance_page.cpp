@@ -49,6 +49,40 @@ namespace {
 const QString kAtPerson = QStringLiteral("person");
 const QString kAtStatus = QStringLiteral("status");
 
+// The period beside the person and status filters while the line holds the period's dates
+// whole; short of room the period takes a line of its own above them.
+class AtFilterRow : public QWidget
+{
+public:
+    AtFilterRow(QWidget *period, QWidget *filters)
+        : m_period(period)
+        , m_filters(filters)
+        , m_line(new QBoxLayout(QBoxLayout::LeftToRight, this))
+    {
+        m_line->setContentsMargins(0, 0, 0, 0);
+        m_line->setSpacing(8);
+        m_line->addWidget(period);
+        m_line->addWidget(filters, 1);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const int beside = m_period->sizeHint().width() + m_line->spacing()
+                           + m_filters->minimumSizeHint().width();
+        const auto direction
+            = width() >= beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_line->direction() != direction)
+            m_line->setDirection(direction);
+    }
+
+private:
+    QWidget *m_period;
+    QWidget *m_filters;
+    QBoxLayout *m_line;
+};
+
 QWidget *atCell(QWidget *parent, bool column)
 {
     auto *cell = new QWidget(parent);
@@ -472,12 +506,7 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     new QVBoxLayout(m_cards);
     m_cards->layout()->setContentsMargins(0, 0, 0, 0);
 
-    auto *filters = new QWidget;
-    auto *filterRow = new QHBoxLayout(filters);
-    filterRow->setContentsMargins(0, 0, 0, 0);
-    filterRow->setSpacing(8);
-    filterRow->addWidget(m_range);
-    filterRow->addWidget(m_list->filterBar(), 1);
+    auto *filters = new AtFilterRow(m_range, m_list->filterBar());
 
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);

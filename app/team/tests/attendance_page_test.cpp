@@ -34,6 +34,8 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -49,6 +51,8 @@ struct AttendanceHarness : pages::testing::AreaFixture
     QMainWindow window;
     AttendancePage *page = nullptr;
     bool failSummary = false;
+    int width = 1280;
+    QString language = QStringLiteral("en");
 
     AttendanceHarness()
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
@@ -84,12 +88,13 @@ struct AttendanceHarness : pages::testing::AreaFixture
     }
     void open(const QVariantMap &remembered = {})
     {
-        start();
+        start(language);
+        window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         if (!remembered.isEmpty())
             container->read(state::dashListMemoryProvider)
                 ->remember(QStringLiteral("team.attendance"), remembered);
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(1280, 900);
+        window.resize(width, 900);
         auto *host = new QWidget;
         window.setCentralWidget(host);
         page = new AttendancePage(
@@ -807,6 +812,45 @@ TEST(AttendanceAdd, AClosedMonthOrACoveredShiftHoldsTheSaveBack)
         EXPECT_TRUE(dialog->saveButton()->isActive());
         RecordAddHarness::fill(dialog, {{"in_date", "2026-05-12"}, {"in_time", "09:00"}});
         EXPECT_FALSE(dialog->saveButton()->isActive());
+    }
+}
+
+} // namespace
+} // namespace velto::team
+namespace velto::team {
+namespace {
+
+// At 420 the period sat beside the person and status filters and its two dates read "02..." and
+// "08...": short of room the period takes a line of its own, its dates whole.
+TEST(AttendancePage, ThePeriodsDatesStandWholeAtAnyWidth)
+{
+    struct Row
+    {
+        const char *name;
+        const char *language;
+        int width;
+    };
+    const Row rows[] = {
+        {"narrow", "en", 420},         {"narrow, Arabic", "ar", 420}, {"middle", "en", 700},
+        {"middle, Arabic", "ar", 700}, {"wide", "en", 1280},          {"wide, Arabic", "ar", 1280},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        AttendanceHarness h;
+        h.width = row.width;
+        h.language = QString::fromLatin1(row.language);
+        h.open();
+        EXPECT_EQ(h.window.width(), row.width);
+        auto *range
+            = h.window.findChild<kit::DashDateRangeField *>(QStringLiteral("attendance-period"));
+        ASSERT_NE(range, nullptr);
+        const auto fields = range->findChildren<kit::DashDateField *>();
+        ASSERT_EQ(fields.size(), 2);
+        for (kit::DashDateField *field : fields) {
+            EXPECT_GE(field->trigger()->width(), field->trigger()->sizeHint().width());
+        }
+        for (QScrollArea *area : h.window.findChildren<QScrollArea *>())
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
     }
 }
 
