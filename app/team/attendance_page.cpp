@@ -220,6 +220,8 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
               layout->addStretch(1);
           };
     status.minWidth = 136;
+    // The pill and its badges ("Month closed", who covered) show whole.
+    status.fitContentUpTo = 320;
     columns.push_back(status);
 }
 
@@ -332,9 +334,8 @@ void AttendancePage::addFigureColumns(
     pages::ListColumn<api::AttendanceRecord> late;
     late.key = QStringLiteral("late");
     late.label = t(QStringLiteral("sulvaneOps.lateEarly"));
-    late.text = [this, tr, fmt](const api::AttendanceRecord &r) {
-        if (r.lateMinutes < 1 && r.earlyLeaveMinutes < 1)
-            return state::kMissingText;
+    // Lateness and leaving early, each with the shift's time it is counted from.
+    const auto lateLines = [this, tr, fmt](const api::AttendanceRecord &r) {
         QStringList lines;
         const auto line = [&](qint64 minutes, const std::optional<api::ApiDateTime> &at,
                               const char *key) {
@@ -349,13 +350,27 @@ void AttendancePage::addFigureColumns(
             line(r.lateMinutes, r.scheduledStartAt, "sulvaneOps.lateAfter");
         if (r.earlyLeaveMinutes > 0)
             line(r.earlyLeaveMinutes, r.scheduledEndAt, "sulvaneOps.earlyBefore");
-        return lines.join(QStringLiteral(" · "));
+        return lines;
     };
+    late.text = [lateLines](const api::AttendanceRecord &r) {
+        const QStringList lines = lateLines(r);
+        return lines.isEmpty() ? state::kMissingText : lines.join(QStringLiteral(" · "));
+    };
+    // Late and early stand on a line each, so the column is as wide as one of them.
+    late.createCell = [](QWidget *parent) { return atCell(parent, true); };
+    late.bindCell
+        = [lateLines](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              const QStringList lines = lateLines(r);
+              for (const QString &line : lines.isEmpty() ? QStringList{state::kMissingText} : lines)
+                  atLine(cell, line, design::DashType::mono());
+          };
     late.numeric = true;
     late.sortKey = [count](const api::AttendanceRecord &r) {
         return count(r.lateMinutes + r.earlyLeaveMinutes);
     };
     late.minWidth = 168;
+    late.fitContentUpTo = 240;
     late.searchable = false;
     columns.push_back(late);
     pages::ListColumn<api::AttendanceRecord> overtime;

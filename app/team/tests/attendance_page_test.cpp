@@ -28,10 +28,14 @@
 
 #include "api/exception.h"
 #include "design/clipped_text.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+#include "kit/display.h"
 #include "platform/provider.h"
 
 #include <boost/json/parse.hpp>
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -851,6 +855,62 @@ TEST(AttendancePage, ThePeriodsDatesStandWholeAtAnyWidth)
         }
         for (QScrollArea *area : h.window.findChildren<QScrollArea *>())
             EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    }
+}
+
+// Beside the sidebar at 1280 the status column cut its "Month closed" badge and the late and
+// early column its "24m after 07:00 AM · 15m before 03:00 PM": both widen to what they hold.
+TEST(AttendancePage, BadgesAndLateTextsStandWholeBesideTheSidebar)
+{
+    static const QFont mono = design::DashType::mono().font();
+    constexpr double pad = 2 * design::VeltoSpace::lg;
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        AttendanceHarness h;
+        h.language = QString::fromLatin1(language);
+        // The page's width beside the app's sidebar at 1280.
+        h.width = 994;
+        h.answer(QStringLiteral("GET /staff/attendance"),
+                 R"([{"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1",)"
+                 R"("employee_name":"Mona","business_date":"2026-05-10",)"
+                 R"("created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+                 R"("early_leave_minutes":15,"is_manual":false,"late_minutes":24,)"
+                 R"("overtime_minutes":0,"status":"late","tracking_off":false,)"
+                 R"("worked_minutes":420,"month_closed":true,)"
+                 R"("scheduled_start_at":"2026-05-10T05:00:00Z",)"
+                 R"("scheduled_end_at":"2026-05-10T13:00:00Z",)"
+                 R"("check_in_at":"2026-05-10T05:24:00Z","check_out_at":"2026-05-10T12:45:00Z"}])");
+        h.open();
+        kit::DashTableGrid *grid = h.page->table()->grid();
+        const auto &columns = grid->shownColumns();
+        bool sawStatus = false;
+        bool sawLate = false;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const kit::DashColumn &column = *columns[i];
+            const double room = grid->columnRect(int(i)).width() - pad;
+            if (column.key == u"late") {
+                QWidget *cell = grid->cellWidget(0, column.key);
+                ASSERT_NE(cell, nullptr);
+                sawLate = true;
+                const auto lines = cell->findChildren<design::VeltoClippedText *>();
+                EXPECT_EQ(lines.size(), 2);
+                for (const design::VeltoClippedText *line : lines) {
+                    EXPECT_FALSE(line->isCut()) << line->text().toStdString();
+                    EXPECT_LE(QFontMetricsF(mono).horizontalAdvance(line->text()), room)
+                        << line->text().toStdString();
+                }
+            } else if (column.key == u"status") {
+                QWidget *cell = grid->cellWidget(0, column.key);
+                ASSERT_NE(cell, nullptr);
+                sawStatus = true;
+                const auto badges = cell->findChildren<kit::DashBadge *>();
+                ASSERT_EQ(badges.size(), 1);
+                EXPECT_GE(badges.front()->width(), badges.front()->sizeHint().width());
+                EXPECT_LE(cell->sizeHint().width(), room);
+            }
+        }
+        EXPECT_TRUE(sawStatus);
+        EXPECT_TRUE(sawLate);
     }
 }
 
