@@ -13,8 +13,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -428,6 +431,55 @@ TEST(Table, ASidewaysScrollingGridMakesRoomForItsBar)
     QCoreApplication::processEvents();
     EXPECT_FALSE(grid->widths().scrolls);
     EXPECT_FALSE(grid->sidewaysBar()->isVisible());
+}
+
+// The sideways bar stands at the bottom of what the window shows of a grid, where the pointer
+// rests while the page is wheeled down: a notch there moved the columns three pixels and stopped
+// the page. A vertical wheel goes to the page; only a sideways one moves the columns.
+TEST(Table, AVerticalWheelOverTheSidewaysBarScrollsThePage)
+{
+    QScrollArea page;
+    page.resize(900, 400);
+    page.setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *table = new DashDataTable;
+    DashColumn name;
+    name.key = "name";
+    name.label = "Name";
+    name.minWidth = 2400;
+    name.value = [](int i) { return QStringLiteral("Row %1").arg(i); };
+    table->setColumns({name});
+    table->setRows(30, [](int i) { return QVariant(i); });
+    column->addWidget(table);
+    // More page below the grid, so the page has somewhere to scroll.
+    column->addSpacing(1200);
+    page.setWidget(content);
+    page.show();
+    QCoreApplication::processEvents();
+    DashTableGrid *grid = table->grid();
+    QScrollBar *bar = grid->sidewaysBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(page.verticalScrollBar()->maximum(), 0);
+    // As the window delivers a wheel from the device: to the widget under the pointer, then to
+    // each parent in turn until one takes it (a sent event never travels on by itself).
+    const auto wheel = [&](QPoint angle) {
+        const QPointF global = bar->mapToGlobal(QPointF(bar->width() / 2.0, bar->height() / 2.0));
+        for (QWidget *at = bar; at; at = at->parentWidget()) {
+            QWheelEvent event(at->mapFromGlobal(global), global, QPoint(), angle, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            event.ignore();
+            if (QApplication::sendEvent(at, &event) && event.isAccepted())
+                break;
+        }
+    };
+    wheel(QPoint(0, -120));
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_GT(page.verticalScrollBar()->value(), 0);
+    const int pageAt = page.verticalScrollBar()->value();
+    wheel(QPoint(-120, 0));
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(page.verticalScrollBar()->value(), pageAt);
 }
 
 TEST(Table, LoadMoreWinsOverCallerPaging)
