@@ -7,6 +7,7 @@
 #include "kit/pagination.h"
 #include "kit/table.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/typography.h"
 
 #include <QAccessible>
@@ -526,6 +527,43 @@ TEST(Table, PhoneHasNoColumnsMenuAndWideSearch)
     QApplication::processEvents();
     EXPECT_FALSE(h.table->columnsButton()->isVisibleTo(h.table));
     EXPECT_NE(h.table->searchInput()->maximumWidth(), 288);
+}
+
+// A narrow window's cards: a change to the first row made every card under it again, so for a
+// moment they stood unplaced and a second press aimed at the next card went nowhere. Only the
+// changed card is made again, in its place; the others stay the very widgets they were.
+TEST(Table, AChangedRowsCardIsMadeAgainInItsPlace)
+{
+    TableHarness h(4);
+    h.window.resize(700, 900);
+    h.show();
+    QApplication::processEvents();
+    const std::vector<QWidget *> before = h.table->phoneCards();
+    ASSERT_EQ(before.size(), 4u);
+    std::vector<QPointer<QWidget>> kept(before.begin() + 1, before.end());
+    std::vector<QRect> places;
+    for (QWidget *card : before)
+        places.push_back(card->geometry());
+    h.rows->totals[0] = QStringLiteral("9999");
+    h.table->setRows(4, [r = h.rows](int i) { return r->names[i]; });
+    // Looked at before the layout runs again, and after.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<QWidget *> after = h.table->phoneCards();
+        ASSERT_EQ(after.size(), 4u);
+        EXPECT_NE(after[0], before[0]);
+        EXPECT_EQ(after[0]->geometry(), places[0]);
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(after[i + 1], kept[i].data());
+            ASSERT_TRUE(kept[i]);
+            EXPECT_EQ(kept[i]->geometry(), places[i + 1]);
+        }
+        QApplication::processEvents();
+    }
+    bool shown = false;
+    for (auto *label : h.table->phoneCards()[0]->findChildren<velto::design::VeltoClippedText *>())
+        shown = shown || label->text().contains(QStringLiteral("9999"));
+    EXPECT_TRUE(shown);
 }
 
 TEST(Table, RowKeyboardTapAndIntent)

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -227,25 +228,45 @@ TEST(PaymentMethodsPageTest, TwoQuickPressesEndAsTheSwitchShows)
 }
 
 // A switch pressed keeps the rows where they are while the figures above are shown again: a
-// second press aimed at the next row lands on it.
+// second press aimed at the next row lands on it, at any width (cards in a narrow window).
 TEST(PaymentMethodsPageTest, ASwitchPressedLeavesTheRowsWhereTheyAre)
 {
-    PmHarness h;
-    h.open();
-    const auto top = [&h] {
-        auto *next = h.find<kit::DashSwitch>(QStringLiteral("pm-active-m4"));
-        return next ? next->mapTo(&h.window, QPoint(0, 0)).y() : -1;
-    };
-    const int before = top();
-    ASSERT_GE(before, 0);
-    h.page->toggle(h.method("m1"));
-    // Looked at after each round of events, not only once it all settled.
-    for (int round = 0; round < 8; ++round) {
-        QApplication::processEvents();
-        EXPECT_EQ(top(), before) << "round " << round;
+    for (const int width : {1280, 700, 420}) {
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(std::to_string(width) + " " + language);
+            PmHarness h;
+            h.open(QString::fromLatin1(language), width);
+            // The shown switch: the grid a narrow window hides keeps its own.
+            const auto top = [&h] {
+                for (auto *next :
+                     h.window.findChildren<kit::DashSwitch *>(QStringLiteral("pm-active-m4")))
+                    if (next->isVisible())
+                        return next->mapTo(&h.window, QPoint(0, 0)).y();
+                return -1;
+            };
+            const int before = top();
+            ASSERT_GE(before, 0);
+            // In a card, the next row's switch is the one the pointer is over: made again, a press
+            // aimed at it went to a switch on its way out, or to nothing until the list was laid
+            // out. (A grid's cells are bound again in place.)
+            QPointer<kit::DashSwitch> next;
+            for (auto *shown :
+                 h.window.findChildren<kit::DashSwitch *>(QStringLiteral("pm-active-m4")))
+                if (shown->isVisible())
+                    next = shown;
+            h.page->toggle(h.method("m1"));
+            // Looked at after each round of events, not only once it all settled.
+            for (int round = 0; round < 8; ++round) {
+                QApplication::processEvents();
+                EXPECT_EQ(top(), before) << "round " << round;
+            }
+            settle();
+            EXPECT_EQ(top(), before);
+            if (width < 760) {
+                EXPECT_TRUE(next && next->isVisible());
+            }
+        }
     }
-    settle();
-    EXPECT_EQ(top(), before);
 }
 
 TEST(PaymentMethodsPageTest, TheAddressOpensTheDialogOnceTheMethodIsListed)
