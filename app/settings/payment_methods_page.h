@@ -78,6 +78,10 @@ private:
     PmAvailabilityTab *m_availability = nullptr;
     std::optional<QList<api::OrgPaymentMethod>> m_listed;
     bool m_exporting = false;
+    // What the viewer may change: a branch manager sees the methods without adding, editing or
+    // switching them (the service refuses those).
+    bool m_mayCreate = false;
+    bool m_mayEdit = false;
 };
 
 } // namespace velto::settings

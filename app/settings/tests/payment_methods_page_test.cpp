@@ -89,7 +89,10 @@ struct PmHarness : pages::testing::AreaFixture
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
-        capabilities = QList<QString>{QStringLiteral("payment_methods.read")};
+        // The owner's rights; a test of a reader narrows them.
+        capabilities = QList<QString>{QStringLiteral("payment_methods.read"),
+                                      QStringLiteral("payment_methods.create"),
+                                      QStringLiteral("payment_methods.edit")};
         answer(QStringLiteral("GET /payment-methods"), kPmMethods);
         answer(QStringLiteral("GET /payment-methods/availability"), kPmAvailability);
         answer(QStringLiteral("GET /users"), kPmUsers);
@@ -265,6 +268,47 @@ TEST(PaymentMethodsPageTest, ASwitchPressedLeavesTheRowsWhereTheyAre)
             if (width < 760) {
                 EXPECT_TRUE(next && next->isVisible());
             }
+        }
+    }
+}
+
+// A branch manager may see the methods but not change them: the page offered him Add, each
+// row's edit and its switch, and the service refused every one. A reader sees the list and the
+// statuses only, and an address does not open a dialog he could not save.
+TEST(PaymentMethodsPageTest, AReaderSeesTheMethodsWithoutWaysToChangeThem)
+{
+    struct Row
+    {
+        const char *name;
+        QList<QString> capabilities;
+        bool add;
+        bool edit;
+    };
+    const Row rows[] = {
+        {"the owner",
+         {QStringLiteral("payment_methods.read"), QStringLiteral("payment_methods.create"),
+          QStringLiteral("payment_methods.edit")},
+         true,
+         true},
+        {"a branch manager", {QStringLiteral("payment_methods.read")}, false, false},
+    };
+    for (const Row &row : rows) {
+        for (const int width : {1280, 420}) {
+            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(width));
+            PmHarness h(QStringLiteral("/settings/payment-methods?edit=m1"));
+            h.capabilities = row.capabilities;
+            h.open(QStringLiteral("en"), width);
+            const auto shown = [&h](const QString &name) {
+                for (QWidget *each : h.window.findChildren<QWidget *>(name))
+                    if (each->isVisible())
+                        return true;
+                return false;
+            };
+            EXPECT_EQ(h.page->list()->rows().size(), 4u);
+            EXPECT_EQ(shown(QStringLiteral("pm-add")), row.add);
+            EXPECT_EQ(shown(QStringLiteral("pm-edit-m1")), row.edit);
+            EXPECT_EQ(shown(QStringLiteral("pm-active-m1")), row.edit);
+            EXPECT_EQ(h.find<QWidget>(QStringLiteral("pm-dialog")) != nullptr, row.edit);
         }
     }
 }
