@@ -218,6 +218,43 @@ void PaymentMethodsPage::exportList()
     });
 }
 
+pages::ListColumn<api::OrgPaymentMethod>
+PaymentMethodsPage::statusColumn(const state::Translator &t)
+{
+    const QString language = t.language();
+    pages::ListColumn<api::OrgPaymentMethod> status;
+    status.key = QStringLiteral("is_active");
+    status.label = t(QStringLiteral("common.status"));
+    status.text = [t](const api::OrgPaymentMethod &method) {
+        return t(method.isActive ? QStringLiteral("common.active")
+                                 : QStringLiteral("common.inactive"));
+    };
+    status.minWidth = 160;
+    status.searchable = false;
+    status.createCell = rowCell;
+    status.bindCell = [this, t, language](QWidget *cell, const api::OrgPaymentMethod &method,
+                                          const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        // The switch shows the last press while its writes are on their way.
+        const bool on = m_switches->shown(method.id, method.isActive);
+        if (m_mayEdit) {
+            auto *toggle = new kit::DashSwitch(cell);
+            toggle->setObjectName(QStringLiteral("pm-active-") + method.id);
+            toggle->setValue(on);
+            toggle->setLabel(pmLabelOf(method, language));
+            toggle->setOnChanged([this, method](bool) { this->toggle(method); });
+            cell->layout()->addWidget(toggle);
+        }
+        cell->layout()->addWidget(new kit::DashBadge(
+            t(on ? QStringLiteral("common.active") : QStringLiteral("common.inactive")),
+            on ? design::DashTone::Success : design::DashTone::Neutral, cell));
+        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+    };
+    status.exportType = state::ExcelColumnType::Text;
+    status.exportWidth = 12;
+    return status;
+}
+
 PaymentMethodsPage::List::Spec PaymentMethodsPage::listSpec(const state::Translator &t,
                                                             const QString &orgId)
 {
@@ -318,37 +355,7 @@ PaymentMethodsPage::List::Spec PaymentMethodsPage::listSpec(const state::Transla
           };
     columns.push_back(partners);
 
-    pages::ListColumn<api::OrgPaymentMethod> status;
-    status.key = QStringLiteral("is_active");
-    status.label = t(QStringLiteral("common.status"));
-    status.text = [t](const api::OrgPaymentMethod &method) {
-        return t(method.isActive ? QStringLiteral("common.active")
-                                 : QStringLiteral("common.inactive"));
-    };
-    status.minWidth = 160;
-    status.searchable = false;
-    status.createCell = rowCell;
-    status.bindCell = [this, t, language](QWidget *cell, const api::OrgPaymentMethod &method,
-                                          const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        // The switch shows the last press while its writes are on their way.
-        const bool on = m_switches->shown(method.id, method.isActive);
-        if (m_mayEdit) {
-            auto *toggle = new kit::DashSwitch(cell);
-            toggle->setObjectName(QStringLiteral("pm-active-") + method.id);
-            toggle->setValue(on);
-            toggle->setLabel(pmLabelOf(method, language));
-            toggle->setOnChanged([this, method](bool) { this->toggle(method); });
-            cell->layout()->addWidget(toggle);
-        }
-        cell->layout()->addWidget(new kit::DashBadge(
-            t(on ? QStringLiteral("common.active") : QStringLiteral("common.inactive")),
-            on ? design::DashTone::Success : design::DashTone::Neutral, cell));
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
-    };
-    status.exportType = state::ExcelColumnType::Text;
-    status.exportWidth = 12;
-    columns.push_back(status);
+    columns.push_back(statusColumn(t));
 
     List::Spec spec;
     spec.name = QStringLiteral("pm");

@@ -57,6 +57,8 @@ private:
     void showTab();
     void showStats(const state::Translator &t);
     [[nodiscard]] List::Spec listSpec(const state::Translator &t, const QString &orgId);
+    // The status column: the switch for who may change it, and the status.
+    [[nodiscard]] pages::ListColumn<api::OrgPaymentMethod> statusColumn(const state::Translator &t);
     kit::DashOverlayRoute *openEdit(const QString &value);
     void warmTab(PmTab tab);
 

@@ -331,6 +331,16 @@ void AttendancePage::addFigureColumns(
     worked.minWidth = 96;
     worked.searchable = false;
     columns.push_back(worked);
+    addLatenessColumns(columns);
+}
+
+void AttendancePage::addLatenessColumns(
+    std::vector<pages::ListColumn<api::AttendanceRecord>> &columns)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+    const auto fmt = [this] { return m_container.read(state::formatProvider); };
+    const auto count = [](qint64 minutes) -> kit::DashSortKey { return double(minutes); };
     pages::ListColumn<api::AttendanceRecord> late;
     late.key = QStringLiteral("late");
     late.label = t(QStringLiteral("sulvaneOps.lateEarly"));
