@@ -310,6 +310,21 @@ TEST(PaymentMethodsPageTest, AReaderSeesTheMethodsWithoutWaysToChangeThem)
             EXPECT_EQ(shown(QStringLiteral("pm-active-m1")), row.edit);
             EXPECT_EQ(h.find<QWidget>(QStringLiteral("pm-dialog")) != nullptr, row.edit);
         }
+        // Where they are used: the lists show, their controls and Save only for who may edit.
+        PmHarness h;
+        h.capabilities = row.capabilities;
+        h.open();
+        h.page->setTab(PmTab::Availability);
+        settle();
+        auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+        ASSERT_TRUE(tab);
+        AllowListCard *card = tab->card(QStringLiteral("branch"));
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->saveButton()->isVisible(), row.edit);
+        EXPECT_EQ(card->restrictSwitch()->isActive(), row.edit);
+        const bool before = card->draft().restricted();
+        card->restrictSwitch()->activate();
+        EXPECT_EQ(card->draft().restricted() != before, row.edit);
     }
 }
 
