@@ -155,7 +155,9 @@ orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
     status.key = QStringLiteral("status");
     status.label = t(QStringLiteral("inventory.purchasing.status"));
     status.text = [tr](const api::PurchaseOrder &row) { return poStatusLabel(tr(), row.status); };
-    status.minWidth = 164;
+    // As wide as the widest pill shown.
+    status.minWidth = 120;
+    status.fitContentUpTo = 200;
     status.searchable = false;
     status.createCell = rowCell;
     status.bindCell
@@ -179,7 +181,8 @@ orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
                             : dateText(format(), row.createdAt);
         };
         day.numeric = true;
-        day.minWidth = 136;
+        day.minWidth = 112;
+        day.fitContentUpTo = 160;
         // Short of room, the creation day gives way before the list scrolls sideways and hides
         // the actions.
         if (!expected)
@@ -192,15 +195,10 @@ orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
     actions.key = QStringLiteral("actions");
     actions.label = QString();
     actions.text = [](const api::PurchaseOrder &) { return QString(); };
-    // Wide enough for a draft's two buttons in this language; the menu has a column of its own.
-    const QFontMetricsF metrics(design::DashType::bodyMedium().font());
-    const auto button = [&](const char *key) {
-        return metrics.horizontalAdvance(t(QString::fromLatin1(key))) + 68;
-    };
-    actions.minWidth = std::max(button("inventory.purchasing.placeOrder")
-                                    + button("inventory.purchasing.receive"),
-                                button("inventory.purchasing.receiveRemaining"))
-                       + 4;
+    // As wide as the buttons of the rows shown (a draft's two, a part-received order's one); the
+    // menu has a column of its own.
+    actions.minWidth = 96;
+    actions.fitContentUpTo = 400;
     actions.flex = 0;
     actions.searchable = false;
     actions.toggleable = false;

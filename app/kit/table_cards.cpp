@@ -256,16 +256,30 @@ void DashDataTable::fillPhoneList()
     QLayout *list = m_body->layout();
     // The cards whose rows still read the same stay where they are: made again, the focused one
     // was deleted and the focus, and the page's scroll with it, fell to the next control; rows
-    // a Load more appends only add cards.
+    // a Load more appends only add cards. A row that reads otherwise gets its card made again in
+    // its place, so the cards under it do not move (a switch's second press lands on its row).
     std::size_t kept = 0;
     int keptCards = 0;
     if (!m_loading && m_slotsLook == m_cardLook) {
         for (; kept < m_phoneSlots.size() && kept < m_shown.size(); ++kept) {
-            const PhoneSlot &slot = m_phoneSlots[kept];
+            PhoneSlot &slot = m_phoneSlots[kept];
             const int row = m_shown[kept];
             const QVariant key = m_rowKey ? m_keys[std::size_t(row)] : QVariant(row);
-            if (slot.row != row || slot.key != key || slot.signature != cardSignature(row))
+            if (slot.row != row || slot.key != key)
                 break;
+            if (const QString signature = cardSignature(row); slot.signature != signature) {
+                if (!slot.card)
+                    break;
+                QWidget *fresh = buildPhoneCard(row);
+                if (!fresh)
+                    break;
+                fresh->setGeometry(slot.card->geometry());
+                delete list->replaceWidget(slot.card, fresh);
+                slot.card->hide();
+                slot.card->deleteLater();
+                slot.card = fresh;
+                slot.signature = signature;
+            }
             if (slot.card)
                 ++keptCards;
         }

@@ -38,6 +38,7 @@
 #include <QScrollBar>
 #include <QTextOption>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,7 @@ DashTableGrid::DashTableGrid(DashDataTable *table)
     m_sideways = new QScrollBar(Qt::Horizontal, this);
     m_sideways->setObjectName("dashTableSideways");
     m_sideways->hide();
+    m_sideways->installEventFilter(this);
     QScrollBar *own = horizontalScrollBar();
     connect(m_sideways, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
     connect(own, &QScrollBar::valueChanged, m_sideways, &QScrollBar::setValue);
@@ -351,6 +353,19 @@ void DashTableGrid::showEvent(QShowEvent *event)
 bool DashTableGrid::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Wheel:
+        // The bar stands where the pointer rests while the page is wheeled: a vertical wheel over
+        // it goes on to the page; only a sideways one moves the columns.
+        if (watched == m_sideways) {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            const QPoint delta
+                = wheel->pixelDelta().isNull() ? wheel->angleDelta() : wheel->pixelDelta();
+            if (std::abs(delta.y()) >= std::abs(delta.x())) {
+                wheel->ignore();
+                return true;
+            }
+        }
+        break;
     case QEvent::ParentChange:
         watchAncestors();
         m_cells->place(false);

@@ -1,6 +1,7 @@
 #include "kit/tabs.h"
 
 #include "kit/foundation/press.h"
+#include "kit/foundation/wrap_layout.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/motion.h"
@@ -141,7 +142,7 @@ QSize DashTabStrip::sizeHint() const
     int width = 0;
     for (const DashPressable *button : m_buttons)
         width += button->sizeHint().width();
-    return QSize(width, VeltoSize::touch + VeltoSpace::hairline);
+    return QSize(width, m_wraps ? height() : VeltoSize::touch + VeltoSpace::hairline);
 }
 
 void DashTabStrip::setTabs(std::vector<DashTab> tabs, const QVariant &active)
@@ -168,13 +169,27 @@ void DashTabStrip::setOnIntent(std::function<void(const QVariant &)> onIntent)
     rebuild();
 }
 
+void DashTabStrip::setWraps(bool wraps)
+{
+    if (m_wraps == wraps)
+        return;
+    m_wraps = wraps;
+    rebuild();
+}
+
 void DashTabStrip::rebuild()
 {
     m_buttons.clear();
     auto *row = new TabRow;
-    auto *layout = new QHBoxLayout(row);
+    QLayout *layout = nullptr;
+    if (m_wraps) {
+        layout = new DashWrapLayout(row, 0, 0);
+    } else {
+        auto *line = new QHBoxLayout(row);
+        line->setSpacing(0);
+        layout = line;
+    }
     layout->setContentsMargins(0, 0, 0, VeltoSpace::hairline);
-    layout->setSpacing(0);
     for (std::size_t i = 0; i < m_tabs.size(); ++i) {
         const DashTab &tab = m_tabs[i];
         auto *button = new TabButton(tab.label, i == 0, tab.value == m_active, row);
@@ -190,12 +205,25 @@ void DashTabStrip::rebuild()
         layout->addWidget(button);
         m_buttons.push_back(button);
     }
-    layout->addStretch(1);
+    if (auto *line = qobject_cast<QHBoxLayout *>(layout))
+        line->addStretch(1);
     setWidget(row);
     // setWidget turns the row's own fill on, in the default palette that no theme carries: after a
     // switch to dark it stood as a light band under light text. The strip shows what is under it.
     row->setAutoFillBackground(false);
+    fitLines();
     revealActive();
+}
+
+void DashTabStrip::fitLines()
+{
+    const int oneLine = VeltoSize::touch + VeltoSpace::hairline;
+    QLayout *layout = widget() ? widget()->layout() : nullptr;
+    const int height = m_wraps && layout && width() > 0
+                           ? std::max(oneLine, layout->heightForWidth(width()))
+                           : oneLine;
+    if (this->height() != height || minimumHeight() != height)
+        setFixedHeight(height);
 }
 
 bool DashTabStrip::eventFilter(QObject *watched, QEvent *event)
@@ -209,6 +237,7 @@ bool DashTabStrip::eventFilter(QObject *watched, QEvent *event)
 void DashTabStrip::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
+    fitLines();
     revealActive();
 }
 

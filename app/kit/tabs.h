@@ -44,6 +44,10 @@ public:
     void setActive(const QVariant &active);
     void setOnSelect(std::function<void(const QVariant &)> onSelect);
     void setOnIntent(std::function<void(const QVariant &)> onIntent);
+    // Tabs that do not fit go on another line instead of past the edge (a strip of many tabs
+    // whose last ones would otherwise stand cut at the edge).
+    void setWraps(bool wraps);
+    [[nodiscard]] bool wraps() const { return m_wraps; }
 
     [[nodiscard]] const std::vector<DashPressable *> &buttons() const { return m_buttons; }
     [[nodiscard]] QSize sizeHint() const override;
@@ -56,6 +60,8 @@ protected:
 
 private:
     void rebuild();
+    // A wrapping strip is as tall as its lines at its width.
+    void fitLines();
     void revealActive();
     void reveal(QWidget *button);
 
@@ -64,6 +70,7 @@ private:
     std::function<void(const QVariant &)> m_onSelect;
     std::function<void(const QVariant &)> m_onIntent;
     std::vector<DashPressable *> m_buttons;
+    bool m_wraps = false;
 };
 
 using DashPageTabs = DashTabStrip;

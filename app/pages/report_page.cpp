@@ -252,6 +252,7 @@ void ReportPage::apply()
     m_shownTab = tab;
     m_tabs = new kit::DashTabStrip;
     m_tabs->setObjectName(m_spec.name + QStringLiteral("-tabs"));
+    m_tabs->setWraps(m_spec.wrapTabs);
     std::vector<kit::DashTab> strip;
     for (const state::DashRouteTab &each : shown)
         strip.push_back({each.id, t(each.labelKey)});

@@ -73,6 +73,8 @@ struct ReportSpec
     // Each tab's entry. A spec that gives them needs no makeView, warm, exportOf or exportTab:
     // the scaffold answers those from the entries.
     std::vector<ReportTab> tabs;
+    // The tabs that do not fit one line go on another instead of past the edge.
+    bool wrapTabs = false;
     std::function<QWidget *(const QString &tab)> makeView;
     std::function<void(const QString &tab)> warm;
     // None: the tab has no export.

@@ -469,6 +469,9 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
                  audit("deductionOverrides"),
                  audit("loyaltyAdjustments"),
                  audit("attendanceCorrections")};
+    // Ten trails do not fit one line beside the sidebar: the last ones go on a second line
+    // rather than stand cut at the edge.
+    spec.wrapTabs = true;
     m_report = new pages::ReportPage(container, std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/select.h"
@@ -142,13 +143,16 @@ KitchenStationsPage::List::Spec KitchenStationsPage::listSpec(const state::Trans
     name.text = [](const api::KitchenStation &station) { return station.name; };
     name.flex = 2;
     name.minWidth = 120;
+    // A long name takes the room it needs while the columns after it keep theirs.
+    name.fitContentUpTo = 360;
     name.phoneRole = kit::DashPhoneRole::Title;
     name.createCell = stationCell;
     name.bindCell = [t](QWidget *cell, const api::KitchenStation &station,
                         const kit::DashCellContext &) {
         kit::dashClearCell(cell);
-        auto *label = new QLabel(station.name, cell);
-        label->setTextFormat(Qt::PlainText);
+        // A name longer than the room ends in an ellipsis, its whole text in the hold hint.
+        auto *label = new kit::DashElidedLabel(station.name, cell);
+        label->setObjectName(QStringLiteral("kitchen-station-name"));
         label->setLayoutDirection(station.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         cell->layout()->addWidget(label);
         if (station.isDefault) {

@@ -6,6 +6,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/toast.h"
+#include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
@@ -204,6 +205,12 @@ void AllowListCard::show(const api::AllowList &stored, const QList<PmOption> &op
     refresh();
 }
 
+void AllowListCard::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    refresh();
+}
+
 void AllowListCard::rebuildChoices()
 {
     // Each tick sits in its own row, label beside it: the row goes with it.
@@ -252,9 +259,12 @@ void AllowListCard::refresh()
                                     : QStringLiteral("settings.pm.availability.allMethods")));
     m_switch->setValue(restricted);
     m_switch->setLabel(m_t(QStringLiteral("settings.pm.availability.restrict")));
+    m_switch->setControlEnabled(!m_readOnly);
     m_choices->setVisible(restricted);
-    for (const auto &[id, box] : m_checks)
+    for (const auto &[id, box] : m_checks) {
         box->setValue(m_draft.ids().contains(id));
+        box->setControlEnabled(!m_readOnly);
+    }
     m_error->setText(m_t(QStringLiteral("settings.pm.availability.emptyList")));
     m_error->setVisible(m_draft.invalid());
     m_moved->setText(m_t(QStringLiteral("settings.pm.availability.moved")));
@@ -262,6 +272,7 @@ void AllowListCard::refresh()
     m_save->setLabel(m_t(QStringLiteral("common.save")));
     m_save->setLoading(m_busy);
     m_save->setPressEnabled(m_draft.dirty() && !m_busy);
+    m_save->setVisible(!m_readOnly);
 }
 
 PmAvailabilityTab::PmAvailabilityTab(QWidget *parent)
@@ -376,6 +387,9 @@ void PmAvailabilityTab::update()
         owners << user.id + QLatin1Char('|') + user.name;
     for (const api::Device &device : live)
         owners << device.id + QLatin1Char('|') + deviceTitle(device);
+    // The service refuses a list's save to who may not edit the methods.
+    m_mayEdit = m_watcher.watch(state::authzProvider).can(QStringLiteral("payment_methods.edit"));
+    owners << (m_mayEdit ? QStringLiteral("edit") : QStringLiteral("read"));
     const QString shape = QStringLiteral("cards:") + owners.join(QLatin1Char(','));
     if (shape != m_shape) {
         const QString org = *orgId;
@@ -436,6 +450,7 @@ AllowListCard *PmAvailabilityTab::addCard(const QString &key, const QString &tit
         save(owner, id, std::move(list));
     });
     card->setObjectName(QStringLiteral("allow-list-") + key);
+    card->setReadOnly(!m_mayEdit);
     m_cards.insert(key, card);
     return card;
 }

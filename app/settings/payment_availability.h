@@ -44,6 +44,8 @@ public:
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
     [[nodiscard]] kit::DashSwitch *restrictSwitch() const { return m_switch; }
     [[nodiscard]] kit::DashCheckbox *choice(const QString &id) const;
+    // A viewer who may not change the lists sees them without the controls to.
+    void setReadOnly(bool readOnly);
 
 private:
     void refresh();
@@ -57,6 +59,7 @@ private:
     bool m_seeded = false;
     QList<PmOption> m_options;
     bool m_busy = false;
+    bool m_readOnly = false;
     state::Translator m_t;
     QLabel *m_count = nullptr;
     QLabel *m_restrictText = nullptr;
@@ -121,6 +124,7 @@ private:
     std::vector<std::pair<QGridLayout *, std::vector<AllowListCard *>>> m_grids;
     std::optional<bool> m_wide;
     int m_saves = 0;
+    bool m_mayEdit = false;
 };
 
 } // namespace velto::settings

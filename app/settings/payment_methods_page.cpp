@@ -138,7 +138,10 @@ PaymentMethodsPage::PaymentMethodsPage(std::shared_ptr<platform::widgets::PageNa
     m_edit = pages::editDialogPanel(
         this, m_navigator,
         [this](const QString &value) {
-            return pages::listedRecordOf(value, m_listed, m_orgId.has_value());
+            // An address does not open a dialog whose save the viewer may not make.
+            if (!m_mayEdit && value != QLatin1String("new"))
+                return pages::AddressRecord::Absent;
+            return pages::listedRecordOf(value, m_listed, m_orgId.has_value() && m_mayCreate);
         },
         [this](const QString &value) { return openEdit(value); });
     m_switches = std::make_unique<PmSwitches>(
@@ -213,6 +216,43 @@ void PaymentMethodsPage::exportList()
         m_exporting = false;
         m_export->setLoading(false);
     });
+}
+
+pages::ListColumn<api::OrgPaymentMethod>
+PaymentMethodsPage::statusColumn(const state::Translator &t)
+{
+    const QString language = t.language();
+    pages::ListColumn<api::OrgPaymentMethod> status;
+    status.key = QStringLiteral("is_active");
+    status.label = t(QStringLiteral("common.status"));
+    status.text = [t](const api::OrgPaymentMethod &method) {
+        return t(method.isActive ? QStringLiteral("common.active")
+                                 : QStringLiteral("common.inactive"));
+    };
+    status.minWidth = 160;
+    status.searchable = false;
+    status.createCell = rowCell;
+    status.bindCell = [this, t, language](QWidget *cell, const api::OrgPaymentMethod &method,
+                                          const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        // The switch shows the last press while its writes are on their way.
+        const bool on = m_switches->shown(method.id, method.isActive);
+        if (m_mayEdit) {
+            auto *toggle = new kit::DashSwitch(cell);
+            toggle->setObjectName(QStringLiteral("pm-active-") + method.id);
+            toggle->setValue(on);
+            toggle->setLabel(pmLabelOf(method, language));
+            toggle->setOnChanged([this, method](bool) { this->toggle(method); });
+            cell->layout()->addWidget(toggle);
+        }
+        cell->layout()->addWidget(new kit::DashBadge(
+            t(on ? QStringLiteral("common.active") : QStringLiteral("common.inactive")),
+            on ? design::DashTone::Success : design::DashTone::Neutral, cell));
+        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
+    };
+    status.exportType = state::ExcelColumnType::Text;
+    status.exportWidth = 12;
+    return status;
 }
 
 PaymentMethodsPage::List::Spec PaymentMethodsPage::listSpec(const state::Translator &t,
@@ -315,35 +355,7 @@ PaymentMethodsPage::List::Spec PaymentMethodsPage::listSpec(const state::Transla
           };
     columns.push_back(partners);
 
-    pages::ListColumn<api::OrgPaymentMethod> status;
-    status.key = QStringLiteral("is_active");
-    status.label = t(QStringLiteral("common.status"));
-    status.text = [t](const api::OrgPaymentMethod &method) {
-        return t(method.isActive ? QStringLiteral("common.active")
-                                 : QStringLiteral("common.inactive"));
-    };
-    status.minWidth = 160;
-    status.searchable = false;
-    status.createCell = rowCell;
-    status.bindCell = [this, t, language](QWidget *cell, const api::OrgPaymentMethod &method,
-                                          const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        // The switch shows the last press while its writes are on their way.
-        const bool on = m_switches->shown(method.id, method.isActive);
-        auto *toggle = new kit::DashSwitch(cell);
-        toggle->setObjectName(QStringLiteral("pm-active-") + method.id);
-        toggle->setValue(on);
-        toggle->setLabel(pmLabelOf(method, language));
-        toggle->setOnChanged([this, method](bool) { this->toggle(method); });
-        cell->layout()->addWidget(toggle);
-        cell->layout()->addWidget(new kit::DashBadge(
-            t(on ? QStringLiteral("common.active") : QStringLiteral("common.inactive")),
-            on ? design::DashTone::Success : design::DashTone::Neutral, cell));
-        static_cast<QHBoxLayout *>(cell->layout())->addStretch(1);
-    };
-    status.exportType = state::ExcelColumnType::Text;
-    status.exportWidth = 12;
-    columns.push_back(status);
+    columns.push_back(statusColumn(t));
 
     List::Spec spec;
     spec.name = QStringLiteral("pm");
@@ -372,22 +384,23 @@ void PaymentMethodsPage::build(const state::Translator &t, const QString &orgId)
                                     listSpec(t, orgId), [this] { update(); });
     m_list->table()->setSearchHint(t(QStringLiteral("common.search")));
     m_list->table()->setFramed(true);
-    m_list->table()->setActionsCell(
-        rowCell,
-        [this, t](QWidget *cell, int row, const kit::DashCellContext &) {
-            kit::dashClearCell(cell);
-            const api::OrgPaymentMethod *method = m_list->row(row);
-            if (!method)
-                return;
-            auto *edit = new kit::DashIconButton(QStringLiteral("pencil"),
-                                                 t(QStringLiteral("common.edit")), cell);
-            edit->setObjectName(QStringLiteral("pm-edit-") + method->id);
-            edit->setVariant(kit::DashButtonVariant::Ghost);
-            edit->setShowTooltip(true);
-            edit->setAction([this, id = method->id] { m_edit->set(id); });
-            cell->layout()->addWidget(edit);
-        },
-        kActionsWidth);
+    if (m_mayEdit)
+        m_list->table()->setActionsCell(
+            rowCell,
+            [this, t](QWidget *cell, int row, const kit::DashCellContext &) {
+                kit::dashClearCell(cell);
+                const api::OrgPaymentMethod *method = m_list->row(row);
+                if (!method)
+                    return;
+                auto *edit = new kit::DashIconButton(QStringLiteral("pencil"),
+                                                     t(QStringLiteral("common.edit")), cell);
+                edit->setObjectName(QStringLiteral("pm-edit-") + method->id);
+                edit->setVariant(kit::DashButtonVariant::Ghost);
+                edit->setShowTooltip(true);
+                edit->setAction([this, id = method->id] { m_edit->set(id); });
+                cell->layout()->addWidget(edit);
+            },
+            kActionsWidth);
 
     auto *methods = new QWidget;
     auto *column = new QVBoxLayout(methods);
@@ -415,16 +428,18 @@ void PaymentMethodsPage::build(const state::Translator &t, const QString &orgId)
 
     m_export = new kit::DashExportButton([this] { exportList(); });
     m_export->setObjectName(QStringLiteral("pm-export"));
-    auto *add = new kit::DashButton(t(QStringLiteral("common.add")));
-    add->setObjectName(QStringLiteral("pm-add"));
-    add->setIcon(QStringLiteral("plus"));
-    add->setVariant(kit::DashButtonVariant::Primary);
-    add->setAction([this] { m_edit->set(QStringLiteral("new")); });
-
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("settings.pm.title"));
     header.subtitle = t(QStringLiteral("settings.pm.hint"));
-    header.actions = {m_export, add};
+    header.actions = {m_export};
+    if (m_mayCreate) {
+        auto *add = new kit::DashButton(t(QStringLiteral("common.add")));
+        add->setObjectName(QStringLiteral("pm-add"));
+        add->setIcon(QStringLiteral("plus"));
+        add->setVariant(kit::DashButtonVariant::Primary);
+        add->setAction([this] { m_edit->set(QStringLiteral("new")); });
+        header.actions.push_back(add);
+    }
     header.tabs = m_tabs;
     m_content = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
                                           false, this);
@@ -527,7 +542,10 @@ void PaymentMethodsPage::update()
         shape = QStringLiteral("pick-org");
     else
         shape = QStringLiteral("list:") + *orgId;
-    shape += t.language();
+    m_mayCreate = authz.can(QStringLiteral("payment_methods.create"));
+    m_mayEdit = authz.can(QStringLiteral("payment_methods.edit"));
+    shape += t.language() + (m_mayCreate ? QStringLiteral("+create") : QString())
+             + (m_mayEdit ? QStringLiteral("+edit") : QString());
     if (m_built != shape) {
         m_built = shape;
         m_list.reset();

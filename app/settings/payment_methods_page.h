@@ -57,6 +57,8 @@ private:
     void showTab();
     void showStats(const state::Translator &t);
     [[nodiscard]] List::Spec listSpec(const state::Translator &t, const QString &orgId);
+    // The status column: the switch for who may change it, and the status.
+    [[nodiscard]] pages::ListColumn<api::OrgPaymentMethod> statusColumn(const state::Translator &t);
     kit::DashOverlayRoute *openEdit(const QString &value);
     void warmTab(PmTab tab);
 
@@ -78,6 +80,10 @@ private:
     PmAvailabilityTab *m_availability = nullptr;
     std::optional<QList<api::OrgPaymentMethod>> m_listed;
     bool m_exporting = false;
+    // What the viewer may change: a branch manager sees the methods without adding, editing or
+    // switching them (the service refuses those).
+    bool m_mayCreate = false;
+    bool m_mayEdit = false;
 };
 
 } // namespace velto::settings

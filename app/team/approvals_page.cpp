@@ -39,6 +39,7 @@
 #include "design/tokens/typography.h"
 #include "platform/clock.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -49,13 +50,32 @@ namespace velto::team {
 
 namespace {
 
-// The batch bar's frame.
+// The batch bar's frame. Its hint stands between the choice and the button while the line
+// holds all three at their width; short of room it goes under them, so neither button is cut.
 class ApBar : public QWidget
 {
 public:
     explicit ApBar(QWidget *parent)
         : QWidget(parent)
-    {}
+        , m_grid(new QGridLayout(this))
+    {
+        m_grid->setContentsMargins(12, 8, 12, 8);
+        m_grid->setHorizontalSpacing(12);
+        m_grid->setVerticalSpacing(4);
+        m_grid->setColumnStretch(2, 1);
+    }
+    void setParts(QWidget *box, QWidget *choice, QLabel *hint, QWidget *approve)
+    {
+        // The two choices keep their width; the hint is what wraps.
+        for (QWidget *button : {choice, approve})
+            button->setSizePolicy(QSizePolicy::Fixed, button->sizePolicy().verticalPolicy());
+        m_grid->addWidget(box, 0, 0);
+        m_grid->addWidget(choice, 0, 1);
+        m_grid->addWidget(approve, 0, 3);
+        m_hint = hint;
+        m_oneLine = {box, choice, approve};
+        placeHint(true);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -67,6 +87,40 @@ protected:
         painter.setBrush(c.surface);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (!m_hint)
+            return;
+        const QMargins margins = m_grid->contentsMargins();
+        int line = margins.left() + margins.right()
+                   + m_hint->fontMetrics().horizontalAdvance(m_hint->text());
+        for (QWidget *part : m_oneLine)
+            line += part->sizeHint().width() + m_grid->horizontalSpacing();
+        placeHint(width() >= line);
+    }
+
+private:
+    void placeHint(bool beside)
+    {
+        if (!m_hint || (m_hintPlaced && beside == m_hintBeside))
+            return;
+        m_hintPlaced = true;
+        m_hintBeside = beside;
+        m_grid->removeWidget(m_hint);
+        // Beside, the hint takes the free room and reads against the button.
+        m_hint->setAlignment((beside ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
+        if (beside)
+            m_grid->addWidget(m_hint, 0, 2);
+        else
+            m_grid->addWidget(m_hint, 1, 0, 1, 4);
+    }
+
+    QGridLayout *m_grid;
+    QLabel *m_hint = nullptr;
+    std::vector<QWidget *> m_oneLine;
+    bool m_hintPlaced = false;
+    bool m_hintBeside = true;
 };
 
 kit::DashTone apTone(PendingTone tone)
@@ -354,9 +408,6 @@ QWidget *ApprovalsQueue::buildBatchBar(const QList<Pending> &batchable, QWidget 
     const bool all = pickedCount == batchable.size();
     auto *bar = new ApBar(parent);
     bar->setObjectName(QStringLiteral("approvals-batch"));
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->setSpacing(12);
     auto *box = new kit::DashCheckbox(bar);
     box->setObjectName(QStringLiteral("approvals-select-all"));
     state::TranslateOptions total;
@@ -367,18 +418,17 @@ QWidget *ApprovalsQueue::buildBatchBar(const QList<Pending> &batchable, QWidget 
                                      : std::nullopt);
     box->setOnChanged([this, all](bool) { pickAll(!all); });
     box->setControlEnabled(!m_busy);
-    layout->addWidget(box);
     auto *label = new kit::DashButton(t(QStringLiteral("sulvaneOps.selectAll"), total), bar);
     label->setObjectName(QStringLiteral("approvals-select-all-label"));
     label->setVariant(kit::DashButtonVariant::Ghost);
     label->setButtonSize(kit::DashButtonSize::Compact);
     label->setAction([this, all] { pickAll(!all); });
     label->setPressEnabled(!m_busy);
-    layout->addWidget(label);
-    layout->addStretch(1);
-    if (pickedCount == 0)
-        layout->addWidget(
-            rowText(t(QStringLiteral("sulvaneOps.pickToBatch")), c.textMuted, -1, bar));
+    QLabel *hint = pickedCount == 0
+                       ? rowText(t(QStringLiteral("sulvaneOps.pickToBatch")), c.textMuted, -1, bar)
+                       : nullptr;
+    if (hint)
+        hint->setObjectName(QStringLiteral("approvals-batch-hint"));
     state::TranslateOptions count;
     count.count = double(pickedCount);
     auto *approve
@@ -392,7 +442,7 @@ QWidget *ApprovalsQueue::buildBatchBar(const QList<Pending> &batchable, QWidget 
     approve->setLoading(m_busy == QStringLiteral("bulk"));
     approve->setAction([this] { approvePicked(); });
     approve->setPressEnabled(pickedCount > 0 && !m_busy);
-    layout->addWidget(approve);
+    bar->setParts(box, label, hint, approve);
     return bar;
 }
 

@@ -49,6 +49,40 @@ namespace {
 const QString kAtPerson = QStringLiteral("person");
 const QString kAtStatus = QStringLiteral("status");
 
+// The period beside the person and status filters while the line holds the period's dates
+// whole; short of room the period takes a line of its own above them.
+class AtFilterRow : public QWidget
+{
+public:
+    AtFilterRow(QWidget *period, QWidget *filters)
+        : m_period(period)
+        , m_filters(filters)
+        , m_line(new QBoxLayout(QBoxLayout::LeftToRight, this))
+    {
+        m_line->setContentsMargins(0, 0, 0, 0);
+        m_line->setSpacing(8);
+        m_line->addWidget(period);
+        m_line->addWidget(filters, 1);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const int beside = m_period->sizeHint().width() + m_line->spacing()
+                           + m_filters->minimumSizeHint().width();
+        const auto direction
+            = width() >= beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_line->direction() != direction)
+            m_line->setDirection(direction);
+    }
+
+private:
+    QWidget *m_period;
+    QWidget *m_filters;
+    QBoxLayout *m_line;
+};
+
 QWidget *atCell(QWidget *parent, bool column)
 {
     auto *cell = new QWidget(parent);
@@ -186,6 +220,8 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
               layout->addStretch(1);
           };
     status.minWidth = 136;
+    // The pill and its badges ("Month closed", who covered) show whole.
+    status.fitContentUpTo = 320;
     columns.push_back(status);
 }
 
@@ -295,12 +331,21 @@ void AttendancePage::addFigureColumns(
     worked.minWidth = 96;
     worked.searchable = false;
     columns.push_back(worked);
+    addLatenessColumns(columns);
+}
+
+void AttendancePage::addLatenessColumns(
+    std::vector<pages::ListColumn<api::AttendanceRecord>> &columns)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const auto tr = [this] { return m_container.read(state::tProvider); };
+    const auto fmt = [this] { return m_container.read(state::formatProvider); };
+    const auto count = [](qint64 minutes) -> kit::DashSortKey { return double(minutes); };
     pages::ListColumn<api::AttendanceRecord> late;
     late.key = QStringLiteral("late");
     late.label = t(QStringLiteral("sulvaneOps.lateEarly"));
-    late.text = [this, tr, fmt](const api::AttendanceRecord &r) {
-        if (r.lateMinutes < 1 && r.earlyLeaveMinutes < 1)
-            return state::kMissingText;
+    // Lateness and leaving early, each with the shift's time it is counted from.
+    const auto lateLines = [this, tr, fmt](const api::AttendanceRecord &r) {
         QStringList lines;
         const auto line = [&](qint64 minutes, const std::optional<api::ApiDateTime> &at,
                               const char *key) {
@@ -315,13 +360,27 @@ void AttendancePage::addFigureColumns(
             line(r.lateMinutes, r.scheduledStartAt, "sulvaneOps.lateAfter");
         if (r.earlyLeaveMinutes > 0)
             line(r.earlyLeaveMinutes, r.scheduledEndAt, "sulvaneOps.earlyBefore");
-        return lines.join(QStringLiteral(" · "));
+        return lines;
     };
+    late.text = [lateLines](const api::AttendanceRecord &r) {
+        const QStringList lines = lateLines(r);
+        return lines.isEmpty() ? state::kMissingText : lines.join(QStringLiteral(" · "));
+    };
+    // Late and early stand on a line each, so the column is as wide as one of them.
+    late.createCell = [](QWidget *parent) { return atCell(parent, true); };
+    late.bindCell
+        = [lateLines](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              const QStringList lines = lateLines(r);
+              for (const QString &line : lines.isEmpty() ? QStringList{state::kMissingText} : lines)
+                  atLine(cell, line, design::DashType::mono());
+          };
     late.numeric = true;
     late.sortKey = [count](const api::AttendanceRecord &r) {
         return count(r.lateMinutes + r.earlyLeaveMinutes);
     };
     late.minWidth = 168;
+    late.fitContentUpTo = 240;
     late.searchable = false;
     columns.push_back(late);
     pages::ListColumn<api::AttendanceRecord> overtime;
@@ -472,12 +531,7 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     new QVBoxLayout(m_cards);
     m_cards->layout()->setContentsMargins(0, 0, 0, 0);
 
-    auto *filters = new QWidget;
-    auto *filterRow = new QHBoxLayout(filters);
-    filterRow->setContentsMargins(0, 0, 0, 0);
-    filterRow->setSpacing(8);
-    filterRow->addWidget(m_range);
-    filterRow->addWidget(m_list->filterBar(), 1);
+    auto *filters = new AtFilterRow(m_range, m_list->filterBar());
 
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);

@@ -52,6 +52,8 @@ private:
 
     void addTextColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns);
     void addFigureColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns);
+    // Late and early, and overtime.
+    void addLatenessColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns);
     [[nodiscard]] List::Spec
     listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> columns);
     void apply();

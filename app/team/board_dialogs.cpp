@@ -453,8 +453,12 @@ private:
                                                 : QStringLiteral("board.punchedIn"));
         platform::ProviderContainer *held = &container;
         spec.errorText = [held](const std::exception_ptr &failure) {
-            return payrollErrorText(failure, held->read(state::tProvider),
-                                    held->read(state::formatProvider),
+            const state::Translator t = held->read(state::tProvider);
+            if (const auto rules = teamRulesNotSetText(
+                    failure, t,
+                    held->read(state::authzProvider).can(QStringLiteral("hr.rules.edit"))))
+                return *rules;
+            return payrollErrorText(failure, t, held->read(state::formatProvider),
                                     PayrollErrorContext{false, ReasonFor::PunchFor});
         };
         return spec;

@@ -707,24 +707,43 @@ TEST(PurchasingPage, EachStatusOffersItsActions)
     }
 }
 
-// Beside the sidebar at 1280 the suppliers' names were cut while the actions had room to spare:
-// every supplier shows whole, in both languages.
+// Beside the sidebar at 1280 the suppliers' names were cut while the actions had room to spare,
+// and then, with a draft's two buttons, the row menus stood past the edge: every supplier shows
+// whole and nothing is hidden sideways, in both languages.
 TEST(PurchasingPage, SupplierNamesShowWholeBesideTheSidebar)
 {
     static const QFont body = design::DashType::body().font();
     constexpr double pad = 2 * design::VeltoSpace::lg;
+    struct Listed
+    {
+        const char *id;
+        const char *status;
+        const char *supplier;
+        const char *branch;
+    };
+    // As the demo lists them: a draft, orders on their way, one partly received.
+    const Listed listed[] = {
+        {"d0000001-aaaa", "draft", "Harbor Wholesale", "New Cairo"},
+        {"o0000002-bbbb", "ordered", "Sandstone Roasters", "Heliopolis"},
+        {"p0000003-cccc", "partially_received", "Amber Bakery Supply", "Zamalek"},
+        {"r0000004-dddd", "received", "Amber Bakery Supply", "Heliopolis"},
+    };
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
         std::string orders = "[";
-        const char *names[] = {"Harbor Wholesale", "Sandstone Roasters", "Amber Bakery Supply"};
-        for (int i = 0; i < 3; ++i) {
-            std::string row = listedOrder("o000000" + std::to_string(i) + "-bbbb", "received");
-            const std::string from = "Meadow Dairy";
-            row.replace(row.find(from), from.size(), names[i]);
-            orders += (i ? "," : "") + row;
+        for (const Listed &each : listed) {
+            std::string row = listedOrder(each.id, each.status);
+            for (const auto &[from, to] :
+                 {std::pair<std::string, std::string>{"Meadow Dairy", each.supplier},
+                  {"Zamalek", each.branch},
+                  {R"("expected_at":null)", R"("expected_at":"2026-05-10T09:00:00Z")"},
+                  {R"("reference":null)", R"("reference":"PO-1040")"}})
+                row.replace(row.find(from), from.size(), to);
+            orders += (orders.size() > 1 ? "," : "") + row;
         }
         orders += "]";
-        PageHarness h(language, true, orders);
+        // All branches: the branch column shows too.
+        PageHarness h(language, false, orders);
         // The page's width beside the app's sidebar at 1280.
         h.window.resize(994, 900);
         settle();

@@ -7,14 +7,18 @@
 #include "kit/pagination.h"
 #include "kit/table.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/typography.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -437,6 +441,55 @@ TEST(Table, ASidewaysScrollingGridMakesRoomForItsBar)
     EXPECT_FALSE(grid->sidewaysBar()->isVisible());
 }
 
+// The sideways bar stands at the bottom of what the window shows of a grid, where the pointer
+// rests while the page is wheeled down: a notch there moved the columns three pixels and stopped
+// the page. A vertical wheel goes to the page; only a sideways one moves the columns.
+TEST(Table, AVerticalWheelOverTheSidewaysBarScrollsThePage)
+{
+    QScrollArea page;
+    page.resize(900, 400);
+    page.setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *table = new DashDataTable;
+    DashColumn name;
+    name.key = "name";
+    name.label = "Name";
+    name.minWidth = 2400;
+    name.value = [](int i) { return QStringLiteral("Row %1").arg(i); };
+    table->setColumns({name});
+    table->setRows(30, [](int i) { return QVariant(i); });
+    column->addWidget(table);
+    // More page below the grid, so the page has somewhere to scroll.
+    column->addSpacing(1200);
+    page.setWidget(content);
+    page.show();
+    QCoreApplication::processEvents();
+    DashTableGrid *grid = table->grid();
+    QScrollBar *bar = grid->sidewaysBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(page.verticalScrollBar()->maximum(), 0);
+    // As the window delivers a wheel from the device: to the widget under the pointer, then to
+    // each parent in turn until one takes it (a sent event never travels on by itself).
+    const auto wheel = [&](QPoint angle) {
+        const QPointF global = bar->mapToGlobal(QPointF(bar->width() / 2.0, bar->height() / 2.0));
+        for (QWidget *at = bar; at; at = at->parentWidget()) {
+            QWheelEvent event(at->mapFromGlobal(global), global, QPoint(), angle, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            event.ignore();
+            if (QApplication::sendEvent(at, &event) && event.isAccepted())
+                break;
+        }
+    };
+    wheel(QPoint(0, -120));
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_GT(page.verticalScrollBar()->value(), 0);
+    const int pageAt = page.verticalScrollBar()->value();
+    wheel(QPoint(-120, 0));
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(page.verticalScrollBar()->value(), pageAt);
+}
+
 TEST(Table, LoadMoreWinsOverCallerPaging)
 {
     TableHarness h(30);
@@ -481,6 +534,43 @@ TEST(Table, PhoneHasNoColumnsMenuAndWideSearch)
     QApplication::processEvents();
     EXPECT_FALSE(h.table->columnsButton()->isVisibleTo(h.table));
     EXPECT_NE(h.table->searchInput()->maximumWidth(), 288);
+}
+
+// A narrow window's cards: a change to the first row made every card under it again, so for a
+// moment they stood unplaced and a second press aimed at the next card went nowhere. Only the
+// changed card is made again, in its place; the others stay the very widgets they were.
+TEST(Table, AChangedRowsCardIsMadeAgainInItsPlace)
+{
+    TableHarness h(4);
+    h.window.resize(700, 900);
+    h.show();
+    QApplication::processEvents();
+    const std::vector<QWidget *> before = h.table->phoneCards();
+    ASSERT_EQ(before.size(), 4u);
+    std::vector<QPointer<QWidget>> kept(before.begin() + 1, before.end());
+    std::vector<QRect> places;
+    for (QWidget *card : before)
+        places.push_back(card->geometry());
+    h.rows->totals[0] = QStringLiteral("9999");
+    h.table->setRows(4, [r = h.rows](int i) { return r->names[i]; });
+    // Looked at before the layout runs again, and after.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<QWidget *> after = h.table->phoneCards();
+        ASSERT_EQ(after.size(), 4u);
+        EXPECT_NE(after[0], before[0]);
+        EXPECT_EQ(after[0]->geometry(), places[0]);
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(after[i + 1], kept[i].data());
+            ASSERT_TRUE(kept[i]);
+            EXPECT_EQ(kept[i]->geometry(), places[i + 1]);
+        }
+        QApplication::processEvents();
+    }
+    bool shown = false;
+    for (auto *label : h.table->phoneCards()[0]->findChildren<velto::design::VeltoClippedText *>())
+        shown = shown || label->text().contains(QStringLiteral("9999"));
+    EXPECT_TRUE(shown);
 }
 
 TEST(Table, RowKeyboardTapAndIntent)

@@ -9,6 +9,7 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/stats.h"
+#include "kit/tabs.h"
 
 #include "design/clipped_text.h"
 #include "state/exports/gather.h"
@@ -18,10 +19,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace velto::reports {
 namespace {
@@ -146,6 +149,46 @@ TEST(LegalReportPage, EveryTaxFigureShowsItsWholeLabel)
                 EXPECT_FALSE(label->isCut()) << label->text().toStdString();
             }
         }
+    }
+}
+
+// Beside the sidebar at 1280 the tab strip ended in "Attenc": every trail's tab stands whole in
+// sight, on a second line when one does not hold them, and nothing scrolls sideways.
+TEST(LegalReportPage, EveryTabStandsWholeInSight)
+{
+    const struct
+    {
+        const char *language;
+        int width;
+        int sidebar;
+        bool lines;
+    } cases[] = {{"en", 1280, 256, true},
+                 // The Arabic names are shorter: one line holds them.
+                 {"ar", 1280, 256, false},
+                 {"en", 700, 0, true},
+                 {"ar", 420, 0, true},
+                 // Room for all on one line.
+                 {"en", 2400, 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
+        // The owner's view: the team's trails too.
+        LegalHarness h(QList<QString>{QStringLiteral("reports.legal"),
+                                      QStringLiteral("hr.payroll.read"),
+                                      QStringLiteral("hr.attendance.read")});
+        h.open(QString::fromLatin1(c.language), c.width, c.sidebar);
+        kit::DashTabStrip *strip = h.page->tabs();
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->horizontalScrollBar()->maximum(), 0);
+        const QRect shown = strip->viewport()->rect();
+        std::set<int> tops;
+        ASSERT_EQ(strip->buttons().size(), 10u);
+        for (kit::DashPressable *tab : strip->buttons()) {
+            const QRect at(tab->mapTo(strip->viewport(), QPoint()), tab->size());
+            EXPECT_TRUE(shown.contains(at)) << tab->accessibleName().toStdString();
+            EXPECT_GE(tab->width(), tab->sizeHint().width());
+            tops.insert(at.top());
+        }
+        EXPECT_EQ(tops.size() > 1, c.lines);
     }
 }
 

@@ -8,6 +8,9 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "design/hold_hint.h"
+
+#include "kit/foundation/styled_label.h"
 #include "kit/select.h"
 #include "pages/form_view.h"
 #include "state/exports/exporter.h"
@@ -16,12 +19,15 @@
 #include "state/testing/gateways.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace velto::settings {
 namespace {
@@ -127,6 +133,43 @@ TEST(KitchenPagesTest, StationsShowTheirPrinterDefaultAndMode)
         // No stored mode reads as automatic; the service's own choice stands beside it.
         EXPECT_EQ(mode->value().toString(), QStringLiteral("auto"));
         EXPECT_TRUE(h.find<QWidget>(QStringLiteral("kitchen-effective")));
+    }
+}
+
+// A long station name was cut short without a sign: it takes the room it needs beside the
+// sidebar, and a name longer than any room ends in an ellipsis with its whole text as the hint.
+TEST(KitchenPagesTest, LongStationNamesShowWholeOrElidedWithTheirWholeText)
+{
+    const QString fits = QStringLiteral("Pastry and cold desserts counter");
+    const QString endless = QStringLiteral("The upstairs pastry, cold desserts and breakfast "
+                                           "counter by the garden window, second floor");
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        KitHarness h;
+        std::string stations = kKitStations;
+        for (const auto &[from, to] : {std::pair{std::string(R"("name":"Bar")"), fits},
+                                       std::pair{std::string(R"("name":"Pastry")"), endless}})
+            stations.replace(stations.find(from), from.size(),
+                             R"("name":")" + to.toStdString() + R"(")");
+        h.answer(QStringLiteral("GET /kitchen/stations"), stations);
+        h.open<KitchenStationsPage>(QString::fromLatin1(language));
+        // The page's width beside the app's sidebar at 1280.
+        h.window.resize(994, 900);
+        settle();
+        std::map<QString, QLabel *> labels;
+        for (QLabel *label :
+             h.window.findChildren<QLabel *>(QStringLiteral("kitchen-station-name")))
+            if (label->isVisible())
+                labels[label->text()] = label;
+        ASSERT_EQ(labels.size(), 2u);
+        QLabel *whole = labels.at(fits);
+        EXPECT_GE(whole->width(), whole->fontMetrics().horizontalAdvance(fits));
+        QLabel *cut = labels.at(endless);
+        ASSERT_LT(cut->width(), cut->fontMetrics().horizontalAdvance(endless));
+        // Painted, the cut name shows its ellipsis and offers its whole text.
+        (void)cut->grab();
+        EXPECT_EQ(design::VeltoHoldHint::textOf(cut), endless);
+        EXPECT_TRUE(design::VeltoHoldHint::textOf(whole).isEmpty());
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -88,7 +89,10 @@ struct PmHarness : pages::testing::AreaFixture
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
-        capabilities = QList<QString>{QStringLiteral("payment_methods.read")};
+        // The owner's rights; a test of a reader narrows them.
+        capabilities = QList<QString>{QStringLiteral("payment_methods.read"),
+                                      QStringLiteral("payment_methods.create"),
+                                      QStringLiteral("payment_methods.edit")};
         answer(QStringLiteral("GET /payment-methods"), kPmMethods);
         answer(QStringLiteral("GET /payment-methods/availability"), kPmAvailability);
         answer(QStringLiteral("GET /users"), kPmUsers);
@@ -227,25 +231,101 @@ TEST(PaymentMethodsPageTest, TwoQuickPressesEndAsTheSwitchShows)
 }
 
 // A switch pressed keeps the rows where they are while the figures above are shown again: a
-// second press aimed at the next row lands on it.
+// second press aimed at the next row lands on it, at any width (cards in a narrow window).
 TEST(PaymentMethodsPageTest, ASwitchPressedLeavesTheRowsWhereTheyAre)
 {
-    PmHarness h;
-    h.open();
-    const auto top = [&h] {
-        auto *next = h.find<kit::DashSwitch>(QStringLiteral("pm-active-m4"));
-        return next ? next->mapTo(&h.window, QPoint(0, 0)).y() : -1;
-    };
-    const int before = top();
-    ASSERT_GE(before, 0);
-    h.page->toggle(h.method("m1"));
-    // Looked at after each round of events, not only once it all settled.
-    for (int round = 0; round < 8; ++round) {
-        QApplication::processEvents();
-        EXPECT_EQ(top(), before) << "round " << round;
+    for (const int width : {1280, 700, 420}) {
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(std::to_string(width) + " " + language);
+            PmHarness h;
+            h.open(QString::fromLatin1(language), width);
+            // The shown switch: the grid a narrow window hides keeps its own.
+            const auto top = [&h] {
+                for (auto *next :
+                     h.window.findChildren<kit::DashSwitch *>(QStringLiteral("pm-active-m4")))
+                    if (next->isVisible())
+                        return next->mapTo(&h.window, QPoint(0, 0)).y();
+                return -1;
+            };
+            const int before = top();
+            ASSERT_GE(before, 0);
+            // In a card, the next row's switch is the one the pointer is over: made again, a press
+            // aimed at it went to a switch on its way out, or to nothing until the list was laid
+            // out. (A grid's cells are bound again in place.)
+            QPointer<kit::DashSwitch> next;
+            for (auto *shown :
+                 h.window.findChildren<kit::DashSwitch *>(QStringLiteral("pm-active-m4")))
+                if (shown->isVisible())
+                    next = shown;
+            h.page->toggle(h.method("m1"));
+            // Looked at after each round of events, not only once it all settled.
+            for (int round = 0; round < 8; ++round) {
+                QApplication::processEvents();
+                EXPECT_EQ(top(), before) << "round " << round;
+            }
+            settle();
+            EXPECT_EQ(top(), before);
+            if (width < 760) {
+                EXPECT_TRUE(next && next->isVisible());
+            }
+        }
     }
-    settle();
-    EXPECT_EQ(top(), before);
+}
+
+// A branch manager may see the methods but not change them: the page offered him Add, each
+// row's edit and its switch, and the service refused every one. A reader sees the list and the
+// statuses only, and an address does not open a dialog he could not save.
+TEST(PaymentMethodsPageTest, AReaderSeesTheMethodsWithoutWaysToChangeThem)
+{
+    struct Row
+    {
+        const char *name;
+        QList<QString> capabilities;
+        bool add;
+        bool edit;
+    };
+    const Row rows[] = {
+        {"the owner",
+         {QStringLiteral("payment_methods.read"), QStringLiteral("payment_methods.create"),
+          QStringLiteral("payment_methods.edit")},
+         true,
+         true},
+        {"a branch manager", {QStringLiteral("payment_methods.read")}, false, false},
+    };
+    for (const Row &row : rows) {
+        for (const int width : {1280, 420}) {
+            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(width));
+            PmHarness h(QStringLiteral("/settings/payment-methods?edit=m1"));
+            h.capabilities = row.capabilities;
+            h.open(QStringLiteral("en"), width);
+            const auto shown = [&h](const QString &name) {
+                for (QWidget *each : h.window.findChildren<QWidget *>(name))
+                    if (each->isVisible())
+                        return true;
+                return false;
+            };
+            EXPECT_EQ(h.page->list()->rows().size(), 4u);
+            EXPECT_EQ(shown(QStringLiteral("pm-add")), row.add);
+            EXPECT_EQ(shown(QStringLiteral("pm-edit-m1")), row.edit);
+            EXPECT_EQ(shown(QStringLiteral("pm-active-m1")), row.edit);
+            EXPECT_EQ(h.find<QWidget>(QStringLiteral("pm-dialog")) != nullptr, row.edit);
+        }
+        // Where they are used: the lists show, their controls and Save only for who may edit.
+        PmHarness h;
+        h.capabilities = row.capabilities;
+        h.open();
+        h.page->setTab(PmTab::Availability);
+        settle();
+        auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+        ASSERT_TRUE(tab);
+        AllowListCard *card = tab->card(QStringLiteral("branch"));
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->saveButton()->isVisible(), row.edit);
+        EXPECT_EQ(card->restrictSwitch()->isActive(), row.edit);
+        const bool before = card->draft().restricted();
+        card->restrictSwitch()->activate();
+        EXPECT_EQ(card->draft().restricted() != before, row.edit);
+    }
 }
 
 TEST(PaymentMethodsPageTest, TheAddressOpensTheDialogOnceTheMethodIsListed)

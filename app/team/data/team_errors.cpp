@@ -1,5 +1,6 @@
 #include "team/data/team_errors.h"
 
+#include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -230,13 +231,26 @@ QString teamErrorText(const std::exception_ptr &error, const state::Translator &
     }
 }
 
+std::optional<QString> teamRulesNotSetText(const std::exception_ptr &error,
+                                           const state::Translator &t, bool mayEditRules)
+{
+    const api::ApiException *failure = api::apiExceptionOf(error);
+    if (!failure || failure->code() != u"RULES_NOT_SET")
+        return std::nullopt;
+    return t(mayEditRules ? QStringLiteral("staff.rulesNotSetYours")
+                          : QStringLiteral("staff.rulesNotSetAsk"));
+}
+
 std::function<QString(const std::exception_ptr &failure)>
 teamErrorTextOf(platform::ProviderContainer &container)
 {
     platform::ProviderContainer *held = &container;
     return [held](const std::exception_ptr &failure) {
-        return teamErrorText(failure, held->read(state::tProvider),
-                             held->read(state::formatProvider));
+        const state::Translator t = held->read(state::tProvider);
+        if (const auto rules = teamRulesNotSetText(
+                failure, t, held->read(state::authzProvider).can(QStringLiteral("hr.rules.edit"))))
+            return *rules;
+        return teamErrorText(failure, t, held->read(state::formatProvider));
     };
 }
 

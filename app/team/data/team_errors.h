@@ -28,6 +28,11 @@ using TeamFieldLabel = std::function<std::optional<QString>(const QString &field
                                     const state::DashFormat &format,
                                     const TeamFieldLabel &fieldLabel = {});
 
+// The service refuses a punch until the attendance rules are saved: who may save them is told
+// to, anyone else whom to ask. Nothing for any other failure.
+[[nodiscard]] std::optional<QString>
+teamRulesNotSetText(const std::exception_ptr &error, const state::Translator &t, bool mayEditRules);
+
 // teamErrorText in the container's language and format at the time of the failure, as a form
 // host asks for it; the container outlives the dialogs it opens.
 [[nodiscard]] std::function<QString(const std::exception_ptr &failure)>

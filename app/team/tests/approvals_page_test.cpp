@@ -601,3 +601,57 @@ TEST(ApprovalsPage, APersonsEnglishWordsStandIsolatedInTheArabicRow)
 
 } // namespace
 } // namespace velto::team
+namespace velto::team {
+namespace {
+
+// At 420 the batch bar kept its hint between the two choices: "Select all 4" read "S..." and
+// "Approve selected" "Approve...". Short of room the hint goes under them; wide, it stays beside.
+TEST(ApprovalsPage, TheBatchBarKeepsItsChoicesWholeAtAnyWidth)
+{
+    struct Row
+    {
+        const char *name;
+        const char *language;
+        int width;
+        bool hintBeside;
+    };
+    const Row rows[] = {
+        {"narrow", "en", 420, false},
+        {"narrow, Arabic", "ar", 420, false},
+        {"wide", "en", 1280, true},
+        {"wide, Arabic", "ar", 1280, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ApprovalsHarness h(kApOwner, QString::fromLatin1(row.language));
+        h.requests = "[" + apRequestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + ","
+                     + apRequestJson("r3", "late_arrival", "Sara", "2026-05-09T09:00:00Z") + "]";
+        h.window.resize(row.width, 800);
+        h.open();
+        EXPECT_EQ(h.window.width(), row.width);
+        auto *bar = h.window.findChild<QWidget *>(QStringLiteral("approvals-batch"));
+        auto *choice
+            = h.window.findChild<kit::DashButton *>(QStringLiteral("approvals-select-all-label"));
+        auto *approve
+            = h.window.findChild<kit::DashButton *>(QStringLiteral("approvals-approve-picked"));
+        auto *hint = h.window.findChild<QLabel *>(QStringLiteral("approvals-batch-hint"));
+        ASSERT_TRUE(bar && choice && approve && hint);
+        EXPECT_LE(bar->width(), row.width);
+        EXPECT_GE(choice->width(), choice->sizeHint().width());
+        EXPECT_GE(approve->width(), approve->sizeHint().width());
+        EXPECT_LE(hint->heightForWidth(hint->width()), hint->height());
+        const QRect barRect(bar->mapTo(&h.window, QPoint()), bar->size());
+        const QRect approveRect(approve->mapTo(&h.window, QPoint()), approve->size());
+        const QRect hintRect(hint->mapTo(&h.window, QPoint()), hint->size());
+        EXPECT_TRUE(barRect.contains(approveRect));
+        EXPECT_TRUE(barRect.contains(hintRect));
+        EXPECT_EQ(hintRect.top() < approveRect.bottom(), row.hintBeside);
+        // Beside the button the hint has the line's room: one line, not a wrapped column.
+        if (row.hintBeside) {
+            EXPECT_GE(hint->width(), hint->fontMetrics().horizontalAdvance(hint->text()));
+        }
+    }
+}
+
+} // namespace
+} // namespace velto::team

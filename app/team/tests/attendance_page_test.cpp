@@ -28,12 +28,18 @@
 
 #include "api/exception.h"
 #include "design/clipped_text.h"
+#include "design/tokens/spacing.h"
+#include "design/tokens/typography.h"
+#include "kit/display.h"
 #include "platform/provider.h"
 
 #include <boost/json/parse.hpp>
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -49,6 +55,8 @@ struct AttendanceHarness : pages::testing::AreaFixture
     QMainWindow window;
     AttendancePage *page = nullptr;
     bool failSummary = false;
+    int width = 1280;
+    QString language = QStringLiteral("en");
 
     AttendanceHarness()
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
@@ -84,12 +92,13 @@ struct AttendanceHarness : pages::testing::AreaFixture
     }
     void open(const QVariantMap &remembered = {})
     {
-        start();
+        start(language);
+        window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         if (!remembered.isEmpty())
             container->read(state::dashListMemoryProvider)
                 ->remember(QStringLiteral("team.attendance"), remembered);
         platform::widgets::setProviderContainer(&window, container.get());
-        window.resize(1280, 900);
+        window.resize(width, 900);
         auto *host = new QWidget;
         window.setCentralWidget(host);
         page = new AttendancePage(
@@ -807,6 +816,101 @@ TEST(AttendanceAdd, AClosedMonthOrACoveredShiftHoldsTheSaveBack)
         EXPECT_TRUE(dialog->saveButton()->isActive());
         RecordAddHarness::fill(dialog, {{"in_date", "2026-05-12"}, {"in_time", "09:00"}});
         EXPECT_FALSE(dialog->saveButton()->isActive());
+    }
+}
+
+} // namespace
+} // namespace velto::team
+namespace velto::team {
+namespace {
+
+// At 420 the period sat beside the person and status filters and its two dates read "02..." and
+// "08...": short of room the period takes a line of its own, its dates whole.
+TEST(AttendancePage, ThePeriodsDatesStandWholeAtAnyWidth)
+{
+    struct Row
+    {
+        const char *name;
+        const char *language;
+        int width;
+    };
+    const Row rows[] = {
+        {"narrow", "en", 420},         {"narrow, Arabic", "ar", 420}, {"middle", "en", 700},
+        {"middle, Arabic", "ar", 700}, {"wide", "en", 1280},          {"wide, Arabic", "ar", 1280},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        AttendanceHarness h;
+        h.width = row.width;
+        h.language = QString::fromLatin1(row.language);
+        h.open();
+        EXPECT_EQ(h.window.width(), row.width);
+        auto *range
+            = h.window.findChild<kit::DashDateRangeField *>(QStringLiteral("attendance-period"));
+        ASSERT_NE(range, nullptr);
+        const auto fields = range->findChildren<kit::DashDateField *>();
+        ASSERT_EQ(fields.size(), 2);
+        for (kit::DashDateField *field : fields) {
+            EXPECT_GE(field->trigger()->width(), field->trigger()->sizeHint().width());
+        }
+        for (QScrollArea *area : h.window.findChildren<QScrollArea *>())
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    }
+}
+
+// Beside the sidebar at 1280 the status column cut its "Month closed" badge and the late and
+// early column its "24m after 07:00 AM · 15m before 03:00 PM": both widen to what they hold.
+TEST(AttendancePage, BadgesAndLateTextsStandWholeBesideTheSidebar)
+{
+    static const QFont mono = design::DashType::mono().font();
+    constexpr double pad = 2 * design::VeltoSpace::lg;
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        AttendanceHarness h;
+        h.language = QString::fromLatin1(language);
+        // The page's width beside the app's sidebar at 1280.
+        h.width = 994;
+        h.answer(QStringLiteral("GET /staff/attendance"),
+                 R"([{"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1",)"
+                 R"("employee_name":"Mona","business_date":"2026-05-10",)"
+                 R"("created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+                 R"("early_leave_minutes":15,"is_manual":false,"late_minutes":24,)"
+                 R"("overtime_minutes":0,"status":"late","tracking_off":false,)"
+                 R"("worked_minutes":420,"month_closed":true,)"
+                 R"("scheduled_start_at":"2026-05-10T05:00:00Z",)"
+                 R"("scheduled_end_at":"2026-05-10T13:00:00Z",)"
+                 R"("check_in_at":"2026-05-10T05:24:00Z","check_out_at":"2026-05-10T12:45:00Z"}])");
+        h.open();
+        kit::DashTableGrid *grid = h.page->table()->grid();
+        const auto &columns = grid->shownColumns();
+        bool sawStatus = false;
+        bool sawLate = false;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const kit::DashColumn &column = *columns[i];
+            const double room = grid->columnRect(int(i)).width() - pad;
+            if (column.key == u"late") {
+                QWidget *cell = grid->cellWidget(0, column.key);
+                ASSERT_NE(cell, nullptr);
+                sawLate = true;
+                const auto lines = cell->findChildren<design::VeltoClippedText *>();
+                EXPECT_EQ(lines.size(), 2);
+                for (const design::VeltoClippedText *line : lines) {
+                    EXPECT_FALSE(line->isCut()) << line->text().toStdString();
+                    EXPECT_LE(QFontMetricsF(mono).horizontalAdvance(line->text()), room)
+                        << line->text().toStdString();
+                }
+            } else if (column.key == u"status") {
+                QWidget *cell = grid->cellWidget(0, column.key);
+                ASSERT_NE(cell, nullptr);
+                sawStatus = true;
+                const auto badges = cell->findChildren<kit::DashBadge *>();
+                ASSERT_EQ(badges.size(), 1);
+                EXPECT_GE(badges.front()->width(), badges.front()->sizeHint().width());
+                EXPECT_LE(cell->sizeHint().width(), room);
+            }
+        }
+        EXPECT_TRUE(sawStatus);
+        EXPECT_TRUE(sawLate);
     }
 }
 

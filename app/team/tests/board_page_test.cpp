@@ -17,6 +17,7 @@
 #include "kit/overlays.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
+#include "state/i18n/providers.h"
 
 #include "api/exception.h"
 
@@ -668,21 +669,44 @@ TEST(TeamPunchDialog, AReasonIsNeededAndAQuickReasonReplacesWhatWasTyped)
     EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("board-punch")), nullptr);
 }
 
-TEST(TeamPunchDialog, ARefusalKeepsTheDialogAndItsReason)
+// Refused for rules not yet saved, the owner was told to "ask the owner to finish set-up": the
+// words follow whether the viewer may save the rules. The dialog and its reason stay.
+TEST(TeamPunchDialog, ARulesRefusalKeepsTheDialogAndSpeaksToTheViewersRole)
 {
-    PunchHarness h;
-    h.punch = [](const api::ApiRequest &) -> api::ApiResponse {
-        throw api::ApiException(409, QStringLiteral("RULES_NOT_SET"), QStringLiteral("no rules"));
+    struct Row
+    {
+        const char *name;
+        bool mayEditRules;
+        const char *key;
     };
-    pages::FormDialog *dialog = h.open(false);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->saveButton()->label(), QStringLiteral("Punch in"));
-    (void)dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral("no signal"));
-    dialog->save();
-    settle();
-    EXPECT_EQ(h.bodies().size(), 1u);
-    ASSERT_NE(h.window.findChild<QWidget *>(QStringLiteral("board-punch")), nullptr);
-    EXPECT_EQ(dialog->draft().text(QStringLiteral("reason")), QStringLiteral("no signal"));
+    const Row rows[] = {
+        {"the owner", true, "staff.rulesNotSetYours"},
+        {"a branch manager", false, "staff.rulesNotSetAsk"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        PunchHarness h;
+        if (row.mayEditRules)
+            h.capabilities->append(QStringLiteral("hr.rules.edit"));
+        h.punch = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(409, QStringLiteral("RULES_NOT_SET"),
+                                    QStringLiteral("ask the owner to finish set-up"));
+        };
+        pages::FormDialog *dialog = h.open(false);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->saveButton()->label(), QStringLiteral("Punch in"));
+        (void)dialog->draft().setValue(QStringLiteral("reason"), QStringLiteral("no signal"));
+        dialog->save();
+        settle();
+        EXPECT_EQ(h.bodies().size(), 1u);
+        ASSERT_NE(h.window.findChild<QWidget *>(QStringLiteral("board-punch")), nullptr);
+        EXPECT_EQ(dialog->draft().text(QStringLiteral("reason")), QStringLiteral("no signal"));
+        auto *layer = kit::DashToastLayer::of(&h.window, false);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->entries().size(), 1u);
+        const state::Translator t = h.container->read(state::tProvider);
+        EXPECT_EQ(layer->entries().front()->title, t(QString::fromLatin1(row.key)));
+    }
 }
 
 } // namespace
