@@ -9,6 +9,7 @@
 #include "design/theme.h"
 #include "design/tokens/spacing.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -107,7 +108,15 @@ bool DashTextInput::isMultiline() const
 void DashTextInput::buildEditor()
 {
     const bool multi = isMultiline();
+    // An editor made again keeps what was typed (the owner may keep its own copy and never set
+    // it back), the cursor and the keyboard.
+    QString carried = m_value;
+    int cursor = -1;
+    bool hadFocus = false;
     if (QWidget *old = editor()) {
+        carried = text();
+        cursor = m_line ? m_line->cursorPosition() : m_multi->textCursor().position();
+        hadFocus = old->hasFocus();
         old->hide();
         old->deleteLater();
     }
@@ -116,7 +125,7 @@ void DashTextInput::buildEditor()
     if (multi) {
         m_multi = new QPlainTextEdit;
         m_multi->setFrameShape(QFrame::NoFrame);
-        m_multi->setPlainText(m_value);
+        m_multi->setPlainText(carried);
         m_multi->setPlaceholderText(m_placeholder);
         m_multi->setTabChangesFocus(true);
         m_multi->viewport()->setAutoFillBackground(false);
@@ -137,7 +146,7 @@ void DashTextInput::buildEditor()
     } else {
         m_line = new QLineEdit;
         m_line->setFrame(false);
-        m_line->setText(m_value);
+        m_line->setText(carried);
         m_line->setPlaceholderText(m_placeholder);
         m_line->setEchoMode(m_obscure ? QLineEdit::Password : QLineEdit::Normal);
         if (m_maxLength > 0)
@@ -145,7 +154,7 @@ void DashTextInput::buildEditor()
         m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_line->setTextMargins(0, VeltoSpace::md, 0, VeltoSpace::md);
         // The text before each edit (an edit is told only its result, before the text change).
-        m_lineNow = m_value;
+        m_lineNow = carried;
         // The line's own text, not the signal's: an edit undone while it is told (a refused key)
         // is still announced with the refused text after the undo.
         connect(m_line, &QLineEdit::textChanged, this,
@@ -222,12 +231,25 @@ void DashTextInput::buildEditor()
     setSizePolicy(QSizePolicy::Expanding, multi ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     applyStyle();
     refreshClear();
+    if (cursor >= 0 && m_line) {
+        m_line->setCursorPosition(std::min(cursor, int(m_line->text().size())));
+    } else if (cursor >= 0 && m_multi) {
+        QTextCursor moved = m_multi->textCursor();
+        moved.setPosition(std::min(cursor, m_multi->document()->characterCount() - 1));
+        m_multi->setTextCursor(moved);
+    }
+    if (hadFocus)
+        focusEditor();
 }
 
 void DashTextInput::applyStyle()
 {
     const design::VeltoTextStyle style
         = m_mono ? design::DashType::mono().withSize(14) : design::DashType::body();
+    // Unmasked, the line drops the password character's sheet first: the editor's palette is
+    // set after it.
+    if (m_line && !m_obscure && !m_line->styleSheet().isEmpty())
+        m_line->setStyleSheet(QString());
     if (QWidget *e = editor())
         styleEditor(e, style, design::VeltoColors::of(this));
     if (m_line && m_obscure)
@@ -377,8 +399,19 @@ void DashTextInput::setInputEnabled(bool enabled)
 
 void DashTextInput::setObscure(bool obscure)
 {
+    // A press on a button in the field (a password's eye) took the keyboard from it.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool focusWithin = focus && isAncestorOf(focus);
     m_obscure = obscure;
-    buildEditor();
+    if (m_line && !isMultiline()) {
+        // Only the echo changes: the line keeps its text, cursor and selection.
+        m_line->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
+        applyStyle();
+    } else {
+        buildEditor();
+    }
+    if (focusWithin)
+        focusEditor();
 }
 
 void DashTextInput::setMono(bool mono)
