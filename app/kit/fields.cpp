@@ -404,7 +404,7 @@ void DashTextInput::setObscure(bool obscure)
     const bool focusWithin = focus && isAncestorOf(focus);
     m_obscure = obscure;
     if (m_line && !isMultiline()) {
-        // Only the echo changes: the line keeps its text, cursor and selection.
+        // Only the echo changes: the line keeps its text and cursor.
         m_line->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
         applyStyle();
     } else {
