@@ -9,29 +9,23 @@
 #include "design/theme.h"
 #include "design/tokens/spacing.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextOption>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velto::kit {
 
 using design::VeltoSize;
-
-using design::VeltoRadius;
-
 using design::VeltoSpace;
-
-using design::lerpColor;
 using design::withAlpha;
 
 namespace {
@@ -74,181 +68,6 @@ void styleEditor(QWidget *editor, const design::VeltoTextStyle &style, const des
 
 } // namespace
 
-DashFieldShell::DashFieldShell(QWidget *parent)
-    : QWidget(parent)
-    , m_row(new QHBoxLayout(this))
-{
-    m_row->setSpacing(VeltoSpace::sm);
-    m_row->setContentsMargins(VeltoSpace::mdPlus, 0, VeltoSpace::mdPlus, 0);
-    setMinimumHeight(VeltoSize::touch);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(VeltoSize::touch);
-}
-
-void DashFieldShell::setContent(QWidget *content)
-{
-    m_content = content;
-    rebuild();
-}
-
-void DashFieldShell::setLeading(QWidget *leading)
-{
-    m_leading = leading;
-    rebuild();
-}
-
-void DashFieldShell::setTrailing(QWidget *trailing)
-{
-    m_trailing = trailing;
-    rebuild();
-}
-
-void DashFieldShell::setCompact(bool compact)
-{
-    m_compact = compact;
-    setSizePolicy(compact ? QSizePolicy::Maximum : QSizePolicy::Expanding,
-                  sizePolicy().verticalPolicy());
-    rebuild();
-}
-
-void DashFieldShell::setFocusedState(bool focused)
-{
-    m_focused = focused;
-    update();
-}
-
-void DashFieldShell::setInvalid(bool invalid)
-{
-    // A field marked on every key repaints only when its mark changes.
-    if (m_invalid == invalid)
-        return;
-    m_invalid = invalid;
-    update();
-}
-
-void DashFieldShell::setWarning(bool warning)
-{
-    if (m_warning == warning)
-        return;
-    m_warning = warning;
-    update();
-}
-
-void DashFieldShell::setShellEnabled(bool enabled)
-{
-    if (m_enabled == enabled)
-        return;
-    m_enabled = enabled;
-    update();
-}
-
-void DashFieldShell::setMultiline(bool multiline)
-{
-    m_multiline = multiline;
-    if (multiline) {
-        setMinimumHeight(VeltoSize::touch);
-        setMaximumHeight(QWIDGETSIZE_MAX);
-        setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
-        m_row->setContentsMargins(VeltoSpace::mdPlus, VeltoSpace::md, VeltoSpace::mdPlus,
-                                  VeltoSpace::md);
-    } else {
-        setFixedHeight(VeltoSize::touch);
-        m_row->setContentsMargins(VeltoSpace::mdPlus, 0, VeltoSpace::mdPlus, 0);
-    }
-    rebuild();
-}
-
-void DashFieldShell::rebuild()
-{
-    while (m_row->count() > 0)
-        delete m_row->takeAt(0);
-    const Qt::Alignment vertical = m_multiline ? Qt::AlignTop : Qt::AlignVCenter;
-    if (m_leading) {
-        m_leading->setParent(this);
-        m_row->addWidget(m_leading, 0, vertical);
-    }
-    if (m_content) {
-        m_content->setParent(this);
-        m_row->addWidget(m_content, m_compact ? 0 : 1, vertical);
-    }
-    if (m_trailing) {
-        m_trailing->setParent(this);
-        m_row->addWidget(m_trailing, 0, vertical);
-    }
-    for (QWidget *w : {m_leading.data(), m_content.data(), m_trailing.data()})
-        if (w)
-            w->show();
-}
-
-QColor DashFieldShell::borderColor() const
-{
-    const design::VeltoColors &c = design::VeltoColors::of(this);
-    if (m_invalid)
-        return c.danger;
-    if (m_warning)
-        return withAlpha(c.warning, 0.6);
-    if (m_focused)
-        return lerpColor(c.border, c.text, 0.5);
-    return c.border;
-}
-
-void DashFieldShell::paintEvent(QPaintEvent *event)
-{
-    const design::VeltoColors &c = design::VeltoColors::of(this);
-    const QColor border = borderColor();
-    const QColor glow = m_invalid ? withAlpha(c.danger, 0.2) : c.ring();
-    QPainter painter(this);
-    // A key repaints the text under the caret, which spans the shell's height: clear of the
-    // rounded corners the shell is straight bands of border, glow and fill, filled here without
-    // drawing its antialiased outlines, which cost more than the rest of the repaint. A whole
-    // repaint draws the outlines, as does a screen whose pixels do not fall on the bands' edges.
-    const bool whole = event->region().rectCount() == 1 && event->rect().contains(rect());
-    const QTransform toDevice = painter.deviceTransform();
-    const auto wholeNumber = [](qreal value) { return value == std::floor(value); };
-    const bool onPixels = toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22()
-                          && wholeNumber(toDevice.m11()) && wholeNumber(toDevice.dx())
-                          && wholeNumber(toDevice.dy());
-    if (!whole && onPixels && m_enabled && border.alpha() == 255 && c.surface.alpha() == 255) {
-        // The corner's curve reaches into the column where it meets the straight edge.
-        const int corner = VeltoRadius::md + 1;
-        const QRect straight = rect().adjusted(corner, 0, -corner, 0);
-        // The border's pen covers the outer row, the glow's (when focused) the two inside it.
-        const int glowRows = m_focused ? 2 : 0;
-        const QRect top(0, 0, width(), 1);
-        const QRect bottom(0, height() - 1, width(), 1);
-        const QRect topGlow(0, 1, width(), glowRows);
-        const QRect bottomGlow(0, height() - 1 - glowRows, width(), glowRows);
-        for (const QRect &part : event->region() & straight) {
-            painter.fillRect(part, c.surface);
-            painter.fillRect(part & topGlow, glow);
-            painter.fillRect(part & bottomGlow, glow);
-            painter.fillRect(part & top, border);
-            painter.fillRect(part & bottom, border);
-        }
-        const QRegion curved = event->region() - straight;
-        if (curved.isEmpty())
-            return;
-        painter.setClipRegion(curved);
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!m_enabled)
-        painter.setOpacity(0.5);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(c.surface);
-    painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
-    if (m_focused) {
-        // The glow sits just inside the edge, as the widget clips to its rectangle.
-        painter.setPen(QPen(glow, 3));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), VeltoRadius::md - 1,
-                                VeltoRadius::md - 1);
-    }
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
-}
-
 DashTextInput::DashTextInput(const QString &value, QWidget *parent)
     : QWidget(parent)
     , m_shell(new DashFieldShell(this))
@@ -289,7 +108,15 @@ bool DashTextInput::isMultiline() const
 void DashTextInput::buildEditor()
 {
     const bool multi = isMultiline();
+    // An editor made again keeps what was typed (the owner may keep its own copy and never set
+    // it back), the cursor and the keyboard.
+    QString carried = m_value;
+    int cursor = -1;
+    bool hadFocus = false;
     if (QWidget *old = editor()) {
+        carried = text();
+        cursor = m_line ? m_line->cursorPosition() : m_multi->textCursor().position();
+        hadFocus = old->hasFocus();
         old->hide();
         old->deleteLater();
     }
@@ -298,7 +125,7 @@ void DashTextInput::buildEditor()
     if (multi) {
         m_multi = new QPlainTextEdit;
         m_multi->setFrameShape(QFrame::NoFrame);
-        m_multi->setPlainText(m_value);
+        m_multi->setPlainText(carried);
         m_multi->setPlaceholderText(m_placeholder);
         m_multi->setTabChangesFocus(true);
         m_multi->viewport()->setAutoFillBackground(false);
@@ -319,7 +146,7 @@ void DashTextInput::buildEditor()
     } else {
         m_line = new QLineEdit;
         m_line->setFrame(false);
-        m_line->setText(m_value);
+        m_line->setText(carried);
         m_line->setPlaceholderText(m_placeholder);
         m_line->setEchoMode(m_obscure ? QLineEdit::Password : QLineEdit::Normal);
         if (m_maxLength > 0)
@@ -327,7 +154,7 @@ void DashTextInput::buildEditor()
         m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_line->setTextMargins(0, VeltoSpace::md, 0, VeltoSpace::md);
         // The text before each edit (an edit is told only its result, before the text change).
-        m_lineNow = m_value;
+        m_lineNow = carried;
         // The line's own text, not the signal's: an edit undone while it is told (a refused key)
         // is still announced with the refused text after the undo.
         connect(m_line, &QLineEdit::textChanged, this,
@@ -404,12 +231,25 @@ void DashTextInput::buildEditor()
     setSizePolicy(QSizePolicy::Expanding, multi ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     applyStyle();
     refreshClear();
+    if (cursor >= 0 && m_line) {
+        m_line->setCursorPosition(std::min(cursor, int(m_line->text().size())));
+    } else if (cursor >= 0 && m_multi) {
+        QTextCursor moved = m_multi->textCursor();
+        moved.setPosition(std::min(cursor, m_multi->document()->characterCount() - 1));
+        m_multi->setTextCursor(moved);
+    }
+    if (hadFocus)
+        focusEditor();
 }
 
 void DashTextInput::applyStyle()
 {
     const design::VeltoTextStyle style
         = m_mono ? design::DashType::mono().withSize(14) : design::DashType::body();
+    // Unmasked, the line drops the password character's sheet first: the editor's palette is
+    // set after it.
+    if (m_line && !m_obscure && !m_line->styleSheet().isEmpty())
+        m_line->setStyleSheet(QString());
     if (QWidget *e = editor())
         styleEditor(e, style, design::VeltoColors::of(this));
     if (m_line && m_obscure)
@@ -559,8 +399,19 @@ void DashTextInput::setInputEnabled(bool enabled)
 
 void DashTextInput::setObscure(bool obscure)
 {
+    // A press on a button in the field (a password's eye) took the keyboard from it.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool focusWithin = focus && isAncestorOf(focus);
     m_obscure = obscure;
-    buildEditor();
+    if (m_line && !isMultiline()) {
+        // Only the echo changes: the line keeps its text and cursor.
+        m_line->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
+        applyStyle();
+    } else {
+        buildEditor();
+    }
+    if (focusWithin)
+        focusEditor();
 }
 
 void DashTextInput::setMono(bool mono)

@@ -298,11 +298,7 @@ void DashSignInPage::buildForm()
     eye->setVariant(kit::DashButtonVariant::Ghost);
     eye->setAction([this, eye] {
         m_passwordShown = !m_passwordShown;
-        // The field is made anew for the other echo mode: it keeps what was typed and takes the
-        // keyboard back, so the next Enter signs in (it went to the eye, which hid it again).
-        m_password->setValue(m_passwordText);
         m_password->setObscure(!m_passwordShown);
-        m_password->focusEditor();
         eye->setIcon(m_passwordShown ? QStringLiteral("eye-off") : QStringLiteral("eye"));
         applyTexts();
     });

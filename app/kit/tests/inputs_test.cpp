@@ -248,7 +248,7 @@ TEST(TextInput, ShownLabelStandsAboveTheFieldOnTheReadingSide)
         EXPECT_EQ(input->sizeHint().height(), velto::design::VeltoSize::touch);
 
         input->setLabelShown(true);
-        input->setObscure(true); // the editor is made again: the label still names it
+        input->setObscure(true); // masked, the label still names the editor
         input->setGeometry(0, 0, 400, input->sizeHint().height());
         input->show();
         QApplication::processEvents();

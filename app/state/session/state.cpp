@@ -91,9 +91,16 @@ QCoro::Task<SessionValue> SessionNotifier::build()
     const auto gateway = ref().read(sessionGatewayProvider);
     const auto offline = ref().read(offlineCacheProvider);
     const auto clock = ref().read(platform::clockProvider);
+    const std::uint64_t actions = m_userActions;
     auto restored = co_await gateway->restore();
+    // The newest user action wins: a sign-in or sign-out begun while the stored session was read
+    // keeps what it set (or will set), and the stored session neither shows nor ends anything.
+    if (m_userActions != actions)
+        co_return shownSession();
     if (restored && restored->token && tokenExpired(*restored->token, clock->now())) {
         co_await gateway->signOut();
+        if (m_userActions != actions)
+            co_return shownSession();
         if (offline)
             offline->wipe();
         m_reason = SignOutReason::Expired;
@@ -106,9 +113,18 @@ QCoro::Task<SessionValue> SessionNotifier::build()
     co_return restored;
 }
 
+SessionValue SessionNotifier::shownSession() const
+{
+    const auto current = state();
+    if (const auto *session = current.value())
+        return *session;
+    return std::nullopt;
+}
+
 QCoro::Task<SessionInfo> SessionNotifier::signIn(QString email, QString password)
 {
     auto self = strongSelf();
+    ++m_userActions;
     const auto gateway = ref().read(sessionGatewayProvider);
     const auto offline = ref().read(offlineCacheProvider);
     auto session = co_await gateway->signIn(std::move(email), std::move(password), std::nullopt);
@@ -135,6 +151,7 @@ QString authzPrefKey(const QString &userId)
 QCoro::Task<> SessionNotifier::signOut(SignOutReason reason)
 {
     auto self = strongSelf();
+    ++m_userActions;
     m_reason = reason;
     m_readsStopped = true;
     std::optional<QString> userId;

@@ -1,6 +1,7 @@
-// The session: who is signed in. Restored at start (an expired token is refused), signed in and
-// out through the session gateway port, ended once on a burst of 401 answers. Signing out clears
-// the remembered organisation and branch, every cached query and the offline answer store.
+// The session: who is signed in. Restored at start (an expired token is refused, and a restore
+// that a sign-in or sign-out overtook drops its result), signed in and out through the session
+// gateway port, ended once on a burst of 401 answers. Signing out clears the remembered
+// organisation and branch, every cached query and the offline answer store.
 #pragma once
 
 #include "state/data/core_providers.h"
@@ -11,6 +12,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 namespace velto::state {
@@ -52,6 +54,11 @@ public:
     [[nodiscard]] bool readsStopped() const { return m_readsStopped; }
 
 private:
+    // The session as it stands now (none while the first load runs).
+    [[nodiscard]] SessionValue shownSession() const;
+
+    // Counts sign-ins and sign-outs begun: a restore that one overtook drops its result.
+    std::uint64_t m_userActions = 0;
     bool m_endingAfterUnauthorized = false;
     bool m_readsStopped = false;
     std::optional<SignOutReason> m_reason;

@@ -6,6 +6,7 @@
 #include "state/testing/session_gateway.h"
 
 #include "api/exception.h"
+#include "platform/future.h"
 #include "platform/microtask.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,108 @@ TEST_F(SessionTest, FailedSignOutDoesNotBlockLaterUnauthorized)
     velto::state::testing::runTask(notifier.handleUnauthorized());
     EXPECT_EQ(gateway->signOuts, 2);
     EXPECT_EQ(container->read(currentSessionProvider), std::nullopt);
+}
+
+// A gateway whose restore (and, when asked, sign-in) waits until the test lets it go on.
+class HeldSessionGateway : public velto::state::testing::FakeSessionGateway
+{
+public:
+    platform::Completer<> restoreGoes;
+    std::optional<platform::Completer<>> signInGoes;
+
+    QCoro::Task<std::optional<SessionInfo>> restore() override
+    {
+        const auto goes = restoreGoes;
+        co_await goes;
+        co_return restored;
+    }
+    QCoro::Task<SessionInfo> signIn(QString email, QString password,
+                                    std::optional<QString> extra) override
+    {
+        if (signInGoes) {
+            const auto goes = *signInGoes;
+            co_await goes;
+        }
+        co_return co_await FakeSessionGateway::signIn(std::move(email), std::move(password),
+                                                      std::move(extra));
+    }
+};
+
+// The stored session was read at start while the user signed in or out: the restore, finishing
+// last, put its older (or empty) session back over what the user just did.
+TEST_F(SessionTest, ARestoreFinishingAfterTheUsersActionDropsItsResult)
+{
+    enum class Action { SignIn, SignInStillOnItsWay, SignOut };
+    enum class Stored { OlderSession, None, Expired };
+    struct Case
+    {
+        const char *name;
+        Action action;
+        Stored stored;
+    };
+    for (const Case &c : {
+             Case{"sign-in over an older session", Action::SignIn, Stored::OlderSession},
+             Case{"sign-in over none", Action::SignIn, Stored::None},
+             Case{"sign-in over an expired one", Action::SignIn, Stored::Expired},
+             Case{"sign-in still on its way", Action::SignInStillOnItsWay, Stored::OlderSession},
+             Case{"sign-out over an older session", Action::SignOut, Stored::OlderSession},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto held = std::make_shared<HeldSessionGateway>();
+        gateway = held;
+        offline = std::make_shared<velto::state::testing::MemoryOfflineCache>();
+        if (c.stored != Stored::None)
+            held->restored = velto::state::testing::makeSession("old", "teller", QString("o1"));
+        if (c.stored == Stored::Expired) {
+            const double nowSeconds
+                = duration_cast<seconds>(clock->now().time_since_epoch()).count();
+            held->restored->token = tokenWithExp(nowSeconds - 60);
+        }
+        held->nextSignIn = velto::state::testing::makeSession("new", "org_admin", QString("o2"));
+        auto container = makeContainer();
+        auto &notifier = container->notifier(sessionProvider);
+        ASSERT_EQ(sessionStatus(container->read(sessionProvider)), SessionStatus::Loading);
+
+        std::optional<QCoro::Task<SessionInfo>> signingIn;
+        switch (c.action) {
+        case Action::SignIn:
+            (void)velto::state::testing::runTask(notifier.signIn("a@b", "pw"));
+            break;
+        case Action::SignInStillOnItsWay:
+            held->signInGoes.emplace();
+            signingIn.emplace(notifier.signIn("a@b", "pw"));
+            break;
+        case Action::SignOut:
+            velto::state::testing::runTask(notifier.signOut());
+            break;
+        }
+        const int signOutsBefore = held->signOuts;
+        const int wipesBefore = offline->wipes;
+        held->restoreGoes.complete();
+        for (int i = 0; i < 10; ++i)
+            velto::state::testing::settleOnce();
+        // The stored session never shows, nor signs the user out, nor takes the answer store.
+        EXPECT_NE(container->read(currentSessionProvider),
+                  SessionValue(velto::state::testing::makeSession("old", "teller", QString("o1"))));
+        EXPECT_NE(offline->claimedBy, QString("old"));
+        EXPECT_EQ(held->signOuts, signOutsBefore);
+        EXPECT_EQ(offline->wipes, wipesBefore);
+        if (signingIn) {
+            held->signInGoes->complete();
+            (void)velto::state::testing::runTask(std::move(*signingIn));
+        }
+        const auto session = container->read(currentSessionProvider);
+        if (c.action == Action::SignOut) {
+            EXPECT_EQ(session, std::nullopt);
+            EXPECT_EQ(sessionStatus(container->read(sessionProvider)), SessionStatus::SignedOut);
+            EXPECT_EQ(notifier.lastSignOutReason(), SignOutReason::Requested);
+        } else {
+            EXPECT_EQ(session ? session->user.id : QString(), QString("new"));
+            EXPECT_EQ(offline->claimedBy, QString("new"));
+            EXPECT_EQ(sessionStatus(container->read(sessionProvider)), SessionStatus::SignedIn);
+            EXPECT_EQ(notifier.lastSignOutReason(), std::nullopt);
+        }
+    }
 }
 
 TEST_F(SessionTest, PlatformAdministratorPicksAnOrganisation)
