@@ -705,6 +705,7 @@ TEST(TeamPunchDialog, ARulesRefusalKeepsTheDialogAndSpeaksToTheViewersRole)
         ASSERT_NE(layer, nullptr);
         ASSERT_EQ(layer->entries().size(), 1u);
         const state::Translator t = h.container->read(state::tProvider);
+        EXPECT_NE(t(QString::fromLatin1(row.key)), QString::fromLatin1(row.key)) << "a raw key";
         EXPECT_EQ(layer->entries().front()->title, t(QString::fromLatin1(row.key)));
     }
 }
