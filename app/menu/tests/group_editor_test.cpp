@@ -451,7 +451,8 @@ TEST(GroupEditor, AfterARefusalAChangedOptionMaySaveAgain)
     h.transport->refuse = nullptr;
     h.dialog->edit([](GroupDraft &d) { d.options[0].name = QStringLiteral("Caramel"); });
     h.dialog->save();
-    settle();
+    // The save's writes go one after another: wait for the last, not for a number of turns.
+    platform::testing::settleUntil([&h] { return !h.savedIds.empty(); });
     EXPECT_GT(h.transport->writes.size(), refused);
     EXPECT_EQ(h.savedIds.size(), 1u);
 }
