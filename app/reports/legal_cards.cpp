@@ -2,11 +2,9 @@
 
 #include "reports/data/legal.h"
 #include "reports/data/legal_sheets.h"
+#include "reports/data/loyalty.h"
 #include "reports/data/operations.h"
 #include "reports/fin_export.h"
-
-#include "selling/data/labels.h"
-#include "selling/data/loyalty.h"
 
 #include "pages/page_route.h"
 #include "pages/report_page.h"
@@ -40,13 +38,13 @@ namespace velto::reports {
 namespace {
 
 // One breakdown: each line's label, its count of events and its amount.
-// Points are in the programme's own unit: a visits programme's are visits.
+// Adjusted points are points whatever the programme now collects, so no unit is put beside them:
+// the figure above names them.
 QString legalAmountText(const state::Translator &t, const state::DashFormat &format,
-                        LegalAmount kind, qint64 amount, const QString &mode)
+                        LegalAmount kind, qint64 amount)
 {
     if (kind == LegalAmount::Points)
-        return state::ltr(format.fmtNumber(double(amount)) + QLatin1Char(' ')
-                          + selling::loyaltyUnitLabel(t, mode, amount < 0 ? -amount : amount));
+        return loyaltyCountText(t.language(), amount);
     return state::ltr(format.fmtMoney(double(amount)));
 }
 
@@ -248,7 +246,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
 QWidget *legalBreakdownCard(const QString &heading, const char *name, const char *icon,
                             const QList<api::AuditBreakdownEntry> &lines,
                             const state::Translator &t, const state::DashFormat &format,
-                            bool reasons, LegalAmount kind, const QString &mode)
+                            bool reasons, LegalAmount kind)
 {
     QWidget *body = legalCardBody();
     auto *column = static_cast<QVBoxLayout *>(body->layout());
@@ -271,7 +269,7 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name, const char
                                design::DashType::small()));
         row->addLayout(texts, 1);
         if (kind != LegalAmount::None)
-            row->addWidget(plain(legalAmountText(t, format, kind, line.amountMinor, mode),
+            row->addWidget(plain(legalAmountText(t, format, kind, line.amountMinor),
                                  design::DashType::mono()));
         column->addLayout(row);
     }

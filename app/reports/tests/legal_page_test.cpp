@@ -242,34 +242,51 @@ QStringList legalTextsIn(const QWidget *root)
     return texts;
 }
 
-// A visits programme's adjustments are visits, one of them a visit, never "pts".
-TEST(LegalReportPage, LoyaltyAdjustmentsAreInTheProgrammesUnit)
+// Adjusted points are points even when the programme now collects visits: plain counts, a loss
+// with a true minus sign, in the language's digits, never a unit of the programme.
+TEST(LegalReportPage, LoyaltyAdjustmentsArePlainPointsWhateverTheProgrammeCollects)
 {
-    LegalHarness h(QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("loyalty.read")});
-    h.answer(QStringLiteral("GET /reports/orgs/o1/loyalty-adjustments-audit"),
-             R"({"total_count":2,"total_amount_minor":24,
-                 "by_reason":[{"label":"Zamalek","count":2,"amount_minor":24}],
-                 "by_issuer":[{"label":"Layla","count":1,"amount_minor":25},
-                              {"label":"Karim","count":1,"amount_minor":-1}]})");
-    h.answer(QStringLiteral("GET /loyalty/settings"),
-             R"({"enabled":true,"mode":"visits","org_id":"o1","program_name":"Oak",)"
-             R"("default_reward_cost":6,"earn_include_tax":false,"earn_on_discounted":false,)"
-             R"("earn_piastres_per_point":100,"require_otp":false})");
-    h.open();
-    h.page->selectTab(QStringLiteral("loyaltyAdjustments"));
-    settle();
-    QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
-    QWidget *issuers = h.find<QWidget>(QStringLiteral("legal-by-issuer"));
-    ASSERT_NE(reasons, nullptr);
-    ASSERT_NE(issuers, nullptr);
-    EXPECT_TRUE(legalTextsIn(reasons).contains(QStringLiteral("24 visits")));
-    const QStringList texts = legalTextsIn(issuers);
-    EXPECT_TRUE(texts.contains(QStringLiteral("25 visits")));
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString &text) {
-        return text.endsWith(QStringLiteral("1 visit"));
-    })) << texts.join(u'|').toStdString();
-    for (const QString &text : texts)
-        EXPECT_FALSE(text.contains(QStringLiteral("pts"))) << text.toStdString();
+    struct Case
+    {
+        const char *language;
+        QString reason, gain, loss;
+    };
+    const Case cases[] = {
+        {"en", QStringLiteral("1,240"), QStringLiteral("25"), QStringLiteral("\u22121")},
+        {"ar", QStringLiteral("١٬٢٤٠"), QStringLiteral("٢٥"), QStringLiteral("\u0661")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        LegalHarness h(
+            QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("loyalty.read")});
+        h.answer(QStringLiteral("GET /reports/orgs/o1/loyalty-adjustments-audit"),
+                 R"({"total_count":2,"total_amount_minor":1240,
+                     "by_reason":[{"label":"Zamalek","count":2,"amount_minor":1240}],
+                     "by_issuer":[{"label":"Layla","count":1,"amount_minor":25},
+                                  {"label":"Karim","count":1,"amount_minor":-1}]})");
+        h.answer(QStringLiteral("GET /loyalty/settings"),
+                 R"({"enabled":true,"mode":"visits","org_id":"o1","program_name":"Oak",)"
+                 R"("default_reward_cost":6,"earn_include_tax":false,"earn_on_discounted":false,)"
+                 R"("earn_piastres_per_point":100,"require_otp":false})");
+        h.open(QString::fromLatin1(c.language));
+        h.page->selectTab(QStringLiteral("loyaltyAdjustments"));
+        settle();
+        QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
+        QWidget *issuers = h.find<QWidget>(QStringLiteral("legal-by-issuer"));
+        ASSERT_NE(reasons, nullptr);
+        ASSERT_NE(issuers, nullptr);
+        EXPECT_TRUE(legalTextsIn(reasons).contains(c.reason))
+            << legalTextsIn(reasons).join(u'|').toStdString();
+        const QStringList texts = legalTextsIn(issuers);
+        EXPECT_TRUE(texts.contains(c.gain)) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString &text) {
+            return text.contains(QChar(0x2212)) && text.contains(c.loss);
+        })) << texts.join(u'|').toStdString();
+        for (const QString &text : legalTextsIn(h.page))
+            EXPECT_FALSE(text.contains(QStringLiteral("visit")) || text.contains(u'-')
+                         || text.contains(QStringLiteral("زيار")))
+                << text.toStdString();
+    }
 }
 
 TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
@@ -329,8 +346,7 @@ TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
     settle();
     reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
     ASSERT_NE(reasons, nullptr);
-    // Without the programme's read the unit is points, in the plural for the count.
-    EXPECT_TRUE(legalTextsIn(reasons).contains(QStringLiteral("25 points")));
+    EXPECT_TRUE(legalTextsIn(reasons).contains(QStringLiteral("25")));
 
     // A waiver made and undone leaves no row, but its history shows, names as plain text.
     h.page->selectTab(QStringLiteral("deductionOverrides"));
