@@ -243,6 +243,19 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
     return card;
 }
 
+QList<api::AuditBreakdownEntry> legalReasonLines(const state::Translator &t, const QString &tab,
+                                                 QList<api::AuditBreakdownEntry> lines)
+{
+    if (legalReasonHeadingKey(tab) != u"reports.legal.byBranch")
+        return lines;
+    for (api::AuditBreakdownEntry &line : lines)
+        if (line.code.value_or(line.label) == u"unspecified") {
+            line.label = t(QStringLiteral("reports.legal.wholeOrg"));
+            line.code.reset();
+        }
+    return lines;
+}
+
 QWidget *legalBreakdownCard(const QString &heading, const char *name, const char *icon,
                             const QList<api::AuditBreakdownEntry> &lines,
                             const state::Translator &t, const state::DashFormat &format,

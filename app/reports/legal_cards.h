@@ -21,6 +21,11 @@ namespace velto::reports {
 [[nodiscard]] QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
                                               const state::Translator &t,
                                               const state::DashFormat &format);
+// A tab's first breakdown as its card and workbook show it: by branch, the line of no branch is
+// the organisation's own (an adjustment made for the whole organisation), not a missing reason.
+[[nodiscard]] QList<api::AuditBreakdownEntry>
+legalReasonLines(const state::Translator &t, const QString &tab,
+                 QList<api::AuditBreakdownEntry> lines);
 // Points are plain counts, a loss with a true minus sign; money is in pounds.
 [[nodiscard]] QWidget *
 legalBreakdownCard(const QString &heading, const char *name, const char *icon,

@@ -343,9 +343,9 @@ void LegalAuditView::apply()
                 // Changes undone leave no rows, only their history.
                 column->addWidget(legalHistoryCard(*report->history, t, format));
             } else {
-                QWidget *reasons
-                    = legalBreakdownCard(t(legalReasonHeadingKey(m_tab)), "legal-by-reason",
-                                         "list-checks", report->byReason, t, format, true, kind);
+                QWidget *reasons = legalBreakdownCard(
+                    t(legalReasonHeadingKey(m_tab)), "legal-by-reason", "list-checks",
+                    legalReasonLines(t, m_tab, report->byReason), t, format, true, kind);
                 QWidget *issuers = legalBreakdownCard(t(QStringLiteral("reports.legal.byIssuer")),
                                                       "legal-by-issuer", "user-round",
                                                       report->byIssuer, t, format, false, kind);
@@ -541,7 +541,9 @@ void LegalReportPage::runExport(const QString &tab, bool excel, std::function<vo
             = {legalTaxSheetOf(t, t(QStringLiteral("reports.legal.tax.rateNote"), rate), *m_tax)};
     } else {
         // The trail on screen, as it is; before it has come there is nothing to write.
-        const std::optional<api::AuditReport> report = auditOnScreen(tab);
+        std::optional<api::AuditReport> report = auditOnScreen(tab);
+        if (report)
+            report->byReason = legalReasonLines(t, tab, report->byReason);
         const QString label = t(QStringLiteral("reports.legal.tabs.") + tab);
         config.filePrefix = QStringLiteral("Velto-") + label;
         config.sheets

@@ -289,6 +289,53 @@ TEST(LegalReportPage, LoyaltyAdjustmentsArePlainPointsWhateverTheProgrammeCollec
     }
 }
 
+// By branch, an adjustment made for no branch is the whole organisation's; by reason, the same
+// word is a reason nobody gave. The card and the workbook say the same.
+TEST(LegalReportPage, ALineWithoutABranchIsTheWholeOrganisationsNotAMissingReason)
+{
+    struct Case
+    {
+        const char *tab;
+        const char *path;
+        const char *line;
+        const char *language;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"loyaltyAdjustments", "loyalty-adjustments-audit", R"({"label":"unspecified")", "en",
+         QStringLiteral("Whole organisation")},
+        {"loyaltyAdjustments", "loyalty-adjustments-audit", R"({"label":"unspecified")", "ar",
+         QStringLiteral("المؤسسة كلها")},
+        {"attendanceCorrections", "attendance-corrections-audit",
+         R"({"label":"unspecified","code":"unspecified")", "en", QStringLiteral("No reason given")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " " + c.language);
+        LegalHarness h(
+            QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("hr.attendance.read")});
+        h.answer(QStringLiteral("GET /reports/orgs/o1/") + QString::fromLatin1(c.path),
+                 std::string(R"({"total_count":2,"total_amount_minor":0,"by_reason":[)") + c.line
+                     + R"(,"count":1,"amount_minor":0},
+                          {"label":"Zamalek","count":1,"amount_minor":0}],
+                     "by_issuer":[{"label":"Layla","count":2,"amount_minor":0}]})");
+        h.open(QString::fromLatin1(c.language));
+        h.page->selectTab(QString::fromLatin1(c.tab));
+        settle();
+        QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
+        ASSERT_NE(reasons, nullptr);
+        const QStringList texts = legalTextsIn(reasons);
+        EXPECT_TRUE(texts.contains(c.shown)) << texts.join(u'|').toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("unspecified")));
+        h.page->exportTab(false);
+        settle(200);
+        ASSERT_EQ(h.files->saved.size(), 1u);
+        const QStringList rows = QString::fromUtf8(h.files->saved.front().bytes)
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_TRUE(rows[1].contains(c.shown)) << rows[1].toStdString();
+    }
+}
+
 TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
 {
     LegalHarness h(QList<QString>{QStringLiteral("reports.legal"),
