@@ -238,25 +238,20 @@ QStringList legalTextsIn(const QWidget *root)
 {
     QStringList texts;
     for (const QLabel *label : root->findChildren<QLabel *>())
-        texts << label->text().remove(QChar(0x2066)).remove(QChar(0x2068)).remove(QChar(0x2069));
+        texts << label->text()
+                     .remove(QChar(0x200E))
+                     .remove(QChar(0x2066))
+                     .remove(QChar(0x2068))
+                     .remove(QChar(0x2069));
     return texts;
 }
 
 // Adjusted points are points even when the programme now collects visits: plain counts, a loss
-// with a true minus sign, in the language's digits, never a unit of the programme.
+// with a true minus sign, Latin digits as every figure, never a unit of the programme.
 TEST(LegalReportPage, LoyaltyAdjustmentsArePlainPointsWhateverTheProgrammeCollects)
 {
-    struct Case
-    {
-        const char *language;
-        QString reason, gain, loss;
-    };
-    const Case cases[] = {
-        {"en", QStringLiteral("1,240"), QStringLiteral("25"), QStringLiteral("\u22121")},
-        {"ar", QStringLiteral("١٬٢٤٠"), QStringLiteral("٢٥"), QStringLiteral("\u0661")},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.language);
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
         LegalHarness h(
             QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("loyalty.read")});
         h.answer(QStringLiteral("GET /reports/orgs/o1/loyalty-adjustments-audit"),
@@ -268,20 +263,18 @@ TEST(LegalReportPage, LoyaltyAdjustmentsArePlainPointsWhateverTheProgrammeCollec
                  R"({"enabled":true,"mode":"visits","org_id":"o1","program_name":"Oak",)"
                  R"("default_reward_cost":6,"earn_include_tax":false,"earn_on_discounted":false,)"
                  R"("earn_piastres_per_point":100,"require_otp":false})");
-        h.open(QString::fromLatin1(c.language));
+        h.open(QString::fromLatin1(language));
         h.page->selectTab(QStringLiteral("loyaltyAdjustments"));
         settle();
         QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
         QWidget *issuers = h.find<QWidget>(QStringLiteral("legal-by-issuer"));
         ASSERT_NE(reasons, nullptr);
         ASSERT_NE(issuers, nullptr);
-        EXPECT_TRUE(legalTextsIn(reasons).contains(c.reason))
+        EXPECT_TRUE(legalTextsIn(reasons).contains(QStringLiteral("1,240")))
             << legalTextsIn(reasons).join(u'|').toStdString();
         const QStringList texts = legalTextsIn(issuers);
-        EXPECT_TRUE(texts.contains(c.gain)) << texts.join(u'|').toStdString();
-        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString &text) {
-            return text.contains(QChar(0x2212)) && text.contains(c.loss);
-        })) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("25"))) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("\u22121"))) << texts.join(u'|').toStdString();
         for (const QString &text : legalTextsIn(h.page))
             EXPECT_FALSE(text.contains(QStringLiteral("visit")) || text.contains(u'-')
                          || text.contains(QStringLiteral("زيار")))
