@@ -10,6 +10,7 @@
 #include "kit/display.h"
 #include "kit/stats.h"
 
+#include "api/exception.h"
 #include "design/clipped_text.h"
 #include "state/exports/gather.h"
 #include "state/scope/state.h"
@@ -177,6 +178,67 @@ TEST(LegalReportPage, WithoutAShopNothingIsRead)
     h.open();
     EXPECT_EQ(h.strip(), nullptr);
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/reports/orgs/o1/tax")).empty());
+}
+
+// A refused read and an answer that does not read both show the tab's error with a retry, never
+// an empty trail or zeros; the retry reads again and shows what then comes.
+TEST(LegalReportPage, AFailedReadShowsItsErrorAndTheRetryReadsAgain)
+{
+    struct Case
+    {
+        const char *tab;
+        const char *route;
+        bool refused;
+        const char *recovered;
+    };
+    const Case cases[] = {
+        {"tax", "GET /reports/orgs/o1/tax", true, nullptr},
+        {"tax", "GET /reports/orgs/o1/tax", false, nullptr},
+        {"voids", "GET /reports/orgs/o1/voids-audit", true,
+         R"({"total_count":1,"total_amount_minor":700,
+             "by_reason":[{"label":"Spilt","count":1,"amount_minor":700}],"by_issuer":[]})"},
+        {"voids", "GET /reports/orgs/o1/voids-audit", false,
+         R"({"total_count":1,"total_amount_minor":700,
+             "by_reason":[{"label":"Spilt","count":1,"amount_minor":700}],"by_issuer":[]})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + (c.refused ? " refused" : " unreadable"));
+        LegalHarness h;
+        int calls = 0;
+        bool fail = true;
+        const std::string recovered = c.recovered ? c.recovered : taxJson("0.14", 1400, 0);
+        h.routes[QString::fromLatin1(c.route)]
+            = [&, refused = c.refused](const api::ApiRequest &) -> api::ApiResponse {
+            ++calls;
+            if (fail && refused)
+                throw api::ApiException(403, std::nullopt,
+                                        QStringLiteral("Forbidden: not for you"));
+            return api::ApiResponse{200,
+                                    {},
+                                    fail ? QByteArray("{\"total_count\":")
+                                         : QByteArray::fromStdString(recovered)};
+        };
+        h.open();
+        if (QString::fromLatin1(c.tab) != u"tax") {
+            h.page->selectTab(QString::fromLatin1(c.tab));
+            settle();
+        }
+        for (int i = 0; i < 20 && !h.page->findChild<kit::DashErrorState *>(); ++i)
+            settle();
+        auto *error = h.page->findChild<kit::DashErrorState *>();
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(h.strip(), nullptr);
+        EXPECT_EQ(h.find<QWidget>(QStringLiteral("legal-by-reason")), nullptr);
+        ASSERT_NE(error->retryButton(), nullptr);
+        fail = false;
+        const int before = calls;
+        error->retryButton()->activate();
+        for (int i = 0; i < 20 && h.page->findChild<kit::DashErrorState *>(); ++i)
+            settle();
+        EXPECT_GT(calls, before);
+        EXPECT_EQ(h.page->findChild<kit::DashErrorState *>(), nullptr);
+        EXPECT_NE(h.strip(), nullptr);
+    }
 }
 
 TEST(LegalReportPage, AnAuditTrailNamesKnownReasonsAndShowsOthersAsTheyCame)
