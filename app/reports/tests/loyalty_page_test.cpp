@@ -188,10 +188,14 @@ TEST(LoyaltyReportPage, TheBalanceNamesItsUnitAndABarPerWeek)
     EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("visits")))
         << texts.join(u'|').toStdString();
 
-    // In Arabic the weeks still run left to right.
+    // In Arabic the weeks still run left to right. The unit is named without a number, in its
+    // bare form, so the line names it as the unit rather than after "من" ("of a visit").
     LoyaltyHarness ar;
     ar.open(QStringLiteral("ar"));
     ar.select(QStringLiteral("liability"));
+    EXPECT_TRUE(ar.texts(QStringLiteral("loyalty-liability"))
+                    .contains(QStringLiteral("ما يملكه الأعضاء في نهاية كل أسبوع (الوحدة: زيارة)")))
+        << ar.texts(QStringLiteral("loyalty-liability")).join(u'|').toStdString();
     auto *arabic = ar.find<LiabilityChart>(QStringLiteral("liability-chart"));
     ASSERT_NE(arabic, nullptr);
     EXPECT_EQ(arabic->layoutDirection(), Qt::LeftToRight);
