@@ -13,6 +13,7 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/equal_row.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/stats.h"
 
 #include "state/authz/authz.h"
@@ -273,8 +274,13 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name, const char
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(plain(reasons ? legalAuditLabel(t, line.label, line.code) : line.label,
-                               design::DashType::body()));
+        // One line, cut with an ellipsis at the card's edge; the whole text is its hold hint.
+        auto *label = new kit::DashElidedLabel(reasons ? legalAuditLabel(t, line.label, line.code)
+                                                       : line.label);
+        label->setObjectName(QStringLiteral("legal-line-label"));
+        label->setFont(design::DashType::body().font());
+        label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | legalStart(t));
+        texts->addWidget(label);
         state::TranslateOptions count;
         count.count = double(line.count);
         count.args["n"] = format.fmtNumber(double(line.count)).toStdString();

@@ -12,6 +12,7 @@
 
 #include "api/exception.h"
 #include "design/clipped_text.h"
+#include "design/hold_hint.h"
 #include "state/exports/gather.h"
 #include "state/scope/state.h"
 #include "state/testing/gateways.h"
@@ -388,6 +389,54 @@ TEST(LegalReportPage, ALineWithoutABranchIsTheWholeOrganisationsNotAMissingReaso
                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(rows.size(), 3);
         EXPECT_TRUE(rows[1].contains(c.shown)) << rows[1].toStdString();
+    }
+}
+
+// A reason or a name of any length keeps to one line cut with an ellipsis at its card's edge,
+// its whole text a hint: the two cards stay half the row each, never wider than the window.
+TEST(LegalReportPage, ALongReasonOrNameIsCutNotWideningItsCard)
+{
+    const std::string reason(300, 'r');
+    const std::string name(200, 'n');
+    for (const int width : {1280, 700}) {
+        SCOPED_TRACE(width);
+        LegalHarness h;
+        h.answer(QStringLiteral("GET /reports/orgs/o1/voids-audit"),
+                 R"({"total_count":1,"total_amount_minor":700,"by_reason":[{"label":")" + reason
+                     + R"(","count":1,"amount_minor":700}],"by_issuer":[{"label":")" + name
+                     + R"(","count":1,"amount_minor":700}]})");
+        h.open(QStringLiteral("en"), width);
+        h.page->selectTab(QStringLiteral("voids"));
+        settle();
+        QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
+        QWidget *issuers = h.find<QWidget>(QStringLiteral("legal-by-issuer"));
+        ASSERT_NE(reasons, nullptr);
+        ASSERT_NE(issuers, nullptr);
+        EXPECT_LE(h.page->width(), width);
+        EXPECT_LE(reasons->mapTo(h.page, QPoint(reasons->width(), 0)).x(), h.page->width());
+        EXPECT_LE(issuers->mapTo(h.page, QPoint(issuers->width(), 0)).x(), h.page->width());
+        if (width >= 1024) {
+            EXPECT_NEAR(reasons->width(), issuers->width(), 1);
+        }
+        // Each cut line offers its whole text; a line that fits offers none.
+        for (QWidget *card : {reasons, issuers}) {
+            const QList<QLabel *> lines
+                = card->findChildren<QLabel *>(QStringLiteral("legal-line-label"));
+            ASSERT_EQ(lines.size(), 1);
+            (void)lines.front()->grab();
+            EXPECT_EQ(design::VeltoHoldHint::textOf(lines.front()),
+                      QString::fromStdString(card == reasons ? reason : name));
+        }
+        // The amount beside the cut text is still whole and inside the card.
+        for (QWidget *card : {reasons, issuers}) {
+            bool amount = false;
+            for (const QLabel *label : card->findChildren<QLabel *>())
+                if (label->text().contains(QStringLiteral("7.00"))) {
+                    amount = true;
+                    EXPECT_LE(label->mapTo(card, QPoint(label->width(), 0)).x(), card->width());
+                }
+            EXPECT_TRUE(amount);
+        }
     }
 }
 
