@@ -66,6 +66,17 @@ QLabel *legalPlain(const state::Translator &t, const QString &text,
     return label;
 }
 
+// A line's title: one line, cut with an ellipsis at its card's edge, its whole text the hold
+// hint.
+QLabel *legalLine(const state::Translator &t, const QString &text)
+{
+    auto *label = new kit::DashElidedLabel(text);
+    label->setObjectName(QStringLiteral("legal-line-label"));
+    label->setFont(design::DashType::body().font());
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | legalStart(t));
+    return label;
+}
+
 // A line of details that wraps on a narrow page rather than widening it.
 QLabel *legalDetail(const state::Translator &t, const QStringList &parts)
 {
@@ -209,7 +220,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
             what << state::ltr(legalBpsLabel(*entry.percentBps));
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
-        head->addWidget(legalPlain(t, what.join(QStringLiteral(" · ")), design::DashType::body()));
+        head->addWidget(legalLine(t, what.join(QStringLiteral(" · "))));
         if (entry.flagged) {
             auto *flag = new kit::DashBadge(t(QStringLiteral("reports.legal.trails.flagged")),
                                             design::DashTone::Danger);
@@ -274,13 +285,8 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name, const char
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        // One line, cut with an ellipsis at the card's edge; the whole text is its hold hint.
-        auto *label = new kit::DashElidedLabel(reasons ? legalAuditLabel(t, line.label, line.code)
-                                                       : line.label);
-        label->setObjectName(QStringLiteral("legal-line-label"));
-        label->setFont(design::DashType::body().font());
-        label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | legalStart(t));
-        texts->addWidget(label);
+        texts->addWidget(
+            legalLine(t, reasons ? legalAuditLabel(t, line.label, line.code) : line.label));
         state::TranslateOptions count;
         count.count = double(line.count);
         count.args["n"] = format.fmtNumber(double(line.count)).toStdString();

@@ -440,6 +440,42 @@ TEST(LegalReportPage, ALongReasonOrNameIsCutNotWideningItsCard)
     }
 }
 
+// A discounted sale named by a long preset keeps its amount in the card; the line is cut and
+// offers its whole text.
+TEST(LegalReportPage, ALongPresetNameIsCutBesideTheSalesAmount)
+{
+    const std::string preset(200, 'p');
+    LegalHarness h;
+    h.answer(QStringLiteral("GET /reports/orgs/o1/discounts-audit"),
+             R"({"total_count":1,"total_amount_minor":1500,
+                 "by_reason":[{"label":"Staff","count":1,"amount_minor":1500}],"by_issuer":[],
+                 "entries":[{"amount_minor":1500,"branch_name":"Zamalek",
+                             "created_at":"2026-05-03T09:00:00Z","flagged":false,
+                             "kind":"preset","order_id":"o-1","order_ref":"A-7",
+                             "preset_name":")"
+                 + preset + R"("}]})");
+    h.open(QStringLiteral("en"), 700);
+    h.page->selectTab(QStringLiteral("discounts"));
+    settle();
+    QWidget *sales = h.find<QWidget>(QStringLiteral("legal-discount-sales"));
+    ASSERT_NE(sales, nullptr);
+    EXPECT_LE(sales->mapTo(h.page, QPoint(sales->width(), 0)).x(), h.page->width());
+    const QList<QLabel *> lines = sales->findChildren<QLabel *>(QStringLiteral("legal-line-label"));
+    ASSERT_EQ(lines.size(), 1);
+    (void)lines.front()->grab();
+    EXPECT_TRUE(design::VeltoHoldHint::textOf(lines.front())
+                    .startsWith(QStringLiteral("A-7 · Preset discount · ")
+                                + QString::fromStdString(preset)))
+        << design::VeltoHoldHint::textOf(lines.front()).toStdString();
+    bool amount = false;
+    for (const QLabel *label : sales->findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("15.00"))) {
+            amount = true;
+            EXPECT_LE(label->mapTo(sales, QPoint(label->width(), 0)).x(), sales->width());
+        }
+    EXPECT_TRUE(amount);
+}
+
 TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
 {
     LegalHarness h(QList<QString>{QStringLiteral("reports.legal"),
