@@ -2,11 +2,9 @@
 
 #include "reports/data/legal.h"
 #include "reports/data/legal_sheets.h"
+#include "reports/data/loyalty.h"
 #include "reports/data/operations.h"
 #include "reports/fin_export.h"
-
-#include "selling/data/labels.h"
-#include "selling/data/loyalty.h"
 
 #include "pages/page_route.h"
 #include "pages/report_page.h"
@@ -15,6 +13,7 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/equal_row.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/stats.h"
 
 #include "state/authz/authz.h"
@@ -40,13 +39,13 @@ namespace velto::reports {
 namespace {
 
 // One breakdown: each line's label, its count of events and its amount.
-// Points are in the programme's own unit: a visits programme's are visits.
+// Adjusted points are points whatever the programme now collects, so no unit is put beside them:
+// the figure above names them.
 QString legalAmountText(const state::Translator &t, const state::DashFormat &format,
-                        LegalAmount kind, qint64 amount, const QString &mode)
+                        LegalAmount kind, qint64 amount)
 {
     if (kind == LegalAmount::Points)
-        return state::ltr(format.fmtNumber(double(amount)) + QLatin1Char(' ')
-                          + selling::loyaltyUnitLabel(t, mode, amount < 0 ? -amount : amount));
+        return loyaltyCountText(t.language(), amount);
     return state::ltr(format.fmtMoney(double(amount)));
 }
 
@@ -63,6 +62,17 @@ QLabel *legalPlain(const state::Translator &t, const QString &text,
     label->setTextFormat(Qt::PlainText);
     label->setFont(style.font());
     // The page's start side, whatever script the text is in.
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | legalStart(t));
+    return label;
+}
+
+// A line's title: one line, cut with an ellipsis at its card's edge, its whole text the hold
+// hint.
+QLabel *legalLine(const state::Translator &t, const QString &text)
+{
+    auto *label = new kit::DashElidedLabel(text);
+    label->setObjectName(QStringLiteral("legal-line-label"));
+    label->setFont(design::DashType::body().font());
     label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | legalStart(t));
     return label;
 }
@@ -210,7 +220,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
             what << state::ltr(legalBpsLabel(*entry.percentBps));
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
-        head->addWidget(legalPlain(t, what.join(QStringLiteral(" · ")), design::DashType::body()));
+        head->addWidget(legalLine(t, what.join(QStringLiteral(" · "))));
         if (entry.flagged) {
             auto *flag = new kit::DashBadge(t(QStringLiteral("reports.legal.trails.flagged")),
                                             design::DashTone::Danger);
@@ -245,10 +255,23 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
     return card;
 }
 
+QList<api::AuditBreakdownEntry> legalReasonLines(const state::Translator &t, const QString &tab,
+                                                 QList<api::AuditBreakdownEntry> lines)
+{
+    if (legalReasonHeadingKey(tab) != u"reports.legal.byBranch")
+        return lines;
+    for (api::AuditBreakdownEntry &line : lines)
+        if (line.code.value_or(line.label) == u"unspecified") {
+            line.label = t(QStringLiteral("reports.legal.wholeOrg"));
+            line.code.reset();
+        }
+    return lines;
+}
+
 QWidget *legalBreakdownCard(const QString &heading, const char *name, const char *icon,
                             const QList<api::AuditBreakdownEntry> &lines,
                             const state::Translator &t, const state::DashFormat &format,
-                            bool reasons, LegalAmount kind, const QString &mode)
+                            bool reasons, LegalAmount kind)
 {
     QWidget *body = legalCardBody();
     auto *column = static_cast<QVBoxLayout *>(body->layout());
@@ -262,8 +285,8 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name, const char
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(plain(reasons ? legalAuditLabel(t, line.label, line.code) : line.label,
-                               design::DashType::body()));
+        texts->addWidget(
+            legalLine(t, reasons ? legalAuditLabel(t, line.label, line.code) : line.label));
         state::TranslateOptions count;
         count.count = double(line.count);
         count.args["n"] = format.fmtNumber(double(line.count)).toStdString();
@@ -271,7 +294,7 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name, const char
                                design::DashType::small()));
         row->addLayout(texts, 1);
         if (kind != LegalAmount::None)
-            row->addWidget(plain(legalAmountText(t, format, kind, line.amountMinor, mode),
+            row->addWidget(plain(legalAmountText(t, format, kind, line.amountMinor),
                                  design::DashType::mono()));
         column->addLayout(row);
     }

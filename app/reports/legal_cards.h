@@ -21,12 +21,15 @@ namespace velto::reports {
 [[nodiscard]] QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
                                               const state::Translator &t,
                                               const state::DashFormat &format);
-// Points are in the programme's own unit (`mode`): a visits programme's are visits.
-[[nodiscard]] QWidget *legalBreakdownCard(const QString &heading, const char *name,
-                                          const char *icon,
-                                          const QList<api::AuditBreakdownEntry> &lines,
-                                          const state::Translator &t,
-                                          const state::DashFormat &format, bool reasons,
-                                          LegalAmount kind, const QString &mode);
+// A tab's first breakdown as its card and workbook show it: by branch, the line of no branch is
+// the organisation's own (an adjustment made for the whole organisation), not a missing reason.
+[[nodiscard]] QList<api::AuditBreakdownEntry>
+legalReasonLines(const state::Translator &t, const QString &tab,
+                 QList<api::AuditBreakdownEntry> lines);
+// Points are plain counts, a loss with a true minus sign; money is in pounds.
+[[nodiscard]] QWidget *
+legalBreakdownCard(const QString &heading, const char *name, const char *icon,
+                   const QList<api::AuditBreakdownEntry> &lines, const state::Translator &t,
+                   const state::DashFormat &format, bool reasons, LegalAmount kind);
 
 } // namespace velto::reports

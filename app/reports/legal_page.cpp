@@ -6,9 +6,6 @@
 #include "reports/fin_export.h"
 #include "reports/legal_cards.h"
 
-#include "selling/data/labels.h"
-#include "selling/data/loyalty.h"
-
 #include "pages/page_route.h"
 #include "pages/report_page.h"
 
@@ -302,18 +299,8 @@ void LegalAuditView::apply()
         const LegalAuditKey key{m_tab, *query};
         const auto value = m_watcher.watch(legalAuditProvider(key));
         const api::AuditReport *report = value.value();
-        // Adjusted points are in the organisation's programme unit; without its read, points.
-        QString mode = QStringLiteral("points");
-        if (legalAmountOf(m_tab) == LegalAmount::Points
-            && selling::LoyaltyAccess::of(m_watcher.watch(state::authzProvider)).canReadProgram) {
-            const auto settings
-                = m_watcher.watch(selling::loyaltySettingsProvider(std::optional<QString>()));
-            if (const api::LoyaltySettings *programme = settings.value())
-                mode = selling::loyaltyModeOf(*programme);
-        }
         builtFor += u'|' + QString::number(quintptr(report)) + u'|'
-                    + QString::number(finFailed(value)) + QString::number(value.isLoading()) + u'|'
-                    + mode;
+                    + QString::number(finFailed(value)) + QString::number(value.isLoading());
         if (builtFor == m_builtFor)
             return;
         if (finFailed(value)) {
@@ -358,10 +345,10 @@ void LegalAuditView::apply()
             } else {
                 QWidget *reasons = legalBreakdownCard(
                     t(legalReasonHeadingKey(m_tab)), "legal-by-reason", "list-checks",
-                    report->byReason, t, format, true, kind, mode);
-                QWidget *issuers = legalBreakdownCard(
-                    t(QStringLiteral("reports.legal.byIssuer")), "legal-by-issuer", "user-round",
-                    report->byIssuer, t, format, false, kind, mode);
+                    legalReasonLines(t, m_tab, report->byReason), t, format, true, kind);
+                QWidget *issuers = legalBreakdownCard(t(QStringLiteral("reports.legal.byIssuer")),
+                                                      "legal-by-issuer", "user-round",
+                                                      report->byIssuer, t, format, false, kind);
                 // Side by side from 1024 of window, each on its own row below.
                 auto *row = new kit::OpsEqualRow({reasons, issuers},
                                                  [](int window) { return window >= 1024 ? 2 : 1; });
@@ -377,8 +364,7 @@ void LegalAuditView::apply()
                     // Half a row from 1024 of window, as the cards above, its second cell empty.
                     auto *byKind = new kit::OpsEqualRow(
                         {legalBreakdownCard(t(QStringLiteral("reports.legal.trails.byKind")),
-                                            "legal-by-kind", "tag", kinds, t, format, false, kind,
-                                            mode)},
+                                            "legal-by-kind", "tag", kinds, t, format, false, kind)},
                         [](int window) { return window >= 1024 ? 2 : 1; });
                     byKind->setObjectName(QStringLiteral("legal-by-kind-row"));
                     byKind->setGap(16);
@@ -558,7 +544,9 @@ void LegalReportPage::runExport(const QString &tab, bool excel, std::function<vo
             = {legalTaxSheetOf(t, t(QStringLiteral("reports.legal.tax.rateNote"), rate), *m_tax)};
     } else {
         // The trail on screen, as it is; before it has come there is nothing to write.
-        const std::optional<api::AuditReport> report = auditOnScreen(tab);
+        std::optional<api::AuditReport> report = auditOnScreen(tab);
+        if (report)
+            report->byReason = legalReasonLines(t, tab, report->byReason);
         const QString label = t(QStringLiteral("reports.legal.tabs.") + tab);
         config.filePrefix = QStringLiteral("Velto-") + label;
         config.sheets

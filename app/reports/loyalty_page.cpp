@@ -111,10 +111,11 @@ QWidget *campaignBlock(const state::Translator &t, const api::CampaignEffectiven
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
     const QString name = loyaltyCampaignName(t, row.campaign);
-    QLabel *title = kit::plainStyledLabel(name, design::DashType::bodyStrong());
+    // One line cut with an ellipsis, the whole name its hint: an untranslated code can be long.
+    auto *title = new kit::DashElidedLabel(name);
+    title->setFont(design::DashType::bodyStrong().font());
+    kit::dashKeepAtStart(title);
     title->setObjectName(QStringLiteral("campaign-name"));
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    title->setMinimumWidth(40);
     line->addWidget(title, 1);
     QLabel *rate = kit::plainStyledLabel(loyaltyRateText(language, row.returnRate),
                                          design::DashType::mono());

@@ -1,12 +1,11 @@
 #include "reports/data/loyalty.h"
 
+#include "state/format/number_text.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
 #include "api/client/facade.h"
 #include "api/exception.h"
-
-#include <QLocale>
 
 #include <algorithm>
 #include <array>
@@ -55,14 +54,14 @@ QCoro::Task<api::LiabilityTrend> loadLoyaltyLiability(platform::Ref ref, Loyalty
     co_return answer;
 }
 
-QLocale loyaltyLocale(const QString &language)
+// The number locale of the language; its digits are Latin in both, as every figure of the app.
+QString loyaltyLocale(const QString &language)
 {
-    return language.startsWith(QLatin1String("ar"))
-               ? QLocale(QLocale::Arabic, QLocale::Egypt)
-               : QLocale(QLocale::English, QLocale::UnitedKingdom);
+    return language.startsWith(QLatin1String("ar")) ? QStringLiteral("ar-EG")
+                                                    : QStringLiteral("en-GB");
 }
 
-// The figure held left to right unless it already carries its direction or Arabic digits.
+// The figure held left to right unless it already carries its direction or Arabic letters.
 QString loyaltyFigure(QString text)
 {
     text.replace(u'-', QChar(0x2212));
@@ -139,16 +138,12 @@ QString loyaltyCampaignName(const state::Translator &t, const QString &code)
 
 QString loyaltyRateText(const QString &language, double fraction)
 {
-    const QLocale locale = loyaltyLocale(language);
-    const double percent = std::round(fraction * 1000) / 10;
-    QString number
-        = locale.toString(percent, 'f', std::fmod(std::fabs(percent), 1.0) < 1e-9 ? 0 : 1);
-    return loyaltyFigure(number + locale.percent());
+    return loyaltyFigure(state::icuPercent(loyaltyLocale(language), fraction));
 }
 
 QString loyaltyCountText(const QString &language, qint64 count)
 {
-    return loyaltyFigure(loyaltyLocale(language).toString(count));
+    return loyaltyFigure(state::icuDecimal(loyaltyLocale(language), double(count)));
 }
 
 bool loyaltyCampaignsEmpty(const QList<api::CampaignEffectivenessRow> &rows)

@@ -50,10 +50,10 @@ struct LiabilityAxis
 
 // The campaign's translated name, its code when the texts have none.
 [[nodiscard]] QString loyaltyCampaignName(const state::Translator &t, const QString &code);
-// A return rate as a percentage of one decimal at most, in the language's digits; a run of
-// Latin digits is held left to right.
+// A return rate as a percentage of one decimal at most, in Latin digits in both languages as every
+// figure of the app, held left to right, a loss with a true minus sign.
 [[nodiscard]] QString loyaltyRateText(const QString &language, double fraction);
-// A count in the same digits.
+// A count written the same way.
 [[nodiscard]] QString loyaltyCountText(const QString &language, qint64 count);
 // No campaign sent anything: the campaigns tab says so rather than list rates of nothing.
 [[nodiscard]] bool loyaltyCampaignsEmpty(const QList<api::CampaignEffectivenessRow> &rows);

@@ -11,7 +11,9 @@
 #include "kit/stats.h"
 #include "kit/tabs.h"
 
+#include "api/exception.h"
 #include "design/clipped_text.h"
+#include "design/hold_hint.h"
 #include "state/exports/gather.h"
 #include "state/scope/state.h"
 #include "state/testing/gateways.h"
@@ -222,6 +224,67 @@ TEST(LegalReportPage, WithoutAShopNothingIsRead)
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/reports/orgs/o1/tax")).empty());
 }
 
+// A refused read and an answer that does not read both show the tab's error with a retry, never
+// an empty trail or zeros; the retry reads again and shows what then comes.
+TEST(LegalReportPage, AFailedReadShowsItsErrorAndTheRetryReadsAgain)
+{
+    struct Case
+    {
+        const char *tab;
+        const char *route;
+        bool refused;
+        const char *recovered;
+    };
+    const Case cases[] = {
+        {"tax", "GET /reports/orgs/o1/tax", true, nullptr},
+        {"tax", "GET /reports/orgs/o1/tax", false, nullptr},
+        {"voids", "GET /reports/orgs/o1/voids-audit", true,
+         R"({"total_count":1,"total_amount_minor":700,
+             "by_reason":[{"label":"Spilt","count":1,"amount_minor":700}],"by_issuer":[]})"},
+        {"voids", "GET /reports/orgs/o1/voids-audit", false,
+         R"({"total_count":1,"total_amount_minor":700,
+             "by_reason":[{"label":"Spilt","count":1,"amount_minor":700}],"by_issuer":[]})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + (c.refused ? " refused" : " unreadable"));
+        LegalHarness h;
+        int calls = 0;
+        bool fail = true;
+        const std::string recovered = c.recovered ? c.recovered : taxJson("0.14", 1400, 0);
+        h.routes[QString::fromLatin1(c.route)]
+            = [&, refused = c.refused](const api::ApiRequest &) -> api::ApiResponse {
+            ++calls;
+            if (fail && refused)
+                throw api::ApiException(403, std::nullopt,
+                                        QStringLiteral("Forbidden: not for you"));
+            return api::ApiResponse{200,
+                                    {},
+                                    fail ? QByteArray("{\"total_count\":")
+                                         : QByteArray::fromStdString(recovered)};
+        };
+        h.open();
+        if (QString::fromLatin1(c.tab) != u"tax") {
+            h.page->selectTab(QString::fromLatin1(c.tab));
+            settle();
+        }
+        for (int i = 0; i < 20 && !h.page->findChild<kit::DashErrorState *>(); ++i)
+            settle();
+        auto *error = h.page->findChild<kit::DashErrorState *>();
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(h.strip(), nullptr);
+        EXPECT_EQ(h.find<QWidget>(QStringLiteral("legal-by-reason")), nullptr);
+        ASSERT_NE(error->retryButton(), nullptr);
+        fail = false;
+        const int before = calls;
+        error->retryButton()->activate();
+        for (int i = 0; i < 20 && h.page->findChild<kit::DashErrorState *>(); ++i)
+            settle();
+        EXPECT_GT(calls, before);
+        EXPECT_EQ(h.page->findChild<kit::DashErrorState *>(), nullptr);
+        EXPECT_NE(h.strip(), nullptr);
+    }
+}
+
 TEST(LegalReportPage, AnAuditTrailNamesKnownReasonsAndShowsOthersAsTheyCame)
 {
     LegalHarness h;
@@ -281,38 +344,179 @@ QStringList legalTextsIn(const QWidget *root)
 {
     QStringList texts;
     for (const QLabel *label : root->findChildren<QLabel *>())
-        texts << label->text().remove(QChar(0x2066)).remove(QChar(0x2068)).remove(QChar(0x2069));
+        texts << label->text()
+                     .remove(QChar(0x200E))
+                     .remove(QChar(0x2066))
+                     .remove(QChar(0x2068))
+                     .remove(QChar(0x2069));
     return texts;
 }
 
-// A visits programme's adjustments are visits, one of them a visit, never "pts".
-TEST(LegalReportPage, LoyaltyAdjustmentsAreInTheProgrammesUnit)
+// Adjusted points are points even when the programme now collects visits: plain counts, a loss
+// with a true minus sign, Latin digits as every figure, never a unit of the programme.
+TEST(LegalReportPage, LoyaltyAdjustmentsArePlainPointsWhateverTheProgrammeCollects)
 {
-    LegalHarness h(QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("loyalty.read")});
-    h.answer(QStringLiteral("GET /reports/orgs/o1/loyalty-adjustments-audit"),
-             R"({"total_count":2,"total_amount_minor":24,
-                 "by_reason":[{"label":"Zamalek","count":2,"amount_minor":24}],
-                 "by_issuer":[{"label":"Layla","count":1,"amount_minor":25},
-                              {"label":"Karim","count":1,"amount_minor":-1}]})");
-    h.answer(QStringLiteral("GET /loyalty/settings"),
-             R"({"enabled":true,"mode":"visits","org_id":"o1","program_name":"Oak",)"
-             R"("default_reward_cost":6,"earn_include_tax":false,"earn_on_discounted":false,)"
-             R"("earn_piastres_per_point":100,"require_otp":false})");
-    h.open();
-    h.page->selectTab(QStringLiteral("loyaltyAdjustments"));
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        LegalHarness h(
+            QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("loyalty.read")});
+        h.answer(QStringLiteral("GET /reports/orgs/o1/loyalty-adjustments-audit"),
+                 R"({"total_count":2,"total_amount_minor":1240,
+                     "by_reason":[{"label":"Zamalek","count":2,"amount_minor":1240}],
+                     "by_issuer":[{"label":"Layla","count":1,"amount_minor":25},
+                                  {"label":"Karim","count":1,"amount_minor":-1}]})");
+        h.answer(QStringLiteral("GET /loyalty/settings"),
+                 R"({"enabled":true,"mode":"visits","org_id":"o1","program_name":"Oak",)"
+                 R"("default_reward_cost":6,"earn_include_tax":false,"earn_on_discounted":false,)"
+                 R"("earn_piastres_per_point":100,"require_otp":false})");
+        h.open(QString::fromLatin1(language));
+        h.page->selectTab(QStringLiteral("loyaltyAdjustments"));
+        settle();
+        QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
+        QWidget *issuers = h.find<QWidget>(QStringLiteral("legal-by-issuer"));
+        ASSERT_NE(reasons, nullptr);
+        ASSERT_NE(issuers, nullptr);
+        EXPECT_TRUE(legalTextsIn(reasons).contains(QStringLiteral("1,240")))
+            << legalTextsIn(reasons).join(u'|').toStdString();
+        const QStringList texts = legalTextsIn(issuers);
+        EXPECT_TRUE(texts.contains(QStringLiteral("25"))) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("\u22121"))) << texts.join(u'|').toStdString();
+        for (const QString &text : legalTextsIn(h.page))
+            EXPECT_FALSE(text.contains(QStringLiteral("visit")) || text.contains(u'-')
+                         || text.contains(QStringLiteral("زيار")))
+                << text.toStdString();
+    }
+}
+
+// By branch, an adjustment made for no branch is the whole organisation's; by reason, the same
+// word is a reason nobody gave. The card and the workbook say the same.
+TEST(LegalReportPage, ALineWithoutABranchIsTheWholeOrganisationsNotAMissingReason)
+{
+    struct Case
+    {
+        const char *tab;
+        const char *path;
+        const char *line;
+        const char *language;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"loyaltyAdjustments", "loyalty-adjustments-audit", R"({"label":"unspecified")", "en",
+         QStringLiteral("Whole organisation")},
+        {"loyaltyAdjustments", "loyalty-adjustments-audit", R"({"label":"unspecified")", "ar",
+         QStringLiteral("المؤسسة كلها")},
+        {"attendanceCorrections", "attendance-corrections-audit",
+         R"({"label":"unspecified","code":"unspecified")", "en", QStringLiteral("No reason given")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " " + c.language);
+        LegalHarness h(
+            QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("hr.attendance.read")});
+        h.answer(QStringLiteral("GET /reports/orgs/o1/") + QString::fromLatin1(c.path),
+                 std::string(R"({"total_count":2,"total_amount_minor":0,"by_reason":[)") + c.line
+                     + R"(,"count":1,"amount_minor":0},
+                          {"label":"Zamalek","count":1,"amount_minor":0}],
+                     "by_issuer":[{"label":"Layla","count":2,"amount_minor":0}]})");
+        h.open(QString::fromLatin1(c.language));
+        h.page->selectTab(QString::fromLatin1(c.tab));
+        settle();
+        QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
+        ASSERT_NE(reasons, nullptr);
+        const QStringList texts = legalTextsIn(reasons);
+        EXPECT_TRUE(texts.contains(c.shown)) << texts.join(u'|').toStdString();
+        EXPECT_FALSE(texts.contains(QStringLiteral("unspecified")));
+        h.page->exportTab(false);
+        settle(200);
+        ASSERT_EQ(h.files->saved.size(), 1u);
+        const QStringList rows = QString::fromUtf8(h.files->saved.front().bytes)
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_TRUE(rows[1].contains(c.shown)) << rows[1].toStdString();
+    }
+}
+
+// A reason or a name of any length keeps to one line cut with an ellipsis at its card's edge,
+// its whole text a hint: the two cards stay half the row each, never wider than the window.
+TEST(LegalReportPage, ALongReasonOrNameIsCutNotWideningItsCard)
+{
+    const std::string reason(300, 'r');
+    const std::string name(200, 'n');
+    for (const int width : {1280, 700}) {
+        SCOPED_TRACE(width);
+        LegalHarness h;
+        h.answer(QStringLiteral("GET /reports/orgs/o1/voids-audit"),
+                 R"({"total_count":1,"total_amount_minor":700,"by_reason":[{"label":")" + reason
+                     + R"(","count":1,"amount_minor":700}],"by_issuer":[{"label":")" + name
+                     + R"(","count":1,"amount_minor":700}]})");
+        h.open(QStringLiteral("en"), width);
+        h.page->selectTab(QStringLiteral("voids"));
+        settle();
+        QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
+        QWidget *issuers = h.find<QWidget>(QStringLiteral("legal-by-issuer"));
+        ASSERT_NE(reasons, nullptr);
+        ASSERT_NE(issuers, nullptr);
+        EXPECT_LE(h.page->width(), width);
+        EXPECT_LE(reasons->mapTo(h.page, QPoint(reasons->width(), 0)).x(), h.page->width());
+        EXPECT_LE(issuers->mapTo(h.page, QPoint(issuers->width(), 0)).x(), h.page->width());
+        if (width >= 1024) {
+            EXPECT_NEAR(reasons->width(), issuers->width(), 1);
+        }
+        // Each cut line offers its whole text; a line that fits offers none.
+        for (QWidget *card : {reasons, issuers}) {
+            const QList<QLabel *> lines
+                = card->findChildren<QLabel *>(QStringLiteral("legal-line-label"));
+            ASSERT_EQ(lines.size(), 1);
+            (void)lines.front()->grab();
+            EXPECT_EQ(design::VeltoHoldHint::textOf(lines.front()),
+                      QString::fromStdString(card == reasons ? reason : name));
+        }
+        // The amount beside the cut text is still whole and inside the card.
+        for (QWidget *card : {reasons, issuers}) {
+            bool amount = false;
+            for (const QLabel *label : card->findChildren<QLabel *>())
+                if (label->text().contains(QStringLiteral("7.00"))) {
+                    amount = true;
+                    EXPECT_LE(label->mapTo(card, QPoint(label->width(), 0)).x(), card->width());
+                }
+            EXPECT_TRUE(amount);
+        }
+    }
+}
+
+// A discounted sale named by a long preset keeps its amount in the card; the line is cut and
+// offers its whole text.
+TEST(LegalReportPage, ALongPresetNameIsCutBesideTheSalesAmount)
+{
+    const std::string preset(200, 'p');
+    LegalHarness h;
+    h.answer(QStringLiteral("GET /reports/orgs/o1/discounts-audit"),
+             R"({"total_count":1,"total_amount_minor":1500,
+                 "by_reason":[{"label":"Staff","count":1,"amount_minor":1500}],"by_issuer":[],
+                 "entries":[{"amount_minor":1500,"branch_name":"Zamalek",
+                             "created_at":"2026-05-03T09:00:00Z","flagged":false,
+                             "kind":"preset","order_id":"o-1","order_ref":"A-7",
+                             "preset_name":")"
+                 + preset + R"("}]})");
+    h.open(QStringLiteral("en"), 700);
+    h.page->selectTab(QStringLiteral("discounts"));
     settle();
-    QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
-    QWidget *issuers = h.find<QWidget>(QStringLiteral("legal-by-issuer"));
-    ASSERT_NE(reasons, nullptr);
-    ASSERT_NE(issuers, nullptr);
-    EXPECT_TRUE(legalTextsIn(reasons).contains(QStringLiteral("24 visits")));
-    const QStringList texts = legalTextsIn(issuers);
-    EXPECT_TRUE(texts.contains(QStringLiteral("25 visits")));
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString &text) {
-        return text.endsWith(QStringLiteral("1 visit"));
-    })) << texts.join(u'|').toStdString();
-    for (const QString &text : texts)
-        EXPECT_FALSE(text.contains(QStringLiteral("pts"))) << text.toStdString();
+    QWidget *sales = h.find<QWidget>(QStringLiteral("legal-discount-sales"));
+    ASSERT_NE(sales, nullptr);
+    EXPECT_LE(sales->mapTo(h.page, QPoint(sales->width(), 0)).x(), h.page->width());
+    const QList<QLabel *> lines = sales->findChildren<QLabel *>(QStringLiteral("legal-line-label"));
+    ASSERT_EQ(lines.size(), 1);
+    (void)lines.front()->grab();
+    EXPECT_TRUE(design::VeltoHoldHint::textOf(lines.front())
+                    .startsWith(QStringLiteral("A-7 · Preset discount · ")
+                                + QString::fromStdString(preset)))
+        << design::VeltoHoldHint::textOf(lines.front()).toStdString();
+    bool amount = false;
+    for (const QLabel *label : sales->findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("15.00"))) {
+            amount = true;
+            EXPECT_LE(label->mapTo(sales, QPoint(label->width(), 0)).x(), sales->width());
+        }
+    EXPECT_TRUE(amount);
 }
 
 TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
@@ -372,8 +576,7 @@ TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
     settle();
     reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
     ASSERT_NE(reasons, nullptr);
-    // Without the programme's read the unit is points, in the plural for the count.
-    EXPECT_TRUE(legalTextsIn(reasons).contains(QStringLiteral("25 points")));
+    EXPECT_TRUE(legalTextsIn(reasons).contains(QStringLiteral("25")));
 
     // A waiver made and undone leaves no row, but its history shows, names as plain text.
     h.page->selectTab(QStringLiteral("deductionOverrides"));

@@ -12,6 +12,8 @@
 #include "kit/display.h"
 #include "kit/stats.h"
 
+#include "design/hold_hint.h"
+
 #include "api/exception.h"
 #include "state/i18n/providers.h"
 
@@ -176,6 +178,32 @@ TEST(LoyaltyReportPage, CampaignsListEveryRowUnlessNoneSentAnything)
     EXPECT_EQ(none.find<QWidget>(QStringLiteral("campaign-winback")), nullptr);
 }
 
+// A campaign without a name of its own shows its code, however long: cut with an ellipsis
+// beside a whole rate, the code its hint, never pushing the rate out of the card.
+TEST(LoyaltyReportPage, ALongCampaignCodeIsCutBesideItsWholeRate)
+{
+    const QString code(300, u'c');
+    LoyaltyHarness h;
+    h.answer(QStringLiteral("GET /loyalty/campaign-effectiveness"),
+             R"({"from":"2026-04-30T21:00:00Z","to":"2026-05-07T20:59:59Z","campaigns":[
+             {"campaign":")"
+                 + code.toStdString()
+                 + R"(","return_rate":0.25,"returned_within_30d":1,"sent":4}]})");
+    h.open();
+    h.select(QStringLiteral("campaigns"));
+    QWidget *block = h.find<QWidget>(QStringLiteral("campaign-") + code);
+    ASSERT_NE(block, nullptr);
+    auto *name = block->findChild<QLabel *>(QStringLiteral("campaign-name"));
+    auto *rate = block->findChild<QLabel *>(QStringLiteral("campaign-rate"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(rate, nullptr);
+    EXPECT_LE(block->mapTo(h.page, QPoint(block->width(), 0)).x(), h.page->width());
+    EXPECT_LE(rate->mapTo(block, QPoint(rate->width(), 0)).x(), block->width());
+    EXPECT_GE(rate->width(), rate->sizeHint().width());
+    (void)name->grab();
+    EXPECT_EQ(design::VeltoHoldHint::textOf(name), code);
+}
+
 TEST(LoyaltyReportPage, TheBalanceNamesItsUnitAndABarPerWeek)
 {
     LoyaltyHarness h;
@@ -188,10 +216,14 @@ TEST(LoyaltyReportPage, TheBalanceNamesItsUnitAndABarPerWeek)
     EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("visits")))
         << texts.join(u'|').toStdString();
 
-    // In Arabic the weeks still run left to right.
+    // In Arabic the weeks still run left to right. The unit is named without a number, in its
+    // bare form, so the line names it as the unit rather than after "من" ("of a visit").
     LoyaltyHarness ar;
     ar.open(QStringLiteral("ar"));
     ar.select(QStringLiteral("liability"));
+    EXPECT_TRUE(ar.texts(QStringLiteral("loyalty-liability"))
+                    .contains(QStringLiteral("ما يملكه الأعضاء في نهاية كل أسبوع (الوحدة: زيارة)")))
+        << ar.texts(QStringLiteral("loyalty-liability")).join(u'|').toStdString();
     auto *arabic = ar.find<LiabilityChart>(QStringLiteral("liability-chart"));
     ASSERT_NE(arabic, nullptr);
     EXPECT_EQ(arabic->layoutDirection(), Qt::LeftToRight);

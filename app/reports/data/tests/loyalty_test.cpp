@@ -57,28 +57,48 @@ TEST(LoyaltyAxis, LabelsCountBackFromTheLastBarAndNeverMeet)
     EXPECT_FALSE(liabilityLabelShown(52, 52, 1));
 }
 
-TEST(LoyaltyRate, ReadsAsAPercentInTheLanguagesDigits)
+// Latin digits in both languages, as the figures beside them: Arabic keeps the percent sign's
+// marks inside the isolate.
+TEST(LoyaltyFigures, ReadAsPercentsAndCountsInLatinDigitsInBothLanguages)
 {
-    const QChar lri(0x2066), pdi(0x2069);
+    const QChar lri(0x2066), pdi(0x2069), lrm(0x200E);
     const struct
     {
         const char *language;
         double fraction;
         QString text;
-    } cases[] = {
+    } rates[] = {
         {"en", 0.4, lri + QStringLiteral("40%") + pdi},
         {"en", 0.12345, lri + QStringLiteral("12.3%") + pdi},
         {"en", 0, lri + QStringLiteral("0%") + pdi},
         {"en", -0.05, lri + QStringLiteral("\u22125%") + pdi},
+        {"ar", 0.4, lri + QStringLiteral("40") + lrm + u'%' + lrm + pdi},
+        {"ar", 0.125, lri + QStringLiteral("12.5") + lrm + u'%' + lrm + pdi},
     };
-    for (const auto &each : cases) {
-        SCOPED_TRACE(std::to_string(each.fraction));
+    for (const auto &each : rates) {
+        SCOPED_TRACE(std::string(each.language) + " " + std::to_string(each.fraction));
         EXPECT_EQ(loyaltyRateText(QString::fromLatin1(each.language), each.fraction), each.text);
     }
-    // Arabic digits carry their own direction: no isolates around them.
-    const QString arabic = loyaltyRateText(QStringLiteral("ar"), 0.4);
-    EXPECT_FALSE(arabic.contains(lri));
-    EXPECT_TRUE(arabic.contains(QChar(0x0664)));
+    const struct
+    {
+        const char *language;
+        qint64 count;
+        QString text;
+    } counts[] = {
+        {"en", 1240, lri + QStringLiteral("1,240") + pdi},
+        {"ar", 1240, lri + QStringLiteral("1,240") + pdi},
+        {"ar", 0, lri + QStringLiteral("0") + pdi},
+    };
+    for (const auto &each : counts) {
+        SCOPED_TRACE(std::string(each.language) + " " + std::to_string(each.count));
+        EXPECT_EQ(loyaltyCountText(QString::fromLatin1(each.language), each.count), each.text);
+    }
+    // A loss carries the true minus sign, never a hyphen, in either language.
+    for (const char *language : {"en", "ar"}) {
+        const QString loss = loyaltyCountText(QString::fromLatin1(language), -40);
+        EXPECT_TRUE(loss.contains(QStringLiteral("\u221240"))) << loss.toStdString();
+        EXPECT_FALSE(loss.contains(u'-'));
+    }
 }
 
 TEST(LoyaltyCampaigns, AListWhereNothingWasSentIsEmpty)
