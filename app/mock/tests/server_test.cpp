@@ -648,8 +648,8 @@ TEST(MockServerRoutesTest, AWorkLeftForLaterStartsAfterTheFirstAnswersOrWhenItsA
             registered = true;
         });
         std::optional<MockResponse> first;
-        startAndAsk(server, when, get(QStringLiteral("/ping")), &first, pastWorks.get_future(),
-                    registered);
+        ASSERT_NO_FATAL_FAILURE(startAndAsk(server, when, get(QStringLiteral("/ping")), &first,
+                                            pastWorks.get_future(), registered));
         QElapsedTimer timer;
         timer.start();
         while (!first && timer.elapsed() < 30000)
@@ -700,8 +700,8 @@ TEST(MockServerRoutesTest, WorkForTheQuietRunsOnTheOwnersThreadOnceTheFirstAnswe
         server.whenAnswersQuiet([&] {
             first = {true, answer.has_value(), QThread::currentThread()};
         });
-        startAndAsk(server, when, get(QStringLiteral("/ping")), &answer, pastWorks.get_future(),
-                    registered);
+        ASSERT_NO_FATAL_FAILURE(startAndAsk(server, when, get(QStringLiteral("/ping")), &answer,
+                                            pastWorks.get_future(), registered));
         settleMockTest([&] { return first.ran; }, 30000);
         ASSERT_TRUE(first.ran);
         EXPECT_TRUE(registered);
