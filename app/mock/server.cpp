@@ -3,6 +3,7 @@
 #include "api/client/operations.h"
 #include "mock/trace.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 #include <QThread>
@@ -309,14 +310,32 @@ void MockServer::waitForQuietAnswers() const
     // Long enough for the answers a screen asks next to come in.
     constexpr auto kQuiet = std::chrono::milliseconds(100);
     const auto start = std::chrono::steady_clock::now();
+    bool turnAsked = false;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
-        const auto sinceAnswer = now
-                                 - std::chrono::steady_clock::time_point(
-                                     std::chrono::steady_clock::duration(m_lastAnswerAt.load()));
-        if (m_stopping || now - start >= m_longestQuietWait || m_laterWanted
-            || (m_queuedAnswers.load() <= 0 && sinceAnswer >= kQuiet))
+        if (m_stopping || m_finishing || now - start >= m_longestQuietWait || m_laterWanted)
             return;
+        // Read before the queue: a request the owner's thread sent before its turn is counted.
+        const bool ownerTurned = m_ownerTurned.load();
+        if (m_queuedAnswers.load() <= 0) {
+            const std::int64_t lastAnswer = m_lastAnswerAt.load();
+            const auto sinceAnswer = now
+                                     - std::chrono::steady_clock::time_point(
+                                         std::chrono::steady_clock::duration(lastAnswer));
+            if (lastAnswer != 0 ? sinceAnswer >= kQuiet : ownerTurned)
+                return;
+            // Nothing asked yet: the first screen may still be about to ask, until the owner's
+            // thread is back in its event loop having asked nothing (a sign-in page asks nothing
+            // before its user signs in).
+            if (!turnAsked) {
+                turnAsked = true;
+                if (QCoreApplication::instance())
+                    QMetaObject::invokeMethod(
+                        m_home.get(), [this] { m_ownerTurned = true; }, Qt::QueuedConnection);
+                else
+                    m_ownerTurned = true;
+            }
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
@@ -467,9 +486,15 @@ void MockServer::waitForSetupWorker() const
 
 void MockServer::runDeferredSetup() const
 {
+    if (setUpHere())
+        sayQuiet();
+}
+
+bool MockServer::setUpHere() const
+{
     // The worker's own steps query routes while it holds the tables.
     if (onSetupWorker())
-        return;
+        return false;
     const std::lock_guard lock(m_setupMutex);
     waitForSetupWorker();
     // Taken out first: a step may register routes and query them.
@@ -489,8 +514,7 @@ void MockServer::runDeferredSetup() const
         m_clockSince.reset();
     }
     // Set up here, not on the worker, which says it itself once its answers have gone quiet.
-    if (!m_setupWorker)
-        sayQuiet();
+    return !m_setupWorker;
 }
 
 bool MockServer::handles(const QString &method, const QString &pathTemplate) const
@@ -629,7 +653,6 @@ bool MockServer::mayAnswer(const QString &method, const QString &path) const
 
 MockResponse MockServer::answer(const api::ApiRequest &request, Persona persona) const
 {
-    runDeferredSetup();
     const QString method = request.method.toUpper();
     const auto found = match(method, request.path, false);
     if (!found) {

@@ -118,7 +118,8 @@ public:
     // without waiting for either.
     [[nodiscard]] bool isSetUp() const;
     // Waits for the setup worker and the warm-ups to end: for a process that quits while they
-    // still run, before the tables they read are destroyed with the program.
+    // still run, before the tables they read are destroyed with the program. The quiet is not
+    // awaited then: what waits for it starts at once.
     void finishBackgroundWork();
     // The clock runs from `since` once the setup is done: the seed is made at the fixed instant,
     // every answer after it at the instant plus the real time passed since `since`.
@@ -218,6 +219,9 @@ private:
     mutable std::recursive_mutex m_setupMutex;
     mutable std::vector<std::function<void(MockServer &)>> m_deferred;
     void runDeferredSetup() const;
+    // Runs the deferred steps on this thread; whether the quiet is then due, as no setup worker
+    // says it.
+    [[nodiscard]] bool setUpHere() const;
     [[nodiscard]] bool onSetupWorker() const;
     void waitForSetupWorker() const;
     [[nodiscard]] std::shared_ptr<QThread> setupWorker() const;
@@ -278,10 +282,14 @@ private:
     std::atomic<bool> m_stopping{false};
     // The requests sent to the worker and not yet answered, failed if the server goes first.
     std::vector<std::weak_ptr<Pending>> m_inFlight;
-    // How many of them the worker has not ended, and when it last ended one (steady clock), so
-    // the setup's background loads wait until the first screen's answers are out.
+    // How many of them the worker has not ended, and when it last ended one (steady clock; 0
+    // before the first), so the setup's background loads wait until the first screen's answers
+    // are out. With none asked, the owner's thread's turn of its loop tells that it asks none.
     std::atomic<int> m_queuedAnswers{0};
     std::atomic<std::int64_t> m_lastAnswerAt{0};
+    mutable std::atomic<bool> m_ownerTurned{false};
+    // Set by finishBackgroundWork: nothing awaits the quiet any more.
+    std::atomic<bool> m_finishing{false};
     std::chrono::milliseconds m_longestQuietWait{1000};
     void waitForQuietAnswers() const;
     // The actions of whenAnswersQuiet not yet handed to the owner's thread, and whether the quiet

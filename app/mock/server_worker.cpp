@@ -148,7 +148,9 @@ MockServer::~MockServer()
 
 void MockServer::finishBackgroundWork()
 {
-    // The setup worker and the warm-ups use this server until they end.
+    // The setup worker and the warm-ups use this server until they end; a process that quits
+    // awaits no more answers, so the worker need not wait for them to go quiet.
+    m_finishing = true;
     if (const std::shared_ptr<QThread> worker = setupWorker())
         worker->wait();
     // Waited for outside the lock: a warm-up may start another as it ends.
@@ -250,13 +252,19 @@ void MockServer::answerOnWorker(const std::shared_ptr<Pending> &pending)
                            [this, pending] { answerOnWorker(pending); });
         return;
     }
+    bool quietDue = false;
     try {
+        quietDue = setUpHere();
         pending->response = answer(pending->request, pending->persona);
     } catch (...) {
         pending->error = std::current_exception();
     }
-    ended();
+    // Both are posted to the owner's thread: a quiet this answer's setup brought comes after the
+    // answer, and the setup worker sees the answer ended only once it is on its way.
     pending->resumeCaller();
+    if (quietDue)
+        sayQuiet();
+    ended();
 }
 
 QCoro::Task<MockResponse> MockServer::respond(api::ApiRequest request)
@@ -278,6 +286,8 @@ QCoro::Task<MockResponse> MockServer::respond(api::ApiRequest request)
     const QString method = request.method.toUpper();
     while (!mayAnswer(method, request.path))
         co_await QCoro::sleepFor(kSetupPollEvery);
+    // The quiet is posted: the answer reaches its caller first.
+    runDeferredSetup();
     co_return answer(request, persona);
 }
 

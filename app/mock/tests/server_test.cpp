@@ -568,89 +568,176 @@ TEST(MockServerRoutesTest, TheAreasWarmUpsStartBeforeAnyAreaRegisters)
     }
 }
 
+// When the first request is sent against the background setup.
+enum class FirstAsked {
+    // Right after the setup starts, as the first screen asks.
+    AsTheSetupStarts,
+    // Once the setup has done its works and looks for the quiet: nothing asked yet must not read
+    // as quiet.
+    OnceTheSetupIsPastItsWorks,
+    // Before the setup starts, and taken by the handlers' thread, which runs the setup itself.
+    BeforeTheSetupStarts,
+};
+
+const char *nameOf(FirstAsked when)
+{
+    switch (when) {
+    case FirstAsked::AsTheSetupStarts:
+        return "asked as the setup starts";
+    case FirstAsked::OnceTheSetupIsPastItsWorks:
+        return "asked once the setup is past its works";
+    case FirstAsked::BeforeTheSetupStarts:
+        return "asked before the setup starts";
+    }
+    return "";
+}
+
+// Starts the server's setup in the background and sends the first request at the given point,
+// without turning the event loop in between. The setup's steps must call `pastWorks` (a work on
+// the loaded tables) and set `registered`.
+void startAndAsk(MockServer &server, FirstAsked when, const api::ApiRequest &request,
+                 std::optional<MockResponse> *out, std::future<void> pastWorks,
+                 const std::atomic<bool> &registered)
+{
+    if (when == FirstAsked::BeforeTheSetupStarts) {
+        mockTestRespondInto(&server, request, out);
+        QElapsedTimer waited;
+        waited.start();
+        while (!registered && waited.elapsed() < 30000)
+            QThread::msleep(1);
+        ASSERT_TRUE(registered) << "the handlers' thread did not run the setup";
+        server.startSetupInBackground();
+        return;
+    }
+    server.startSetupInBackground();
+    if (when == FirstAsked::OnceTheSetupIsPastItsWorks) {
+        ASSERT_EQ(pastWorks.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        // From its works to its look for the quiet, the setup sets one flag.
+        QThread::msleep(50);
+    }
+    mockTestRespondInto(&server, request, out);
+}
+
 // A work left for later starts only once the first answers are out, and at once when a request
 // awaits it, not after the quiet the background loads wait for.
 TEST(MockServerRoutesTest, AWorkLeftForLaterStartsAfterTheFirstAnswersOrWhenItsAnswerIsAsked)
 {
-    MockServer server(newContext());
-    // Longer than the test waits: the later work can only start because a request awaits it.
-    server.setLongestQuietWait(std::chrono::minutes(2));
-    std::atomic<bool> laterStarted{false};
-    std::atomic<bool> laterDone{false};
-    server.deferSetup([&](MockServer &s) {
-        s.whenLoadedLater({"list_orders"}, [&] {
-            laterStarted = true;
-            laterDone = true;
+    for (const FirstAsked when :
+         {FirstAsked::AsTheSetupStarts, FirstAsked::OnceTheSetupIsPastItsWorks}) {
+        SCOPED_TRACE(nameOf(when));
+        MockServer server(newContext());
+        // Longer than the test waits: the later work can only start because a request awaits it.
+        server.setLongestQuietWait(std::chrono::minutes(2));
+        std::atomic<bool> laterStarted{false};
+        std::atomic<bool> laterDone{false};
+        std::atomic<bool> registered{false};
+        std::promise<void> pastWorks;
+        server.deferSetup([&](MockServer &s) {
+            s.whenLoaded([&pastWorks] { pastWorks.set_value(); });
+            s.whenLoadedLater({"list_orders"}, [&] {
+                laterStarted = true;
+                laterDone = true;
+            });
+            s.onOperation("list_orders", [&laterDone](const MockRequest &) {
+                return MockResponse::ok(json::value(laterDone.load()));
+            });
+            s.on(QStringLiteral("GET"), QStringLiteral("/ping"),
+                 [&laterStarted](const MockRequest &) {
+                     return MockResponse::ok(json::value(laterStarted.load()));
+                 });
+            registered = true;
         });
-        s.onOperation("list_orders", [&laterDone](const MockRequest &) {
-            return MockResponse::ok(json::value(laterDone.load()));
-        });
-        s.on(QStringLiteral("GET"), QStringLiteral("/ping"), [&laterStarted](const MockRequest &) {
-            return MockResponse::ok(json::value(laterStarted.load()));
-        });
-    });
-    server.startSetupInBackground();
+        std::optional<MockResponse> first;
+        ASSERT_NO_FATAL_FAILURE(startAndAsk(server, when, get(QStringLiteral("/ping")), &first,
+                                            pastWorks.get_future(), registered));
+        QElapsedTimer timer;
+        timer.start();
+        while (!first && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(bodyText(*first), "false") << "the later work ran beside the first answer";
 
-    std::optional<MockResponse> first;
-    mockTestRespondInto(&server, get(QStringLiteral("/ping")), &first);
-    QElapsedTimer timer;
-    timer.start();
-    while (!first && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(bodyText(*first), "false") << "the later work ran beside the first answer";
-
-    std::optional<MockResponse> later;
-    mockTestRespondInto(&server, get(QStringLiteral("/orders")), &later);
-    QElapsedTimer asked;
-    asked.start();
-    while (!later && asked.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(later) << "the awaited work waited for the quiet";
-    EXPECT_EQ(bodyText(*later), "true");
-    while (!server.isSetUp() && timer.elapsed() < 30000)
-        QThread::msleep(1);
-    EXPECT_TRUE(server.isSetUp());
+        std::optional<MockResponse> later;
+        mockTestRespondInto(&server, get(QStringLiteral("/orders")), &later);
+        QElapsedTimer asked;
+        asked.start();
+        while (!later && asked.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(later) << "the awaited work waited for the quiet";
+        EXPECT_EQ(bodyText(*later), "true");
+        while (!server.isSetUp() && timer.elapsed() < 30000)
+            QThread::msleep(1);
+        EXPECT_TRUE(server.isSetUp());
+    }
 }
 
 // What waits for the quiet (the app's core, opened behind the demo's first screen) must neither
-// start while the first answers are still being made nor be lost or run on another thread.
+// start before the first answer has reached its asker nor be lost or run on another thread,
+// whichever thread ran the setup.
 TEST(MockServerRoutesTest, WorkForTheQuietRunsOnTheOwnersThreadOnceTheFirstAnswersAreOut)
+{
+    for (const FirstAsked when :
+         {FirstAsked::AsTheSetupStarts, FirstAsked::OnceTheSetupIsPastItsWorks,
+          FirstAsked::BeforeTheSetupStarts}) {
+        SCOPED_TRACE(nameOf(when));
+        MockServer server(newContext());
+        server.setLongestQuietWait(std::chrono::minutes(2));
+        std::atomic<bool> registered{false};
+        std::promise<void> pastWorks;
+        server.deferSetup([&](MockServer &s) {
+            s.whenLoaded([&pastWorks] { pastWorks.set_value(); });
+            s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
+            registered = true;
+        });
+        struct Ran
+        {
+            bool ran = false;
+            bool answered = false;
+            QThread *on = nullptr;
+        };
+        Ran first;
+        std::optional<MockResponse> answer;
+        server.whenAnswersQuiet([&] {
+            first = {true, answer.has_value(), QThread::currentThread()};
+        });
+        ASSERT_NO_FATAL_FAILURE(startAndAsk(server, when, get(QStringLiteral("/ping")), &answer,
+                                            pastWorks.get_future(), registered));
+        settleMockTest([&] { return first.ran; }, 30000);
+        ASSERT_TRUE(first.ran);
+        EXPECT_TRUE(registered);
+        EXPECT_TRUE(first.answered) << "ran while the first answer was still awaited";
+        EXPECT_EQ(first.on, QThread::currentThread());
+
+        // Once quiet, a later action runs on the next turn, not inside the call.
+        bool late = false;
+        server.whenAnswersQuiet([&late] { late = true; });
+        EXPECT_FALSE(late);
+        settleMockTest([&late] { return late; });
+        EXPECT_TRUE(late);
+    }
+}
+
+// A first screen that asks nothing (the sign-in page, until its user signs in) is quiet as soon as
+// the owner's thread is back in its loop: the works left for later and the actions for the quiet
+// do not wait for the longest wait.
+TEST(MockServerRoutesTest, AFirstScreenThatAsksNothingIsQuietOnceItsThreadTurnsItsLoop)
 {
     MockServer server(newContext());
     server.setLongestQuietWait(std::chrono::minutes(2));
-    std::atomic<bool> registered{false};
+    std::atomic<bool> laterDone{false};
     server.deferSetup([&](MockServer &s) {
-        s.on(QStringLiteral("GET"), QStringLiteral("/ping"), answering("pong"));
-        registered = true;
+        s.whenLoadedLater({"list_orders"}, [&laterDone] { laterDone = true; });
     });
-    struct Ran
-    {
-        bool ran = false;
-        bool answered = false;
-        QThread *on = nullptr;
-    };
-    Ran first;
-    std::optional<MockResponse> answer;
-    server.whenAnswersQuiet([&] { first = {true, answer.has_value(), QThread::currentThread()}; });
-    // Asked before the setup starts: the quiet comes only after its answer.
-    mockTestRespondInto(&server, get(QStringLiteral("/ping")), &answer);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(first.ran) << "ran before the setup started";
-
+    bool quiet = false;
+    server.whenAnswersQuiet([&quiet] { quiet = true; });
     server.startSetupInBackground();
-    settleMockTest([&] { return first.ran; }, 30000);
-    ASSERT_TRUE(first.ran);
-    EXPECT_TRUE(registered);
-    EXPECT_TRUE(first.answered) << "ran while the first answer was still awaited";
-    EXPECT_EQ(first.on, QThread::currentThread());
-
-    // Once quiet, a later action runs on the next turn, not inside the call.
-    bool late = false;
-    server.whenAnswersQuiet([&late] { late = true; });
-    EXPECT_FALSE(late);
-    settleMockTest([&late] { return late; });
-    EXPECT_TRUE(late);
+    QElapsedTimer timer;
+    timer.start();
+    while (!(quiet && server.isSetUp()) && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(quiet);
+    EXPECT_TRUE(laterDone);
+    EXPECT_TRUE(server.isSetUp());
 }
 
 TEST(MockServerRoutesTest, WorkForTheQuietFollowsASetupRunByARequestAndGoesWithTheServer)
@@ -1066,11 +1153,16 @@ TEST(MockServerRoutesTest, FinishingTheBackgroundWorkWaitsForTheSetupAndItsWarmU
         QThread::msleep(30);
         setUp = true;
     });
+    // Nothing asked and the loop never turned: the quiet is not awaited by a process that quits.
+    server.setLongestQuietWait(std::chrono::minutes(2));
     // Nothing started: nothing to wait for.
     server.finishBackgroundWork();
     EXPECT_FALSE(setUp);
     server.startSetupInBackground();
+    QElapsedTimer finishing;
+    finishing.start();
     server.finishBackgroundWork();
+    EXPECT_LT(finishing.elapsed(), 30000) << "the quit waited for the quiet";
     EXPECT_TRUE(setUp);
     EXPECT_TRUE(warmed);
     EXPECT_TRUE(server.isSetUp());
