@@ -12,6 +12,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/foundation/wrap_text.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -95,8 +96,12 @@ QWidget *ledgerWhat(const api::LedgerEntry &entry, bool undone, const state::Tra
         layout->addWidget(reward);
     }
     if (entry.note && !entry.note->isEmpty()) {
-        auto *note
-            = smallLabel(QStringLiteral("“") + *entry.note + QStringLiteral("”"), colors.textMuted);
+        // A merge's note holds the other record's id, one run with no break in it: it wraps
+        // anywhere rather than widening the row past the sheet.
+        auto *note = new kit::DashWrapText(QStringLiteral("“") + *entry.note + QStringLiteral("”"));
+        note->setObjectName(QStringLiteral("ledger-note"));
+        note->setTextStyle(design::DashType::small());
+        note->setColor(colors.textMuted);
         if (const auto direction = kit::dashTextDirectionOf(*entry.note))
             note->setLayoutDirection(*direction);
         layout->addWidget(note);

@@ -25,6 +25,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
@@ -651,8 +652,6 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto *line = new QHBoxLayout;
-    line->setSpacing(phone ? 8 : 12);
     const int id = row.id;
     RowRef ref;
     ref.select = new kit::DashSelect(ingredientOptions(m_spec.ingredients, t),
@@ -698,24 +697,35 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     remove->setVariant(kit::DashButtonVariant::Ghost);
     remove->setShowTooltip(true);
     remove->setAction([this, id] { removeRow(id); });
-    if (phone) {
-        column->addWidget(ref.select);
-        ref.quantity->setMinimumWidth(0);
-        ref.quantity->setMaximumWidth(QWIDGETSIZE_MAX);
-        line->addWidget(ref.quantity, 1);
-    } else {
-        line->addWidget(ref.select, 1);
-        line->addWidget(ref.quantity);
-    }
-    line->addWidget(ref.cost);
-    line->addWidget(remove);
-    column->addLayout(line);
     ref.error = new QLabel;
     ref.error->setObjectName(QStringLiteral("recipe-qty-error-") + QString::number(id));
     ref.error->setFont(design::DashType::small().font());
     ref.error->setWordWrap(true);
     ref.error->hide();
-    column->addWidget(ref.error);
+    if (phone) {
+        column->addWidget(ref.select);
+        auto *line = new QHBoxLayout;
+        line->setSpacing(8);
+        ref.quantity->setMinimumWidth(0);
+        ref.quantity->setMaximumWidth(QWIDGETSIZE_MAX);
+        line->addWidget(ref.quantity, 1);
+        line->addWidget(ref.cost);
+        line->addWidget(remove);
+        column->addLayout(line);
+        column->addWidget(ref.error);
+    } else {
+        // The quantity's reason stands under the quantity, not under the ingredient beside it.
+        auto *grid = new QGridLayout;
+        grid->setHorizontalSpacing(12);
+        grid->setVerticalSpacing(4);
+        grid->setColumnStretch(0, 1);
+        grid->addWidget(ref.select, 0, 0);
+        grid->addWidget(ref.quantity, 0, 1);
+        grid->addWidget(ref.cost, 0, 2);
+        grid->addWidget(remove, 0, 3);
+        grid->addWidget(ref.error, 1, 1, 1, 3);
+        column->addLayout(grid);
+    }
     m_rowRefs.insert(id, ref);
     return box;
 }

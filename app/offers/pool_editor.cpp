@@ -19,6 +19,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
@@ -207,12 +208,16 @@ QWidget *PoolEditor::row(int index, const std::optional<QString> &error)
         change(next);
     };
     auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *rows = new QVBoxLayout(inner);
+    rows->setContentsMargins(0, 0, 0, 0);
     auto *box = new kit::DashCard(inner, nullptr, 12);
     box->setObjectName(m_name + QStringLiteral("-entry-") + entry.key);
-    auto *line = new QHBoxLayout;
-    line->setSpacing(8);
+    // The picker's reason stands under the picker, not under the item or category switch.
+    auto *line = new QGridLayout;
+    line->setHorizontalSpacing(8);
+    line->setVerticalSpacing(4);
+    line->setColumnStretch(1, 1);
+    int column = 0;
 
     auto *target = new kit::DashSegmentedControl(
         {kit::dashOption(QStringLiteral("item"), t(QStringLiteral("combos.choice.item"))),
@@ -228,7 +233,7 @@ QWidget *PoolEditor::row(int index, const std::optional<QString> &error)
             e.sizeLabel.clear();
         });
     });
-    line->addWidget(target);
+    line->addWidget(target, 0, column++);
 
     kit::DashSelect *picker = nullptr;
     if (entry.target == PoolTarget::Category) {
@@ -272,7 +277,7 @@ QWidget *PoolEditor::row(int index, const std::optional<QString> &error)
     m_pickers.push_back(picker);
     picker->setInvalid(error.has_value());
     picker->setSelectEnabled(m_enabled);
-    line->addWidget(picker, 1);
+    line->addWidget(picker, 0, column++);
 
     const QStringList sizes = poolEntrySizes(entry, m_options);
     if (sizes.size() >= 2) {
@@ -288,7 +293,7 @@ QWidget *PoolEditor::row(int index, const std::optional<QString> &error)
         size->setOnChanged([edit](const QVariant &value) {
             edit([label = value.toString()](PoolEntryDraft &e) { e.sizeLabel = label; });
         });
-        line->addWidget(size);
+        line->addWidget(size, 0, column++);
     }
     if (m_enabled) {
         auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
@@ -300,11 +305,11 @@ QWidget *PoolEditor::row(int index, const std::optional<QString> &error)
             next.removeAt(index);
             change(next);
         });
-        line->addWidget(remove);
+        line->addWidget(remove, 0, column++);
     }
-    column->addLayout(line);
     if (error)
-        column->addWidget(offersErrorLabel(this, *error));
+        line->addWidget(offersErrorLabel(this, *error), 1, 1, 1, column - 1);
+    rows->addLayout(line);
     return box;
 }
 

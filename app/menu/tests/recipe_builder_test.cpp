@@ -423,6 +423,33 @@ TEST(RecipeBuilder, ASaveRefusesALineWhoseQuantityDoesNotReadAndKeepsIt)
     }
 }
 
+// A quantity that does not read names its reason under the quantity itself, in either reading
+// direction: under the row's start it stood below the ingredient, away from what to mend.
+TEST(RecipeBuilder, AQuantitysReasonStandsUnderTheQuantity)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        BuilderHarness h(QString::fromLatin1(language));
+        h.builder->setSpec(h.spec());
+        settle();
+        const int beans = h.idOf(QStringLiteral("Regular"), QStringLiteral("beans"));
+        h.type(beans, QStringLiteral("12,5"));
+        ASSERT_FALSE(h.builder->quantityErrorText(beans).isEmpty());
+        QWidget *field = h.builder->quantityInput(beans);
+        auto *reason = h.builder->findChild<QLabel *>(QStringLiteral("recipe-qty-error-")
+                                                      + QString::number(beans));
+        ASSERT_TRUE(reason);
+        ASSERT_TRUE(reason->isVisible());
+        const QRect fieldAt(field->mapTo(h.builder, QPoint(0, 0)), field->size());
+        const QRect reasonAt(reason->mapTo(h.builder, QPoint(0, 0)), reason->size());
+        EXPECT_GE(reasonAt.top(), fieldAt.bottom());
+        if (QString::fromLatin1(language) == QStringLiteral("ar"))
+            EXPECT_EQ(reasonAt.right(), fieldAt.right());
+        else
+            EXPECT_EQ(reasonAt.left(), fieldAt.left());
+    }
+}
+
 TEST(RecipeBuilder, ScalingCopiesTheBaseRowsTimesEachFactor)
 {
     BuilderHarness h;

@@ -703,6 +703,47 @@ TEST(DealsPageTest, PoolErrorsShowUnderTheirEntryAndANewerRecordRefillsAnUntouch
     EXPECT_TRUE(dialog->form().dirty(QStringLiteral("pool")));
 }
 
+// An entry with nothing picked names its reason under the picker, in either reading direction:
+// under the row's start it stood below the item or category switch, away from what to mend.
+TEST(DealsPageTest, AnEntrysReasonStandsUnderItsPicker)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QString::fromLatin1(language) == QStringLiteral("ar");
+        DealsHarness h(QStringLiteral("/menu/deals?edit=new"),
+                       {QStringLiteral("menu.items.read"), QStringLiteral("menu.deals.edit")},
+                       QString::fromLatin1(language));
+        h.window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        h.open();
+        DealDialog *dialog = h.page->dialog();
+        ASSERT_TRUE(dialog);
+        const QList<PoolEntryDraft> pool
+            = poolEntriesOf(dialog->form().value(QStringLiteral("pool")));
+        ASSERT_EQ(pool.size(), 1);
+        dialog->submit();
+        settle();
+        const QString unpicked
+            = h.container->read(state::tProvider)(QStringLiteral("deals.errors.poolTarget"));
+        QWidget *entry
+            = dialog->findChild<QWidget *>(QStringLiteral("deal-pool-entry-") + pool[0].key);
+        QWidget *picker
+            = dialog->findChild<QWidget *>(QStringLiteral("deal-pool-pick-") + pool[0].key);
+        ASSERT_TRUE(entry && picker);
+        QLabel *reason = nullptr;
+        for (QLabel *label : entry->findChildren<QLabel *>())
+            if (label->text() == unpicked && label->isVisibleTo(dialog))
+                reason = label;
+        ASSERT_TRUE(reason);
+        const QRect pickerAt(picker->mapTo(entry, QPoint(0, 0)), picker->size());
+        const QRect reasonAt(reason->mapTo(entry, QPoint(0, 0)), reason->size());
+        EXPECT_GE(reasonAt.top(), pickerAt.bottom());
+        if (rtl)
+            EXPECT_EQ(reasonAt.right(), pickerAt.right());
+        else
+            EXPECT_EQ(reasonAt.left(), pickerAt.left());
+    }
+}
+
 // The service refusing the pool (an entry names an item gone meanwhile): the refusal shows under
 // the pool, and an edit of the pool takes it away.
 TEST(DealsPageTest, ARefusalNamingThePoolShowsUnderIt)

@@ -1,0 +1,70 @@
+#include "customers/member_section.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "state/i18n/providers.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace velto::customers {
+namespace {
+
+using pages::testing::settle;
+
+api::LedgerEntry entryWithNote(const QString &note)
+{
+    api::LedgerEntry entry;
+    entry.id = QStringLiteral("e1");
+    entry.kind = QStringLiteral("adjust");
+    entry.source = QStringLiteral("merge");
+    entry.currency = QStringLiteral("visits");
+    entry.points = 6;
+    entry.branchName = QStringLiteral("Heliopolis");
+    entry.createdAt = api::ApiDateTime(std::chrono::milliseconds(1'778'580'000'000));
+    entry.note = note;
+    return entry;
+}
+
+// A merge writes the other record's id into its ledger note: one unbroken run of letters, digits
+// and hyphens. It wraps inside the row, which keeps the width of the sheet it stands in, so the
+// figures beside it are not cut.
+TEST(CustomerLedger, AnUnbrokenNoteWrapsInsideItsRow)
+{
+    pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        fixture.start(QString::fromLatin1(language));
+        QWidget host;
+        host.setLayoutDirection(QString::fromLatin1(language) == QStringLiteral("ar")
+                                    ? Qt::RightToLeft
+                                    : Qt::LeftToRight);
+        host.resize(1280, 800);
+        const auto minimumWidths = [&](const QString &note) {
+            QWidget *list = ledgerList(&host, *fixture.container, {entryWithNote(note)}, {});
+            list->setParent(&host);
+            host.show();
+            settle();
+            QWidget *row = list->findChild<QWidget *>(QStringLiteral("ledger-row-e1"));
+            const std::pair widths{row ? row->minimumSizeHint().width() : -1,
+                                   list->minimumSizeHint().width()};
+            delete list;
+            return widths;
+        };
+        const auto [rowWidth, listWidth] = minimumWidths(QStringLiteral("Merged"));
+        ASSERT_GT(rowWidth, 0);
+        for (const QString &note :
+             {QStringLiteral("Merged with member e5abc153-09df-4b20-8e83-280c6d5ac5a5"),
+              QString(400, QLatin1Char('n'))}) {
+            SCOPED_TRACE(note.toStdString());
+            const auto [noteRow, noteList] = minimumWidths(note);
+            EXPECT_LE(noteRow, rowWidth);
+            EXPECT_LE(noteList, listWidth);
+        }
+    }
+}
+
+} // namespace
+} // namespace velto::customers
