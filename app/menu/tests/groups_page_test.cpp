@@ -3,7 +3,6 @@
 #include "menu/group_editor.h"
 #include "menu/group_usage_dialog.h"
 #include "menu/groups_page.h"
-#include "menu/label_grid.h"
 #include "menu/reorder_list.h"
 #include "menu/tests/menu_fixture.h"
 
@@ -474,7 +473,7 @@ TEST(GroupsPage, PressingTheNameOfAGroupWithAPerSizeOptionOpensTheRealEditor)
         if (!editor)
             editor = top->findChild<GroupEditorDialog *>();
         ASSERT_TRUE(editor);
-        EXPECT_TRUE(editor->findChild<LabelGridEditor *>());
+        EXPECT_NE(editor->findChild<QWidget *>(QStringLiteral("label-grid")), nullptr);
     }
 }
 
