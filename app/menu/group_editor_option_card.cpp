@@ -7,6 +7,7 @@
 #include "menu/label_grid.h"
 #include "menu/menu_controls.h"
 
+#include "platform/widgets/providers.h"
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -199,6 +200,8 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     gridBox->setContentsMargins(0, 0, 0, 0);
     gridBox->setSpacing(4);
     m_grid = new LabelGridEditor;
+    // The card is filled before it is placed under the window, and its grid reads the container.
+    platform::widgets::setProviderContainer(m_grid, &m_dialog->m_container);
     gridBox->addWidget(m_grid);
     m_gridError = smallText(QString(), design::VeltoTheme::of(this).colors().danger);
     gridBox->addWidget(m_gridError);

@@ -363,8 +363,12 @@ QWidget *scOpenShiftBox(const ScheduleGridSpec &spec, const api::OpenShift &open
     return box;
 }
 
-void scAddOpenRow(const ScheduleGridSpec &spec, ScGridParts &parts, const design::VeltoColors &c)
+// The row's post menus read the model's own roster index: the page's goes with the rebuild that
+// made it, long before a menu is first opened.
+void scAddOpenRow(const std::shared_ptr<const ScheduleWeekModel> &model, ScGridParts &parts,
+                  const design::VeltoColors &c)
 {
+    const ScheduleGridSpec &spec = model->spec();
     const state::Translator &t = spec.translator;
     auto *openName = new ScheduleNameCell(false, true, parts.names);
     scText(openName, t(QStringLiteral("sulvane.openShifts")), design::DashType::smallStrong(),
@@ -387,9 +391,9 @@ void scAddOpenRow(const ScheduleGridSpec &spec, ScGridParts &parts, const design
             post->setFixedSize(32, 32);
             post->setShowTooltip(true);
             QPointer<kit::DashMenu> menu;
-            post->setAction([post, menu, spec, day]() mutable {
+            post->setAction([post, menu, model, day]() mutable {
                 if (!menu) {
-                    menu = new kit::DashMenu(post, scPostItems(spec, day));
+                    menu = new kit::DashMenu(post, scPostItems(model->spec(), day));
                     menu->setObjectName(QStringLiteral("schedule-post-menu-") + day);
                     menu->setWidth(224);
                     menu->setAlign(kit::DashPopoverAlign::Start);
@@ -431,7 +435,7 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
     auto *days = new ScheduleWeekDays(model, parts.body);
     days->setObjectName(QStringLiteral("schedule-people-days"));
     parts.dayColumn->addWidget(days);
-    scAddOpenRow(spec, parts, c);
+    scAddOpenRow(model, parts, c);
     parts.nameColumn->addStretch(1);
     parts.dayColumn->addStretch(1);
 

@@ -29,6 +29,7 @@ struct ScheduleGridSpec
         : translator(std::move(text))
     {}
 
+    // Read while the grid is built: it keeps its own copies for what it shows and does later.
     const api::RosterView *roster = nullptr;
     const RosterIndex *index = nullptr;
     state::Translator translator;

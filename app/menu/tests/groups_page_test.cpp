@@ -1,4 +1,6 @@
 #include "menu/data/group_queries.h"
+#include "menu/data/tests/scale_rule.h"
+#include "menu/group_editor.h"
 #include "menu/group_usage_dialog.h"
 #include "menu/groups_page.h"
 #include "menu/reorder_list.h"
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -438,6 +441,40 @@ TEST(GroupsPage, TheUsageApplyGoesOnPastAFailedItemAndNamesEachOnce)
     ASSERT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
     EXPECT_EQ(errors.back().second,
               QStringLiteral("Item 1: Item is locked\nItem 2: Item is locked"));
+}
+
+// The real editor opened by pressing a group's name: an option priced per size builds its grid
+// while the dialog is not yet under the window.
+TEST(GroupsPage, PressingTheNameOfAGroupWithAPerSizeOptionOpensTheRealEditor)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        GroupsHarness h;
+        std::string sized = groupJson("g2", "Milk", 1, "extras", {}, 1);
+        sized.insert(sized.find("\"sort\":0"),
+                     R"("recipe":[{"ingredient_id":"i1","ingredient_name":"Milk","quantity":1,)"
+                     R"("size_label":"Large","unit":"ml","usable_quantity":1}],)");
+        h.groups = {groupJson("g1", "A", 0), sized};
+        h.open(language);
+        h.page
+            = new GroupsPage(*h.container, h.navigator,
+                             [](QWidget *at, platform::ProviderContainer &c, GroupEditorArgs args) {
+                                 args.scaleQty = testing::kScaleQty;
+                                 return showGroupEditorDialog(at, c, std::move(args));
+                             });
+        h.show(h.page);
+        settle();
+        QTest::mouseClick(h.page->row(QStringLiteral("g2"))->nameArea(), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/menu/groups?edit=g2"));
+        QWidget *top = h.topSurface();
+        ASSERT_TRUE(top);
+        auto *editor = qobject_cast<GroupEditorDialog *>(top);
+        if (!editor)
+            editor = top->findChild<GroupEditorDialog *>();
+        ASSERT_TRUE(editor);
+        EXPECT_NE(editor->findChild<QWidget *>(QStringLiteral("label-grid")), nullptr);
+    }
 }
 
 } // namespace

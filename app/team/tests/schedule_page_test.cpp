@@ -6,6 +6,7 @@
 
 #include "kit/buttons.h"
 #include "kit/dates.h"
+#include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/pinned_scroller.h"
@@ -195,6 +196,35 @@ TEST(SchedulePage, TwoPressesOfPostOpenShiftSendOnePost)
     h.view()->postOpen(QStringLiteral("2026-05-12"), morning);
     settle();
     EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/open-shifts")).size(), 2u);
+}
+
+// The grid kept the page's roster index, which went with the rebuild that made it: after the week
+// moved away and back, a day's post menu read shifts that were gone.
+TEST(SchedulePage, ADaysPostMenuAfterTheWeekMovedAndBackListsThatDaysShiftsAndPosts)
+{
+    ScheduleHarness h(kScheduler);
+    h.open();
+    for (const char *week : {"2026-05-16", "2026-05-02", "2026-05-09"}) {
+        h.view()->goToWeek(QString::fromLatin1(week));
+        settle();
+    }
+    ASSERT_EQ(h.view()->week(), QStringLiteral("2026-05-09"));
+    auto *post = h.window.findChild<kit::DashIconButton *>(
+        QStringLiteral("schedule-post-open-2026-05-12"));
+    ASSERT_NE(post, nullptr);
+    post->activate();
+    settle();
+    auto *menu
+        = h.window.findChild<kit::DashMenu *>(QStringLiteral("schedule-post-menu-2026-05-12"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->items().size(), 2u);
+    EXPECT_FALSE(menu->items()[0].enabled);
+    const kit::DashMenuItem &morning = menu->items()[1];
+    EXPECT_EQ(morning.label, QStringLiteral("Morning"));
+    ASSERT_TRUE(morning.onTap);
+    morning.onTap();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/open-shifts")).size(), 1u);
 }
 
 TEST(SchedulePage, AWeekWithoutAnAnswerOffersPublishingButDisabled)
