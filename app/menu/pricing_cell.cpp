@@ -12,9 +12,13 @@
 #include "state/format/menu_text.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
+#include <QStaticText>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace velto::menu {
@@ -31,15 +35,82 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        if (layoutDirection() == Qt::RightToLeft) {
-            painter.translate(width(), 0);
-            painter.scale(-1, 1);
-        }
+        // The glyph is drawn as a scaled outline, dear for a 12-pixel mark that every cell under
+        // a shown or hidden bar paints again: drawn once per look and kept.
         const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-        design::paintVeltoIcon(painter, QRectF(rect()), QStringLiteral("corner-down-right"),
-                               colors.textMuted, colors.surface, false);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const qreal ratio = devicePixelRatioF();
+        if (m_drawn.isNull() || m_drawnRtl != rtl || m_drawnColor != colors.textMuted
+            || m_drawnKnockout != colors.surface || m_drawn.devicePixelRatio() != ratio
+            || m_drawn.deviceIndependentSize() != QSizeF(size())) {
+            m_drawn = QPixmap(size() * ratio);
+            m_drawn.setDevicePixelRatio(ratio);
+            m_drawn.fill(Qt::transparent);
+            QPainter drawing(&m_drawn);
+            if (rtl) {
+                drawing.translate(width(), 0);
+                drawing.scale(-1, 1);
+            }
+            design::paintVeltoIcon(drawing, QRectF(rect()), QStringLiteral("corner-down-right"),
+                                   colors.textMuted, colors.surface, false);
+            m_drawnRtl = rtl;
+            m_drawnColor = colors.textMuted;
+            m_drawnKnockout = colors.surface;
+        }
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_drawn);
     }
+
+private:
+    QPixmap m_drawn;
+    bool m_drawnRtl = false;
+    QColor m_drawnColor;
+    QColor m_drawnKnockout;
+};
+
+// A cell's caption: one line whose text is laid out once per text and font and kept, and whose
+// size does not follow its text, so a key that changes the caption neither shapes its text for
+// the layout nor moves what is beside it. Its text is the label's, as read by tests and
+// assistive tools.
+class PricingCaption : public QLabel
+{
+public:
+    [[nodiscard]] QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (text().isEmpty())
+            return;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QString key = text() + QLatin1Char('\n') + font().key() + (rtl ? u'r' : u'l');
+        auto found = m_laid.find(key);
+        if (found == m_laid.end()) {
+            // Each cell holds a few captions at most (inherited, own, the branch's or the
+            // catalogue's): nothing to evict.
+            QStaticText laid(text());
+            laid.setTextFormat(Qt::PlainText);
+            QTextOption option;
+            option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            option.setWrapMode(QTextOption::NoWrap);
+            laid.setTextOption(option);
+            laid.prepare(QTransform(), font());
+            found = m_laid.insert(key, laid);
+        }
+        const QRect box = contentsRect();
+        const QSizeF size = found->size();
+        const qreal x = rtl ? box.right() + 1 - size.width() : box.left();
+        const qreal y = box.top() + (box.height() - size.height()) / 2;
+        QPainter painter(this);
+        painter.setClipRect(box);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::WindowText));
+        painter.drawStaticText(QPointF(x, y), *found);
+    }
+
+private:
+    QHash<QString, QStaticText> m_laid;
 };
 
 } // namespace
@@ -142,8 +213,13 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
     caption->setContentsMargins(0, 0, 0, 0);
     caption->setSpacing(4);
     m_mark = pricingInheritMark(12);
+    // The mark's room is kept while it hides: the caption does not lay out again on each key
+    // that flips the cell between inherited and own.
+    QSizePolicy keep = m_mark->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_mark->setSizePolicy(keep);
     caption->addWidget(m_mark);
-    m_hint = new QLabel;
+    m_hint = new PricingCaption;
     m_hint->setFont(design::DashType::small().font());
     m_hint->setObjectName(QStringLiteral("pricing-hint-") + key);
     caption->addWidget(m_hint, 1);
@@ -276,6 +352,10 @@ PricingItemHead::PricingItemHead(const QString &name, const QString &icon, bool 
     texts->addStretch(1);
     row->addLayout(texts, 1);
     m_dot = new PricingDot;
+    // Its room is kept while it hides, so lighting it repaints the dot and moves no text.
+    QSizePolicy keep = m_dot->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_dot->setSizePolicy(keep);
     m_dot->hide();
     row->addWidget(m_dot);
     setSemanticLabel(name);

@@ -195,6 +195,14 @@ private:
     QString m_bodyShape;
     kit::DashPagination *m_pager = nullptr;
     kit::DashSaveBar *m_bar = nullptr;
+    struct BarState
+    {
+        int count = 0;
+        bool shown = false;
+        bool saving = false;
+        bool operator==(const BarState &) const = default;
+    };
+    std::optional<BarState> m_barState; // what the bar was last told; none before it is
     shell::DashLeaveGuard *m_leaveGuard = nullptr;
     bool m_canEdit = false;
     QWidget *m_contentHost = nullptr;

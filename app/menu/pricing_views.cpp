@@ -35,6 +35,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -57,6 +58,8 @@ constexpr int kRowHeight = 48;
 // A row of price cells: the field over its caption row.
 constexpr int kCellRowHeight = 66;
 
+constexpr int kCardRadius = 10;
+
 // A card of the phone layout and the matrix's frame.
 class PricingCard : public QWidget
 {
@@ -66,14 +69,25 @@ public:
     {}
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
         QPainter painter(this);
+        // A repaint clear of the rounded border (a key in a cell, the bar shown over the matrix)
+        // is a plain fill: the antialiased outline of a card as tall as the matrix costs more
+        // than the cell it shows through.
+        if (rect()
+                .adjusted(kCardRadius + 1, kCardRadius + 1, -kCardRadius - 1, -kCardRadius - 1)
+                .contains(event->rect())) {
+            for (const QRect &part : event->region())
+                painter.fillRect(part, colors.surface);
+            return;
+        }
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(colors.border, 1));
         painter.setBrush(colors.surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius,
+                                kCardRadius);
     }
 };
 

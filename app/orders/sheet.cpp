@@ -620,20 +620,27 @@ QVBoxLayout *OrderSheet::lineTexts(const api::OrderItemFull &line, bool inCombo,
     // around it in either direction.
     if (line.sizeLabel && *line.sizeLabel != QStringLiteral("one_size"))
         title += QStringLiteral(" \u2068(") + *line.sizeLabel + QStringLiteral(")\u2069");
-    auto *titleRow = new QHBoxLayout;
-    // The title takes the row's free width and wraps only when that is too little.
-    titleRow->addWidget(sheetLabel(title, QStringLiteral("line-title")), 1);
     const RewardLine *reward = rewards.forLine(line.id);
-    if (reward)
-        titleRow->addWidget(
-            new kit::DashStatusPill(t(QStringLiteral("orders.reward")), design::DashTone::Success));
-    if (staff) {
-        auto *pill = new kit::DashStatusPill(t(QStringLiteral("orders.staffDrink")),
-                                             design::DashTone::Info);
-        pill->setObjectName(QStringLiteral("staff-pill"));
-        titleRow->addWidget(pill);
+    QLabel *titleLabel = sheetLabel(title, QStringLiteral("line-title"));
+    if (reward || staff) {
+        auto *titleRow = new QHBoxLayout;
+        // The title takes the row's free width and wraps only when that is too little.
+        titleRow->addWidget(titleLabel, 1);
+        if (reward)
+            titleRow->addWidget(new kit::DashStatusPill(t(QStringLiteral("orders.reward")),
+                                                        design::DashTone::Success));
+        if (staff) {
+            auto *pill = new kit::DashStatusPill(t(QStringLiteral("orders.staffDrink")),
+                                                 design::DashTone::Info);
+            pill->setObjectName(QStringLiteral("staff-pill"));
+            titleRow->addWidget(pill);
+        }
+        start->addLayout(titleRow);
+    } else {
+        // Without pills beside it the title is a line of the column: a row of one is a layout
+        // pass more per line for nothing.
+        start->addWidget(titleLabel);
     }
-    start->addLayout(titleRow);
     if (reward)
         start->addWidget(sheetLabel(
             sheetArgs(

@@ -27,12 +27,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <QFontDatabase>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 
 namespace velto::orders {
@@ -72,6 +75,63 @@ struct SheetTextSizesFound
 
 namespace {
 
+// QLabel's sizes of a plain, wrapping text without margin, indent or frame, found from one
+// shaping of the text kept by the label: QLabel shapes it again for each of the five to eight
+// widths a layout pass asks of it. Each size is the wrapped text's bounding box at that width,
+// as QFontMetrics::boundingRect finds it; a text of any other kind is left to QLabel.
+class SheetTextLaid
+{
+public:
+    SheetTextLaid(const QString &text, const QFont &font)
+        : m_layout(text, font)
+        , m_leading(QFontMetricsF(font).leading())
+    {
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WordWrap);
+        m_layout.setTextOption(option);
+        m_layout.setCacheEnabled(true);
+    }
+    [[nodiscard]] QSize boundingSize(int width)
+    {
+        // A width the whole text fits in breaks no line: the one line found first answers, and
+        // the text is shaped again only for a width it wraps at.
+        if (!m_oneLine) {
+            m_oneLine = laidOut(QWIDGETSIZE_MAX, &m_natural);
+        }
+        if (width >= std::ceil(m_natural) + 1)
+            return *m_oneLine;
+        return laidOut(width, nullptr);
+    }
+
+private:
+    [[nodiscard]] QSize laidOut(int width, qreal *natural)
+    {
+        qreal height = -m_leading;
+        qreal widest = 0;
+        m_layout.beginLayout();
+        for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+            line.setLineWidth(std::max<qreal>(0, width));
+            height += m_leading;
+            height = std::ceil(height);
+            line.setPosition(QPointF(0, height));
+            // The line's own extent, not QTextLine::height(), which rounds it up.
+            height += line.ascent() + line.descent();
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        m_layout.endLayout();
+        if (natural)
+            *natural = widest;
+        return QRectF(0, 0, widest, std::max<qreal>(0, height)).toAlignedRect().size();
+    }
+
+    QTextLayout m_layout;
+    qreal m_leading;
+    std::optional<QSize> m_oneLine;
+    qreal m_natural = 0;
+};
+
 class SheetText : public QLabel
 {
 public:
@@ -83,11 +143,11 @@ public:
     {
         QHash<SheetTextLook, SheetTextSizesFound> *kept = cache();
         if (!kept)
-            return QLabel::heightForWidth(width);
+            return heightFound(width);
         const SheetTextLook key = look(width);
         if (const auto found = kept->constFind(key); found != kept->constEnd())
             return found->height;
-        const int height = QLabel::heightForWidth(width);
+        const int height = heightFound(width);
         kept->insert(key, SheetTextSizesFound{{}, {}, height});
         return height;
     }
@@ -106,14 +166,69 @@ private:
         ensurePolished();
         QHash<SheetTextLook, SheetTextSizesFound> *kept = cache();
         if (!kept)
-            return {QLabel::sizeHint(), QLabel::minimumSizeHint(), 0};
+            return hintsFound();
         const SheetTextLook key = look(-1);
         if (const auto found = kept->constFind(key); found != kept->constEnd())
             return *found;
-        const SheetTextSizesFound sizes{QLabel::sizeHint(), QLabel::minimumSizeHint(), 0};
+        const SheetTextSizesFound sizes = hintsFound();
         kept->insert(key, sizes);
         return sizes;
     }
+    [[nodiscard]] SheetTextSizesFound hintsFound() const
+    {
+        const std::optional<QSize> hint = sizeForWidth(-1);
+        if (!hint)
+            return {QLabel::sizeHint(), QLabel::minimumSizeHint(), 0};
+        // As QLabel::minimumSizeHint: one line's height, the narrowest wrap's width.
+        return {*hint,
+                QSize(sizeForWidth(0)->width(),
+                      std::min(sizeForWidth(QWIDGETSIZE_MAX)->height(), hint->height())),
+                0};
+    }
+    [[nodiscard]] int heightFound(int width) const
+    {
+        const std::optional<QSize> laid = sizeForWidth(width);
+        return laid ? laid->height() : QLabel::heightForWidth(width);
+    }
+    // QLabel's size at a width (-1: the width it asks for) from the kept shaping; none for a
+    // text QLabel sizes another way.
+    [[nodiscard]] std::optional<QSize> sizeForWidth(int width) const
+    {
+        const QString shown = text();
+        if (!wordWrap() || margin() != 0 || indent() > 0 || frameWidth() != 0 || shown.isEmpty()
+            || textFormat() == Qt::RichText
+            || (textFormat() == Qt::AutoText && Qt::mightBeRichText(shown))
+            || shown.contains(QLatin1Char('\n')) || shown.contains(QLatin1Char('\t'))
+            || shown.contains(QLatin1Char('&')) || buddy()
+            || (textInteractionFlags()
+                & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)))
+            return std::nullopt;
+        if (!m_laid || m_laidText != shown || m_laidFont != font()) {
+            m_laid = std::make_unique<SheetTextLaid>(shown, font());
+            m_laidText = shown;
+            m_laidFont = font();
+        }
+        const QMargins margins = contentsMargins();
+        const int sides = margins.left() + margins.right();
+        QSize box;
+        if (width < 0) {
+            // QLabel's first guess for a wrapping text, narrowed while the text stays short.
+            const QFontMetrics metrics = fontMetrics();
+            int tried = std::min(metrics.averageCharWidth() * 80, maximumSize().width()) - sides;
+            box = m_laid->boundingSize(tried);
+            if (box.height() < 4 * metrics.lineSpacing() && box.width() > tried / 2)
+                box = m_laid->boundingSize(tried / 2);
+            if (box.height() < 2 * metrics.lineSpacing() && box.width() > tried / 4)
+                box = m_laid->boundingSize(tried / 4);
+        } else {
+            box = m_laid->boundingSize(width - sides);
+        }
+        return (box + QSize(sides, margins.top() + margins.bottom())).expandedTo(minimumSize());
+    }
+
+    mutable std::unique_ptr<SheetTextLaid> m_laid;
+    mutable QString m_laidText;
+    mutable QFont m_laidFont;
 };
 
 } // namespace

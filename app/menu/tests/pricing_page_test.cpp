@@ -651,5 +651,63 @@ TEST(PricingPage, AMatrixCellSaysWhereItsPriceComesFromAndAHeadWhatAPressDoes)
     EXPECT_NE(caption(kPickup), QStringLiteral("Own price"));
 }
 
+// A key that turns a cell's price into its own relit the head's dot and hid the cell's mark by
+// laying both out again, which moved the caption and the item's name on every such key; the
+// caption, painted by the cell, stays on its reading side in either direction.
+TEST(PricingPage, AKeyThatFlipsACellMovesNothingBesideItsCaptionAndTheHeadsName)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        PricingHarness h(language);
+        h.page->toggle(h.latte);
+        settle();
+        const QString key = pricingCellKey(kPickup, h.regular);
+        auto *caption = h.page->findChild<QLabel *>(QStringLiteral("pricing-hint-") + key);
+        PricingItemHead *head = h.page->itemHead(h.latte);
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(head, nullptr);
+        const QList<QLabel *> headTexts = head->findChildren<QLabel *>();
+        ASSERT_FALSE(headTexts.isEmpty());
+        QList<QRect> headAt;
+        for (const QLabel *label : headTexts)
+            headAt << label->geometry();
+        const QRect captionAt = caption->geometry();
+        h.type(kPickup, h.regular, QStringLiteral("99"));
+        const state::Translator t = h.container->read(state::tProvider);
+        EXPECT_EQ(caption->text(), t(QStringLiteral("menu.pricing.explicit")));
+        EXPECT_TRUE(head->dirty());
+        EXPECT_EQ(caption->geometry(), captionAt);
+        for (int i = 0; i < headTexts.size(); ++i)
+            EXPECT_EQ(headTexts[i]->geometry(), headAt[i]) << headTexts[i]->text().toStdString();
+        // The columns the caption's text inks, against the label's own corner.
+        const QImage shot = caption->grab().toImage();
+        const QRgb ground = shot.pixel(0, 0);
+        int first = shot.width();
+        int last = -1;
+        for (int x = 0; x < shot.width(); ++x) {
+            for (int y = 0; y < shot.height(); ++y) {
+                const QRgb p = shot.pixel(x, y);
+                if (std::abs(qGray(p) - qGray(ground)) > 60) {
+                    first = std::min(first, x);
+                    last = x;
+                    break;
+                }
+            }
+        }
+        ASSERT_GE(last, 0) << "the caption painted no text";
+        const int room = shot.width();
+        if (language == QStringLiteral("ar")) {
+            EXPECT_GE(last, room - 4);
+            EXPECT_GT(first, 4);
+        } else {
+            EXPECT_LE(first, 3);
+            EXPECT_LT(last, room - 4);
+        }
+        h.type(kPickup, h.regular, QString());
+        EXPECT_FALSE(head->dirty());
+        EXPECT_EQ(caption->geometry(), captionAt);
+    }
+}
+
 } // namespace
 } // namespace velto::menu
