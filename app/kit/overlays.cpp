@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 
 #include <optional>
@@ -430,14 +431,24 @@ bool DashSurface::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_bodyScroll && watched == m_bodyScroll->widget() && event->type() == QEvent::LayoutRequest)
         fitBody();
+    // Wrapped text takes another height at another width.
+    if (m_bodyScroll && watched == m_bodyScroll && event->type() == QEvent::Resize
+        && static_cast<QResizeEvent *>(event)->oldSize().width() != m_bodyScroll->width())
+        fitBody();
     return QWidget::eventFilter(watched, event);
 }
 
 void DashSurface::fitBody()
 {
-    if (m_bodyScroll && m_bodyScroll->widget())
-        m_bodyScroll->setMinimumHeight(
-            std::min(m_bodyScroll->widget()->sizeHint().height(), VeltoSize::dialogBody));
+    if (!m_bodyScroll || !m_bodyScroll->widget())
+        return;
+    QWidget *body = m_bodyScroll->widget();
+    int wanted = body->sizeHint().height();
+    // Text that wraps needs its lines at the width it is shown at, not at its preferred width:
+    // by the hint alone a grown message scrolled in a dialog with room to spare.
+    if (const int width = m_bodyScroll->width(); body->hasHeightForWidth() && width > 0)
+        wanted = std::max(wanted, body->heightForWidth(width));
+    m_bodyScroll->setMinimumHeight(std::min(wanted, VeltoSize::dialogBody));
 }
 
 void DashSurface::alignTitles()
@@ -567,6 +578,7 @@ void DashSurface::build()
         // A body that grows after opening (a preview, an opened section) takes the room it
         // needs up to the cap instead of scrolling in the height it opened with.
         bodyHost->installEventFilter(this);
+        scroll->installEventFilter(this);
     }
     column->addWidget(scroll, 1);
 

@@ -5,6 +5,7 @@
 
 #include "pages/confirm.h"
 #include "pages/form_rows.h"
+#include "shell/services.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -17,6 +18,7 @@
 #include "kit/overlays.h"
 #include "kit/time.h"
 #include "kit/toast.h"
+#include "platform/widgets/providers.h"
 #include "state/errors/request_error.h"
 #include "state/format/menu_text.h"
 
@@ -480,11 +482,52 @@ void FormView::focusField(const QString &key)
     }
 }
 
+namespace {
+
+// Asked before the page under the dialog goes: leaving drops the dialog with its edits.
+QCoro::Task<bool> askLeavingDialog(QPointer<kit::DashOverlayRoute> route, QPointer<QWidget> asker,
+                                   std::function<bool()> dirty, state::Translator t)
+{
+    if (!route || route->isFinished() || !asker || !dirty())
+        co_return true;
+    const bool leave = co_await confirmLeaving(asker, t(QStringLiteral("common.forms.leaveTitle")),
+                                               t(QStringLiteral("common.forms.leaveBody")),
+                                               t(QStringLiteral("common.forms.leave")),
+                                               t(QStringLiteral("common.forms.keepEditing")));
+    if (leave && route)
+        route->pop();
+    co_return leave;
+}
+
+// Navigation away from the page asks the dialog too: a palette pick or a link must not drop it.
+void guardNavigationWhile(kit::DashOverlayRoute *route, QWidget *context,
+                          const std::function<bool()> &dirty, const state::Translator &t)
+{
+    auto *over = qobject_cast<QWidget *>(route->parent());
+    if (!over)
+        return;
+    std::shared_ptr<shell::DashLeaveGuards> guards;
+    try {
+        guards = platform::widgets::containerOf(over).read(shell::dashLeaveGuardsProvider);
+    } catch (const std::logic_error &) {
+        return; // not inside the app's widget tree
+    }
+    QPointer<kit::DashOverlayRoute> guard(route);
+    QPointer<QWidget> asker(context);
+    guards->putDialog(
+        shell::pageKeyOf(over), route,
+        std::make_shared<const shell::DashLeaveGuards::Check>(
+            [guard, asker, dirty, t] { return askLeavingDialog(guard, asker, dirty, t); }));
+}
+
+} // namespace
+
 void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
                        state::Translator translator)
 {
     if (!route)
         return;
+    guardNavigationWhile(route, context, dirty, translator);
     QPointer<kit::DashOverlayRoute> guard(route);
     QPointer<QWidget> asker(context);
     route->setCloseGuard([guard, asker, dirty = std::move(dirty), t = std::move(translator)] {

@@ -48,6 +48,12 @@ std::vector<kit::DashOption> optionsOf(const state::FormField &field, const stat
     return options;
 }
 
+// Whether the cleaning refused the edit or dropped some of what was typed.
+bool cleanedAway(const std::optional<QString> &kept, const QString &typed)
+{
+    return !kept || kept->size() < typed.size();
+}
+
 } // namespace
 
 void FormView::buildText(Entry &entry, const state::FormField &field)
@@ -64,7 +70,11 @@ void FormView::buildText(Entry &entry, const state::FormField &field)
     const state::FormField *declared = &field;
     text->setOnChanged(
         [this, key, accepts, cleans = field.cleans, figures, declared, text](const QString &typed) {
-            if (!m_applying && !cleans && accepts && !accepts(typed))
+            // A figure's own cleaning rule refuses or drops characters as the grammar does: the
+            // user is told why, never left to find a letter gone.
+            const bool refused = cleans ? figures && cleanedAway(cleans(typed), typed)
+                                        : accepts && !accepts(typed);
+            if (!m_applying && refused)
                 text->flashMessage(typingRefusalText(*declared, typed, m_t));
             typedInto(key, typed, accepts, cleans, figures);
         });

@@ -2,10 +2,12 @@
 
 #include "shell/services.h"
 
+#include "state/format/names.h"
 #include "state/routes/table.h"
 
 #include <algorithm>
 #include <deque>
+#include <map>
 
 namespace velto::shell {
 
@@ -163,10 +165,12 @@ std::vector<qsizetype> wordStarts(const QString &text)
 
 double paletteScore(const QString &label, const QString &query)
 {
-    const QString q = query.trimmed().toLower();
+    // Folded as names are compared elsewhere: "اضافات" finds "إضافات", a vowel mark typed or
+    // not.
+    const QString q = state::foldName(query.trimmed());
     if (q.isEmpty())
         return 1;
-    const QString l = label.toLower();
+    const QString l = state::foldName(label);
     const std::vector<qsizetype> starts = wordStarts(l);
     // The query as typed, from the start of a word: the earlier, the better.
     for (const qsizetype start : starts) {
@@ -331,6 +335,7 @@ std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &navG
     std::vector<Scored> built;
     for (const auto &visibleGroup : groups) {
         std::vector<const state::NavLeaf *> leaves;
+        std::map<const state::NavLeaf *, QString> folders;
         std::deque<state::NavLeaf> reached;
         for (const auto *entry : visibleGroup.entries) {
             if (const auto *leaf = std::get_if<state::NavLeaf>(entry)) {
@@ -344,22 +349,28 @@ std::vector<PaletteGroup> paletteGroups(const std::vector<VisibleNavGroup> &navG
                     leaves.push_back(&reached.back());
                 }
             } else {
-                for (const auto &child : std::get<state::NavParent>(*entry).children) {
-                    if (visible(child))
-                        leaves.push_back(&child);
+                // A folder's pages are found by the folder's name too ("Menu" for its items):
+                // the English name found them through their paths, the Arabic one nothing.
+                const auto &parent = std::get<state::NavParent>(*entry);
+                for (const auto &child : parent.children) {
+                    if (!visible(child))
+                        continue;
+                    leaves.push_back(&child);
+                    folders.insert({&child, tx(t, parent.labelKey, parent.label)});
                 }
             }
         }
         std::vector<std::pair<PaletteItem, double>> items;
         for (const auto *leaf : leaves) {
             PaletteItem item{leaf->path, tx(t, leaf->labelKey, leaf->label), leaf->glyph};
-            const QString otherName = settingsNameOf(*leaf, t);
+            QString names = item.label;
+            for (const QString &other : {settingsNameOf(*leaf, t), folders[leaf]})
+                if (!other.isEmpty())
+                    names += QLatin1Char(' ') + other;
             // A name found beats a path found, and a path is scored from its own start: in
             // Arabic, "settings" typed found "/settings/loyalty" above "/settings" because the
             // shorter Arabic name put its path earlier in one joined text.
-            const double byName = paletteScore(
-                otherName.isEmpty() ? item.label : item.label + QLatin1Char(' ') + otherName,
-                query);
+            const double byName = paletteScore(names, query);
             const double score = byName > 0 ? kNameFound + byName : paletteScore(item.path, query);
             if (score > 0)
                 items.emplace_back(std::move(item), score);

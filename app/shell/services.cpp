@@ -38,8 +38,28 @@ void DashLeaveGuards::remove(const QString &pageKey, const std::shared_ptr<const
         m_checks.erase(found);
 }
 
+void DashLeaveGuards::putDialog(std::optional<QString> pageKey, QObject *owner,
+                                std::shared_ptr<const Check> check)
+{
+    std::erase_if(m_dialogs, [](const DialogCheck &entry) { return !entry.owner; });
+    m_dialogs.push_back({std::move(pageKey), owner, std::move(check)});
+}
+
 QCoro::Task<bool> DashLeaveGuards::leave(QString pageKey)
 {
+    std::erase_if(m_dialogs, [](const DialogCheck &entry) { return !entry.owner; });
+    // Copied: a question's answer may open or close dialogs, which changes the list.
+    std::vector<DialogCheck> dialogs;
+    for (const DialogCheck &entry : m_dialogs)
+        if (!entry.pageKey || *entry.pageKey == pageKey)
+            dialogs.push_back(entry);
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        if (!it->owner)
+            continue;
+        const std::shared_ptr<const Check> dialogCheck = it->check;
+        if (!co_await (*dialogCheck)())
+            co_return false;
+    }
     const auto found = m_checks.find(pageKey);
     if (found == m_checks.end())
         co_return true;

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velto::kit {
 class DashPressable;
@@ -43,11 +44,23 @@ public:
     // Removes the entry only when it is still this check.
     void remove(const QString &pageKey, const std::shared_ptr<const Check> &check);
     [[nodiscard]] bool has(const QString &pageKey) const { return m_checks.contains(pageKey); }
-    // The registered guard's answer; true when none is registered.
+    // An open dialog's check, asked while `owner` stands before leaving the page the dialog
+    // opened over (any page when it opened over none): the page goes and takes the dialog along.
+    void putDialog(std::optional<QString> pageKey, QObject *owner,
+                   std::shared_ptr<const Check> check);
+    // The open dialogs' answers, the newest first, then the registered guard's; true when none
+    // asks. The first "stay" ends the questions.
     [[nodiscard]] QCoro::Task<bool> leave(QString pageKey);
 
 private:
+    struct DialogCheck
+    {
+        std::optional<QString> pageKey;
+        QPointer<QObject> owner;
+        std::shared_ptr<const Check> check;
+    };
     std::map<QString, std::shared_ptr<const Check>> m_checks;
+    std::vector<DialogCheck> m_dialogs;
 };
 
 extern const platform::Provider<std::shared_ptr<DashLeaveGuards>> dashLeaveGuardsProvider;

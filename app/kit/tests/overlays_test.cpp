@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -269,6 +271,45 @@ TEST(Overlays, ADialogKeepsStillUnderThePointerAsItGrows)
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
         EXPECT_LE(std::abs(surface->geometry().center().y() - w.window.height() / 2), 1);
+    }
+}
+
+// A dialog whose body wraps text takes the height the text needs at the dialog's width before it
+// scrolls: a message that grew to more lines showed a scroll bar with the window half empty.
+TEST(Overlays, ADialogGrowsToItsWrappedContentBeforeItScrolls)
+{
+    OverlayWindow w(1280);
+    w.window.resize(1280, 900);
+    QLabel *message = nullptr;
+    DashSurface *surface = nullptr;
+    showDashDialog(&w.window, [&](DashOverlayRoute *route) {
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        for (int i = 0; i < 4; ++i)
+            column->addWidget(new QLineEdit);
+        message = new QLabel(QStringLiteral("Short."));
+        message->setWordWrap(true);
+        column->addWidget(message);
+        DashSurfaceSpec spec;
+        spec.title = QStringLiteral("Adjust balance");
+        spec.body = body;
+        spec.actions = {new DashButton(QStringLiteral("Save"))};
+        surface = new DashSurface(spec, route);
+        return surface;
+    });
+    ASSERT_TRUE(message && surface);
+    auto *scroll = surface->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    for (const int words : {0, 40, 120}) {
+        SCOPED_TRACE(words);
+        QString text = QStringLiteral("Short.");
+        for (int i = 0; i < words; ++i)
+            text += QStringLiteral(" reason");
+        message->setText(text);
+        for (int i = 0; i < 6; ++i)
+            QApplication::processEvents();
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_GE(scroll->viewport()->height(), scroll->widget()->height());
     }
 }
 

@@ -3,13 +3,22 @@
 // reopen.
 #include "pages/form_dialog.h"
 
+#include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 
+#include "shell/services.h"
+
 #include "kit/breakpoints.h"
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "platform/widgets/providers.h"
+#include "state/i18n/providers.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +84,100 @@ TEST(FormDialog, ItsContentIsMadeAtTheWidthOfTheWindowItOpensOver)
             route->pop();
             settle();
         }
+    }
+}
+
+// A dialog open over a routed page, as the discount dialog over /discounts.
+struct OverPage : pages::testing::AreaFixture
+{
+    QMainWindow window;
+
+    OverPage()
+        : AreaFixture(pages::testing::bundledAreaStrings())
+    {
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(1280, 800);
+        auto *page = new QWidget;
+        page->setProperty(shell::kPageKeyProperty, QStringLiteral("/discounts"));
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+    }
+    // The page's leave answer, as the router asks it before navigating away.
+    QCoro::Task<void> leave(const QString &pageKey, std::optional<bool> &answer)
+    {
+        auto guards = container->read(shell::dashLeaveGuardsProvider);
+        answer = co_await guards->leave(pageKey);
+    }
+    [[nodiscard]] kit::DashButton *button(const QString &key) const
+    {
+        const QString label = container->read(state::tProvider)(key);
+        for (auto *button : window.findChildren<kit::DashButton *>())
+            if (button->isVisible() && button->label() == label)
+                return button;
+        return nullptr;
+    }
+};
+
+// Navigation away from the page under a dialog with edits asks the dialog's leave question
+// first: "keep editing" keeps the page and the dialog, "leave" drops both. Without edits, or
+// for another page than the one under the dialog, nothing is asked.
+TEST(FormDialog, NavigatingAwayAsksTheDialogsLeaveQuestionWhileItHoldsEdits)
+{
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        QString leavingPage;
+        const char *press; // the question's button, none when no question is expected
+        bool leaves;
+    };
+    const std::vector<Case> cases = {
+        {"edits, keep editing", QStringLiteral("T9"), QStringLiteral("/discounts"),
+         "common.forms.keepEditing", false},
+        {"edits, leave", QStringLiteral("T9"), QStringLiteral("/discounts"), "common.forms.leave",
+         true},
+        {"no edits", QString(), QStringLiteral("/discounts"), nullptr, true},
+        {"another page", QStringLiteral("T9"), QStringLiteral("/orders"), nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OverPage h;
+        kit::DashOverlayRoute *route
+            = showFormDialog(h.window.centralWidget(), [&h](kit::DashOverlayRoute *at) {
+                  return new LaidOutDialog(*h.container, at);
+              });
+        QPointer<kit::DashOverlayRoute> open(route);
+        settle();
+        auto *dialog
+            = dynamic_cast<FormDialog *>(h.window.findChild<QWidget *>(QStringLiteral("note")));
+        ASSERT_NE(dialog, nullptr);
+        if (!c.typed.isEmpty()) {
+            QLineEdit *line
+                = dialog->form()->textField(QStringLiteral("label"))->input()->lineEdit();
+            line->setFocus();
+            QTest::keyClicks(line, c.typed);
+        }
+        std::optional<bool> answer;
+        auto asking = h.leave(c.leavingPage, answer);
+        settle();
+        if (c.press) {
+            EXPECT_FALSE(answer.has_value());
+            kit::DashButton *press = h.button(QString::fromLatin1(c.press));
+            ASSERT_NE(press, nullptr);
+            press->activate();
+            settle();
+        } else {
+            EXPECT_EQ(h.button(QStringLiteral("common.forms.keepEditing")), nullptr);
+        }
+        EXPECT_EQ(answer, std::optional<bool>(c.leaves));
+        if (c.press) {
+            EXPECT_EQ(open.isNull() || open->isFinished(), c.leaves);
+        }
+        if (open && !open->isFinished())
+            open->pop();
+        settle();
     }
 }
 

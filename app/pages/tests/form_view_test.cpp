@@ -165,7 +165,8 @@ TEST(FormView, ASavedAmountShowsGroupedAndReadsBackTheSame)
 }
 
 // A field with its own cleaning rule shows what the rule keeps: a comma typed as the point
-// becomes one, a dropped letter never shows, and a refused edit puts back the text held.
+// becomes one, a dropped letter never shows but says why, and a refused edit puts back the text
+// held, saying why.
 TEST(FormView, AFieldThatCleansItsTypingShowsOnlyWhatItKeeps)
 {
     state::FormSpec spec;
@@ -184,13 +185,20 @@ TEST(FormView, AFieldThatCleansItsTypingShowsOnlyWhatItKeeps)
     kit::DashTextField *price = h.view->textField(QStringLiteral("price"));
     ASSERT_TRUE(price);
     QLineEdit *line = price->input()->lineEdit();
-    QTest::keyClicks(line, QStringLiteral("12,5x"));
+    // The comma read as the point is no refusal; the letter the rule drops says why.
+    QTest::keyClicks(line, QStringLiteral("12,5"));
+    settle();
+    EXPECT_TRUE(price->flashed().isEmpty());
+    QTest::keyClicks(line, QStringLiteral("x"));
     settle();
     EXPECT_EQ(line->text(), QStringLiteral("12.5"));
     EXPECT_EQ(h.draft.piastres(QStringLiteral("price")), 1250);
+    const state::Translator t = english();
+    EXPECT_EQ(price->flashed(), t(QStringLiteral("common.forms.digitsOnly")));
     QTest::keyClicks(line, QStringLiteral("."));
     settle();
     EXPECT_EQ(line->text(), QStringLiteral("12.5"));
+    EXPECT_FALSE(price->flashed().isEmpty());
     // Digits of either script, cleaned, show in Latin as every figure does.
     line->selectAll();
     line->insert(QStringLiteral("٣,٥"));

@@ -202,6 +202,44 @@ TEST(PaletteGroupsTest, RanksOnlyWithAQueryAndFindsPaths)
     EXPECT_TRUE(paletteGroups(groups, t, all, QStringLiteral("zzzz")).empty());
 }
 
+// In Arabic the palette found nothing for "القائمة" (Menu): a folder's pages are found by the
+// folder's name in the app's language, and Arabic is matched as typed, a bare alef for a hamza
+// one. The English names and the paths still find them.
+TEST(PaletteGroupsTest, FindsAFoldersPagesByItsNameInArabicAsTyped)
+{
+    const auto strings = std::make_shared<const state::Strings>(
+        state::StringTables{{"en", {}},
+                            {"ar",
+                             {{QStringLiteral("nav.menu"), QStringLiteral(u"القائمة")},
+                              {QStringLiteral("nav.items"), QStringLiteral(u"الأصناف")}}}});
+    const state::NavLeafVisible all = [](const state::NavLeaf &) { return true; };
+    const auto groups = visibleNavGroups(all);
+    struct Row
+    {
+        const char *language;
+        const char16_t *query;
+        const char *found; // a page of the best group found
+    };
+    const Row rows[] = {
+        {"ar", u"القائمة", "/menu/items"},      {"ar", u"قائمة", "/menu/items"},
+        {"ar", u"الاصناف", "/menu/items"},      {"ar", u"اصناف", "/menu/items"},
+        {"ar", u"menu", "/menu/items"},         {"en", u"menu", "/menu/items"},
+        {"en", u"Menu combos", "/menu/combos"},
+    };
+    for (const Row &row : rows) {
+        const QString query = QString::fromUtf16(row.query);
+        SCOPED_TRACE(std::string(row.language) + " / " + query.toStdString());
+        const state::Translator t(strings, QString::fromLatin1(row.language));
+        const auto found = paletteGroups(groups, t, all, query);
+        ASSERT_FALSE(found.empty());
+        std::vector<QString> paths;
+        for (const auto &item : found[0].items)
+            paths.push_back(item.path);
+        EXPECT_NE(std::find(paths.begin(), paths.end(), QString::fromLatin1(row.found)),
+                  paths.end());
+    }
+}
+
 // The palette found nothing for "Roles": the access pages the sidebar reaches through Users &
 // Permissions are found by their own titles, for whoever sees that entry only.
 TEST(PaletteGroupsTest, FindsTheAccessPagesByTheirTitles)
