@@ -146,26 +146,9 @@ ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString ord
     auto *receiveColumn = new QVBoxLayout(m_receiveTab);
     receiveColumn->setContentsMargins(0, 0, 0, 0);
     // A refusal the service places on the lines shows under them.
-    auto *linesError = new QLabel;
-    linesError->setObjectName(QStringLiteral("receive-lines-error"));
-    linesError->setWordWrap(true);
-    linesError->setFont(design::DashType::small().font());
-    QPalette errorPalette = linesError->palette();
-    errorPalette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().errorText());
-    linesError->setPalette(errorPalette);
-    linesError->hide();
-    auto *linesBox = new QWidget;
-    auto *linesColumn = new QVBoxLayout(linesBox);
-    linesColumn->setContentsMargins(0, 0, 0, 0);
-    linesColumn->addWidget(m_receiveTab);
-    linesColumn->addWidget(linesError);
-    pages::FormEditor lines;
-    lines.widget = linesBox;
-    lines.showError = [linesError](const std::optional<QString> &error) {
-        linesError->setText(error.value_or(QString()));
-        linesError->setVisible(error.has_value());
-    };
-    form()->setEditor(QStringLiteral("lines"), std::move(lines));
+    form()->setEditor(
+        QStringLiteral("lines"),
+        pages::editorWithErrorBelow(m_receiveTab, QStringLiteral("receive-lines-error"), this));
     m_historyTab = new QWidget;
     m_historyTab->setObjectName(QStringLiteral("receive-history"));
     m_historyColumn = new QVBoxLayout(m_historyTab);

@@ -178,26 +178,9 @@ TransferDialog::TransferDialog(platform::ProviderContainer &container, kit::Dash
     m_linesHolder = new QVBoxLayout(lines);
     m_linesHolder->setContentsMargins(0, 0, 0, 0);
     // A refusal the service places on the lines shows under them.
-    auto *linesError = new QLabel;
-    linesError->setObjectName(QStringLiteral("transfer-lines-error"));
-    linesError->setWordWrap(true);
-    linesError->setFont(design::DashType::small().font());
-    QPalette errorPalette = linesError->palette();
-    errorPalette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().errorText());
-    linesError->setPalette(errorPalette);
-    linesError->hide();
-    auto *linesBox = new QWidget;
-    auto *linesColumn = new QVBoxLayout(linesBox);
-    linesColumn->setContentsMargins(0, 0, 0, 0);
-    linesColumn->addWidget(lines);
-    linesColumn->addWidget(linesError);
-    pages::FormEditor editor;
-    editor.widget = linesBox;
-    editor.showError = [linesError](const std::optional<QString> &error) {
-        linesError->setText(error.value_or(QString()));
-        linesError->setVisible(error.has_value());
-    };
-    form()->setEditor(QStringLiteral("lines"), std::move(editor));
+    form()->setEditor(
+        QStringLiteral("lines"),
+        pages::editorWithErrorBelow(lines, QStringLiteral("transfer-lines-error"), this));
     auto *extras = new QWidget;
     m_extrasHolder = new QVBoxLayout(extras);
     m_extrasHolder->setContentsMargins(0, 0, 0, 0);

@@ -59,6 +59,12 @@ struct FormEditor
 // entry's own errors (`FormDraft::entryError`).
 using FocusEntry = std::function<QWidget *(int index, const QString &entryKey)>;
 
+// An editor of the page's own whose refusal stands under it (a dialog's lines, which the service
+// may refuse as a whole): `content` over a small error line named `errorName`, hidden until a
+// refusal comes. Coloured by the theme of `themed`.
+[[nodiscard]] FormEditor editorWithErrorBelow(QWidget *content, const QString &errorName,
+                                              const QWidget *themed);
+
 // What a field takes as it is typed: its declared filter, else for a figure its kind's grammar
 // (money by its amount rules, any other figure as a plain decimal); none for free text.
 [[nodiscard]] std::function<bool(const QString &)> typingFilter(const state::FormField &field);

@@ -7,6 +7,8 @@
 #include "pages/confirm.h"
 #include "pages/form_rows.h"
 
+#include "design/theme.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/dates.h"
@@ -24,6 +26,7 @@
 #include <QBoxLayout>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -299,6 +302,30 @@ void FormView::showLooks()
         if (look.hintKey && entry.message)
             entry.message->setDescription(m_t(look.hintKey(m_draft)));
     }
+}
+
+FormEditor editorWithErrorBelow(QWidget *content, const QString &errorName, const QWidget *themed)
+{
+    auto *error = new QLabel;
+    error->setObjectName(errorName);
+    error->setWordWrap(true);
+    error->setFont(design::DashType::small().font());
+    QPalette palette = error->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(themed).colors().errorText());
+    error->setPalette(palette);
+    error->hide();
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(content);
+    column->addWidget(error);
+    FormEditor editor;
+    editor.widget = box;
+    editor.showError = [error](const std::optional<QString> &text) {
+        error->setText(text.value_or(QString()));
+        error->setVisible(text.has_value());
+    };
+    return editor;
 }
 
 } // namespace velto::pages
