@@ -32,7 +32,6 @@ QCoro::Task<ScheduleIndexedRosterPtr> sirLoad(platform::Ref ref, ScheduleRosterK
 } // namespace
 
 const platform::Family<platform::FutureProvider<ScheduleIndexedRosterPtr>, ScheduleRosterKey>
-    scheduleIndexedRosterProvider{"scheduleIndexedRosterProvider", sirLoad,
-                                  platform::kAutoDispose};
+    scheduleIndexedRosterProvider{"scheduleIndexedRosterProvider", sirLoad, platform::kAutoDispose};
 
 } // namespace velto::team
