@@ -89,7 +89,8 @@ struct IrHarness : pages::testing::AreaFixture
     }
     [[nodiscard]] ScheduleView *view() const
     {
-        return window.findChild<ScheduleView *>(QStringLiteral("schedule-view"));
+        return dynamic_cast<ScheduleView *>(
+            window.findChild<QWidget *>(QStringLiteral("schedule-view")));
     }
     [[nodiscard]] bool skeleton() const
     {
