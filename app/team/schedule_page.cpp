@@ -12,6 +12,7 @@
 #include "team/schedule_day_editor.h"
 #include "team/schedule_fairness_card.h"
 #include "team/schedule_grid.h"
+#include "team/schedule_indexed_roster.h"
 #include "team/schedule_panels.h"
 #include "team/schedule_preferences_dialog.h"
 #include "team/schedule_week_bar.h"
@@ -277,6 +278,7 @@ void ScheduleView::apply()
         const ScheduleRosterKey key = weekKey(*resolved, m_week);
         const ScheduleRosterKey upcomingKey{*resolved, today, teamTodayIsoOf(m_container, 45)};
         const auto roster = m_watcher.watch(scheduleRosterProvider(key));
+        const auto indexed = m_watcher.watch(scheduleIndexedRosterProvider(key));
         const auto upcoming = m_watcher.watch(scheduleRosterProvider(upcomingKey));
         for (const ScheduleRosterKey &listened : {key, upcomingKey}) {
             if (!m_refreshListened.contains(listened)) {
@@ -286,8 +288,15 @@ void ScheduleView::apply()
         }
         m_resume.seen(roster.hasValue(), roster.isLoading(),
                       m_container.read(platform::clockProvider)->now());
-        weekAwaited = !roster.value() && !(roster.hasError() && !roster.isRetrying());
-        track(signature, roster);
+        // The week shows once its answer is indexed; until then its skeleton stands.
+        weekAwaited = !(indexed.value() && *indexed.value())
+                      && !(roster.hasError() && !roster.isRetrying());
+        // The roster's own value is shown through its indexed pair: a new answer rebuilds the week
+        // once, when its index lands.
+        signature += QStringLiteral("|r") + QString::number(roster.hasError())
+                     + QString::number(roster.isLoading()) + QString::number(roster.isRetrying());
+        loading = loading || roster.isLoading();
+        track(signature, indexed);
         track(underWeek, upcoming);
         if (canEdit) {
             const ScheduleSuggestionsKey suggestionsKey{*resolved, m_week};
@@ -357,8 +366,13 @@ void ScheduleView::rebuild(const QString &signature)
     const ScheduleRosterKey key = weekKey(resolved.value_or(QString()), m_week);
     const auto roster = resolved ? m_container.read(scheduleRosterProvider(key))
                                  : platform::AsyncValue<api::RosterView>::loading();
-    const RosterIndex index(roster.value(), resolved.value_or(QString()));
-    const api::RosterView *answer = roster.value();
+    const auto indexed = resolved ? m_container.read(scheduleIndexedRosterProvider(key))
+                                  : platform::AsyncValue<ScheduleIndexedRosterPtr>::loading();
+    // Held for the rebuild: what is built from the pair keeps its own copies.
+    const ScheduleIndexedRosterPtr pair = indexed.value() ? *indexed.value() : nullptr;
+    static const RosterIndex kNoIndex(nullptr, QString());
+    const RosterIndex &index = pair ? pair->index : kNoIndex;
+    const api::RosterView *answer = pair ? &pair->roster : nullptr;
     const bool staffed = answer && !answer->staff.isEmpty();
     if (resolved)
         column->addWidget(buildWeekBar(answer, index, teamTodayIsoOf(m_container)));
@@ -398,7 +412,10 @@ void ScheduleView::rebuild(const QString &signature)
         note->setObjectName(QStringLiteral("schedule-warnings-note"));
         column->addWidget(note);
     }
-    buildMain(column, roster, index);
+    // An index that could not be made (out of memory) shows as the week's failure.
+    const std::exception_ptr indexFailure
+        = indexed.hasError() && !pair && !indexed.isLoading() ? indexed.error() : nullptr;
+    buildMain(column, roster, indexFailure, answer, index);
     if (m_grid)
         m_grid->scrollArea()->horizontalScrollBar()->setValue(offset);
 }
@@ -510,7 +527,8 @@ void ScheduleView::buildBelow()
 
 void ScheduleView::buildMain(QVBoxLayout *column,
                              const platform::AsyncValue<api::RosterView> &roster,
-                             const RosterIndex &index)
+                             const std::exception_ptr &indexFailure,
+                             const api::RosterView *indexedAnswer, const RosterIndex &index)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const auto branches = m_container.read(state::branchesProvider);
@@ -537,23 +555,27 @@ void ScheduleView::buildMain(QVBoxLayout *column,
     }
     const ScheduleRosterKey key = weekKey(*resolved, m_week);
     const bool failed = roster.hasError() && !roster.hasValue() && !roster.isRetrying();
-    if (failed) {
+    if (failed || indexFailure) {
         auto *error = new kit::DashErrorState(
-            teamErrorText(roster.error(), t, m_container.read(state::formatProvider)),
-            [this, key] { m_container.invalidate(scheduleRosterProvider(key)); },
+            teamErrorText(failed ? roster.error() : indexFailure, t,
+                          m_container.read(state::formatProvider)),
+            [this, key] {
+                m_container.invalidate(scheduleRosterProvider(key));
+                m_container.invalidate(scheduleIndexedRosterProvider(key));
+            },
             roster.isLoading(), true, m_shown, t(QStringLiteral("staff.rosterLoadError")),
             t(QStringLiteral("common.retry")));
         error->setObjectName(QStringLiteral("schedule-error"));
         column->addWidget(error);
         return;
     }
-    if (!roster.value()) {
+    if (!indexedAnswer) {
         auto *skeleton = kit::dashSkeleton(std::nullopt, 288, 16, m_shown);
         skeleton->setObjectName(QStringLiteral("schedule-skeleton"));
         column->addWidget(skeleton);
         return;
     }
-    const api::RosterView &answer = *roster.value();
+    const api::RosterView &answer = *indexedAnswer;
     if (answer.staff.isEmpty()) {
         auto *open = new kit::DashButton(t(QStringLiteral("sulvaneOps.openEmployees")));
         open->setButtonSize(kit::DashButtonSize::Compact);
@@ -684,6 +706,8 @@ void ScheduleView::warmWeek(const QString &branchId, const QString &week)
     const state::Authz authz = m_container.read(state::authzProvider);
     state::DashPrefetcher prefetcher(m_container);
     prefetcher.warm(scheduleRosterProvider(weekKey(branchId, week)));
+    // Indexed ahead too, so moving to the week only picks its pair up.
+    prefetcher.warm(scheduleIndexedRosterProvider(weekKey(branchId, week)));
     if (authz.can(QStringLiteral("hr.schedule.edit")))
         prefetcher.warm(scheduleSuggestionsProvider(ScheduleSuggestionsKey{branchId, week}));
     if (authz.can(QStringLiteral("hr.roster.settings")))

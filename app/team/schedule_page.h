@@ -79,7 +79,9 @@ public:
 private:
     void apply();
     void rebuild(const QString &signature);
+    // The week's grid from the indexed answer, else its skeleton, failure or empty state.
     void buildMain(QVBoxLayout *column, const platform::AsyncValue<api::RosterView> &roster,
+                   const std::exception_ptr &indexFailure, const api::RosterView *indexedAnswer,
                    const RosterIndex &index);
     // The parts under the week, made again whole.
     void buildBelow();

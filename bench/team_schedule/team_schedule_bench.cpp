@@ -1,8 +1,9 @@
 // The schedule's week grid with two shifts a person a day, as a manager who may edit it sees it,
 // for 300 and for 3,000 people. First paint: the grid built, laid out and rendered into an image,
 // in a scroll area of the page's size. Sideways step: the days moved sideways by one step with the
-// names pinned and the window rendered. The grid is given the page's index of the answer, which
-// the page makes once for its week bar, cards and grid; that index is timed and printed apart.
+// names pinned and the window rendered. The grid's first paint starts from the answer as the page
+// gets it: indexed on the application's pool (the UI thread free meanwhile), then the grid made
+// from the indexed pair, so the index is inside the figure; its share is printed beside it.
 // Baselines, built and timed the same way, interleaved with
 // the grid run by run: one widget painting the visible cells and names with QPainter, each text
 // laid out once and kept as the grid keeps its own, one font change a row (the floor),
@@ -14,6 +15,9 @@
 
 #include "team/data/schedule_roster.h"
 #include "team/schedule_grid.h"
+#include "team/schedule_indexed_roster.h"
+
+#include "platform/pool_job.h"
 
 #include "kit/pinned_scroller.h"
 
@@ -30,6 +34,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStaticText>
+
+#include <QCoroTask>
 
 #include <algorithm>
 #include <cstdio>
@@ -363,6 +369,25 @@ std::unique_ptr<QScrollArea> cellWidgets(const BaselineLook &look, int people)
     return pageOf(body, 1000);
 }
 
+// The answer indexed on the pool as the page does it, handed back on the application's thread.
+QCoro::Task<void> indexOnPool(api::RosterView roster, team::ScheduleIndexedRosterPtr *into)
+{
+    platform::PoolJob job([answer = std::move(roster)]() mutable {
+        return team::ScheduleIndexedRosterPtr(std::make_shared<const team::ScheduleIndexedRoster>(
+            std::move(answer), QStringLiteral("b1")));
+    });
+    *into = co_await job;
+}
+
+team::ScheduleIndexedRosterPtr indexedPair(const api::RosterView &roster)
+{
+    team::ScheduleIndexedRosterPtr pair;
+    QCoro::Task<void> indexing = indexOnPool(roster, &pair);
+    while (!pair)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return pair;
+}
+
 double firstPaintMs(const std::function<QWidget *()> &make)
 {
     QElapsedTimer timer;
@@ -419,14 +444,16 @@ PeopleFigures measure(int people, const QStringList &days, const BaselineLook &l
     for (int run = 0; run < kRuns; ++run) {
         double grid = 0;
         {
-            // The page indexes the answer once for its bar, cards and grid: timed on its own.
-            QElapsedTimer indexing;
-            indexing.start();
-            const team::RosterIndex index(&roster, QStringLiteral("b1"));
-            figures.index.add(double(indexing.nsecsElapsed()) / 1e6);
+            // From the answer to the painted grid: the page shows its skeleton until the pair is
+            // there, so the index is part of what the user waits for.
+            team::ScheduleIndexedRosterPtr pair;
             GridRun built;
             grid = firstPaintMs([&] {
-                built = buildGrid(roster, index, days, 1000);
+                QElapsedTimer indexing;
+                indexing.start();
+                pair = indexedPair(roster);
+                figures.index.add(double(indexing.nsecsElapsed()) / 1e6);
+                built = buildGrid(pair->roster, pair->index, days, 1000);
                 return built.window.get();
             });
         }
@@ -494,8 +521,8 @@ int main(int argc, char **argv)
                     "widget per cell %s\n",
                     people, qPrintable(f.grid.text(" ms")), qPrintable(f.painted.text(" ms")),
                     qPrintable(f.cells.text(" ms")));
-        std::printf("    grid / painted widget %s (target <= 2x); grid / widget per cell %s; the "
-                    "page's index of the answer, before the grid and not in its figure, %s\n",
+        std::printf("    grid / painted widget %s (target <= 2x); grid / widget per cell %s; of "
+                    "the grid's figure, the answer indexed on the pool %s\n",
                     qPrintable(f.ratio.text("x")), qPrintable(f.cellsRatio.text("x")),
                     qPrintable(f.index.text(" ms")));
         std::printf("  %d people, sideways step: grid %s, painted widget %s, ratio %s (target "

@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -38,7 +39,13 @@ namespace velto::team {
 namespace {
 
 using pages::testing::queryValue;
-using pages::testing::settle;
+// The week's index is made on the pool: settling waits for it as well.
+void spSettle(int rounds = 60)
+{
+    pages::testing::settle(rounds);
+    QThreadPool::globalInstance()->waitForDone();
+    pages::testing::settle(rounds);
+}
 
 // The fixture's clock stands at Tuesday 2026-05-12; its week starts on Saturday 2026-05-09.
 std::string scheduleRosterJson(const QString &from, bool published,
@@ -117,7 +124,7 @@ struct ScheduleHarness : pages::testing::AreaFixture
         auto *layout = new QVBoxLayout(host);
         layout->addWidget(page);
         window.show();
-        settle();
+        spSettle();
     }
     [[nodiscard]] ScheduleView *view() const
     {
@@ -172,7 +179,7 @@ TEST(SchedulePage, TheWeekBarSaysWhereTheWeekIsAndPublishedWeeksOfferNoPublish)
         EXPECT_EQ(h.text("schedule-week-hint"),
                   QStringLiteral("Published: your team sees this week in the staff app."));
         h.view()->goToWeek(QDate(2026, 5, 9).addDays(row.days).toString(Qt::ISODate));
-        settle();
+        spSettle();
         EXPECT_EQ(h.text("schedule-week-relative"), QString::fromLatin1(row.relative));
         EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("schedule-this-week")) != nullptr,
                   row.back);
@@ -189,12 +196,12 @@ TEST(SchedulePage, TwoPressesOfPostOpenShiftSendOnePost)
     h.view()->postOpen(QStringLiteral("2026-05-12"), morning);
     h.view()->postOpen(QStringLiteral("2026-05-12"), morning);
     EXPECT_TRUE(h.view()->inFlight(QStringLiteral("open|2026-05-12")));
-    settle();
+    spSettle();
     EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/open-shifts")).size(), 1u);
     // Each key clears on its own completion: a later press sends again.
     EXPECT_FALSE(h.view()->inFlight(QStringLiteral("open|2026-05-12")));
     h.view()->postOpen(QStringLiteral("2026-05-12"), morning);
-    settle();
+    spSettle();
     EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/open-shifts")).size(), 2u);
 }
 
@@ -206,14 +213,14 @@ TEST(SchedulePage, ADaysPostMenuAfterTheWeekMovedAndBackListsThatDaysShiftsAndPo
     h.open();
     for (const char *week : {"2026-05-16", "2026-05-02", "2026-05-09"}) {
         h.view()->goToWeek(QString::fromLatin1(week));
-        settle();
+        spSettle();
     }
     ASSERT_EQ(h.view()->week(), QStringLiteral("2026-05-09"));
     auto *post = h.window.findChild<kit::DashIconButton *>(
         QStringLiteral("schedule-post-open-2026-05-12"));
     ASSERT_NE(post, nullptr);
     post->activate();
-    settle();
+    spSettle();
     auto *menu
         = h.window.findChild<kit::DashMenu *>(QStringLiteral("schedule-post-menu-2026-05-12"));
     ASSERT_NE(menu, nullptr);
@@ -223,7 +230,7 @@ TEST(SchedulePage, ADaysPostMenuAfterTheWeekMovedAndBackListsThatDaysShiftsAndPo
     EXPECT_EQ(morning.label, QStringLiteral("Morning"));
     ASSERT_TRUE(morning.onTap);
     morning.onTap();
-    settle();
+    spSettle();
     EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/open-shifts")).size(), 1u);
 }
 
@@ -241,11 +248,11 @@ TEST(SchedulePage, PublishingAsksThenSendsTheWeek)
     ScheduleHarness h(kScheduler);
     h.open();
     h.view()->publish();
-    settle();
+    spSettle();
     auto *dialog = h.window.findChild<kit::DashConfirmDialog *>();
     ASSERT_NE(dialog, nullptr);
     static_cast<kit::DashButton *>(dialog->confirmButton())->activate();
-    settle();
+    spSettle();
     const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/roster/publish"));
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_NE(pages::testing::bodyOf(posts[0]).find(R"("week_start":"2026-05-09")"),
@@ -268,7 +275,7 @@ TEST(SchedulePage, TheBranchIsTheScopesElseThePickedOrTheFirst)
         EXPECT_EQ(h.view()->branch(), QStringLiteral("b1"));
         EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("schedule-branch"))->isVisible());
         h.view()->pickBranch(QStringLiteral("b2"));
-        settle();
+        spSettle();
         EXPECT_EQ(h.view()->branch(), QStringLiteral("b2"));
         const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/roster"));
         ASSERT_FALSE(reads.empty());
@@ -289,7 +296,7 @@ TEST(SchedulePage, ADayCellOpensTheDayEditorOnlyForEditors)
         // 2026-05-12 is the week's fourth day.
         const QRect cell = days->cellRect(row, 3);
         QTest::mouseClick(days, Qt::LeftButton, {}, cell.center());
-        settle();
+        spSettle();
         auto *editor = h.window.findChild<QWidget *>(QStringLiteral("day-editor"));
         EXPECT_EQ(editor != nullptr, edit);
         if (!editor)
@@ -338,19 +345,19 @@ TEST(SchedulePage, SuggestionsReadTheirReasonAndAcceptingAPatternAsksFirst)
     h.view()->decide(api::Suggestion::fromJson(
                          boost::json::parse(kScheduleSuggestions).as_array()[0].as_object()),
                      false);
-    settle();
+    spSettle();
     ASSERT_EQ(decisions().size(), 1u) << "a rejection needs no confirmation";
     EXPECT_EQ(pages::testing::bodyOf(decisions()[0]),
               R"({"accept":false,"branch_id":"b1","id":"pattern|2026-05-14|off|e1"})");
     h.view()->decide(api::Suggestion::fromJson(
                          boost::json::parse(kScheduleSuggestions).as_array()[0].as_object()),
                      true);
-    settle();
+    spSettle();
     auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(decisions().size(), 1u);
     static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
-    settle();
+    spSettle();
     ASSERT_EQ(decisions().size(), 2u);
     EXPECT_NE(pages::testing::bodyOf(decisions()[1]).find(R"("accept":true)"), std::string::npos);
 }
@@ -374,7 +381,7 @@ TEST(SchedulePage, AnswersForWhatIsUnderTheWeekLeaveTheWeekAsItIs)
         ScheduleSuggestionsKey{QStringLiteral("b1"), QStringLiteral("2026-05-09")}));
     h.container->invalidate(scheduleRosterProvider(ScheduleRosterKey{
         QStringLiteral("b1"), teamTodayIsoOf(*h.container), teamTodayIsoOf(*h.container, 45)}));
-    settle();
+    spSettle();
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("suggestion-swap|1")), nullptr);
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("holiday-2026-05-14")), nullptr);
     EXPECT_EQ(h.view()->grid(), grid.data()) << "the week was not made again";
@@ -382,7 +389,7 @@ TEST(SchedulePage, AnswersForWhatIsUnderTheWeekLeaveTheWeekAsItIs)
     // The week's own answer still makes the week again, and what is under it follows.
     h.container->invalidate(
         scheduleRosterProvider(weekKey(QStringLiteral("b1"), QStringLiteral("2026-05-09"))));
-    settle();
+    spSettle();
     EXPECT_TRUE(grid.isNull());
     ASSERT_NE(h.view()->grid(), nullptr);
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("suggestion-swap|1")), nullptr);
@@ -402,7 +409,7 @@ TEST(SchedulePage, WhatWasUnderTheLastWeekGoesWhileTheNextIsAwaited)
     h.view()->goToWeek(QStringLiteral("2026-05-16"));
     ASSERT_EQ(h.view()->grid(), nullptr) << "the next week is still awaited";
     EXPECT_FALSE(under()->isVisibleTo(&h.window));
-    settle();
+    spSettle();
     ASSERT_NE(h.view()->grid(), nullptr);
     ASSERT_NE(under(), nullptr);
     EXPECT_TRUE(under()->isVisibleTo(&h.window));
@@ -448,7 +455,7 @@ TEST(SchedulePage, WhatIsUnderTheWeekOutOfViewWaitsForThePagesEntrance)
         ASSERT_FALSE(fade.isNull());
         h.window.show();
         fade->animation()->pause();
-        settle();
+        spSettle();
         const auto under = [&] {
             auto *below = h.window.findChild<QWidget *>(QStringLiteral("schedule-under-week"));
             return below && below->findChild<QWidget *>(QStringLiteral("suggestion-swap|1"));
@@ -496,7 +503,7 @@ TEST(SchedulePage, HolidaysAreMergedOnceAndDecidedOnlyByOwnersOfEveryBranch)
             continue;
         make->activate();
         EXPECT_TRUE(h.view()->inFlight(QStringLiteral("h|2026-05-14")));
-        settle();
+        spSettle();
         const auto puts
             = h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/holidays/2026-05-14"));
         ASSERT_EQ(puts.size(), 1u);
@@ -528,15 +535,15 @@ TEST(SchedulePage, ResumingThirtySecondsAfterTheLastLoadReadsTheWeekAgainOnce)
     ASSERT_EQ(before[0], 2u) << "the week and the coming weeks";
     h.clock->advance(std::chrono::milliseconds(29'900));
     h.view()->resumed();
-    settle();
+    spSettle();
     EXPECT_EQ(counts(), before);
     h.clock->advance(std::chrono::milliseconds(100));
     h.view()->resumed();
-    settle();
+    spSettle();
     EXPECT_EQ(counts(), (std::vector<std::size_t>{before[0] + 2, before[1] + 1, before[2] + 1,
                                                   before[3] + 1}));
     h.view()->resumed();
-    settle();
+    spSettle();
     EXPECT_EQ(counts()[0], before[0] + 2) << "the load just now starts the thirty seconds again";
 }
 
@@ -560,7 +567,7 @@ TEST(SchedulePage, NamesStayPinnedAtTheStartEdgeWhileTheDaysScroll)
         ASSERT_GT(bar->maximum(), 0);
         const QPoint namesAt = grid->pinned()->mapTo(&h.window, QPoint());
         bar->setValue(bar->maximum());
-        settle(4);
+        spSettle(4);
         EXPECT_EQ(grid->pinned()->mapTo(&h.window, QPoint()), namesAt);
         const bool namesFirst = namesAt.x() < grid->scrollArea()->mapTo(&h.window, QPoint()).x();
         EXPECT_EQ(namesFirst, language == QStringLiteral("en"));
@@ -696,7 +703,7 @@ TEST(SchedulePage, AnyPickedDateShowsTheWeekThatHoldsIt)
     ASSERT_NE(field, nullptr);
     // A Wednesday: its week starts on the Saturday before.
     field->pick(QDate(2026, 5, 27));
-    settle();
+    spSettle();
     EXPECT_EQ(h.view()->week(), QStringLiteral("2026-05-23"));
     EXPECT_EQ(h.text("schedule-week-relative"), QStringLiteral("In 2 weeks"));
     // The bar made again shows no picked date and keeps the picker.
