@@ -291,10 +291,14 @@ std::optional<pages::FormSave> BranchDialog::saving()
     if (*m_created)
         send.newKind = QStringLiteral("branch");
     send.platform = m_platform;
+    // Named: a user saving one of several branches sees which.
+    state::TranslateOptions named;
+    named.args["name"] = send.values.name.trimmed().toStdString();
     send.toast = t(m_branch ? QStringLiteral("branches.updatedToast")
                    : send.values.kind == QLatin1String("warehouse")
                        ? QStringLiteral("branches.warehouseCreatedToast")
-                       : QStringLiteral("branches.createdToast"));
+                       : QStringLiteral("branches.createdToast"),
+                   named);
     state::StaleMarker marker(m_container, stale::branches());
     return pages::FormSave([send = std::move(send), created = m_created,
                             marker](std::shared_ptr<api::DashboardApi> api, boost::json::object) {

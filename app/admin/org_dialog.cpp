@@ -198,8 +198,11 @@ std::optional<pages::FormSave> OrgDialog::saving()
     const state::Translator t = m_container.read(state::tProvider);
     // Fixed at the press: the platform role and the values of this moment.
     boost::json::object body = orgUpdateBody(draft(), odPlatform(m_container), m_org.socialLinks);
+    // Named: a platform user edits one of many organisations.
+    state::TranslateOptions named;
+    named.args["name"] = draft().value(orgKeys::name).trimmed().toStdString();
     return pages::FormSave([id = m_org.id, body = std::move(body),
-                            toast = t(QStringLiteral("orgs.editor.updatedToast"))](
+                            toast = t(QStringLiteral("orgs.editor.updatedToast"), named)](
                                std::shared_ptr<api::DashboardApi> api, boost::json::object) {
         return odSend(std::move(api), id, body, toast);
     });

@@ -243,7 +243,9 @@ std::optional<pages::FormSave> ProvisionWizard::saving()
     send.request = provisionRequest(draft());
     if (m_picked)
         send.logo = *m_picked;
-    send.toast = t(QStringLiteral("orgs.editor.createdToast"));
+    state::TranslateOptions named;
+    named.args["name"] = draft().value(orgKeys::name).trimmed().toStdString();
+    send.toast = t(QStringLiteral("orgs.editor.createdToast"), named);
     return pages::FormSave(
         [send = std::move(send), created = m_created, wizard = QPointer<ProvisionWizard>(this),
          container = &m_container,

@@ -31,14 +31,24 @@ bool isPlatformSession(platform::ProviderContainer &container)
 }
 
 QCoro::Task<pages::FormSaved> saveUser(std::shared_ptr<api::DashboardApi> api,
-                                       std::optional<QString> userId, boost::json::object body)
+                                       std::optional<QString> userId, boost::json::object body,
+                                       state::Translator t)
 {
+    api::UserPublic saved;
     if (userId)
-        (void)co_await api->users().updateUser(*userId,
-                                               state::requestOf<api::UpdateUserRequest>(body));
+        saved = co_await api->users().updateUser(*userId,
+                                                 state::requestOf<api::UpdateUserRequest>(body));
     else
-        (void)co_await api->users().createUser(state::requestOf<api::CreateUserRequest>(body));
-    co_return pages::FormSaved{};
+        saved = (co_await api->users().createUser(state::requestOf<api::CreateUserRequest>(body)))
+                    .user;
+    // Named by the answer: a patch holds only the fields changed, maybe not the name.
+    pages::FormSaved done;
+    state::TranslateOptions named;
+    named.args["name"] = saved.name.toStdString();
+    done.toast
+        = t(userId ? QStringLiteral("users.updatedToast") : QStringLiteral("users.createdToast"),
+            named);
+    co_return done;
 }
 
 QCoro::Task<> askPin(QPointer<UserDialog> dialog, platform::ProviderContainer *container)
@@ -69,15 +79,13 @@ pages::FormHostSpec udHost(platform::ProviderContainer &container,
     host.name = QStringLiteral("user-dialog");
     host.fieldPrefix = QStringLiteral("user");
     host.stale = userWriteStale();
-    host.successText
-        = t(user ? QStringLiteral("users.updatedToast") : QStringLiteral("users.createdToast"));
     platform::ProviderContainer *held = &container;
     host.errorText = [held](const std::exception_ptr &failure) {
         return adminErrorText(failure, held->read(state::tProvider));
     };
-    host.save = [id = user ? std::optional<QString>(user->id) : std::nullopt](
-                    std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-        return saveUser(std::move(api), id, std::move(body));
+    host.save = [id = user ? std::optional<QString>(user->id) : std::nullopt,
+                 t](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return saveUser(std::move(api), id, std::move(body), t);
     };
     return host;
 }

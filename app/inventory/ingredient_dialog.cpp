@@ -245,6 +245,17 @@ void IngredientDialog::buildPars()
             row->addWidget(field, 0, Qt::AlignTop);
         }
         column->addLayout(row);
+        // The bare inputs show no message of their own: the row's reasons stand under it, each
+        // named by its column.
+        auto *reason = new QLabel(m_pars);
+        reason->setObjectName(QStringLiteral("ingredient-par-error-") + branch.id);
+        reason->setWordWrap(true);
+        reason->setFont(design::DashType::body().font());
+        QPalette palette = reason->palette();
+        palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().errorText());
+        reason->setPalette(palette);
+        reason->setVisible(false);
+        column->addWidget(reason);
     }
     state::TranslateOptions options;
     options.args["unit"] = state::fmtUnit(draft().value(ingredientKeys::unit)).toStdString();
@@ -279,12 +290,36 @@ void IngredientDialog::changed(const QString &key)
         view->focusField(ingredientKeys::new_category);
     const bool unitChanged = m_item && draft().value(ingredientKeys::unit) != m_item->unit;
     m_notice->setVisible(unitChanged);
+    if (m_pars)
+        showParReasons();
     if (m_pars && (key.isEmpty() || key == ingredientKeys::unit)) {
         const state::Translator t = m_container.read(state::tProvider);
         state::TranslateOptions options;
         options.args["unit"] = state::fmtUnit(draft().value(ingredientKeys::unit)).toStdString();
         if (auto *unit = m_pars->findChild<QLabel *>(QStringLiteral("ingredient-pars-unit")))
             unit->setText(t(QStringLiteral("inventory.catalog.parsIn"), options));
+    }
+}
+
+void IngredientDialog::showParReasons()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    for (const api::Branch &branch : std::as_const(m_branches)) {
+        auto *reason
+            = m_pars->findChild<QLabel *>(QStringLiteral("ingredient-par-error-") + branch.id);
+        if (!reason)
+            continue;
+        QStringList lines;
+        for (const bool max : {false, true}) {
+            const std::optional<QString> error = draft().error(parFieldKey(branch.id, max));
+            if (!error)
+                continue;
+            lines.append(t(max ? QStringLiteral("inventory.catalog.parMax")
+                               : QStringLiteral("inventory.catalog.parMin"))
+                         + QStringLiteral(": ") + *error);
+        }
+        reason->setText(lines.join(QLatin1Char('\n')));
+        reason->setVisible(!lines.isEmpty());
     }
 }
 

@@ -44,6 +44,7 @@ private:
     [[nodiscard]] std::optional<pages::FormSave> saving() override;
     void buildAdvanced();
     void buildPars();
+    void showParReasons();
     [[nodiscard]] IngredientSave saveOf() const;
 
     QString m_orgId;

@@ -478,10 +478,14 @@ void PurchaseOrderDialog::refresh()
         line->ingredient->setInvalid(ingredientError.has_value());
         line->quantity->setInvalid(quantityError.has_value());
         line->total->setInvalid(totalError.has_value());
+        // Several parts share the one line under the box: each reason names its part.
         QStringList reasons;
-        for (const auto &reason : {ingredientError, quantityError, totalError})
-            if (reason && !reasons.contains(*reason))
-                reasons << *reason;
+        for (const auto &[part, reason] :
+             {std::pair{"inventory.purchasing.ingredient", ingredientError},
+              std::pair{"inventory.purchasing.qtyOrdered", quantityError},
+              std::pair{"inventory.purchasing.lineTotal", totalError}})
+            if (reason)
+                reasons << t(QString::fromLatin1(part)) + QStringLiteral(": ") + *reason;
         line->error->setText(reasons.join(QStringLiteral(" · ")));
         line->error->setVisible(!reasons.isEmpty());
         const bool marked = !reasons.isEmpty();

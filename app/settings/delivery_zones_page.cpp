@@ -29,9 +29,11 @@ namespace {
 constexpr int kZoneActionsWidth = 96;
 
 QCoro::Task<pages::FormSaved> saveZone(std::shared_ptr<api::DashboardApi> api,
-                                       std::optional<QString> id, api::ZoneInput input)
+                                       std::optional<QString> id, api::ZoneInput input,
+                                       state::Translator t)
 {
     // Awaited one at a time: GCC 12 mishandles an await on each side of a conditional.
+    const QString sentName = input.name;
     api::DeliveryZone saved;
     if (id)
         saved = co_await api->delivery().updateZone(*id, std::move(input));
@@ -39,6 +41,12 @@ QCoro::Task<pages::FormSaved> saveZone(std::shared_ptr<api::DashboardApi> api,
         saved = co_await api->delivery().createZone(std::move(input));
     pages::FormSaved done;
     done.record = saved.toJson();
+    // Named as the list shows it: the saved name, else the number it was given.
+    state::TranslateOptions options;
+    options.args["name"] = (saved.name.isEmpty() ? sentName : saved.name).toStdString();
+    done.toast = t(id ? QStringLiteral("settings.delivery.zoneUpdated")
+                      : QStringLiteral("settings.delivery.zoneCreated"),
+                   options);
     co_return done;
 }
 
@@ -51,8 +59,6 @@ pages::FormHostSpec zoneHost(platform::ProviderContainer &container, const QStri
     host.name = QStringLiteral("dzn-dialog");
     host.fieldPrefix = QStringLiteral("dzn");
     host.stale = stale::deliveryZones();
-    host.successText = t(zone ? QStringLiteral("settings.delivery.zoneUpdated")
-                              : QStringLiteral("settings.delivery.zoneCreated"));
     host.toastFallback = std::move(opener);
     host.errorText = [t](const std::exception_ptr &failure) {
         if (const api::ApiException *e = api::apiExceptionOf(failure)) {
@@ -61,11 +67,11 @@ pages::FormHostSpec zoneHost(platform::ProviderContainer &container, const QStri
         }
         return state::requestErrorText(failure, t);
     };
-    host.save = [branchId, zone, fallbackName](std::shared_ptr<api::DashboardApi> api,
-                                               boost::json::object body) {
+    host.save = [branchId, zone, fallbackName, t](std::shared_ptr<api::DashboardApi> api,
+                                                  boost::json::object body) {
         api::ZoneInput input = zoneInput(body, branchId, *fallbackName, zone);
         return saveZone(std::move(api), zone ? std::optional<QString>(zone->id) : std::nullopt,
-                        std::move(input));
+                        std::move(input), t);
     };
     return host;
 }

@@ -88,14 +88,18 @@ pages::FormHostSpec pmHost(platform::ProviderContainer &container,
     host.name = QStringLiteral("pm-dialog");
     host.fieldPrefix = QStringLiteral("pm");
     host.stale = stale::paymentMethods();
-    host.successText = container.read(state::tProvider)(QStringLiteral("settings.pm.saved"));
     host.toastFallback = std::move(opener);
-    host.save = [id = method ? std::optional<QString>(method->id) : std::nullopt](
+    host.save = [id = method ? std::optional<QString>(method->id) : std::nullopt,
+                 t = container.read(state::tProvider)](
                     std::shared_ptr<api::DashboardApi> api,
                     boost::json::object body) -> QCoro::Task<pages::FormSaved> {
         const api::OrgPaymentMethod saved
             = co_await savePaymentMethod(std::move(api), id, std::move(body));
-        co_return pages::FormSaved{saved.toJson(), {}, {}};
+        // Named as the list shows it, in the language on screen.
+        state::TranslateOptions options;
+        options.args["name"] = pmLabelOf(saved, t.language()).toStdString();
+        co_return pages::FormSaved{
+            saved.toJson(), t(QStringLiteral("settings.pm.saved"), options), {}};
     };
     return host;
 }

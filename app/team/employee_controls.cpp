@@ -105,7 +105,8 @@ SalaryCalculator::SalaryCalculator(platform::ProviderContainer &container, const
         });
         m_fields[i] = field;
         m_texts[i] = input;
-        m_inputs->addWidget(field, 1, Qt::AlignBottom);
+        // Top-aligned: the monthly's reason under it must not lift its input above the rates'.
+        m_inputs->addWidget(field, 1, Qt::AlignTop);
     }
     column->addLayout(m_inputs);
     m_basis = teamNote(QString(), true, this);

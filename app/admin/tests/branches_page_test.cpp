@@ -270,6 +270,10 @@ TEST(BranchesPageTest, AnOwnersSaveKeepsAnOverrideSetMeanwhile)
     EXPECT_EQ(saved.name, QStringLiteral("Zamalek Nile"));
     EXPECT_EQ(saved.taxRate, 0.2);
     EXPECT_EQ(saved.serviceChargeRate, 0.1);
+    // The toast names the branch as renamed, not only "Branch saved".
+    const std::vector<QString> toasts = h.toasts();
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(), QStringLiteral("Zamalek Nile saved")),
+              toasts.end());
 }
 
 // The fault: saving a new branch with no organisation selected did nothing visible.
@@ -341,9 +345,10 @@ TEST(BranchesPageTest, ANewWarehouseIsOneCreationAndListed)
     settle();
     EXPECT_EQ(h.dialog(), nullptr);
     const std::vector<QString> toasts = h.toasts();
-    EXPECT_NE(std::find(toasts.begin(), toasts.end(),
-                        h.text(QStringLiteral("branches.warehouseCreatedToast"))),
-              toasts.end());
+    // Named, not only "Warehouse created".
+    EXPECT_NE(
+        std::find(toasts.begin(), toasts.end(), QStringLiteral("Warehouse Tenth store created")),
+        toasts.end());
     EXPECT_EQ(h.page->shownRows(), 7);
 }
 

@@ -243,7 +243,8 @@ TEST(OrgDialogsTest, TheEditorSavesItsUpdateAndRemovesTheLogoAlone)
     h.editor()->submit();
     settle();
     EXPECT_EQ(h.editor(), nullptr);
-    EXPECT_TRUE(h.toasted(h.text(QStringLiteral("orgs.editor.updatedToast"))));
+    // Named by the name just typed, not only "Organization updated".
+    EXPECT_TRUE(h.toasted(QStringLiteral("Oakrun Roasters updated")));
     const auto saves = h.sent(QStringLiteral("PATCH"), path);
     ASSERT_EQ(saves.size(), 2U);
     const boost::json::object body
@@ -515,7 +516,7 @@ TEST(ProvisionWizardTest, ALogoFailingAfterTheCreationLeavesTheOrganisation)
     // The failure is told beside the success.
     EXPECT_EQ(h.toasts().size(), 2U);
     EXPECT_EQ(h.errorToasts().size(), 1U);
-    EXPECT_TRUE(h.toasted(h.text(QStringLiteral("orgs.editor.createdToast"))));
+    EXPECT_TRUE(h.toasted(QStringLiteral("Organization Fresh Start created")));
     std::size_t uploads = 0;
     for (const api::ApiRequest &request : h.requests)
         uploads += request.method == QLatin1String("PUT") ? 1 : 0;

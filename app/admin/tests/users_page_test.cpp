@@ -16,6 +16,7 @@
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/toast.h"
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
 #include "shell/add_employee_opener.h"
@@ -664,6 +665,12 @@ TEST(UserDialogTest, APlatformUserPicksTheOrganisationOfANewAccount)
         const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/users"));
         ASSERT_EQ(sent.size(), 1U);
         EXPECT_EQ(boost::json::parse(bodyOf(sent[0])).as_object().at("org_id"), "o2");
+        // The toast names who was made, not only "User created".
+        std::vector<QString> toasts;
+        if (auto *layer = kit::DashToastLayer::of(&h.window, false))
+            for (const auto &entry : layer->entries())
+                toasts.push_back(entry->title);
+        EXPECT_EQ(toasts, std::vector<QString>{QStringLiteral("Omar created")});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "inventory/data/count_rules.h"
 
 #include "state/format/digits.h"
+#include "state/format/number_kinds.h"
 
 #include <QSet>
 
@@ -71,11 +72,18 @@ CountEntry readCountEntry(const QString &typed)
     }
     if (text.trimmed().isEmpty())
         return {};
-    const std::optional<double> count = parseCount(text);
     // −0 is a count of nothing, not a negative one.
-    if (!count || *count < 0)
+    if (const QString bare = text.trimmed(); bare.startsWith(u'-')) {
+        const state::TypedValue<double> zero = state::readQuantity(bare.mid(1));
+        if (zero.ok() && *zero.value == 0)
+            return {CountEntry::Kind::Count, 0};
+    }
+    // A quantity's grammar, as every other quantity field reads it: "12,50" is a refusal, never
+    // the 12 before the comma, and "1e3" is no count.
+    const state::TypedValue<double> count = state::readQuantity(text);
+    if (!count.ok())
         return {CountEntry::Kind::Invalid, 0};
-    return {CountEntry::Kind::Count, *count == 0 ? 0.0 : *count};
+    return {CountEntry::Kind::Count, *count.value};
 }
 
 QList<api::ItemCountInput> buildCountPayload(const QStringList &ids,
@@ -109,7 +117,9 @@ QList<api::ItemCountInput> buildCountPayload(const QStringList &ids,
 bool countNumberChar(QChar c)
 {
     const char16_t u = c.unicode();
-    return state::isTypedDigit(c) || u == u'.' || u == 0x066B || u == u'-' || u == 0x2212;
+    // The comma gets in to be refused as a decimal comma: dropped, "12,50" read 1250.
+    return state::isTypedDigit(c) || u == u'.' || u == 0x066B || u == u',' || u == u'-'
+           || u == 0x2212;
 }
 
 bool poNumberChar(QChar c)

@@ -186,7 +186,12 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     const QString id = h.row(0).orgIngredientId;
     const auto widgets = h.window.findChildren<QWidget *>().size();
     field->clear();
-    QTest::keyClicks(field, QStringLiteral("1a2 ,"));
+    QTest::keyClicks(field, QStringLiteral("1a2 "));
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+    // A comma stays, to be refused as a decimal comma rather than dropped to make 1250.
+    QTest::keyClicks(field, QStringLiteral(","));
+    EXPECT_EQ(field->text(), QStringLiteral("12,"));
+    QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_EQ(field->text(), QStringLiteral("12"));
     // Arabic-Indic digits and the Arabic decimal separator get in and read.
     type(field, QStringLiteral("٫٥"));

@@ -23,6 +23,7 @@
 #include "state/testing/stale_log.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 
 #include <boost/json/parse.hpp>
@@ -184,6 +185,46 @@ TEST(IngredientDialog, ANumberTextThatDoesNotReadIsRefusedAndOnlyAnEmptyOneClear
             EXPECT_TRUE(value.is_null());
         else
             EXPECT_DOUBLE_EQ(value.to_number<double>(), row.sent->to_number<double>());
+    }
+}
+
+// The branch inputs are bare: a refused par showed only a red border, with no reason anywhere.
+TEST(IngredientDialog, ARefusedParSaysWhyUnderItsBranchNamedByItsColumn)
+{
+    struct Row
+    {
+        const char *name;
+        const char *key;
+        QString text;
+        QString column;
+    };
+    const Row rows[] = {
+        {"min negative", "par-min-b1", QStringLiteral("-5"), QStringLiteral("Min par")},
+        {"max with a comma", "par-max-b1", QStringLiteral("12,50"), QStringLiteral("Max par")},
+        {"min sign after", "par-min-b1", QStringLiteral("5-"), QStringLiteral("Min par")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h;
+        IngredientDialog *dialog = h.open(false);
+        ASSERT_TRUE(dialog);
+        dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Ice"));
+        dialog->draft().setValue(QString::fromLatin1(row.key), row.text);
+        dialog->submit();
+        settle();
+        EXPECT_TRUE(h.bodies("POST", QStringLiteral("/inventory/orgs/o1/catalog")).empty());
+        const std::optional<QString> error = dialog->draft().error(QString::fromLatin1(row.key));
+        ASSERT_TRUE(error.has_value());
+        auto *refused = dialog->findChild<QLabel *>(QStringLiteral("ingredient-par-error-b1"));
+        auto *other = dialog->findChild<QLabel *>(QStringLiteral("ingredient-par-error-b2"));
+        ASSERT_TRUE(refused && other);
+        EXPECT_TRUE(refused->isVisibleTo(dialog));
+        EXPECT_EQ(refused->text(), row.column + QStringLiteral(": ") + *error);
+        EXPECT_FALSE(other->isVisibleTo(dialog));
+        // Mended, the reason goes.
+        dialog->draft().setValue(QString::fromLatin1(row.key), QStringLiteral("5"));
+        settle();
+        EXPECT_FALSE(refused->isVisibleTo(dialog));
     }
 }
 

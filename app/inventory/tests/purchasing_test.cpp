@@ -457,8 +457,11 @@ TEST(PurchaseOrderDialog, APrefillOpensWithUnitsQuantitiesAndEstimates)
     EXPECT_TRUE(h.posts("/purchasing/branches/b1/orders").empty());
     EXPECT_FALSE(dialog->lines()[0]->error->isVisibleTo(dialog));
     EXPECT_TRUE(dialog->lines()[1]->error->isVisibleTo(dialog));
-    EXPECT_EQ(dialog->lines()[1]->error->text(),
-              h.container->read(state::tProvider)(QStringLiteral("common.requiredField")));
+    // Named by its part: the line holds three fields and one line of reasons.
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(dialog->lines()[1]->error->text(), t(QStringLiteral("inventory.purchasing.lineTotal"))
+                                                     + QStringLiteral(": ")
+                                                     + t(QStringLiteral("common.requiredField")));
 }
 
 TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
@@ -488,7 +491,19 @@ TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
     // The line turned red says why, under it.
     EXPECT_TRUE(dialog->lines()[1]->error->isVisibleTo(dialog));
     EXPECT_EQ(dialog->lines()[1]->error->text(),
-              h.container->read(state::tProvider)(QStringLiteral("common.forms.notANumber")));
+              QStringLiteral("Ordered: ")
+                  + h.container->read(state::tProvider)(QStringLiteral("common.forms.notANumber")));
+    // Two parts refused: each reason named by its part, in the line's order.
+    typeInto(dialog->lines()[1]->total, QStringLiteral("12,50"));
+    dialog->submit();
+    settle();
+    const QString lines = QStringLiteral("lines");
+    const auto quantityWhy = dialog->draft().entryError(lines, 1, QStringLiteral("quantity"));
+    const auto totalWhy = dialog->draft().entryError(lines, 1, QStringLiteral("total"));
+    ASSERT_TRUE(quantityWhy && totalWhy);
+    EXPECT_EQ(dialog->lines()[1]->error->text(), QStringLiteral("Ordered: ") + *quantityWhy
+                                                     + QStringLiteral(" · Line total: ")
+                                                     + *totalWhy);
     // Emptying the bad line entirely lets the order go with the one good line.
     dialog->removeLine(second);
     settle();

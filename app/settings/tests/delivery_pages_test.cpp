@@ -8,6 +8,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/table.h"
+#include "kit/toast.h"
 #include "pages/form_view.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -220,6 +221,54 @@ TEST(DeliveryZonesPageTest, NewZoneDefaultsAndTheConflictText)
     EXPECT_EQ(body.at("name_translations"), json::object());
     // Refused: the dialog stays with the values typed.
     EXPECT_TRUE(h.find<ZoneDialog>(QStringLiteral("dzn-dialog")));
+}
+
+// The toast said only "Zone created": with several zones a user could not tell which was saved.
+TEST(DeliveryZonesPageTest, TheToastNamesTheZoneSaved)
+{
+    struct Row
+    {
+        const char *name;
+        const char *location;
+        const char *route;
+        const char *typed; // the name typed; empty keeps the dialog's own
+        const char *answer;
+        const char *language;
+        QString toast;
+    };
+    const Row rows[] = {
+        {"created under its number", "/settings/delivery-zones?edit=new", "POST /delivery/zones",
+         "",
+         R"({"id":"z4","branch_id":"b1","name":"Zone 4","name_translations":{},
+         "max_road_distance_meters":7000,"fee":0,"is_active":true})",
+         "en", QStringLiteral("Zone 4 created")},
+        {"renamed", "/settings/delivery-zones?edit=z3", "PATCH /delivery/zones/z3", "Korba",
+         R"({"id":"z3","branch_id":"b1","name":"Korba","name_translations":{"ar":"كوربا"},
+         "max_road_distance_meters":6000,"fee":3500,"is_active":false})",
+         "ar", QStringLiteral("تم تحديث Korba")},
+        {"answer without a name", "/settings/delivery-zones?edit=new", "POST /delivery/zones",
+         "Maadi", R"({"id":"z4","branch_id":"b1","name":"","name_translations":{},
+         "max_road_distance_meters":7000,"fee":0,"is_active":true})",
+         "en", QStringLiteral("Maadi created")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DlvHarness h(QString::fromLatin1(row.location));
+        h.answer(QString::fromLatin1(row.route), row.answer);
+        h.openZones(QString::fromLatin1(row.language));
+        auto *dialog = h.find<ZoneDialog>(QStringLiteral("dzn-dialog"));
+        ASSERT_TRUE(dialog);
+        if (*row.typed)
+            dialog->draft().setValue(QStringLiteral("name"), QString::fromUtf8(row.typed));
+        dialog->save();
+        settle();
+        EXPECT_FALSE(h.find<ZoneDialog>(QStringLiteral("dzn-dialog")));
+        std::vector<QString> titles;
+        if (auto *layer = kit::DashToastLayer::of(&h.window, false))
+            for (const auto &entry : layer->entries())
+                titles.push_back(entry->title);
+        EXPECT_EQ(titles, std::vector<QString>{row.toast});
+    }
 }
 
 TEST(DeliveryZonesPageTest, EditingKeepsTranslationsAndDeletingAsksFirst)

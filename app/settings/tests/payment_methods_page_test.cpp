@@ -13,6 +13,7 @@
 #include "kit/overlays.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/toast.h"
 #include "pages/form_view.h"
 #include "state/data/core_providers.h"
 #include "state/exports/exporter.h"
@@ -355,6 +356,12 @@ TEST(PaymentMethodsPageTest, TheAddressOpensTheDialogOnceTheMethodIsListed)
         EXPECT_EQ(body.at("color"), "#3B82F6");
         // Closed, the parameter goes and the rest of the address stays.
         EXPECT_FALSE(h.find<PaymentMethodDialog>(QStringLiteral("pm-dialog")));
+        // The toast names the method as the list does, not only "Payment method saved".
+        std::vector<QString> toasts;
+        if (auto *layer = kit::DashToastLayer::of(&h.window, false))
+            for (const auto &entry : layer->entries())
+                toasts.push_back(entry->title);
+        EXPECT_EQ(toasts, std::vector<QString>{QStringLiteral("Wallet saved")});
         EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/settings/payment-methods?x=1"));
     }
 

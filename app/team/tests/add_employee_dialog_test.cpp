@@ -17,6 +17,7 @@
 #include "state/testing/sulvane_port.h"
 #include "state/testing/till_port.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -229,6 +230,37 @@ TEST(AddEmployeeDialog, ProblemsShowOnceTouchedAndTheKindDecidesThePhone)
     EXPECT_NE(body.find(R"("app_access":false)"), std::string::npos);
     EXPECT_NE(body.find(R"("phone":null)"), std::string::npos);
     EXPECT_EQ(body.find("base_salary_piastres"), std::string::npos);
+}
+
+// The three inputs were bottom-aligned: the monthly's reason under it lifted that input above
+// the two rates, and the row jumped as the reason came and went.
+TEST(SalaryCalculator, AReasonUnderTheMonthlyLeavesTheThreeInputsInOneLine)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        AddHarness h(kAddRights, kTwoBranches, language);
+        h.open();
+        SalaryCalculator *calculator = h.dialog->calculator();
+        ASSERT_TRUE(calculator->isVisible());
+        const auto tops = [calculator] {
+            std::vector<int> out;
+            for (const char *name : {"salary-monthly", "salary-daily", "salary-hourly"}) {
+                auto *field = calculator->findChild<QWidget *>(QLatin1String(name));
+                auto *input = field ? field->findChild<QLineEdit *>() : nullptr;
+                out.push_back(input ? input->mapTo(calculator, QPoint(0, 0)).y() : -1);
+            }
+            return out;
+        };
+        const std::vector<int> before = tops();
+        calculator->typeMonthly(QStringLiteral("12,50"));
+        h.dialog->save();
+        settle();
+        ASSERT_TRUE(h.dialog->shownProblem(QStringLiteral("salary")).has_value());
+        const std::vector<int> after = tops();
+        EXPECT_EQ(after[0], after[1]);
+        EXPECT_EQ(after[1], after[2]);
+        EXPECT_EQ(after, before);
+    }
 }
 
 TEST(AddEmployeeDialog, OpenedForAUserLinksItAndFillsItsPhoneUnlessOneWasTyped)

@@ -49,9 +49,28 @@ TEST(CountRules, AnEntryMapsArabicDigitsAndRefusesWhatMayNotBeSent)
              Row{"-", {Kind::Invalid, 0}},
              Row{".", {Kind::Invalid, 0}},
              Row{"x", {Kind::Invalid, 0}},
+             // Read by the quantity grammar: once the 12 before a comma, or 1000 for "1e3".
+             Row{"12,50", {Kind::Invalid, 0}},
+             Row{"1e3", {Kind::Invalid, 0}},
+             Row{"12 kg", {Kind::Invalid, 0}},
+             Row{"1,250", {Kind::Count, 1250}},
+             Row{"٧٫٥", {Kind::Count, 7.5}},
          }) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(readCountEntry(QString::fromUtf8(row.text)), row.entry);
+    }
+}
+
+// The cell dropped a typed comma, so "12,50" keyed in stood as 1250 and was sent so.
+TEST(CountRules, ACommaTypedIntoTheCellIsRefusedNotDropped)
+{
+    for (const char *typed : {"12,50", "٣,٥"}) {
+        SCOPED_TRACE(typed);
+        QString kept;
+        for (const QChar c : QString::fromUtf8(typed))
+            if (countNumberChar(c))
+                kept.append(c);
+        EXPECT_EQ(readCountEntry(kept), (CountEntry{CountEntry::Kind::Invalid, 0}));
     }
 }
 
