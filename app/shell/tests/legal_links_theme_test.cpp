@@ -49,11 +49,13 @@ TEST(LegalLinksTheme, ALiveSwitchCarriesTheLinksInk)
         DashLegalLinks links(*fixture.container, false, c.given);
         const auto inks = [&links] {
             std::vector<QRgb> out;
-            for (const auto *link : links.findChildren<ShellTextLink *>())
-                out.push_back(link->color().rgb());
+            for (const char *name : {"legal-privacy", "legal-terms"})
+                if (const auto *link = dynamic_cast<const ShellTextLink *>(
+                        links.findChild<QWidget *>(QString::fromLatin1(name))))
+                    out.push_back(link->color().rgb());
             return out;
         };
-        ASSERT_FALSE(inks().empty());
+        ASSERT_EQ(inks().size(), 2u);
         EXPECT_EQ(inks(), std::vector<QRgb>(inks().size(), c.inLight.rgb()));
         switchTheme(true);
         EXPECT_EQ(inks(), std::vector<QRgb>(inks().size(), c.inDark.rgb()));
