@@ -72,6 +72,14 @@ QColor carryColor(const QColor &color, const VeltoColors &from, const VeltoColor
             out.setAlphaF(color.alphaF());
             return out;
         }
+    // The tones' inks are mixed from tokens: a toned icon or figure carries them too.
+    for (const DashTone tone :
+         {DashTone::Success, DashTone::Warning, DashTone::Danger, DashTone::Info})
+        if (DashToneColors::foreground(tone, from).rgb() == color.rgb()) {
+            QColor out = DashToneColors::foreground(tone, to);
+            out.setAlphaF(color.alphaF());
+            return out;
+        }
     return color;
 }
 

@@ -62,6 +62,12 @@ OpsHBarChart::OpsHBarChart(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void OpsHBarChart::carryColors(const design::VeltoColors &from, const design::VeltoColors &to)
+{
+    m_color = carryChartColor(m_color, from, to);
+    update();
+}
+
 void OpsHBarChart::setData(QStringList labels, std::vector<double> values, QColor color)
 {
     m_labels = std::move(labels);

@@ -6,6 +6,8 @@
 
 #include "kit/charts.h"
 
+#include "design/theme.h"
+
 #include "platform/charts/view.h"
 
 #include <QColor>
@@ -44,7 +46,7 @@ struct OpsHBarLayout
 [[nodiscard]] OpsHBarLayout opsHBarLayout(double width, int rows, double maxValue,
                                           double widestTick);
 
-class OpsHBarChart : public platform::charts::ChartView
+class OpsHBarChart : public platform::charts::ChartView, public design::VeltoThemedColors
 {
     Q_OBJECT
 public:
@@ -61,6 +63,8 @@ public:
     // The row's assistive label: its label, ": " and its tooltip.
     [[nodiscard]] QString rowLabel(int row) const;
     [[nodiscard]] QSize sizeHint() const override { return QSize(400, kHeight); }
+    [[nodiscard]] const QColor &color() const { return m_color; }
+    void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -33,6 +33,12 @@ DashHeatmap::DashHeatmap(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void DashHeatmap::carryColors(const design::VeltoColors &from, const design::VeltoColors &to)
+{
+    m_color = carryChartColor(m_color, from, to);
+    update();
+}
+
 void DashHeatmap::setData(QStringList rowLabels, QStringList columnLabels,
                           std::vector<std::optional<double>> values, QColor color)
 {

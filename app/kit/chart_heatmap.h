@@ -6,6 +6,8 @@
 
 #include "kit/charts.h"
 
+#include "design/theme.h"
+
 #include "platform/charts/view.h"
 
 #include <QColor>
@@ -18,7 +20,7 @@
 
 namespace velto::kit {
 
-class DashHeatmap : public platform::charts::ChartView
+class DashHeatmap : public platform::charts::ChartView, public design::VeltoThemedColors
 {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ public:
     // Every how many columns a label is shown, so labels do not overlap.
     [[nodiscard]] int labelStride() const;
     [[nodiscard]] QSize sizeHint() const override;
+    void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

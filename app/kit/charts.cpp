@@ -437,6 +437,13 @@ DashLineChart::DashLineChart(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void DashLineChart::carryColors(const design::VeltoColors &from, const design::VeltoColors &to)
+{
+    for (DashSeries &series : m_series)
+        series.color = carryChartColor(series.color, from, to);
+    rebuild();
+}
+
 void DashLineChart::setData(QStringList labels, std::vector<DashSeries> series)
 {
     m_labels = std::move(labels);

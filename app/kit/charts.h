@@ -6,6 +6,7 @@
 // scatter with split lines (chart_scatter.h) and the heatmap (chart_heatmap.h) are chart views of
 // their own on the painter's touch model, each set in a DashChartCard.
 
+#include "design/theme.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/series.h"
 #include "design/tokens/spacing.h"
@@ -57,6 +58,10 @@ using design::DashSeries;
 // The same table; a method outside it takes `dashSeriesColor` of its position.
 [[nodiscard]] QColor finPaymentColor(const design::VeltoColors &colors, const QString &method,
                                      int index);
+// A chart colour in another theme: a token's, or one of the shades the charts mix from tokens,
+// with its alpha; any other colour stays as it is.
+[[nodiscard]] QColor carryChartColor(const QColor &color, const design::VeltoColors &from,
+                                     const design::VeltoColors &to);
 // The indexes of category labels that stay visible at least 24 pixels apart; the last always.
 [[nodiscard]] std::set<int> dashThinLabels(const QStringList &labels, const QFont &font,
                                            double width);
@@ -197,7 +202,7 @@ private:
     bool m_vertical = true;
 };
 
-class DashLineChart : public QWidget
+class DashLineChart : public QWidget, public design::VeltoThemedColors
 {
     Q_OBJECT
 public:
@@ -217,6 +222,7 @@ public:
     // The description for the current width and selection.
     [[nodiscard]] platform::charts::LineChartData description() const;
     [[nodiscard]] QSize sizeHint() const override;
+    void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -239,7 +245,7 @@ private:
     platform::charts::LineChartView *m_view;
 };
 
-class DashDonutChart : public QWidget
+class DashDonutChart : public QWidget, public design::VeltoThemedColors
 {
     Q_OBJECT
 public:
@@ -261,6 +267,7 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
+    void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -37,6 +37,14 @@ DashDonutChart::DashDonutChart(QWidget *parent)
     setSizePolicy(policy);
 }
 
+void DashDonutChart::carryColors(const design::VeltoColors &from, const design::VeltoColors &to)
+{
+    for (DashSlice &slice : m_slices)
+        if (slice.color)
+            slice.color = carryChartColor(*slice.color, from, to);
+    rebuild();
+}
+
 void DashDonutChart::setSlices(std::vector<DashSlice> slices)
 {
     m_slices = std::move(slices);

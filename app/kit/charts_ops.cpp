@@ -1,9 +1,11 @@
 #include "kit/charts.h"
 
+#include "design/theme.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 
 #include <optional>
+#include <vector>
 
 namespace velto::kit {
 
@@ -62,6 +64,34 @@ QColor opsPaymentColor(const design::VeltoColors &colors, const QString &method,
 QColor finPaymentColor(const design::VeltoColors &colors, const QString &method, int index)
 {
     return tableMethodColor(colors, method).value_or(dashSeriesColor(colors, index));
+}
+
+QColor carryChartColor(const QColor &color, const design::VeltoColors &from,
+                       const design::VeltoColors &to)
+{
+    const QColor token = design::carryColor(color, from, to);
+    if (token != color || !color.isValid())
+        return token;
+    // The mixed shades: the series', the report palette's and the payment methods'.
+    const auto shades = [](const design::VeltoColors &c) {
+        std::vector<QColor> out;
+        for (const QColor &shade : c.series())
+            out.push_back(shade);
+        for (const QColor &shade : opsChartPalette(c))
+            out.push_back(shade);
+        for (const char *method : {"digital_wallet", "talabat_online", "talabat_cash"})
+            out.push_back(*tableMethodColor(c, QString::fromLatin1(method)));
+        return out;
+    };
+    const std::vector<QColor> source = shades(from);
+    const std::vector<QColor> target = shades(to);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        if (source[i].rgb() == color.rgb()) {
+            QColor out = target[i];
+            out.setAlphaF(color.alphaF());
+            return out;
+        }
+    return color;
 }
 
 } // namespace velto::kit

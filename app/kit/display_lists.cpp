@@ -47,7 +47,7 @@ void paintFrame(QWidget *widget, double radius)
 }
 
 // The disc with an icon at the top of empty and error states.
-class StateDisc : public QWidget
+class StateDisc : public QWidget, public design::VeltoThemedColors
 {
 public:
     StateDisc(const QString &icon, QColor color, QColor fill, QWidget *parent)
@@ -57,6 +57,13 @@ public:
         , m_fill(fill)
     {
         setFixedSize(VeltoSize::stateDisc, VeltoSize::stateDisc);
+    }
+
+    void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override
+    {
+        m_color = design::carryColor(m_color, from, to);
+        m_fill = design::carryColor(m_fill, from, to);
+        update();
     }
 
 protected:

@@ -245,8 +245,10 @@ void LegalTaxView::apply()
             note->setObjectName(QStringLiteral("legal-rate-note"));
             note->setTextFormat(Qt::PlainText);
             note->setFont(design::DashType::small().font());
-            note->setStyleSheet(
-                QStringLiteral("color: %1").arg(design::VeltoColors::of(this).textMuted.name()));
+            // In the palette, which a theme switch carries; a style sheet's colour stays.
+            QPalette ink = note->palette();
+            ink.setColor(QPalette::WindowText, design::VeltoColors::of(this).textMuted);
+            note->setPalette(ink);
             column->addWidget(note);
             std::vector<kit::DashLedgerItem> items;
             for (const LegalTaxFigure &figure : legalTaxFigures(*report)) {

@@ -346,6 +346,14 @@ ShellTextLink::ShellTextLink(const QString &text, const QColor &color, QWidget *
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
+void ShellTextLink::carryColors(const d::VeltoColors &from, const d::VeltoColors &to)
+{
+    m_color = d::carryColor(m_color, from, to);
+    if (m_hover)
+        m_hover = d::carryColor(*m_hover, from, to);
+    update();
+}
+
 QSize ShellTextLink::sizeHint() const
 {
     const QFontMetrics metrics(d::DashType::small().font());

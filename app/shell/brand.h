@@ -2,6 +2,7 @@
 // wordmark, the legal links, the powered-by credit and the footer under wide pages.
 #pragma once
 
+#include "design/theme.h"
 #include "kit/foundation/press.h"
 #include "platform/widgets/providers.h"
 
@@ -126,7 +127,7 @@ private:
 };
 
 // A text link: underlined while hovered or pressed (always when `alwaysUnderlined`).
-class ShellTextLink : public kit::DashPressable
+class ShellTextLink : public kit::DashPressable, public design::VeltoThemedColors
 {
 public:
     ShellTextLink(const QString &text, const QColor &color, QWidget *parent = nullptr);
@@ -134,6 +135,8 @@ public:
     void setHoverColor(std::optional<QColor> color) { m_hover = color; }
     void setTrailingIcon(const QString &icon) { m_icon = icon; }
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] const QColor &color() const { return m_color; }
+    void carryColors(const design::VeltoColors &from, const design::VeltoColors &to) override;
 
 protected:
     void paintFace(QPainter &painter, const QRectF &rect,

@@ -22,6 +22,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -29,6 +30,25 @@
 namespace velto::tills {
 
 namespace {
+
+// A success-tinted square, painted in the theme it is shown in: a style sheet's colour stayed the
+// light theme's after a live switch.
+class OpenTillTile : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(
+            design::DashToneColors::soft(design::DashTone::Success, design::VeltoColors::of(this)));
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+};
 
 std::optional<QString> sectionNonEmpty(const std::optional<QString> &value)
 {
@@ -266,12 +286,10 @@ OpenNowRow::OpenNowRow(platform::ProviderContainer &container, const api::Till &
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     // The glyph tile: a success-tinted square with the wallet, hidden from assistive technology.
-    auto *tile = new QLabel;
+    auto *tile = new OpenTillTile;
+    tile->setObjectName(QStringLiteral("open-now-tile"));
     tile->setFixedSize(36, 36);
     tile->setAccessibleName(QString());
-    tile->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;")
-                            .arg(design::DashToneColors::soft(design::DashTone::Success, colors)
-                                     .name(QColor::HexArgb)));
     auto *glyph = new kit::DashIcon(QStringLiteral("wallet"), 16, tile);
     glyph->move(10, 10);
     row->addWidget(tile, 0, Qt::AlignVCenter);

@@ -168,6 +168,23 @@ TEST(Theme, ASwitchCarriesBuiltColoursToTheNewTheme)
     EXPECT_EQ(onHeader->palette().color(QPalette::WindowText), VeltoColors::dark().text);
 }
 
+// A toned icon's ink is mixed from tokens; a switch to dark had left the light theme's darker
+// green, amber and red on the dark cards.
+TEST(Theme, ASwitchCarriesTheTonesInks)
+{
+    for (const DashTone tone :
+         {DashTone::Success, DashTone::Warning, DashTone::Danger, DashTone::Info}) {
+        SCOPED_TRACE(dashToneName(tone).toStdString());
+        const QColor light = DashToneColors::foreground(tone, VeltoColors::light());
+        const QColor dark = DashToneColors::foreground(tone, VeltoColors::dark());
+        ASSERT_NE(light.rgb(), dark.rgb());
+        EXPECT_EQ(carryColor(light, VeltoColors::light(), VeltoColors::dark()), dark);
+        EXPECT_EQ(carryColor(dark, VeltoColors::dark(), VeltoColors::light()), light);
+        EXPECT_EQ(carryColor(withAlpha(light, 0.5), VeltoColors::light(), VeltoColors::dark()),
+                  withAlpha(dark, 0.5));
+    }
+}
+
 TEST(Fonts, BundledFamiliesLoad)
 {
     EXPECT_TRUE(ensureVeltoFonts());

@@ -2,6 +2,8 @@
 #include "kit/display.h"
 
 #include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/spacing.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -81,6 +83,38 @@ TEST(ListCard, DividersOnlyBetweenRows)
     EXPECT_EQ(hairlines(card), 0);
     card.addRow(new DashListRow("Two"));
     EXPECT_EQ(hairlines(card), 1);
+}
+
+// A live switch to dark repaints the disc above an empty or failed state in the dark theme's
+// fill; it had kept the light theme's, a pale circle on the dark page.
+TEST(States, TheDiscFollowsALiveThemeSwitch)
+{
+    const auto switchTo = [](bool dark) {
+        velto::design::VeltoTheme::setCurrent(dark);
+        QApplication::setPalette(velto::design::VeltoTheme::current().palette());
+    };
+    switchTo(false);
+    DashEmptyState empty(QStringLiteral("Nothing here"), QString(), QStringLiteral("lock"));
+    DashErrorState error(QStringLiteral("Network down"), {});
+    const auto fill = [](const QWidget &state) {
+        for (auto *child : state.findChildren<QWidget *>())
+            if (child->size()
+                == QSize(velto::design::VeltoSize::stateDisc,
+                         velto::design::VeltoSize::stateDisc)) {
+                const QImage drawn = child->grab().toImage();
+                return drawn.pixelColor(drawn.width() / 2, 2).rgb();
+            }
+        return QRgb(0);
+    };
+    const auto &light = velto::design::VeltoColors::light();
+    const auto &dark = velto::design::VeltoColors::dark();
+    EXPECT_EQ(fill(empty), light.surfaceMuted.rgb());
+    EXPECT_EQ(fill(error), light.dangerSoft.rgb());
+    switchTo(true);
+    EXPECT_EQ(fill(empty), dark.surfaceMuted.rgb());
+    EXPECT_EQ(fill(error), dark.dangerSoft.rgb());
+    switchTo(false);
+    EXPECT_EQ(fill(empty), light.surfaceMuted.rgb());
 }
 
 TEST(States, EmptyAndErrorContent)

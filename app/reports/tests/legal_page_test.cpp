@@ -14,11 +14,14 @@
 #include "api/exception.h"
 #include "design/clipped_text.h"
 #include "design/hold_hint.h"
+#include "design/theme.h"
 #include "state/exports/gather.h"
 #include "state/scope/state.h"
 #include "state/testing/gateways.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollBar>
@@ -119,6 +122,38 @@ TEST(LegalReportPage, TheTaxTabShowsSixFiguresWithTaxableSalesAfterDiscounts)
     // Subtotal 10,000 less 12,000 of discounts: negative, as it is.
     EXPECT_TRUE(lines[1].contains(QStringLiteral("-20")));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("14")));
+}
+
+// After a live switch to dark the rate note kept the light theme's grey, dim on the dark page.
+TEST(LegalReportPage, TheRateNoteFollowsALiveThemeSwitch)
+{
+    const auto switchTo = [](bool dark) {
+        design::VeltoTheme::setCurrent(dark);
+        QApplication::setPalette(design::VeltoTheme::current().palette());
+        settle(0);
+    };
+    switchTo(false);
+    LegalHarness h;
+    h.open();
+    auto *note = h.find<QLabel>(QStringLiteral("legal-rate-note"));
+    ASSERT_NE(note, nullptr);
+    // The lightest pixel of the text drawn alone on black: its ink.
+    const auto lightest = [note] {
+        QImage drawn(note->size(), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        note->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        int out = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                out = std::max(out, drawn.pixelColor(x, y).lightness());
+        return out;
+    };
+    switchTo(true);
+    const int muted = design::VeltoColors::dark().textMuted.lightness();
+    // The glyphs reach the dark theme's muted ink, well above the light theme's.
+    ASSERT_GT(muted, design::VeltoColors::light().textMuted.lightness() + 40);
+    EXPECT_GE(lightest(), muted - 8);
+    switchTo(false);
 }
 
 // Six figures in one row of a 1280 window beside the sidebar cut two Arabic labels short. Each

@@ -5,6 +5,7 @@
 #include "tills/report.h"
 #include "tills/sections.h"
 
+#include "design/theme.h"
 #include "kit/display.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
@@ -152,6 +153,45 @@ TEST_P(TillBadgeWidgetsTest, OpenNowRowsShowBadgesFrom640Wide)
         testing::settle(4);
         EXPECT_EQ(row->badges()->isVisible(), shown);
     }
+}
+
+// After a live switch to dark the open till's glyph tile stayed the light theme's pale green.
+TEST(OpenNowRowTheme, TheGlyphTileFollowsALiveThemeSwitch)
+{
+    const auto switchTo = [](bool dark) {
+        design::VeltoTheme::setCurrent(dark);
+        QApplication::setPalette(design::VeltoTheme::current().palette());
+        testing::settle(2);
+    };
+    switchTo(false);
+    testing::TillsFixture fixture;
+    fixture.start(QStringLiteral("en"));
+    api::Till till;
+    till.id = QStringLiteral("t1");
+    till.tellerName = QStringLiteral("Mona");
+    till.openedAt = api::ApiDateTime(std::chrono::milliseconds(1'778'580'000'000 - 60'000));
+    QMainWindow window;
+    auto *row = new OpenNowRow(*fixture.container, till, {});
+    window.setCentralWidget(row);
+    window.resize(900, 120);
+    window.show();
+    testing::settle(4);
+    auto *tile = row->findChild<QWidget *>(QStringLiteral("open-now-tile"));
+    ASSERT_NE(tile, nullptr);
+    // A pixel of the tile's ground, clear of its glyph and its rounded corners.
+    const auto ground = [tile] {
+        const QImage drawn = tile->grab().toImage();
+        return drawn.pixelColor(drawn.width() / 2, 3).rgb();
+    };
+    const QRgb inLight = ground();
+    // The light theme's pale green.
+    EXPECT_GT(QColor(inLight).lightness(), 180);
+    switchTo(true);
+    const QRgb inDark = ground();
+    // The dark theme's tint reads dark: far darker than the light theme's pale green.
+    EXPECT_LT(QColor(inDark).lightness(), QColor(inLight).lightness() - 60);
+    switchTo(false);
+    EXPECT_EQ(ground(), inLight);
 }
 
 // An open till's name and subtitle start beside the glyph, at the row's reading edge, whatever
