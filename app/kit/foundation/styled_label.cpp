@@ -76,8 +76,9 @@ DashLabel::DashLabel(const QString &text, QWidget *parent)
 
 DashLabel::Measured DashLabel::measured() const
 {
-    return {text(),   font(),   textFormat(),      alignment(),
-            margin(), indent(), contentsMargins(), layoutDirection()};
+    return {text(),         font(),       textFormat(),      alignment(),
+            margin(),       indent(),     contentsMargins(), layoutDirection(),
+            minimumWidth(), frameWidth(), buddy() != nullptr};
 }
 
 int DashLabel::heightForWidth(int width) const

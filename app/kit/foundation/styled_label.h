@@ -14,9 +14,9 @@
 namespace velto::kit {
 
 // A QLabel that keeps the heights its wrapped text takes at the last few widths asked while its
-// text, font, margins, alignment and direction stay. A layout pass asks each label at its minimum,
-// hint and real widths, at every level of the layouts holding it and again as the page fills, and
-// QLabel wraps and shapes the whole text for every ask.
+// text, font, margins, alignment, direction and least width stay. A layout pass asks each label at
+// its minimum, hint and real widths, at every level of the layouts holding it and again as the page
+// fills, and QLabel wraps and shapes the whole text for every ask.
 class DashLabel : public QLabel
 {
 public:
@@ -39,6 +39,9 @@ private:
         int indent = 0;
         QMargins contents;
         Qt::LayoutDirection direction = Qt::LeftToRight;
+        int minimumWidth = 0;
+        int frameWidth = 0;
+        bool buddy = false;
         bool operator==(const Measured &) const = default;
     };
     [[nodiscard]] Measured measured() const;

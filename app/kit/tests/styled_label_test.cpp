@@ -188,6 +188,12 @@ TEST(DashLabel, HeightsFollowEveryChangeTheWrappingDependsOn)
              l.setText(QStringLiteral("<p>Counted</p><p>twice</p><p>before close</p>"));
          }},
         {"direction", [](QLabel &l) { l.setLayoutDirection(Qt::RightToLeft); }},
+        {"least width", [](QLabel &l) { l.setMinimumWidth(300); }},
+        {"frame",
+         [](QLabel &l) {
+             l.setFrameStyle(QFrame::Box | QFrame::Plain);
+             l.setLineWidth(16);
+         }},
         {"unwrapped", [](QLabel &l) { l.setWordWrap(false); }},
     };
     const std::vector<int> widths{60, 120, 200, 333, 480};
