@@ -63,7 +63,7 @@ QLabel *styled(QLabel *label, const design::VeltoTextStyle &style, const QColor 
 QLabel *text(const QString &content, const design::VeltoTextStyle &style, const QColor &color,
              QWidget *parent)
 {
-    return styled(new QLabel(content, parent), style, color);
+    return styled(new kit::DashLabel(content, parent), style, color);
 }
 
 QLabel *elided(const QString &content, const design::VeltoTextStyle &style, const QColor &color,

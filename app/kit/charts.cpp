@@ -203,7 +203,7 @@ BarChartData dashBarSelected(BarChartData data, std::optional<std::pair<int, int
 DashChartCard::DashChartCard(const QString &title, QWidget *parent)
     : QWidget(parent)
     , m_title(new QLabel(title))
-    , m_subtitle(new QLabel)
+    , m_subtitle(new DashLabel)
     , m_icon(new DashIcon)
 {
     auto *column = new QVBoxLayout(this);

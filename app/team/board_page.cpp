@@ -20,6 +20,7 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/page.h"
 #include "kit/stats.h"
@@ -174,7 +175,7 @@ TeamBoard::TeamBoard(platform::ProviderContainer &container,
     presenceColumn->setSpacing(12);
     m_presenceTitle = bpHeading(t(QStringLiteral("board.rightNow")), this);
     presenceColumn->addWidget(m_presenceTitle);
-    m_monthClosed = new QLabel(t(QStringLiteral("board.todayMonthClosed")));
+    m_monthClosed = new kit::DashLabel(t(QStringLiteral("board.todayMonthClosed")));
     m_monthClosed->setObjectName(QStringLiteral("board-month-closed"));
     m_monthClosed->setWordWrap(true);
     QPalette muted = m_monthClosed->palette();

@@ -46,7 +46,7 @@ QLabel *rowText(const QString &text, const QColor &color, int pointDelta, QWidge
     QString shown = kit::dashIsolateAgainst(text, around);
     if (around == Qt::RightToLeft && !shown.isEmpty() && !kit::dashParagraphDirectionOf(shown))
         shown.prepend(QChar(0x200F));
-    auto *label = new QLabel(shown, parent);
+    auto *label = new kit::DashLabel(shown, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QFont font = label->font();

@@ -3,6 +3,7 @@
 #include "team/data/setup_data.h"
 
 #include "kit/buttons.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "shell/services.h"
 #include "state/i18n/providers.h"
@@ -76,11 +77,11 @@ void RulesFirstBanner::build()
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = new QLabel(t(QStringLiteral("sulvane.rulesFirstTitle")), m_body);
+    auto *title = new kit::DashLabel(t(QStringLiteral("sulvane.rulesFirstTitle")), m_body);
     title->setObjectName(QStringLiteral("rules-first-title"));
     title->setFont(design::DashType::bodyStrong().font());
     title->setWordWrap(true);
-    auto *hint = new QLabel(t(QStringLiteral("sulvane.rulesFirstHint")), m_body);
+    auto *hint = new kit::DashLabel(t(QStringLiteral("sulvane.rulesFirstHint")), m_body);
     hint->setWordWrap(true);
     texts->addWidget(title);
     texts->addWidget(hint);

@@ -66,17 +66,60 @@ private:
 
 } // namespace
 
+DashLabel::DashLabel(QWidget *parent)
+    : QLabel(parent)
+{}
+
+DashLabel::DashLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{}
+
+DashLabel::Measured DashLabel::measured() const
+{
+    return {text(),         font(),       textFormat(),      alignment(),
+            margin(),       indent(),     contentsMargins(), layoutDirection(),
+            minimumWidth(), frameWidth(), buddy() != nullptr};
+}
+
+int DashLabel::heightForWidth(int width) const
+{
+    // Only wrapped text depends on the width; a picture or a movie is QLabel's own.
+    if (!wordWrap() || movie() || !pixmap().isNull())
+        return QLabel::heightForWidth(width);
+    if (Measured now = measured(); !(now == m_measured)) {
+        m_measured = std::move(now);
+        m_kept = 0;
+        m_next = 0;
+    }
+    for (std::size_t i = 0; i < m_kept; ++i)
+        if (m_heights[i].first == width)
+            return m_heights[i].second;
+    const int height = QLabel::heightForWidth(width);
+    m_heights[m_next] = {width, height};
+    m_next = (m_next + 1) % kWidths;
+    m_kept = std::min(m_kept + 1, kWidths);
+    return height;
+}
+
+void DashLabel::changeEvent(QEvent *event)
+{
+    // A style, palette font or screen may change the metrics without changing what is compared.
+    m_kept = 0;
+    m_next = 0;
+    QLabel::changeEvent(event);
+}
+
 QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
                     QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new DashLabel(text, parent);
     styleLabel(label, style, color);
     return label;
 }
 
 QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new DashLabel(text, parent);
     label->setFont(style.font());
     return label;
 }

@@ -9,7 +9,49 @@
 #include <QLabel>
 #include <QString>
 
+#include <array>
+
 namespace velto::kit {
+
+// A QLabel that keeps the heights its wrapped text takes at the last few widths asked while its
+// text, font, margins, alignment, direction and least width stay. A layout pass asks each label at
+// its minimum, hint and real widths, at every level of the layouts holding it and again as the page
+// fills, and QLabel wraps and shapes the whole text for every ask.
+class DashLabel : public QLabel
+{
+public:
+    explicit DashLabel(QWidget *parent = nullptr);
+    explicit DashLabel(const QString &text, QWidget *parent = nullptr);
+    [[nodiscard]] int heightForWidth(int width) const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    // What the heights depend on besides the width.
+    struct Measured
+    {
+        QString text;
+        QFont font;
+        Qt::TextFormat format = Qt::AutoText;
+        Qt::Alignment alignment;
+        int margin = 0;
+        int indent = 0;
+        QMargins contents;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        int minimumWidth = 0;
+        int frameWidth = 0;
+        bool buddy = false;
+        bool operator==(const Measured &) const = default;
+    };
+    [[nodiscard]] Measured measured() const;
+
+    static constexpr std::size_t kWidths = 8;
+    mutable Measured m_measured;
+    mutable std::array<std::pair<int, int>, kWidths> m_heights{};
+    mutable std::size_t m_kept = 0;
+    mutable std::size_t m_next = 0;
+};
 
 [[nodiscard]] QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style,
                                   const QColor &color, QWidget *parent);

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace velto::kit {
 namespace {
@@ -153,6 +155,63 @@ TEST(IsolateAgainst, AnEnglishTitleCutInAnArabicLineReadsAsInAnEnglishOne)
         return image;
     };
     EXPECT_EQ(draw(Qt::RightToLeft), draw(Qt::LeftToRight));
+}
+
+// A wrapped label keeps its heights per width: after any change of what the wrapping depends on,
+// each height is the one a fresh QLabel of the same text and settings takes, never the one kept
+// from before the change.
+TEST(DashLabel, HeightsFollowEveryChangeTheWrappingDependsOn)
+{
+    const QString longText
+        = QStringLiteral("Counted the till twice before the evening shift began");
+    struct Change
+    {
+        const char *name;
+        std::function<void(QLabel &)> apply;
+    };
+    const std::vector<Change> changes{
+        {"text", [](QLabel &l) { l.setText(QStringLiteral("Short")); }},
+        {"longer text",
+         [&](QLabel &l) { l.setText(longText + QStringLiteral(" and once more at close")); }},
+        {"font",
+         [](QLabel &l) {
+             QFont font = l.font();
+             font.setPixelSize(28);
+             l.setFont(font);
+         }},
+        {"contents margins", [](QLabel &l) { l.setContentsMargins(40, 12, 40, 12); }},
+        {"margin", [](QLabel &l) { l.setMargin(24); }},
+        {"indent", [](QLabel &l) { l.setIndent(60); }},
+        {"rich text",
+         [](QLabel &l) {
+             l.setTextFormat(Qt::RichText);
+             l.setText(QStringLiteral("<p>Counted</p><p>twice</p><p>before close</p>"));
+         }},
+        {"direction", [](QLabel &l) { l.setLayoutDirection(Qt::RightToLeft); }},
+        {"least width", [](QLabel &l) { l.setMinimumWidth(300); }},
+        {"frame",
+         [](QLabel &l) {
+             l.setFrameStyle(QFrame::Box | QFrame::Plain);
+             l.setLineWidth(16);
+         }},
+        {"unwrapped", [](QLabel &l) { l.setWordWrap(false); }},
+    };
+    const std::vector<int> widths{60, 120, 200, 333, 480};
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        DashLabel kept(longText);
+        kept.setWordWrap(true);
+        kept.setFont(design::DashType::body().font());
+        for (int width : widths)
+            (void)kept.heightForWidth(width);
+        change.apply(kept);
+        QLabel fresh(longText);
+        fresh.setWordWrap(true);
+        fresh.setFont(design::DashType::body().font());
+        change.apply(fresh);
+        for (int width : widths)
+            EXPECT_EQ(kept.heightForWidth(width), fresh.heightForWidth(width)) << width;
+    }
 }
 
 } // namespace

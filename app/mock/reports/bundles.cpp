@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -384,9 +385,9 @@ int salesCount(MockRandom &random, const Selling &selling)
     return int(selling.min + std::floor(random.nextDouble() * (selling.max - selling.min + 1)));
 }
 
-std::vector<json::object> buildSales()
+// Hands each sale to `sink` as it is drawn, so a table that packs them never holds them all whole.
+void drawSales(const std::function<void(json::object)> &sink)
 {
-    std::vector<json::object> sales;
     for (const char *branch : {"heliopolis", "maadi", "new-cairo", "zamalek"}) {
         const QString branchKey = QString::fromLatin1(branch);
         const QString branchId = MockSeed::branchIdOf(branchKey);
@@ -421,7 +422,7 @@ std::vector<json::object> buildSales()
                         for (int c = 0; c < slot.count; ++c)
                             picks.push_back({slot.key, weighted(random, slot.choices)});
                     const QString order = orderFor(0.12);
-                    sales.push_back(comboSale(combo, branchId, date, order, picks));
+                    sink(comboSale(combo, branchId, date, order, picks));
                 }
             }
             if (lastDay)
@@ -438,12 +439,11 @@ std::vector<json::object> buildSales()
                         gets.push_back(weighted(random, deal.get));
                     const QString order = orderFor(0.08);
                     if (auto row = dealSale(deal, branchId, date, order, buys, gets))
-                        sales.push_back(std::move(*row));
+                        sink(std::move(*row));
                 }
             }
         }
     }
-    return sales;
 }
 
 bool inScope(const json::object &sale, const std::set<QString> &branches, const QString &from,
@@ -510,11 +510,14 @@ std::vector<QString> scopeOf(const MockRequest &request, QString &from, QString 
 
 std::vector<json::object> bundleSales()
 {
-    return buildSales();
+    std::vector<json::object> sales;
+    drawSales([&](json::object sale) { sales.push_back(std::move(sale)); });
+    return sales;
 }
 
 json::object bundlesReport(const std::vector<QString> &branches, const QString &from,
-                           const QString &to, const QString &kind, const MockRows &sales)
+                           const QString &to, const QString &kind,
+                           const std::vector<MockHeldRow> &sales)
 {
     std::map<QString, std::pair<std::string_view, std::string_view>> names;
     for (const Combo &combo : combos())
@@ -536,26 +539,32 @@ json::object bundlesReport(const std::vector<QString> &branches, const QString &
         };
         std::vector<Group> groups;
         std::map<QString, std::size_t> at;
-        for (const MockRow &sale : sales) {
-            if (textAt(*sale, "kind") != QLatin1String(each) || !inScope(*sale, scope, from, to))
+        // Each sale read in passing: a packed one is unpacked on scratch memory, one at a time.
+        for (const MockHeldRow &held : sales) {
+            if (held.text("kind") != each)
                 continue;
-            const QString id = textAt(*sale, "bundle_id");
-            auto found = at.find(id);
-            if (found == at.end()) {
-                found = at.emplace(id, groups.size()).first;
-                Group group;
-                group.id = id;
-                group.key = textAt(*sale, "bundle_key");
-                groups.push_back(std::move(group));
-            }
-            Group &group = groups[found->second];
-            ++group.sold;
-            group.revenue += intAt(*sale, "revenue");
-            group.list += intAt(*sale, "list_value");
-            group.cost += intAt(*sale, "cost");
-            const json::value *missing = sale->if_contains("cost_missing");
-            group.missing = group.missing || (missing && missing->is_bool() && missing->get_bool());
-            group.orders.insert(textAt(*sale, "order_id"));
+            held.readInPassing([&](const json::object &sale) {
+                if (!inScope(sale, scope, from, to))
+                    return;
+                const QString id = textAt(sale, "bundle_id");
+                auto found = at.find(id);
+                if (found == at.end()) {
+                    found = at.emplace(id, groups.size()).first;
+                    Group group;
+                    group.id = id;
+                    group.key = textAt(sale, "bundle_key");
+                    groups.push_back(std::move(group));
+                }
+                Group &group = groups[found->second];
+                ++group.sold;
+                group.revenue += intAt(sale, "revenue");
+                group.list += intAt(sale, "list_value");
+                group.cost += intAt(sale, "cost");
+                const json::value *missing = sale.if_contains("cost_missing");
+                group.missing
+                    = group.missing || (missing && missing->is_bool() && missing->get_bool());
+                group.orders.insert(textAt(sale, "order_id"));
+            });
         }
         std::vector<json::object> kindRows;
         for (const Group &group : groups) {
@@ -610,7 +619,7 @@ json::object bundlesReport(const std::vector<QString> &branches, const QString &
 }
 
 json::object comboMix(const std::vector<QString> &branches, const QString &from, const QString &to,
-                      const QString &comboKey, const MockRows &sales)
+                      const QString &comboKey, const std::vector<MockHeldRow> &sales)
 {
     const QString comboId = offers::OffersSeed::comboId(comboKey);
     const std::set<QString> scope(branches.begin(), branches.end());
@@ -628,34 +637,38 @@ json::object comboMix(const std::vector<QString> &branches, const QString &from,
                 qint64 count = 0, surcharge = 0;
             };
             std::vector<Tally> tallies;
-            for (const MockRow &sale : sales) {
-                if (textAt(*sale, "kind") != QLatin1String("combo")
-                    || textAt(*sale, "bundle_id") != comboId || !inScope(*sale, scope, from, to))
+            for (const MockHeldRow &held : sales) {
+                if (held.text("kind") != "combo")
                     continue;
-                const json::value *picks = sale->if_contains("picks");
-                if (!picks || !picks->is_array())
-                    continue;
-                for (const json::value &value : picks->as_array()) {
-                    if (!value.is_object())
-                        continue;
-                    const json::object &pick = value.as_object();
-                    if (textAt(pick, "slot") != textOf(slot.key))
-                        continue;
-                    const QString item = textAt(pick, "item");
-                    const std::int64_t size = intAt(pick, "size");
-                    auto found = std::find_if(tallies.begin(), tallies.end(), [&](const Tally &t) {
-                        return t.item == item && t.size == size;
-                    });
-                    if (found == tallies.end()) {
-                        Tally tally;
-                        tally.item = item;
-                        tally.size = size;
-                        tallies.push_back(std::move(tally));
-                        found = tallies.end() - 1;
+                held.readInPassing([&](const json::object &sale) {
+                    if (textAt(sale, "bundle_id") != comboId || !inScope(sale, scope, from, to))
+                        return;
+                    const json::value *picks = sale.if_contains("picks");
+                    if (!picks || !picks->is_array())
+                        return;
+                    for (const json::value &value : picks->as_array()) {
+                        if (!value.is_object())
+                            continue;
+                        const json::object &pick = value.as_object();
+                        if (textAt(pick, "slot") != textOf(slot.key))
+                            continue;
+                        const QString item = textAt(pick, "item");
+                        const std::int64_t size = intAt(pick, "size");
+                        auto found
+                            = std::find_if(tallies.begin(), tallies.end(), [&](const Tally &t) {
+                                  return t.item == item && t.size == size;
+                              });
+                        if (found == tallies.end()) {
+                            Tally tally;
+                            tally.item = item;
+                            tally.size = size;
+                            tallies.push_back(std::move(tally));
+                            found = tallies.end() - 1;
+                        }
+                        ++found->count;
+                        found->surcharge += intAt(pick, "surcharge");
                     }
-                    ++found->count;
-                    found->surcharge += intAt(pick, "surcharge");
-                }
+                });
             }
             if (tallies.empty())
                 continue;
@@ -696,8 +709,7 @@ void registerBundlesMocks(MockServer &server, MockDb &db)
     const QString table = QStringLiteral("reports_bundle_sales");
     (void)db.lazyTableIfAbsent(table, [] {
         std::vector<MockPackedRowRef> packed;
-        for (const json::object &sale : buildSales())
-            packed.push_back(MockPackedRow::pack(sale));
+        drawSales([&](const json::object &sale) { packed.push_back(MockPackedRow::pack(sale)); });
         return MockLoadedRows(std::move(packed));
     });
     server.onOperation("bundles_report", [table](const MockRequest &request) {
@@ -707,8 +719,7 @@ void registerBundlesMocks(MockServer &server, MockDb &db)
         if (!kind.isEmpty() && kind != QLatin1String("combo") && kind != QLatin1String("deal"))
             request.badRequest(QStringLiteral("`kind` is `combo` or `deal`"));
         return MockResponse::ok(
-            bundlesReport(branches, from, to, kind,
-                          mockRowsOf(request.db().table(table).heldRows())));
+            bundlesReport(branches, from, to, kind, request.db().table(table).heldRows()));
     });
     server.onOperation("combo_mix", [table](const MockRequest &request) {
         QString from, to;
@@ -717,8 +728,7 @@ void registerBundlesMocks(MockServer &server, MockDb &db)
         if (!combo)
             request.notFound(QStringLiteral("Combo not found"));
         return MockResponse::ok(
-            comboMix(branches, from, to, textOf(combo->key),
-                     mockRowsOf(request.db().table(table).heldRows())));
+            comboMix(branches, from, to, textOf(combo->key), request.db().table(table).heldRows()));
     });
 }
 

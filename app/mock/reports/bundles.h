@@ -24,11 +24,13 @@ namespace velto::mock::reports {
 // included); kind empty for both kinds.
 [[nodiscard]] boost::json::object bundlesReport(const std::vector<QString> &branches,
                                                 const QString &from, const QString &to,
-                                                const QString &kind, const MockRows &sales);
+                                                const QString &kind,
+                                                const std::vector<MockHeldRow> &sales);
 // The mix of one combo of the catalogue (by key).
 [[nodiscard]] boost::json::object comboMix(const std::vector<QString> &branches,
                                            const QString &from, const QString &to,
-                                           const QString &comboKey, const MockRows &sales);
+                                           const QString &comboKey,
+                                           const std::vector<MockHeldRow> &sales);
 
 void registerBundlesMocks(MockServer &server, MockDb &db);
 

@@ -5,6 +5,7 @@
 
 #include "mock/home/sales.h"
 #include "mock/offers/seed.h"
+#include "mock/packed_row.h"
 #include "mock/persona.h"
 #include "mock/reports/tests/test_support.h"
 #include "mock/seed_ids.h"
@@ -104,6 +105,16 @@ MockRows rowsOf(std::initializer_list<const char *> texts)
     return rows;
 }
 
+// The rows as a table holds them, every other one packed: the report reads both kinds alike.
+std::vector<MockHeldRow> heldOf(const MockRows &rows)
+{
+    std::vector<MockHeldRow> held;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        held.push_back(i % 2 == 0 ? MockHeldRow{rows[i], nullptr}
+                                  : MockHeldRow{nullptr, MockPackedRow::pack(*rows[i])});
+    return held;
+}
+
 TEST(BundlesReportAnswer, SumsSortsAndWritesMargins)
 {
     const QString morning = offers::OffersSeed::comboId(u"morning-croissant");
@@ -126,7 +137,7 @@ TEST(BundlesReportAnswer, SumsSortsAndWritesMargins)
               return std::make_shared<json::object>(std::move(row));
           };
     const QString combo = QStringLiteral("combo"), deal = QStringLiteral("deal");
-    const MockRows sales = {
+    const std::vector<MockHeldRow> sales = heldOf({
         sale(deal, pastry, "b1", "2026-09-02", "o1", 90000, 100000, 1000, false),
         sale(combo, cookie, "b1", "2026-09-02", "o1", 12000, 11000, 4000, true),
         sale(combo, morning, "b1", "2026-09-02", "o2", 10000, 12000, 3750, false),
@@ -134,7 +145,7 @@ TEST(BundlesReportAnswer, SumsSortsAndWritesMargins)
         // Out of scope: another branch, a day after the range.
         sale(combo, morning, "b2", "2026-09-02", "o3", 99999, 99999, 0, false),
         sale(combo, morning, "b1", "2026-09-04", "o4", 99999, 99999, 0, false),
-    };
+    });
     const json::object all = bundlesReport({QStringLiteral("b1")}, QStringLiteral("2026-09-02"),
                                            QStringLiteral("2026-09-03"), {}, sales);
     const json::array &rows = all.at("rows").as_array();
@@ -172,7 +183,7 @@ TEST(BundlesReportAnswer, SumsSortsAndWritesMargins)
 
 TEST(BundlesReportAnswer, EqualRevenueOrdersByNameThenAMarginKeepsItsSign)
 {
-    const MockRows sales = rowsOf({
+    const std::vector<MockHeldRow> sales = heldOf(rowsOf({
         R"({"kind":"combo","bundle_id":"z","bundle_key":"b","branch_id":"b1",
             "business_date":"2026-09-02","order_id":"o1","revenue":100,"list_value":100,
             "cost":300,"cost_missing":false})",
@@ -182,7 +193,7 @@ TEST(BundlesReportAnswer, EqualRevenueOrdersByNameThenAMarginKeepsItsSign)
         R"({"kind":"combo","bundle_id":"x","bundle_key":"a","branch_id":"b1",
             "business_date":"2026-09-02","order_id":"o3","revenue":0,"list_value":100,
             "cost":0,"cost_missing":false})",
-    });
+    }));
     const json::object answer = bundlesReport({QStringLiteral("b1")}, QStringLiteral("2026-09-02"),
                                               QStringLiteral("2026-09-02"), {}, sales);
     const json::array &rows = answer.at("rows").as_array();
