@@ -17,6 +17,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
@@ -185,6 +186,15 @@ void typeInto(kit::DashTextInput *input, const QString &text)
     QTest::keyClicks(input->lineEdit(), text);
 }
 
+// The field frame an input stands in, its reasons under it.
+const kit::DashFormField *frameOf(const QWidget *input)
+{
+    for (const QWidget *at = input; at; at = at->parentWidget())
+        if (const auto *frame = qobject_cast<const kit::DashFormField *>(at))
+            return frame;
+    return nullptr;
+}
+
 TEST(ReceiveDialog, OpensWithWhatRemainsAndSendsOnlyWhatReads)
 {
     struct Row
@@ -199,11 +209,9 @@ TEST(ReceiveDialog, OpensWithWhatRemainsAndSendsOnlyWhatReads)
          R"({"lines":[{"line_cost":null,"line_id":"l1","quantity_received":6E0,"unit_cost":null}]})"},
         {"a typed total", "3", "37.5",
          R"({"lines":[{"line_cost":3750,"line_id":"l1","quantity_received":3E0,"unit_cost":null}]})"},
-        // The sign never gets into the field.
-        {"a sign typed after", "5-", "",
-         R"({"lines":[{"line_cost":null,"line_id":"l1","quantity_received":5E0,"unit_cost":null}]})"},
-        {"a quantity with two points", "1.2.3", "", "none"},
-        {"a total with two points", "3", "1.2.3", "none"},
+        {"a minus", "-5", "", "none"},
+        {"a decimal comma", "12,50", "", "none"},
+        {"a total below zero", "3", "-1", "none"},
         {"nothing", "", "", "none"},
         {"zero", "0", "", "none"},
     };
@@ -236,6 +244,58 @@ TEST(ReceiveDialog, OpensWithWhatRemainsAndSendsOnlyWhatReads)
     }
 }
 
+TEST(ReceiveDialog, AFigureTheGrammarRefusesSaysWhyUnderItsField)
+{
+    struct Row
+    {
+        const char *name;
+        const char *typed;
+        bool total; // typed into the invoice total, else the quantity
+        const char *shown;
+        const char *standing; // the reason under the field while it holds the text
+        const char *flashed;  // the reason of a keystroke refused
+    };
+    const Row rows[] = {
+        {"a decimal comma stays", "12,50", false, "12,50", "Use a point for decimals", ""},
+        {"a minus stays", "-5", false, "-5", "Cannot be below zero", ""},
+        {"a letter is refused", "1e3", false, "13", "", "Only digits go here"},
+        {"a second point is refused", "1.2.3", false, "1.23", "", "Only digits go here"},
+        {"a total below zero", "-10", true, "-10", "Cannot be below zero", ""},
+        {"a letter in a total", "4x", true, "4", "", "Only digits go here"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h;
+        ReceiveDialog *dialog = h.openReceive();
+        ASSERT_TRUE(dialog);
+        if (row.total)
+            typeInto(dialog->quantityInput(QStringLiteral("l1")), QStringLiteral("3"));
+        kit::DashTextInput *input = row.total ? dialog->totalInput(QStringLiteral("l1"))
+                                              : dialog->quantityInput(QStringLiteral("l1"));
+        typeInto(input, QString::fromLatin1(row.typed));
+        settle();
+        EXPECT_EQ(input->text(), QString::fromLatin1(row.shown));
+        const kit::DashFormField *field = frameOf(input);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->message().value_or(QString()), QString::fromUtf8(row.standing));
+        EXPECT_EQ(field->flashed(), QString::fromUtf8(row.flashed));
+        EXPECT_EQ(dialog->receiveButton()->isEnabled(), !*row.standing);
+    }
+}
+
+TEST(ReceiveDialog, TheOrderedUnitIsInTheDialogsLanguage)
+{
+    Harness h(QStringLiteral("ar"));
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        texts.append(label->text());
+    const QString all = texts.join(u'|');
+    EXPECT_TRUE(all.contains(QStringLiteral("كجم"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("kg"))) << all.toStdString();
+}
+
 TEST(ReceiveDialog, AnUnreadableFieldIsMarkedAndTheShareIsThePlaceholder)
 {
     Harness h;
@@ -247,9 +307,9 @@ TEST(ReceiveDialog, AnUnreadableFieldIsMarkedAndTheShareIsThePlaceholder)
     settle();
     // 10000 piastres for 10 kg: 3 kg are 30.00 pounds.
     EXPECT_EQ(total->lineEdit()->placeholderText(), QStringLiteral("30.00"));
-    typeInto(total, QStringLiteral("1.2.3"));
+    typeInto(total, QStringLiteral("1,5"));
     settle();
-    EXPECT_TRUE(total->property("invalid").toBool() || !dialog->receiveButton()->isEnabled());
+    EXPECT_TRUE(frameOf(total)->invalid());
     EXPECT_FALSE(dialog->receiveButton()->isEnabled());
 }
 
