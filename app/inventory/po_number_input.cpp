@@ -31,32 +31,41 @@ state::NumberRefusal readingRefusalOf(state::NumberKind kind, const QString &tex
 } // namespace
 
 PoNumberField::PoNumberField(state::NumberKind kind, state::Translator t, const QString &value,
-                             QWidget *parent)
-    : kit::DashTextField(parent)
+                             QWidget *parent, bool saysWhy)
+    : kit::DashFormField(parent)
     , m_kind(kind)
     , m_t(std::move(t))
+    , m_saysWhy(saysWhy)
+    , m_input(new kit::DashTextInput(value))
 {
-    input()->setTextDirection(Qt::LeftToRight);
-    input()->setMaxLength(24);
+    m_input->setTextDirection(Qt::LeftToRight);
+    m_input->setMaxLength(24);
+    m_input->setOnChanged([this](const QString &text) { typed(text); });
+    setInput(m_input, [this](bool invalid) { m_input->setInvalid(invalid || m_marked); });
     setText(value);
-    setOnChanged([this](const QString &text) { typed(text); });
 }
 
 QString PoNumberField::text() const
 {
-    return input()->text();
+    return m_input->text();
 }
 
 void PoNumberField::setText(const QString &text)
 {
     m_kept = text;
-    setValue(text);
-    setErrorText(reason());
+    m_input->setValue(text);
+    setErrorText(m_saysWhy ? reason() : std::nullopt);
 }
 
 void PoNumberField::setOnTyped(std::function<void(const QString &)> onTyped)
 {
     m_onTyped = std::move(onTyped);
+}
+
+void PoNumberField::setMarked(bool marked)
+{
+    m_marked = marked;
+    m_input->setInvalid(marked || invalid());
 }
 
 std::optional<QString> PoNumberField::reason() const
@@ -73,11 +82,12 @@ void PoNumberField::typed(const QString &text)
     if (why != state::NumberRefusal::None) {
         // Refused whole, the text before it kept, and said why for a moment.
         flashMessage(m_t(QString::fromLatin1(state::typingRefusalKey(why, m_kind))));
-        setValue(m_kept);
+        m_input->setValue(m_kept);
         return;
     }
     m_kept = text;
-    setErrorText(reason());
+    if (m_saysWhy)
+        setErrorText(reason());
     if (m_onTyped)
         m_onTyped(text);
 }

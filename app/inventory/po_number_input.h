@@ -17,18 +17,23 @@ public:
 
 // A figure typed into a line of a dialog, read by its kind's grammar as it is typed: a character
 // the grammar cannot read is refused with its reason under the field, never dropped unsaid; a
-// minus or a decimal comma stays, refused with its reason, so a figure is never saved other than
-// typed. Blank is no refusal here: the dialog says what a blank line means.
-class PoNumberField : public kit::DashTextField
+// minus or a decimal comma stays and is refused, so a figure is never saved other than typed.
+// Blank is no refusal here: the dialog says what a blank line means.
+class PoNumberField : public kit::DashFormField
 {
 public:
+    // `saysWhy`: the field shows why its whole text is refused; a dialog that names each reason
+    // in one line under its row marks the field itself instead.
     PoNumberField(state::NumberKind kind, state::Translator t, const QString &value,
-                  QWidget *parent = nullptr);
+                  QWidget *parent = nullptr, bool saysWhy = true);
 
+    [[nodiscard]] kit::DashTextInput *input() const { return m_input; }
     [[nodiscard]] QString text() const;
-    // The owner's text; the reason is shown again, and no change is reported.
+    // The owner's text; no change is reported.
     void setText(const QString &text);
     void setOnTyped(std::function<void(const QString &)> onTyped);
+    // Drawn in the error state whatever the field says itself.
+    void setMarked(bool marked);
     // Why the text is refused as a whole; none when it reads or is blank.
     [[nodiscard]] std::optional<QString> reason() const;
 
@@ -37,6 +42,9 @@ private:
 
     state::NumberKind m_kind;
     state::Translator m_t;
+    bool m_saysWhy;
+    bool m_marked = false;
+    kit::DashTextInput *m_input;
     QString m_kept;
     std::function<void(const QString &)> m_onTyped;
 };

@@ -3,6 +3,7 @@
 // idempotency key for every try of one opening and a refetch after a lost answer, and the
 // orders tab's actions by status, in both directions.
 #include "inventory/po_dialog.h"
+#include "inventory/po_number_input.h"
 #include "inventory/purchasing_page.h"
 #include "inventory/purchasing_tabs.h"
 #include "inventory/receive_dialog.h"
@@ -184,6 +185,11 @@ void typeInto(kit::DashTextInput *input, const QString &text)
     input->lineEdit()->selectAll();
     QTest::keyClick(input->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(input->lineEdit(), text);
+}
+
+void typeInto(PoNumberField *field, const QString &text)
+{
+    typeInto(field->input(), text);
 }
 
 // The field frame an input stands in, its reasons under it.
@@ -539,10 +545,9 @@ TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
     dialog->addLine();
     const int second = dialog->lines()[1]->id;
     dialog->chooseIngredient(second, QStringLiteral("lid"));
-    typeInto(dialog->lines()[1]->quantity, QStringLiteral("1.2.3"));
+    typeInto(dialog->lines()[1]->quantity, QStringLiteral("1,5"));
     typeInto(dialog->lines()[1]->total, QStringLiteral("20"));
     settle();
-    EXPECT_TRUE(dialog->lines()[1]->quantity->lineEdit()->parentWidget() != nullptr);
     EXPECT_EQ(dialog->grandTotal()->text().contains(QStringLiteral("100")), true);
     EXPECT_FALSE(dialog->grandTotal()->text().contains(QStringLiteral("120")));
     dialog->submit();
@@ -550,9 +555,10 @@ TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
     EXPECT_TRUE(h.posts("/purchasing/branches/b1/orders").empty());
     // The line turned red says why, under it.
     EXPECT_TRUE(dialog->lines()[1]->error->isVisibleTo(dialog));
-    EXPECT_EQ(dialog->lines()[1]->error->text(),
-              QStringLiteral("Ordered: ")
-                  + h.container->read(state::tProvider)(QStringLiteral("common.forms.notANumber")));
+    EXPECT_EQ(
+        dialog->lines()[1]->error->text(),
+        QStringLiteral("Ordered: ")
+            + h.container->read(state::tProvider)(QStringLiteral("common.forms.commaDecimal")));
     // Two parts refused: each reason named by its part, in the line's order.
     typeInto(dialog->lines()[1]->total, QStringLiteral("12,50"));
     dialog->submit();
@@ -576,6 +582,58 @@ TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
               R"({"expected_at":null,"lines":[{"line_cost":10000,"org_ingredient_id":"milk",)"
               R"("purchase_unit":"l","quantity_ordered":4E0,"units_per_purchase_unit":null}],)"
               R"("reference":null,"supplier_id":null})");
+}
+
+// The line's own inputs dropped a letter or a minus with no word: "1e3" read 13, "-5" read 5.
+TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
+{
+    struct Row
+    {
+        const char *name;
+        const char *typed;
+        bool total;
+        const char *shown;
+        const char *flashed; // under the field, for a moment
+        const char *why;     // the line's reason once Order is pressed
+    };
+    const Row rows[] = {
+        {"a letter in the quantity", "1e3", false, "13", "Only digits go here", ""},
+        {"a letter in the total", "4x", true, "4", "Only digits go here", ""},
+        {"a minus in the quantity", "-5", false, "-5", "", "Ordered: Cannot be below zero"},
+        {"a minus in the total", "-20", true, "-20", "", "Line total: Cannot be below zero"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h;
+        PurchaseOrderDialog *dialog = h.openOrder();
+        ASSERT_TRUE(dialog);
+        const PurchaseOrderDialog::LineBox &line = *dialog->lines()[0];
+        dialog->chooseIngredient(line.id, QStringLiteral("milk"));
+        if (row.total)
+            typeInto(line.quantity, QStringLiteral("2"));
+        PoNumberField *field = row.total ? line.total : line.quantity;
+        typeInto(field, QString::fromLatin1(row.typed));
+        settle();
+        EXPECT_EQ(field->text(), QString::fromLatin1(row.shown));
+        EXPECT_EQ(field->flashed(), QString::fromUtf8(row.flashed));
+        dialog->submit();
+        settle();
+        const auto posts = h.posts("/purchasing/branches/b1/orders");
+        if (!*row.why) {
+            // What the field showed is what went.
+            ASSERT_EQ(posts.size(), 1u);
+            const json::object sent = json::parse(bodyOf(posts[0])).at("lines").at(0).as_object();
+            if (row.total)
+                EXPECT_EQ(sent.at("line_cost").as_int64(), 400);
+            else
+                EXPECT_DOUBLE_EQ(sent.at("quantity_ordered").to_number<double>(), 13);
+            continue;
+        }
+        EXPECT_TRUE(posts.empty());
+        // First among the line's reasons (a quantity refused leaves no estimate to total).
+        EXPECT_TRUE(line.error->text().startsWith(QString::fromUtf8(row.why)))
+            << line.error->text().toStdString();
+    }
 }
 
 TEST(PurchaseOrderDialog, ATypedTotalStaysAndALostAnswerRetriesUnderTheSameKey)
