@@ -311,17 +311,20 @@ PurchaseOrderDialog::appendLine(const std::optional<QString> &ingredientId, cons
     line.unit->setExpand(true);
     line.unit->setOnChanged(
         [this, id](const QVariant &value) { chooseUnit(id, value.toString()); });
-    line.quantity = new PoNumberInput(quantity, line.box);
-    line.quantity->setLabel(t(QStringLiteral("inventory.purchasing.qtyOrdered")));
-    line.quantity->setOnChanged([this, id](const QString &text) { typeQuantity(id, text); });
-    line.total = new PoNumberInput(QString(), line.box);
-    line.total->setLabel(t(QStringLiteral("inventory.purchasing.lineTotal")));
-    line.total->setOnChanged([this, id](const QString &text) { typeTotal(id, text); });
+    // The line's reasons stand in the one line under it; a refused keystroke's under its field.
+    line.quantity = new PoNumberField(state::NumberKind::Quantity, t, quantity, line.box, false);
+    line.quantity->input()->setLabel(t(QStringLiteral("inventory.purchasing.qtyOrdered")));
+    line.quantity->setOnTyped([this, id](const QString &text) { typeQuantity(id, text); });
+    line.total = new PoNumberField(state::NumberKind::Money, t, QString(), line.box, false);
+    line.total->input()->setLabel(t(QStringLiteral("inventory.purchasing.lineTotal")));
+    line.total->setOnTyped([this, id](const QString &text) { typeTotal(id, text); });
+    // Lined up at the top: a refusal under one field grows only its own cell.
     second->addWidget(labelled(t(QStringLiteral("inventory.purchasing.purchaseUnit")), line.unit),
-                      1);
+                      1, Qt::AlignTop);
     second->addWidget(labelled(t(QStringLiteral("inventory.purchasing.qtyOrdered")), line.quantity),
-                      1);
-    second->addWidget(labelled(t(QStringLiteral("inventory.purchasing.lineTotal")), line.total), 1);
+                      1, Qt::AlignTop);
+    second->addWidget(labelled(t(QStringLiteral("inventory.purchasing.lineTotal")), line.total), 1,
+                      Qt::AlignTop);
     column->addLayout(second);
     line.error = new QLabel(line.box);
     line.error->setWordWrap(true);
@@ -347,8 +350,8 @@ void PurchaseOrderDialog::layOutLines()
         const QString at = QString::number(position);
         line.ingredient->setObjectName(QStringLiteral("po-line-ingredient-") + at);
         line.unit->setObjectName(QStringLiteral("po-line-unit-") + at);
-        line.quantity->setObjectName(QStringLiteral("po-line-qty-") + at);
-        line.total->setObjectName(QStringLiteral("po-line-total-") + at);
+        line.quantity->input()->setObjectName(QStringLiteral("po-line-qty-") + at);
+        line.total->input()->setObjectName(QStringLiteral("po-line-total-") + at);
         line.unitCost->setObjectName(QStringLiteral("po-line-unit-cost-") + at);
         line.error->setObjectName(QStringLiteral("po-line-error-") + at);
         line.remove->setObjectName(QStringLiteral("po-line-remove-") + at);
@@ -434,7 +437,7 @@ void PurchaseOrderDialog::estimate(LineBox &line)
         piastres = rules->estimateLineTotal(item->costPerUnit, *quantity.value, line.text.unit,
                                             item->unit);
     line.text.total = piastres ? piastresToEgpFixed(*piastres) : QString();
-    line.total->setValue(line.text.total);
+    line.total->setText(line.text.total);
 }
 
 void PurchaseOrderDialog::showLine(LineBox &line)
@@ -476,8 +479,8 @@ void PurchaseOrderDialog::refresh()
         const auto quantityError = draft().entryError(key, index, QStringLiteral("quantity"));
         const auto totalError = draft().entryError(key, index, QStringLiteral("total"));
         line->ingredient->setInvalid(ingredientError.has_value());
-        line->quantity->setInvalid(quantityError.has_value());
-        line->total->setInvalid(totalError.has_value());
+        line->quantity->setMarked(quantityError.has_value());
+        line->total->setMarked(totalError.has_value());
         // Several parts share the one line under the box: each reason names its part.
         QStringList reasons;
         for (const auto &[part, reason] :

@@ -31,6 +31,8 @@ class DashTextInput;
 
 namespace velto::inventory {
 
+class PoNumberField;
+
 struct PurchaseOrderPrefillLine
 {
     QString orgIngredientId;
@@ -59,8 +61,8 @@ public:
         QWidget *box = nullptr;
         kit::DashSelect *ingredient = nullptr;
         kit::DashSelect *unit = nullptr;
-        kit::DashTextInput *quantity = nullptr;
-        kit::DashTextInput *total = nullptr;
+        PoNumberField *quantity = nullptr;
+        PoNumberField *total = nullptr;
         QLabel *unitCost = nullptr;
         QLabel *error = nullptr; // why the line does not read, once Order was pressed
         kit::DashButton *remove = nullptr;

@@ -82,9 +82,10 @@ pages::FormDialogSpec receiveFrame(const state::Translator &t)
     return frame;
 }
 
-QLabel *figure(const QString &text, QWidget *parent)
+// `shaped` is a text already set in its directions (a quantity with its unit in words).
+QLabel *figure(const QString &text, QWidget *parent, bool shaped = false)
 {
-    auto *label = new QLabel(state::ltr(text), parent);
+    auto *label = new QLabel(shaped ? text : state::ltr(text), parent);
     label->setFont(design::DashType::mono().font());
     // A label lines up by its text's direction, which the isolate makes left to right.
     kit::dashKeepAtEnd(label);
@@ -161,7 +162,7 @@ ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString ord
 
 ReceiveDialog::~ReceiveDialog() = default;
 
-kit::DashTextInput *ReceiveDialog::quantityInput(const QString &lineId) const
+PoNumberField *ReceiveDialog::quantityField(const QString &lineId) const
 {
     for (const Line &line : m_lines) {
         if (line.id == lineId)
@@ -170,11 +171,17 @@ kit::DashTextInput *ReceiveDialog::quantityInput(const QString &lineId) const
     return nullptr;
 }
 
+kit::DashTextInput *ReceiveDialog::quantityInput(const QString &lineId) const
+{
+    PoNumberField *field = quantityField(lineId);
+    return field ? field->input() : nullptr;
+}
+
 kit::DashTextInput *ReceiveDialog::totalInput(const QString &lineId) const
 {
     for (const Line &line : m_lines) {
         if (line.id == lineId)
-            return line.total;
+            return line.total->input();
     }
     return nullptr;
 }
@@ -256,19 +263,21 @@ ReceiveDialog::Line ReceiveDialog::lineEntry(const api::PurchaseOrderLine &line,
     entry.id = line.id;
     entry.order = line;
     entry.quantity
-        = new PoNumberInput(kept != carry.cend() ? kept->quantity : remainingText(line), parent);
-    entry.quantity->setObjectName(QStringLiteral("receive-qty-") + line.id);
-    entry.quantity->setLabel(t(QStringLiteral("inventory.purchasing.receiving"))
-                             + QStringLiteral(" · ") + line.ingredientName);
-    entry.total = new PoNumberInput(kept != carry.cend() ? kept->total : QString(), parent);
-    entry.total->setObjectName(QStringLiteral("receive-total-") + line.id);
-    entry.total->setLabel(t(QStringLiteral("inventory.purchasing.invoiceTotal"))
-                          + QStringLiteral(" · ") + line.ingredientName);
+        = new PoNumberField(state::NumberKind::Quantity, t,
+                            kept != carry.cend() ? kept->quantity : remainingText(line), parent);
+    entry.quantity->input()->setObjectName(QStringLiteral("receive-qty-") + line.id);
+    entry.quantity->input()->setLabel(t(QStringLiteral("inventory.purchasing.receiving"))
+                                      + QStringLiteral(" · ") + line.ingredientName);
+    entry.total = new PoNumberField(state::NumberKind::Money, t,
+                                    kept != carry.cend() ? kept->total : QString(), parent);
+    entry.total->input()->setObjectName(QStringLiteral("receive-total-") + line.id);
+    entry.total->input()->setLabel(t(QStringLiteral("inventory.purchasing.invoiceTotal"))
+                                   + QStringLiteral(" · ") + line.ingredientName);
     const bool off = remaining <= 0 || pastReceiving();
-    entry.quantity->setInputEnabled(!off);
-    entry.total->setInputEnabled(!off);
-    entry.quantity->setOnChanged([this](const QString &) { keepLines(); });
-    entry.total->setOnChanged([this](const QString &) { keepLines(); });
+    entry.quantity->input()->setInputEnabled(!off);
+    entry.total->input()->setInputEnabled(!off);
+    entry.quantity->setOnTyped([this](const QString &) { keepLines(); });
+    entry.total->setOnTyped([this](const QString &) { keepLines(); });
     return entry;
 }
 
@@ -337,8 +346,8 @@ QWidget *ReceiveDialog::wideLines(const api::PurchaseOrderFull &order,
         layout->addWidget(name, row, 0);
         const double remaining = line.quantityOrdered - line.quantityReceived;
         layout->addWidget(
-            figure(format.fmtNumber(line.quantityOrdered) + QLatin1Char(' ') + line.purchaseUnit,
-                   grid),
+            figure(state::quantityText(format, t, line.quantityOrdered, line.purchaseUnit), grid,
+                   true),
             row, 1);
         layout->addWidget(figure(format.fmtNumber(line.quantityReceived), grid), row, 2);
         layout->addWidget(figure(format.fmtNumber(remaining), grid), row, 3);
@@ -385,7 +394,7 @@ QWidget *ReceiveDialog::phoneLines(const api::PurchaseOrderFull &order,
         const double remaining = line.quantityOrdered - line.quantityReceived;
         const std::vector<std::pair<const char *, QString>> rows{
             {"inventory.purchasing.qtyOrdered",
-             format.fmtNumber(line.quantityOrdered) + QLatin1Char(' ') + line.purchaseUnit},
+             state::quantityText(format, t, line.quantityOrdered, line.purchaseUnit)},
             {"inventory.purchasing.alreadyReceived", format.fmtNumber(line.quantityReceived)},
             {"inventory.purchasing.remaining", format.fmtNumber(remaining)}};
         for (int r = 0; r < int(rows.size()); ++r) {
@@ -395,7 +404,8 @@ QWidget *ReceiveDialog::phoneLines(const api::PurchaseOrderFull &order,
             palette.setColor(QPalette::WindowText, muted);
             label->setPalette(palette);
             figures->addWidget(label, r, 0);
-            figures->addWidget(figure(rows[std::size_t(r)].second, card), r, 1);
+            // The first row's unit is in words, set in its directions already.
+            figures->addWidget(figure(rows[std::size_t(r)].second, card, r == 0), r, 1);
         }
         body->addLayout(figures);
         Line entry = lineEntry(line, card, carry);
@@ -452,14 +462,11 @@ void ReceiveDialog::refresh()
 {
     const auto rules = m_container.read(state::catalogPortProvider);
     for (const Line &line : m_lines) {
-        const ReceiveTextCheck check
-            = checkReceiveInput({line.id, line.quantity->text(), line.total->text()});
-        line.quantity->setInvalid(check.quantityInvalid);
-        line.total->setInvalid(check.totalInvalid);
         std::optional<std::int64_t> expected;
         if (rules)
             expected = expectedDeliveryCost(*rules, line.order, line.quantity->text());
-        line.total->setPlaceholder(expected ? piastresToEgpFixed(*expected) : state::kMissingText);
+        line.total->input()->setPlaceholder(expected ? piastresToEgpFixed(*expected)
+                                                     : state::kMissingText);
     }
     kit::DashButton *submit = saveButton();
     if (!submit)

@@ -23,6 +23,10 @@ class DashSegmentedControl;
 class DashTextInput;
 } // namespace velto::kit
 
+namespace velto::inventory {
+class PoNumberField;
+} // namespace velto::inventory
+
 class QGridLayout;
 class QVBoxLayout;
 
@@ -38,6 +42,8 @@ public:
     [[nodiscard]] kit::DashButton *receiveButton() const { return saveButton(); }
     [[nodiscard]] kit::DashTextInput *quantityInput(const QString &lineId) const;
     [[nodiscard]] kit::DashTextInput *totalInput(const QString &lineId) const;
+    // The line's field, its reason under the input.
+    [[nodiscard]] PoNumberField *quantityField(const QString &lineId) const;
     [[nodiscard]] kit::DashSegmentedControl *tabs() const { return m_tabs; }
     // The key every receive of this opening goes under.
     [[nodiscard]] const QString &openingKey() const { return m_key; }
@@ -57,8 +63,8 @@ private:
     struct Line
     {
         QString id;
-        kit::DashTextInput *quantity = nullptr;
-        kit::DashTextInput *total = nullptr;
+        PoNumberField *quantity = nullptr;
+        PoNumberField *total = nullptr;
         api::PurchaseOrderLine order;
     };
 

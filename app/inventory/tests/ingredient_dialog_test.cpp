@@ -24,7 +24,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -225,6 +227,40 @@ TEST(IngredientDialog, ARefusedParSaysWhyUnderItsBranchNamedByItsColumn)
         dialog->draft().setValue(QString::fromLatin1(row.key), QStringLiteral("5"));
         settle();
         EXPECT_FALSE(refused->isVisibleTo(dialog));
+    }
+}
+
+// The branch inputs are bare: a keystroke the grammar refused ("e" of "1e3") went with no word.
+TEST(IngredientDialog, ARefusedKeystrokeInAParSaysWhyUnderItsBranch)
+{
+    for (const bool max : {false, true}) {
+        SCOPED_TRACE(max);
+        Harness h;
+        IngredientDialog *dialog = h.open(false);
+        ASSERT_TRUE(dialog);
+        auto *field = dialog->findChild<kit::DashTextField *>(
+            QStringLiteral("ingredient-par-")
+            + (max ? QStringLiteral("max-") : QStringLiteral("min-")) + QStringLiteral("b1"));
+        auto *reason = dialog->findChild<QLabel *>(QStringLiteral("ingredient-par-error-b1"));
+        ASSERT_TRUE(field && reason);
+        QLineEdit *edit = field->input()->lineEdit();
+        QTest::keyClicks(edit, QStringLiteral("1e3"));
+        settle();
+        EXPECT_EQ(edit->text(), QStringLiteral("13"));
+        ASSERT_FALSE(field->flashed().isEmpty());
+        EXPECT_TRUE(reason->isVisibleTo(dialog));
+        EXPECT_EQ(reason->text(), (max ? QStringLiteral("Max par") : QStringLiteral("Min par"))
+                                      + QStringLiteral(": ") + field->flashed());
+        // A minus stays, refused with its reason under the row.
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("-5"));
+        settle();
+        EXPECT_EQ(edit->text(), QStringLiteral("-5"));
+        dialog->submit();
+        settle();
+        EXPECT_TRUE(h.bodies("POST", QStringLiteral("/inventory/orgs/o1/catalog")).empty());
+        EXPECT_TRUE(reason->text().contains(QStringLiteral("Cannot be below zero")))
+            << reason->text().toStdString();
     }
 }
 

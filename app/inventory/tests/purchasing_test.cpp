@@ -3,6 +3,7 @@
 // idempotency key for every try of one opening and a refetch after a lost answer, and the
 // orders tab's actions by status, in both directions.
 #include "inventory/po_dialog.h"
+#include "inventory/po_number_input.h"
 #include "inventory/purchasing_page.h"
 #include "inventory/purchasing_tabs.h"
 #include "inventory/receive_dialog.h"
@@ -17,6 +18,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
@@ -185,6 +187,20 @@ void typeInto(kit::DashTextInput *input, const QString &text)
     QTest::keyClicks(input->lineEdit(), text);
 }
 
+void typeInto(PoNumberField *field, const QString &text)
+{
+    typeInto(field->input(), text);
+}
+
+// The field frame an input stands in, its reasons under it.
+const kit::DashFormField *frameOf(const QWidget *input)
+{
+    for (const QWidget *at = input; at; at = at->parentWidget())
+        if (const auto *frame = qobject_cast<const kit::DashFormField *>(at))
+            return frame;
+    return nullptr;
+}
+
 TEST(ReceiveDialog, OpensWithWhatRemainsAndSendsOnlyWhatReads)
 {
     struct Row
@@ -199,11 +215,9 @@ TEST(ReceiveDialog, OpensWithWhatRemainsAndSendsOnlyWhatReads)
          R"({"lines":[{"line_cost":null,"line_id":"l1","quantity_received":6E0,"unit_cost":null}]})"},
         {"a typed total", "3", "37.5",
          R"({"lines":[{"line_cost":3750,"line_id":"l1","quantity_received":3E0,"unit_cost":null}]})"},
-        // The sign never gets into the field.
-        {"a sign typed after", "5-", "",
-         R"({"lines":[{"line_cost":null,"line_id":"l1","quantity_received":5E0,"unit_cost":null}]})"},
-        {"a quantity with two points", "1.2.3", "", "none"},
-        {"a total with two points", "3", "1.2.3", "none"},
+        {"a minus", "-5", "", "none"},
+        {"a decimal comma", "12,50", "", "none"},
+        {"a total below zero", "3", "-1", "none"},
         {"nothing", "", "", "none"},
         {"zero", "0", "", "none"},
     };
@@ -236,6 +250,58 @@ TEST(ReceiveDialog, OpensWithWhatRemainsAndSendsOnlyWhatReads)
     }
 }
 
+TEST(ReceiveDialog, AFigureTheGrammarRefusesSaysWhyUnderItsField)
+{
+    struct Row
+    {
+        const char *name;
+        const char *typed;
+        bool total; // typed into the invoice total, else the quantity
+        const char *shown;
+        const char *standing; // the reason under the field while it holds the text
+        const char *flashed;  // the reason of a keystroke refused
+    };
+    const Row rows[] = {
+        {"a decimal comma stays", "12,50", false, "12,50", "Use a point for decimals", ""},
+        {"a minus stays", "-5", false, "-5", "Cannot be below zero", ""},
+        {"a letter is refused", "1e3", false, "13", "", "Only digits go here"},
+        {"a second point is refused", "1.2.3", false, "1.23", "", "Only digits go here"},
+        {"a total below zero", "-10", true, "-10", "Cannot be below zero", ""},
+        {"a letter in a total", "4x", true, "4", "", "Only digits go here"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h;
+        ReceiveDialog *dialog = h.openReceive();
+        ASSERT_TRUE(dialog);
+        if (row.total)
+            typeInto(dialog->quantityInput(QStringLiteral("l1")), QStringLiteral("3"));
+        kit::DashTextInput *input = row.total ? dialog->totalInput(QStringLiteral("l1"))
+                                              : dialog->quantityInput(QStringLiteral("l1"));
+        typeInto(input, QString::fromLatin1(row.typed));
+        settle();
+        EXPECT_EQ(input->text(), QString::fromLatin1(row.shown));
+        const kit::DashFormField *field = frameOf(input);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->message().value_or(QString()), QString::fromUtf8(row.standing));
+        EXPECT_EQ(field->flashed(), QString::fromUtf8(row.flashed));
+        EXPECT_EQ(dialog->receiveButton()->isEnabled(), !*row.standing);
+    }
+}
+
+TEST(ReceiveDialog, TheOrderedUnitIsInTheDialogsLanguage)
+{
+    Harness h(QStringLiteral("ar"));
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        texts.append(label->text());
+    const QString all = texts.join(u'|');
+    EXPECT_TRUE(all.contains(QStringLiteral("كجم"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("kg"))) << all.toStdString();
+}
+
 TEST(ReceiveDialog, AnUnreadableFieldIsMarkedAndTheShareIsThePlaceholder)
 {
     Harness h;
@@ -247,9 +313,9 @@ TEST(ReceiveDialog, AnUnreadableFieldIsMarkedAndTheShareIsThePlaceholder)
     settle();
     // 10000 piastres for 10 kg: 3 kg are 30.00 pounds.
     EXPECT_EQ(total->lineEdit()->placeholderText(), QStringLiteral("30.00"));
-    typeInto(total, QStringLiteral("1.2.3"));
+    typeInto(total, QStringLiteral("1,5"));
     settle();
-    EXPECT_TRUE(total->property("invalid").toBool() || !dialog->receiveButton()->isEnabled());
+    EXPECT_TRUE(frameOf(total)->invalid());
     EXPECT_FALSE(dialog->receiveButton()->isEnabled());
 }
 
@@ -479,10 +545,9 @@ TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
     dialog->addLine();
     const int second = dialog->lines()[1]->id;
     dialog->chooseIngredient(second, QStringLiteral("lid"));
-    typeInto(dialog->lines()[1]->quantity, QStringLiteral("1.2.3"));
+    typeInto(dialog->lines()[1]->quantity, QStringLiteral("1,5"));
     typeInto(dialog->lines()[1]->total, QStringLiteral("20"));
     settle();
-    EXPECT_TRUE(dialog->lines()[1]->quantity->lineEdit()->parentWidget() != nullptr);
     EXPECT_EQ(dialog->grandTotal()->text().contains(QStringLiteral("100")), true);
     EXPECT_FALSE(dialog->grandTotal()->text().contains(QStringLiteral("120")));
     dialog->submit();
@@ -490,9 +555,10 @@ TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
     EXPECT_TRUE(h.posts("/purchasing/branches/b1/orders").empty());
     // The line turned red says why, under it.
     EXPECT_TRUE(dialog->lines()[1]->error->isVisibleTo(dialog));
-    EXPECT_EQ(dialog->lines()[1]->error->text(),
-              QStringLiteral("Ordered: ")
-                  + h.container->read(state::tProvider)(QStringLiteral("common.forms.notANumber")));
+    EXPECT_EQ(
+        dialog->lines()[1]->error->text(),
+        QStringLiteral("Ordered: ")
+            + h.container->read(state::tProvider)(QStringLiteral("common.forms.commaDecimal")));
     // Two parts refused: each reason named by its part, in the line's order.
     typeInto(dialog->lines()[1]->total, QStringLiteral("12,50"));
     dialog->submit();
@@ -516,6 +582,58 @@ TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
               R"({"expected_at":null,"lines":[{"line_cost":10000,"org_ingredient_id":"milk",)"
               R"("purchase_unit":"l","quantity_ordered":4E0,"units_per_purchase_unit":null}],)"
               R"("reference":null,"supplier_id":null})");
+}
+
+// The line's own inputs dropped a letter or a minus with no word: "1e3" read 13, "-5" read 5.
+TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
+{
+    struct Row
+    {
+        const char *name;
+        const char *typed;
+        bool total;
+        const char *shown;
+        const char *flashed; // under the field, for a moment
+        const char *why;     // the line's reason once Order is pressed
+    };
+    const Row rows[] = {
+        {"a letter in the quantity", "1e3", false, "13", "Only digits go here", ""},
+        {"a letter in the total", "4x", true, "4", "Only digits go here", ""},
+        {"a minus in the quantity", "-5", false, "-5", "", "Ordered: Cannot be below zero"},
+        {"a minus in the total", "-20", true, "-20", "", "Line total: Cannot be below zero"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h;
+        PurchaseOrderDialog *dialog = h.openOrder();
+        ASSERT_TRUE(dialog);
+        const PurchaseOrderDialog::LineBox &line = *dialog->lines()[0];
+        dialog->chooseIngredient(line.id, QStringLiteral("milk"));
+        if (row.total)
+            typeInto(line.quantity, QStringLiteral("2"));
+        PoNumberField *field = row.total ? line.total : line.quantity;
+        typeInto(field, QString::fromLatin1(row.typed));
+        settle();
+        EXPECT_EQ(field->text(), QString::fromLatin1(row.shown));
+        EXPECT_EQ(field->flashed(), QString::fromUtf8(row.flashed));
+        dialog->submit();
+        settle();
+        const auto posts = h.posts("/purchasing/branches/b1/orders");
+        if (!*row.why) {
+            // What the field showed is what went.
+            ASSERT_EQ(posts.size(), 1u);
+            const json::object sent = json::parse(bodyOf(posts[0])).at("lines").at(0).as_object();
+            if (row.total)
+                EXPECT_EQ(sent.at("line_cost").as_int64(), 400);
+            else
+                EXPECT_DOUBLE_EQ(sent.at("quantity_ordered").to_number<double>(), 13);
+            continue;
+        }
+        EXPECT_TRUE(posts.empty());
+        // First among the line's reasons (a quantity refused leaves no estimate to total).
+        EXPECT_TRUE(line.error->text().startsWith(QString::fromUtf8(row.why)))
+            << line.error->text().toStdString();
+    }
 }
 
 TEST(PurchaseOrderDialog, ATypedTotalStaysAndALostAnswerRetriesUnderTheSameKey)
