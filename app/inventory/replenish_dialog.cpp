@@ -360,11 +360,12 @@ QWidget *ReplenishDialog::buildTable(const QList<api::ReplenishmentRow> &rows)
         grid->addWidget(
             replenishFigure(format.fmtNumber(row.inTransit + row.openInbound), table, true), at, 3);
         grid->addWidget(replenishFigure(format.fmtNumber(row.available), table), at, 4);
-        auto *qty = new PoNumberInput(m_form.quantities.value(id), table);
-        qty->setObjectName(QStringLiteral("replenish-qty-") + id);
+        auto *qty
+            = new PoNumberField(state::NumberKind::Quantity, t, m_form.quantities.value(id), table);
+        qty->input()->setObjectName(QStringLiteral("replenish-qty-") + id);
         qty->setFixedWidth(kSendWidth);
-        qty->setAccessibleName(t(QStringLiteral("inventory.transfers.send")));
-        qty->setOnChanged([this, id](const QString &typed) { setQuantity(id, typed); });
+        qty->input()->setAccessibleName(t(QStringLiteral("inventory.transfers.send")));
+        qty->setOnTyped([this, id](const QString &typed) { setQuantity(id, typed); });
         grid->addWidget(qty, at, 5, Qt::AlignVCenter);
         ++at;
         if (n + 1 < rows.size())

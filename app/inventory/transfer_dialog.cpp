@@ -602,14 +602,14 @@ void TransferDialog::buildLines(const pages::DialogFrame &frame, const QString &
             pickColumn->addWidget(hint);
         }
         rowLayout->addLayout(pickColumn, 1);
-        auto *qty = new PoNumberInput(line.quantity, row);
-        qty->setObjectName(QStringLiteral("transfer-qty-") + QString::number(n));
+        auto *qty = new PoNumberField(state::NumberKind::Quantity, t, line.quantity, row);
+        qty->input()->setObjectName(QStringLiteral("transfer-qty-") + QString::number(n));
         qty->setFixedWidth(112);
-        qty->setAccessibleName(t(QStringLiteral("inventory.transfers.quantity")));
+        qty->input()->setAccessibleName(t(QStringLiteral("inventory.transfers.quantity")));
         const QString unit = unitLabel(t, units.value(line.ingredientId));
-        qty->setPlaceholder(unit.isEmpty() ? t(QStringLiteral("inventory.transfers.quantity"))
-                                           : unit);
-        qty->setOnChanged([this, n](const QString &typed) {
+        qty->input()->setPlaceholder(
+            unit.isEmpty() ? t(QStringLiteral("inventory.transfers.quantity")) : unit);
+        qty->setOnTyped([this, n](const QString &typed) {
             if (n < m_lines.size())
                 setLine(n, m_lines[n].ingredientId, typed);
         });

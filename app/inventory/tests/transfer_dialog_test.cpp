@@ -9,6 +9,8 @@
 #include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "state/data/header_transport.h"
@@ -21,7 +23,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -326,6 +330,46 @@ TEST(TransferDialog, CancelAsksOnlyOnceSomethingWasChanged)
         settle();
         EXPECT_EQ(h.route.isNull() || h.route->isFinished(), !c.asks);
         EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers")).empty());
+    }
+}
+
+// A line's quantity is read as it is typed: a minus or a decimal comma stays with its reason under
+// the field and blocks every save, and a letter is refused with its reason, never dropped unsaid.
+TEST(TransferDialog, ALineQuantityTheGrammarRefusesSaysWhyUnderItsField)
+{
+    struct Row
+    {
+        const char *typed;
+        const char *shown;
+        const char *standing;
+        const char *flashed;
+    };
+    const Row rows[] = {
+        {"-5", "-5", "Cannot be below zero", ""},
+        {"12,50", "12,50", "Use a point for decimals", ""},
+        {"1e3", "13", "", "Only digits go here"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        Harness h;
+        TransferDialog *dialog = h.openSend(QStringLiteral("2"));
+        ASSERT_TRUE(dialog);
+        auto *input = h.window.findChild<kit::DashTextInput *>(QStringLiteral("transfer-qty-0"));
+        ASSERT_TRUE(input);
+        input->lineEdit()->selectAll();
+        QTest::keyClick(input->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(input->lineEdit(), QString::fromLatin1(row.typed));
+        settle();
+        EXPECT_EQ(input->text(), QString::fromLatin1(row.shown));
+        const kit::DashFormField *field = nullptr;
+        for (QWidget *at = input; at && !field; at = at->parentWidget())
+            field = qobject_cast<const kit::DashFormField *>(at);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->message().value_or(QString()), QString::fromUtf8(row.standing));
+        EXPECT_EQ(field->flashed(), QString::fromUtf8(row.flashed));
+        if (*row.standing) {
+            EXPECT_FALSE(dialog->saveButton()->isActive());
+        }
     }
 }
 
