@@ -311,10 +311,10 @@ PurchaseOrderDialog::appendLine(const std::optional<QString> &ingredientId, cons
     line.unit->setExpand(true);
     line.unit->setOnChanged(
         [this, id](const QVariant &value) { chooseUnit(id, value.toString()); });
-    line.quantity = new PoNumberInput(quantity, line.box);
+    line.quantity = new PoNumberInput(quantity, t, line.box);
     line.quantity->setLabel(t(QStringLiteral("inventory.purchasing.qtyOrdered")));
     line.quantity->setOnChanged([this, id](const QString &text) { typeQuantity(id, text); });
-    line.total = new PoNumberInput(QString(), line.box);
+    line.total = new PoNumberInput(QString(), t, line.box);
     line.total->setLabel(t(QStringLiteral("inventory.purchasing.lineTotal")));
     line.total->setOnChanged([this, id](const QString &text) { typeTotal(id, text); });
     second->addWidget(labelled(t(QStringLiteral("inventory.purchasing.purchaseUnit")), line.unit),

@@ -4,12 +4,12 @@
 
 namespace velto::inventory {
 
-PoNumberInput::PoNumberInput(const QString &value, QWidget *parent)
+PoNumberInput::PoNumberInput(const QString &value, const state::Translator &t, QWidget *parent)
     : kit::DashTextInput(value, parent)
 {
     setTextDirection(Qt::LeftToRight);
     setMaxLength(24);
-    setCharacterFilter(poNumberChar);
+    setCharacterFilter(poNumberChar, t(QStringLiteral("common.forms.digitsOnly")));
 }
 
 } // namespace velto::inventory

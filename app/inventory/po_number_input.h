@@ -3,13 +3,15 @@
 #pragma once
 
 #include "kit/fields.h"
+#include "state/i18n/strings.h"
 
 namespace velto::inventory {
 
 class PoNumberInput : public kit::DashTextInput
 {
 public:
-    explicit PoNumberInput(const QString &value = {}, QWidget *parent = nullptr);
+    // `t` words the note that says why a typed key was refused.
+    PoNumberInput(const QString &value, const state::Translator &t, QWidget *parent = nullptr);
 };
 
 } // namespace velto::inventory

@@ -273,11 +273,11 @@ ReceiveDialog::Line ReceiveDialog::lineEntry(const api::PurchaseOrderLine &line,
     entry.id = line.id;
     entry.order = line;
     entry.quantity
-        = new PoNumberInput(kept != carry.cend() ? kept->quantity : remainingText(line), parent);
+        = new PoNumberInput(kept != carry.cend() ? kept->quantity : remainingText(line), t, parent);
     entry.quantity->setObjectName(QStringLiteral("receive-qty-") + line.id);
     entry.quantity->setLabel(t(QStringLiteral("inventory.purchasing.receiving"))
                              + QStringLiteral(" · ") + line.ingredientName);
-    entry.total = new PoNumberInput(kept != carry.cend() ? kept->total : QString(), parent);
+    entry.total = new PoNumberInput(kept != carry.cend() ? kept->total : QString(), t, parent);
     entry.total->setObjectName(QStringLiteral("receive-total-") + line.id);
     entry.total->setLabel(t(QStringLiteral("inventory.purchasing.invoiceTotal"))
                           + QStringLiteral(" · ") + line.ingredientName);

@@ -360,7 +360,7 @@ QWidget *ReplenishDialog::buildTable(const QList<api::ReplenishmentRow> &rows)
         grid->addWidget(
             replenishFigure(format.fmtNumber(row.inTransit + row.openInbound), table, true), at, 3);
         grid->addWidget(replenishFigure(format.fmtNumber(row.available), table), at, 4);
-        auto *qty = new PoNumberInput(m_form.quantities.value(id), table);
+        auto *qty = new PoNumberInput(m_form.quantities.value(id), t, table);
         qty->setObjectName(QStringLiteral("replenish-qty-") + id);
         qty->setFixedWidth(kSendWidth);
         qty->setAccessibleName(t(QStringLiteral("inventory.transfers.send")));

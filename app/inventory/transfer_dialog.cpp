@@ -619,7 +619,7 @@ void TransferDialog::buildLines(const pages::DialogFrame &frame, const QString &
             pickColumn->addWidget(hint);
         }
         rowLayout->addLayout(pickColumn, 1);
-        auto *qty = new PoNumberInput(line.quantity, row);
+        auto *qty = new PoNumberInput(line.quantity, t, row);
         qty->setObjectName(QStringLiteral("transfer-qty-") + QString::number(n));
         qty->setFixedWidth(112);
         qty->setAccessibleName(t(QStringLiteral("inventory.transfers.quantity")));
